@@ -1,0 +1,113 @@
+// Writes every accepted line at once and queues it for the console.
+#include "core/Logger.h"
+
+#include <cstdio>
+#include <ctime>
+#include <mutex>
+
+namespace
+{
+// One lock for all loggers: file writes and both queues.
+std::mutex &logLock()
+{
+    static std::mutex lock;
+    return lock;
+}
+Logger *instance = nullptr;
+} // namespace
+
+Logger *Logger::getInstance()
+{
+    if (instance == nullptr)
+        instance = new Logger("log.txt");
+    return instance;
+}
+
+void Logger::cleanInstance()
+{
+    delete instance;
+    instance = nullptr;
+}
+
+Logger::Logger(const char *fileName) : fileName(fileName ? fileName : "log.txt") {}
+
+Logger::~Logger()
+{
+    if (file != nullptr)
+        fclose(file);
+}
+
+void Logger::error(const char *message) { log(1, "ERROR: ", message); }
+void Logger::warning(const char *message) { log(2, "WARNING: ", message); }
+void Logger::info(const char *message) { log(3, "INFO: ", message); }
+void Logger::debug(const char *message) { log(4, "DEBUG: ", message); }
+
+void Logger::log(int lineLevel, const char *prefix, const char *message)
+{
+    if (level < lineLevel)
+        return;
+    std::lock_guard<std::mutex> guard(logLock());
+    if (message == nullptr)
+        message = "(null)";
+    writeText(prefix, false);
+    writeText(message, true);
+    if (listener != nullptr)
+    {
+        if (listenerLevel >= lineLevel)
+            pending.push_back({lineLevel, message});
+    }
+    else
+    {
+        backlog.push_back({lineLevel, message});
+    }
+}
+
+void Logger::writeText(const char *text, bool lineEnd)
+{
+    if (file == nullptr)
+    {
+        file = fopen(fileName.c_str(), "wb");
+        if (file != nullptr)
+        {
+            time_t now = time(nullptr);
+            struct tm local;
+            localtime_r(&now, &local);
+            char minutes[8];
+            snprintf(minutes, sizeof(minutes), "%02d", local.tm_min);
+            fprintf(file, "%d.%d.%d [%d:%s]%s", local.tm_mday, local.tm_mon + 1, local.tm_year + 1900,
+                    local.tm_hour, minutes, "\r\n");
+        }
+    }
+    if (file == nullptr)
+        return;
+    if (lineEnd)
+        fprintf(file, "%s\r\n", text);
+    else
+        fprintf(file, "%s", text);
+    fflush(file);
+}
+
+void Logger::setListener(ILoggerListener *newListener)
+{
+    listener = newListener;
+    if (listener != nullptr)
+    {
+        for (const LoggerEntry &entry : backlog)
+        {
+            if (entry.level <= level)
+                listener->logMessage(entry.text.c_str(), entry.level);
+        }
+    }
+    backlog.clear();
+}
+
+void Logger::syncListener()
+{
+    std::lock_guard<std::mutex> guard(logLock());
+    if (listener != nullptr)
+    {
+        for (const LoggerEntry &entry : pending)
+            listener->logMessage(entry.text.c_str(), entry.level);
+    }
+    pending.clear();
+}

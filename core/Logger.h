@@ -1,0 +1,65 @@
+// The process-wide log: "log.txt" plus one listener (the console window).
+#pragma once
+#include <string>
+#include <vector>
+
+class ILoggerListener
+{
+public:
+    virtual ~ILoggerListener() = default;
+    virtual void logMessage(const char *text, int level) = 0;
+};
+
+struct LoggerEntry
+{
+    int level;
+    std::string text;
+};
+
+// Levels: 1 error, 2 warning, 3 info, 4 debug. A line is accepted when its
+// level is not above the file threshold; both thresholds start at 0.
+class Logger
+{
+public:
+    static Logger *getInstance();
+    static void cleanInstance();
+
+    explicit Logger(const char *fileName);
+    ~Logger();
+    Logger(const Logger &) = delete;
+    Logger &operator=(const Logger &) = delete;
+
+    void error(const char *message);
+    void warning(const char *message);
+    void info(const char *message);
+    void debug(const char *message);
+    void error(const std::string &message) { error(message.c_str()); }
+    void warning(const std::string &message) { warning(message.c_str()); }
+    void info(const std::string &message) { info(message.c_str()); }
+    void debug(const std::string &message) { debug(message.c_str()); }
+
+    // The caller clamps to 0..4.
+    void setLogLevel(int level) { this->level = level; }
+    void setListenerLogLevel(int level) { listenerLevel = level; }
+    int getLogLevel() const { return level; }
+    int getListenerLogLevel() const { return listenerLevel; }
+
+    // Attaches (null detaches) the listener and replays the backlog to it,
+    // filtered by the file threshold. Main thread only; takes no lock.
+    void setListener(ILoggerListener *listener);
+    // Hands the lines queued since the last call to the listener.
+    void syncListener();
+
+    void writeText(const char *text, bool lineEnd);
+
+private:
+    void log(int lineLevel, const char *prefix, const char *message);
+
+    int level = 0;
+    int listenerLevel = 0;
+    ILoggerListener *listener = nullptr;
+    std::string fileName;
+    FILE *file = nullptr;
+    std::vector<LoggerEntry> backlog;
+    std::vector<LoggerEntry> pending;
+};

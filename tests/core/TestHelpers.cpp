@@ -1,0 +1,19 @@
+#include "TestHelpers.h"
+
+#include <atomic>
+#include <unistd.h>
+
+TempDir::TempDir()
+{
+    static std::atomic<int> counter{0};
+    dir = std::filesystem::temp_directory_path() /
+          ("varn_test_" + std::to_string(getpid()) + "_" + std::to_string(counter++));
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+}
+
+TempDir::~TempDir()
+{
+    std::error_code ignored;
+    std::filesystem::remove_all(dir, ignored);
+}

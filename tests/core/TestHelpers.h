@@ -1,0 +1,33 @@
+// Small helpers shared by the core tests.
+#pragma once
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+// A fresh directory under the test binary's directory, removed at the end.
+class TempDir
+{
+public:
+    TempDir();
+    ~TempDir();
+    const std::filesystem::path &path() const { return dir; }
+    std::string file(const std::string &name) const { return (dir / name).string(); }
+
+private:
+    std::filesystem::path dir;
+};
+
+inline std::string readWholeFile(const std::string &path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+inline void writeWholeFile(const std::string &path, const std::string &text)
+{
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+    std::ofstream(path, std::ios::binary) << text;
+}
