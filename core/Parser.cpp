@@ -1,6 +1,7 @@
 // Reads text definition files into ParserGroup trees and writes them back.
 #include "core/Parser.h"
 
+#include "core/InputStream.h"
 #include "core/Logger.h"
 
 #include <iterator>
@@ -480,6 +481,21 @@ Parser::~Parser()
     if (!fileName.empty() && countUnreferenced(root) > 0)
         Logger::getInstance()->warning("Parser::~Parser - Keys that nobody read in " + fileName + ":");
     parser_unreferenced_check_walk(root);
+}
+
+InputStream &Parser::readStream(InputStream &stream, const std::string &name)
+{
+    std::string text;
+    std::vector<char> chunk(65536);
+    while (!stream.isEof())
+    {
+        int got = stream.readSome(chunk.data(), static_cast<int>(chunk.size()));
+        if (got <= 0)
+            break;
+        text.append(chunk.data(), static_cast<size_t>(got));
+    }
+    readText(text, name);
+    return stream;
 }
 
 void Parser::readText(std::string_view text, const std::string &name)

@@ -14,10 +14,15 @@
 #include <string>
 #include <string_view>
 
+namespace norquell::filesystem
+{
 class InputStream;
+}
 
 namespace norquell::editor
 {
+using filesystem::InputStream;
+
 class ParserGroupData;
 
 // A handle that owns one group's data; copying copies the data deeply.

@@ -1,6 +1,9 @@
 #include "core/Parser.h"
 
+#include "core/InputStream.h"
+
 #include "LogCapture.h"
+#include "TestFiles.h"
 #include "TestHelpers.h"
 
 #include <gtest/gtest.h>
@@ -272,4 +275,29 @@ TEST(Parser, CopiedGroupsAreIndependent)
     EXPECT_EQ(parser.getRootGroup().getSubGroup("g").getValue("x"), "1");
     EXPECT_EQ(parser.getRootGroup().getSubGroup("g").getSubGroup("s").getValue("y"), "2");
     EXPECT_EQ(copy.getSubGroup("s").getValue("y"), "changed");
+}
+
+TEST(Parser, ReadsStreamsFromPackagesAndFiles)
+{
+    testFiles().files["Data/Units/unit.txt"] = toCrLf(unitFile);
+    norquell::filesystem::InputStream stream =
+        norquell::filesystem::FilePackageManager::getInstance().getFile("Data\\Units\\unit.txt");
+    Parser packaged(false, false);
+    packaged.readStream(stream, "Data/Units/unit.txt");
+    EXPECT_TRUE(stream.isEof());
+
+    TempDir dir;
+    writeWholeFile(dir.file("unit.txt"), unitFile);
+    norquell::filesystem::InputStream file =
+        norquell::filesystem::createInputFileStream(dir.file("unit.txt"));
+    Parser plain(false, false);
+    plain.readStream(file);
+    EXPECT_EQ(written(plain), written(packaged));
+    EXPECT_EQ(plain.getRootGroup().getSubGroup("heavy").getValue("armor"), "3");
+
+    Parser empty(false, false);
+    norquell::filesystem::InputStream none =
+        norquell::filesystem::FilePackageManager::getInstance().getFile("none");
+    empty.readStream(none);
+    EXPECT_EQ(written(empty), "\n");
 }
