@@ -3,7 +3,7 @@
 #include "core/FilePackageManager.h"
 #include "core/StandardPackage.h"
 
-#include "TestHelpers.h"
+#include "LooseFilesTest.h"
 
 #include <gtest/gtest.h>
 
@@ -42,28 +42,7 @@ std::vector<uint16_t> mixedData()
     return values;
 }
 
-// Tests run in a fresh working directory that the package manager reads.
-class RleFiles : public ::testing::Test
-{
-  protected:
-    void SetUp() override
-    {
-        static bool added = false;
-        if (!added)
-            FilePackageManager::getInstance().addPackage(std::make_shared<StandardPackage>(), 999);
-        added = true;
-        oldDir = std::filesystem::current_path();
-        std::filesystem::current_path(dir.path());
-        DirectoryCache::getInstance().clear();
-    }
-    void TearDown() override
-    {
-        std::filesystem::current_path(oldDir);
-        DirectoryCache::getInstance().clear();
-    }
-    TempDir dir;
-    std::filesystem::path oldDir;
-};
+using RleFiles = LooseFilesTest;
 } // namespace
 
 TEST(Rle, PacksTheDocumentedTokens)

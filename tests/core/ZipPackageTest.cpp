@@ -5,7 +5,7 @@
 #include "core/Logger.h"
 #include "core/StandardPackage.h"
 
-#include "TestHelpers.h"
+#include "LooseFilesTest.h"
 
 #include <gtest/gtest.h>
 
@@ -22,21 +22,6 @@ struct CapturingListener : ILoggerListener
     void logMessage(const char *text, int) override { lines.push_back(text); }
 };
 
-void put(const std::filesystem::path &path, const std::string &text)
-{
-    if (!path.parent_path().empty())
-        std::filesystem::create_directories(path.parent_path());
-    std::ofstream(path, std::ios::binary) << text;
-}
-
-std::string readAll(InputStream stream)
-{
-    std::string text(size_t(stream.getSize()), '\0');
-    int got = stream.readSome(text.data(), stream.getSize());
-    text.resize(size_t(got));
-    return text;
-}
-
 uint32_t get32(const std::string &bytes, size_t at)
 {
     return uint32_t((unsigned char)bytes[at]) | uint32_t((unsigned char)bytes[at + 1]) << 8 |
@@ -50,14 +35,12 @@ void set32(std::string &bytes, size_t at, uint32_t value)
 }
 
 // Archives made by the standard zip tool from files written here.
-class ZipFixture : public ::testing::Test
+class ZipFixture : public LooseFilesTest
 {
   protected:
     void SetUp() override
     {
-        oldDir = std::filesystem::current_path();
-        std::filesystem::current_path(dir.path());
-        DirectoryCache::getInstance().clear();
+        LooseFilesTest::SetUp();
         Logger::getInstance()->setLogLevel(2);
         Logger::getInstance()->setListenerLogLevel(2);
         Logger::getInstance()->setListener(&listener);
@@ -66,8 +49,7 @@ class ZipFixture : public ::testing::Test
     {
         Logger::getInstance()->setListener(nullptr);
         Logger::getInstance()->setLogLevel(0);
-        std::filesystem::current_path(oldDir);
-        DirectoryCache::getInstance().clear();
+        LooseFilesTest::TearDown();
     }
 
     void makeZip(const std::string &archive, const std::map<std::string, std::string> &files)
@@ -109,8 +91,6 @@ class ZipFixture : public ::testing::Test
         return listener.lines.empty() ? std::string() : listener.lines.back();
     }
 
-    TempDir dir;
-    std::filesystem::path oldDir;
     CapturingListener listener;
 };
 
