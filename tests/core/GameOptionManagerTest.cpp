@@ -1,5 +1,6 @@
 #include "core/GameOptionManager.h"
 
+#include "core/DirectoryCache.h"
 #include "core/GameConfigs.h"
 #include "core/LinkedList.h"
 
@@ -26,6 +27,7 @@ class Options : public testing::Test
     {
         previous = std::filesystem::current_path();
         std::filesystem::current_path(dir.path());
+        norquell::filesystem::DirectoryCache::getInstance().clear();
         testFiles().files.erase(GameOptionManager::defaultFile);
         testFiles().files.erase(GameOptionManager::lockedFile);
     }
@@ -33,6 +35,7 @@ class Options : public testing::Test
     {
         clean();
         std::filesystem::current_path(previous);
+        norquell::filesystem::DirectoryCache::getInstance().clear();
     }
     void clean()
     {
@@ -343,4 +346,15 @@ TEST_F(Options, LookupsByNameAndId)
     while (it.hasNext())
         EXPECT_EQ(static_cast<GameOption *>(it.next())->getId(), count++);
     EXPECT_EQ(count, gameOptionCount);
+}
+
+TEST_F(Options, UserFileInAnyLetterCase)
+{
+    writeWholeFile("config/Options.txt", "Debug\n{\nloglevel = 3\n}\n");
+    GameOptionManager *manager = load("");
+    EXPECT_EQ(getOptionInt(OPTION_LOGLEVEL), 3);
+    manager->getOptionById(OPTION_LOGLEVEL)->setIntValue(1);
+    manager->save();
+    EXPECT_NE(readWholeFile("config/Options.txt").find("   loglevel = 1\n"), std::string::npos);
+    EXPECT_FALSE(std::filesystem::exists("Config"));
 }

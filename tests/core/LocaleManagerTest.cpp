@@ -1,5 +1,6 @@
 #include "core/LocaleManager.h"
 
+#include "core/DirectoryCache.h"
 #include "core/GameConfigs.h"
 #include "core/GameOptionManager.h"
 
@@ -29,6 +30,7 @@ class Locales : public testing::Test
     {
         previous = std::filesystem::current_path();
         std::filesystem::current_path(dir.path());
+        norquell::filesystem::DirectoryCache::getInstance().clear();
         auto &files = testFiles().files;
         files["Data/Locales/locales.txt"] = localesText;
         files["Data/Locales/configuration.txt"] =
@@ -49,6 +51,7 @@ class Locales : public testing::Test
         game::GameOptionManager::cleanInstance();
         game::GameConfigs::cleanInstance();
         std::filesystem::current_path(previous);
+        norquell::filesystem::DirectoryCache::getInstance().clear();
     }
     void loadOptions(const std::string &localeGroup)
     {
