@@ -3,61 +3,18 @@
 #include "core/FilePackageManager.h"
 #include "core/LocaleManager.h"
 
-#include <algorithm>
+#include "tests/core/MemoryPackage.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <memory>
 #include <string>
 
-using namespace norquell::filesystem;
+using norquell::filesystem::FilePackageManager;
 
 namespace
 {
-class BytesBuffer final : public IInputStreamBuffer
-{
-  public:
-    explicit BytesBuffer(std::string bytes) : bytes(std::move(bytes)) {}
-    unsigned char readByte() override
-    {
-        if (position >= bytes.size())
-        {
-            eof = true;
-            return 0;
-        }
-        return static_cast<unsigned char>(bytes[position++]);
-    }
-    bool isEof() const override { return eof; }
-    int getSize() const override { return static_cast<int>(bytes.size()); }
-    int read(char *buffer, int count) override
-    {
-        size_t got = std::min(static_cast<size_t>(std::max(count, 0)), bytes.size() - position);
-        memcpy(buffer, bytes.data() + position, got);
-        memset(buffer + got, 0, static_cast<size_t>(std::max(count, 0)) - got);
-        position += got;
-        if (static_cast<int>(got) < count)
-            eof = true;
-        return static_cast<int>(got);
-    }
-
-  private:
-    std::string bytes;
-    size_t position = 0;
-    bool eof = false;
-};
-
-// Hands out the current input under every name.
-class InputPackage final : public IFilePackage
-{
-  public:
-    std::string bytes;
-    void findFiles(const std::string &, const std::string &, IFileList &) override {}
-    InputStream getFile(const std::string &) override
-    {
-        return InputStream(std::make_shared<BytesBuffer>(bytes));
-    }
-};
-
 class FuzzLocales final : public util::LocaleManager
 {
   public:
@@ -69,11 +26,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     static auto package = []
     {
-        auto created = std::make_shared<InputPackage>();
+        auto created = std::make_shared<MemoryPackage>();
         FilePackageManager::getInstance().addPackage(created, 10000);
         return created;
     }();
-    package->bytes.assign(reinterpret_cast<const char *>(data), size);
+    const std::string bytes(reinterpret_cast<const char *>(data), size);
+    for (const char *name : {"locales.txt", util::LocaleManager::configurationFile, "gui.txt"})
+        package->files[name] = bytes;
 
     FuzzLocales locales;
     // The input serves as declarations, bank configuration and locale file.
@@ -81,7 +40,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     locales.setBankLocale(0, 0, "Gui");
     locales.loadBanks();
     locales.loadFile(0, "gui.txt", "en");
-    locales.expandString(0, package->bytes.c_str());
-    locales.localizeFileName(0, package->bytes.c_str());
+    locales.expandString(0, bytes.c_str());
+    locales.localizeFileName(0, bytes.c_str());
     return 0;
 }

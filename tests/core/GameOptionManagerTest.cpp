@@ -1,10 +1,10 @@
 #include "core/GameOptionManager.h"
 
-#include "core/DirectoryCache.h"
 #include "core/GameConfigs.h"
 #include "core/LinkedList.h"
 
 #include "LogCapture.h"
+#include "LooseFilesTest.h"
 #include "TestFiles.h"
 #include "TestHelpers.h"
 
@@ -20,22 +20,19 @@ namespace
 {
 // Each test runs in a fresh working directory with fresh singletons; the
 // default and locked files come from the test package.
-class Options : public testing::Test
+class Options : public LooseFilesTest
 {
   protected:
     void SetUp() override
     {
-        previous = std::filesystem::current_path();
-        std::filesystem::current_path(dir.path());
-        norquell::filesystem::DirectoryCache::getInstance().clear();
+        LooseFilesTest::SetUp();
         testFiles().files.erase(GameOptionManager::defaultFile);
         testFiles().files.erase(GameOptionManager::lockedFile);
     }
     void TearDown() override
     {
         clean();
-        std::filesystem::current_path(previous);
-        norquell::filesystem::DirectoryCache::getInstance().clear();
+        LooseFilesTest::TearDown();
     }
     void clean()
     {
@@ -56,9 +53,6 @@ class Options : public testing::Test
         manager->load();
         return manager;
     }
-
-    TempDir dir;
-    std::filesystem::path previous;
 };
 } // namespace
 
