@@ -323,6 +323,13 @@ void GameOptionManager::load()
 
 void GameOptionManager::save()
 {
+    // Without a load there are no values: writing would wipe the user's file.
+    if (options->isEmpty())
+    {
+        Logger::getInstance()->warning(std::string("GameOptionManager::save - Options were never loaded, ") +
+                                       userFile + " is left as it is.");
+        return;
+    }
     Parser parser(true, true);
     ParserGroup &root = parser.getRootGroup();
     for (int id = 0; id < gameOptionCount; ++id)

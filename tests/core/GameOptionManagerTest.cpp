@@ -300,6 +300,13 @@ TEST_F(Options, SaveWritesOnlySavedOptionsAndReadsBack)
 TEST_F(Options, SaveFailureIsLoggedAndKeepsNoHalfFile)
 {
     LogCapture log;
+    writeWholeFile("Config/options.txt", "Debug\n{\n   loglevel = 4\n}\n");
+    GameOptionManager::getInstance()->save();
+    GameOptionManager::cleanInstance();
+    EXPECT_EQ(readWholeFile("Config/options.txt"), "Debug\n{\n   loglevel = 4\n}\n");
+    EXPECT_TRUE(log.contains("GameOptionManager::save - Options were never loaded", 2));
+    std::filesystem::remove_all("Config");
+
     GameOptionManager *manager = load("");
     manager->save();
     EXPECT_TRUE(log.contains("GameOptionManager::save - Options not saved to Config/options.txt.", 2));
