@@ -11,7 +11,10 @@ namespace shell
 {
 namespace
 {
-bool startsWith(std::string_view line, std::string_view prefix) { return line.substr(0, prefix.size()) == prefix; }
+bool startsWith(std::string_view line, std::string_view prefix)
+{
+    return line.substr(0, prefix.size()) == prefix;
+}
 
 // Writes one copied line: "file:line: message" where the message names its
 // script position, else the message alone, without its level prefix.

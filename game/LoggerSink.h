@@ -6,13 +6,13 @@ class Logger;
 
 class LoggerSink final : public IVrell3D_Logger
 {
-public:
+  public:
     explicit LoggerSink(Logger *logger) : logger(logger) {}
     void debug(const char *text) override;
     void info(const char *text) override;
     void warning(const char *text) override;
     void error(const char *text) override;
 
-private:
+  private:
     Logger *logger; // not owned
 };

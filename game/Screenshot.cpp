@@ -31,7 +31,10 @@ std::string screenshotFileName(const struct tm &time, char letter)
     return name;
 }
 
-const std::string &getLastScreenshotName() { return lastScreenshot; }
+const std::string &getLastScreenshotName()
+{
+    return lastScreenshot;
+}
 
 void takeScreenshot(IVrell3D *engine)
 {

@@ -33,7 +33,10 @@ int takePendingTicks(unsigned int &gameTimeBase, unsigned int frameTime)
     return static_cast<int>(ticks);
 }
 
-int minimumFrameTime(int renderMaxFps) { return renderMaxFps > 0 ? 1000 / renderMaxFps : 0; }
+int minimumFrameTime(int renderMaxFps)
+{
+    return renderMaxFps > 0 ? 1000 / renderMaxFps : 0;
+}
 
 float cameraTimingFactor(bool disableTiming, bool noDeltaTimeLimit, int framesPerSecond)
 {
@@ -47,9 +50,15 @@ float cameraTimingFactor(bool disableTiming, bool noDeltaTimeLimit, int framesPe
     return factor;
 }
 
-int engineTextureDetail(int textureDetailLevel) { return 2 - std::clamp(textureDetailLevel, 0, 100) / 50; }
+int engineTextureDetail(int textureDetailLevel)
+{
+    return 2 - std::clamp(textureDetailLevel, 0, 100) / 50;
+}
 
-float clampMouseSensitivity(float sensitivity) { return sensitivity < 0.01f ? 0.01f : sensitivity; }
+float clampMouseSensitivity(float sensitivity)
+{
+    return sensitivity < 0.01f ? 0.01f : sensitivity;
+}
 
 void FrameRateCounter::countFrame(int frameTime)
 {

@@ -2,9 +2,15 @@
 
 #include "core/Logger.h"
 
-const char *getProgramName() { return "VarnVovod"; }
+const char *getProgramName()
+{
+    return "VarnVovod";
+}
 
-const char *getVersionString() { return "0.7"; }
+const char *getVersionString()
+{
+    return "0.7";
+}
 
 void logVersionBanner()
 {

@@ -15,7 +15,8 @@ win::LRESULT windowMessageHook(win::HWND, unsigned int message, win::WPARAM wPar
         // Arrow keys, delete and characters go to the controller of the
         // game interface; there is none to take them yet.
         break;
-    default: break;
+    default:
+        break;
     }
     return 0;
 }

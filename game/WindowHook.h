@@ -4,4 +4,5 @@
 
 // Tracks activation in applicationInactive; always returns 0 so the engine
 // goes on with its own handling.
-win::LRESULT windowMessageHook(win::HWND window, unsigned int message, win::WPARAM wParam, win::LPARAM lParam);
+win::LRESULT windowMessageHook(win::HWND window, unsigned int message, win::WPARAM wParam,
+                               win::LPARAM lParam);

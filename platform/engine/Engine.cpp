@@ -16,7 +16,7 @@ EngineImpl *theEngine = nullptr;
 
 class TextureImpl final : public IVrell3D_Texture
 {
-public:
+  public:
     explicit TextureImpl(std::shared_ptr<TextureData> data) : data(std::move(data)) {}
     int getWidth() const override { return data->image.width; }
     int getHeight() const override { return data->image.height; }
@@ -26,7 +26,7 @@ public:
 
 class MaterialImpl final : public IVrell3D_Material
 {
-public:
+  public:
     explicit MaterialImpl(const char *name) : name(name ? name : "") {}
     const char *getName() const override { return name.c_str(); }
     void setBaseTexture(IVrell3D_Texture *texture) override
@@ -43,7 +43,7 @@ public:
 
 class CameraImpl final : public IVrell3D_Camera
 {
-public:
+  public:
     explicit CameraImpl(CameraData &data) : data(data) {}
     void setPosition(float x, float y, float z) override { set(data.position, x, y, z); }
     void setTarget(float x, float y, float z) override { set(data.target, x, y, z); }
@@ -54,7 +54,7 @@ public:
     void getUpVector(float &x, float &y, float &z) const override { get(data.up, x, y, z); }
     float getRange() const override { return data.range; }
 
-private:
+  private:
     static void set(float *v, float x, float y, float z)
     {
         v[0] = x;
@@ -72,7 +72,7 @@ private:
 
 class SceneImpl final : public IVrell3D_Scene
 {
-public:
+  public:
     explicit SceneImpl(EngineImpl &engine) : engine(engine), camera(data.camera) {}
     IVrell3D_Camera *getCamera() override { return &camera; }
     void setAmbientColor(const Vrell3D_Color &color) override { data.ambient = color; }
@@ -93,7 +93,7 @@ public:
 
 class EngineImpl final : public IVrell3D
 {
-public:
+  public:
     EngineImpl(IFileSource *files, IVrell3D_Logger *logger) : files(files), logger(logger), scene(*this) {}
 
     void setWindowMessageHook(win::WNDPROC newHook) override { hook = newHook; }
@@ -129,7 +129,7 @@ public:
     }
     bool createWindowedRenderer(int width, int height, bool titleBar) override
     {
-        return createRenderer(width, height, titleBar ? win::WindowTitleBar : 0);
+        return createRenderer(width, height, titleBar ? static_cast<unsigned int>(win::WindowTitleBar) : 0u);
     }
     const char *getErrorString() const override { return errorText.c_str(); }
     void getScreenSize(int &width, int &height) const override
@@ -147,19 +147,22 @@ public:
         std::vector<unsigned char> bytes;
         if (fileName == nullptr || files == nullptr || !files->readFile(fileName, bytes))
         {
-            log(&IVrell3D_Logger::warning, std::string("Vrell3D::loadTexture - Cannot read file ") +
-                                               (fileName ? fileName : "(null)"));
+            log(&IVrell3D_Logger::warning,
+                std::string("Vrell3D::loadTexture - Cannot read file ") + (fileName ? fileName : "(null)"));
             return nullptr;
         }
-        auto data = std::shared_ptr<TextureData>(new TextureData(), [](TextureData *texture) {
-            if (theEngine != nullptr && theEngine->renderer)
-                theEngine->renderer->releaseTexture(*texture);
-            delete texture;
-        });
+        auto data = std::shared_ptr<TextureData>(new TextureData(),
+                                                 [](TextureData *texture)
+                                                 {
+                                                     if (theEngine != nullptr && theEngine->renderer)
+                                                         theEngine->renderer->releaseTexture(*texture);
+                                                     delete texture;
+                                                 });
         data->name = fileName;
         if (!decodeImage(bytes, data->image))
         {
-            log(&IVrell3D_Logger::warning, std::string("Vrell3D::loadTexture - Unsupported picture ") + fileName);
+            log(&IVrell3D_Logger::warning,
+                std::string("Vrell3D::loadTexture - Unsupported picture ") + fileName);
             return nullptr;
         }
         return new TextureImpl(data);
@@ -187,7 +190,8 @@ public:
         delete this;
     }
 
-    static win::LRESULT windowProc(win::HWND hwnd, unsigned int message, win::WPARAM wParam, win::LPARAM lParam)
+    static win::LRESULT windowProc(win::HWND hwnd, unsigned int message, win::WPARAM wParam,
+                                   win::LPARAM lParam)
     {
         if (theEngine != nullptr && theEngine->hook != nullptr)
             theEngine->hook(hwnd, message, wParam, lParam);
@@ -211,7 +215,7 @@ public:
     win::HWND window = nullptr;
     std::unique_ptr<Renderer> renderer;
 
-private:
+  private:
     bool createRenderer(int width, int height, unsigned int flags)
     {
         if (renderer)

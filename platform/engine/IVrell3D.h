@@ -15,7 +15,7 @@ struct Vrell3D_Color
 // The engine writes its messages through the game's log.
 class IVrell3D_Logger
 {
-public:
+  public:
     virtual ~IVrell3D_Logger() = default;
     virtual void debug(const char *text) = 0;
     virtual void info(const char *text) = 0;
@@ -25,31 +25,31 @@ public:
 
 class IVrell3D_Texture
 {
-public:
+  public:
     virtual int getWidth() const = 0;
     virtual int getHeight() const = 0;
     virtual void release() = 0;
 
-protected:
+  protected:
     virtual ~IVrell3D_Texture() = default;
 };
 
 class IVrell3D_Material
 {
-public:
+  public:
     virtual const char *getName() const = 0;
     // The material keeps the texture alive until it is released or replaced.
     virtual void setBaseTexture(IVrell3D_Texture *texture) = 0;
     virtual IVrell3D_Texture *getBaseTexture() const = 0;
     virtual void release() = 0;
 
-protected:
+  protected:
     virtual ~IVrell3D_Material() = default;
 };
 
 class IVrell3D_Camera
 {
-public:
+  public:
     virtual void setPosition(float x, float y, float z) = 0;
     virtual void setTarget(float x, float y, float z) = 0;
     virtual void setUpVector(float x, float y, float z) = 0;
@@ -59,13 +59,13 @@ public:
     virtual void getUpVector(float &x, float &y, float &z) const = 0;
     virtual float getRange() const = 0;
 
-protected:
+  protected:
     virtual ~IVrell3D_Camera() = default;
 };
 
 class IVrell3D_Scene
 {
-public:
+  public:
     virtual IVrell3D_Camera *getCamera() = 0;
     virtual void setAmbientColor(const Vrell3D_Color &color) = 0;
     virtual Vrell3D_Color getAmbientColor() const = 0;
@@ -76,7 +76,7 @@ public:
     // number of polygons drawn.
     virtual int render(bool present = true) = 0;
 
-protected:
+  protected:
     virtual ~IVrell3D_Scene() = default;
 };
 
@@ -100,7 +100,7 @@ struct Vrell3D_Settings
 
 class IVrell3D
 {
-public:
+  public:
     // The engine instance; it reads all files through the file source and
     // writes its messages through the logger. Neither is owned.
     static IVrell3D *Create_Vrell3D_Interface(bool, IFileSource *files, IVrell3D_Logger *logger);
@@ -119,8 +119,8 @@ public:
     virtual void setAntialiasSamples(int samples) = 0;
     virtual void setTextureDetail(int detail) = 0;
     virtual void setHighQualityLightmap(bool enabled) = 0;
-    virtual void setDisplayGamma(float gamma, float brightness, float contrast, float red, float green, float blue,
-                                 bool calibrate) = 0;
+    virtual void setDisplayGamma(float gamma, float brightness, float contrast, float red, float green,
+                                 float blue, bool calibrate) = 0;
     virtual const Vrell3D_Settings &getSettings() const = 0;
 
     // False on failure, with the reason in getErrorString.
@@ -143,6 +143,6 @@ public:
     // Releases the renderer, window and every object of the instance.
     virtual void release() = 0;
 
-protected:
+  protected:
     virtual ~IVrell3D() = default;
 };

@@ -32,14 +32,17 @@ bool writeImage(const std::string &fileName, const Image &image)
     if (image.width <= 0 || image.height <= 0)
         return false;
     std::string lower = fileName;
-    std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return std::tolower(c); });
-    auto endsWith = [&](const char *suffix) {
+    std::transform(lower.begin(), lower.end(), lower.begin(),
+                   [](unsigned char c) { return std::tolower(c); });
+    auto endsWith = [&](const char *suffix)
+    {
         size_t n = strlen(suffix);
         return lower.size() >= n && lower.compare(lower.size() - n, n, suffix) == 0;
     };
     // A BMP has no alpha worth keeping: write it as 24-bit, like a screen.
     if (endsWith(".png"))
-        return stbi_write_png(fileName.c_str(), image.width, image.height, 4, image.rgba.data(), image.width * 4);
+        return stbi_write_png(fileName.c_str(), image.width, image.height, 4, image.rgba.data(),
+                              image.width * 4);
     if (endsWith(".tga"))
         return stbi_write_tga(fileName.c_str(), image.width, image.height, 4, image.rgba.data());
     std::vector<uint8_t> rgb(static_cast<size_t>(image.width) * image.height * 3);

@@ -11,7 +11,7 @@ namespace vrell
 
 class Renderer
 {
-public:
+  public:
     virtual ~Renderer() = default;
     virtual const char *getName() const = 0;
     // The window flags the backend needs (for example WindowOpenGL).

@@ -58,8 +58,14 @@ constexpr unsigned int VK_INSERT = 0x2D;
 constexpr unsigned int VK_DELETE = 0x2E;
 constexpr unsigned int VK_F1 = 0x70;
 
-constexpr uint16_t loWord(uintptr_t v) { return static_cast<uint16_t>(v & 0xffff); }
-constexpr uint16_t hiWord(uintptr_t v) { return static_cast<uint16_t>((v >> 16) & 0xffff); }
+constexpr uint16_t loWord(uintptr_t v)
+{
+    return static_cast<uint16_t>(v & 0xffff);
+}
+constexpr uint16_t hiWord(uintptr_t v)
+{
+    return static_cast<uint16_t>((v >> 16) & 0xffff);
+}
 
 enum WindowFlags : unsigned int
 {

@@ -4,8 +4,8 @@
 #include "platform/engine/Renderer.h"
 #include "platform/win/sdl/WindowSDL.h"
 
-#include <SDL.h>
 #include <GL/glcorearb.h>
+#include <SDL.h>
 
 #include <algorithm>
 #include <cstring>
@@ -17,60 +17,60 @@ namespace
 {
 
 // The GL entry points we use, loaded through SDL.
-#define VARN_GL_FUNCTIONS(X)                                                                                  \
-    X(PFNGLGETSTRINGPROC, glGetString)                                                                        \
-    X(PFNGLGETERRORPROC, glGetError)                                                                          \
-    X(PFNGLVIEWPORTPROC, glViewport)                                                                          \
-    X(PFNGLCLEARCOLORPROC, glClearColor)                                                                      \
-    X(PFNGLCLEARPROC, glClear)                                                                                \
-    X(PFNGLENABLEPROC, glEnable)                                                                              \
-    X(PFNGLDISABLEPROC, glDisable)                                                                            \
-    X(PFNGLBLENDFUNCPROC, glBlendFunc)                                                                        \
-    X(PFNGLREADPIXELSPROC, glReadPixels)                                                                      \
-    X(PFNGLREADBUFFERPROC, glReadBuffer)                                                                      \
-    X(PFNGLPIXELSTOREIPROC, glPixelStorei)                                                                    \
-    X(PFNGLGENTEXTURESPROC, glGenTextures)                                                                    \
-    X(PFNGLDELETETEXTURESPROC, glDeleteTextures)                                                              \
-    X(PFNGLBINDTEXTUREPROC, glBindTexture)                                                                    \
-    X(PFNGLTEXIMAGE2DPROC, glTexImage2D)                                                                      \
-    X(PFNGLTEXPARAMETERIPROC, glTexParameteri)                                                                \
-    X(PFNGLACTIVETEXTUREPROC, glActiveTexture)                                                                \
-    X(PFNGLGENFRAMEBUFFERSPROC, glGenFramebuffers)                                                            \
-    X(PFNGLDELETEFRAMEBUFFERSPROC, glDeleteFramebuffers)                                                      \
-    X(PFNGLBINDFRAMEBUFFERPROC, glBindFramebuffer)                                                            \
-    X(PFNGLFRAMEBUFFERTEXTURE2DPROC, glFramebufferTexture2D)                                                  \
-    X(PFNGLCHECKFRAMEBUFFERSTATUSPROC, glCheckFramebufferStatus)                                              \
-    X(PFNGLGENRENDERBUFFERSPROC, glGenRenderbuffers)                                                          \
-    X(PFNGLDELETERENDERBUFFERSPROC, glDeleteRenderbuffers)                                                    \
-    X(PFNGLBINDRENDERBUFFERPROC, glBindRenderbuffer)                                                          \
-    X(PFNGLRENDERBUFFERSTORAGEPROC, glRenderbufferStorage)                                                    \
-    X(PFNGLFRAMEBUFFERRENDERBUFFERPROC, glFramebufferRenderbuffer)                                            \
-    X(PFNGLBLITFRAMEBUFFERPROC, glBlitFramebuffer)                                                            \
-    X(PFNGLCREATESHADERPROC, glCreateShader)                                                                  \
-    X(PFNGLSHADERSOURCEPROC, glShaderSource)                                                                  \
-    X(PFNGLCOMPILESHADERPROC, glCompileShader)                                                                \
-    X(PFNGLGETSHADERIVPROC, glGetShaderiv)                                                                    \
-    X(PFNGLGETSHADERINFOLOGPROC, glGetShaderInfoLog)                                                          \
-    X(PFNGLDELETESHADERPROC, glDeleteShader)                                                                  \
-    X(PFNGLCREATEPROGRAMPROC, glCreateProgram)                                                                \
-    X(PFNGLATTACHSHADERPROC, glAttachShader)                                                                  \
-    X(PFNGLLINKPROGRAMPROC, glLinkProgram)                                                                    \
-    X(PFNGLGETPROGRAMIVPROC, glGetProgramiv)                                                                  \
-    X(PFNGLDELETEPROGRAMPROC, glDeleteProgram)                                                                \
-    X(PFNGLUSEPROGRAMPROC, glUseProgram)                                                                      \
-    X(PFNGLGETUNIFORMLOCATIONPROC, glGetUniformLocation)                                                      \
-    X(PFNGLUNIFORM1IPROC, glUniform1i)                                                                        \
-    X(PFNGLUNIFORM2FPROC, glUniform2f)                                                                        \
-    X(PFNGLUNIFORM4FPROC, glUniform4f)                                                                        \
-    X(PFNGLGENVERTEXARRAYSPROC, glGenVertexArrays)                                                            \
-    X(PFNGLDELETEVERTEXARRAYSPROC, glDeleteVertexArrays)                                                      \
-    X(PFNGLBINDVERTEXARRAYPROC, glBindVertexArray)                                                            \
-    X(PFNGLGENBUFFERSPROC, glGenBuffers)                                                                      \
-    X(PFNGLDELETEBUFFERSPROC, glDeleteBuffers)                                                                \
-    X(PFNGLBINDBUFFERPROC, glBindBuffer)                                                                      \
-    X(PFNGLBUFFERDATAPROC, glBufferData)                                                                      \
-    X(PFNGLVERTEXATTRIBPOINTERPROC, glVertexAttribPointer)                                                    \
-    X(PFNGLENABLEVERTEXATTRIBARRAYPROC, glEnableVertexAttribArray)                                            \
+#define VARN_GL_FUNCTIONS(X)                                                                                 \
+    X(PFNGLGETSTRINGPROC, glGetString)                                                                       \
+    X(PFNGLGETERRORPROC, glGetError)                                                                         \
+    X(PFNGLVIEWPORTPROC, glViewport)                                                                         \
+    X(PFNGLCLEARCOLORPROC, glClearColor)                                                                     \
+    X(PFNGLCLEARPROC, glClear)                                                                               \
+    X(PFNGLENABLEPROC, glEnable)                                                                             \
+    X(PFNGLDISABLEPROC, glDisable)                                                                           \
+    X(PFNGLBLENDFUNCPROC, glBlendFunc)                                                                       \
+    X(PFNGLREADPIXELSPROC, glReadPixels)                                                                     \
+    X(PFNGLREADBUFFERPROC, glReadBuffer)                                                                     \
+    X(PFNGLPIXELSTOREIPROC, glPixelStorei)                                                                   \
+    X(PFNGLGENTEXTURESPROC, glGenTextures)                                                                   \
+    X(PFNGLDELETETEXTURESPROC, glDeleteTextures)                                                             \
+    X(PFNGLBINDTEXTUREPROC, glBindTexture)                                                                   \
+    X(PFNGLTEXIMAGE2DPROC, glTexImage2D)                                                                     \
+    X(PFNGLTEXPARAMETERIPROC, glTexParameteri)                                                               \
+    X(PFNGLACTIVETEXTUREPROC, glActiveTexture)                                                               \
+    X(PFNGLGENFRAMEBUFFERSPROC, glGenFramebuffers)                                                           \
+    X(PFNGLDELETEFRAMEBUFFERSPROC, glDeleteFramebuffers)                                                     \
+    X(PFNGLBINDFRAMEBUFFERPROC, glBindFramebuffer)                                                           \
+    X(PFNGLFRAMEBUFFERTEXTURE2DPROC, glFramebufferTexture2D)                                                 \
+    X(PFNGLCHECKFRAMEBUFFERSTATUSPROC, glCheckFramebufferStatus)                                             \
+    X(PFNGLGENRENDERBUFFERSPROC, glGenRenderbuffers)                                                         \
+    X(PFNGLDELETERENDERBUFFERSPROC, glDeleteRenderbuffers)                                                   \
+    X(PFNGLBINDRENDERBUFFERPROC, glBindRenderbuffer)                                                         \
+    X(PFNGLRENDERBUFFERSTORAGEPROC, glRenderbufferStorage)                                                   \
+    X(PFNGLFRAMEBUFFERRENDERBUFFERPROC, glFramebufferRenderbuffer)                                           \
+    X(PFNGLBLITFRAMEBUFFERPROC, glBlitFramebuffer)                                                           \
+    X(PFNGLCREATESHADERPROC, glCreateShader)                                                                 \
+    X(PFNGLSHADERSOURCEPROC, glShaderSource)                                                                 \
+    X(PFNGLCOMPILESHADERPROC, glCompileShader)                                                               \
+    X(PFNGLGETSHADERIVPROC, glGetShaderiv)                                                                   \
+    X(PFNGLGETSHADERINFOLOGPROC, glGetShaderInfoLog)                                                         \
+    X(PFNGLDELETESHADERPROC, glDeleteShader)                                                                 \
+    X(PFNGLCREATEPROGRAMPROC, glCreateProgram)                                                               \
+    X(PFNGLATTACHSHADERPROC, glAttachShader)                                                                 \
+    X(PFNGLLINKPROGRAMPROC, glLinkProgram)                                                                   \
+    X(PFNGLGETPROGRAMIVPROC, glGetProgramiv)                                                                 \
+    X(PFNGLDELETEPROGRAMPROC, glDeleteProgram)                                                               \
+    X(PFNGLUSEPROGRAMPROC, glUseProgram)                                                                     \
+    X(PFNGLGETUNIFORMLOCATIONPROC, glGetUniformLocation)                                                     \
+    X(PFNGLUNIFORM1IPROC, glUniform1i)                                                                       \
+    X(PFNGLUNIFORM2FPROC, glUniform2f)                                                                       \
+    X(PFNGLUNIFORM4FPROC, glUniform4f)                                                                       \
+    X(PFNGLGENVERTEXARRAYSPROC, glGenVertexArrays)                                                           \
+    X(PFNGLDELETEVERTEXARRAYSPROC, glDeleteVertexArrays)                                                     \
+    X(PFNGLBINDVERTEXARRAYPROC, glBindVertexArray)                                                           \
+    X(PFNGLGENBUFFERSPROC, glGenBuffers)                                                                     \
+    X(PFNGLDELETEBUFFERSPROC, glDeleteBuffers)                                                               \
+    X(PFNGLBINDBUFFERPROC, glBindBuffer)                                                                     \
+    X(PFNGLBUFFERDATAPROC, glBufferData)                                                                     \
+    X(PFNGLVERTEXATTRIBPOINTERPROC, glVertexAttribPointer)                                                   \
+    X(PFNGLENABLEVERTEXATTRIBARRAYPROC, glEnableVertexAttribArray)                                           \
     X(PFNGLDRAWARRAYSPROC, glDrawArrays)
 
 struct GL
@@ -81,12 +81,12 @@ struct GL
 
     bool load(std::string &missing)
     {
-#define VARN_GL_LOAD(type, name)                                                                              \
-    name = reinterpret_cast<type>(SDL_GL_GetProcAddress(#name));                                              \
-    if (name == nullptr)                                                                                      \
-    {                                                                                                         \
-        missing = #name;                                                                                      \
-        return false;                                                                                         \
+#define VARN_GL_LOAD(type, name)                                                                             \
+    name = reinterpret_cast<type>(SDL_GL_GetProcAddress(#name));                                             \
+    if (name == nullptr)                                                                                     \
+    {                                                                                                        \
+        missing = #name;                                                                                     \
+        return false;                                                                                        \
     }
         VARN_GL_FUNCTIONS(VARN_GL_LOAD)
 #undef VARN_GL_LOAD
@@ -120,7 +120,7 @@ void main()
 
 class GLRenderer final : public Renderer
 {
-public:
+  public:
     ~GLRenderer() override { destroy(); }
 
     const char *getName() const override { return "OpenGL"; }
@@ -249,7 +249,7 @@ public:
         texture.rendererId = 0;
     }
 
-private:
+  private:
     bool buildProgram(std::string &error)
     {
         GLuint vertex = compile(GL_VERTEX_SHADER, vertexShader, error);
@@ -343,7 +343,8 @@ private:
         gl.glGenFramebuffers(1, &framebuffer);
         gl.glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
         gl.glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, colorTexture, 0);
-        gl.glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, depthBuffer);
+        gl.glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER,
+                                     depthBuffer);
     }
 
     void destroy()
@@ -388,6 +389,9 @@ private:
 
 } // namespace
 
-std::unique_ptr<Renderer> createGLRenderer() { return std::make_unique<GLRenderer>(); }
+std::unique_ptr<Renderer> createGLRenderer()
+{
+    return std::make_unique<GLRenderer>();
+}
 
 } // namespace vrell

@@ -10,7 +10,7 @@ namespace
 {
 class NullRenderer final : public Renderer
 {
-public:
+  public:
     const char *getName() const override { return "null"; }
     unsigned int windowFlags() const override { return 0; }
     bool create(win::HWND newWindow, const Vrell3D_Settings &, std::string &) override
@@ -24,7 +24,8 @@ public:
         win::GetClientSize(window, width, height);
         frame.width = width;
         frame.height = height;
-        auto channel = [](float v) { return static_cast<uint8_t>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); };
+        auto channel = [](float v)
+        { return static_cast<uint8_t>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); };
         frame.rgba.resize(static_cast<size_t>(width) * height * 4);
         for (size_t i = 0; i < frame.rgba.size(); i += 4)
         {
@@ -42,12 +43,15 @@ public:
     }
     void releaseTexture(TextureData &) override {}
 
-private:
+  private:
     win::HWND window = nullptr;
     Image frame;
 };
 } // namespace
 
-std::unique_ptr<Renderer> createNullRenderer() { return std::make_unique<NullRenderer>(); }
+std::unique_ptr<Renderer> createNullRenderer()
+{
+    return std::make_unique<NullRenderer>();
+}
 
 } // namespace vrell

@@ -34,7 +34,10 @@ std::string lastError;
 std::atomic<bool> terminateFlag{false};
 Window *windows[8] = {};
 
-void onTerminate(int) { terminateFlag = true; }
+void onTerminate(int)
+{
+    terminateFlag = true;
+}
 
 // The instance lock is an abstract local socket named after the working
 // directory, class and title: it disappears with the process, leaves no file
@@ -78,31 +81,52 @@ unsigned int virtualKeyOf(SDL_Keycode key)
         return 0x61 + (key - SDLK_KP_1);
     switch (key)
     {
-    case SDLK_BACKSPACE: return VK_BACK;
-    case SDLK_TAB: return VK_TAB;
+    case SDLK_BACKSPACE:
+        return VK_BACK;
+    case SDLK_TAB:
+        return VK_TAB;
     case SDLK_RETURN:
-    case SDLK_KP_ENTER: return VK_RETURN;
+    case SDLK_KP_ENTER:
+        return VK_RETURN;
     case SDLK_LSHIFT:
-    case SDLK_RSHIFT: return VK_SHIFT;
+    case SDLK_RSHIFT:
+        return VK_SHIFT;
     case SDLK_LCTRL:
-    case SDLK_RCTRL: return VK_CONTROL;
+    case SDLK_RCTRL:
+        return VK_CONTROL;
     case SDLK_LALT:
-    case SDLK_RALT: return VK_MENU;
-    case SDLK_PAUSE: return VK_PAUSE;
-    case SDLK_ESCAPE: return VK_ESCAPE;
-    case SDLK_SPACE: return VK_SPACE;
-    case SDLK_PAGEUP: return VK_PRIOR;
-    case SDLK_PAGEDOWN: return VK_NEXT;
-    case SDLK_END: return VK_END;
-    case SDLK_HOME: return VK_HOME;
-    case SDLK_LEFT: return VK_LEFT;
-    case SDLK_UP: return VK_UP;
-    case SDLK_RIGHT: return VK_RIGHT;
-    case SDLK_DOWN: return VK_DOWN;
-    case SDLK_INSERT: return VK_INSERT;
-    case SDLK_DELETE: return VK_DELETE;
-    case SDLK_KP_0: return 0x60;
-    default: return 0;
+    case SDLK_RALT:
+        return VK_MENU;
+    case SDLK_PAUSE:
+        return VK_PAUSE;
+    case SDLK_ESCAPE:
+        return VK_ESCAPE;
+    case SDLK_SPACE:
+        return VK_SPACE;
+    case SDLK_PAGEUP:
+        return VK_PRIOR;
+    case SDLK_PAGEDOWN:
+        return VK_NEXT;
+    case SDLK_END:
+        return VK_END;
+    case SDLK_HOME:
+        return VK_HOME;
+    case SDLK_LEFT:
+        return VK_LEFT;
+    case SDLK_UP:
+        return VK_UP;
+    case SDLK_RIGHT:
+        return VK_RIGHT;
+    case SDLK_DOWN:
+        return VK_DOWN;
+    case SDLK_INSERT:
+        return VK_INSERT;
+    case SDLK_DELETE:
+        return VK_DELETE;
+    case SDLK_KP_0:
+        return 0x60;
+    default:
+        return 0;
     }
 }
 
@@ -143,15 +167,22 @@ void translateEvent(const SDL_Event &event)
         for (Window *window : windows)
             post(window, WM_CLOSE, 0, 0);
         break;
-    case SDL_WINDOWEVENT: {
+    case SDL_WINDOWEVENT:
+    {
         Window *window = windowOfId(event.window.windowID);
         if (window == nullptr)
             break;
         switch (event.window.event)
         {
-        case SDL_WINDOWEVENT_CLOSE: post(window, WM_CLOSE, 0, 0); break;
-        case SDL_WINDOWEVENT_FOCUS_GAINED: post(window, WM_ACTIVATE, WA_ACTIVE | (window->minimized ? 0x10000 : 0), 0); break;
-        case SDL_WINDOWEVENT_FOCUS_LOST: post(window, WM_ACTIVATE, WA_INACTIVE, 0); break;
+        case SDL_WINDOWEVENT_CLOSE:
+            post(window, WM_CLOSE, 0, 0);
+            break;
+        case SDL_WINDOWEVENT_FOCUS_GAINED:
+            post(window, WM_ACTIVATE, WA_ACTIVE | (window->minimized ? 0x10000 : 0), 0);
+            break;
+        case SDL_WINDOWEVENT_FOCUS_LOST:
+            post(window, WM_ACTIVATE, WA_INACTIVE, 0);
+            break;
         case SDL_WINDOWEVENT_MINIMIZED:
             window->minimized = true;
             post(window, WM_ACTIVATE, WA_INACTIVE | 0x10000, 0);
@@ -160,27 +191,32 @@ void translateEvent(const SDL_Event &event)
             window->minimized = false;
             post(window, WM_ACTIVATE, WA_ACTIVE, 0);
             break;
-        default: break;
+        default:
+            break;
         }
         break;
     }
     case SDL_KEYDOWN:
-    case SDL_KEYUP: {
+    case SDL_KEYUP:
+    {
         unsigned int key = virtualKeyOf(event.key.keysym.sym);
         if (key != 0)
         {
             LPARAM lParam = static_cast<LPARAM>((event.key.keysym.scancode & 0xff) << 16);
-            post(windowOfId(event.key.windowID), event.type == SDL_KEYDOWN ? WM_KEYDOWN : WM_KEYUP, key, lParam);
+            post(windowOfId(event.key.windowID), event.type == SDL_KEYDOWN ? WM_KEYDOWN : WM_KEYUP, key,
+                 lParam);
         }
         break;
     }
-    case SDL_TEXTINPUT: {
+    case SDL_TEXTINPUT:
+    {
         unsigned int character = firstCodePoint(event.text.text);
         if (character != 0)
             post(windowOfId(event.text.windowID), WM_CHAR, character, 0);
         break;
     }
-    default: break;
+    default:
+        break;
     }
 }
 
@@ -207,9 +243,15 @@ bool initSdlVideo(std::string &error)
     return true;
 }
 
-SDL_Window *sdlWindowOf(HWND window) { return window ? window->sdl : nullptr; }
+SDL_Window *sdlWindowOf(HWND window)
+{
+    return window ? window->sdl : nullptr;
+}
 
-const std::string &getLastError() { return lastError; }
+const std::string &getLastError()
+{
+    return lastError;
+}
 
 HWND CreateGameWindow(const char *className, const char *title, int width, int height, unsigned int flags)
 {
@@ -244,7 +286,8 @@ HWND CreateGameWindow(const char *className, const char *title, int width, int h
         lastError = "Too many windows.";
         return nullptr;
     }
-    SDL_Window *sdl = SDL_CreateWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, sdlFlags);
+    SDL_Window *sdl =
+        SDL_CreateWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, sdlFlags);
     if (sdl == nullptr)
     {
         lastError = std::string("Window creation failed: ") + SDL_GetError();
@@ -359,11 +402,20 @@ void TranslateMessage(const MSG *message)
     unsigned int character = 0;
     switch (message->wParam)
     {
-    case VK_ESCAPE: character = 27; break;
-    case VK_RETURN: character = 13; break;
-    case VK_BACK: character = 8; break;
-    case VK_TAB: character = 9; break;
-    default: return;
+    case VK_ESCAPE:
+        character = 27;
+        break;
+    case VK_RETURN:
+        character = 13;
+        break;
+    case VK_BACK:
+        character = 8;
+        break;
+    case VK_TAB:
+        character = 9;
+        break;
+    default:
+        return;
     }
     // Right behind the key-down, as a translated character would come.
     message->hwnd->queue.push_front({message->hwnd, WM_CHAR, character, message->lParam});
@@ -376,25 +428,34 @@ LRESULT DispatchMessage(const MSG *message)
     return message->hwnd->proc(message->hwnd, message->message, message->wParam, message->lParam);
 }
 
-void PostMessage(HWND window, unsigned int message, WPARAM wParam, LPARAM lParam) { post(window, message, wParam, lParam); }
+void PostMessage(HWND window, unsigned int message, WPARAM wParam, LPARAM lParam)
+{
+    post(window, message, wParam, lParam);
+}
 
 void installTerminationHandler()
 {
-    struct sigaction action{};
+    struct sigaction action
+    {
+    };
     action.sa_handler = onTerminate;
     sigemptyset(&action.sa_mask);
     sigaction(SIGTERM, &action, nullptr);
     sigaction(SIGINT, &action, nullptr);
 }
 
-bool terminationRequested() { return terminateFlag.load(); }
+bool terminationRequested()
+{
+    return terminateFlag.load();
+}
 
 void MessageBox(HWND owner, const char *text, const char *caption)
 {
     // The offscreen and dummy drivers have no desktop to show a box on.
     const char *driver = SDL_GetCurrentVideoDriver();
     bool headless = driver == nullptr || strcmp(driver, "offscreen") == 0 || strcmp(driver, "dummy") == 0;
-    if (headless || SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, caption, text, owner ? owner->sdl : nullptr) != 0)
+    if (headless ||
+        SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, caption, text, owner ? owner->sdl : nullptr) != 0)
         fprintf(stderr, "%s: %s\n", caption ? caption : "", text ? text : "");
 }
 
