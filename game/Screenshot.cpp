@@ -38,10 +38,15 @@ const std::string &getLastScreenshotName()
 
 void takeScreenshot(IVrell3D *engine)
 {
-    Logger::getInstance()->debug("Taking a screencapture...");
     time_t now = time(nullptr);
     struct tm local;
     localtime_r(&now, &local);
+    takeScreenshotAt(engine, local);
+}
+
+void takeScreenshotAt(IVrell3D *engine, const struct tm &local)
+{
+    Logger::getInstance()->debug("Taking a screencapture...");
     mkdir("Screenshots", 0777);
 
     std::string name;

@@ -7,6 +7,8 @@
 class IVrell3D;
 
 void takeScreenshot(IVrell3D *engine);
+// The same, for a given local time.
+void takeScreenshotAt(IVrell3D *engine, const struct tm &localTime);
 // Saves the frame again under the last shot's name with the suffix before
 // its extension (for example "_GUI"); nothing before the first shot.
 void takeScreenshotVariant(IVrell3D *engine, const char *suffix);

@@ -154,22 +154,28 @@ class ScreenshotInDir : public ::testing::Test
 
 TEST_F(ScreenshotInDir, LettersWithinOneSecondAndOverwriteAfterY)
 {
-    // Without an engine only the names are chosen; mark each as taken.
-    struct tm local;
-    time_t now = time(nullptr);
-    localtime_r(&now, &local);
-    takeScreenshot(nullptr);
-    std::string first = getLastScreenshotName();
-    ASSERT_EQ(first.back(), 'p');
-    // All 25 letters of this second taken: the Y file is used again.
-    for (char letter = 'A'; letter <= 'Y'; ++letter)
-        writeWholeFile(screenshotFileName(local, letter), "x");
-    takeScreenshot(nullptr);
-    std::string log = readWholeFile("log.txt");
-    if (getLastScreenshotName() == screenshotFileName(local, 'Y'))
-        EXPECT_NE(log.find("WARNING: Overwriting last screenshot."), std::string::npos);
+    // Without an engine only the names are chosen; the test marks them taken.
+    struct tm time = {};
+    time.tm_year = 2009 - 1900;
+    time.tm_mon = 3;
+    time.tm_mday = 3;
+    time.tm_hour = 9;
+    time.tm_min = 5;
+    time.tm_sec = 7;
+    takeScreenshotAt(nullptr, time);
+    EXPECT_EQ(getLastScreenshotName(), "Screenshots/shot_2009_04_03__9_05_07_A.bmp");
+    writeWholeFile(getLastScreenshotName(), "x");
+    takeScreenshotAt(nullptr, time);
+    EXPECT_EQ(getLastScreenshotName(), "Screenshots/shot_2009_04_03__9_05_07_B.bmp");
     takeScreenshotVariant(nullptr, "_GUI");
-    EXPECT_NE(getLastScreenshotName().find("_GUI.bmp"), std::string::npos);
+    EXPECT_EQ(getLastScreenshotName(), "Screenshots/shot_2009_04_03__9_05_07_B_GUI.bmp");
+
+    for (char letter = 'A'; letter <= 'Y'; ++letter)
+        writeWholeFile(screenshotFileName(time, letter), "x");
+    EXPECT_EQ(readWholeFile("log.txt").find("Overwriting"), std::string::npos);
+    takeScreenshotAt(nullptr, time);
+    EXPECT_EQ(getLastScreenshotName(), "Screenshots/shot_2009_04_03__9_05_07_Y.bmp");
+    EXPECT_NE(readWholeFile("log.txt").find("WARNING: Overwriting last screenshot."), std::string::npos);
 }
 
 TEST_F(ScreenshotInDir, EngineFrameSavedAsBmp)
