@@ -48,35 +48,3 @@ void parseCommandLine(const std::vector<std::string> &words, bool &windowed, boo
         (void)value;
     }
 }
-
-std::vector<std::string> splitCommandLine(const char *commandLine)
-{
-    std::vector<std::string> words;
-    if (commandLine == nullptr)
-        return words;
-    std::string word;
-    bool inWord = false, quoted = false;
-    for (const char *c = commandLine; *c; ++c)
-    {
-        if (*c == '"')
-        {
-            quoted = !quoted;
-            inWord = true;
-        }
-        else if ((*c == ' ' || *c == '\t') && !quoted)
-        {
-            if (inWord)
-                words.push_back(word);
-            word.clear();
-            inWord = false;
-        }
-        else
-        {
-            word += *c;
-            inWord = true;
-        }
-    }
-    if (inWord)
-        words.push_back(word);
-    return words;
-}

@@ -9,6 +9,3 @@
 // never read as a switch, so a value holding " -x=y" sets nothing more.
 // Sets windowed and compileOnly only to true.
 void parseCommandLine(const std::vector<std::string> &words, bool &windowed, bool &compileOnly);
-
-// Splits one command-line text into words at blanks; double quotes group.
-std::vector<std::string> splitCommandLine(const char *commandLine);

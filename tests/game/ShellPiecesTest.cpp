@@ -6,6 +6,7 @@
 #include "game/Version.h"
 #include "game/WindowHook.h"
 #include "platform/engine/IVrell3D.h"
+#include "platform/win/Process.h"
 
 #include "../core/TestHelpers.h"
 
@@ -33,17 +34,10 @@ TEST(CommandLine, Switches)
     for (const Case &c : cases)
     {
         bool windowed = false, compileOnly = false;
-        parseCommandLine(splitCommandLine(c.line), windowed, compileOnly);
+        parseCommandLine(win::splitCommandLine(c.line), windowed, compileOnly);
         EXPECT_EQ(windowed, c.windowed) << c.line;
         EXPECT_EQ(compileOnly, c.compileOnly) << c.line;
     }
-}
-
-TEST(CommandLine, SplitsWordsWithQuotes)
-{
-    EXPECT_EQ(splitCommandLine("  -a=1  \"two words\" -b"),
-              (std::vector<std::string>{"-a=1", "two words", "-b"}));
-    EXPECT_TRUE(splitCommandLine(nullptr).empty());
 }
 
 TEST(WindowHook, ActivationAndMinimise)
