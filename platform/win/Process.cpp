@@ -45,9 +45,15 @@ std::vector<std::string> splitCommandLine(const char *commandLine)
     return words;
 }
 
-Process::~Process() { detach(); }
+Process::~Process()
+{
+    detach();
+}
 
-Process::Process(Process &&other) noexcept : pid(other.pid), ended(other.ended), code(other.code) { other.pid = -1; }
+Process::Process(Process &&other) noexcept : pid(other.pid), ended(other.ended), code(other.code)
+{
+    other.pid = -1;
+}
 
 Process &Process::operator=(Process &&other) noexcept
 {
@@ -84,8 +90,8 @@ bool Process::start(const std::vector<std::string> &argv, const ProcessOptions &
     }
     else if (!options.outputFile.empty())
     {
-        posix_spawn_file_actions_addopen(&actions, 1, options.outputFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                         0644);
+        posix_spawn_file_actions_addopen(&actions, 1, options.outputFile.c_str(),
+                                         O_WRONLY | O_CREAT | O_TRUNC, 0644);
     }
     // No handles of ours reach the program.
     posix_spawn_file_actions_addclosefrom_np(&actions, 3);
@@ -135,12 +141,15 @@ void Process::detach()
     {
         // Reap it when it ends, so it leaves no zombie behind.
         int child = pid;
-        std::thread([child] {
-            int status;
-            while (waitpid(child, &status, 0) < 0 && errno == EINTR)
+        std::thread(
+            [child]
             {
-            }
-        }).detach();
+                int status;
+                while (waitpid(child, &status, 0) < 0 && errno == EINTR)
+                {
+                }
+            })
+            .detach();
     }
     pid = -1;
 }

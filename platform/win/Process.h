@@ -23,7 +23,7 @@ struct ProcessOptions
 
 class Process
 {
-public:
+  public:
     Process() = default;
     ~Process();
     Process(Process &&other) noexcept;
@@ -41,7 +41,7 @@ public:
     // Leaves the program running; it is reaped when it ends.
     void detach();
 
-private:
+  private:
     int pid = -1;
     bool ended = false;
     int code = 0;

@@ -1,6 +1,6 @@
 // The window's message pump under SDL's offscreen driver.
-#include "platform/win/Clock.h"
 #include "platform/win/Window.h"
+#include "platform/win/Clock.h"
 #include "platform/win/sdl/WindowSDL.h"
 
 #include <SDL.h>
@@ -20,7 +20,7 @@ win::LRESULT recordingProc(win::HWND window, unsigned int message, win::WPARAM w
 
 class WindowTest : public ::testing::Test
 {
-protected:
+  protected:
     void SetUp() override
     {
         dispatched.clear();
