@@ -1,8 +1,10 @@
 // The game program: start-up, the main loop in 15 ms game ticks, and
 // shut-down, each in its fixed order. Steps whose subsystem is not built yet
 // keep their place as a comment.
-#include "core/FileSource.h"
+#include "core/FilePackageManager.h"
 #include "core/Logger.h"
+#include "core/StandardPackage.h"
+#include "core/ZipPackage.h"
 #include "core/Timer.h"
 #include "game/CommandLine.h"
 #include "game/LoggerSink.h"
@@ -52,7 +54,6 @@ struct Session
     ShellOptions options;
     bool windowed = false;
     bool compileOnly = false;
-    std::unique_ptr<DiskFileSource> files;
     std::unique_ptr<LoggerSink> loggerSink;
     IVrell3D *engine = nullptr;
 };
@@ -68,7 +69,13 @@ bool startUp(Session &session, const std::vector<std::string> &commandLine)
         if (win::FindWindow(getProgramName(), getProgramName()))
             return false;
     }
-    // 2. File packages: the directory package and "data1.nqz" .. "data4.nqz".
+    // 2. File packages: loose files before the archives.
+    using namespace norquell::filesystem;
+    FilePackageManager &packages = FilePackageManager::getInstance();
+    packages.addPackage(std::make_shared<StandardPackage>(), 999);
+    const char *archives[] = {"data1.nqz", "data2.nqz", "data3.nqz", "data4.nqz"};
+    for (int i = 0; i < 4; ++i)
+        packages.addPackage(std::make_shared<ZipPackage>(archives[i]), i + 1);
     // 3. Mods: the mod manager applies the active mod.
     // 4. Timer.
     Timer::init();
