@@ -90,10 +90,8 @@ bool startUp(Session &session, const std::vector<std::string> &commandLine)
 
     // 8. Engine instance with the logger sink, and the settings that must
     // precede the renderer.
-    session.files = std::make_unique<DiskFileSource>();
     session.loggerSink = std::make_unique<LoggerSink>(Logger::getInstance());
-    IVrell3D *engine =
-        IVrell3D::Create_Vrell3D_Interface(true, session.files.get(), session.loggerSink.get());
+    IVrell3D *engine = IVrell3D::Create_Vrell3D_Interface(true, &packages, session.loggerSink.get());
     session.engine = engine;
     engine->setWindowMessageHook(&windowMessageHook);
     engine->setWindowClassName(getProgramName());
