@@ -2,22 +2,29 @@
 // shut-down, each in its fixed order. Steps whose subsystem is not built yet
 // keep their place as a comment.
 #include "core/FilePackageManager.h"
+#include "core/GameConfigs.h"
+#include "core/GameOptionManager.h"
+#include "core/LinkedList.h"
 #include "core/Logger.h"
+#include "core/Parser.h"
 #include "core/StandardPackage.h"
-#include "core/ZipPackage.h"
 #include "core/Timer.h"
+#include "core/ZipPackage.h"
 #include "game/CommandLine.h"
 #include "game/LoggerSink.h"
+#include "game/OptionApplier.h"
 #include "game/Shell.h"
 #include "game/ShellOptions.h"
 #include "game/Version.h"
 #include "game/WindowHook.h"
 #include "platform/engine/IVrell3D.h"
 #include "platform/win/Clock.h"
+#include "platform/win/Process.h"
 #include "platform/win/Window.h"
 
 #include <algorithm>
 #include <memory>
+#include <unistd.h>
 
 namespace shell
 {
@@ -52,11 +59,30 @@ bool pumpMessages(win::HWND window)
 struct Session
 {
     ShellOptions options;
+    std::unique_ptr<norquell::editor::Parser> mainConfig;
     bool windowed = false;
     bool compileOnly = false;
     std::unique_ptr<LoggerSink> loggerSink;
     IVrell3D *engine = nullptr;
 };
+
+// The picture of "load_screen" over the whole window while the game starts.
+void showLoadScreen(IVrell3D *engine, const std::string &fileName)
+{
+    if (fileName.size() <= 3)
+        return;
+    IVrell3D_Texture *texture = engine->loadTexture(fileName.c_str());
+    if (texture == nullptr)
+        return;
+    IVrell3D_Material *material = engine->createMaterial("Load screen");
+    material->setBaseTexture(texture);
+    int width = 0, height = 0;
+    win::GetClientSize(engine->getWindowHandle(), width, height);
+    engine->getScene()->drawPicture(material, 0, 0, width - 1, height - 1);
+    engine->getScene()->render(true);
+    material->release();
+    texture->release();
+}
 
 // Runs start-up; false when the program must end at once (a second copy, or
 // no renderer).
@@ -80,11 +106,15 @@ bool startUp(Session &session, const std::vector<std::string> &commandLine)
     // 4. Timer.
     Timer::init();
     // 5. "Config/main.txt".
-    // 6. GameOptionManager::load.
-    session.options = loadShellOptions();
-    const ShellOptions &options = session.options;
+    session.mainConfig = std::make_unique<norquell::editor::Parser>(false, false);
+    InputStream mainFile = packages.getFile("Config/main.txt");
+    session.mainConfig->readStream(mainFile, "Config/main.txt");
+    // 6. Options.
+    game::GameOptionManager::getInstance()->load();
     // 7. Command line.
     parseCommandLine(commandLine, session.windowed, session.compileOnly);
+    session.options = loadShellOptions();
+    const ShellOptions &options = session.options;
     if (options.windowed)
         session.windowed = true;
 
@@ -149,6 +179,7 @@ bool startUp(Session &session, const std::vector<std::string> &commandLine)
     engine->setHighQualityLightmap(options.highQualityLightmap);
     engineScene = engine->getScene();
     engineScene->setAmbientColor({0, 0, 0});
+    showLoadScreen(engine, session.mainConfig->getRootGroup().getValueWithDefault("load_screen", ""));
     // 14. Camera.
     IVrell3D_Camera *camera = engineScene->getCamera();
     camera->setRange(static_cast<float>(options.cameraRange));
@@ -158,6 +189,7 @@ bool startUp(Session &session, const std::vector<std::string> &commandLine)
         camera->setUpVector(0, 1, 0);
     // 15. GUI toolkit with its driver and fonts; model and video services.
     // 16. Console window as the logger's listener, logger levels, banner.
+    OptionApplier::applyLoggerOptions();
     logVersionBanner();
     // 17. Cursors.
     // 18. Sound.
@@ -281,10 +313,21 @@ void runMainLoop(Session &session)
 
 // [SECTION] Shut-down
 
+// The developers' log viewer, when this installation has one; not waited for.
+void startErrorLogViewer()
+{
+    const char *viewer = "devhtml/htmllogview.bat";
+    if (access(viewer, X_OK) != 0)
+        return;
+    win::Process process;
+    if (process.start({viewer}))
+        process.detach();
+}
+
 void shutDown(Session &session)
 {
     // 1.
-    const bool createErrorLog = session.options.createErrorLog;
+    const bool createErrorLog = game::getOptionBool(game::OPTION_CREATE_ERROR_LOG);
     Logger::getInstance()->debug("Starting exit cleanup...");
     // 2. Logger listener, debug overlay, animator, cursor images.
     Logger::getInstance()->setListener(nullptr);
@@ -299,14 +342,17 @@ void shutDown(Session &session)
     session.engine = nullptr;
     // 8. Options saved and destroyed, configuration values, randomiser, list
     //    node pool, timer.
+    game::GameOptionManager::cleanInstance();
+    game::GameConfigs::cleanInstance();
     Randomizer::cleanInstance();
+    LinkedList::freeNodePool();
     Timer::uninit();
     // 9. Close the log.
     Logger::getInstance()->debug("Cleanup done, exiting.");
     Logger::cleanInstance();
     // 10. Error log.
-    if (createErrorLog)
-        extractErrorLog("log.txt", "log_errors.txt");
+    if (createErrorLog && extractErrorLog("log.txt", "log_errors.txt"))
+        startErrorLogViewer();
     // 11. The remaining locals go with the session.
 }
 

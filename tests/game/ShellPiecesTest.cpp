@@ -1,4 +1,5 @@
 // Command line, window hook, screenshots and the error log.
+#include "core/GameOptionManager.h"
 #include "core/Logger.h"
 #include "game/CommandLine.h"
 #include "game/Screenshot.h"
@@ -38,6 +39,44 @@ TEST(CommandLine, Switches)
         EXPECT_EQ(windowed, c.windowed) << c.line;
         EXPECT_EQ(compileOnly, c.compileOnly) << c.line;
     }
+}
+
+TEST(CommandLine, OptionValues)
+{
+    game::GameOptionManager::getInstance()->load();
+    struct Case
+    {
+        const char *line;
+        int option;
+        int expected; // bools as 0 and 1
+    };
+    const Case cases[] = {
+        {"-show_fps", game::OPTION_SHOW_FPS, 1},
+        {"-show_fps=0", game::OPTION_SHOW_FPS, 0},
+        {"-show_fps=abc", game::OPTION_SHOW_FPS, 0},
+        {"-show_fps -windowed", game::OPTION_SHOW_FPS, 1}, // the next switch is no value
+        {"-screen_width=1024", game::OPTION_SCREEN_WIDTH, 1024},
+        {"-screen_width 1280 -windowed", game::OPTION_SCREEN_WIDTH, 1280},
+        {"-screen_width=", game::OPTION_SCREEN_WIDTH, 0},
+        {"-render_max_fps=60 -loglevel 4", game::OPTION_LOGLEVEL, 4},
+        {"-loglevel -1", game::OPTION_LOGLEVEL, -1},
+    };
+    for (const Case &c : cases)
+    {
+        bool windowed = false, compileOnly = false;
+        parseCommandLine(win::splitCommandLine(c.line), windowed, compileOnly);
+        game::GameOptionManager *options = game::GameOptionManager::getInstance();
+        int value = options->getOptionType(c.option) == 1 ? options->getBooleanOptionValue(c.option)
+                                                          : options->getIntOptionValue(c.option);
+        EXPECT_EQ(value, c.expected) << c.line;
+    }
+    bool windowed = false, compileOnly = false;
+    parseCommandLine({"-mod=x -screen_width=7"}, windowed, compileOnly);
+    EXPECT_EQ(game::getOptionInt(game::OPTION_SCREEN_WIDTH), 0) << "a value holding a switch sets nothing";
+    EXPECT_STREQ(game::GameOptionManager::getInstance()->getStringOptionValue(game::OPTION_MOD),
+                 "x -screen_width=7");
+    parseCommandLine({"-camera_time_factor=1.5"}, windowed, compileOnly);
+    EXPECT_FLOAT_EQ(game::getOptionFloat(game::OPTION_CAMERA_TIME_FACTOR), 1.5f);
 }
 
 TEST(WindowHook, ActivationAndMinimise)
