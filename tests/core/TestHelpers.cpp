@@ -17,3 +17,18 @@ TempDir::~TempDir()
     std::error_code ignored;
     std::filesystem::remove_all(dir, ignored);
 }
+
+#include "core/Logger.h"
+
+LoggedWorkingDir::LoggedWorkingDir() : old(std::filesystem::current_path())
+{
+    std::filesystem::current_path(temp.path());
+    Logger::cleanInstance();
+    Logger::getInstance()->setLogLevel(4);
+}
+
+LoggedWorkingDir::~LoggedWorkingDir()
+{
+    Logger::cleanInstance();
+    std::filesystem::current_path(old);
+}

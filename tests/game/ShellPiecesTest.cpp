@@ -106,19 +106,13 @@ TEST(WindowHook, ActivationAndMinimise)
 
 TEST(Version, BannerLines)
 {
-    TempDir dir;
-    Logger log(dir.file("log.txt").c_str());
     EXPECT_STREQ(getProgramName(), "VarnVovod");
     EXPECT_STREQ(getVersionString(), "0.7");
-    auto old = std::filesystem::current_path();
-    std::filesystem::current_path(dir.path());
-    Logger::getInstance()->setLogLevel(3);
+    LoggedWorkingDir workingDir;
     logVersionBanner();
-    Logger::cleanInstance();
-    std::filesystem::current_path(old);
-    std::string text = readWholeFile(dir.file("log.txt"));
-    EXPECT_NE(text.find("INFO: ---------------------------------\r\nINFO: VarnVovod\r\nINFO: Version 0.7\r\n"
-                        "INFO: Build VarnVovod\r\nINFO: ---------------------------------\r\n"),
+    EXPECT_NE(workingDir.log().find(
+                  "INFO: ---------------------------------\r\nINFO: VarnVovod\r\nINFO: Version 0.7\r\n"
+                  "INFO: Build VarnVovod\r\nINFO: ---------------------------------\r\n"),
               std::string::npos);
 }
 
@@ -152,42 +146,17 @@ TEST(ErrorLog, NothingFoundOrNoLogWritesNothing)
     EXPECT_FALSE(std::filesystem::exists(dir.file("log_errors.txt")));
 }
 
-TEST(Screenshot, FileNames)
-{
-    struct tm time = {};
-    time.tm_year = 2009 - 1900;
-    time.tm_mon = 3;
-    time.tm_mday = 3;
-    time.tm_hour = 9;
-    time.tm_min = 5;
-    time.tm_sec = 7;
-    EXPECT_EQ(screenshotFileName(time, 'A'), "Screenshots/shot_2009_04_03__9_05_07_A.bmp");
-}
-
 namespace
 {
 class ScreenshotInDir : public ::testing::Test
 {
   protected:
-    void SetUp() override
-    {
-        old = std::filesystem::current_path();
-        std::filesystem::current_path(dir.path());
-        Logger::getInstance()->setLogLevel(4);
-    }
-    void TearDown() override
-    {
-        Logger::cleanInstance();
-        std::filesystem::current_path(old);
-    }
-    TempDir dir;
-    std::filesystem::path old;
+    LoggedWorkingDir workingDir;
 };
-} // namespace
 
-TEST_F(ScreenshotInDir, LettersWithinOneSecondAndOverwriteAfterY)
+// 9:05:07 on 3 April 2009.
+struct tm exampleTime()
 {
-    // Without an engine only the names are chosen; the test marks them taken.
     struct tm time = {};
     time.tm_year = 2009 - 1900;
     time.tm_mon = 3;
@@ -195,6 +164,14 @@ TEST_F(ScreenshotInDir, LettersWithinOneSecondAndOverwriteAfterY)
     time.tm_hour = 9;
     time.tm_min = 5;
     time.tm_sec = 7;
+    return time;
+}
+} // namespace
+
+TEST_F(ScreenshotInDir, LettersWithinOneSecondAndOverwriteAfterY)
+{
+    // Without an engine only the names are chosen; the test marks them taken.
+    const struct tm time = exampleTime();
     takeScreenshotAt(nullptr, time);
     EXPECT_EQ(getLastScreenshotName(), "Screenshots/shot_2009_04_03__9_05_07_A.bmp");
     writeWholeFile(getLastScreenshotName(), "x");

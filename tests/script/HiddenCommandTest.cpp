@@ -15,21 +15,9 @@ namespace
 class HiddenCommandTest : public ::testing::Test
 {
   protected:
-    void SetUp() override
-    {
-        old = std::filesystem::current_path();
-        std::filesystem::current_path(dir.path());
-        Logger::getInstance()->setLogLevel(4);
-    }
-    void TearDown() override
-    {
-        Logger::cleanInstance();
-        win::clearManualTime();
-        std::filesystem::current_path(old);
-    }
-    std::string log() { return readWholeFile("log.txt"); }
-    TempDir dir;
-    std::filesystem::path old;
+    void TearDown() override { win::clearManualTime(); }
+    std::string log() { return workingDir.log(); }
+    LoggedWorkingDir workingDir;
 };
 } // namespace
 
