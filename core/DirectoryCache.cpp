@@ -217,6 +217,19 @@ std::string DirectoryCache::resolve(const std::string &path)
     return directory;
 }
 
+std::string DirectoryCache::resolveForWrite(const std::string &path)
+{
+    std::string name = normalizeSeparators(path);
+    std::string existing = resolve(name);
+    if (!existing.empty())
+        return existing;
+    size_t slash = name.find_last_of('/');
+    if (slash == std::string::npos || slash == 0)
+        return name;
+    std::string parent = resolve(name.substr(0, slash));
+    return parent.empty() ? name : parent + name.substr(slash);
+}
+
 void DirectoryCache::forget(const std::string &realPath)
 {
     // Rare (a file went away under us): start over for the names, and read

@@ -35,6 +35,10 @@ class DirectoryCache
     // real letter case; empty when there is none. Exact-case names win over
     // other spellings in the same directory.
     std::string resolve(const std::string &path);
+    // Where to write a file of that name: an existing file of any spelling
+    // is replaced, else the name goes into the existing directory of any
+    // spelling; with "/" separators.
+    std::string resolveForWrite(const std::string &path);
     // Drops what is cached about a resolved path and its directories, when
     // the file then failed to open.
     void forget(const std::string &realPath);

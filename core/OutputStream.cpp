@@ -1,6 +1,7 @@
 // Plain file output buffer and the stream's little-endian writers.
 #include "core/OutputStream.h"
 
+#include "core/DirectoryCache.h"
 #include "core/Logger.h"
 
 #include <cstring>
@@ -13,7 +14,8 @@ namespace filesystem
 // The data goes to a temporary file beside the target, which replaces the
 // target only when every byte was written, so a cut-off write leaves the old
 // file in place.
-OutputFileStreamBuffer::OutputFileStreamBuffer(const std::string &path) : path(path), tempPath(path + ".tmp")
+OutputFileStreamBuffer::OutputFileStreamBuffer(const std::string &name)
+    : path(DirectoryCache::getInstance().resolveForWrite(name)), tempPath(path + ".tmp")
 {
     file = fopen(tempPath.c_str(), "wb");
 }

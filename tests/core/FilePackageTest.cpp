@@ -6,6 +6,7 @@
 #include "core/OutputStream.h"
 #include "core/StandardPackage.h"
 
+#include "LooseFilesTest.h"
 #include "MemoryPackage.h"
 #include "TestHelpers.h"
 
@@ -23,40 +24,7 @@ struct CapturingListener : ILoggerListener
     void logMessage(const char *text, int) override { lines.push_back(text); }
 };
 
-// Runs the test inside a fresh working directory, as the game runs in its
-// data directory.
-class InTempDir : public ::testing::Test
-{
-  protected:
-    void SetUp() override
-    {
-        oldDir = std::filesystem::current_path();
-        std::filesystem::current_path(dir.path());
-        DirectoryCache::getInstance().clear();
-    }
-    void TearDown() override
-    {
-        std::filesystem::current_path(oldDir);
-        DirectoryCache::getInstance().clear();
-    }
-    TempDir dir;
-    std::filesystem::path oldDir;
-};
-
-void put(const std::string &path, const std::string &text)
-{
-    std::filesystem::path parent = std::filesystem::path(path).parent_path();
-    if (!parent.empty())
-        std::filesystem::create_directories(parent);
-    std::ofstream(path, std::ios::binary) << text;
-}
-
-std::string readAll(InputStream stream)
-{
-    std::string text(size_t(stream.getSize()), '\0');
-    stream.read(text.data(), stream.getSize());
-    return text;
-}
+using InTempDir = LooseFilesTest;
 
 std::shared_ptr<MemoryPackage> memoryPackage(std::map<std::string, std::string> files)
 {

@@ -5,7 +5,7 @@
 #include "core/Logger.h"
 #include "core/StandardPackage.h"
 
-#include "TestHelpers.h"
+#include "LooseFilesTest.h"
 
 #include <gtest/gtest.h>
 
@@ -22,21 +22,6 @@ struct CapturingListener : ILoggerListener
     void logMessage(const char *text, int) override { lines.push_back(text); }
 };
 
-void put(const std::filesystem::path &path, const std::string &text)
-{
-    if (!path.parent_path().empty())
-        std::filesystem::create_directories(path.parent_path());
-    std::ofstream(path, std::ios::binary) << text;
-}
-
-std::string readAll(InputStream stream)
-{
-    std::string text(size_t(stream.getSize()), '\0');
-    int got = stream.readSome(text.data(), stream.getSize());
-    text.resize(size_t(got));
-    return text;
-}
-
 uint32_t get32(const std::string &bytes, size_t at)
 {
     return uint32_t((unsigned char)bytes[at]) | uint32_t((unsigned char)bytes[at + 1]) << 8 |
@@ -50,14 +35,12 @@ void set32(std::string &bytes, size_t at, uint32_t value)
 }
 
 // Archives made by the standard zip tool from files written here.
-class ZipFixture : public ::testing::Test
+class ZipFixture : public LooseFilesTest
 {
   protected:
     void SetUp() override
     {
-        oldDir = std::filesystem::current_path();
-        std::filesystem::current_path(dir.path());
-        DirectoryCache::getInstance().clear();
+        LooseFilesTest::SetUp();
         Logger::getInstance()->setLogLevel(2);
         Logger::getInstance()->setListenerLogLevel(2);
         Logger::getInstance()->setListener(&listener);
@@ -66,8 +49,7 @@ class ZipFixture : public ::testing::Test
     {
         Logger::getInstance()->setListener(nullptr);
         Logger::getInstance()->setLogLevel(0);
-        std::filesystem::current_path(oldDir);
-        DirectoryCache::getInstance().clear();
+        LooseFilesTest::TearDown();
     }
 
     void makeZip(const std::string &archive, const std::map<std::string, std::string> &files)
@@ -81,7 +63,8 @@ class ZipFixture : public ::testing::Test
         std::filesystem::remove_all(staging);
     }
 
-    // Patches every local and central header of the named member.
+    // Patches a field of every local and central header of the named member;
+    // npos leaves that kind of header alone.
     void patchMember(const std::string &archive, const std::string &name, size_t localField,
                      size_t centralField, uint32_t value)
     {
@@ -92,7 +75,9 @@ class ZipFixture : public ::testing::Test
             size_t nameAt = signature == 0x04034b50 ? at + 30 : signature == 0x02014b50 ? at + 46 : 0;
             if (nameAt == 0 || bytes.compare(nameAt, name.size(), name) != 0)
                 continue;
-            set32(bytes, at + (signature == 0x04034b50 ? localField : centralField), value);
+            size_t field = signature == 0x04034b50 ? localField : centralField;
+            if (field != std::string::npos)
+                set32(bytes, at + field, value);
         }
         put(archive, bytes);
     }
@@ -109,8 +94,6 @@ class ZipFixture : public ::testing::Test
         return listener.lines.empty() ? std::string() : listener.lines.back();
     }
 
-    TempDir dir;
-    std::filesystem::path oldDir;
     CapturingListener listener;
 };
 
@@ -229,7 +212,7 @@ TEST_F(ZipFixture, HostileArchivesGiveShortStreamsAndALogLine)
 
     // A member claiming more than the central directory says.
     makeZip("mismatch.nqz", {{"m.txt", content}});
-    patchMember("mismatch.nqz", "m.txt", 22, 1000, 0x40000000);
+    patchMember("mismatch.nqz", "m.txt", 22, std::string::npos, 0x40000000);
     clearLog();
     EXPECT_EQ(readAll(ZipPackage("mismatch.nqz").getFile("m.txt")), "");
     EXPECT_EQ(lastLog(), "ZipPackage - cannot open member m.txt of archive mismatch.nqz");
