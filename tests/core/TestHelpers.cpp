@@ -18,11 +18,16 @@ TempDir::~TempDir()
     std::filesystem::remove_all(dir, ignored);
 }
 
+#include "core/DirectoryCache.h"
 #include "core/Logger.h"
+
+// Loose-file listings are cached by relative path: a new working directory
+// needs a fresh cache.
 
 LoggedWorkingDir::LoggedWorkingDir() : old(std::filesystem::current_path())
 {
     std::filesystem::current_path(temp.path());
+    norquell::filesystem::DirectoryCache::getInstance().clear();
     Logger::cleanInstance();
     Logger::getInstance()->setLogLevel(4);
 }
@@ -31,4 +36,5 @@ LoggedWorkingDir::~LoggedWorkingDir()
 {
     Logger::cleanInstance();
     std::filesystem::current_path(old);
+    norquell::filesystem::DirectoryCache::getInstance().clear();
 }

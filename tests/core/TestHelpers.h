@@ -28,7 +28,9 @@ inline std::string readWholeFile(const std::string &path)
 
 inline void writeWholeFile(const std::string &path, const std::string &text)
 {
-    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+    std::filesystem::path parent = std::filesystem::path(path).parent_path();
+    if (!parent.empty())
+        std::filesystem::create_directories(parent);
     std::ofstream(path, std::ios::binary) << text;
 }
 
