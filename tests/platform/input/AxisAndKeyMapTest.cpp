@@ -131,6 +131,16 @@ TEST(KeyMap, EveryMappedKeyRoundTrips)
         EXPECT_EQ(input::scancodeOfKeyCode(outside), 0);
 }
 
+// Every key of a PC keyboard: the USB usages from A to the menu key, and
+// the eight modifiers.
+TEST(KeyMap, EveryPcKeyboardKeyHasACode)
+{
+    for (int scancode = 4; scancode <= 101; ++scancode)
+        EXPECT_NE(input::keyCodeOfScancode(scancode), 0) << scancode;
+    for (int scancode = 224; scancode <= 231; ++scancode)
+        EXPECT_NE(input::keyCodeOfScancode(scancode), 0) << scancode;
+}
+
 // Every key that key binding files give a name has a key behind it.
 TEST(KeyMap, EveryNamedBindingKeyHasAnSdlKey)
 {

@@ -183,6 +183,7 @@ TEST_F(InputDevicesTest, RequestedJoystickWithoutControllerStaysDisabled)
     input_update();
     EXPECT_FALSE(devices.isOpen(Device::Joystick1));
     EXPECT_EQ(devices.getReadCount(Device::Joystick1), 0);
+    EXPECT_EQ(logLines, (std::vector<std::string>{"4 Input device not available: joystick 1"}));
     int x = -1, y = -1, rx = -1, ry = -1, z = -1, rz = -1;
     input_get_joystick_axes(0, &x, &y, &rx, &ry, &z, &rz);
     EXPECT_EQ((std::vector<int>{x, y, rx, ry, z, rz}), (std::vector<int>(6, 0)));
@@ -394,6 +395,7 @@ TEST_F(InputDevicesTest, DeviceThatCannotOpenIsNeverRead)
     devices.setFrame(frame);
     input_update();
     EXPECT_EQ(devices.getReadCount(Device::Keyboard), 0);
+    EXPECT_EQ(logLines, (std::vector<std::string>{"4 Input device not available: keyboard"}));
     EXPECT_FALSE(input_is_key_down(DIK_SPACE));
     EXPECT_TRUE(input_is_key_down(INPUT_MOUSE_RIGHT));
 }
