@@ -375,12 +375,10 @@ TEST_F(InputDevicesTest, FailedCreationShowsTheBoxAndLeavesEverythingReleased)
     input_set_mouse_limits(100, 100, 0);
     input_set_mouse_position(5, 5, 0);
     EXPECT_EQ(devices.getClip(), nullptr);
-    int x = -1, y = -1, dx = -1, dy = -1, jx = -1;
+    int dx = -1, dy = -1, jx = -1;
     input_get_mouse_state(nullptr, nullptr, &dx, &dy, 0);
     input_get_joystick_axes(0, &jx, nullptr, nullptr, nullptr, nullptr, nullptr);
     EXPECT_EQ((std::vector<int>{dx, dy, jx}), (std::vector<int>{0, 0, 0}));
-    (void)x;
-    (void)y;
     for (int code = 0; code < INPUT_CODE_COUNT; ++code)
         ASSERT_FALSE(input_is_key_down(code));
 }
