@@ -18,6 +18,7 @@
 #include "game/Version.h"
 #include "game/WindowHook.h"
 #include "platform/engine/IVrell3D.h"
+#include "platform/input/InputDevices.h"
 #include "platform/win/Clock.h"
 #include "platform/win/Process.h"
 #include "platform/win/Window.h"
@@ -65,6 +66,46 @@ struct Session
     std::unique_ptr<LoggerSink> loggerSink;
     IVrell3D *engine = nullptr;
 };
+
+// The input devices report into the game's log.
+void logInputMessage(int level, const char *message)
+{
+    Logger *log = Logger::getInstance();
+    switch (level)
+    {
+    case 1:
+        log->error(message);
+        break;
+    case 2:
+        log->warning(message);
+        break;
+    case 3:
+        log->info(message);
+        break;
+    default:
+        log->debug(message);
+        break;
+    }
+}
+
+// The input devices, with every mouse clipped to the screen as seen at the
+// mouse sensitivity and placed in its middle.
+void startInput(IVrell3D *engine, const ShellOptions &options)
+{
+    int flags = inputDeviceFlags(options.mouseEnabled, options.keyboardEnabled, options.joystickEnabled);
+    input_set_log_function(&logInputMessage);
+    input_init(engine->getWindowHandle(), flags);
+    input_set_acquired(true);
+    int width = screenWidth, height = screenHeight;
+    if (!options.mouseForceGivenBoundary)
+        engine->getRenderSize(width, height);
+    float sensitivity = clampMouseSensitivity(options.mouseSensitivity);
+    int right = static_cast<int>(static_cast<float>(width) / sensitivity);
+    int bottom = static_cast<int>(static_cast<float>(height) / sensitivity);
+    input_set_mouse_limits(right, bottom, -2);
+    input_set_mouse_position(right / 2, bottom / 2, -2);
+    input_update();
+}
 
 // The picture of "load_screen" over the whole window while the game starts.
 void showLoadScreen(IVrell3D *engine, const std::string &fileName)
@@ -174,6 +215,7 @@ bool startUp(Session &session, const std::vector<std::string> &commandLine)
     }
 
     // 12. Display options; input devices and the mouse area.
+    startInput(engine, options);
     // 13. Texture detail, lightmaps, the scene and the load screen.
     engine->setTextureDetail(engineTextureDetail(options.textureDetailLevel));
     engine->setHighQualityLightmap(options.highQualityLightmap);
@@ -198,6 +240,7 @@ bool startUp(Session &session, const std::vector<std::string> &commandLine)
     // 20. Logo videos, unless compile-only.
     // 21. Menu background; then the loop's clocks start.
     Timer::update();
+    input_update();
     return true;
 }
 
@@ -233,6 +276,7 @@ void runMainLoop(Session &session)
             ++mainLoopTickCount;
         }
         // 4. Input devices; timer.
+        input_update();
         Timer::update();
         // 5. Frame cap.
         if (minimumFrame > 0)
@@ -336,6 +380,7 @@ void shutDown(Session &session)
     // 5. Unit types and actors, part types.
     // 6. Sound mixer and library, console window, Wexel and its driver.
     // 7. Input devices; the engine instance.
+    input_shutdown();
     engineScene = nullptr;
     if (session.engine != nullptr)
         session.engine->release();

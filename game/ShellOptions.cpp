@@ -31,6 +31,9 @@ ShellOptions loadShellOptions()
     o.cameraTimeFactor = getOptionFloat(OPTION_CAMERA_TIME_FACTOR);
     o.mouseSensitivity = getOptionFloat(OPTION_MOUSE_SENSITIVITY);
     o.mouseForceGivenBoundary = getOptionBool(OPTION_MOUSE_FORCE_GIVEN_BOUNDARY);
+    o.mouseEnabled = getOptionBool(OPTION_MOUSE_ENABLED);
+    o.keyboardEnabled = getOptionBool(OPTION_KEYBOARD_ENABLED);
+    o.joystickEnabled = getOptionBool(OPTION_JOYSTICK_ENABLED);
     o.renderMaxFps = getOptionInt(OPTION_RENDER_MAX_FPS);
     o.cleanupSkipRate = getOptionInt(OPTION_CLEANUP_SKIP_RATE);
     o.createErrorLog = getOptionBool(OPTION_CREATE_ERROR_LOG);

@@ -27,6 +27,9 @@ struct ShellOptions
     float cameraTimeFactor = 0;
     float mouseSensitivity = 0;
     bool mouseForceGivenBoundary = false;
+    bool mouseEnabled = false;
+    bool keyboardEnabled = false;
+    bool joystickEnabled = false;
     int renderMaxFps = 0;
     int cleanupSkipRate = 0;
     bool createErrorLog = false;
