@@ -1,0 +1,3 @@
+#include "script/Script.h"
+#include <gtest/gtest.h>
+TEST(Smoke, NameHash) { EXPECT_EQ(nameHash("abc"), 31127); }
