@@ -53,6 +53,42 @@ class ScriptProcess
     void leaveLocalScope();
 
     bool isUserStackEmpty() const { return userStack.empty(); }
+    void pushUserStack(intptr_t word)
+    {
+        userStack.push_back(word);
+        ++userStackSize;
+    }
+    // The caller checks isUserStackEmpty first.
+    intptr_t popUserStack()
+    {
+        intptr_t word = userStack.back();
+        userStack.pop_back();
+        --userStackSize;
+        return word;
+    }
+
+    // Pushes a frame (returnPosition, if-depth, if-taken) and clears the if state.
+    void pushFrame(intptr_t returnPosition)
+    {
+        ipStack.push_back(returnPosition);
+        ipStack.push_back(ifDepth);
+        ipStack.push_back(ifTaken ? 1 : 0);
+        ifDepth = 0;
+        ifTaken = false;
+    }
+    // Pops a frame into the if state; false on an empty stack.
+    bool popFrame(intptr_t *returnPosition)
+    {
+        if (ipStack.size() < 3)
+            return false;
+        ifTaken = ipStack.back() != 0;
+        ifDepth = static_cast<int>(ipStack[ipStack.size() - 2]);
+        *returnPosition = ipStack[ipStack.size() - 3];
+        ipStack.resize(ipStack.size() - 3);
+        return true;
+    }
+    // The return position of the top frame, or 0 on an empty stack.
+    intptr_t peekFrame() const { return ipStack.size() < 3 ? 0 : ipStack[ipStack.size() - 3]; }
 
     // Continues where other is; nothing happens when other runs another script.
     void copyFrom(const ScriptProcess &other);

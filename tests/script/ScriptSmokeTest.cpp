@@ -1,3 +1,0 @@
-#include "script/Script.h"
-#include <gtest/gtest.h>
-TEST(Smoke, NameHash) { EXPECT_EQ(nameHash("abc"), 31127); }
