@@ -166,6 +166,7 @@ class Script
     void compileVariableCommand(int id, const char *data);
     void compileSetArrayVariableValues(const char *data);
     void compileSub(int id, const char *data);
+    void declareGeneratedSub(const std::string &subName);
     void compileCall(int id, const char *word, const char *data);
     void compileParamGetVariable(const char *data);
     void compileExternInclude(const char *data);

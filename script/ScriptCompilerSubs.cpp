@@ -142,6 +142,23 @@ SubDeclaration parseSubDeclaration(std::string_view text)
 
 // [SECTION] subs
 
+// The enter and leave subs of a typed sub: their names are taken as they are,
+// whatever characters the sub's own name holds.
+void Script::declareGeneratedSub(const std::string &subName)
+{
+    if (size >= maxSize)
+        return;
+    if (size >= allocated)
+        growArrays();
+    store(size, Sub, subName.c_str());
+    if (subTable.emplace(nameHash(subName), size).second)
+        subOrder.emplace_back(subName, size);
+    else
+        compileError("Script::addCommand - Sub already defined within script.");
+    scriptLoadState().lastDeclaredSub = subName;
+    keep();
+}
+
 void Script::compileSub(int id, const char *data)
 {
     if (!data)
@@ -163,7 +180,7 @@ void Script::compileSub(int id, const char *data)
     if (d.extended && !duplicate)
     {
         std::string count = std::to_string(d.parameters.size());
-        addCommand("sub", (enterPrefix + d.name).c_str());
+        declareGeneratedSub(enterPrefix + d.name);
         addCommand("_pushCallStack_marker", count.c_str());
         if (!d.returnsInt)
             addCommand("_pushCallStack_int", nullptr);
@@ -176,7 +193,7 @@ void Script::compileSub(int id, const char *data)
             }
         }
         addCommand("endSub", nullptr);
-        addCommand("sub", (leavePrefix + d.name).c_str());
+        declareGeneratedSub(leavePrefix + d.name);
         if (!d.returnsInt)
             addCommand("_popCallStack_int", nullptr);
         addCommand("_popCallStack_marker", count.c_str());

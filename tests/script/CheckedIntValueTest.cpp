@@ -1,6 +1,6 @@
 // The value register: what each operation reports and computes.
-#include "ScriptTestSupport.h"
 #include "script/CheckedIntValue.h"
+#include "ScriptTestSupport.h"
 #include "script/ScriptProcess.h"
 
 #include <functional>
@@ -100,10 +100,11 @@ TEST(CheckedIntValue, DivisionByZero)
     v %= 0;
     EXPECT_EQ(v.getStoredValue(), 9);
     EXPECT_EQ(v / 0, 0);
-    EXPECT_EQ(log.problems(), (std::vector<std::string>{"W: CheckedIntValue - division by zero (/ int).",
-                                                        "W: CheckedIntValue - division by zero (/ CheckedIntValue).",
-                                                        "W: CheckedIntValue - division by zero (% int).",
-                                                        "W: CheckedIntValue - division by zero (CheckedIntValue / int)."}));
+    EXPECT_EQ(log.problems(),
+              (std::vector<std::string>{"W: CheckedIntValue - division by zero (/ int).",
+                                        "W: CheckedIntValue - division by zero (/ CheckedIntValue).",
+                                        "W: CheckedIntValue - division by zero (% int).",
+                                        "W: CheckedIntValue - division by zero (CheckedIntValue / int)."}));
 }
 
 TEST(CheckedIntValue, ArithmeticWrapsIn32Bits)

@@ -1,6 +1,6 @@
 // Script process stacks, limits, copies and ids.
-#include "ScriptTestSupport.h"
 #include "script/ScriptProcess.h"
+#include "ScriptTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -27,7 +27,8 @@ TEST(ScriptProcess, CallParamStackRefusesThe65537thEntryAndPopOnEmptyGivesZero)
     for (int i = 0; i < 65537; ++i)
         process.pushCallParamStack(i);
     EXPECT_EQ(log.problems(),
-              std::vector<std::string>{"E: ScriptProcess::pushCallParamStack - Allowed maximum stack size reached."});
+              std::vector<std::string>{
+                  "E: ScriptProcess::pushCallParamStack - Allowed maximum stack size reached."});
     int popped = 0;
     int last = -1;
     while (!process.isCallParamStackEmpty())
@@ -41,8 +42,8 @@ TEST(ScriptProcess, CallParamStackRefusesThe65537thEntryAndPopOnEmptyGivesZero)
     EXPECT_EQ(last, 65535);
     log.clear();
     EXPECT_EQ(process.popCallParamStack(), 0);
-    EXPECT_EQ(log.problems(),
-              std::vector<std::string>{"E: ScriptProcess::popCallParamStack - Attempt to pop from empty stack."});
+    EXPECT_EQ(log.problems(), std::vector<std::string>{
+                                  "E: ScriptProcess::popCallParamStack - Attempt to pop from empty stack."});
 }
 
 TEST(ScriptProcess, LocalAndScopeStackLimits)
@@ -55,8 +56,9 @@ TEST(ScriptProcess, LocalAndScopeStackLimits)
     for (int i = 0; i < 8193; ++i)
         process.enterLocalScope();
     EXPECT_EQ(log.problems(),
-              (std::vector<std::string>{"E: ScriptProcess::pushLocalVarStack - Allowed maximum stack size reached.",
-                                        "E: ScriptProcess::enterLocalScope - Allowed maximum stack size reached."}));
+              (std::vector<std::string>{
+                  "E: ScriptProcess::pushLocalVarStack - Allowed maximum stack size reached.",
+                  "E: ScriptProcess::enterLocalScope - Allowed maximum stack size reached."}));
 }
 
 TEST(ScriptProcess, LeaveLocalScopeRestoresTheSavedCount)
@@ -75,7 +77,8 @@ TEST(ScriptProcess, LeaveLocalScopeRestoresTheSavedCount)
     LogCapture log;
     process.leaveLocalScope();
     EXPECT_EQ(log.problems(),
-              std::vector<std::string>{"E: ScriptProcess::leaveLocalScope - Attempt to pop from empty scope stack."});
+              std::vector<std::string>{
+                  "E: ScriptProcess::leaveLocalScope - Attempt to pop from empty scope stack."});
 }
 
 TEST(ScriptProcess, IdsCountFrom1000AndWrapAfterOneBillion)

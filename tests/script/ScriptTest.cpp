@@ -12,14 +12,16 @@ TEST(ScriptKeywords, The56KeywordsInTheirFixedOrder)
     std::string all;
     for (int i = 0; i < ScriptKeyword::Count; ++i)
         all += std::string(i ? " " : "") + ScriptKeyword::names[i];
-    EXPECT_EQ(all, "noOperation goto label call sub endSub if then else endif select endSelect case default null "
-                   "externInclude _externCallPush _externCallPop return _externCallReturn pushValue popValue global "
-                   "local setVariable getVariable sharedLocal setSecondary getSecondary addSecondary "
-                   "decreaseSecondary multiplySecondary divideSecondary loop endLoop breakLoop restartLoop subExists "
-                   "callIfExists addVariableToValue decreaseVariableFromValue addValueToVariable "
-                   "decreaseValueFromVariable _externCallReturnMultiple permanentGlobal setArrayVariableValues "
-                   "_returnMultiple cases _upToCase _pushCallStack_int _popCallStack_int _pushCallStack_marker "
-                   "_popCallStack_marker _paramGetVariable variableEqualsValue interface");
+    EXPECT_EQ(
+        all,
+        "noOperation goto label call sub endSub if then else endif select endSelect case default null "
+        "externInclude _externCallPush _externCallPop return _externCallReturn pushValue popValue global "
+        "local setVariable getVariable sharedLocal setSecondary getSecondary addSecondary "
+        "decreaseSecondary multiplySecondary divideSecondary loop endLoop breakLoop restartLoop subExists "
+        "callIfExists addVariableToValue decreaseVariableFromValue addValueToVariable "
+        "decreaseValueFromVariable _externCallReturnMultiple permanentGlobal setArrayVariableValues "
+        "_returnMultiple cases _upToCase _pushCallStack_int _popCallStack_int _pushCallStack_marker "
+        "_popCallStack_marker _paramGetVariable variableEqualsValue interface");
     EXPECT_EQ(Script::findInternalKeyword("variableEqualsValue"), 54);
     EXPECT_EQ(Script::findInternalKeyword("Goto"), -1) << "keywords are case-sensitive";
 }
@@ -64,7 +66,8 @@ TEST(Script, LookupsAndTheFirstOfTwoEqualLabels)
     EXPECT_EQ(script->getSubPosition("other"), 5);
     EXPECT_EQ(script->getLabelPosition("here"), 2);
     EXPECT_EQ(script->getLabelPosition("Here"), -1);
-    EXPECT_TRUE(log.contains("E: Script::addCommand - Label already defined within script. (file t.krs, line 3)"));
+    EXPECT_TRUE(
+        log.contains("E: Script::addCommand - Label already defined within script. (file t.krs, line 3)"));
 }
 
 TEST(Script, ArraysGrowByDoublingAndKeepTheirContents)
@@ -92,14 +95,15 @@ TEST(Script, CreateNewProcessStartsAtTheSubWithUninitialisedRegisters)
     LogCapture log;
     process = script->createNewProcess("missing");
     EXPECT_EQ(process->getIp(), 0);
-    EXPECT_EQ(log.problems(), std::vector<std::string>{"E: Script::createNewProcess - Start sub was not found."});
+    EXPECT_EQ(log.problems(),
+              std::vector<std::string>{"E: Script::createNewProcess - Start sub was not found."});
     delete process;
 }
 
 TEST(Script, ShortListingShowsTenCommandsEachSideOfTheIp)
 {
-    std::vector<std::pair<const char *, const char *>> statements = {{"sub", "main"}, {"if", nullptr},
-                                                                     {"then", nullptr}};
+    std::vector<std::pair<const char *, const char *>> statements = {
+        {"sub", "main"}, {"if", nullptr}, {"then", nullptr}};
     for (int i = 0; i < 20; ++i)
         statements.push_back({"waitTicks", "7"});
     auto script = compileStatements(statements);
@@ -107,7 +111,8 @@ TEST(Script, ShortListingShowsTenCommandsEachSideOfTheIp)
     process->setIp(3);
     *process->getLastValue() = 4;
     std::string listing = script->getProcessInfo(process, false);
-    EXPECT_EQ(listing.substr(0, 73), "\r\nScript: t\r\nProcess last value: 4\r\nProcess secondary value: 0\r\n[ 00000 ]");
+    EXPECT_EQ(listing.substr(0, 73),
+              "\r\nScript: t\r\nProcess last value: 4\r\nProcess secondary value: 0\r\n[ 00000 ]");
     EXPECT_NE(listing.find("[ 00002 ]    if \r\n[ 00003 ]@   then  (never skipped)\r\n[ 00004 ]      "
                            "waitTicks 7\r\n"),
               std::string::npos)

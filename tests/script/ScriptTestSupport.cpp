@@ -39,7 +39,10 @@ std::vector<std::string> LogCapture::problems()
     return result;
 }
 
-bool LogCapture::contains(const std::string &text) { return count(text) > 0; }
+bool LogCapture::contains(const std::string &text)
+{
+    return count(text) > 0;
+}
 
 int LogCapture::count(const std::string &text)
 {
@@ -58,17 +61,21 @@ void LogCapture::clear()
 
 namespace
 {
-const char *const commandNames[] = {"waitTicks", "print", "setSpeed", "stop", "__reserved_no_command",
+const char *const commandNames[] = {"waitTicks", "print",    "setSpeed", "stop", "__reserved_no_command",
                                     "setValue",  "SetVolume"};
 const int commandTypes[] = {1, 2, 3, 0, 0, 1, 3};
 } // namespace
 
-void registerTestCommands(ScriptManager *manager) { manager->setKeywords(7, commandNames, commandTypes); }
+void registerTestCommands(ScriptManager *manager)
+{
+    manager->setKeywords(7, commandNames, commandTypes);
+}
 
 std::shared_ptr<const ScriptCommandTable> testCommandTable()
 {
-    return std::make_shared<ScriptCommandTable>(std::vector<std::string>(std::begin(commandNames), std::end(commandNames)),
-                                                std::vector<int>(std::begin(commandTypes), std::end(commandTypes)));
+    return std::make_shared<ScriptCommandTable>(
+        std::vector<std::string>(std::begin(commandNames), std::end(commandNames)),
+        std::vector<int>(std::begin(commandTypes), std::end(commandTypes)));
 }
 
 std::string dumpCommands(const Script &script, int from)
@@ -94,7 +101,10 @@ ManagerScope::ManagerScope()
     registerTestCommands(manager);
 }
 
-ManagerScope::~ManagerScope() { ScriptManager::cleanInstance(); }
+ManagerScope::~ManagerScope()
+{
+    ScriptManager::cleanInstance();
+}
 
 Script *ManagerScope::load(const std::string &text, const std::string &scriptName, const char *fileName)
 {
@@ -102,8 +112,8 @@ Script *ManagerScope::load(const std::string &text, const std::string &scriptNam
     return manager->getScript(scriptName);
 }
 
-std::unique_ptr<Script> compileStatements(const std::vector<std::pair<const char *, const char *>> &statements,
-                                          const char *name)
+std::unique_ptr<Script>
+compileStatements(const std::vector<std::pair<const char *, const char *>> &statements, const char *name)
 {
     auto script = std::make_unique<Script>();
     script->setName(name);

@@ -11,7 +11,7 @@
 // Collects every log line (all levels) while it lives.
 class LogCapture : public ILoggerListener
 {
-public:
+  public:
     LogCapture();
     ~LogCapture() override;
     void logMessage(const char *text, int level) override;
@@ -23,7 +23,7 @@ public:
     int count(const std::string &text);
     void clear();
 
-private:
+  private:
     std::vector<std::string> collected;
 };
 
@@ -40,7 +40,7 @@ std::string dumpCommands(const Script &script, int from = 0);
 // A fresh manager with the test commands; cleaned at the end of the scope.
 class ManagerScope
 {
-public:
+  public:
     ManagerScope();
     ~ManagerScope();
     ScriptManager *operator->() const { return manager; }
@@ -48,11 +48,12 @@ public:
     // Parses text as file "test.krs" and returns the script of that name.
     Script *load(const std::string &text, const std::string &scriptName, const char *fileName = "test.krs");
 
-private:
+  private:
     ScriptManager *manager;
 };
 
 // A script with the test commands and name, compiled statement by statement
 // through Script::addCommand (no block parser).
-std::unique_ptr<Script> compileStatements(const std::vector<std::pair<const char *, const char *>> &statements,
-                                          const char *name = "t");
+std::unique_ptr<Script>
+compileStatements(const std::vector<std::pair<const char *, const char *>> &statements,
+                  const char *name = "t");
