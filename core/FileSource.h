@@ -6,7 +6,7 @@
 
 class IFileSource
 {
-public:
+  public:
     virtual ~IFileSource() = default;
     // False, with data left empty, when no file of that name can be read.
     virtual bool readFile(const std::string &name, std::vector<unsigned char> &data) = 0;
@@ -14,6 +14,6 @@ public:
 
 class DiskFileSource final : public IFileSource
 {
-public:
+  public:
     bool readFile(const std::string &name, std::vector<unsigned char> &data) override;
 };

@@ -37,10 +37,22 @@ Logger::~Logger()
         fclose(file);
 }
 
-void Logger::error(const char *message) { log(1, "ERROR: ", message); }
-void Logger::warning(const char *message) { log(2, "WARNING: ", message); }
-void Logger::info(const char *message) { log(3, "INFO: ", message); }
-void Logger::debug(const char *message) { log(4, "DEBUG: ", message); }
+void Logger::error(const char *message)
+{
+    log(1, "ERROR: ", message);
+}
+void Logger::warning(const char *message)
+{
+    log(2, "WARNING: ", message);
+}
+void Logger::info(const char *message)
+{
+    log(3, "INFO: ", message);
+}
+void Logger::debug(const char *message)
+{
+    log(4, "DEBUG: ", message);
+}
 
 void Logger::log(int lineLevel, const char *prefix, const char *message)
 {

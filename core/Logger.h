@@ -5,7 +5,7 @@
 
 class ILoggerListener
 {
-public:
+  public:
     virtual ~ILoggerListener() = default;
     virtual void logMessage(const char *text, int level) = 0;
 };
@@ -20,7 +20,7 @@ struct LoggerEntry
 // level is not above the file threshold; both thresholds start at 0.
 class Logger
 {
-public:
+  public:
     static Logger *getInstance();
     static void cleanInstance();
 
@@ -52,7 +52,7 @@ public:
 
     void writeText(const char *text, bool lineEnd);
 
-private:
+  private:
     void log(int lineLevel, const char *prefix, const char *message);
 
     int level = 0;

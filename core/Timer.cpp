@@ -16,7 +16,10 @@ int gameTime = 0;
 Randomizer *randomizer = nullptr;
 } // namespace
 
-void Timer::init() { update(); }
+void Timer::init()
+{
+    update();
+}
 
 void Timer::uninit() {}
 
@@ -28,23 +31,35 @@ void Timer::update()
                                     static_cast<uint32_t>(factorOffset));
 }
 
-int Timer::getTime() { return gameTime; }
+int Timer::getTime()
+{
+    return gameTime;
+}
 
-unsigned int Timer::getRealTime() { return realTime; }
+unsigned int Timer::getRealTime()
+{
+    return realTime;
+}
 
 void Timer::setTimeFactor(float factor)
 {
     float oldFactor = static_cast<float>(timeFactor) / 256.0f;
     int newFactor = static_cast<int>(factor * 256.0f);
     uint32_t now = win::timeGetTime();
-    factorOffset += static_cast<int>(static_cast<double>(now) *
-                                     (static_cast<double>(oldFactor) - static_cast<double>(newFactor) / 256.0));
+    factorOffset += static_cast<int>(
+        static_cast<double>(now) * (static_cast<double>(oldFactor) - static_cast<double>(newFactor) / 256.0));
     timeFactor = newFactor;
 }
 
-float Timer::getTimeFactor() { return static_cast<float>(timeFactor) / 256.0f; }
+float Timer::getTimeFactor()
+{
+    return static_cast<float>(timeFactor) / 256.0f;
+}
 
-void Timer::addSkipTime(int milliseconds) { skipTime += milliseconds; }
+void Timer::addSkipTime(int milliseconds)
+{
+    skipTime += milliseconds;
+}
 
 void Timer::resetForTests()
 {
@@ -68,9 +83,15 @@ void Randomizer::cleanInstance()
     randomizer = nullptr;
 }
 
-Randomizer::Randomizer() { srand(static_cast<unsigned>(time(nullptr))); }
+Randomizer::Randomizer()
+{
+    srand(static_cast<unsigned>(time(nullptr)));
+}
 
-int Randomizer::nextInt() { return rand() & 0x7fff; }
+int Randomizer::nextInt()
+{
+    return rand() & 0x7fff;
+}
 
 std::string getCurrentTimeString()
 {

@@ -7,7 +7,7 @@
 // an 8.8 fixed-point factor, minus the real time cut out with addSkipTime.
 class Timer
 {
-public:
+  public:
     static void init();
     static void uninit();
     // Reads the system timer and recomputes the game time.
@@ -25,7 +25,7 @@ public:
 
 class Randomizer
 {
-public:
+  public:
     static Randomizer *getInstance();
     static void cleanInstance();
     // Seeds the C library generator with the current time in seconds.

@@ -108,9 +108,9 @@ TEST(LinkedList, SnapshotWalksACopy)
     EXPECT_EQ(LinkedList::getNodePoolUsed(), usedBefore - 2);
 }
 
-// Runs last in this file's order of registration; leaves no nodes behind.
 TEST(LinkedList, PoolDoublesPastHalfAndIsFreedWhenUnused)
 {
+    LinkedList creator;
     int capacity = LinkedList::getNodePoolCapacity();
     ASSERT_GE(capacity, 65536);
     int toAdd = capacity / 2 - LinkedList::getNodePoolUsed() + 1;
