@@ -466,6 +466,8 @@ void Script::copySubBody(const Script &source, int first, int end)
                 hasDatum = true;
             }
         }
+        // A copied call already has its enter and leave code around it.
+        ScopedFlag plainCall(scriptLoadState().innerCall, id == Call || id == CallIfExists);
         if (!addCommand(word.c_str(), hasDatum ? datum.c_str() : nullptr))
             compileError("Script::addCommand - externInclude, included command unknown here.");
     }

@@ -5,10 +5,7 @@
 #include "script/ScriptLoadState.h"
 #include "script/ScriptManager.h"
 
-#if __has_include("core/SimpleParser.h")
 #include "core/SimpleParser.h"
-#define VARN_HAVE_SIMPLE_PARSER 1
-#endif
 
 #include <cctype>
 #include <chrono>
@@ -247,28 +244,32 @@ void ScriptManager::loadInternalPreprocessorMacros(const char *fileName)
         log->debug(fileName ? fileName : "");
         return;
     }
-#ifdef VARN_HAVE_SIMPLE_PARSER
     SimpleParser parser;
     parser.loadMemoryFile(text.data(), static_cast<int>(text.size()));
+    // The parser's report form, naming the macro file.
+    auto lineError = [&](const char *message)
+    {
+        log->error(std::string(message) + " (file " + fileName + ", line " +
+                   std::to_string(parser.getLineNumber()) + ")");
+    };
     while (parser.next())
     {
         std::string_view lineText = parser.getLine() ? parser.getLine() : "";
         if (lineText.empty() || lineText[0] != '%')
         {
-            parser.error(
+            lineError(
                 "ScriptManager::loadInternalPreprocessorMacros - Invalid non-preprocessor line encountered.");
             continue;
         }
         if (lineText.substr(0, 8) != "%define ")
         {
-            parser.error(
-                "ScriptManager::loadInternalPreprocessorMacros - Invalid non-define line encountered.");
+            lineError("ScriptManager::loadInternalPreprocessorMacros - Invalid non-define line encountered.");
             continue;
         }
         std::string_view rest = lineText.substr(8);
         if (!rest.empty() && isBlank(rest[0]))
         {
-            parser.error(
+            lineError(
                 "ScriptManager::loadInternalPreprocessorMacros - Assuming single whitespace seperators, but "
                 "encountered multiple whitespaces.");
             continue;
@@ -277,20 +278,19 @@ void ScriptManager::loadInternalPreprocessorMacros(const char *fileName)
         std::string_view macroName = rest.substr(0, blank);
         if (macroName.size() < 2)
         {
-            parser.error("ScriptManager::loadInternalPreprocessorMacros - Macro names less than 2 chars not "
-                         "accepted.");
+            lineError("ScriptManager::loadInternalPreprocessorMacros - Macro names less than 2 chars not "
+                      "accepted.");
             continue;
         }
         if (blank == std::string_view::npos)
         {
-            parser.error("ScriptManager::loadInternalPreprocessorMacros - Invalid macro definition, "
-                         "parameter expected "
-                         "(macros expanding to empty string not allowed).");
+            lineError("ScriptManager::loadInternalPreprocessorMacros - Invalid macro definition, "
+                      "parameter expected "
+                      "(macros expanding to empty string not allowed).");
             continue;
         }
         macros.push_back({std::string(macroName), std::string(rest.substr(blank + 1))});
     }
-#endif
     auto elapsed =
         std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started)
             .count();

@@ -2,31 +2,10 @@
 // and the compile reports with file and line.
 #include "script/ScriptManager.h"
 
-#include "core/FileSource.h"
+#include "core/FilePackageManager.h"
+#include "core/FileTime.h"
 #include "core/Logger.h"
 #include "script/ScriptLoadState.h"
-
-#include <filesystem>
-#include <system_error>
-
-namespace
-{
-DiskFileSource &diskFiles()
-{
-    static DiskFileSource source;
-    return source;
-}
-
-// Seconds of the file's last change on disk, -1 when it cannot be read there.
-int64_t scriptFileTime(const std::string &fileName)
-{
-    std::error_code error;
-    auto time = std::filesystem::last_write_time(fileName, error);
-    if (error)
-        return -1;
-    return std::chrono::duration_cast<std::chrono::seconds>(time.time_since_epoch()).count();
-}
-} // namespace
 
 ScriptManager *ScriptManager::getInstance()
 {
@@ -102,7 +81,7 @@ void ScriptManager::report(const char *text, bool isError)
 bool ScriptManager::readScriptFile(const std::string &fileName, std::string &text)
 {
     std::vector<unsigned char> data;
-    IFileSource *source = fileSource ? fileSource : &diskFiles();
+    IFileSource *source = fileSource ? fileSource : &norquell::filesystem::FilePackageManager::getInstance();
     if (!source->readFile(fileName, data))
         return false;
     text.assign(data.begin(), data.end());
@@ -113,7 +92,7 @@ void ScriptManager::registerFile(const std::string &fileName)
 {
     ScriptLoadedFile &file = loadedFiles[nameHash(fileName)];
     file.name = fileName;
-    file.modificationTime = scriptFileTime(fileName);
+    file.modificationTime = norquell::filesystem::getFileTime(fileName);
 }
 
 void ScriptManager::deleteScript(Script *script)
