@@ -135,6 +135,8 @@ class Script
     static void resetNonPermanentGlobalVariables();
     // A new list of the globals' own name texts; the caller deletes the list.
     static LinkedList *getGlobalVariableList(bool onlyPermanent);
+    // Removes every global: for tools and fuzzing only, the game never does.
+    static void deleteAllGlobalVariables();
     // The global of that hash, or null (the interpreter's lookup).
     static ScriptVariable *findGlobalVariable(int hash);
     // Stores a new global under the hash (the compiler's declarations).

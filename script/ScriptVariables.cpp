@@ -40,6 +40,8 @@ ScriptVariable *Script::addGlobalVariable(int hash, std::unique_ptr<ScriptVariab
     return slot.get();
 }
 
+void Script::deleteAllGlobalVariables() { globalTable().clear(); }
+
 bool Script::setGlobalIntVariableValue(std::string_view varName, int value)
 {
     ScriptVariable *variable = findTyped(varName, ScriptVariableType::Int);
