@@ -40,7 +40,10 @@ ScriptVariable *Script::addGlobalVariable(int hash, std::unique_ptr<ScriptVariab
     return slot.get();
 }
 
-void Script::deleteAllGlobalVariables() { globalTable().clear(); }
+void Script::deleteAllGlobalVariables()
+{
+    globalTable().clear();
+}
 
 bool Script::setGlobalIntVariableValue(std::string_view varName, int value)
 {

@@ -16,8 +16,8 @@ TEST(ScriptVariables, GlobalsAreCreatedAtCompileTimeWithTheirTypes)
                                      {"global", "float,varF"},
                                      {"global", "position,varP"},
                                      {"permanentGlobal", "int[4],varA"}});
-    const std::pair<const char *, int> types[] = {
-        {"varI", 1}, {"varS", 2}, {"varF", 3}, {"varA", 4}, {"varP", 5}, {"varNone", 0}};
+    const std::pair<const char *, int> types[] = {{"varI", 1}, {"varS", 2}, {"varF", 3},
+                                                  {"varA", 4}, {"varP", 5}, {"varNone", 0}};
     for (const auto &[name, type] : types)
         EXPECT_EQ(Script::getGlobalVariableType(name), type) << name;
     int size = 0;
@@ -30,7 +30,9 @@ TEST(ScriptVariables, GlobalsAreCreatedAtCompileTimeWithTheirTypes)
 
 TEST(ScriptVariables, AccessorsAnswerOnlyForTheirType)
 {
-    compileStatements({{"global", "int,accI"}, {"global", "float,accF"}, {"global", "position,accP"},
+    compileStatements({{"global", "int,accI"},
+                       {"global", "float,accF"},
+                       {"global", "position,accP"},
                        {"global", "int[2],accA"}});
     int value = -1;
     float f = -1;
@@ -59,7 +61,9 @@ TEST(ScriptVariables, AccessorsAnswerOnlyForTheirType)
 
 TEST(ScriptVariables, ResetKeepsPermanentValuesAndNewIntLeavesOthersAlone)
 {
-    compileStatements({{"global", "int,resTemp"}, {"permanentGlobal", "int,resKeep"}, {"global", "string,resS"},
+    compileStatements({{"global", "int,resTemp"},
+                       {"permanentGlobal", "int,resKeep"},
+                       {"global", "string,resS"},
                        {"global", "int[3],resArr"}});
     Script::setGlobalIntVariableValue("resTemp", 5);
     Script::setGlobalIntVariableValue("resKeep", 6);
@@ -98,7 +102,8 @@ TEST(ScriptVariables, GlobalsSurviveCleaningTheManager)
 {
     {
         ManagerScope manager;
-        manager.load("script g\npermanentGlobal int,keptOverMissions\nglobal int,resetOverMissions\nendScript\n", "g");
+        manager.load(
+            "script g\npermanentGlobal int,keptOverMissions\nglobal int,resetOverMissions\nendScript\n", "g");
         Script::setGlobalIntVariableValue("keptOverMissions", 3);
         Script::setGlobalIntVariableValue("resetOverMissions", 4);
     }
@@ -151,16 +156,25 @@ TEST(ScriptVariables, ArrayReferenceOfAnIndexVariable)
         VariableReference expected;
     };
     const Case cases[] = {
-        {7, "refArr[i]", false, false, {nameHash("refArr"), scriptNoConstantIndex, nameHash("i"), 2 | scriptLocalVariableBit, false}},
-        {8, "refArr[refIdx]", false, false, {nameHash("refArr"), scriptNoConstantIndex, nameHash("refIdx"), 2, false}},
+        {7,
+         "refArr[i]",
+         false,
+         false,
+         {nameHash("refArr"), scriptNoConstantIndex, nameHash("i"), 2 | scriptLocalVariableBit, false}},
+        {8,
+         "refArr[refIdx]",
+         false,
+         false,
+         {nameHash("refArr"), scriptNoConstantIndex, nameHash("refIdx"), 2, false}},
         {9, "refArr[3]", true, false, {nameHash("refArr"), 3, 0, 0, false}},
         {10, "refArr[]", false, true, {nameHash("refArr"), scriptNoConstantIndex, 0, 0, true}},
     };
     for (const Case &c : cases)
     {
         std::string text(c.text);
-        int hash = script->optimizeArrayVariableData(process, c.position, c.text, static_cast<int>(text.find('[')),
-                                                     static_cast<int>(text.find(']')), c.constant, c.empty);
+        int hash =
+            script->optimizeArrayVariableData(process, c.position, c.text, static_cast<int>(text.find('[')),
+                                              static_cast<int>(text.find(']')), c.constant, c.empty);
         EXPECT_EQ(hash, nameHash("refArr"));
         const VariableReference *r = script->getReference(c.position);
         ASSERT_NE(r, nullptr);
@@ -173,21 +187,26 @@ TEST(ScriptVariables, ArrayReferenceOfAnIndexVariable)
     LogCapture log;
     script->optimizeArrayVariableData(process, 11, "refArr[-2]", 6, 9, true, false);
     EXPECT_EQ(script->getReference(11)->constantIndex, -2);
-    EXPECT_EQ(log.problems()[0], "E: Script::optimizeArrayVariableData - Negative constant array index out of bounds.");
+    EXPECT_EQ(log.problems()[0],
+              "E: Script::optimizeArrayVariableData - Negative constant array index out of bounds.");
     delete process;
 }
 
 TEST(ScriptVariables, DeclarationsThatShadow)
 {
     LogCapture log;
-    compileStatements({{"global", "int,shadowG"}, {"sharedLocal", "int,shadowG"}, {"sub", "main"},
+    compileStatements({{"global", "int,shadowG"},
+                       {"sharedLocal", "int,shadowG"},
+                       {"sub", "main"},
                        {"local", "int,shadowG"}});
     EXPECT_EQ(log.problems(),
-              (std::vector<std::string>{
-                  "W: Script::addCommand - sharedLocal variable shadows global variable with same name. (file t.krs, "
-                  "line 2)",
-                  "W: Script::addCommand - local variable shadows global variable with same name. (file t.krs, line 4)",
-                  "W: Script::addCommand - local variable shadows sharedLocal variable with same name. (file t.krs, "
-                  "line 4)"}));
+              (std::vector<std::string>{"W: Script::addCommand - sharedLocal variable shadows global "
+                                        "variable with same name. (file t.krs, "
+                                        "line 2)",
+                                        "W: Script::addCommand - local variable shadows global variable with "
+                                        "same name. (file t.krs, line 4)",
+                                        "W: Script::addCommand - local variable shadows sharedLocal variable "
+                                        "with same name. (file t.krs, "
+                                        "line 4)"}));
 }
 } // namespace
