@@ -156,6 +156,8 @@ class Script
     void store(int position, int id, const char *data);
     void setString(int position, const char *text);
     void keep() { ++size; }
+    // Without data: reports the text, keeps the command and answers true.
+    bool missingData(const char *data, const char *text);
     void compileError(const char *text) const;
     void compileWarning(const char *text) const;
     bool compileKeyword(int id, const char *word, const char *data);

@@ -37,14 +37,6 @@ std::string_view skipBlanks(std::string_view text)
     return text.substr(i);
 }
 
-std::string_view trimBlanks(std::string_view text)
-{
-    text = skipBlanks(text);
-    while (!text.empty() && isBlank(text.back()))
-        text.remove_suffix(1);
-    return text;
-}
-
 // Whole text converted, or false.
 bool toInt(std::string_view text, int &value)
 {
@@ -115,6 +107,15 @@ void Script::store(int position, int id, const char *data)
 void Script::clearSlot(int position)
 {
     store(position, 0, nullptr);
+}
+
+bool Script::missingData(const char *data, const char *text)
+{
+    if (data)
+        return false;
+    compileError(text);
+    keep();
+    return true;
 }
 
 void Script::compileError(const char *text) const
@@ -270,13 +271,9 @@ void Script::registerLabel(int position)
 
 void Script::compileLabelOrGoto(int id, const char *data)
 {
-    if (!data)
-    {
-        compileError(id == Label ? "Script::addCommand - Label name missing."
-                                 : "Script::addCommand - Goto label name missing.");
-        keep();
+    if (missingData(data, id == Label ? "Script::addCommand - Label name missing."
+                                      : "Script::addCommand - Goto label name missing."))
         return;
-    }
     std::string_view text(data);
     if (startsWith(text, "ADD!"))
     {
@@ -332,13 +329,9 @@ void Script::compileLoopKeyword(int id)
 
 void Script::compileCase(int id, const char *data)
 {
-    if (!data)
-    {
-        compileError(id == Case ? "Script::addCommand - Case number missing."
-                                : "Script::addCommand - Up To Case number missing.");
-        keep();
+    if (missingData(data, id == Case ? "Script::addCommand - Case number missing."
+                                     : "Script::addCommand - Up To Case number missing."))
         return;
-    }
     intData[size] = stringToInt(data);
     if (getStringToIntError())
         compileError("Script::addCommand - Number expected.");
@@ -347,12 +340,8 @@ void Script::compileCase(int id, const char *data)
 
 void Script::compileCases(const char *data)
 {
-    if (!data)
-    {
-        compileError("Script::addCommand - Cases number range missing.");
-        keep();
+    if (missingData(data, "Script::addCommand - Cases number range missing."))
         return;
-    }
     std::string_view text(data);
     size_t to = text.find("to");
     int lowerValue = 0;
@@ -366,7 +355,7 @@ void Script::compileCases(const char *data)
         while (!before.empty() && isBlank(before.back()))
             before.remove_suffix(1);
         lower = std::string(before);
-        upper = std::string(trimBlanks(text.substr(to + 2)));
+        upper = trimString(std::string(text.substr(to + 2)));
         ok = toInt(lower, lowerValue) && toInt(upper, upperValue);
     }
     if (!ok)
@@ -390,13 +379,9 @@ void Script::compileCases(const char *data)
 void Script::compileLocal(int id, const char *data)
 {
     bool isLocal = id == Local;
-    if (!data)
-    {
-        compileError(isLocal ? "Script::addCommand - local variable name missing."
-                             : "Script::addCommand - sharedLocal variable name missing.");
-        keep();
+    if (missingData(data, isLocal ? "Script::addCommand - local variable name missing."
+                                  : "Script::addCommand - sharedLocal variable name missing."))
         return;
-    }
     if (!startsWith(data, "int,"))
     {
         compileError(isLocal
@@ -431,12 +416,8 @@ void Script::compileLocal(int id, const char *data)
 
 void Script::compileGlobal(int id, const char *data)
 {
-    if (!data)
-    {
-        compileError("Script::addCommand - global or permanent global variable name missing.");
-        keep();
+    if (missingData(data, "Script::addCommand - global or permanent global variable name missing."))
         return;
-    }
     std::string_view text(data);
     int type = ScriptVariableType::None;
     int arraySize = 0;
@@ -525,12 +506,8 @@ void Script::compileVariableCommand(int id, const char *data)
         missing = "Script::addCommand - getVariable parameter missing.";
         undefined = "Script::addCommand - getVariable, no variable defined with given name.";
     }
-    if (!data)
-    {
-        compileError(missing);
-        keep();
+    if (missingData(data, missing))
         return;
-    }
     std::string_view text(data);
     std::string_view varName = (text.size() >= maxReferenceLength) ? text : text.substr(0, text.find('['));
     int hash = nameHash(varName);
@@ -551,12 +528,8 @@ void Script::compileVariableCommand(int id, const char *data)
 
 void Script::compileSetArrayVariableValues(const char *data)
 {
-    if (!data)
-    {
-        compileError("Script::addCommand - setArrayVariableValues parameter missing.");
-        keep();
+    if (missingData(data, "Script::addCommand - setArrayVariableValues parameter missing."))
         return;
-    }
     std::string_view text(data);
     int hash = nameHash(text.substr(0, text.find_first_of("[,")));
     if (int shared = getSharedLocalPosition(hash); shared != -1)

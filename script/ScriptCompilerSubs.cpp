@@ -2,6 +2,7 @@
 // code, and game commands.
 #include "core/Conversion.h"
 #include "core/Logger.h"
+#include "core/TextUtils.h"
 #include "script/Script.h"
 #include "script/ScriptLoadState.h"
 #include "script/ScriptManager.h"
@@ -23,18 +24,9 @@ constexpr const char *leavePrefix = "_call_leave_";
 constexpr const char *paramPrefix = "$_param_";
 constexpr const char *usedArgument = "_param_used";
 
-bool isBlank(char c)
-{
-    return c == ' ' || c == '\t';
-}
-
 std::string trimmed(std::string_view text)
 {
-    while (!text.empty() && isBlank(text.front()))
-        text.remove_prefix(1);
-    while (!text.empty() && isBlank(text.back()))
-        text.remove_suffix(1);
-    return std::string(text);
+    return trimString(std::string(text));
 }
 
 struct SubDeclaration
@@ -161,12 +153,8 @@ void Script::declareGeneratedSub(const std::string &subName)
 
 void Script::compileSub(int id, const char *data)
 {
-    if (!data)
-    {
-        compileError("Script::addCommand - Sub name missing.");
-        keep();
+    if (missingData(data, "Script::addCommand - Sub name missing."))
         return;
-    }
     ScriptLoadState &state = scriptLoadState();
     std::string written(data);
     SubDeclaration d = parseSubDeclaration(written);
@@ -225,12 +213,8 @@ void Script::compileSub(int id, const char *data)
 void Script::compileCall(int id, const char *word, const char *data)
 {
     (void)id;
-    if (!data)
-    {
-        compileError("Script::addCommand - Call sub name missing.");
-        keep();
+    if (missingData(data, "Script::addCommand - Call sub name missing."))
         return;
-    }
     ScriptLoadState &state = scriptLoadState();
     if (state.innerCall)
     {
@@ -329,12 +313,8 @@ void Script::compileParamGetVariable(const char *data)
 
 void Script::compileExternInclude(const char *data)
 {
-    if (!data)
-    {
-        compileError("Script::addCommand - externInclude parameter missing.");
-        keep();
+    if (missingData(data, "Script::addCommand - externInclude parameter missing."))
         return;
-    }
     std::string_view text(data);
     if (text.size() >= maxIncludeLength)
     {

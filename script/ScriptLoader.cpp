@@ -2,6 +2,7 @@
 // the file-level words (import, script, endScript) and the block checks that
 // nest if blocks and convert returns from nested ifs.
 #include "core/Logger.h"
+#include "core/TextUtils.h"
 #include "script/ScriptLoadState.h"
 #include "script/ScriptManager.h"
 
@@ -34,11 +35,7 @@ uint32_t depthBitFor(int depth)
 
 std::string trimmedBlanks(std::string_view text)
 {
-    while (!text.empty() && isBlank(text.front()))
-        text.remove_prefix(1);
-    while (!text.empty() && isBlank(text.back()))
-        text.remove_suffix(1);
-    return std::string(text);
+    return trimString(std::string(text));
 }
 
 // "# N ..." written by a preprocessor: the next line is line N of the source.
