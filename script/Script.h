@@ -160,7 +160,7 @@ class Script
     bool missingData(const char *data, const char *text);
     void compileError(const char *text) const;
     void compileWarning(const char *text) const;
-    bool compileKeyword(int id, const char *word, const char *data);
+    void compileKeyword(int id, const char *word, const char *data);
     void compileLabelOrGoto(int id, const char *data);
     void compileLoopKeyword(int id);
     void compileCase(int id, const char *data);
@@ -171,7 +171,7 @@ class Script
     void compileSetArrayVariableValues(const char *data);
     void compileSub(int id, const char *data);
     void declareGeneratedSub(const std::string &subName);
-    void compileCall(int id, const char *word, const char *data);
+    void compileCall(const char *word, const char *data);
     void compileParamGetVariable(const char *data);
     void compileExternInclude(const char *data);
     void compileGameCommand(int slot, const char *data);

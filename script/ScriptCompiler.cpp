@@ -178,7 +178,7 @@ bool Script::addCommand(const char *word, const char *data)
     return true;
 }
 
-bool Script::compileKeyword(int id, const char *word, const char *data)
+void Script::compileKeyword(int id, const char *word, const char *data)
 {
     switch (id)
     {
@@ -225,7 +225,7 @@ bool Script::compileKeyword(int id, const char *word, const char *data)
         break;
     case Call:
     case CallIfExists:
-        compileCall(id, word, data);
+        compileCall(word, data);
         break;
     case ParamGetVariable:
         compileParamGetVariable(data);
@@ -257,7 +257,6 @@ bool Script::compileKeyword(int id, const char *word, const char *data)
         keep();
         break;
     }
-    return true;
 }
 
 void Script::registerLabel(int position)

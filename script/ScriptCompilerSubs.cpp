@@ -210,9 +210,8 @@ void Script::compileSub(int id, const char *data)
 
 // [SECTION] calls
 
-void Script::compileCall(int id, const char *word, const char *data)
+void Script::compileCall(const char *word, const char *data)
 {
-    (void)id;
     if (missingData(data, "Script::addCommand - Call sub name missing."))
         return;
     ScriptLoadState &state = scriptLoadState();

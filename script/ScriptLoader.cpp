@@ -334,10 +334,9 @@ void ScriptManager::importFile(const char *data)
     state.currentFileName = saved ? state.importStack[state.importDepth] : importing;
 }
 
-bool ScriptManager::beginScript(const char *fileName, const char *data, bool reload, Script **currentScript,
+bool ScriptManager::beginScript(const char *data, bool reload, Script **currentScript,
                                 ScriptBlockState &state)
 {
-    (void)fileName;
     if (*currentScript)
         report("Expected endScript, script block not properly ended before next script block.", true);
     if (!data)
@@ -473,7 +472,7 @@ bool ScriptManager::loadMemoryScripts(const char *fileName, const char *word, co
         return true;
     }
     if (w == "script")
-        return beginScript(fileName, data, reload, currentScript, state);
+        return beginScript(data, reload, currentScript, state);
     if (w == "endScript")
     {
         endScript(fileName, reload, currentScript, line, state);

@@ -101,8 +101,7 @@ class ScriptManager
     bool readScriptFile(const std::string &fileName, std::string &text);
     void registerFile(const std::string &fileName);
     void deleteScript(Script *script);
-    bool beginScript(const char *fileName, const char *data, bool reload, Script **currentScript,
-                     ScriptBlockState &state);
+    bool beginScript(const char *data, bool reload, Script **currentScript, ScriptBlockState &state);
     void endScript(const char *fileName, bool reload, Script **currentScript, int line,
                    ScriptBlockState &state);
     void checkEndSub(ScriptBlockState &state);

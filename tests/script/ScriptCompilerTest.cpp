@@ -32,7 +32,9 @@ TEST_P(CompileTable, CompilesToTheGivenCommandsWithTheGivenReports)
     LogCapture log;
     auto script = compileStatements(c.statements);
     if (c.dump)
+    {
         EXPECT_EQ(dumpCommands(*script, 1), c.dump);
+    }
     EXPECT_EQ(log.problems(), c.problems);
 }
 
