@@ -158,8 +158,10 @@ class Script
     void keep() { ++size; }
     // Without data: reports the text, keeps the command and answers true.
     bool missingData(const char *data, const char *text);
-    void compileError(const char *text) const;
-    void compileWarning(const char *text) const;
+    // Reports with file and line, then the statement at debug level.
+    void compileReport(const char *text, bool isError) const;
+    void compileError(const char *text) const { compileReport(text, true); }
+    void compileWarning(const char *text) const { compileReport(text, false); }
     void compileKeyword(int id, const char *word, const char *data);
     void compileLabelOrGoto(int id, const char *data);
     void compileLoopKeyword(int id);

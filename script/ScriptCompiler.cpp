@@ -118,18 +118,9 @@ bool Script::missingData(const char *data, const char *text)
     return true;
 }
 
-void Script::compileError(const char *text) const
+void Script::compileReport(const char *text, bool isError) const
 {
-    ScriptManager::report(text, true);
-    if (reportWord)
-        Logger::getInstance()->debug(reportWord);
-    if (reportData)
-        Logger::getInstance()->debug(reportData);
-}
-
-void Script::compileWarning(const char *text) const
-{
-    ScriptManager::report(text, false);
+    ScriptManager::report(text, isError);
     if (reportWord)
         Logger::getInstance()->debug(reportWord);
     if (reportData)
