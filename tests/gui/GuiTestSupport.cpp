@@ -76,8 +76,11 @@ BitmapFontFile printableFont(const std::string &textureName)
 
 void GuiCoreTest::SetUp()
 {
-    devices.setWindowRect({0, 0, 1024, 768});
-    devices.setScreenSize(1024, 768);
+    // A window larger than the virtual screen, so the cursor confinement
+    // never cuts what the tests move.
+    devices.setWindowRect({0, 0, 2048, 2048});
+    devices.setScreenSize(2048, 2048);
+    devices.setControllerCount(1);
     input_use_backend(&devices);
     ASSERT_EQ(input_init(nullptr, INPUT_INIT_KEYBOARD | INPUT_INIT_MOUSE | INPUT_INIT_JOYSTICK_1), 1);
     wx_set_engine(nullptr);
