@@ -120,3 +120,49 @@ bool describeFontFile(const std::vector<uint8_t> &fontFile, std::string &family,
 }
 
 } // namespace vrell
+
+#include "platform/engine/GlyphSheet.h"
+
+namespace vrell
+{
+
+bool drawGlyphSheet(const std::vector<uint8_t> &fontFile, const std::u16string &characters, int columns,
+                    int rows, int cell, GlyphSheet &sheet)
+{
+    if (columns <= 0 || rows <= 0 || cell <= 0)
+        return false;
+    // The em a little under the cell, so ascenders and descenders fit.
+    auto bytes = std::make_shared<const std::vector<uint8_t>>(fontFile);
+    std::shared_ptr<GlyphFace> face = openGlyphFace(bytes, 0, cell * 3 / 4, false, false);
+    if (!face)
+        return false;
+    Image &picture = sheet.picture;
+    picture.width = columns * cell;
+    picture.height = rows * cell;
+    picture.rgba.assign(static_cast<size_t>(picture.width) * picture.height * 4, 0);
+    for (size_t i = 0; i < picture.rgba.size(); i += 4)
+        picture.rgba[i] = picture.rgba[i + 1] = picture.rgba[i + 2] = 255;
+    sheet.advances.clear();
+    int baseline = ascenderOf(*face);
+    for (size_t index = 0; index < characters.size(); ++index)
+    {
+        const Glyph &glyph = glyphOf(*face, characters[index]);
+        sheet.advances.push_back(glyph.advance);
+        int column = static_cast<int>(index) % columns, row = static_cast<int>(index) / columns;
+        if (!glyph.texture || row >= rows)
+            continue;
+        const Image &bitmap = glyph.texture->image;
+        for (int y = 0; y < bitmap.height; ++y)
+            for (int x = 0; x < bitmap.width; ++x)
+            {
+                int cx = glyph.left + x, cy = baseline - glyph.top + y;
+                if (cx < 0 || cy < 0 || cx >= cell || cy >= cell)
+                    continue;
+                size_t to = (static_cast<size_t>(row * cell + cy) * picture.width + column * cell + cx) * 4;
+                picture.rgba[to + 3] = bitmap.rgba[(static_cast<size_t>(y) * bitmap.width + x) * 4 + 3];
+            }
+    }
+    return true;
+}
+
+} // namespace vrell

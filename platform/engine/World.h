@@ -98,5 +98,7 @@ struct FontData
 bool decodeImage(const std::vector<unsigned char> &data, Image &image);
 // Writes the picture by the file's extension; false when it cannot.
 bool writeImage(const std::string &fileName, const Image &image);
+// The picture as PNG bytes, alpha kept.
+bool encodePng(const Image &image, std::vector<unsigned char> &png);
 
 } // namespace vrell

@@ -2,6 +2,7 @@
 // definitions, text measures, sharing and a new engine generation.
 #include "tests/gui/GuiTestSupport.h"
 
+#include "gui/BitmapFontMaker.h"
 #include "gui/WexelVrellDriver.h"
 #include "platform/engine/IVrell3D.h"
 
@@ -243,4 +244,24 @@ TEST_F(Fonts, NewGenerationRebuildsFontsAndAMissingTextureThrows)
         EXPECT_EQ(WexelException::GetLastMessage(), exception->GetMessage());
         delete exception;
     }
+}
+
+TEST_F(Fonts, BitmapFontMadeFromATrueTypeFaceLoadsAndMeasures)
+{
+    start();
+    BitmapFontMaker maker;
+    BitmapFontFile made;
+    std::vector<unsigned char> png;
+    ASSERT_TRUE(maker.make(dejaVu(), "Data/Fonts/made.png", made, png));
+    EXPECT_EQ(made.columns, 16);
+    EXPECT_EQ(made.count, 95 + 96);
+    gui->files.files["Data/Fonts/made.png"] = png;
+    gui->files.files["Data/Fonts/made.wxf"] = writeBitmapFontFile(made);
+    auto font = load("Data/Fonts/made.wxf");
+    ASSERT_NE(font, nullptr);
+    EXPECT_TRUE(log.lines().empty());
+    EXPECT_LT(font->GetTextWidth("i"), font->GetTextWidth("W"));
+    EXPECT_GT(font->GetTextWidth("i"), 0);
+    EXPECT_EQ(vrell(font)->texture->getWidth(), 16 * 32);
+    EXPECT_FALSE(maker.make(std::vector<unsigned char>{1, 2, 3}, "x.png", made, png));
 }
