@@ -132,10 +132,11 @@ EngineGui::EngineGui(const char *renderer, int width, int height, input::Scripte
 {
     setenv("VARN_RENDERER", renderer, 1);
     engine = IVrell3D::Create_Vrell3D_Interface(true, &files, nullptr);
-    unsetenv("VARN_RENDERER");
     engine->setWindowClassName("VarnGuiTest");
     engine->setWindowTitle(renderer);
-    if (!engine->createWindowedRenderer(width, height, false))
+    bool created = engine->createWindowedRenderer(width, height, false);
+    unsetenv("VARN_RENDERER");
+    if (!created)
     {
         ADD_FAILURE() << engine->getErrorString();
         return;
