@@ -335,6 +335,15 @@ void wx_set_window_background(wx_window *window, IVrell3D_Material *background)
 {
     window->background = background;
 }
+void wx_set_window_texture_coords(wx_window *window, float u, float v, float u_span, float v_span)
+{
+    window->tex_u = u;
+    window->tex_v = v;
+    window->u_span = u_span;
+    window->v_span = v_span;
+    window->wrap_texture = 1;
+}
+
 void wx_set_only_active_window(wx_window *window)
 {
     wx_core.only_active_window = window;
@@ -506,6 +515,15 @@ void wx_set_button_transparency(wx_button *button, float percent)
 void wx_set_button_angle(wx_button *button, float angle)
 {
     button->angle = angle;
+}
+
+void wx_set_button_texture_coords(wx_button *button, float u, float v, float u_span, float v_span)
+{
+    button->tex_u = u;
+    button->tex_v = v;
+    button->u_span = u_span;
+    button->v_span = v_span;
+    button->wrap_texture = 1;
 }
 
 void wx_set_button_callback(wx_button *button, int kind, wx_callback function, void *data)

@@ -258,6 +258,20 @@ TEST_F(RenderRules, StatesAlphaClipAndCursors)
     EXPECT_FLOAT_EQ(calls[0].width, 50);
     EXPECT_FLOAT_EQ(calls[0].u2, 0.5f);
     EXPECT_FLOAT_EQ(calls[1].x, 112) << "text is not clipped";
+    EXPECT_FALSE(calls[0].wrap);
+
+    // A texture offset and span repeat the texture, under the clip.
+    wx_set_button_texture_coords(button, 0.5f, 0, 2, 1);
+    calls = draw();
+    EXPECT_TRUE(calls[0].wrap);
+    EXPECT_FLOAT_EQ(calls[0].u1, 0.5f);
+    EXPECT_FLOAT_EQ(calls[0].u2, 1.5f);
+    wx_set_window_texture_coords(window, 0, 0, 3, 3);
+    wx_set_window_background(window, image->GetEngineImage());
+    calls = draw();
+    EXPECT_TRUE(calls[0].wrap);
+    EXPECT_FLOAT_EQ(calls[0].v2, 3.0f);
+    wx_set_window_background(window, nullptr);
 
     // A cursor is drawn only with a controller, 32 x 32 units at its position plus hot spot.
     wx_delete_button(button);
