@@ -5,6 +5,7 @@
 
 #include <cstring>
 #include <string>
+#include <strings.h>
 
 namespace vrell
 {
@@ -14,15 +15,42 @@ namespace
 class EngineImpl;
 EngineImpl *theEngine = nullptr;
 
+std::shared_ptr<TextureData> newTextureData();
+
 class TextureImpl final : public IVrell3D_Texture
 {
   public:
-    explicit TextureImpl(std::shared_ptr<TextureData> data) : data(std::move(data)) {}
+    explicit TextureImpl(std::shared_ptr<TextureData> data, bool engineOwned = false)
+        : data(std::move(data)), engineOwned(engineOwned)
+    {
+    }
     int getWidth() const override { return data->image.width; }
     int getHeight() const override { return data->image.height; }
-    void release() override { delete this; }
+    int getFlags() const override { return data->flags; }
+    bool isRenderTarget() const override { return data->renderTarget; }
+    bool uploadRGBA(const unsigned char *rgba, int width, int height) override
+    {
+        if (rgba == nullptr || width <= 0 || height <= 0)
+            return false;
+        data->image.width = width;
+        data->image.height = height;
+        data->image.rgba.assign(rgba, rgba + static_cast<size_t>(width) * height * 4);
+        ++data->revision;
+        return true;
+    }
+    void release() override
+    {
+        if (!engineOwned)
+            delete this;
+    }
     std::shared_ptr<TextureData> data;
+    bool engineOwned;
 };
+
+std::shared_ptr<TextureData> textureDataOf(IVrell3D_Texture *texture)
+{
+    return texture ? static_cast<TextureImpl *>(texture)->data : nullptr;
+}
 
 class MaterialImpl final : public IVrell3D_Material
 {
@@ -31,14 +59,110 @@ class MaterialImpl final : public IVrell3D_Material
     const char *getName() const override { return name.c_str(); }
     void setBaseTexture(IVrell3D_Texture *texture) override
     {
-        base = texture ? static_cast<TextureImpl *>(texture)->data : nullptr;
+        base = textureDataOf(texture);
         baseHandle = texture;
     }
     IVrell3D_Texture *getBaseTexture() const override { return baseHandle; }
+    void setColor(const Vrell3D_Color &newColor) override { color = newColor; }
+    Vrell3D_Color getColor() const override { return color; }
+    void setBlendMode(int mode) override { blendMode = mode; }
+    int getBlendMode() const override { return blendMode; }
+    void setTransparency(float value) override { transparency = value; }
+    float getTransparency() const override { return transparency; }
     void release() override { delete this; }
     std::string name;
     std::shared_ptr<TextureData> base;
     IVrell3D_Texture *baseHandle = nullptr;
+    Vrell3D_Color color{1, 1, 1};
+    int blendMode = 2;
+    float transparency = 0;
+};
+
+class FontImpl final : public IVrell3D_Font
+{
+  public:
+    FontImpl(EngineImpl &engine, std::shared_ptr<FontData> data) : engine(engine), data(std::move(data)) {}
+    void setTexture(IVrell3D_Texture *texture) override
+    {
+        data->texture = textureDataOf(texture);
+        data->textureName = data->texture ? data->texture->name : "";
+    }
+    void setTextureRowsAndColumns(int rows, int columns) override
+    {
+        data->rows = rows > 0 ? rows : 1;
+        data->columns = columns > 0 ? columns : 1;
+    }
+    void setCharacters(const char *characters, const unsigned char *widths, int count) override
+    {
+        data->characters.clear();
+        data->widths.clear();
+        for (int i = 0; characters != nullptr && widths != nullptr && i < count; ++i)
+        {
+            data->characters.push_back(static_cast<uint8_t>(characters[i]));
+            data->widths.push_back(widths[i]);
+        }
+    }
+    void setColor(const Vrell3D_Color &color) override { data->color = color; }
+    bool setSystemFont(const char *face, int pixelWidth, int pixelHeight, bool bold, bool italic) override;
+    const char *getFace() const override { return data->face.c_str(); }
+    int getPixelWidth() const override { return data->pixelWidth; }
+    int getPixelHeight() const override { return data->pixelHeight; }
+    bool isBold() const override { return data->bold; }
+    bool isItalic() const override { return data->italic; }
+    bool isWide() const override { return data->system; }
+    int getTextPixelWidth(const char16_t *text, int length) const override
+    {
+        if (text == nullptr)
+            return 0;
+        const FontData &font = *data;
+        int width = 0;
+        if (font.system)
+        {
+            for (int i = 0; font.glyphs && i < length; ++i)
+                width += glyphOf(*font.glyphs, text[i]).advance;
+            return width;
+        }
+        float cell = font.texture ? static_cast<float>(font.texture->image.width) / font.columns : 0.0f;
+        float sum = 0;
+        for (int i = 0; i < length; ++i)
+        {
+            int index = characterIndex(font, text[i]);
+            sum += index < 0 ? cell / 2 : cell * font.widths[index] / 64.0f;
+        }
+        return static_cast<int>(sum);
+    }
+    IVrell3D_Font *share() override { return new FontImpl(engine, data); }
+    void release() override { delete this; }
+
+    static int characterIndex(const FontData &font, char16_t code)
+    {
+        if (code > 255)
+            return -1;
+        for (size_t i = 0; i < font.characters.size(); ++i)
+            if (font.characters[i] == code)
+                return static_cast<int>(i);
+        return -1;
+    }
+
+    EngineImpl &engine;
+    std::shared_ptr<FontData> data;
+};
+
+class VideoImpl final : public IVrell3D_Video
+{
+  public:
+    VideoImpl(MaterialImpl *material, TextureImpl *texture) : material(material), texture(texture) {}
+    IVrell3D_Material *getImage() override { return material; }
+    void update() override {}
+    bool hasEnded() const override { return true; }
+    void release() override
+    {
+        material->release();
+        texture->release();
+        delete this;
+    }
+    MaterialImpl *material;
+    TextureImpl *texture;
 };
 
 class CameraImpl final : public IVrell3D_Camera
@@ -79,16 +203,128 @@ class SceneImpl final : public IVrell3D_Scene
     Vrell3D_Color getAmbientColor() const override { return data.ambient; }
     void drawPicture(IVrell3D_Material *material, int x1, int y1, int x2, int y2) override
     {
-        std::shared_ptr<TextureData> texture;
-        if (material != nullptr)
-            texture = static_cast<MaterialImpl *>(material)->base;
-        data.pictures.push_back({texture, x1, y1, x2, y2});
+        drawImage(material, static_cast<float>(x1), static_cast<float>(y1), static_cast<float>(x2 - x1),
+                  static_cast<float>(y2 - y1), 1, 0, 0, 0, 1, 1, false);
     }
+    void drawImage(IVrell3D_Material *material, float x, float y, float width, float height, float alpha,
+                   float angle, float u1, float v1, float u2, float v2, bool wrap) override
+    {
+        auto *impl = static_cast<MaterialImpl *>(material);
+        Vrell3D_DrawCall call;
+        call.kind = Vrell3D_DrawCall::Kind::Picture;
+        call.name = impl ? impl->name : "";
+        call.x = x, call.y = y, call.width = width, call.height = height;
+        call.alpha = alpha, call.angle = angle;
+        call.u1 = u1, call.v1 = v1, call.u2 = u2, call.v2 = v2;
+        call.wrap = wrap;
+        call.color = impl ? impl->color : Vrell3D_Color{1, 1, 1};
+        data.calls.push_back(call);
+
+        PictureDraw picture;
+        picture.texture = impl ? impl->base : nullptr;
+        picture.x = x, picture.y = y, picture.width = width, picture.height = height;
+        picture.u1 = u1, picture.v1 = v1, picture.u2 = u2, picture.v2 = v2;
+        picture.angle = angle;
+        picture.wrap = wrap;
+        picture.blendMode = impl ? impl->blendMode : 2;
+        picture.tint[0] = call.color.r;
+        picture.tint[1] = call.color.g;
+        picture.tint[2] = call.color.b;
+        picture.tint[3] = alpha * (1.0f - (impl ? impl->transparency : 0.0f));
+        data.pictures.push_back(picture);
+    }
+    void drawText(IVrell3D_Font *font, float x, float y, float charWidth, float charHeight, const char *text,
+                  float alpha, const Vrell3D_Color &color) override
+    {
+        std::u16string wide;
+        for (const char *c = text ? text : ""; *c != 0; ++c)
+            wide.push_back(static_cast<unsigned char>(*c));
+        queueText(Vrell3D_DrawCall::Kind::Text, font, x, y, charWidth, charHeight, wide, alpha, color);
+    }
+    void drawWideText(IVrell3D_Font *font, float x, float y, float charWidth, float charHeight,
+                      const char16_t *text, float alpha, const Vrell3D_Color &color) override
+    {
+        queueText(Vrell3D_DrawCall::Kind::WideText, font, x, y, charWidth, charHeight, text ? text : u"",
+                  alpha, color);
+    }
+    const std::vector<Vrell3D_DrawCall> &getLastFrameDrawCalls() const override { return data.lastCalls; }
     int render(bool present) override;
 
     EngineImpl &engine;
     SceneData data;
     CameraImpl camera;
+
+  private:
+    // Text becomes one quad per drawn glyph, so renderers draw pictures only.
+    void queueText(Vrell3D_DrawCall::Kind kind, IVrell3D_Font *handle, float x, float y, float charWidth,
+                   float charHeight, const std::u16string &text, float alpha, const Vrell3D_Color &color)
+    {
+        if (handle == nullptr)
+            return;
+        const FontData &font = *static_cast<FontImpl *>(handle)->data;
+        Vrell3D_DrawCall call;
+        call.kind = kind;
+        call.name = font.system ? font.face : font.textureName;
+        call.x = x, call.y = y, call.width = charWidth, call.height = charHeight;
+        call.alpha = alpha;
+        call.text = text;
+        call.color = color;
+        data.calls.push_back(call);
+
+        PictureDraw glyph;
+        glyph.tint[0] = color.r * font.color.r;
+        glyph.tint[1] = color.g * font.color.g;
+        glyph.tint[2] = color.b * font.color.b;
+        glyph.tint[3] = alpha;
+        float pen = x;
+        if (font.system)
+        {
+            if (!font.glyphs)
+                return;
+            float baseline = y + static_cast<float>(ascenderOf(*font.glyphs));
+            for (char16_t code : text)
+            {
+                const Glyph &drawn = glyphOf(*font.glyphs, code);
+                if (drawn.texture)
+                {
+                    glyph.texture = drawn.texture;
+                    glyph.x = pen + static_cast<float>(drawn.left);
+                    glyph.y = baseline - static_cast<float>(drawn.top);
+                    glyph.width = static_cast<float>(drawn.texture->image.width);
+                    glyph.height = static_cast<float>(drawn.texture->image.height);
+                    data.pictures.push_back(glyph);
+                }
+                pen += static_cast<float>(drawn.advance);
+            }
+            return;
+        }
+        for (char16_t code : text)
+        {
+            int index = FontImpl::characterIndex(font, code);
+            if (index < 0)
+            {
+                pen += charWidth / 2;
+                continue;
+            }
+            float part = font.widths[index] / 64.0f;
+            int column = index % font.columns, row = index / font.columns;
+            if (font.texture && row < font.rows)
+            {
+                float shown = part < 1.0f ? part : 1.0f;
+                glyph.texture = font.texture;
+                glyph.x = pen;
+                glyph.y = y;
+                glyph.width = charWidth * shown;
+                glyph.height = charHeight;
+                glyph.u1 = static_cast<float>(column) / font.columns;
+                glyph.u2 = (column + shown) / font.columns;
+                glyph.v1 = static_cast<float>(row) / font.rows;
+                glyph.v2 = static_cast<float>(row + 1) / font.rows;
+                data.pictures.push_back(glyph);
+            }
+            pen += charWidth * part;
+        }
+    }
 };
 
 class EngineImpl final : public IVrell3D
@@ -142,7 +378,8 @@ class EngineImpl final : public IVrell3D
     void getRenderSize(int &width, int &height) const override { win::GetClientSize(window, width, height); }
     win::HWND getWindowHandle() const override { return window; }
 
-    IVrell3D_Texture *loadTexture(const char *fileName) override
+    IVrell3D_Texture *loadTexture(const char *fileName) override { return loadTexture(fileName, 0); }
+    IVrell3D_Texture *loadTexture(const char *fileName, int flags) override
     {
         std::vector<unsigned char> bytes;
         if (fileName == nullptr || files == nullptr || !files->readFile(fileName, bytes))
@@ -151,14 +388,9 @@ class EngineImpl final : public IVrell3D
                 std::string("Vrell3D::loadTexture - Cannot read file ") + (fileName ? fileName : "(null)"));
             return nullptr;
         }
-        auto data = std::shared_ptr<TextureData>(new TextureData(),
-                                                 [](TextureData *texture)
-                                                 {
-                                                     if (theEngine != nullptr && theEngine->renderer)
-                                                         theEngine->renderer->releaseTexture(*texture);
-                                                     delete texture;
-                                                 });
+        auto data = newTextureData();
         data->name = fileName;
+        data->flags = flags;
         if (!decodeImage(bytes, data->image))
         {
             log(&IVrell3D_Logger::warning,
@@ -167,7 +399,111 @@ class EngineImpl final : public IVrell3D
         }
         return new TextureImpl(data);
     }
+    IVrell3D_Texture *createTexture(int width, int height, int flags) override
+    {
+        if (width <= 0 || height <= 0)
+            return nullptr;
+        auto data = newTextureData();
+        data->flags = flags;
+        data->image.width = width;
+        data->image.height = height;
+        data->image.rgba.assign(static_cast<size_t>(width) * height * 4, 0);
+        return new TextureImpl(data);
+    }
+    IVrell3D_Texture *getRenderTargetTexture(int number) override
+    {
+        if (number < 0 || number >= renderTargetCount)
+            return nullptr;
+        if (!renderTargets[number])
+        {
+            auto data = newTextureData();
+            data->name = "render target " + std::to_string(number);
+            data->renderTarget = true;
+            data->image.width = data->image.height = 256;
+            data->image.rgba.assign(256 * 256 * 4, 0);
+            renderTargets[number] = std::make_unique<TextureImpl>(data, true);
+        }
+        return renderTargets[number].get();
+    }
     IVrell3D_Material *createMaterial(const char *name) override { return new MaterialImpl(name); }
+    IVrell3D_Font *createFont() override { return new FontImpl(*this, std::make_shared<FontData>()); }
+
+    bool registerFontFile(const char *fileName) override
+    {
+        auto bytes = std::make_shared<std::vector<uint8_t>>();
+        RegisteredFont font;
+        if (fileName == nullptr || files == nullptr || !files->readFile(fileName, *bytes) ||
+            !describeFontFile(*bytes, font.family, font.bold, font.italic))
+        {
+            log(&IVrell3D_Logger::warning, std::string("Vrell3D::registerFontFile - Cannot use font file ") +
+                                               (fileName ? fileName : "(null)"));
+            return false;
+        }
+        font.fileName = fileName;
+        font.bytes = bytes;
+        fonts.push_back(font);
+        return true;
+    }
+    void unregisterFontFile(const char *fileName) override
+    {
+        for (auto it = fonts.begin(); fileName != nullptr && it != fonts.end(); ++it)
+            if (it->fileName == fileName)
+            {
+                fonts.erase(it);
+                return;
+            }
+    }
+    // The registered file of that family, best matching the style; else the
+    // default face of the style. Synthetic bold and slant make up the rest.
+    std::shared_ptr<const std::vector<uint8_t>> findFontFile(const std::string &face, bool bold, bool italic)
+    {
+        const RegisteredFont *best = nullptr;
+        int bestScore = -1;
+        for (const RegisteredFont &font : fonts)
+        {
+            if (strcasecmp(font.family.c_str(), face.c_str()) != 0)
+                continue;
+            int score = (font.bold == bold) + (font.italic == italic);
+            if (score > bestScore)
+                best = &font, bestScore = score;
+        }
+        if (best != nullptr)
+            return best->bytes;
+        static const char *defaults[4] = {"DejaVuSans.ttf", "DejaVuSans-Bold.ttf", "DejaVuSans-Oblique.ttf",
+                                          "DejaVuSans-BoldOblique.ttf"};
+        int style = (bold ? 1 : 0) + (italic ? 2 : 0);
+        if (!defaultFaces[style])
+        {
+            DiskFileSource disk;
+            auto bytes = std::make_shared<std::vector<uint8_t>>();
+            if (disk.readFile(std::string(defaultFontDirectory) + defaults[style], *bytes) ||
+                disk.readFile(std::string(defaultFontDirectory) + defaults[0], *bytes))
+                defaultFaces[style] = bytes;
+        }
+        return defaultFaces[style];
+    }
+
+    IVrell3D_Video *loadVideo(const char *fileName, IVrell3D_StreamBuilder *, int) override
+    {
+        std::vector<unsigned char> bytes;
+        if (fileName == nullptr || files == nullptr || !files->readFile(fileName, bytes))
+        {
+            log(&IVrell3D_Logger::warning,
+                std::string("Vrell3D::loadVideo - Cannot read file ") + (fileName ? fileName : "(null)"));
+            return nullptr;
+        }
+        auto data = newTextureData();
+        data->name = fileName;
+        if (!decodeImage(bytes, data->image))
+        {
+            data->image.width = data->image.height = 1;
+            data->image.rgba = {0, 0, 0, 255};
+        }
+        auto *texture = new TextureImpl(data);
+        auto *material = new MaterialImpl((std::string("video;") + fileName).c_str());
+        material->setBaseTexture(texture);
+        return new VideoImpl(material, texture);
+    }
     IVrell3D_Scene *getScene() override { return &scene; }
 
     bool saveScreenshot(const char *fileName) override
@@ -180,6 +516,9 @@ class EngineImpl final : public IVrell3D
 
     void release() override
     {
+        scene.data.pictures.clear();
+        for (auto &target : renderTargets)
+            target.reset();
         renderer.reset();
         if (window != nullptr)
             win::DestroyWindow(window);
@@ -214,6 +553,18 @@ class EngineImpl final : public IVrell3D
     win::WNDPROC hook = nullptr;
     win::HWND window = nullptr;
     std::unique_ptr<Renderer> renderer;
+
+    struct RegisteredFont
+    {
+        std::string fileName, family;
+        bool bold = false, italic = false;
+        std::shared_ptr<const std::vector<uint8_t>> bytes;
+    };
+    std::vector<RegisteredFont> fonts;
+    std::shared_ptr<const std::vector<uint8_t>> defaultFaces[4];
+    static constexpr const char *defaultFontDirectory = "/usr/share/fonts/truetype/dejavu/";
+    static constexpr int renderTargetCount = 16;
+    std::unique_ptr<TextureImpl> renderTargets[renderTargetCount];
 
   private:
     bool createRenderer(int width, int height, unsigned int flags)
@@ -257,7 +608,33 @@ int SceneImpl::render(bool present)
     if (engine.renderer)
         polygons = engine.renderer->render(data, present);
     data.pictures.clear();
+    data.lastCalls.swap(data.calls);
+    data.calls.clear();
     return polygons;
+}
+
+std::shared_ptr<TextureData> newTextureData()
+{
+    return std::shared_ptr<TextureData>(new TextureData(),
+                                        [](TextureData *texture)
+                                        {
+                                            if (theEngine != nullptr && theEngine->renderer)
+                                                theEngine->renderer->releaseTexture(*texture);
+                                            delete texture;
+                                        });
+}
+
+bool FontImpl::setSystemFont(const char *face, int pixelWidth, int pixelHeight, bool bold, bool italic)
+{
+    data->system = true;
+    data->face = face ? face : "";
+    data->pixelWidth = pixelWidth;
+    data->pixelHeight = pixelHeight;
+    data->bold = bold;
+    data->italic = italic;
+    data->glyphs =
+        openGlyphFace(engine.findFontFile(data->face, bold, italic), pixelWidth, pixelHeight, bold, italic);
+    return data->glyphs != nullptr;
 }
 
 } // namespace

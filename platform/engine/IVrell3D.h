@@ -5,7 +5,11 @@
 #pragma once
 #include "platform/win/Window.h"
 
+#include <string>
+#include <vector>
+
 class IFileSource;
+class IVrell3D_StreamBuilder; // the sound side of video playback; opaque here
 
 struct Vrell3D_Color
 {
@@ -23,11 +27,20 @@ class IVrell3D_Logger
     virtual void error(const char *text) = 0;
 };
 
+// Texture load flags are kept as given and read back; the stand-in draws
+// every texture the same way.
 class IVrell3D_Texture
 {
   public:
     virtual int getWidth() const = 0;
     virtual int getHeight() const = 0;
+    virtual int getFlags() const = 0;
+    virtual bool isRenderTarget() const = 0;
+    // Replaces the pixels: rows top-down, 4 bytes a pixel (RGBA); false for
+    // a size of 0 or less or no data.
+    virtual bool uploadRGBA(const unsigned char *rgba, int width, int height) = 0;
+    // Textures of render targets belong to the engine: their release does
+    // nothing.
     virtual void release() = 0;
 
   protected:
@@ -41,10 +54,85 @@ class IVrell3D_Material
     // The material keeps the texture alive until it is released or replaced.
     virtual void setBaseTexture(IVrell3D_Texture *texture) = 0;
     virtual IVrell3D_Texture *getBaseTexture() const = 0;
+    // A tint on the texture (white by default); alone, without a texture.
+    virtual void setColor(const Vrell3D_Color &color) = 0;
+    virtual Vrell3D_Color getColor() const = 0;
+    // Blend modes: 0 opaque, 1 additive, 2 alpha (the default).
+    virtual void setBlendMode(int mode) = 0;
+    virtual int getBlendMode() const = 0;
+    // 0 opaque .. 1 invisible; multiplies the alpha of every draw.
+    virtual void setTransparency(float transparency) = 0;
+    virtual float getTransparency() const = 0;
     virtual void release() = 0;
 
   protected:
     virtual ~IVrell3D_Material() = default;
+};
+
+// A text face: a bitmap font (glyphs in a grid of a texture, one 8-bit
+// character list with widths in 64ths of a cell) or a system font (a
+// TrueType face at a pixel size, drawn with 16-bit text).
+class IVrell3D_Font
+{
+  public:
+    // The font keeps the texture alive while it uses it.
+    virtual void setTexture(IVrell3D_Texture *texture) = 0;
+    virtual void setTextureRowsAndColumns(int rows, int columns) = 0;
+    // count characters in grid order, each with its width (64 = one cell).
+    virtual void setCharacters(const char *characters, const unsigned char *widths, int count) = 0;
+    virtual void setColor(const Vrell3D_Color &color) = 0;
+    // Picks the face among the registered font files, else the default
+    // DejaVu face of that style; false when no face can be opened.
+    virtual bool setSystemFont(const char *face, int pixelWidth, int pixelHeight, bool bold, bool italic) = 0;
+    virtual const char *getFace() const = 0;
+    virtual int getPixelWidth() const = 0;
+    virtual int getPixelHeight() const = 0;
+    virtual bool isBold() const = 0;
+    virtual bool isItalic() const = 0;
+    // True for system fonts: they draw 16-bit text.
+    virtual bool isWide() const = 0;
+    // Pixel width of the text as drawn at the font's own size.
+    virtual int getTextPixelWidth(const char16_t *text, int length) const = 0;
+    // Another handle to the same font, released on its own.
+    virtual IVrell3D_Font *share() = 0;
+    virtual void release() = 0;
+
+  protected:
+    virtual ~IVrell3D_Font() = default;
+};
+
+// A video played into a picture. Until video decoding lands the picture is
+// a still: the file's first picture when it is one, else black.
+class IVrell3D_Video
+{
+  public:
+    // The material the video renders into; it lives as long as the video.
+    virtual IVrell3D_Material *getImage() = 0;
+    virtual void update() = 0;
+    virtual bool hasEnded() const = 0;
+    virtual void release() = 0;
+
+  protected:
+    virtual ~IVrell3D_Video() = default;
+};
+
+// One 2D call of a frame, as the scene recorded it (both renderers alike).
+struct Vrell3D_DrawCall
+{
+    enum class Kind
+    {
+        Picture,
+        Text,
+        WideText
+    };
+    Kind kind = Kind::Picture;
+    std::string name; // the material's name, or the font's face or texture name
+    float x = 0, y = 0, width = 0, height = 0;
+    float alpha = 1, angle = 0;
+    float u1 = 0, v1 = 0, u2 = 1, v2 = 1;
+    bool wrap = false;
+    std::u16string text; // 8-bit text widened byte by byte
+    Vrell3D_Color color;
 };
 
 class IVrell3D_Camera
@@ -72,6 +160,19 @@ class IVrell3D_Scene
     // Draws the material's texture over the window rectangle from (x1, y1)
     // to (x2, y2), in the next rendered frame only.
     virtual void drawPicture(IVrell3D_Material *material, int x1, int y1, int x2, int y2) = 0;
+    // Draws the material over the rectangle (pixels) with texture
+    // coordinates (u1, v1) to (u2, v2), repeated when wrap is set, else
+    // clamped; turned by angle degrees about the rectangle's centre.
+    virtual void drawImage(IVrell3D_Material *material, float x, float y, float width, float height,
+                           float alpha, float angle, float u1, float v1, float u2, float v2, bool wrap) = 0;
+    // One line of text with its top-left at (x, y). Bitmap fonts draw each
+    // cell charWidth x charHeight pixels; system fonts at their own size.
+    virtual void drawText(IVrell3D_Font *font, float x, float y, float charWidth, float charHeight,
+                          const char *text, float alpha, const Vrell3D_Color &color) = 0;
+    virtual void drawWideText(IVrell3D_Font *font, float x, float y, float charWidth, float charHeight,
+                              const char16_t *text, float alpha, const Vrell3D_Color &color) = 0;
+    // The 2D calls of the last rendered frame, in order.
+    virtual const std::vector<Vrell3D_DrawCall> &getLastFrameDrawCalls() const = 0;
     // Renders one frame (and shows it when present is set); returns the
     // number of polygons drawn.
     virtual int render(bool present = true) = 0;
@@ -133,7 +234,20 @@ class IVrell3D
 
     // Null when the file cannot be read or decoded (logged).
     virtual IVrell3D_Texture *loadTexture(const char *fileName) = 0;
+    virtual IVrell3D_Texture *loadTexture(const char *fileName, int flags) = 0;
+    // A transparent texture of that size; null for a size of 0 or less.
+    virtual IVrell3D_Texture *createTexture(int width, int height, int flags) = 0;
+    // The texture of render target 0..15 (engine-owned); null otherwise.
+    virtual IVrell3D_Texture *getRenderTargetTexture(int number) = 0;
     virtual IVrell3D_Material *createMaterial(const char *name) = 0;
+    virtual IVrell3D_Font *createFont() = 0;
+    // Font files (TrueType, read through the file source) known to this
+    // engine's text drawing only, never to the system; false when the file
+    // cannot be read or is no font.
+    virtual bool registerFontFile(const char *fileName) = 0;
+    virtual void unregisterFontFile(const char *fileName) = 0;
+    // Null when the file cannot be read (logged).
+    virtual IVrell3D_Video *loadVideo(const char *fileName, IVrell3D_StreamBuilder *builder, int flags) = 0;
     virtual IVrell3D_Scene *getScene() = 0;
 
     // Saves the last rendered frame as a picture; the format follows the

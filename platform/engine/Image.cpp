@@ -51,4 +51,19 @@ bool writeImage(const std::string &fileName, const Image &image)
     return stbi_write_bmp(fileName.c_str(), image.width, image.height, 3, rgb.data());
 }
 
+bool encodePng(const Image &image, std::vector<unsigned char> &png)
+{
+    if (image.width <= 0 || image.height <= 0)
+        return false;
+    png.clear();
+    return stbi_write_png_to_func(
+               [](void *context, void *data, int size)
+               {
+                   auto *out = static_cast<std::vector<unsigned char> *>(context);
+                   out->insert(out->end(), static_cast<unsigned char *>(data),
+                               static_cast<unsigned char *>(data) + size);
+               },
+               &png, image.width, image.height, 4, image.rgba.data(), image.width * 4) != 0;
+}
+
 } // namespace vrell

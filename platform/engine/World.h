@@ -4,6 +4,7 @@
 #include "platform/engine/IVrell3D.h"
 
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -23,6 +24,9 @@ struct TextureData
 {
     std::string name;
     Image image;
+    int flags = 0;
+    bool renderTarget = false;
+    uint32_t revision = 0;   // rises with every upload; renderers re-upload
     uint32_t rendererId = 0; // the renderer's name for it, 0 until uploaded
 };
 
@@ -34,11 +38,17 @@ struct CameraData
     float range = 1000;
 };
 
-// One 2D picture queued for the next frame.
+// One textured quad queued for the next frame: pictures, and the glyphs text
+// draws are broken into.
 struct PictureDraw
 {
-    std::shared_ptr<TextureData> texture; // null draws white
-    int x1, y1, x2, y2;
+    std::shared_ptr<TextureData> texture; // null draws the tint alone
+    float x = 0, y = 0, width = 0, height = 0;
+    float u1 = 0, v1 = 0, u2 = 1, v2 = 1;
+    float angle = 0; // degrees about the centre
+    bool wrap = false;
+    int blendMode = 2; // 0 opaque, 1 additive, 2 alpha
+    float tint[4] = {1, 1, 1, 1};
 };
 
 struct SceneData
@@ -46,11 +56,49 @@ struct SceneData
     CameraData camera;
     Vrell3D_Color ambient;
     std::vector<PictureDraw> pictures;
+    std::vector<Vrell3D_DrawCall> calls;     // this frame's 2D calls, as asked
+    std::vector<Vrell3D_DrawCall> lastCalls; // those of the last rendered frame
+};
+
+// A TrueType face at one pixel size, with the glyphs it has drawn so far.
+class GlyphFace;
+
+struct Glyph
+{
+    std::shared_ptr<TextureData> texture; // white, coverage in alpha; null for blanks
+    int left = 0, top = 0;                // bitmap offset from the pen, top above the baseline
+    int advance = 0;                      // pixels
+};
+
+// Null when the data is no font FreeType can open or the size is 0.
+std::shared_ptr<GlyphFace> openGlyphFace(std::shared_ptr<const std::vector<uint8_t>> fontFile, int pixelWidth,
+                                         int pixelHeight, bool bold, bool italic);
+const Glyph &glyphOf(GlyphFace &face, char32_t code);
+int ascenderOf(const GlyphFace &face);
+// The family name and style of a font file; false when it is no font.
+bool describeFontFile(const std::vector<uint8_t> &fontFile, std::string &family, bool &bold, bool &italic);
+
+struct FontData
+{
+    // Bitmap fonts.
+    std::shared_ptr<TextureData> texture;
+    std::string textureName;
+    int rows = 1, columns = 1;
+    std::vector<uint8_t> characters, widths;
+    // System fonts.
+    bool system = false;
+    std::string face;
+    int pixelWidth = 0, pixelHeight = 0;
+    bool bold = false, italic = false;
+    std::shared_ptr<GlyphFace> glyphs;
+    Vrell3D_Color color{1, 1, 1};
 };
 
 // Decodes TGA, PNG, JPG or BMP data; false for anything else.
 bool decodeImage(const std::vector<unsigned char> &data, Image &image);
 // Writes the picture by the file's extension; false when it cannot.
 bool writeImage(const std::string &fileName, const Image &image);
+// The picture as PNG bytes, alpha kept.
+bool encodePng(const Image &image, std::vector<unsigned char> &png);
 
 } // namespace vrell

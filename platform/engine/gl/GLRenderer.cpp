@@ -8,6 +8,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <unordered_map>
 
@@ -189,11 +190,39 @@ class GLRenderer final : public Renderer
         gl.glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer);
         for (const PictureDraw &picture : scene.pictures)
         {
+            if (picture.blendMode == 0)
+                gl.glDisable(GL_BLEND);
+            else
+            {
+                gl.glEnable(GL_BLEND);
+                gl.glBlendFunc(GL_SRC_ALPHA, picture.blendMode == 1 ? GL_ONE : GL_ONE_MINUS_SRC_ALPHA);
+            }
+            gl.glUniform4f(tintUniform, picture.tint[0], picture.tint[1], picture.tint[2], picture.tint[3]);
             gl.glBindTexture(GL_TEXTURE_2D, picture.texture ? textureOf(*picture.texture) : whiteTexture);
-            float x1 = static_cast<float>(picture.x1), y1 = static_cast<float>(picture.y1);
-            float x2 = static_cast<float>(picture.x2), y2 = static_cast<float>(picture.y2);
-            float quad[6][4] = {{x1, y1, 0, 0}, {x2, y1, 1, 0}, {x2, y2, 1, 1},
-                                {x1, y1, 0, 0}, {x2, y2, 1, 1}, {x1, y2, 0, 1}};
+            GLint wrap = picture.wrap ? GL_REPEAT : GL_CLAMP_TO_EDGE;
+            gl.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
+            gl.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
+            float corners[4][2] = {{picture.x, picture.y},
+                                   {picture.x + picture.width, picture.y},
+                                   {picture.x + picture.width, picture.y + picture.height},
+                                   {picture.x, picture.y + picture.height}};
+            if (picture.angle != 0)
+            {
+                float cx = picture.x + picture.width / 2, cy = picture.y + picture.height / 2;
+                float radians = picture.angle * 3.14159265f / 180.0f;
+                float c = std::cos(radians), s = std::sin(radians);
+                for (auto &corner : corners)
+                {
+                    float dx = corner[0] - cx, dy = corner[1] - cy;
+                    corner[0] = cx + dx * c - dy * s;
+                    corner[1] = cy + dx * s + dy * c;
+                }
+            }
+            float u1 = picture.u1, v1 = picture.v1, u2 = picture.u2, v2 = picture.v2;
+            float quad[6][4] = {
+                {corners[0][0], corners[0][1], u1, v1}, {corners[1][0], corners[1][1], u2, v1},
+                {corners[2][0], corners[2][1], u2, v2}, {corners[0][0], corners[0][1], u1, v1},
+                {corners[2][0], corners[2][1], u2, v2}, {corners[3][0], corners[3][1], u1, v2}};
             gl.glBufferData(GL_ARRAY_BUFFER, sizeof(quad), quad, GL_STREAM_DRAW);
             gl.glDrawArrays(GL_TRIANGLES, 0, 6);
             polygons += 2;
@@ -243,7 +272,7 @@ class GLRenderer final : public Renderer
         if (context != nullptr)
         {
             SDL_GL_MakeCurrent(win::sdlWindowOf(window), context);
-            gl.glDeleteTextures(1, &found->second);
+            gl.glDeleteTextures(1, &found->second.name);
         }
         textures.erase(found);
         texture.rendererId = 0;
@@ -311,12 +340,17 @@ class GLRenderer final : public Renderer
     {
         auto found = textures.find(texture.rendererId);
         if (found != textures.end())
-            return found->second;
+        {
+            if (found->second.revision == texture.revision)
+                return found->second.name;
+            gl.glDeleteTextures(1, &found->second.name);
+            textures.erase(found);
+        }
         if (texture.image.width <= 0 || texture.image.height <= 0)
             return whiteTexture;
         GLuint name = uploadTexture(texture.image.width, texture.image.height, texture.image.rgba.data());
         texture.rendererId = nextTextureId++;
-        textures[texture.rendererId] = name;
+        textures[texture.rendererId] = {name, texture.revision};
         return name;
     }
 
@@ -353,7 +387,7 @@ class GLRenderer final : public Renderer
             return;
         SDL_GL_MakeCurrent(win::sdlWindowOf(window), context);
         for (auto &entry : textures)
-            gl.glDeleteTextures(1, &entry.second);
+            gl.glDeleteTextures(1, &entry.second.name);
         textures.clear();
         if (gl.glDeleteTextures != nullptr)
         {
@@ -383,7 +417,12 @@ class GLRenderer final : public Renderer
     GLint screenUniform = -1, tintUniform = -1, pictureUniform = -1;
     GLuint framebuffer = 0, colorTexture = 0, depthBuffer = 0;
     int frameWidth = 0, frameHeight = 0;
-    std::unordered_map<uint32_t, GLuint> textures;
+    struct Uploaded
+    {
+        GLuint name;
+        uint32_t revision;
+    };
+    std::unordered_map<uint32_t, Uploaded> textures;
     uint32_t nextTextureId = 1;
 };
 

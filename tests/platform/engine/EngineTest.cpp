@@ -166,3 +166,211 @@ TEST_P(EngineTest, SettingsAndCameraAreKept)
 }
 
 INSTANTIATE_TEST_SUITE_P(Renderers, EngineTest, ::testing::Values("gl", "null"));
+
+namespace
+{
+// Reads the pixel at (x, y) of the last frame from a screenshot.
+std::vector<int> framePixel(IVrell3D *engine, int x, int y)
+{
+    std::string path =
+        (std::filesystem::temp_directory_path() / ("varn_px_" + std::to_string(getpid()) + ".png")).string();
+    if (!engine->saveScreenshot(path.c_str()))
+        return {};
+    int w = 0, h = 0, channels = 0;
+    unsigned char *shot = stbi_load(path.c_str(), &w, &h, &channels, 3);
+    std::filesystem::remove(path);
+    if (shot == nullptr)
+        return {};
+    unsigned char *p = shot + (y * w + x) * 3;
+    std::vector<int> rgb{p[0], p[1], p[2]};
+    stbi_image_free(shot);
+    return rgb;
+}
+
+std::vector<unsigned char> readDejaVu()
+{
+    std::vector<unsigned char> bytes;
+    DiskFileSource disk;
+    disk.readFile("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", bytes);
+    return bytes;
+}
+} // namespace
+
+TEST_P(EngineTest, TexturesKeepFlagsAndTakeUploadsAndRenderTargetsBelongToTheEngine)
+{
+    IVrell3D_Texture *loaded = engine->loadTexture("Data/red.png", 3);
+    ASSERT_NE(loaded, nullptr);
+    EXPECT_EQ(loaded->getFlags(), 3);
+    EXPECT_FALSE(loaded->isRenderTarget());
+
+    IVrell3D_Texture *empty = engine->createTexture(8, 2, 0);
+    ASSERT_NE(empty, nullptr);
+    EXPECT_EQ(empty->getWidth(), 8);
+    EXPECT_EQ(engine->createTexture(0, 4, 0), nullptr);
+    std::vector<unsigned char> green(2 * 2 * 4, 0);
+    for (size_t i = 1; i < green.size(); i += 4)
+        green[i] = green[i + 2] = 255;
+    EXPECT_TRUE(empty->uploadRGBA(green.data(), 2, 2));
+    EXPECT_EQ(empty->getWidth(), 2);
+    EXPECT_FALSE(empty->uploadRGBA(nullptr, 2, 2));
+
+    IVrell3D_Texture *target = engine->getRenderTargetTexture(3);
+    ASSERT_NE(target, nullptr);
+    EXPECT_TRUE(target->isRenderTarget());
+    EXPECT_EQ(engine->getRenderTargetTexture(3), target);
+    EXPECT_EQ(engine->getRenderTargetTexture(16), nullptr);
+    EXPECT_EQ(engine->getRenderTargetTexture(-1), nullptr);
+    target->release(); // does nothing: the engine keeps it
+
+    // An uploaded texture is drawn with its new pixels, also after a first draw.
+    ASSERT_TRUE(engine->createWindowedRenderer(32, 32, false));
+    IVrell3D_Material *material = engine->createMaterial("uploaded");
+    material->setBaseTexture(empty);
+    IVrell3D_Scene *scene = engine->getScene();
+    scene->drawImage(material, 0, 0, 32, 32, 1, 0, 0, 0, 1, 1, false);
+    scene->render(true);
+    for (size_t i = 0; i < green.size(); i += 4)
+        green[i] = 255, green[i + 1] = 0;
+    empty->uploadRGBA(green.data(), 2, 2);
+    scene->drawImage(material, 0, 0, 32, 32, 1, 0, 0, 0, 1, 1, false);
+    scene->render(true);
+    if (std::string(GetParam()) == "gl")
+        EXPECT_EQ(framePixel(engine, 16, 16), (std::vector<int>{255, 0, 0}));
+    material->release();
+    empty->release();
+    loaded->release();
+}
+
+TEST_P(EngineTest, ImagesAreDrawnWithAlphaTexCoordsColourAndBlendMode)
+{
+    ASSERT_TRUE(engine->createWindowedRenderer(64, 32, false));
+    // Left half red, right half green, 8 texels across.
+    std::vector<unsigned char> halves;
+    for (int i = 0; i < 2 * 8; ++i)
+        if (i % 8 < 4)
+            halves.insert(halves.end(), {255, 0, 0, 255});
+        else
+            halves.insert(halves.end(), {0, 255, 0, 255});
+    IVrell3D_Texture *texture = engine->createTexture(8, 2, 0);
+    texture->uploadRGBA(halves.data(), 8, 2);
+    IVrell3D_Material *image = engine->createMaterial("halves");
+    image->setBaseTexture(texture);
+    IVrell3D_Material *tinted = engine->createMaterial("tinted");
+    tinted->setColor({0, 0, 1});
+    tinted->setTransparency(0.5f);
+    IVrell3D_Scene *scene = engine->getScene();
+    scene->setAmbientColor({0, 0, 0});
+    // The right half of the texture only, over the left quarter.
+    scene->drawImage(image, 0, 0, 16, 32, 1, 0, 0.5f, 0, 1, 1, false);
+    // Half alpha over black.
+    scene->drawImage(image, 16, 0, 16, 32, 0.5f, 0, 0, 0, 0.5f, 1, false);
+    // No texture: the material's colour, at half its transparency.
+    scene->drawImage(tinted, 32, 0, 16, 32, 1, 0, 0, 0, 1, 1, false);
+    // Texture coordinates beyond 1 repeat with wrap.
+    scene->drawImage(image, 48, 0, 16, 32, 1, 0, 0, 0, 2, 1, true);
+    scene->render(true);
+
+    const auto &calls = scene->getLastFrameDrawCalls();
+    ASSERT_EQ(calls.size(), 4u);
+    EXPECT_EQ(calls[0].name, "halves");
+    EXPECT_EQ(calls[1].alpha, 0.5f);
+    EXPECT_EQ(calls[0].u1, 0.5f);
+    EXPECT_TRUE(calls[3].wrap);
+    if (std::string(GetParam()) == "gl")
+    {
+        EXPECT_EQ(framePixel(engine, 8, 16), (std::vector<int>{0, 255, 0}));
+        auto half = framePixel(engine, 20, 16);
+        ASSERT_EQ(half.size(), 3u);
+        EXPECT_NEAR(half[0], 128, 2);
+        EXPECT_EQ(half[1], 0);
+        auto blue = framePixel(engine, 40, 16);
+        ASSERT_EQ(blue.size(), 3u);
+        EXPECT_NEAR(blue[2], 128, 2);
+        EXPECT_EQ(framePixel(engine, 49, 16), (std::vector<int>{255, 0, 0})) << "first repeat, left half";
+        EXPECT_EQ(framePixel(engine, 62, 16), (std::vector<int>{0, 255, 0})) << "second repeat, right half";
+    }
+    scene->render(true);
+    EXPECT_TRUE(scene->getLastFrameDrawCalls().empty()) << "calls are for one frame";
+    image->release();
+    tinted->release();
+    texture->release();
+}
+
+TEST_P(EngineTest, BitmapAndSystemFontsDrawAndMeasureText)
+{
+    ASSERT_TRUE(engine->createWindowedRenderer(64, 32, false));
+    // A 2 x 1 grid: "A" a white cell, "B" a white cell; "B" is half wide.
+    std::vector<unsigned char> white(8 * 4 * 4, 255);
+    IVrell3D_Texture *glyphs = engine->createTexture(8, 4, 3);
+    glyphs->uploadRGBA(white.data(), 8, 4);
+    IVrell3D_Font *bitmap = engine->createFont();
+    bitmap->setTexture(glyphs);
+    bitmap->setTextureRowsAndColumns(1, 2);
+    const unsigned char widths[2] = {64, 32};
+    bitmap->setCharacters("AB", widths, 2);
+    EXPECT_FALSE(bitmap->isWide());
+    EXPECT_EQ(bitmap->getTextPixelWidth(u"AB?", 3), 4 + 2 + 2) << "unknown characters are half a cell";
+
+    IVrell3D_Scene *scene = engine->getScene();
+    scene->setAmbientColor({0, 0, 0});
+    // "A" 0..8, "?" skips 4, "B" 12..16.
+    scene->drawText(bitmap, 0, 0, 8, 8, "A?B", 1, {1, 0, 0});
+    scene->render(true);
+    if (std::string(GetParam()) == "gl")
+    {
+        EXPECT_EQ(framePixel(engine, 4, 4), (std::vector<int>{255, 0, 0}));
+        EXPECT_EQ(framePixel(engine, 10, 4), (std::vector<int>{0, 0, 0}));
+        EXPECT_EQ(framePixel(engine, 13, 4), (std::vector<int>{255, 0, 0}));
+        EXPECT_EQ(framePixel(engine, 17, 4), (std::vector<int>{0, 0, 0}));
+    }
+    ASSERT_EQ(scene->getLastFrameDrawCalls().size(), 1u);
+    EXPECT_EQ(scene->getLastFrameDrawCalls()[0].text, u"A?B");
+
+    // A registered face is found by its family name; an unknown one falls
+    // back to the default face.
+    files.files["Data/Fonts/face.ttf"] = readDejaVu();
+    ASSERT_FALSE(files.files["Data/Fonts/face.ttf"].empty());
+    EXPECT_TRUE(engine->registerFontFile("Data/Fonts/face.ttf"));
+    EXPECT_FALSE(engine->registerFontFile("Data/red.png"));
+    IVrell3D_Font *system = engine->createFont();
+    ASSERT_TRUE(system->setSystemFont("DejaVu Sans", 0, 20, false, false));
+    EXPECT_TRUE(system->isWide());
+    EXPECT_EQ(system->getPixelHeight(), 20);
+    int narrow = system->getTextPixelWidth(u"ii", 2);
+    int wide = system->getTextPixelWidth(u"WW", 2);
+    EXPECT_GT(narrow, 0);
+    EXPECT_GT(wide, narrow);
+    IVrell3D_Font *shared = system->share();
+    EXPECT_EQ(shared->getTextPixelWidth(u"WW", 2), wide);
+    EXPECT_STREQ(shared->getFace(), "DejaVu Sans");
+    IVrell3D_Font *fallback = engine->createFont();
+    EXPECT_TRUE(fallback->setSystemFont("No Such Face", 0, 20, true, true));
+    EXPECT_GT(fallback->getTextPixelWidth(u"W", 1), 0);
+
+    scene->drawWideText(system, 2, 4, 0, 0, u"WW", 1, {1, 1, 1});
+    scene->render(true);
+    if (std::string(GetParam()) == "gl")
+    {
+        int lit = 0;
+        for (int x = 2; x < 2 + wide; ++x)
+            for (int y = 4; y < 24; ++y)
+                lit += framePixel(engine, x, y) == std::vector<int>{255, 255, 255};
+        EXPECT_GT(lit, 10) << "the glyphs' full-coverage pixels are white";
+    }
+    system->release();
+    shared->release();
+    fallback->release();
+    bitmap->release();
+    glyphs->release();
+}
+
+TEST_P(EngineTest, VideosShowAStillAndMissingOnesAreNull)
+{
+    EXPECT_EQ(engine->loadVideo("Data/none.wmv", nullptr, 1), nullptr);
+    IVrell3D_Video *video = engine->loadVideo("Data/red.png", nullptr, 1);
+    ASSERT_NE(video, nullptr);
+    ASSERT_NE(video->getImage(), nullptr);
+    EXPECT_EQ(video->getImage()->getBaseTexture()->getWidth(), 4);
+    video->update();
+    video->release();
+}
