@@ -1,8 +1,8 @@
 // Fonts of the GUI driver: bitmap font files and ".nqf" system font
 // definitions, their measures, sharing of engine fonts, and their rebuild
 // for a new engine generation.
+#include "core/Parser.h"
 #include "gui/BitmapFontFile.h"
-#include "gui/FontDefinition.h"
 #include "gui/WexelCore.h"
 #include "gui/WexelVrellDriver.h"
 
@@ -192,20 +192,24 @@ WexelVrellFont *WexelVrellDriver::loadSystemFont(const char *fileName)
 {
     std::vector<unsigned char> data;
     readFile(fileName, data); // a missing definition gives a font of size 0
-    FontDefinition definition = readFontDefinition(data);
+    // The definition's top level, with a group per language that overrides it.
+    norquell::editor::Parser definition(false, false);
+    definition.readText(std::string_view(reinterpret_cast<const char *>(data.data()), data.size()),
+                        fileName ? fileName : "");
+    const norquell::editor::ParserGroup &root = definition.getRootGroup();
     auto top = [&](const char *key, const char *fallback)
     {
-        auto found = definition.values.find(key);
-        return found != definition.values.end() ? found->second : std::string(fallback);
+        std::string defaultValue = fallback;
+        return std::string(root.getValueWithDefault(key, defaultValue));
     };
-    std::map<std::string, std::string> language;
-    auto group = definition.groups.find(languageCode);
-    if (!languageCode.empty() && group != definition.groups.end())
-        language = group->second;
+    const norquell::editor::ParserGroup *language =
+        !languageCode.empty() && root.hasSubGroup(languageCode) ? &root.getSubGroup(languageCode) : nullptr;
     auto localised = [&](const char *key, const char *fallback)
     {
-        auto found = language.find(key);
-        return found != language.end() ? found->second : top(key, fallback);
+        std::string missing;
+        if (language != nullptr && !language->getValueWithDefault(key, missing).empty())
+            return std::string(language->getValue(key));
+        return top(key, fallback);
     };
 
     auto font = std::make_unique<WexelVrellFont>();
