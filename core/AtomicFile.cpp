@@ -5,39 +5,67 @@
 #include "core/Logger.h"
 
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
 #include <unistd.h>
 
-bool writeFileAtomically(const std::string &path, std::string_view data)
-{
+AtomicFileWriter::AtomicFileWriter(const std::string &target)
     // Same directory, so the rename never crosses file systems.
-    std::string temporary = path + ".tmp" + std::to_string(static_cast<long>(getpid()));
-    FILE *file = fopen(temporary.c_str(), "wb");
+    : path(target), temporary(target + ".tmp" + std::to_string(static_cast<long>(getpid())))
+{
+    file = fopen(temporary.c_str(), "wb");
     if (file == nullptr)
-    {
-        Logger::getInstance()->error("writeFileAtomically - Could not create " + temporary + ": " +
+        Logger::getInstance()->error("AtomicFileWriter - Could not create " + temporary + ": " +
                                      strerror(errno));
+}
+
+AtomicFileWriter::~AtomicFileWriter()
+{
+    abandon();
+}
+
+bool AtomicFileWriter::write(const void *data, size_t size)
+{
+    if (file == nullptr || (size > 0 && fwrite(data, 1, size, file) != size))
+        failed = true;
+    return !failed;
+}
+
+bool AtomicFileWriter::commit()
+{
+    if (file == nullptr)
         return false;
-    }
-    bool ok = data.empty() || fwrite(data.data(), 1, data.size(), file) == data.size();
-    ok = fflush(file) == 0 && ok;
+    bool ok = !failed && fflush(file) == 0;
     ok = fsync(fileno(file)) == 0 && ok;
     int savedErrno = errno;
     ok = fclose(file) == 0 && ok;
+    file = nullptr;
     if (!ok)
     {
-        Logger::getInstance()->error("writeFileAtomically - Could not write " + temporary + ": " +
-                                     strerror(savedErrno));
+        Logger::getInstance()->error("AtomicFileWriter - Could not write " + path + ": " +
+                                     (failed ? "write failed" : strerror(savedErrno)));
         remove(temporary.c_str());
         return false;
     }
     if (rename(temporary.c_str(), path.c_str()) != 0)
     {
-        Logger::getInstance()->error("writeFileAtomically - Could not replace " + path + ": " +
-                                     strerror(errno));
+        Logger::getInstance()->error("AtomicFileWriter - Could not replace " + path + ": " + strerror(errno));
         remove(temporary.c_str());
         return false;
     }
     return true;
+}
+
+void AtomicFileWriter::abandon()
+{
+    if (file == nullptr)
+        return;
+    fclose(file);
+    file = nullptr;
+    remove(temporary.c_str());
+}
+
+bool writeFileAtomically(const std::string &path, std::string_view data)
+{
+    AtomicFileWriter writer(path);
+    return writer.isOpen() && writer.write(data.data(), data.size()) && writer.commit();
 }

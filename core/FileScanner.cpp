@@ -6,7 +6,6 @@
 #include "core/FilePackageManager.h"
 
 #include <algorithm>
-#include <cstdio>
 
 namespace norquell
 {
@@ -60,17 +59,11 @@ std::vector<std::string> companionLines(const std::string &modelPath)
 {
     std::vector<std::string> lines;
     std::string real = DirectoryCache::getInstance().resolve(modelPath + ".nqem");
-    FILE *file = real.empty() ? nullptr : fopen(real.c_str(), "rb");
-    if (file == nullptr)
+    if (real.empty())
         return lines;
-    std::string text;
-    char chunk[4096];
-    size_t got;
-    while ((got = fread(chunk, 1, sizeof(chunk), file)) > 0)
-        text.append(chunk, got);
-    bool failed = ferror(file) != 0;
-    fclose(file);
-    if (failed)
+    InputStream stream = createInputFileStream(real);
+    std::string text(size_t(std::max(stream.getSize(), 0)), '\0');
+    if (text.empty() || stream.readSome(text.data(), int(text.size())) != int(text.size()))
         return lines;
     std::string line;
     for (char c : text)
@@ -91,7 +84,7 @@ std::vector<std::string> companionLines(const std::string &modelPath)
 } // namespace
 
 FileScanner::FileScanner(const std::string &directory, const std::string &pattern, bool caseSensitive)
-    : root(std::make_unique<Node>()), caseSensitive(caseSensitive)
+    : root(std::make_unique<Node>())
 {
     std::shared_ptr<IFileList> list =
         FilePackageManager::getInstance().getFileList(directory, pattern, caseSensitive);

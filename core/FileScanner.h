@@ -34,7 +34,6 @@ class FileScanner
   private:
     struct Node;
     std::unique_ptr<Node> root;
-    bool caseSensitive;
 };
 
 } // namespace filesystem

@@ -4,6 +4,7 @@
 
 #include "core/AtomicFile.h"
 #include "core/Conversion.h"
+#include "core/DirectoryCache.h"
 #include "core/FilePackageManager.h"
 #include "core/GameConfigs.h"
 #include "core/LinkedList.h"
@@ -219,8 +220,13 @@ void GameOptionManager::load()
     Parser defaultParser(true, false);
     Parser lockedParser(true, false);
     // The user's own file is the one in the working directory that save()
-    // writes; archives and mods only supply the default and locked files.
-    readOptionFile(userParser, norquell::filesystem::createInputFileStream(userFile), userFile);
+    // writes (any letter case); archives and mods only supply the default
+    // and locked files.
+    std::string userPath = norquell::filesystem::DirectoryCache::getInstance().resolve(userFile);
+    readOptionFile(userParser,
+                   userPath.empty() ? norquell::filesystem::InputStream()
+                                    : norquell::filesystem::createInputFileStream(userPath),
+                   userFile);
     readOptionFile(defaultParser, FilePackageManager::getInstance().getFile(defaultFile), defaultFile);
     readOptionFile(lockedParser, FilePackageManager::getInstance().getFile(lockedFile), lockedFile);
     ParserGroup &userRoot = userParser.getRootGroup();
@@ -317,6 +323,13 @@ void GameOptionManager::load()
 
 void GameOptionManager::save()
 {
+    // Without a load there are no values: writing would wipe the user's file.
+    if (options->isEmpty())
+    {
+        Logger::getInstance()->warning(std::string("GameOptionManager::save - Options were never loaded, ") +
+                                       userFile + " is left as it is.");
+        return;
+    }
     Parser parser(true, true);
     ParserGroup &root = parser.getRootGroup();
     for (int id = 0; id < gameOptionCount; ++id)
@@ -357,7 +370,8 @@ void GameOptionManager::save()
     }
     std::ostringstream out;
     parser.writeStream(out);
-    if (!writeFileAtomically(userFile, out.str()))
+    std::string path = norquell::filesystem::DirectoryCache::getInstance().resolveForWrite(userFile);
+    if (!writeFileAtomically(path, out.str()))
         Logger::getInstance()->warning(std::string("GameOptionManager::save - Options not saved to ") +
                                        userFile + ".");
 }

@@ -61,7 +61,7 @@ class GameOptionManager
     // the command line is applied and before any option is read.
     void load();
     // Writes the options whose type code ends with "+" to "Config/options.txt",
-    // whole or not at all; a failure is logged.
+    // whole or not at all; a failure is logged. Before a load it writes nothing.
     void save();
 
     // Null before the load, and (with a warning) for an id outside 0..379.

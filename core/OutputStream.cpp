@@ -15,27 +15,21 @@ namespace filesystem
 // target only when every byte was written, so a cut-off write leaves the old
 // file in place.
 OutputFileStreamBuffer::OutputFileStreamBuffer(const std::string &name)
-    : path(DirectoryCache::getInstance().resolveForWrite(name)), tempPath(path + ".tmp")
+    : writer(DirectoryCache::getInstance().resolveForWrite(name))
 {
-    file = fopen(tempPath.c_str(), "wb");
 }
 
 OutputFileStreamBuffer::~OutputFileStreamBuffer()
 {
-    if (file == nullptr)
-        return;
-    bool ok = !failed && fflush(file) == 0;
-    ok = fclose(file) == 0 && ok;
-    if (!ok || rename(tempPath.c_str(), path.c_str()) != 0)
-    {
-        remove(tempPath.c_str());
-        Logger::getInstance()->error("OutputFileStreamBuffer - could not write file " + path);
-    }
+    if (failed)
+        writer.markFailed();
+    if (writer.isOpen())
+        writer.commit();
 }
 
 void OutputFileStreamBuffer::writeByte(unsigned char value)
 {
-    if (file != nullptr && fputc(value, file) == EOF)
+    if (writer.isOpen() && fputc(value, writer.stream()) == EOF)
         failed = true;
 }
 

@@ -1,6 +1,7 @@
 // Writing side of the file layer: plain files only, little-endian, byte by
 // byte through the buffer.
 #pragma once
+#include "core/AtomicFile.h"
 #include <cstdint>
 #include <cstdio>
 #include <memory>
@@ -30,12 +31,10 @@ class OutputFileStreamBuffer final : public IOutputStreamBuffer
     OutputFileStreamBuffer &operator=(const OutputFileStreamBuffer &) = delete;
 
     void writeByte(unsigned char value) override;
-    bool hasFailed() const { return file == nullptr || failed; }
+    bool hasFailed() const { return !writer.isOpen() || failed; }
 
   private:
-    std::string path;
-    std::string tempPath;
-    FILE *file = nullptr;
+    AtomicFileWriter writer;
     bool failed = false;
 };
 

@@ -38,6 +38,29 @@ const std::string &emptyText()
     static const std::string text;
     return text;
 }
+
+// Index access goes on from the last index asked for when the next one is not
+// before it, so walking a group by index is linear. Inserting resets it.
+template <typename Map> class IndexCursor
+{
+  public:
+    typename Map::const_iterator at(const Map &map, int wanted) const
+    {
+        if (index < 0 || wanted < index)
+        {
+            position = map.begin();
+            index = 0;
+        }
+        std::advance(position, wanted - index);
+        index = wanted;
+        return position;
+    }
+    void reset() { index = -1; }
+
+  private:
+    mutable int index = -1;
+    mutable typename Map::const_iterator position;
+};
 } // namespace
 
 class ParserGroupData
@@ -46,10 +69,10 @@ class ParserGroupData
     void copyFrom(const ParserGroupData &other)
     {
         for (const auto &[key, entry] : other.values)
-            values[key] = entry;
+            insertValue(key) = entry;
         lines.insert(lines.end(), other.lines.begin(), other.lines.end());
         for (const auto &[name, group] : other.subGroups)
-            subGroups[name] = std::make_shared<ParserGroup>(*group);
+            insertGroup(name) = std::make_shared<ParserGroup>(*group);
         flags = other.flags;
     }
 
@@ -76,8 +99,23 @@ class ParserGroupData
         return count;
     }
 
-    std::map<std::string, ParserValue> values;
-    std::map<std::string, std::shared_ptr<ParserGroup>> subGroups;
+    ParserValue &insertValue(const std::string &key)
+    {
+        valueCursor.reset();
+        return values[key];
+    }
+    std::shared_ptr<ParserGroup> &insertGroup(const std::string &name)
+    {
+        groupCursor.reset();
+        return subGroups[name];
+    }
+
+    using ValueMap = std::map<std::string, ParserValue>;
+    using GroupMap = std::map<std::string, std::shared_ptr<ParserGroup>>;
+    ValueMap values;
+    GroupMap subGroups;
+    IndexCursor<ValueMap> valueCursor;
+    IndexCursor<GroupMap> groupCursor;
     std::vector<std::string> lines;
     std::string emptyValue;
     int flags = 0;
@@ -113,9 +151,7 @@ const std::string &ParserGroup::getValueKey(int index) const
 {
     if (index < 0 || index >= getValueCount())
         return emptyText();
-    auto it = data->values.begin();
-    std::advance(it, index);
-    return it->first;
+    return data->valueCursor.at(data->values, index)->first;
 }
 
 const std::string &ParserGroup::getValue(const std::string &key) const
@@ -131,7 +167,7 @@ const std::string &ParserGroup::getValueWithDefault(const std::string &key,
 
 void ParserGroup::setValue(const std::string &key, const std::string &value)
 {
-    ParserValue &entry = data->values[key];
+    ParserValue &entry = data->insertValue(key);
     entry.value = value;
     entry.flags = referencedFlag;
 }
@@ -145,18 +181,14 @@ const std::string &ParserGroup::getSubGroupName(int index) const
 {
     if (index < 0 || index >= getSubGroupCount())
         return emptyText();
-    auto it = data->subGroups.begin();
-    std::advance(it, index);
-    return it->first;
+    return data->groupCursor.at(data->subGroups, index)->first;
 }
 
 const ParserGroup &ParserGroup::getSubGroupByIndex(int index) const
 {
     if (index < 0 || index >= getSubGroupCount())
         return emptyGroup();
-    auto it = data->subGroups.begin();
-    std::advance(it, index);
-    return *it->second;
+    return *data->groupCursor.at(data->subGroups, index)->second;
 }
 
 bool ParserGroup::hasSubGroup(const std::string &name) const
@@ -172,7 +204,7 @@ const ParserGroup &ParserGroup::getSubGroup(const std::string &name) const
 
 ParserGroup &ParserGroup::getOrCreateSubGroup(const std::string &name)
 {
-    std::shared_ptr<ParserGroup> &group = data->subGroups[name];
+    std::shared_ptr<ParserGroup> &group = data->insertGroup(name);
     if (!group)
         group = std::make_shared<ParserGroup>();
     return *group;
@@ -343,7 +375,7 @@ class ParserReader
             if (value.empty())
                 Logger::getInstance()->debug("Parser::readStream - Key \"" + key + "\" has no value" +
                                              where(line.number));
-            ParserValue &entry = group.values[key];
+            ParserValue &entry = group.insertValue(key);
             entry.value = std::move(value);
             entry.flags = flags;
             return;
@@ -440,7 +472,7 @@ class ParserReader
                                            "\" is not closed at the end of the file" + where(0));
             unclosedReported = true;
         }
-        parent.subGroups[name] = std::move(group);
+        parent.insertGroup(name) = std::move(group);
     }
 
     // Passes over a group body without keeping it.

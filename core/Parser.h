@@ -36,6 +36,7 @@ class ParserGroup
 
     int getValueCount() const;
     // The key at index in key order; listing a key does not mark it read.
+    // Walking the indices in order costs linear time.
     // Out of range gives the empty text.
     const std::string &getValueKey(int index) const;
     // The value, or an empty text when the key is missing.

@@ -1,12 +1,15 @@
 // The run-length codec and the record reader and writer.
 #include "core/RLE1.h"
 
+#include "core/AtomicFile.h"
+
 #include "core/DirectoryCache.h"
 #include "core/FilePackageManager.h"
 
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -212,9 +215,8 @@ void rleSetUnitBits(int bits)
 struct RleFile
 {
     NqFile *stream = nullptr;
-    FILE *file = nullptr;
-    std::string path;
-    std::string tempPath;
+    std::unique_ptr<AtomicFileWriter> writer;
+    FILE *file = nullptr; // the writer's stream
     bool error = false;
     bool packed = false;
 };
@@ -241,15 +243,13 @@ RleFile *rle_fopen(const char *path, const char *mode)
     }
     if (strcmp(mode, "wb") == 0)
     {
-        std::string target = norquell::filesystem::DirectoryCache::getInstance().resolveForWrite(path);
-        std::string temp = target + ".tmp";
-        FILE *file = fopen(temp.c_str(), "wb");
-        if (file == nullptr)
+        auto writer = std::make_unique<AtomicFileWriter>(
+            norquell::filesystem::DirectoryCache::getInstance().resolveForWrite(path));
+        if (!writer->isOpen())
             return nullptr;
         RleFile *handle = new RleFile();
-        handle->file = file;
-        handle->path = target;
-        handle->tempPath = temp;
+        handle->file = writer->stream();
+        handle->writer = std::move(writer);
         return handle;
     }
     return nullptr;
@@ -353,12 +353,11 @@ void rle_fclose(RleFile *file)
         return;
     if (file->stream != nullptr)
         nq_fclose(file->stream);
-    if (file->file != nullptr)
+    if (file->writer)
     {
-        bool ok = !file->error && fflush(file->file) == 0;
-        ok = fclose(file->file) == 0 && ok;
-        if (!ok || rename(file->tempPath.c_str(), file->path.c_str()) != 0)
-            remove(file->tempPath.c_str());
+        if (file->error)
+            file->writer->markFailed();
+        file->writer->commit();
     }
     delete file;
 }

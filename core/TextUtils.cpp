@@ -308,14 +308,19 @@ void TextFileBuffer::setEndSelection(int offset)
         selectionStart = selectionEnd;
 }
 
-bool TextFileBuffer::setStartSelectionToLineOf(const char *search)
+size_t TextFileBuffer::findFirst(const char *search) const
 {
     if (search == nullptr || text.empty())
-        return false;
-    std::string_view contents(text.data(), static_cast<size_t>(length));
-    size_t found = contents.find(search);
+        return std::string_view::npos;
+    return std::string_view(text.data(), static_cast<size_t>(length)).find(search);
+}
+
+bool TextFileBuffer::setStartSelectionToLineOf(const char *search)
+{
+    size_t found = findFirst(search);
     if (found == std::string_view::npos)
         return false;
+    std::string_view contents(text.data(), static_cast<size_t>(length));
     size_t lineFeed = found == 0 ? std::string_view::npos : contents.rfind('\n', found - 1);
     setStartSelection(lineFeed == std::string_view::npos ? 0 : static_cast<int>(lineFeed + 1));
     return true;
@@ -323,12 +328,10 @@ bool TextFileBuffer::setStartSelectionToLineOf(const char *search)
 
 bool TextFileBuffer::setEndSelectionToLineEndOf(const char *search)
 {
-    if (search == nullptr || text.empty())
-        return false;
-    std::string_view contents(text.data(), static_cast<size_t>(length));
-    size_t found = contents.find(search);
+    size_t found = findFirst(search);
     if (found == std::string_view::npos)
         return false;
+    std::string_view contents(text.data(), static_cast<size_t>(length));
     size_t lineFeed = contents.find('\n', found);
     setEndSelection(lineFeed == std::string_view::npos ? length : static_cast<int>(lineFeed + 1));
     return true;

@@ -82,6 +82,8 @@ class TextFileBuffer
 
   private:
     void insertAt(int offset, const char *insert, int insertLength);
+    // Offset of the first occurrence in the contents, or npos.
+    size_t findFirst(const char *search) const;
 
     std::string fileName;
     bool hasFileName = false;

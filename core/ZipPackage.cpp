@@ -108,50 +108,78 @@ struct ZipData
         members[name] = entry;
     }
 
-    // The member's bytes; short (or empty) when it cannot be read whole.
-    std::vector<char> load(const MemberEntry &entry)
+    // Opens the member for reading; false (with a log line) when it cannot.
+    bool open(const MemberEntry &entry)
     {
-        std::vector<char> bytes;
-        if (archive == nullptr)
-            return bytes;
         unz64_file_pos position = entry.position;
-        if (unzGoToFilePos64(archive, &position) != UNZ_OK || unzOpenCurrentFile(archive) != UNZ_OK)
+        if (archive != nullptr && unzGoToFilePos64(archive, &position) == UNZ_OK &&
+            unzOpenCurrentFile(archive) == UNZ_OK)
+            return true;
+        Logger::getInstance()->warning("ZipPackage - cannot open member " + entry.name + " of archive " +
+                                       archivePath);
+        return false;
+    }
+
+    // Inflates up to want bytes of the open member; fewer at its end or on an
+    // error, which sets failed.
+    size_t readInto(char *dest, size_t want, bool &failed)
+    {
+        size_t done = 0;
+        while (done < want && !failed)
         {
-            Logger::getInstance()->warning("ZipPackage - cannot open member " + entry.name + " of archive " +
-                                           archivePath);
-            return bytes;
-        }
-        // Grow towards the stored size only as fast as the data really comes,
-        // past what the compressed data could possibly hold.
-        uint64_t plausible =
-            entry.stored ? entry.compressedSize : entry.compressedSize * maxDeflateRatio + 64;
-        size_t step = size_t(std::min<uint64_t>(entry.size, std::max<uint64_t>(plausible, 65536)));
-        bool failed = false;
-        while (bytes.size() < entry.size)
-        {
-            size_t have = bytes.size();
-            size_t want = std::min<size_t>(entry.size - have, std::max(step, have));
-            bytes.resize(have + want);
-            int got = unzReadCurrentFile(archive, bytes.data() + have, unsigned(want));
+            unsigned chunk = unsigned(std::min<size_t>(want - done, 1u << 30));
+            int got = unzReadCurrentFile(archive, dest + done, chunk);
             if (got <= 0)
-            {
-                bytes.resize(have);
                 failed = true;
-                break;
-            }
-            bytes.resize(have + size_t(got));
+            else
+                done += size_t(got);
         }
+        return done;
+    }
+
+    // Closes the member after got bytes; false when the data is not to be
+    // used (a CRC error). Logs what went wrong.
+    bool close(const MemberEntry &entry, size_t got, bool failed)
+    {
         int closed = unzCloseCurrentFile(archive);
         if (!failed && closed == UNZ_CRCERROR)
         {
             Logger::getInstance()->warning("ZipPackage - CRC error in member " + entry.name + " of archive " +
                                            archivePath);
-            bytes.clear();
+            return false;
         }
-        else if (failed)
-            Logger::getInstance()->warning(
-                "ZipPackage - read error in member " + entry.name + " of archive " + archivePath + " after " +
-                std::to_string(bytes.size()) + " of " + std::to_string(entry.size) + " bytes");
+        if (failed)
+            Logger::getInstance()->warning("ZipPackage - read error in member " + entry.name +
+                                           " of archive " + archivePath + " after " + std::to_string(got) +
+                                           " of " + std::to_string(entry.size) + " bytes");
+        return true;
+    }
+
+    // The member's bytes into a buffer of its own; short (or empty) when it
+    // cannot be read whole. The buffer grows towards the stored size only as
+    // fast as the data really comes, from what the compressed data could hold.
+    std::vector<char> load(const MemberEntry &entry)
+    {
+        std::vector<char> bytes;
+        if (!open(entry))
+            return bytes;
+        uint64_t plausible =
+            entry.stored ? entry.compressedSize : entry.compressedSize * maxDeflateRatio + 64;
+        size_t capacity = size_t(std::min<uint64_t>(entry.size, std::max<uint64_t>(plausible, 65536)));
+        bool failed = false;
+        std::unique_ptr<char[]> buffer(new char[capacity]);
+        size_t got = readInto(buffer.get(), capacity, failed);
+        while (!failed && got == capacity && capacity < entry.size)
+        {
+            size_t grown = std::min<size_t>(entry.size, capacity * 2);
+            std::unique_ptr<char[]> larger(new char[grown]);
+            memcpy(larger.get(), buffer.get(), got);
+            buffer = std::move(larger);
+            capacity = grown;
+            got += readInto(buffer.get() + got, capacity - got, failed);
+        }
+        if (close(entry, got, failed))
+            bytes.assign(buffer.get(), buffer.get() + got);
         return bytes;
     }
 };
@@ -181,6 +209,9 @@ class ZipInputBuffer final : public IInputStreamBuffer
     {
         if (count <= 0)
             return 0;
+        // A whole-member read inflates straight into the caller's buffer.
+        if (!loaded && position == 0 && count >= size)
+            return loadInto(buffer, count);
         if (position < size)
             load();
         int got = std::clamp(size - position, 0, count);
@@ -192,6 +223,23 @@ class ZipInputBuffer final : public IInputStreamBuffer
     }
 
   private:
+    int loadInto(char *buffer, int count)
+    {
+        loaded = true;
+        size_t got = 0;
+        if (zip->open(entry))
+        {
+            bool failed = false;
+            got = zip->readInto(buffer, size_t(size), failed);
+            if (!zip->close(entry, got, failed))
+                got = 0;
+        }
+        memset(buffer + got, 0, size_t(count) - got);
+        size = int(got);
+        position = size;
+        return size;
+    }
+
     void load()
     {
         if (loaded)

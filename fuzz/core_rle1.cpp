@@ -4,17 +4,16 @@
 #include "core/RLE1.h"
 #include "core/StandardPackage.h"
 
+#include "fuzz/driver/FuzzFile.h"
+
 #include <cstdint>
-#include <cstdio>
-#include <string>
-#include <unistd.h>
+#include <cstring>
 #include <vector>
 
 using namespace norquell::filesystem;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    static const std::string path = "/tmp/varn_fuzz_rle1_" + std::to_string(getpid()) + ".bin";
     static bool added = false;
     if (!added)
         FilePackageManager::getInstance().addPackage(std::make_shared<StandardPackage>(), 999);
@@ -22,13 +21,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 
     // The first byte picks the block size of the reads.
     int blockValues = size > 0 ? 1 + data[0] * 8 : 16;
-    FILE *file = fopen(path.c_str(), "wb");
-    if (file == nullptr)
+    FuzzFile input("rle1", data, size);
+    if (!input.ok)
         return 0;
-    if (size > 0)
-        fwrite(data, 1, size, file);
-    fclose(file);
-    if (RleFile *in = rle_fopen(path.c_str(), "rb"))
+    if (RleFile *in = rle_fopen(input.path.c_str(), "rb"))
     {
         std::vector<uint16_t> block(static_cast<size_t>(blockValues));
         for (int i = 0; i < 64 && rle_fread(block.data(), 2, blockValues, in) == blockValues; ++i)
@@ -36,7 +32,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         }
         rle_fclose(in);
     }
-    unlink(path.c_str());
 
     for (int bits : {16, 8})
     {
@@ -45,6 +40,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         {
             std::vector<unsigned char> out(static_cast<size_t>(outputBytes));
             rleUnpack(int(size), data, out.data(), outputBytes);
+        }
+        // Whatever packs must unpack to the same bytes.
+        if (size > 0 && size < (1u << 20))
+        {
+            std::vector<unsigned char> packed(size + 1), back(size);
+            int packedBytes = rlePack(int(size), data, packed.data());
+            if (packedBytes > 0 &&
+                (rleUnpack(packedBytes, packed.data(), back.data(), int(size)) != int(size) ||
+                 memcmp(back.data(), data, size) != 0))
+                __builtin_trap();
         }
     }
     rleSetUnitBits(8);

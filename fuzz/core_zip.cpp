@@ -3,24 +3,20 @@
 #include "core/FileList.h"
 #include "core/ZipPackage.h"
 
+#include "fuzz/driver/FuzzFile.h"
+
 #include <cstdint>
-#include <cstdio>
 #include <string>
-#include <unistd.h>
 
 using namespace norquell::filesystem;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    static const std::string path = "/tmp/varn_fuzz_zip_" + std::to_string(getpid()) + ".nqz";
-    FILE *file = fopen(path.c_str(), "wb");
-    if (file == nullptr)
+    FuzzFile input("zip", data, size);
+    if (!input.ok)
         return 0;
-    if (size > 0)
-        fwrite(data, 1, size, file);
-    fclose(file);
     {
-        ZipPackage package(path);
+        ZipPackage package(input.path);
         FileList list;
         package.findFiles("", "*.txt", list);
         char buffer[4096];
@@ -31,6 +27,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
                 stream.readSome(buffer, sizeof(buffer));
         }
     }
-    unlink(path.c_str());
     return 0;
 }

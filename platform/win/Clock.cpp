@@ -30,11 +30,20 @@ void setManualTime(uint32_t ms)
     manual = true;
 }
 
-void advanceManualTime(uint32_t ms) { manualNow += ms; }
+void advanceManualTime(uint32_t ms)
+{
+    manualNow += ms;
+}
 
-void clearManualTime() { manual = false; }
+void clearManualTime()
+{
+    manual = false;
+}
 
-bool isManualTime() { return manual.load(); }
+bool isManualTime()
+{
+    return manual.load();
+}
 
 void Sleep(uint32_t ms)
 {

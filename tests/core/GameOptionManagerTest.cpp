@@ -4,6 +4,7 @@
 #include "core/LinkedList.h"
 
 #include "LogCapture.h"
+#include "LooseFilesTest.h"
 #include "TestFiles.h"
 #include "TestHelpers.h"
 
@@ -19,20 +20,19 @@ namespace
 {
 // Each test runs in a fresh working directory with fresh singletons; the
 // default and locked files come from the test package.
-class Options : public testing::Test
+class Options : public LooseFilesTest
 {
   protected:
     void SetUp() override
     {
-        previous = std::filesystem::current_path();
-        std::filesystem::current_path(dir.path());
+        LooseFilesTest::SetUp();
         testFiles().files.erase(GameOptionManager::defaultFile);
         testFiles().files.erase(GameOptionManager::lockedFile);
     }
     void TearDown() override
     {
         clean();
-        std::filesystem::current_path(previous);
+        LooseFilesTest::TearDown();
     }
     void clean()
     {
@@ -53,9 +53,6 @@ class Options : public testing::Test
         manager->load();
         return manager;
     }
-
-    TempDir dir;
-    std::filesystem::path previous;
 };
 } // namespace
 
@@ -303,6 +300,13 @@ TEST_F(Options, SaveWritesOnlySavedOptionsAndReadsBack)
 TEST_F(Options, SaveFailureIsLoggedAndKeepsNoHalfFile)
 {
     LogCapture log;
+    writeWholeFile("Config/options.txt", "Debug\n{\n   loglevel = 4\n}\n");
+    GameOptionManager::getInstance()->save();
+    GameOptionManager::cleanInstance();
+    EXPECT_EQ(readWholeFile("Config/options.txt"), "Debug\n{\n   loglevel = 4\n}\n");
+    EXPECT_TRUE(log.contains("GameOptionManager::save - Options were never loaded", 2));
+    std::filesystem::remove_all("Config");
+
     GameOptionManager *manager = load("");
     manager->save();
     EXPECT_TRUE(log.contains("GameOptionManager::save - Options not saved to Config/options.txt.", 2));
@@ -343,4 +347,15 @@ TEST_F(Options, LookupsByNameAndId)
     while (it.hasNext())
         EXPECT_EQ(static_cast<GameOption *>(it.next())->getId(), count++);
     EXPECT_EQ(count, gameOptionCount);
+}
+
+TEST_F(Options, UserFileInAnyLetterCase)
+{
+    writeWholeFile("config/Options.txt", "Debug\n{\nloglevel = 3\n}\n");
+    GameOptionManager *manager = load("");
+    EXPECT_EQ(getOptionInt(OPTION_LOGLEVEL), 3);
+    manager->getOptionById(OPTION_LOGLEVEL)->setIntValue(1);
+    manager->save();
+    EXPECT_NE(readWholeFile("config/Options.txt").find("   loglevel = 1\n"), std::string::npos);
+    EXPECT_FALSE(std::filesystem::exists("Config"));
 }

@@ -4,6 +4,7 @@
 #include "core/GameOptionManager.h"
 
 #include "LogCapture.h"
+#include "LooseFilesTest.h"
 #include "TestFiles.h"
 #include "TestHelpers.h"
 
@@ -22,13 +23,12 @@ const char *const localesText = "Ids\n{\n0 = en\n1 = fi\n}\n"
 
 // A game run in a fresh directory: options loaded from a user file, the
 // locale files from the test package.
-class Locales : public testing::Test
+class Locales : public LooseFilesTest
 {
   protected:
     void SetUp() override
     {
-        previous = std::filesystem::current_path();
-        std::filesystem::current_path(dir.path());
+        LooseFilesTest::SetUp();
         auto &files = testFiles().files;
         files["Data/Locales/locales.txt"] = localesText;
         files["Data/Locales/configuration.txt"] =
@@ -48,16 +48,13 @@ class Locales : public testing::Test
         KRLocaleManager::cleanInstance();
         game::GameOptionManager::cleanInstance();
         game::GameConfigs::cleanInstance();
-        std::filesystem::current_path(previous);
+        LooseFilesTest::TearDown();
     }
     void loadOptions(const std::string &localeGroup)
     {
         writeWholeFile("Config/options.txt", "Locale\n{\n" + localeGroup + "}\n");
         game::GameOptionManager::getInstance()->load();
     }
-
-    TempDir dir;
-    std::filesystem::path previous;
 };
 } // namespace
 

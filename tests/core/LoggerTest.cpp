@@ -47,7 +47,8 @@ TEST(Logger, FirstLineWritesDateHeadThenPrefixedLines)
     log.debug("detail");
     std::string text = readWholeFile(dir.file("log.txt"));
     std::smatch head;
-    ASSERT_TRUE(std::regex_search(text, head, std::regex("^\\d{1,2}\\.\\d{1,2}\\.\\d{4} \\[\\d{1,2}:\\d\\d\\]\r\n")));
+    ASSERT_TRUE(
+        std::regex_search(text, head, std::regex("^\\d{1,2}\\.\\d{1,2}\\.\\d{4} \\[\\d{1,2}:\\d\\d\\]\r\n")));
     EXPECT_EQ(body(dir.file("log.txt")), "ERROR: bad\r\nWARNING: (null)\r\nINFO: note\r\nDEBUG: detail\r\n");
 }
 
@@ -76,10 +77,18 @@ TEST(Logger, ThresholdsDecideWhatIsWrittenAndQueued)
         std::string line = std::string("line at ") + names[c.lineLevel];
         switch (c.lineLevel)
         {
-        case 1: log.error(line.c_str()); break;
-        case 2: log.warning(line.c_str()); break;
-        case 3: log.info(line.c_str()); break;
-        default: log.debug(line.c_str()); break;
+        case 1:
+            log.error(line.c_str());
+            break;
+        case 2:
+            log.warning(line.c_str());
+            break;
+        case 3:
+            log.info(line.c_str());
+            break;
+        default:
+            log.debug(line.c_str());
+            break;
         }
         EXPECT_TRUE(listener.lines.empty()) << "the listener is only fed by syncListener";
         log.syncListener();

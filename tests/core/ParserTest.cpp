@@ -301,3 +301,23 @@ TEST(Parser, ReadsStreamsFromPackagesAndFiles)
     empty.readStream(none);
     EXPECT_EQ(written(empty), "\n");
 }
+
+TEST(Parser, IndexWalksStayCorrectAcrossInserts)
+{
+    Parser parser(false, false);
+    ParserGroup &root = parser.getRootGroup();
+    for (const char *key : {"b", "d", "f"})
+        root.setValue(key, "1");
+    EXPECT_EQ(root.getValueKey(1), "d");
+    EXPECT_EQ(root.getValueKey(2), "f");
+    root.setValue("a", "1");
+    EXPECT_EQ(root.getValueKey(2), "d");
+    EXPECT_EQ(root.getValueKey(0), "a");
+    EXPECT_EQ(root.getValueKey(3), "f");
+    EXPECT_EQ(root.getValueKey(4), "");
+    root.getOrCreateSubGroup("y");
+    EXPECT_EQ(root.getSubGroupName(0), "y");
+    root.getOrCreateSubGroup("x");
+    EXPECT_EQ(root.getSubGroupName(1), "y");
+    EXPECT_EQ(root.getSubGroupName(0), "x");
+}

@@ -10,7 +10,7 @@ namespace
 {
 class TimerTest : public ::testing::Test
 {
-protected:
+  protected:
     void SetUp() override
     {
         Timer::resetForTests();

@@ -63,7 +63,8 @@ class ZipFixture : public LooseFilesTest
         std::filesystem::remove_all(staging);
     }
 
-    // Patches every local and central header of the named member.
+    // Patches a field of every local and central header of the named member;
+    // npos leaves that kind of header alone.
     void patchMember(const std::string &archive, const std::string &name, size_t localField,
                      size_t centralField, uint32_t value)
     {
@@ -74,7 +75,9 @@ class ZipFixture : public LooseFilesTest
             size_t nameAt = signature == 0x04034b50 ? at + 30 : signature == 0x02014b50 ? at + 46 : 0;
             if (nameAt == 0 || bytes.compare(nameAt, name.size(), name) != 0)
                 continue;
-            set32(bytes, at + (signature == 0x04034b50 ? localField : centralField), value);
+            size_t field = signature == 0x04034b50 ? localField : centralField;
+            if (field != std::string::npos)
+                set32(bytes, at + field, value);
         }
         put(archive, bytes);
     }
@@ -209,7 +212,7 @@ TEST_F(ZipFixture, HostileArchivesGiveShortStreamsAndALogLine)
 
     // A member claiming more than the central directory says.
     makeZip("mismatch.nqz", {{"m.txt", content}});
-    patchMember("mismatch.nqz", "m.txt", 22, 1000, 0x40000000);
+    patchMember("mismatch.nqz", "m.txt", 22, std::string::npos, 0x40000000);
     clearLog();
     EXPECT_EQ(readAll(ZipPackage("mismatch.nqz").getFile("m.txt")), "");
     EXPECT_EQ(lastLog(), "ZipPackage - cannot open member m.txt of archive mismatch.nqz");

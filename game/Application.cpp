@@ -1,0 +1,416 @@
+// The game program: start-up, the main loop in 15 ms game ticks, and
+// shut-down, each in its fixed order. Steps whose subsystem is not built yet
+// keep their place as a comment.
+#include "core/FilePackageManager.h"
+#include "core/GameConfigs.h"
+#include "core/GameOptionManager.h"
+#include "core/LinkedList.h"
+#include "core/Logger.h"
+#include "core/Parser.h"
+#include "core/StandardPackage.h"
+#include "core/Timer.h"
+#include "core/ZipPackage.h"
+#include "game/CommandLine.h"
+#include "game/LoggerSink.h"
+#include "game/OptionApplier.h"
+#include "game/Shell.h"
+#include "game/ShellOptions.h"
+#include "game/Version.h"
+#include "game/WindowHook.h"
+#include "platform/engine/IVrell3D.h"
+#include "platform/input/InputDevices.h"
+#include "platform/win/Clock.h"
+#include "platform/win/Process.h"
+#include "platform/win/Window.h"
+
+#include <algorithm>
+#include <memory>
+#include <unistd.h>
+
+namespace shell
+{
+namespace
+{
+
+// [SECTION] Messages
+
+// Pumps the engine window's messages; false when the window is closing.
+bool pumpMessages(win::HWND window)
+{
+    win::MSG message;
+    while (win::PeekMessage(&message, window))
+    {
+        if (win::GetMessage(&message, window) > 0)
+        {
+            win::TranslateMessage(&message);
+            win::DispatchMessage(&message);
+        }
+        else
+        {
+            // GameUI::requestQuit once the game interface exists; until then
+            // the shell ends its loop itself.
+            return false;
+        }
+    }
+    return true;
+}
+
+// [SECTION] Start-up
+
+struct Session
+{
+    ShellOptions options;
+    std::unique_ptr<norquell::editor::Parser> mainConfig;
+    bool windowed = false;
+    bool compileOnly = false;
+    std::unique_ptr<LoggerSink> loggerSink;
+    IVrell3D *engine = nullptr;
+};
+
+// The input devices report into the game's log.
+void logInputMessage(int level, const char *message)
+{
+    Logger *log = Logger::getInstance();
+    switch (level)
+    {
+    case 1:
+        log->error(message);
+        break;
+    case 2:
+        log->warning(message);
+        break;
+    case 3:
+        log->info(message);
+        break;
+    default:
+        log->debug(message);
+        break;
+    }
+}
+
+// The input devices, with every mouse clipped to the screen as seen at the
+// mouse sensitivity and placed in its middle.
+void startInput(IVrell3D *engine, const ShellOptions &options)
+{
+    int flags = inputDeviceFlags(options.mouseEnabled, options.keyboardEnabled, options.joystickEnabled);
+    input_set_log_function(&logInputMessage);
+    input_init(engine->getWindowHandle(), flags);
+    input_set_acquired(true);
+    int width = screenWidth, height = screenHeight;
+    if (!options.mouseForceGivenBoundary)
+        engine->getRenderSize(width, height);
+    float sensitivity = clampMouseSensitivity(options.mouseSensitivity);
+    int right = static_cast<int>(static_cast<float>(width) / sensitivity);
+    int bottom = static_cast<int>(static_cast<float>(height) / sensitivity);
+    input_set_mouse_limits(right, bottom, -2);
+    input_set_mouse_position(right / 2, bottom / 2, -2);
+    input_update();
+}
+
+// The picture of "load_screen" over the whole window while the game starts.
+void showLoadScreen(IVrell3D *engine, const std::string &fileName)
+{
+    if (fileName.size() <= 3)
+        return;
+    IVrell3D_Texture *texture = engine->loadTexture(fileName.c_str());
+    if (texture == nullptr)
+        return;
+    IVrell3D_Material *material = engine->createMaterial("Load screen");
+    material->setBaseTexture(texture);
+    int width = 0, height = 0;
+    win::GetClientSize(engine->getWindowHandle(), width, height);
+    engine->getScene()->drawPicture(material, 0, 0, width - 1, height - 1);
+    engine->getScene()->render(true);
+    material->release();
+    texture->release();
+}
+
+// Runs start-up; false when the program must end at once (a second copy, or
+// no renderer).
+bool startUp(Session &session, const std::vector<std::string> &commandLine)
+{
+    // 1. Single instance.
+    if (win::FindWindow(getProgramName(), getProgramName()))
+    {
+        win::Sleep(3000);
+        if (win::FindWindow(getProgramName(), getProgramName()))
+            return false;
+    }
+    // 2. File packages: loose files before the archives.
+    using namespace norquell::filesystem;
+    FilePackageManager &packages = FilePackageManager::getInstance();
+    packages.addPackage(std::make_shared<StandardPackage>(), 999);
+    const char *archives[] = {"data1.nqz", "data2.nqz", "data3.nqz", "data4.nqz"};
+    for (int i = 0; i < 4; ++i)
+        packages.addPackage(std::make_shared<ZipPackage>(archives[i]), i + 1);
+    // 3. Mods: the mod manager applies the active mod.
+    // 4. Timer.
+    Timer::init();
+    // 5. "Config/main.txt".
+    session.mainConfig = std::make_unique<norquell::editor::Parser>(false, false);
+    InputStream mainFile = packages.getFile("Config/main.txt");
+    session.mainConfig->readStream(mainFile, "Config/main.txt");
+    // 6. Options.
+    game::GameOptionManager::getInstance()->load();
+    // 7. Command line.
+    parseCommandLine(commandLine, session.windowed, session.compileOnly);
+    session.options = loadShellOptions();
+    const ShellOptions &options = session.options;
+    if (options.windowed)
+        session.windowed = true;
+
+    // 8. Engine instance with the logger sink, and the settings that must
+    // precede the renderer.
+    session.loggerSink = std::make_unique<LoggerSink>(Logger::getInstance());
+    IVrell3D *engine = IVrell3D::Create_Vrell3D_Interface(true, &packages, session.loggerSink.get());
+    session.engine = engine;
+    engine->setWindowMessageHook(&windowMessageHook);
+    engine->setWindowClassName(getProgramName());
+    engine->setWindowTitle(getProgramName());
+    engine->setFakeShadowTextureQuality(options.shadowsLevel < 50 ? -1 : options.fakeShadowsTextureQuality);
+    engine->setShadowTextureQuality(options.shadowsTextureQuality);
+    engine->setLightingTextureQuality(options.lightingTextureQuality);
+    engine->setGlow(options.renderGlow);
+    engine->setReflectionQuality(options.renderReflection ? 50 : 0);
+    if (!options.highQualityVideo)
+        engine->setLowQualityVideo(true);
+
+    // 9. Procedural textures.
+    // 10. Input and camera options, screen size, vertical sync, antialiasing.
+    screenWidth = options.screenWidth;
+    screenHeight = options.screenHeight;
+    engine->setVSync(options.renderUseVsync);
+    engine->setAntialiasSamples(options.antialiasSamples);
+
+    // 11. Renderer and window.
+    bool created;
+    if (session.compileOnly)
+    {
+        engine->createWindowedRenderer(32, 32, false);
+        created = true;
+    }
+    else if (session.windowed)
+    {
+        created = engine->createWindowedRenderer(screenWidth, screenHeight, options.windowTitlebar);
+        if (options.maximizeWindow)
+            win::ShowWindowMaximized(engine->getWindowHandle());
+    }
+    else
+    {
+        created = engine->createFullscreenRenderer(screenWidth, screenHeight, options.screenBpp);
+        if (created)
+            engine->getScreenSize(screenWidth, screenHeight);
+    }
+    if (!created)
+    {
+        std::string error = engine->getErrorString();
+        if (error.empty())
+            error = "The renderer could not be created.";
+        engine->release();
+        session.engine = nullptr;
+        win::MessageBox(nullptr, error.c_str(), "Renderer initialization failure.");
+        Logger::getInstance()->error("Failed to initialize renderer");
+        Logger::getInstance()->error(error.c_str());
+        return false;
+    }
+
+    // 12. Display options; input devices and the mouse area.
+    startInput(engine, options);
+    // 13. Texture detail, lightmaps, the scene and the load screen.
+    engine->setTextureDetail(engineTextureDetail(options.textureDetailLevel));
+    engine->setHighQualityLightmap(options.highQualityLightmap);
+    engineScene = engine->getScene();
+    engineScene->setAmbientColor({0, 0, 0});
+    showLoadScreen(engine, session.mainConfig->getRootGroup().getValueWithDefault("load_screen", ""));
+    // 14. Camera.
+    IVrell3D_Camera *camera = engineScene->getCamera();
+    camera->setRange(static_cast<float>(options.cameraRange));
+    if (options.gameSideways)
+        camera->setUpVector(0, 0, 1);
+    else
+        camera->setUpVector(0, 1, 0);
+    // 15. GUI toolkit with its driver and fonts; model and video services.
+    // 16. Console window as the logger's listener, logger levels, banner.
+    OptionApplier::applyLoggerOptions();
+    logVersionBanner();
+    // 17. Cursors.
+    // 18. Sound.
+    // 19. Part types, the Game, the GameUI, unit types, the first camera,
+    //     Game::newGame.
+    // 20. Logo videos, unless compile-only.
+    // 21. Menu background; then the loop's clocks start.
+    Timer::update();
+    input_update();
+    return true;
+}
+
+// [SECTION] Main loop
+
+void runMainLoop(Session &session)
+{
+    const ShellOptions &options = session.options;
+    IVrell3D *engine = session.engine;
+    win::HWND window = engine->getWindowHandle();
+
+    const int loopStartTime = Timer::getTime();
+    unsigned int gameTimeBase = static_cast<unsigned int>(loopStartTime);
+    int frameTime = loopStartTime;
+    int lastCameraTime = loopStartTime;
+    int lastGuiTime = loopStartTime;
+    FrameRateCounter rates;
+    rates.lastFpsTime = loopStartTime;
+    bool quitRequested = false;
+    const int minimumFrame = minimumFrameTime(options.renderMaxFps);
+    const float cameraTimeFactor = options.cameraTimeFactor > 0 ? options.cameraTimeFactor : 1.0f;
+
+    while (true)
+    {
+        // 1. Yield; the GUI reads cursors and buttons.
+        win::Sleep(0);
+        // 2-3. Catch-up and game ticks.
+        gameTimeBase = catchUpGameTimeBase(gameTimeBase, static_cast<unsigned int>(frameTime));
+        int ticks = takePendingTicks(gameTimeBase, static_cast<unsigned int>(frameTime));
+        for (int i = 0; i < ticks; ++i)
+        {
+            // Game::run
+            ++mainLoopTickCount;
+        }
+        // 4. Input devices; timer.
+        input_update();
+        Timer::update();
+        // 5. Frame cap.
+        if (minimumFrame > 0)
+        {
+            while (Timer::getTime() - frameTime < minimumFrame && !win::isManualTime())
+            {
+                win::Sleep(0);
+                Timer::update();
+            }
+        }
+        // 6. GameUI::runUI with the game time since the loop started.
+        // 7. Frame time.
+        Timer::update();
+        frameTime = Timer::getTime();
+        ++mainLoopFrameCount;
+        // 8. Quit requests of the interface.
+        // 9. Camera timing.
+        if (frameTime != lastCameraTime)
+        {
+            float factor = cameraTimingFactor(options.cameraDisableTiming, options.cameraNoDeltaTimeLimit,
+                                              rates.framesPerSecond) *
+                           cameraTimeFactor;
+            (void)factor; // GameCamera::doMovement in combat
+            lastCameraTime = frameTime;
+        }
+        // 10. Frame rate.
+        rates.countFrame(frameTime);
+        // 11. Combat subwindows; the console on top.
+        // 12. Wexel::Run with at most 200 ms.
+        int guiStep = std::min(frameTime - lastGuiTime, 200);
+        (void)guiStep;
+        lastGuiTime = frameTime;
+        // 13. Frame-rate overlays.
+        // 14. The console gets the lines logged since the last pass.
+        Logger::getInstance()->syncListener();
+        // 15. Render.
+        rates.polygonCounter += engineScene->render(true);
+        // 16. Selection rectangle and debug overlay.
+        // 17. Interface generation.
+        if (interfaceGenerationRequested && !quitRequested)
+        {
+            interfaceGenerationRequested = false;
+            ++interfaceGenerationSkipCount;
+            if (interfaceGenerationSkipCount < options.cleanupSkipRate)
+            {
+                Logger::getInstance()->debug("Skipping next interface generation due to cleanup skip rate.");
+            }
+            else
+            {
+                interfaceGenerationSkipCount = 0;
+                Logger::getInstance()->debug("About to create next interface generation.");
+            }
+        }
+        // 18. Automatic mission start.
+        // 19. Option application.
+        if (gameOptionsApplyRequested)
+        {
+            Logger::getInstance()->debug("About to apply game options...");
+            gameOptionsApplyRequested = false;
+            Logger::getInstance()->debug("Game options applied.");
+        }
+        // 20. Leave after one pass when compiling only.
+        if (session.compileOnly || quitRequested)
+            break;
+        // 21. Messages; while inactive only messages, every 500 ms.
+        if (!pumpMessages(window))
+            quitRequested = true;
+        while (applicationInactive && !quitRequested)
+        {
+            win::Sleep(500);
+            if (!pumpMessages(window))
+                quitRequested = true;
+        }
+        if (quitRequested)
+            break;
+    }
+}
+
+// [SECTION] Shut-down
+
+// The developers' log viewer, when this installation has one; not waited for.
+void startErrorLogViewer()
+{
+    const char *viewer = "devhtml/htmllogview.bat";
+    if (access(viewer, X_OK) != 0)
+        return;
+    win::Process process;
+    if (process.start({viewer}))
+        process.detach();
+}
+
+void shutDown(Session &session)
+{
+    // 1.
+    const bool createErrorLog = game::getOptionBool(game::OPTION_CREATE_ERROR_LOG);
+    Logger::getInstance()->debug("Starting exit cleanup...");
+    // 2. Logger listener, debug overlay, animator, cursor images.
+    Logger::getInstance()->setListener(nullptr);
+    // 3. GameUI, then Game.
+    // 4. Script manager, random table, interface fonts and images.
+    // 5. Unit types and actors, part types.
+    // 6. Sound mixer and library, console window, Wexel and its driver.
+    // 7. Input devices; the engine instance.
+    input_shutdown();
+    engineScene = nullptr;
+    if (session.engine != nullptr)
+        session.engine->release();
+    session.engine = nullptr;
+    // 8. Options saved and destroyed, configuration values, randomiser, list
+    //    node pool, timer.
+    game::GameOptionManager::cleanInstance();
+    game::GameConfigs::cleanInstance();
+    Randomizer::cleanInstance();
+    LinkedList::freeNodePool();
+    Timer::uninit();
+    // 9. Close the log.
+    Logger::getInstance()->debug("Cleanup done, exiting.");
+    Logger::cleanInstance();
+    // 10. Error log.
+    if (createErrorLog && extractErrorLog("log.txt", "log_errors.txt"))
+        startErrorLogViewer();
+    // 11. The remaining locals go with the session.
+}
+
+} // namespace
+
+int runGame(const std::vector<std::string> &commandLine)
+{
+    Session session;
+    if (!startUp(session, commandLine))
+        return 0;
+    runMainLoop(session);
+    shutDown(session);
+    return 0;
+}
+
+} // namespace shell

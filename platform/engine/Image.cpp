@@ -1,0 +1,54 @@
+// Picture files for textures and screenshots, through stb_image.
+#include "platform/engine/World.h"
+
+#include <stb_image.h>
+#include <stb_image_write.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cstring>
+
+namespace vrell
+{
+
+bool decodeImage(const std::vector<unsigned char> &data, Image &image)
+{
+    if (data.empty() || data.size() > static_cast<size_t>(INT32_MAX))
+        return false;
+    int width = 0, height = 0, channels = 0;
+    unsigned char *pixels =
+        stbi_load_from_memory(data.data(), static_cast<int>(data.size()), &width, &height, &channels, 4);
+    if (pixels == nullptr)
+        return false;
+    image.width = width;
+    image.height = height;
+    image.rgba.assign(pixels, pixels + static_cast<size_t>(width) * height * 4);
+    stbi_image_free(pixels);
+    return true;
+}
+
+bool writeImage(const std::string &fileName, const Image &image)
+{
+    if (image.width <= 0 || image.height <= 0)
+        return false;
+    std::string lower = fileName;
+    std::transform(lower.begin(), lower.end(), lower.begin(),
+                   [](unsigned char c) { return std::tolower(c); });
+    auto endsWith = [&](const char *suffix)
+    {
+        size_t n = strlen(suffix);
+        return lower.size() >= n && lower.compare(lower.size() - n, n, suffix) == 0;
+    };
+    // A BMP has no alpha worth keeping: write it as 24-bit, like a screen.
+    if (endsWith(".png"))
+        return stbi_write_png(fileName.c_str(), image.width, image.height, 4, image.rgba.data(),
+                              image.width * 4);
+    if (endsWith(".tga"))
+        return stbi_write_tga(fileName.c_str(), image.width, image.height, 4, image.rgba.data());
+    std::vector<uint8_t> rgb(static_cast<size_t>(image.width) * image.height * 3);
+    for (size_t i = 0, n = static_cast<size_t>(image.width) * image.height; i < n; ++i)
+        memcpy(&rgb[i * 3], &image.rgba[i * 4], 3);
+    return stbi_write_bmp(fileName.c_str(), image.width, image.height, 3, rgb.data());
+}
+
+} // namespace vrell

@@ -1,0 +1,35 @@
+// The renderer behind the engine instance: draws the world model into the
+// engine's window. Backends: OpenGL, and a null one that draws nothing.
+#pragma once
+#include "platform/engine/World.h"
+
+#include <memory>
+#include <string>
+
+namespace vrell
+{
+
+class Renderer
+{
+  public:
+    virtual ~Renderer() = default;
+    virtual const char *getName() const = 0;
+    // The window flags the backend needs (for example WindowOpenGL).
+    virtual unsigned int windowFlags() const = 0;
+    // Attaches to the created window; false with the reason on failure.
+    virtual bool create(win::HWND window, const Vrell3D_Settings &settings, std::string &error) = 0;
+    // Draws one frame of the scene and returns the polygons drawn.
+    virtual int render(SceneData &scene, bool present) = 0;
+    // The last frame drawn, rows top-down.
+    virtual bool readFrame(Image &frame) = 0;
+    // Forgets the renderer's copy of a texture that is going away.
+    virtual void releaseTexture(TextureData &texture) = 0;
+};
+
+std::unique_ptr<Renderer> createGLRenderer();
+std::unique_ptr<Renderer> createNullRenderer();
+
+// The backend named by VARN_RENDERER ("gl" or "null"); OpenGL otherwise.
+std::unique_ptr<Renderer> createRenderer();
+
+} // namespace vrell

@@ -1,0 +1,397 @@
+// OpenGL 3.3 core renderer through SDL2. Frames are drawn into an offscreen
+// framebuffer, then copied to the window, so the current frame can always be
+// read back for screenshots.
+#include "platform/engine/Renderer.h"
+#include "platform/win/sdl/WindowSDL.h"
+
+#include <GL/glcorearb.h>
+#include <SDL.h>
+
+#include <algorithm>
+#include <cstring>
+#include <unordered_map>
+
+namespace vrell
+{
+namespace
+{
+
+// The GL entry points we use, loaded through SDL.
+#define VARN_GL_FUNCTIONS(X)                                                                                 \
+    X(PFNGLGETSTRINGPROC, glGetString)                                                                       \
+    X(PFNGLGETERRORPROC, glGetError)                                                                         \
+    X(PFNGLVIEWPORTPROC, glViewport)                                                                         \
+    X(PFNGLCLEARCOLORPROC, glClearColor)                                                                     \
+    X(PFNGLCLEARPROC, glClear)                                                                               \
+    X(PFNGLENABLEPROC, glEnable)                                                                             \
+    X(PFNGLDISABLEPROC, glDisable)                                                                           \
+    X(PFNGLBLENDFUNCPROC, glBlendFunc)                                                                       \
+    X(PFNGLREADPIXELSPROC, glReadPixels)                                                                     \
+    X(PFNGLREADBUFFERPROC, glReadBuffer)                                                                     \
+    X(PFNGLPIXELSTOREIPROC, glPixelStorei)                                                                   \
+    X(PFNGLGENTEXTURESPROC, glGenTextures)                                                                   \
+    X(PFNGLDELETETEXTURESPROC, glDeleteTextures)                                                             \
+    X(PFNGLBINDTEXTUREPROC, glBindTexture)                                                                   \
+    X(PFNGLTEXIMAGE2DPROC, glTexImage2D)                                                                     \
+    X(PFNGLTEXPARAMETERIPROC, glTexParameteri)                                                               \
+    X(PFNGLACTIVETEXTUREPROC, glActiveTexture)                                                               \
+    X(PFNGLGENFRAMEBUFFERSPROC, glGenFramebuffers)                                                           \
+    X(PFNGLDELETEFRAMEBUFFERSPROC, glDeleteFramebuffers)                                                     \
+    X(PFNGLBINDFRAMEBUFFERPROC, glBindFramebuffer)                                                           \
+    X(PFNGLFRAMEBUFFERTEXTURE2DPROC, glFramebufferTexture2D)                                                 \
+    X(PFNGLCHECKFRAMEBUFFERSTATUSPROC, glCheckFramebufferStatus)                                             \
+    X(PFNGLGENRENDERBUFFERSPROC, glGenRenderbuffers)                                                         \
+    X(PFNGLDELETERENDERBUFFERSPROC, glDeleteRenderbuffers)                                                   \
+    X(PFNGLBINDRENDERBUFFERPROC, glBindRenderbuffer)                                                         \
+    X(PFNGLRENDERBUFFERSTORAGEPROC, glRenderbufferStorage)                                                   \
+    X(PFNGLFRAMEBUFFERRENDERBUFFERPROC, glFramebufferRenderbuffer)                                           \
+    X(PFNGLBLITFRAMEBUFFERPROC, glBlitFramebuffer)                                                           \
+    X(PFNGLCREATESHADERPROC, glCreateShader)                                                                 \
+    X(PFNGLSHADERSOURCEPROC, glShaderSource)                                                                 \
+    X(PFNGLCOMPILESHADERPROC, glCompileShader)                                                               \
+    X(PFNGLGETSHADERIVPROC, glGetShaderiv)                                                                   \
+    X(PFNGLGETSHADERINFOLOGPROC, glGetShaderInfoLog)                                                         \
+    X(PFNGLDELETESHADERPROC, glDeleteShader)                                                                 \
+    X(PFNGLCREATEPROGRAMPROC, glCreateProgram)                                                               \
+    X(PFNGLATTACHSHADERPROC, glAttachShader)                                                                 \
+    X(PFNGLLINKPROGRAMPROC, glLinkProgram)                                                                   \
+    X(PFNGLGETPROGRAMIVPROC, glGetProgramiv)                                                                 \
+    X(PFNGLDELETEPROGRAMPROC, glDeleteProgram)                                                               \
+    X(PFNGLUSEPROGRAMPROC, glUseProgram)                                                                     \
+    X(PFNGLGETUNIFORMLOCATIONPROC, glGetUniformLocation)                                                     \
+    X(PFNGLUNIFORM1IPROC, glUniform1i)                                                                       \
+    X(PFNGLUNIFORM2FPROC, glUniform2f)                                                                       \
+    X(PFNGLUNIFORM4FPROC, glUniform4f)                                                                       \
+    X(PFNGLGENVERTEXARRAYSPROC, glGenVertexArrays)                                                           \
+    X(PFNGLDELETEVERTEXARRAYSPROC, glDeleteVertexArrays)                                                     \
+    X(PFNGLBINDVERTEXARRAYPROC, glBindVertexArray)                                                           \
+    X(PFNGLGENBUFFERSPROC, glGenBuffers)                                                                     \
+    X(PFNGLDELETEBUFFERSPROC, glDeleteBuffers)                                                               \
+    X(PFNGLBINDBUFFERPROC, glBindBuffer)                                                                     \
+    X(PFNGLBUFFERDATAPROC, glBufferData)                                                                     \
+    X(PFNGLVERTEXATTRIBPOINTERPROC, glVertexAttribPointer)                                                   \
+    X(PFNGLENABLEVERTEXATTRIBARRAYPROC, glEnableVertexAttribArray)                                           \
+    X(PFNGLDRAWARRAYSPROC, glDrawArrays)
+
+struct GL
+{
+#define VARN_GL_FIELD(type, name) type name = nullptr;
+    VARN_GL_FUNCTIONS(VARN_GL_FIELD)
+#undef VARN_GL_FIELD
+
+    bool load(std::string &missing)
+    {
+#define VARN_GL_LOAD(type, name)                                                                             \
+    name = reinterpret_cast<type>(SDL_GL_GetProcAddress(#name));                                             \
+    if (name == nullptr)                                                                                     \
+    {                                                                                                        \
+        missing = #name;                                                                                     \
+        return false;                                                                                        \
+    }
+        VARN_GL_FUNCTIONS(VARN_GL_LOAD)
+#undef VARN_GL_LOAD
+        return true;
+    }
+};
+
+const char *vertexShader = R"(#version 330 core
+layout(location = 0) in vec2 position;
+layout(location = 1) in vec2 uv;
+uniform vec2 screen;
+out vec2 texCoord;
+void main()
+{
+    // Window pixels, y down, to clip space.
+    gl_Position = vec4(position.x / screen.x * 2.0 - 1.0, 1.0 - position.y / screen.y * 2.0, 0.0, 1.0);
+    texCoord = uv;
+}
+)";
+
+const char *fragmentShader = R"(#version 330 core
+in vec2 texCoord;
+uniform sampler2D picture;
+uniform vec4 tint;
+out vec4 color;
+void main()
+{
+    color = texture(picture, texCoord) * tint;
+}
+)";
+
+class GLRenderer final : public Renderer
+{
+  public:
+    ~GLRenderer() override { destroy(); }
+
+    const char *getName() const override { return "OpenGL"; }
+    unsigned int windowFlags() const override { return win::WindowOpenGL; }
+
+    bool create(win::HWND newWindow, const Vrell3D_Settings &settings, std::string &error) override
+    {
+        window = newWindow;
+        SDL_Window *sdl = win::sdlWindowOf(window);
+        context = SDL_GL_CreateContext(sdl);
+        if (context == nullptr)
+        {
+            error = std::string("OpenGL 3.3 context creation failed: ") + SDL_GetError();
+            return false;
+        }
+        std::string missing;
+        if (!gl.load(missing))
+        {
+            error = "OpenGL function missing: " + missing;
+            return false;
+        }
+        SDL_GL_SetSwapInterval(settings.vsync ? 1 : 0);
+        if (!buildProgram(error))
+            return false;
+        gl.glGenVertexArrays(1, &vertexArray);
+        gl.glGenBuffers(1, &vertexBuffer);
+        gl.glBindVertexArray(vertexArray);
+        gl.glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer);
+        gl.glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 4 * sizeof(float), nullptr);
+        gl.glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, 4 * sizeof(float),
+                                 reinterpret_cast<void *>(2 * sizeof(float)));
+        gl.glEnableVertexAttribArray(0);
+        gl.glEnableVertexAttribArray(1);
+        // A white texel for pictures without a texture.
+        uint8_t white[4] = {255, 255, 255, 255};
+        whiteTexture = uploadTexture(1, 1, white);
+        return true;
+    }
+
+    int render(SceneData &scene, bool present) override
+    {
+        if (context == nullptr)
+            return 0;
+        SDL_Window *sdl = win::sdlWindowOf(window);
+        SDL_GL_MakeCurrent(sdl, context);
+        int width = 0, height = 0;
+        SDL_GL_GetDrawableSize(sdl, &width, &height);
+        if (width <= 0 || height <= 0)
+            return 0;
+        ensureFramebuffer(width, height);
+        gl.glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+        gl.glViewport(0, 0, width, height);
+        gl.glClearColor(scene.ambient.r, scene.ambient.g, scene.ambient.b, 1.0f);
+        gl.glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+
+        int polygons = 0;
+        gl.glDisable(GL_DEPTH_TEST);
+        gl.glEnable(GL_BLEND);
+        gl.glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+        gl.glUseProgram(program);
+        gl.glUniform2f(screenUniform, static_cast<float>(width), static_cast<float>(height));
+        gl.glUniform4f(tintUniform, 1, 1, 1, 1);
+        gl.glUniform1i(pictureUniform, 0);
+        gl.glActiveTexture(GL_TEXTURE0);
+        gl.glBindVertexArray(vertexArray);
+        gl.glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer);
+        for (const PictureDraw &picture : scene.pictures)
+        {
+            gl.glBindTexture(GL_TEXTURE_2D, picture.texture ? textureOf(*picture.texture) : whiteTexture);
+            float x1 = static_cast<float>(picture.x1), y1 = static_cast<float>(picture.y1);
+            float x2 = static_cast<float>(picture.x2), y2 = static_cast<float>(picture.y2);
+            float quad[6][4] = {{x1, y1, 0, 0}, {x2, y1, 1, 0}, {x2, y2, 1, 1},
+                                {x1, y1, 0, 0}, {x2, y2, 1, 1}, {x1, y2, 0, 1}};
+            gl.glBufferData(GL_ARRAY_BUFFER, sizeof(quad), quad, GL_STREAM_DRAW);
+            gl.glDrawArrays(GL_TRIANGLES, 0, 6);
+            polygons += 2;
+        }
+
+        if (present)
+        {
+            gl.glBindFramebuffer(GL_READ_FRAMEBUFFER, framebuffer);
+            gl.glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+            gl.glBlitFramebuffer(0, 0, width, height, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+            SDL_GL_SwapWindow(sdl);
+        }
+        return polygons;
+    }
+
+    bool readFrame(Image &frame) override
+    {
+        if (context == nullptr || framebuffer == 0)
+            return false;
+        SDL_GL_MakeCurrent(win::sdlWindowOf(window), context);
+        frame.width = frameWidth;
+        frame.height = frameHeight;
+        frame.rgba.resize(static_cast<size_t>(frameWidth) * frameHeight * 4);
+        gl.glBindFramebuffer(GL_READ_FRAMEBUFFER, framebuffer);
+        gl.glReadBuffer(GL_COLOR_ATTACHMENT0);
+        gl.glPixelStorei(GL_PACK_ALIGNMENT, 1);
+        gl.glReadPixels(0, 0, frameWidth, frameHeight, GL_RGBA, GL_UNSIGNED_BYTE, frame.rgba.data());
+        // GL rows run bottom-up.
+        size_t row = static_cast<size_t>(frameWidth) * 4;
+        std::vector<uint8_t> swap(row);
+        for (int y = 0; y < frameHeight / 2; ++y)
+        {
+            uint8_t *top = &frame.rgba[y * row];
+            uint8_t *bottom = &frame.rgba[(frameHeight - 1 - y) * row];
+            memcpy(swap.data(), top, row);
+            memcpy(top, bottom, row);
+            memcpy(bottom, swap.data(), row);
+        }
+        return true;
+    }
+
+    void releaseTexture(TextureData &texture) override
+    {
+        auto found = textures.find(texture.rendererId);
+        if (found == textures.end())
+            return;
+        if (context != nullptr)
+        {
+            SDL_GL_MakeCurrent(win::sdlWindowOf(window), context);
+            gl.glDeleteTextures(1, &found->second);
+        }
+        textures.erase(found);
+        texture.rendererId = 0;
+    }
+
+  private:
+    bool buildProgram(std::string &error)
+    {
+        GLuint vertex = compile(GL_VERTEX_SHADER, vertexShader, error);
+        GLuint fragment = vertex ? compile(GL_FRAGMENT_SHADER, fragmentShader, error) : 0;
+        if (vertex == 0 || fragment == 0)
+            return false;
+        program = gl.glCreateProgram();
+        gl.glAttachShader(program, vertex);
+        gl.glAttachShader(program, fragment);
+        gl.glLinkProgram(program);
+        gl.glDeleteShader(vertex);
+        gl.glDeleteShader(fragment);
+        GLint linked = 0;
+        gl.glGetProgramiv(program, GL_LINK_STATUS, &linked);
+        if (!linked)
+        {
+            error = "OpenGL shader program did not link.";
+            return false;
+        }
+        screenUniform = gl.glGetUniformLocation(program, "screen");
+        tintUniform = gl.glGetUniformLocation(program, "tint");
+        pictureUniform = gl.glGetUniformLocation(program, "picture");
+        return true;
+    }
+
+    GLuint compile(GLenum type, const char *source, std::string &error)
+    {
+        GLuint shader = gl.glCreateShader(type);
+        gl.glShaderSource(shader, 1, &source, nullptr);
+        gl.glCompileShader(shader);
+        GLint ok = 0;
+        gl.glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
+        if (!ok)
+        {
+            char text[1024] = {};
+            gl.glGetShaderInfoLog(shader, sizeof(text) - 1, nullptr, text);
+            error = std::string("OpenGL shader did not compile: ") + text;
+            gl.glDeleteShader(shader);
+            return 0;
+        }
+        return shader;
+    }
+
+    GLuint uploadTexture(int width, int height, const uint8_t *rgba)
+    {
+        GLuint name = 0;
+        gl.glGenTextures(1, &name);
+        gl.glBindTexture(GL_TEXTURE_2D, name);
+        gl.glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+        gl.glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+        gl.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        gl.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        gl.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        gl.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        return name;
+    }
+
+    GLuint textureOf(TextureData &texture)
+    {
+        auto found = textures.find(texture.rendererId);
+        if (found != textures.end())
+            return found->second;
+        if (texture.image.width <= 0 || texture.image.height <= 0)
+            return whiteTexture;
+        GLuint name = uploadTexture(texture.image.width, texture.image.height, texture.image.rgba.data());
+        texture.rendererId = nextTextureId++;
+        textures[texture.rendererId] = name;
+        return name;
+    }
+
+    void ensureFramebuffer(int width, int height)
+    {
+        if (framebuffer != 0 && width == frameWidth && height == frameHeight)
+            return;
+        if (framebuffer != 0)
+        {
+            gl.glDeleteFramebuffers(1, &framebuffer);
+            gl.glDeleteTextures(1, &colorTexture);
+            gl.glDeleteRenderbuffers(1, &depthBuffer);
+        }
+        frameWidth = width;
+        frameHeight = height;
+        gl.glGenTextures(1, &colorTexture);
+        gl.glBindTexture(GL_TEXTURE_2D, colorTexture);
+        gl.glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+        gl.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+        gl.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+        gl.glGenRenderbuffers(1, &depthBuffer);
+        gl.glBindRenderbuffer(GL_RENDERBUFFER, depthBuffer);
+        gl.glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, width, height);
+        gl.glGenFramebuffers(1, &framebuffer);
+        gl.glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+        gl.glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, colorTexture, 0);
+        gl.glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER,
+                                     depthBuffer);
+    }
+
+    void destroy()
+    {
+        if (context == nullptr)
+            return;
+        SDL_GL_MakeCurrent(win::sdlWindowOf(window), context);
+        for (auto &entry : textures)
+            gl.glDeleteTextures(1, &entry.second);
+        textures.clear();
+        if (gl.glDeleteTextures != nullptr)
+        {
+            if (whiteTexture)
+                gl.glDeleteTextures(1, &whiteTexture);
+            if (framebuffer)
+            {
+                gl.glDeleteFramebuffers(1, &framebuffer);
+                gl.glDeleteTextures(1, &colorTexture);
+                gl.glDeleteRenderbuffers(1, &depthBuffer);
+            }
+            if (vertexBuffer)
+                gl.glDeleteBuffers(1, &vertexBuffer);
+            if (vertexArray)
+                gl.glDeleteVertexArrays(1, &vertexArray);
+            if (program)
+                gl.glDeleteProgram(program);
+        }
+        SDL_GL_DeleteContext(context);
+        context = nullptr;
+    }
+
+    win::HWND window = nullptr;
+    SDL_GLContext context = nullptr;
+    GL gl;
+    GLuint program = 0, vertexArray = 0, vertexBuffer = 0, whiteTexture = 0;
+    GLint screenUniform = -1, tintUniform = -1, pictureUniform = -1;
+    GLuint framebuffer = 0, colorTexture = 0, depthBuffer = 0;
+    int frameWidth = 0, frameHeight = 0;
+    std::unordered_map<uint32_t, GLuint> textures;
+    uint32_t nextTextureId = 1;
+};
+
+} // namespace
+
+std::unique_ptr<Renderer> createGLRenderer()
+{
+    return std::make_unique<GLRenderer>();
+}
+
+} // namespace vrell

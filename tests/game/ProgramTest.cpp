@@ -1,0 +1,115 @@
+// The real game program, started in an empty directory under the offscreen
+// video driver.
+#include "../core/TestHelpers.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <csignal>
+#include <filesystem>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+extern char **environ;
+
+namespace
+{
+pid_t startGame(const std::string &dir, std::vector<std::string> args)
+{
+    args.insert(args.begin(), VARN_GAME_BINARY);
+    std::vector<char *> argv;
+    for (std::string &arg : args)
+        argv.push_back(arg.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addchdir_np(&actions, dir.c_str());
+    pid_t pid = -1;
+    int result = posix_spawn(&pid, VARN_GAME_BINARY, &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    return result == 0 ? pid : -1;
+}
+
+// The exit code, or -1 when the program did not end in time (it is killed).
+int waitForExit(pid_t pid, int seconds)
+{
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+    while (std::chrono::steady_clock::now() < deadline)
+    {
+        int status = 0;
+        if (waitpid(pid, &status, WNOHANG) == pid)
+            return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    kill(pid, SIGKILL);
+    waitpid(pid, nullptr, 0);
+    return -1;
+}
+
+bool stillRunning(pid_t pid)
+{
+    int status = 0;
+    return waitpid(pid, &status, WNOHANG) == 0;
+}
+} // namespace
+
+TEST(Program, CompileOnlyRunsOnePassAndExits)
+{
+    TempDir dir;
+    pid_t pid = startGame(dir.path().string(), {"-compileonly"});
+    ASSERT_GT(pid, 0);
+    EXPECT_EQ(waitForExit(pid, 30), 0);
+}
+
+TEST(Program, StartsAndShutsDownInOrderWithOptionsSaved)
+{
+    TempDir dir;
+    std::filesystem::create_directories(dir.file("Config"));
+    writeWholeFile(dir.file("Config/main.txt"), "load_screen = Data/none.png\n");
+    pid_t pid = startGame(dir.path().string(),
+                          {"-compileonly", "-loglevel=4", "-create_error_log", "-screen_width", "640"});
+    ASSERT_GT(pid, 0);
+    EXPECT_EQ(waitForExit(pid, 30), 0);
+    std::string log = readWholeFile(dir.file("log.txt"));
+    const char *order[] = {"DEBUG: Logger on debug level.", "INFO: Version 0.7",
+                           "DEBUG: Starting exit cleanup...", "DEBUG: Cleanup done, exiting."};
+    size_t at = 0;
+    for (const char *line : order)
+    {
+        size_t found = log.find(line, at);
+        EXPECT_NE(found, std::string::npos) << line << " in order, in:\n" << log;
+        at = found == std::string::npos ? at : found;
+    }
+    EXPECT_NE(readWholeFile(dir.file("Config/options.txt")).find("640"), std::string::npos);
+    EXPECT_FALSE(std::filesystem::exists(dir.file("log_errors.txt")))
+        << "a clean run has no errors to extract";
+}
+
+TEST(Program, WindowedRunsUntilTerminated)
+{
+    TempDir dir;
+    pid_t pid = startGame(dir.path().string(), {"-windowed"});
+    ASSERT_GT(pid, 0);
+    std::this_thread::sleep_for(std::chrono::milliseconds(800));
+    ASSERT_TRUE(stillRunning(pid)) << "the loop ended by itself";
+    kill(pid, SIGTERM);
+    EXPECT_EQ(waitForExit(pid, 30), 0);
+}
+
+TEST(Program, SecondCopyInTheSameDirectoryGivesUp)
+{
+    TempDir dir;
+    pid_t first = startGame(dir.path().string(), {"-windowed"});
+    ASSERT_GT(first, 0);
+    std::this_thread::sleep_for(std::chrono::milliseconds(800));
+    auto start = std::chrono::steady_clock::now();
+    pid_t second = startGame(dir.path().string(), {"-windowed"});
+    EXPECT_EQ(waitForExit(second, 30), 0);
+    auto waited = std::chrono::steady_clock::now() - start;
+    EXPECT_GE(waited, std::chrono::milliseconds(2900)) << "one retry after 3000 ms";
+    EXPECT_TRUE(stillRunning(first));
+    kill(first, SIGTERM);
+    EXPECT_EQ(waitForExit(first, 30), 0);
+}

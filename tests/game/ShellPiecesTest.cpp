@@ -1,0 +1,216 @@
+// Command line, window hook, screenshots and the error log.
+#include "core/GameOptionManager.h"
+#include "core/Logger.h"
+#include "game/CommandLine.h"
+#include "game/Screenshot.h"
+#include "game/Shell.h"
+#include "game/Version.h"
+#include "game/WindowHook.h"
+#include "platform/engine/IVrell3D.h"
+#include "platform/win/Process.h"
+
+#include "../core/TestHelpers.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <stb_image.h>
+
+TEST(CommandLine, Switches)
+{
+    struct Case
+    {
+        const char *line;
+        bool windowed, compileOnly;
+    };
+    const Case cases[] = {
+        {"-windowed", true, false},
+        {"-compileonly", true, true},
+        {"-windowedx", false, false},
+        {"windowed", false, false},
+        {"-mod=\"a -windowed\"", false, false}, // a value is never walked as a switch
+        {"-mod \"b -compileonly\" -windowed", true, false},
+        {"", false, false},
+    };
+    for (const Case &c : cases)
+    {
+        bool windowed = false, compileOnly = false;
+        parseCommandLine(win::splitCommandLine(c.line), windowed, compileOnly);
+        EXPECT_EQ(windowed, c.windowed) << c.line;
+        EXPECT_EQ(compileOnly, c.compileOnly) << c.line;
+    }
+}
+
+TEST(CommandLine, OptionValues)
+{
+    game::GameOptionManager::getInstance()->load();
+    struct Case
+    {
+        const char *line;
+        int option;
+        int expected; // bools as 0 and 1
+    };
+    const Case cases[] = {
+        {"-show_fps", game::OPTION_SHOW_FPS, 1},
+        {"-show_fps=0", game::OPTION_SHOW_FPS, 0},
+        {"-show_fps=abc", game::OPTION_SHOW_FPS, 0},
+        {"-show_fps -windowed", game::OPTION_SHOW_FPS, 1}, // the next switch is no value
+        {"-screen_width=1024", game::OPTION_SCREEN_WIDTH, 1024},
+        {"-screen_width 1280 -windowed", game::OPTION_SCREEN_WIDTH, 1280},
+        {"-screen_width=", game::OPTION_SCREEN_WIDTH, 0},
+        {"-render_max_fps=60 -loglevel 4", game::OPTION_LOGLEVEL, 4},
+        {"-loglevel -1", game::OPTION_LOGLEVEL, -1},
+    };
+    for (const Case &c : cases)
+    {
+        bool windowed = false, compileOnly = false;
+        parseCommandLine(win::splitCommandLine(c.line), windowed, compileOnly);
+        game::GameOptionManager *options = game::GameOptionManager::getInstance();
+        int value = options->getOptionType(c.option) == 1 ? options->getBooleanOptionValue(c.option)
+                                                          : options->getIntOptionValue(c.option);
+        EXPECT_EQ(value, c.expected) << c.line;
+    }
+    bool windowed = false, compileOnly = false;
+    parseCommandLine({"-mod=x -screen_width=7"}, windowed, compileOnly);
+    EXPECT_EQ(game::getOptionInt(game::OPTION_SCREEN_WIDTH), 0) << "a value holding a switch sets nothing";
+    EXPECT_STREQ(game::GameOptionManager::getInstance()->getStringOptionValue(game::OPTION_MOD),
+                 "x -screen_width=7");
+    parseCommandLine({"-camera_time_factor=1.5"}, windowed, compileOnly);
+    EXPECT_FLOAT_EQ(game::getOptionFloat(game::OPTION_CAMERA_TIME_FACTOR), 1.5f);
+}
+
+TEST(WindowHook, ActivationAndMinimise)
+{
+    struct Case
+    {
+        win::WPARAM wParam;
+        bool inactive;
+    };
+    const Case cases[] = {
+        {win::WA_ACTIVE, false},
+        {win::WA_INACTIVE, true},
+        {win::WA_ACTIVE | 0x10000, true}, // minimised says inactive whatever the low word
+        {2 /* click-active */, false},
+    };
+    for (const Case &c : cases)
+    {
+        shell::applicationInactive = !c.inactive;
+        EXPECT_EQ(windowMessageHook(nullptr, win::WM_ACTIVATE, c.wParam, 0), 0);
+        EXPECT_EQ(shell::applicationInactive, c.inactive) << c.wParam;
+    }
+    shell::applicationInactive = false;
+    // Keys before the game interface exists are dropped.
+    EXPECT_EQ(windowMessageHook(nullptr, win::WM_KEYDOWN, win::VK_LEFT, 0), 0);
+    EXPECT_EQ(windowMessageHook(nullptr, win::WM_CHAR, 'a', 0), 0);
+}
+
+TEST(Version, BannerLines)
+{
+    EXPECT_STREQ(getProgramName(), "VarnVovod");
+    EXPECT_STREQ(getVersionString(), "0.7");
+    LoggedWorkingDir workingDir;
+    logVersionBanner();
+    EXPECT_NE(workingDir.log().find(
+                  "INFO: ---------------------------------\r\nINFO: VarnVovod\r\nINFO: Version 0.7\r\n"
+                  "INFO: Build VarnVovod\r\nINFO: ---------------------------------\r\n"),
+              std::string::npos);
+}
+
+TEST(ErrorLog, CopiesErrorsWarningsAndTheirContinuations)
+{
+    TempDir dir;
+    writeWholeFile(dir.file("log.txt"), "5.3.2008 [9:07]\r\n"
+                                        "INFO: starting\r\n"
+                                        "WARNING: first\r\n"
+                                        "continued line\r\n"
+                                        "INFO: stop copying\r\n"
+                                        "not copied\r\n"
+                                        "ERROR: Undefined sub (file a.krps, line 12)\r\n"
+                                        "ERROR: Bad value (file Data/b.krs, line x)\r\n"
+                                        "DEBUG: end\r\n");
+    EXPECT_TRUE(shell::extractErrorLog(dir.file("log.txt").c_str(), dir.file("log_errors.txt").c_str()));
+    EXPECT_EQ(readWholeFile(dir.file("log_errors.txt")),
+              "\r\n*** Errors/warnings found - See \"log.txt\" for details. ***\r\n\r\n"
+              "first \r\n"
+              "continued line \r\n"
+              "a.krs:12: Undefined sub \r\n"
+              "Data/b.krs:1: Bad value \r\n");
+}
+
+TEST(ErrorLog, NothingFoundOrNoLogWritesNothing)
+{
+    TempDir dir;
+    EXPECT_FALSE(shell::extractErrorLog(dir.file("log.txt").c_str(), dir.file("log_errors.txt").c_str()));
+    writeWholeFile(dir.file("log.txt"), "5.3.2008 [9:07]\r\nINFO: fine\r\n");
+    EXPECT_FALSE(shell::extractErrorLog(dir.file("log.txt").c_str(), dir.file("log_errors.txt").c_str()));
+    EXPECT_FALSE(std::filesystem::exists(dir.file("log_errors.txt")));
+}
+
+namespace
+{
+class ScreenshotInDir : public ::testing::Test
+{
+  protected:
+    LoggedWorkingDir workingDir;
+};
+
+// 9:05:07 on 3 April 2009.
+struct tm exampleTime()
+{
+    struct tm time = {};
+    time.tm_year = 2009 - 1900;
+    time.tm_mon = 3;
+    time.tm_mday = 3;
+    time.tm_hour = 9;
+    time.tm_min = 5;
+    time.tm_sec = 7;
+    return time;
+}
+} // namespace
+
+TEST_F(ScreenshotInDir, LettersWithinOneSecondAndOverwriteAfterY)
+{
+    // Without an engine only the names are chosen; the test marks them taken.
+    const struct tm time = exampleTime();
+    takeScreenshotAt(nullptr, time);
+    EXPECT_EQ(getLastScreenshotName(), "Screenshots/shot_2009_04_03__9_05_07_A.bmp");
+    writeWholeFile(getLastScreenshotName(), "x");
+    takeScreenshotAt(nullptr, time);
+    EXPECT_EQ(getLastScreenshotName(), "Screenshots/shot_2009_04_03__9_05_07_B.bmp");
+    takeScreenshotVariant(nullptr, "_GUI");
+    EXPECT_EQ(getLastScreenshotName(), "Screenshots/shot_2009_04_03__9_05_07_B_GUI.bmp");
+
+    for (char letter = 'A'; letter <= 'Y'; ++letter)
+        writeWholeFile(screenshotFileName(time, letter), "x");
+    EXPECT_EQ(readWholeFile("log.txt").find("Overwriting"), std::string::npos);
+    takeScreenshotAt(nullptr, time);
+    EXPECT_EQ(getLastScreenshotName(), "Screenshots/shot_2009_04_03__9_05_07_Y.bmp");
+    EXPECT_NE(readWholeFile("log.txt").find("WARNING: Overwriting last screenshot."), std::string::npos);
+}
+
+TEST_F(ScreenshotInDir, EngineFrameSavedAsBmp)
+{
+    setenv("VARN_RENDERER", "gl", 1);
+    IVrell3D *engine = IVrell3D::Create_Vrell3D_Interface(true, nullptr, nullptr);
+    engine->setWindowClassName("VarnVovodShot");
+    engine->setWindowTitle("VarnVovodShot");
+    ASSERT_TRUE(engine->createWindowedRenderer(40, 30, false)) << engine->getErrorString();
+    IVrell3D_Material *white = engine->createMaterial("White");
+    engine->getScene()->drawPicture(white, 20, 0, 40, 15);
+    engine->getScene()->render(true);
+    takeScreenshot(engine);
+    std::string name = getLastScreenshotName();
+    takeScreenshotVariant(engine, "_GUI");
+    white->release();
+    engine->release();
+    unsetenv("VARN_RENDERER");
+
+    int w = 0, h = 0, channels = 0;
+    unsigned char *shot = stbi_load(name.c_str(), &w, &h, &channels, 3);
+    ASSERT_NE(shot, nullptr) << name;
+    EXPECT_EQ(w, 40);
+    EXPECT_EQ(shot[(5 * w + 30) * 3], 255) << "the picture, top right";
+    EXPECT_EQ(shot[(20 * w + 5) * 3], 0) << "black elsewhere";
+    stbi_image_free(shot);
+    EXPECT_TRUE(std::filesystem::exists(name.substr(0, name.size() - 4) + "_GUI.bmp"));
+}
