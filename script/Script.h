@@ -85,6 +85,13 @@ class Script
     // Resolves goto and call targets; run once at endScript.
     void optimizeJumps();
 
+    // [SECTION] running (ScriptInterpreter.cpp)
+    // One slice of the process: runs until it finishes, a game command asks
+    // for a pause (only when allowPause), or the step limit cuts the slice.
+    void run(ScriptProcess *process, bool allowPause);
+    // Processes made by createNewProcess that still exist.
+    int getProcessCount() const { return static_cast<int>(processes.size()); }
+
     // [SECTION] lookups
     int getSubPosition(std::string_view subName) const;
     bool hasSub(std::string_view subName) const { return getSubPosition(subName) != -1; }
@@ -150,6 +157,13 @@ class Script
     static constexpr int maxSize = 1 << 20;
 
   private:
+    friend struct ScriptInterpreter;
+    friend class ScriptProcess;
+    // A script deleted while processes still run it stops them (finished,
+    // no script) with a log line, so none is left on freed commands.
+    void detachProcesses();
+    void forgetProcess(ScriptProcess *process);
+
     // [SECTION] compiler internals (ScriptCompiler.cpp)
     void growArrays();
     void clearSlot(int position);
@@ -202,6 +216,7 @@ class Script
     const char *reportWord = nullptr;
     const char *reportData = nullptr;
     bool sizeLimitReported = false;
+    std::vector<ScriptProcess *> processes;
 };
 
 // Splits at commas, trims blanks and tabs and appends the non-empty pieces;
