@@ -181,7 +181,13 @@ struct ScriptInterpreter
     {
         int reference = s.intData[e];
         if (reference & scriptLocalVariableBit)
+        {
+            int k = reference & ~scriptLocalVariableBit;
+            int slot = process->localVarCount - k;
+            if (k > 0 && slot >= 0) [[likely]]
+                return {&process->localVarStack[slot], nullptr};
             return localSlot(process, reference);
+        }
         if (reference != 0)
             return {nullptr, &s.intData[reference]};
         return resolveGlobal(s, process, e, id);
@@ -343,6 +349,12 @@ op_Then:
         process->ifTaken = true;
         VM_NEXT();
     }
+    if (data[e] != 0) // the cached skip
+    {
+        process->ifTaken = false;
+        e = data[e];
+        VM_NEXT();
+    }
     if (!skipIfBranch(s, process, &e, false))
         goto terminate;
     VM_NEXT();
@@ -352,7 +364,15 @@ op_Else:
         VM_TERMINATE(process->ifDepth > 1
                          ? "Script::run - Internal error, encountered else command at depth > 1."
                          : "Script::run - Missing if before else command.");
-    if (process->ifTaken && !skipIfBranch(s, process, &e, true))
+    if (!process->ifTaken)
+        VM_NEXT();
+    if (data[e] != 0) // the cached skip
+    {
+        process->ifTaken = false;
+        e = data[e];
+        VM_NEXT();
+    }
+    if (!skipIfBranch(s, process, &e, true))
         goto terminate;
     VM_NEXT();
 
@@ -664,7 +684,7 @@ bool ScriptInterpreter::popReturnDepth(Script &s, ScriptProcess *process, int e,
 
 bool ScriptInterpreter::returnFromSub(ScriptProcess *process, int *e)
 {
-    intptr_t position;
+    intptr_t position = ScriptProcess::blockFrameMarker;
     process->popFrame(&position);
     if (position == ScriptProcess::blockFrameMarker)
     {

@@ -216,7 +216,9 @@ TEST_F(ScriptFiles, PreprocessorOutcomes)
         EXPECT_EQ(readWholeFile("out.krps"), c.result ? "new" : "old");
         std::vector<std::string> problems = log.problems();
         if (*c.problem)
+        {
             ASSERT_FALSE(problems.empty()) << c.problem;
+        }
         EXPECT_EQ(problems.empty() ? "" : problems[0], c.problem);
         EXPECT_FALSE(fs::exists("serr.tmp"));
     }
