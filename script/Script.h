@@ -146,6 +146,9 @@ class Script
     static void deleteAllGlobalVariables();
     // The global of that hash, or null (the interpreter's lookup).
     static ScriptVariable *findGlobalVariable(int hash);
+    // Changes whenever a global is added or removed, so that cached
+    // pointers to globals can tell they are still good; never 0.
+    static unsigned getGlobalGeneration() { return globalGeneration; }
     // Stores a new global under the hash (the compiler's declarations).
     static ScriptVariable *addGlobalVariable(int hash, std::unique_ptr<ScriptVariable> variable);
 
@@ -217,6 +220,7 @@ class Script
     const char *reportData = nullptr;
     bool sizeLimitReported = false;
     std::vector<ScriptProcess *> processes;
+    static inline unsigned globalGeneration = 1;
 };
 
 // Splits at commas, trims blanks and tabs and appends the non-empty pieces;

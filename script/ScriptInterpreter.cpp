@@ -167,8 +167,8 @@ struct ScriptInterpreter
     static bool externCallPop(ScriptProcess *process);
     static bool pushValue(ScriptProcess *process);
 
-    static IntSlot localSlot(ScriptProcess *process, int reference);
-    static IntSlot resolveGlobal(Script &s, ScriptProcess *process, int e, int id);
+    [[gnu::noinline]] static IntSlot localSlot(ScriptProcess *process, int reference);
+    [[gnu::noinline]] static IntSlot resolveGlobal(Script &s, ScriptProcess *process, int e, int id);
     static VariableReference *buildReference(Script &s, ScriptProcess *process, int e, const char *text,
                                              int nameLength, const char *syntaxText, const char *longText);
     static bool indexValue(Script &s, ScriptProcess *process, const VariableReference &reference,
@@ -177,7 +177,7 @@ struct ScriptInterpreter
 
     // The variable of a variable command: local and shared slots inline,
     // globals through their cached reference.
-    static IntSlot resolveVariable(Script &s, ScriptProcess *process, int e, int id)
+    [[gnu::always_inline]] static IntSlot resolveVariable(Script &s, ScriptProcess *process, int e, int id)
     {
         int reference = s.intData[e];
         if (reference & scriptLocalVariableBit)
@@ -190,6 +190,13 @@ struct ScriptInterpreter
         }
         if (reference != 0)
             return {nullptr, &s.intData[reference]};
+        // A plain int global seen before: its cached record.
+        const VariableReference *cached = s.references[e].get();
+        if (cached && cached->cachedGeneration == Script::getGlobalGeneration() && cached->cachedVariable &&
+            cached->cachedVariable->type == ScriptVariableType::Int &&
+            cached->constantIndex == scriptNoConstantIndex && cached->indexNameHash == 0 &&
+            cached->indexReference == 0 && !cached->indexFromLastValue)
+            return {nullptr, &cached->cachedVariable->intValue};
         return resolveGlobal(s, process, e, id);
     }
 };
@@ -240,7 +247,7 @@ void ScriptInterpreter::run(Script &s, ScriptProcess *process, bool allowPause)
 #define VM_DISPATCH()                                                                                        \
     do                                                                                                       \
     {                                                                                                        \
-        if (static_cast<unsigned>(e) >= size)                                                                \
+        if (__builtin_expect(static_cast<unsigned>(e) >= size, 0))                                           \
             goto pastEnd;                                                                                    \
         process->ip = e;                                                                                     \
         unsigned id_ = static_cast<unsigned>(ids[e]);                                                        \
@@ -250,7 +257,7 @@ void ScriptInterpreter::run(Script &s, ScriptProcess *process, bool allowPause)
     do                                                                                                       \
     {                                                                                                        \
         ++e;                                                                                                 \
-        if (++steps > limit)                                                                                 \
+        if (__builtin_expect(++steps > limit, 0))                                                            \
             goto stepLimit;                                                                                  \
         VM_DISPATCH();                                                                                       \
     } while (0)
@@ -1015,7 +1022,14 @@ IntSlot ScriptInterpreter::resolveGlobal(Script &s, ScriptProcess *process, int 
                            "reference syntax error.",
                            "Script::run - setVariable or getVariable or variant, variable name too long.");
     }
-    ScriptVariable *variable = Script::findGlobalVariable(reference->nameHash);
+    ScriptVariable *variable = reference->cachedVariable;
+    unsigned generation = Script::getGlobalGeneration();
+    if (reference->cachedGeneration != generation)
+    {
+        variable = Script::findGlobalVariable(reference->nameHash);
+        reference->cachedVariable = variable;
+        reference->cachedGeneration = generation;
+    }
     if (!variable)
     {
         fail(process, variableTexts(id).noVariable);
