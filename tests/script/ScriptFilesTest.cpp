@@ -77,7 +77,7 @@ class ScriptFiles : public ::testing::Test
     // The last value after running the script's main sub to its end.
     int runMain(const char *scriptName)
     {
-        Script *script = manager->getScript(scriptName);
+        Script *script = ScriptManager::getInstance()->getScript(scriptName);
         if (!script)
             return -1;
         std::unique_ptr<ScriptProcess> process(script->createNewProcess("main"));
@@ -258,6 +258,19 @@ TEST_F(ScriptFiles, ReloadReplacesTheScriptsOfChangedSources)
     EXPECT_TRUE(running->isFinished()) << "a process of the replaced script is stopped";
     EXPECT_TRUE(log.contains(
         "W: Script::~Script - Script deleted while 1 of its processes exist, they are stopped."));
+}
+
+TEST_F(ScriptFiles, ANewManagerReadsTheInternalMacrosFile)
+{
+    writeWholeFile("Data/Scripts/internal_macros.krh", "// macros\n%define bump setValue\n");
+    ScriptManager::cleanInstance();
+    ScriptManager *fresh = ScriptManager::getInstance();
+    registerTestCommands(fresh);
+    fresh->setProcessor(&processor);
+    ASSERT_EQ(fresh->getMacros().size(), 1u);
+    std::string text = "script m\nsub main\nbump 7\nendSub\nendScript\n";
+    fresh->loadScripts("m.krs", text.data(), static_cast<int>(text.size()), false);
+    EXPECT_EQ(runMain("m"), 7);
 }
 
 TEST_F(ScriptFiles, CleanInstanceResetsNonPermanentGlobalsAndDeletesScripts)

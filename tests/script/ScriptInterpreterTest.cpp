@@ -124,6 +124,11 @@ const StateCase stateCases[] = {
      "sub helper\nsetValue 10\naddValueToVariable sh\nendSub\n", 14, ""},
     {"include with a return", "script lib\nsub part\nprint lib\nreturn\nprint never\nendSub\nendScript\n@@",
      "externInclude lib:part; print done", "", 0, "1:0 'lib'; 1:0 'done'"},
+    {"include with a nested return",
+     "script lib\nsub part\nif\nsetValue 1\nthen\nif\nsetValue 2\nthen\nprint "
+     "lib\nreturn\nendif\nendif\nprint "
+     "never\nendSub\nendScript\n@@",
+     "externInclude lib:part; print done", "", 2, "1:0 'lib'; 1:0 'done'"},
     {"goto", "", "setValue 1; goto skip; print never; label skip; print after", "", 1, "1:0 'after'"},
     {"game command stops the process", "", "setValue 8; stop; print never", "", 8, "3:0"},
 };
