@@ -225,14 +225,14 @@ void ScriptInterpreter::run(Script &s, ScriptProcess *process, bool allowPause)
         return;
     }
 
-    const int limit = s.longRunning ? longRunningStepLimit : sliceStepLimit;
+    // Steps left in this slice; below zero the step limit cuts it.
+    int budget = s.longRunning ? longRunningStepLimit : sliceStepLimit;
     const int *ids = s.commandIds.data();
     int *data = s.intData.data();
     unsigned size = static_cast<unsigned>(s.size);
     CheckedIntValue &L = process->lastValue;
     CheckedIntValue &S = process->secondaryValue;
     int e = process->ip;
-    int steps = 0;
     bool stepLimited = false;
 
     // One label per keyword, in id order, and one for every game command.
@@ -257,7 +257,7 @@ void ScriptInterpreter::run(Script &s, ScriptProcess *process, bool allowPause)
     do                                                                                                       \
     {                                                                                                        \
         ++e;                                                                                                 \
-        if (__builtin_expect(++steps > limit, 0))                                                            \
+        if (__builtin_expect(--budget < 0, 0))                                                               \
             goto stepLimit;                                                                                  \
         VM_DISPATCH();                                                                                       \
     } while (0)
@@ -561,7 +561,7 @@ op_GameCommand:
     data = s.intData.data();
     size = static_cast<unsigned>(s.size);
     ++e;
-    if (++steps > limit)
+    if (--budget < 0)
         goto stepLimit;
     if (process->finished || (pause && allowPause))
         goto done;
@@ -576,7 +576,7 @@ pastEnd:
 terminate:
     process->finished = true;
     ++e;
-    if (++steps <= limit)
+    if (--budget >= 0)
         goto done;
 stepLimit:
     stepLimited = true;
