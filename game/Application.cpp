@@ -11,6 +11,7 @@
 #include "core/Timer.h"
 #include "core/ZipPackage.h"
 #include "game/CommandLine.h"
+#include "script/ScriptManager.h"
 #include "game/LoggerSink.h"
 #include "game/OptionApplier.h"
 #include "game/Shell.h"
@@ -377,6 +378,7 @@ void shutDown(Session &session)
     Logger::getInstance()->setListener(nullptr);
     // 3. GameUI, then Game.
     // 4. Script manager, random table, interface fonts and images.
+    ScriptManager::cleanInstance();
     // 5. Unit types and actors, part types.
     // 6. Sound mixer and library, console window, Wexel and its driver.
     // 7. Input devices; the engine instance.
