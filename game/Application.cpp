@@ -1,21 +1,31 @@
 // The game program: start-up, the main loop in 15 ms game ticks, and
 // shut-down, each in its fixed order. Steps whose subsystem is not built yet
 // keep their place as a comment.
-#include "core/FileSource.h"
+#include "core/FilePackageManager.h"
+#include "core/GameConfigs.h"
+#include "core/GameOptionManager.h"
+#include "core/LinkedList.h"
 #include "core/Logger.h"
+#include "core/Parser.h"
+#include "core/StandardPackage.h"
 #include "core/Timer.h"
+#include "core/ZipPackage.h"
 #include "game/CommandLine.h"
 #include "game/LoggerSink.h"
+#include "game/OptionApplier.h"
 #include "game/Shell.h"
 #include "game/ShellOptions.h"
 #include "game/Version.h"
 #include "game/WindowHook.h"
 #include "platform/engine/IVrell3D.h"
+#include "platform/input/InputDevices.h"
 #include "platform/win/Clock.h"
+#include "platform/win/Process.h"
 #include "platform/win/Window.h"
 
 #include <algorithm>
 #include <memory>
+#include <unistd.h>
 
 namespace shell
 {
@@ -50,12 +60,70 @@ bool pumpMessages(win::HWND window)
 struct Session
 {
     ShellOptions options;
+    std::unique_ptr<norquell::editor::Parser> mainConfig;
     bool windowed = false;
     bool compileOnly = false;
-    std::unique_ptr<DiskFileSource> files;
     std::unique_ptr<LoggerSink> loggerSink;
     IVrell3D *engine = nullptr;
 };
+
+// The input devices report into the game's log.
+void logInputMessage(int level, const char *message)
+{
+    Logger *log = Logger::getInstance();
+    switch (level)
+    {
+    case 1:
+        log->error(message);
+        break;
+    case 2:
+        log->warning(message);
+        break;
+    case 3:
+        log->info(message);
+        break;
+    default:
+        log->debug(message);
+        break;
+    }
+}
+
+// The input devices, with every mouse clipped to the screen as seen at the
+// mouse sensitivity and placed in its middle.
+void startInput(IVrell3D *engine, const ShellOptions &options)
+{
+    int flags = inputDeviceFlags(options.mouseEnabled, options.keyboardEnabled, options.joystickEnabled);
+    input_set_log_function(&logInputMessage);
+    input_init(engine->getWindowHandle(), flags);
+    input_set_acquired(true);
+    int width = screenWidth, height = screenHeight;
+    if (!options.mouseForceGivenBoundary)
+        engine->getRenderSize(width, height);
+    float sensitivity = clampMouseSensitivity(options.mouseSensitivity);
+    int right = static_cast<int>(static_cast<float>(width) / sensitivity);
+    int bottom = static_cast<int>(static_cast<float>(height) / sensitivity);
+    input_set_mouse_limits(right, bottom, -2);
+    input_set_mouse_position(right / 2, bottom / 2, -2);
+    input_update();
+}
+
+// The picture of "load_screen" over the whole window while the game starts.
+void showLoadScreen(IVrell3D *engine, const std::string &fileName)
+{
+    if (fileName.size() <= 3)
+        return;
+    IVrell3D_Texture *texture = engine->loadTexture(fileName.c_str());
+    if (texture == nullptr)
+        return;
+    IVrell3D_Material *material = engine->createMaterial("Load screen");
+    material->setBaseTexture(texture);
+    int width = 0, height = 0;
+    win::GetClientSize(engine->getWindowHandle(), width, height);
+    engine->getScene()->drawPicture(material, 0, 0, width - 1, height - 1);
+    engine->getScene()->render(true);
+    material->release();
+    texture->release();
+}
 
 // Runs start-up; false when the program must end at once (a second copy, or
 // no renderer).
@@ -68,25 +136,33 @@ bool startUp(Session &session, const std::vector<std::string> &commandLine)
         if (win::FindWindow(getProgramName(), getProgramName()))
             return false;
     }
-    // 2. File packages: the directory package and "data1.nqz" .. "data4.nqz".
+    // 2. File packages: loose files before the archives.
+    using namespace norquell::filesystem;
+    FilePackageManager &packages = FilePackageManager::getInstance();
+    packages.addPackage(std::make_shared<StandardPackage>(), 999);
+    const char *archives[] = {"data1.nqz", "data2.nqz", "data3.nqz", "data4.nqz"};
+    for (int i = 0; i < 4; ++i)
+        packages.addPackage(std::make_shared<ZipPackage>(archives[i]), i + 1);
     // 3. Mods: the mod manager applies the active mod.
     // 4. Timer.
     Timer::init();
     // 5. "Config/main.txt".
-    // 6. GameOptionManager::load.
-    session.options = loadShellOptions();
-    const ShellOptions &options = session.options;
+    session.mainConfig = std::make_unique<norquell::editor::Parser>(false, false);
+    InputStream mainFile = packages.getFile("Config/main.txt");
+    session.mainConfig->readStream(mainFile, "Config/main.txt");
+    // 6. Options.
+    game::GameOptionManager::getInstance()->load();
     // 7. Command line.
     parseCommandLine(commandLine, session.windowed, session.compileOnly);
+    session.options = loadShellOptions();
+    const ShellOptions &options = session.options;
     if (options.windowed)
         session.windowed = true;
 
     // 8. Engine instance with the logger sink, and the settings that must
     // precede the renderer.
-    session.files = std::make_unique<DiskFileSource>();
     session.loggerSink = std::make_unique<LoggerSink>(Logger::getInstance());
-    IVrell3D *engine =
-        IVrell3D::Create_Vrell3D_Interface(true, session.files.get(), session.loggerSink.get());
+    IVrell3D *engine = IVrell3D::Create_Vrell3D_Interface(true, &packages, session.loggerSink.get());
     session.engine = engine;
     engine->setWindowMessageHook(&windowMessageHook);
     engine->setWindowClassName(getProgramName());
@@ -139,11 +215,13 @@ bool startUp(Session &session, const std::vector<std::string> &commandLine)
     }
 
     // 12. Display options; input devices and the mouse area.
+    startInput(engine, options);
     // 13. Texture detail, lightmaps, the scene and the load screen.
     engine->setTextureDetail(engineTextureDetail(options.textureDetailLevel));
     engine->setHighQualityLightmap(options.highQualityLightmap);
     engineScene = engine->getScene();
     engineScene->setAmbientColor({0, 0, 0});
+    showLoadScreen(engine, session.mainConfig->getRootGroup().getValueWithDefault("load_screen", ""));
     // 14. Camera.
     IVrell3D_Camera *camera = engineScene->getCamera();
     camera->setRange(static_cast<float>(options.cameraRange));
@@ -153,6 +231,7 @@ bool startUp(Session &session, const std::vector<std::string> &commandLine)
         camera->setUpVector(0, 1, 0);
     // 15. GUI toolkit with its driver and fonts; model and video services.
     // 16. Console window as the logger's listener, logger levels, banner.
+    OptionApplier::applyLoggerOptions();
     logVersionBanner();
     // 17. Cursors.
     // 18. Sound.
@@ -161,6 +240,7 @@ bool startUp(Session &session, const std::vector<std::string> &commandLine)
     // 20. Logo videos, unless compile-only.
     // 21. Menu background; then the loop's clocks start.
     Timer::update();
+    input_update();
     return true;
 }
 
@@ -196,6 +276,7 @@ void runMainLoop(Session &session)
             ++mainLoopTickCount;
         }
         // 4. Input devices; timer.
+        input_update();
         Timer::update();
         // 5. Frame cap.
         if (minimumFrame > 0)
@@ -276,10 +357,21 @@ void runMainLoop(Session &session)
 
 // [SECTION] Shut-down
 
+// The developers' log viewer, when this installation has one; not waited for.
+void startErrorLogViewer()
+{
+    const char *viewer = "devhtml/htmllogview.bat";
+    if (access(viewer, X_OK) != 0)
+        return;
+    win::Process process;
+    if (process.start({viewer}))
+        process.detach();
+}
+
 void shutDown(Session &session)
 {
     // 1.
-    const bool createErrorLog = session.options.createErrorLog;
+    const bool createErrorLog = game::getOptionBool(game::OPTION_CREATE_ERROR_LOG);
     Logger::getInstance()->debug("Starting exit cleanup...");
     // 2. Logger listener, debug overlay, animator, cursor images.
     Logger::getInstance()->setListener(nullptr);
@@ -288,20 +380,24 @@ void shutDown(Session &session)
     // 5. Unit types and actors, part types.
     // 6. Sound mixer and library, console window, Wexel and its driver.
     // 7. Input devices; the engine instance.
+    input_shutdown();
     engineScene = nullptr;
     if (session.engine != nullptr)
         session.engine->release();
     session.engine = nullptr;
     // 8. Options saved and destroyed, configuration values, randomiser, list
     //    node pool, timer.
+    game::GameOptionManager::cleanInstance();
+    game::GameConfigs::cleanInstance();
     Randomizer::cleanInstance();
+    LinkedList::freeNodePool();
     Timer::uninit();
     // 9. Close the log.
     Logger::getInstance()->debug("Cleanup done, exiting.");
     Logger::cleanInstance();
     // 10. Error log.
-    if (createErrorLog)
-        extractErrorLog("log.txt", "log_errors.txt");
+    if (createErrorLog && extractErrorLog("log.txt", "log_errors.txt"))
+        startErrorLogViewer();
     // 11. The remaining locals go with the session.
 }
 

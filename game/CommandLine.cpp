@@ -1,6 +1,10 @@
 #include "game/CommandLine.h"
 
+#include "core/Conversion.h"
+#include "core/GameOptionManager.h"
 #include "core/Logger.h"
+
+#include <cstdlib>
 
 namespace
 {
@@ -9,6 +13,36 @@ namespace
 bool isSwitch(const std::string &word)
 {
     return word.size() >= 2 && word[0] == '-' && !(word[1] >= '0' && word[1] <= '9') && word[1] != '.';
+}
+
+// The option's own setter is used, so a read-only option keeps its value.
+void setOptionFromCommandLine(const std::string &name, const std::string &value)
+{
+    game::GameOptionManager *options = game::GameOptionManager::getInstance();
+    game::GameOption *option = options->getOptionByName(name.c_str());
+    if (option == nullptr)
+        return;
+    Logger *log = Logger::getInstance();
+    log->debug("Option value given at command line.");
+    log->debug(name.c_str());
+    log->debug(value.c_str());
+    switch (options->getOptionType(option->getId()))
+    {
+    case 1:
+        option->setBooleanValue(value.empty() || stringToInt(value.c_str()) != 0);
+        break;
+    case 2:
+        option->setIntValue(stringToInt(value.c_str()));
+        break;
+    case 3:
+        option->setFloatValue(static_cast<float>(atof(value.c_str())));
+        break;
+    case 4:
+        option->setStringValue(value.c_str());
+        break;
+    default:
+        break;
+    }
 }
 } // namespace
 
@@ -43,40 +77,6 @@ void parseCommandLine(const std::vector<std::string> &words, bool &windowed, boo
             windowed = true;
             compileOnly = true;
         }
-        // Option values ("-render_max_fps=60") are set here once the option
-        // table exists; until then other names are ignored.
-        (void)value;
+        setOptionFromCommandLine(name, value);
     }
-}
-
-std::vector<std::string> splitCommandLine(const char *commandLine)
-{
-    std::vector<std::string> words;
-    if (commandLine == nullptr)
-        return words;
-    std::string word;
-    bool inWord = false, quoted = false;
-    for (const char *c = commandLine; *c; ++c)
-    {
-        if (*c == '"')
-        {
-            quoted = !quoted;
-            inWord = true;
-        }
-        else if ((*c == ' ' || *c == '\t') && !quoted)
-        {
-            if (inWord)
-                words.push_back(word);
-            word.clear();
-            inWord = false;
-        }
-        else
-        {
-            word += *c;
-            inWord = true;
-        }
-    }
-    if (inWord)
-        words.push_back(word);
-    return words;
 }

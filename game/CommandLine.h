@@ -7,8 +7,6 @@
 
 // The words of the command line, as the program received them. A value is
 // never read as a switch, so a value holding " -x=y" sets nothing more.
-// Sets windowed and compileOnly only to true.
+// Sets windowed and compileOnly only to true; other names that are options
+// set them (after GameOptionManager::load).
 void parseCommandLine(const std::vector<std::string> &words, bool &windowed, bool &compileOnly);
-
-// Splits one command-line text into words at blanks; double quotes group.
-std::vector<std::string> splitCommandLine(const char *commandLine);

@@ -1,6 +1,9 @@
 // Main-loop arithmetic and the shell's shared values.
 #include "game/Shell.h"
 
+#include "core/Logger.h"
+#include "platform/input/InputDevices.h"
+
 #include <algorithm>
 
 namespace shell
@@ -58,6 +61,23 @@ int engineTextureDetail(int textureDetailLevel)
 float clampMouseSensitivity(float sensitivity)
 {
     return sensitivity < 0.01f ? 0.01f : sensitivity;
+}
+
+int inputDeviceFlags(bool mouseEnabled, bool keyboardEnabled, bool joystickEnabled)
+{
+    int flags = 0;
+    if (mouseEnabled)
+        flags |= INPUT_INIT_MOUSE;
+    if (keyboardEnabled)
+        flags |= INPUT_INIT_KEYBOARD;
+    if (joystickEnabled)
+        flags |= INPUT_INIT_JOYSTICKS;
+    if (flags == 0)
+    {
+        Logger::getInstance()->warning("No control devices enabled, forcing mouse enable.");
+        flags = INPUT_INIT_MOUSE;
+    }
+    return flags;
 }
 
 void FrameRateCounter::countFrame(int frameTime)

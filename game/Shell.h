@@ -37,6 +37,9 @@ float cameraTimingFactor(bool disableTiming, bool noDeltaTimeLimit, int framesPe
 // "texture_detail_level" 0..100 as the engine's detail 2..0.
 int engineTextureDetail(int textureDetailLevel);
 float clampMouseSensitivity(float sensitivity);
+// The input device flags of the enabled devices; the mouse alone when none
+// is (with a warning).
+int inputDeviceFlags(bool mouseEnabled, bool keyboardEnabled, bool joystickEnabled);
 
 // Frame and polygon rates, recounted when at least 100 ms have passed.
 struct FrameRateCounter

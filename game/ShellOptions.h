@@ -4,33 +4,36 @@
 struct ShellOptions
 {
     bool windowed = false;
-    int screenWidth = 800;
-    int screenHeight = 600;
-    int screenBpp = 32;
+    int screenWidth = 0;
+    int screenHeight = 0;
+    int screenBpp = 0;
     bool windowTitlebar = false;
-    bool maximizeWindow = true;
-    int fakeShadowsTextureQuality = 50;
-    int shadowsLevel = 100;
-    int shadowsTextureQuality = 50;
+    bool maximizeWindow = false;
+    int fakeShadowsTextureQuality = 0;
+    int shadowsLevel = 0;
+    int shadowsTextureQuality = 0;
     int lightingTextureQuality = 0;
     bool renderGlow = false;
     bool renderReflection = false;
-    bool highQualityVideo = true;
+    bool highQualityVideo = false;
     bool renderUseVsync = false;
     int antialiasSamples = 0;
-    int textureDetailLevel = 50;
-    bool highQualityLightmap = true;
-    int cameraRange = 400;
+    int textureDetailLevel = 0;
+    bool highQualityLightmap = false;
+    int cameraRange = 0;
     bool gameSideways = false;
     bool cameraDisableTiming = false;
     bool cameraNoDeltaTimeLimit = false;
-    float cameraTimeFactor = 1.0f;
-    float mouseSensitivity = 1.0f;
+    float cameraTimeFactor = 0;
+    float mouseSensitivity = 0;
     bool mouseForceGivenBoundary = false;
+    bool mouseEnabled = false;
+    bool keyboardEnabled = false;
+    bool joystickEnabled = false;
     int renderMaxFps = 0;
     int cleanupSkipRate = 0;
     bool createErrorLog = false;
 };
 
-// Reads the shell's options from the option table.
+// Reads the shell's options from the loaded option table.
 ShellOptions loadShellOptions();

@@ -5,6 +5,7 @@
 #include "platform/input/InputBackend.h"
 
 #include <cstring>
+#include <string>
 
 namespace
 {
@@ -71,12 +72,27 @@ bool active(Device device)
     return state.enabled[index(device)] && state.opened[index(device)];
 }
 
+const char *deviceName(Device device)
+{
+    static const char *const names[] = {"keyboard",   "mouse",      "joystick 1",
+                                        "joystick 2", "joystick 3", "joystick 4"};
+    return names[index(device)];
+}
+
+// A device that cannot be opened is simply left out.
+void disable(Device device)
+{
+    state.enabled[index(device)] = false;
+    std::string line = std::string("Input device not available: ") + deviceName(device);
+    log(4, line.c_str());
+}
+
 void openDevice(Device device, int controller)
 {
     if (backend->open(device, controller))
         state.opened[index(device)] = true;
     else
-        state.enabled[index(device)] = false;
+        disable(device);
 }
 
 // The window's rectangle, kept on the screen, becomes the confinement; the
@@ -283,7 +299,7 @@ int input_init(win::HWND window, int flags)
             continue;
         if (state.controllerCount <= n)
         {
-            state.enabled[index(device)] = false;
+            disable(device);
             continue;
         }
         openDevice(device, n);

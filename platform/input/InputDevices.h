@@ -69,6 +69,9 @@ constexpr int INPUT_AXIS_DEAD_ZONE = 1000;
 constexpr int INPUT_INIT_KEYBOARD = 1;
 constexpr int INPUT_INIT_MOUSE = 2;
 constexpr int INPUT_INIT_JOYSTICK_1 = 4; // joystick n is 4 << (n - 1)
+constexpr int INPUT_INIT_JOYSTICK_2 = 8;
+constexpr int INPUT_INIT_JOYSTICK_3 = 16;
+constexpr int INPUT_INIT_JOYSTICK_4 = 32;
 constexpr int INPUT_INIT_JOYSTICKS = 4 | 8 | 16 | 32;
 
 // [SECTION] Results of device reads and of input_update.

@@ -17,3 +17,24 @@ TempDir::~TempDir()
     std::error_code ignored;
     std::filesystem::remove_all(dir, ignored);
 }
+
+#include "core/DirectoryCache.h"
+#include "core/Logger.h"
+
+// Loose-file listings are cached by relative path: a new working directory
+// needs a fresh cache.
+
+LoggedWorkingDir::LoggedWorkingDir() : old(std::filesystem::current_path())
+{
+    std::filesystem::current_path(temp.path());
+    norquell::filesystem::DirectoryCache::getInstance().clear();
+    Logger::cleanInstance();
+    Logger::getInstance()->setLogLevel(4);
+}
+
+LoggedWorkingDir::~LoggedWorkingDir()
+{
+    Logger::cleanInstance();
+    std::filesystem::current_path(old);
+    norquell::filesystem::DirectoryCache::getInstance().clear();
+}

@@ -8,13 +8,13 @@
 // A fresh directory under the test binary's directory, removed at the end.
 class TempDir
 {
-public:
+  public:
     TempDir();
     ~TempDir();
     const std::filesystem::path &path() const { return dir; }
     std::string file(const std::string &name) const { return (dir / name).string(); }
 
-private:
+  private:
     std::filesystem::path dir;
 };
 
@@ -28,6 +28,24 @@ inline std::string readWholeFile(const std::string &path)
 
 inline void writeWholeFile(const std::string &path, const std::string &text)
 {
-    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+    std::filesystem::path parent = std::filesystem::path(path).parent_path();
+    if (!parent.empty())
+        std::filesystem::create_directories(parent);
     std::ofstream(path, std::ios::binary) << text;
 }
+
+// Makes a fresh directory the working directory for the object's lifetime,
+// with the process log ("log.txt" there) at debug level; the log is closed
+// and the old directory restored at the end.
+class LoggedWorkingDir
+{
+  public:
+    LoggedWorkingDir();
+    ~LoggedWorkingDir();
+    const TempDir &dir() const { return temp; }
+    std::string log() const { return readWholeFile(temp.file("log.txt")); }
+
+  private:
+    TempDir temp;
+    std::filesystem::path old;
+};

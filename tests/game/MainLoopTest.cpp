@@ -92,3 +92,11 @@ TEST(MainLoop, FrameRatesRecountAfter100Ms)
     EXPECT_EQ(rates.frameCounter, 0);
     EXPECT_EQ(rates.lastFpsTime, 1100);
 }
+
+TEST(MainLoop, InputDeviceFlags)
+{
+    EXPECT_EQ(shell::inputDeviceFlags(true, false, false), 2);
+    EXPECT_EQ(shell::inputDeviceFlags(true, true, false), 3);
+    EXPECT_EQ(shell::inputDeviceFlags(false, true, true), 61);
+    EXPECT_EQ(shell::inputDeviceFlags(false, false, false), 2) << "the mouse is forced";
+}

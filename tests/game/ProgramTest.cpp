@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <csignal>
+#include <filesystem>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <thread>
@@ -60,6 +61,30 @@ TEST(Program, CompileOnlyRunsOnePassAndExits)
     pid_t pid = startGame(dir.path().string(), {"-compileonly"});
     ASSERT_GT(pid, 0);
     EXPECT_EQ(waitForExit(pid, 30), 0);
+}
+
+TEST(Program, StartsAndShutsDownInOrderWithOptionsSaved)
+{
+    TempDir dir;
+    std::filesystem::create_directories(dir.file("Config"));
+    writeWholeFile(dir.file("Config/main.txt"), "load_screen = Data/none.png\n");
+    pid_t pid = startGame(dir.path().string(),
+                          {"-compileonly", "-loglevel=4", "-create_error_log", "-screen_width", "640"});
+    ASSERT_GT(pid, 0);
+    EXPECT_EQ(waitForExit(pid, 30), 0);
+    std::string log = readWholeFile(dir.file("log.txt"));
+    const char *order[] = {"DEBUG: Logger on debug level.", "INFO: Version 0.7",
+                           "DEBUG: Starting exit cleanup...", "DEBUG: Cleanup done, exiting."};
+    size_t at = 0;
+    for (const char *line : order)
+    {
+        size_t found = log.find(line, at);
+        EXPECT_NE(found, std::string::npos) << line << " in order, in:\n" << log;
+        at = found == std::string::npos ? at : found;
+    }
+    EXPECT_NE(readWholeFile(dir.file("Config/options.txt")).find("640"), std::string::npos);
+    EXPECT_FALSE(std::filesystem::exists(dir.file("log_errors.txt")))
+        << "a clean run has no errors to extract";
 }
 
 TEST(Program, WindowedRunsUntilTerminated)

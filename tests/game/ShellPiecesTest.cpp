@@ -1,4 +1,5 @@
 // Command line, window hook, screenshots and the error log.
+#include "core/GameOptionManager.h"
 #include "core/Logger.h"
 #include "game/CommandLine.h"
 #include "game/Screenshot.h"
@@ -6,6 +7,7 @@
 #include "game/Version.h"
 #include "game/WindowHook.h"
 #include "platform/engine/IVrell3D.h"
+#include "platform/win/Process.h"
 
 #include "../core/TestHelpers.h"
 
@@ -33,17 +35,48 @@ TEST(CommandLine, Switches)
     for (const Case &c : cases)
     {
         bool windowed = false, compileOnly = false;
-        parseCommandLine(splitCommandLine(c.line), windowed, compileOnly);
+        parseCommandLine(win::splitCommandLine(c.line), windowed, compileOnly);
         EXPECT_EQ(windowed, c.windowed) << c.line;
         EXPECT_EQ(compileOnly, c.compileOnly) << c.line;
     }
 }
 
-TEST(CommandLine, SplitsWordsWithQuotes)
+TEST(CommandLine, OptionValues)
 {
-    EXPECT_EQ(splitCommandLine("  -a=1  \"two words\" -b"),
-              (std::vector<std::string>{"-a=1", "two words", "-b"}));
-    EXPECT_TRUE(splitCommandLine(nullptr).empty());
+    game::GameOptionManager::getInstance()->load();
+    struct Case
+    {
+        const char *line;
+        int option;
+        int expected; // bools as 0 and 1
+    };
+    const Case cases[] = {
+        {"-show_fps", game::OPTION_SHOW_FPS, 1},
+        {"-show_fps=0", game::OPTION_SHOW_FPS, 0},
+        {"-show_fps=abc", game::OPTION_SHOW_FPS, 0},
+        {"-show_fps -windowed", game::OPTION_SHOW_FPS, 1}, // the next switch is no value
+        {"-screen_width=1024", game::OPTION_SCREEN_WIDTH, 1024},
+        {"-screen_width 1280 -windowed", game::OPTION_SCREEN_WIDTH, 1280},
+        {"-screen_width=", game::OPTION_SCREEN_WIDTH, 0},
+        {"-render_max_fps=60 -loglevel 4", game::OPTION_LOGLEVEL, 4},
+        {"-loglevel -1", game::OPTION_LOGLEVEL, -1},
+    };
+    for (const Case &c : cases)
+    {
+        bool windowed = false, compileOnly = false;
+        parseCommandLine(win::splitCommandLine(c.line), windowed, compileOnly);
+        game::GameOptionManager *options = game::GameOptionManager::getInstance();
+        int value = options->getOptionType(c.option) == 1 ? options->getBooleanOptionValue(c.option)
+                                                          : options->getIntOptionValue(c.option);
+        EXPECT_EQ(value, c.expected) << c.line;
+    }
+    bool windowed = false, compileOnly = false;
+    parseCommandLine({"-mod=x -screen_width=7"}, windowed, compileOnly);
+    EXPECT_EQ(game::getOptionInt(game::OPTION_SCREEN_WIDTH), 0) << "a value holding a switch sets nothing";
+    EXPECT_STREQ(game::GameOptionManager::getInstance()->getStringOptionValue(game::OPTION_MOD),
+                 "x -screen_width=7");
+    parseCommandLine({"-camera_time_factor=1.5"}, windowed, compileOnly);
+    EXPECT_FLOAT_EQ(game::getOptionFloat(game::OPTION_CAMERA_TIME_FACTOR), 1.5f);
 }
 
 TEST(WindowHook, ActivationAndMinimise)
@@ -73,19 +106,13 @@ TEST(WindowHook, ActivationAndMinimise)
 
 TEST(Version, BannerLines)
 {
-    TempDir dir;
-    Logger log(dir.file("log.txt").c_str());
     EXPECT_STREQ(getProgramName(), "VarnVovod");
     EXPECT_STREQ(getVersionString(), "0.7");
-    auto old = std::filesystem::current_path();
-    std::filesystem::current_path(dir.path());
-    Logger::getInstance()->setLogLevel(3);
+    LoggedWorkingDir workingDir;
     logVersionBanner();
-    Logger::cleanInstance();
-    std::filesystem::current_path(old);
-    std::string text = readWholeFile(dir.file("log.txt"));
-    EXPECT_NE(text.find("INFO: ---------------------------------\r\nINFO: VarnVovod\r\nINFO: Version 0.7\r\n"
-                        "INFO: Build VarnVovod\r\nINFO: ---------------------------------\r\n"),
+    EXPECT_NE(workingDir.log().find(
+                  "INFO: ---------------------------------\r\nINFO: VarnVovod\r\nINFO: Version 0.7\r\n"
+                  "INFO: Build VarnVovod\r\nINFO: ---------------------------------\r\n"),
               std::string::npos);
 }
 
@@ -119,42 +146,17 @@ TEST(ErrorLog, NothingFoundOrNoLogWritesNothing)
     EXPECT_FALSE(std::filesystem::exists(dir.file("log_errors.txt")));
 }
 
-TEST(Screenshot, FileNames)
-{
-    struct tm time = {};
-    time.tm_year = 2009 - 1900;
-    time.tm_mon = 3;
-    time.tm_mday = 3;
-    time.tm_hour = 9;
-    time.tm_min = 5;
-    time.tm_sec = 7;
-    EXPECT_EQ(screenshotFileName(time, 'A'), "Screenshots/shot_2009_04_03__9_05_07_A.bmp");
-}
-
 namespace
 {
 class ScreenshotInDir : public ::testing::Test
 {
   protected:
-    void SetUp() override
-    {
-        old = std::filesystem::current_path();
-        std::filesystem::current_path(dir.path());
-        Logger::getInstance()->setLogLevel(4);
-    }
-    void TearDown() override
-    {
-        Logger::cleanInstance();
-        std::filesystem::current_path(old);
-    }
-    TempDir dir;
-    std::filesystem::path old;
+    LoggedWorkingDir workingDir;
 };
-} // namespace
 
-TEST_F(ScreenshotInDir, LettersWithinOneSecondAndOverwriteAfterY)
+// 9:05:07 on 3 April 2009.
+struct tm exampleTime()
 {
-    // Without an engine only the names are chosen; the test marks them taken.
     struct tm time = {};
     time.tm_year = 2009 - 1900;
     time.tm_mon = 3;
@@ -162,6 +164,14 @@ TEST_F(ScreenshotInDir, LettersWithinOneSecondAndOverwriteAfterY)
     time.tm_hour = 9;
     time.tm_min = 5;
     time.tm_sec = 7;
+    return time;
+}
+} // namespace
+
+TEST_F(ScreenshotInDir, LettersWithinOneSecondAndOverwriteAfterY)
+{
+    // Without an engine only the names are chosen; the test marks them taken.
+    const struct tm time = exampleTime();
     takeScreenshotAt(nullptr, time);
     EXPECT_EQ(getLastScreenshotName(), "Screenshots/shot_2009_04_03__9_05_07_A.bmp");
     writeWholeFile(getLastScreenshotName(), "x");

@@ -1,5 +1,7 @@
 // A device layer played from a script, for tests: device states per frame,
 // read and acquire failures, focus, and the system cursor it was asked to move.
+// Use: input_use_backend(&scripted), input_init, then per frame setFrame (and
+// moveCursor) before input_update.
 #pragma once
 #include "platform/input/InputBackend.h"
 

@@ -10,6 +10,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cmath>
 
 namespace input
 {
@@ -222,7 +223,14 @@ class InputSDL final : public InputBackend
     void getCursorPos(int &x, int &y) override
     {
         SDL_GetMouseState(&x, &y);
-        clampToClip(x, y);
+        int insideX = x;
+        int insideY = y;
+        clampToClip(insideX, insideY);
+        // Keep SDL's point inside too, or the way back would be longer.
+        if ((insideX != x || insideY != y) && sdlWindow != nullptr)
+            SDL_WarpMouseInWindow(sdlWindow, insideX, insideY);
+        x = insideX;
+        y = insideY;
     }
 
     void setCursorPos(int x, int y) override
@@ -271,10 +279,11 @@ class InputSDL final : public InputBackend
         if (event->type == SDL_MOUSEWHEEL && event->wheel.which != SDL_TOUCH_MOUSEID &&
             input->slots[static_cast<int>(Device::Mouse)].acquired)
         {
-            int notches = event->wheel.y;
+            // Fine-grained wheels report parts of a notch.
+            float notches = event->wheel.preciseY;
             if (event->wheel.direction == SDL_MOUSEWHEEL_FLIPPED)
                 notches = -notches;
-            input->wheel += notches * WHEEL_NOTCH;
+            input->wheel += static_cast<int>(std::lround(notches * WHEEL_NOTCH));
         }
         return 1;
     }

@@ -1,0 +1,47 @@
+#include "core/FileTime.h"
+
+#include "core/DirectoryCache.h"
+#include "core/FilePackageManager.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <sys/stat.h>
+
+namespace norquell
+{
+namespace filesystem
+{
+
+int getFileTime(const std::string &path)
+{
+    std::string real = DirectoryCache::getInstance().resolve(path);
+    if (real.empty())
+        return -1;
+    FILE *file = fopen(real.c_str(), "rb");
+    if (file == nullptr)
+        return -1;
+    struct stat info;
+    int result = fstat(fileno(file), &info) == 0 ? int(info.st_mtime) : -1;
+    fclose(file);
+    return result;
+}
+
+bool isFileNewer(const std::string &first, const std::string &second)
+{
+    return getFileTime(first) >= getFileTime(second);
+}
+
+bool isCacheFileUpToDate(const std::string &cache, const std::string &source)
+{
+    int cacheTime = getFileTime(cache);
+    if (cacheTime != -1)
+        return int64_t(cacheTime) + 60 >= int64_t(getFileTime(source));
+    NqFile *file = nq_fopen(cache.c_str(), "rb");
+    if (file == nullptr)
+        return false;
+    nq_fclose(file);
+    return true;
+}
+
+} // namespace filesystem
+} // namespace norquell

@@ -1,0 +1,164 @@
+// GameConfigs: typed values in 1024 id slots, created under the option names.
+#include "core/GameConfigs.h"
+
+#include "core/Conversion.h"
+#include "core/Logger.h"
+
+#include <cstring>
+
+namespace game
+{
+namespace
+{
+GameConfigs *instance = nullptr;
+} // namespace
+
+GameConfigs *GameConfigs::getInstance()
+{
+    if (instance == nullptr)
+        instance = new GameConfigs();
+    return instance;
+}
+
+void GameConfigs::cleanInstance()
+{
+    delete instance;
+    instance = nullptr;
+}
+
+GameConfigs::GameConfigs() = default;
+GameConfigs::~GameConfigs() = default;
+
+ConfEntry *GameConfigs::findEntryByName(const char *name) const
+{
+    if (name == nullptr)
+        return nullptr;
+    for (const auto &entry : allEntries)
+    {
+        if (entry->name == name)
+            return entry.get();
+    }
+    return nullptr;
+}
+
+ConfEntry *GameConfigs::add(const char *operation, const char *name, int id, int type)
+{
+    if (name == nullptr)
+        name = "";
+    ConfEntry *entry = findEntryByName(name);
+    if (entry != nullptr)
+    {
+        Logger::getInstance()->warning(std::string("GameConfigs::") + operation +
+                                       " - Requested conf already set.");
+        Logger::getInstance()->debug(name);
+    }
+    else
+    {
+        allEntries.push_back(std::make_unique<ConfEntry>());
+        entry = allEntries.back().get();
+        entry->name = name;
+    }
+    if (id != -1 && (id < 0 || id >= maxEntries))
+    {
+        Logger::getInstance()->warning(std::string("GameConfigs::") + operation + " - Conf id out of range.");
+        Logger::getInstance()->debug(intToString(id));
+        id = -1;
+    }
+    entry->id = id;
+    entry->type = type;
+    entry->intValue = 0;
+    entry->boolValue = false;
+    entry->floatValue = 0.0f;
+    entry->stringValue.clear();
+    entry->hasString = false;
+    if (id != -1)
+        entries[id] = entry;
+    return entry;
+}
+
+void GameConfigs::addBoolean(const char *name, bool value, int id)
+{
+    add("addBoolean", name, id, 1)->boolValue = value;
+}
+void GameConfigs::addInt(const char *name, int value, int id)
+{
+    add("addInt", name, id, 2)->intValue = value;
+}
+void GameConfigs::addFloat(const char *name, float value, int id)
+{
+    add("addFloat", name, id, 3)->floatValue = value;
+}
+
+void GameConfigs::addString(const char *name, const char *value, int id)
+{
+    ConfEntry *entry = add("addString", name, id, 4);
+    if (value != nullptr)
+    {
+        entry->stringValue = value;
+        entry->hasString = true;
+    }
+}
+
+ConfEntry *GameConfigs::slot(const char *operation, int id) const
+{
+    ConfEntry *entry = id >= 0 && id < maxEntries ? entries[id] : nullptr;
+    if (entry == nullptr)
+    {
+        Logger::getInstance()->warning(std::string("GameConfigs::") + operation +
+                                       " - Requested conf id not found.");
+        Logger::getInstance()->debug(intToString(id));
+    }
+    return entry;
+}
+
+bool GameConfigs::getBoolean(int id) const
+{
+    ConfEntry *entry = slot("getBoolean", id);
+    return entry ? entry->boolValue : false;
+}
+
+int GameConfigs::getInt(int id) const
+{
+    ConfEntry *entry = slot("getInt", id);
+    return entry ? entry->intValue : 0;
+}
+
+float GameConfigs::getFloat(int id) const
+{
+    ConfEntry *entry = slot("getFloat", id);
+    return entry ? entry->floatValue : 0.0f;
+}
+
+const char *GameConfigs::getString(int id) const
+{
+    ConfEntry *entry = slot("getString", id);
+    return entry && entry->hasString ? entry->stringValue.c_str() : nullptr;
+}
+
+void GameConfigs::setBoolean(int id, bool value)
+{
+    if (ConfEntry *entry = slot("setBoolean", id))
+        entry->boolValue = value;
+}
+
+void GameConfigs::setInt(int id, int value)
+{
+    if (ConfEntry *entry = slot("setInt", id))
+        entry->intValue = value;
+}
+
+void GameConfigs::setFloat(int id, float value)
+{
+    if (ConfEntry *entry = slot("setFloat", id))
+        entry->floatValue = value;
+}
+
+void GameConfigs::setString(int id, const char *value)
+{
+    if (ConfEntry *entry = slot("setString", id))
+    {
+        entry->stringValue = value ? value : "";
+        entry->hasString = value != nullptr;
+    }
+}
+} // namespace game

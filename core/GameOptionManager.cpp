@@ -1,0 +1,562 @@
+// GameOptionManager: loading the three option files, typed access with the
+// read-only guard, toggling and resetting, saving the saved options.
+#include "core/GameOptionManager.h"
+
+#include "core/AtomicFile.h"
+#include "core/Conversion.h"
+#include "core/DirectoryCache.h"
+#include "core/FilePackageManager.h"
+#include "core/GameConfigs.h"
+#include "core/LinkedList.h"
+#include "core/Logger.h"
+#include "core/Parser.h"
+
+#include <cctype>
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+#include <locale>
+#include <sstream>
+
+using norquell::editor::Parser;
+using norquell::editor::ParserGroup;
+
+namespace game
+{
+// [SECTION] GameOption
+
+GameOption::GameOption(GameOptionManager *manager, int id) : manager(manager), id(id) {}
+
+int GameOption::getVariableType()
+{
+    return manager->getOptionType(id);
+}
+void GameOption::setIntValue(int value)
+{
+    manager->setIntOptionValue(id, value);
+}
+void GameOption::setBooleanValue(bool value)
+{
+    manager->setBooleanOptionValue(id, value);
+}
+void GameOption::setFloatValue(float value)
+{
+    manager->setFloatOptionValue(id, value);
+}
+void GameOption::setStringValue(const char *value)
+{
+    manager->setStringOptionValue(id, value);
+}
+int GameOption::getIntValue()
+{
+    return manager->getIntOptionValue(id);
+}
+bool GameOption::getBooleanValue()
+{
+    return manager->getBooleanOptionValue(id);
+}
+float GameOption::getFloatValue()
+{
+    return manager->getFloatOptionValue(id);
+}
+const char *GameOption::getStringValue()
+{
+    return manager->getStringOptionValue(id);
+}
+bool GameOption::isToggleable()
+{
+    return manager->isOptionToggleable(id);
+}
+void GameOption::toggleValue()
+{
+    manager->toggleOptionValue(id);
+}
+void GameOption::resetValue()
+{
+    manager->resetOptionValue(id);
+}
+bool GameOption::doesNeedApply()
+{
+    return manager->doesOptionNeedApply(id);
+}
+
+// [SECTION] Readings of option texts
+
+namespace
+{
+GameOptionManager *instance = nullptr;
+
+const char *const readOnlyWarning = "Cannot change a read-only option value.";
+
+// The C library's integer reading (leading blanks, sign, digits, the rest
+// ignored), held to the int range.
+int readInteger(const char *text)
+{
+    long value = strtol(text, nullptr, 10);
+    if (value > INT_MAX)
+        return INT_MAX;
+    if (value < INT_MIN)
+        return INT_MIN;
+    return static_cast<int>(value);
+}
+
+// The C library's decimal reading, which stops at the first character that
+// cannot belong to the number ("1.0f" reads 1.0).
+float readFloat(const char *text)
+{
+    return strtof(text, nullptr);
+}
+
+// Table defaults, maxima and steps.
+int tableInt(const char *text)
+{
+    return stringToInt(text);
+}
+bool tableBool(const char *text)
+{
+    return stringToInt(text) == 1;
+}
+const char *tableString(const char *text)
+{
+    return strcmp(text, "-") == 0 ? "" : text;
+}
+
+bool isWholeNumber(const char *text)
+{
+    char *end = nullptr;
+    errno = 0;
+    strtol(text, &end, 10);
+    return end != text && *end == '\0' && errno == 0;
+}
+
+bool isDecimalNumber(const char *text)
+{
+    char *end = nullptr;
+    strtof(text, &end);
+    if (end == text)
+        return false;
+    if (*end == 'f' || *end == 'F')
+        ++end;
+    return *end == '\0';
+}
+
+// Warns about a file value that the reading of its type does not take whole;
+// the reading still gives the value.
+void checkFileValue(const GameOptionRow &row, const std::string &value, const char *fileName)
+{
+    const char *problem = nullptr;
+    switch (row.type[0])
+    {
+    case 'i':
+        if (!isWholeNumber(value.c_str()))
+            problem = "is not a whole number";
+        break;
+    case 'f':
+        if (!isDecimalNumber(value.c_str()))
+            problem = "is not a decimal number";
+        break;
+    case 's':
+        break;
+    default:
+        if (value != "0" && value != "1")
+            problem = "is neither 0 nor 1";
+        break;
+    }
+    if (problem != nullptr)
+        Logger::getInstance()->warning(std::string("GameOptionManager::load - Value \"") + value +
+                                       "\" of option " + row.name + " " + problem + " (file " + fileName +
+                                       ")");
+}
+
+// A file read through the packages (or, for the user file, from the working
+// directory); a missing file reads as empty.
+void readOptionFile(Parser &parser, norquell::filesystem::InputStream stream, const char *fileName)
+{
+    parser.readStream(stream, fileName);
+}
+} // namespace
+
+// [SECTION] GameOptionManager
+
+GameOptionManager *GameOptionManager::getInstance()
+{
+    if (instance == nullptr)
+        instance = new GameOptionManager();
+    return instance;
+}
+
+void GameOptionManager::cleanInstance()
+{
+    if (instance == nullptr)
+        return;
+    instance->save();
+    delete instance;
+    instance = nullptr;
+}
+
+GameOptionManager::GameOptionManager() : configs(GameConfigs::getInstance()), options(new LinkedList()) {}
+
+GameOptionManager::~GameOptionManager()
+{
+    while (!options->isEmpty())
+        delete static_cast<GameOption *>(options->popFirst());
+    delete options;
+}
+
+bool GameOptionManager::isProgramOption(int id)
+{
+    return id == OPTION_SCRIPT_PREPROCESSOR || id == OPTION_SCRIPT_PREPROCESSOR_CHECK ||
+           id == OPTION_AST_PREPROCESSOR || id == OPTION_AST_PREPROCESSOR_CHECK;
+}
+
+// Source of each option: the locked file (read-only), else the user file,
+// else the default file, else for "Cheats" and "Reserved" an empty text,
+// else the table default.
+void GameOptionManager::load()
+{
+    using norquell::filesystem::FilePackageManager;
+    Parser userParser(true, false);
+    Parser defaultParser(true, false);
+    Parser lockedParser(true, false);
+    // The user's own file is the one in the working directory that save()
+    // writes (any letter case); archives and mods only supply the default
+    // and locked files.
+    std::string userPath = norquell::filesystem::DirectoryCache::getInstance().resolve(userFile);
+    readOptionFile(userParser,
+                   userPath.empty() ? norquell::filesystem::InputStream()
+                                    : norquell::filesystem::createInputFileStream(userPath),
+                   userFile);
+    readOptionFile(defaultParser, FilePackageManager::getInstance().getFile(defaultFile), defaultFile);
+    readOptionFile(lockedParser, FilePackageManager::getInstance().getFile(lockedFile), lockedFile);
+    ParserGroup &userRoot = userParser.getRootGroup();
+    ParserGroup &defaultRoot = defaultParser.getRootGroup();
+    ParserGroup &lockedRoot = lockedParser.getRootGroup();
+
+    for (int id = 0; id < gameOptionCount; ++id)
+    {
+        const GameOptionRow &row = gameOptionTable[id];
+        const std::string &lockedValue = lockedRoot.getOrCreateSubGroup(row.category).getValue(row.name);
+        const std::string &userValue = userRoot.getOrCreateSubGroup(row.category).getValue(row.name);
+        const std::string &defaultValue = defaultRoot.getOrCreateSubGroup(row.category).getValue(row.name);
+        bool hasLocked = !lockedValue.empty();
+        bool hasDefault = !defaultValue.empty();
+        if (isProgramOption(id))
+        {
+            for (auto [has, file] : {std::pair{&hasLocked, lockedFile}, std::pair{&hasDefault, defaultFile}})
+            {
+                if (*has)
+                    Logger::getInstance()->warning(
+                        std::string("GameOptionManager::load - Option ") + row.name +
+                        " names a program to run and is taken only from " + userFile +
+                        " or the command line; ignored in " + file + ".");
+                *has = false;
+            }
+        }
+
+        const std::string *fileValue = nullptr;
+        const char *fileName = nullptr;
+        if (hasLocked)
+        {
+            fileValue = &lockedValue;
+            fileName = lockedFile;
+        }
+        else if (!userValue.empty())
+        {
+            fileValue = &userValue;
+            fileName = userFile;
+        }
+        else if (hasDefault)
+        {
+            fileValue = &defaultValue;
+            fileName = defaultFile;
+        }
+        else if (strcmp(row.category, "Cheats") == 0 || strcmp(row.category, "Reserved") == 0)
+        {
+            // Cheats and reserved options are off unless a file turns them on.
+            static const std::string noValue;
+            fileValue = &noValue;
+        }
+        else
+        {
+            Logger::getInstance()->debug("GameOptionManager::load - Property not found.");
+            Logger::getInstance()->debug(row.name);
+        }
+
+        if (optionsById[id] == nullptr)
+        {
+            optionsById[id] = new GameOption(this, id);
+            options->append(optionsById[id]);
+        }
+
+        int type = getOptionType(id);
+        if (fileValue != nullptr)
+        {
+            const char *text = fileValue->c_str();
+            if (fileName != nullptr)
+                checkFileValue(row, *fileValue, fileName);
+            if (type == 2)
+                configs->addInt(row.name, readInteger(text), id);
+            else if (type == 3)
+                configs->addFloat(row.name, readFloat(text), id);
+            else if (type == 4)
+                configs->addString(row.name, strcmp(text, "-") == 0 ? "" : text, id);
+            else
+                configs->addBoolean(row.name, readInteger(text) == 1, id);
+        }
+        else
+        {
+            if (type == 2)
+                configs->addInt(row.name, tableInt(row.defaultValue), id);
+            else if (type == 3)
+                configs->addFloat(row.name, readFloat(row.defaultValue), id);
+            else if (type == 4)
+                configs->addString(row.name, tableString(row.defaultValue), id);
+            else
+                configs->addBoolean(row.name, tableBool(row.defaultValue), id);
+        }
+        if (hasLocked)
+            optionsById[id]->setReadOnly();
+    }
+    // The three parsers now report the keys that matched no option.
+}
+
+void GameOptionManager::save()
+{
+    // Without a load there are no values: writing would wipe the user's file.
+    if (options->isEmpty())
+    {
+        Logger::getInstance()->warning(std::string("GameOptionManager::save - Options were never loaded, ") +
+                                       userFile + " is left as it is.");
+        return;
+    }
+    Parser parser(true, true);
+    ParserGroup &root = parser.getRootGroup();
+    for (int id = 0; id < gameOptionCount; ++id)
+    {
+        const GameOptionRow &row = gameOptionTable[id];
+        size_t typeLength = strlen(row.type);
+        GameOption *option = optionsById[id];
+        if (option == nullptr || typeLength == 0 || row.type[typeLength - 1] != '+')
+            continue;
+        std::ostringstream text;
+        text.imbue(std::locale::classic());
+        switch (option->getVariableType())
+        {
+        case 2:
+            text << option->getIntValue();
+            break;
+        case 3:
+            text << option->getFloatValue();
+            break;
+        case 4:
+            if (const char *value = option->getStringValue())
+                text << value;
+            break;
+        default:
+            text << (option->getBooleanValue() ? "1" : "0");
+            break;
+        }
+        std::string value = text.str();
+        // One line per option: a line break would start lines of its own.
+        size_t lineBreak = value.find_first_of("\r\n");
+        if (lineBreak != std::string::npos)
+        {
+            Logger::getInstance()->warning(std::string("GameOptionManager::save - Value of option ") +
+                                           row.name + " is cut at its line break.");
+            value.resize(lineBreak);
+        }
+        root.getOrCreateSubGroup(row.category).setValue(row.name, value);
+    }
+    std::ostringstream out;
+    parser.writeStream(out);
+    std::string path = norquell::filesystem::DirectoryCache::getInstance().resolveForWrite(userFile);
+    if (!writeFileAtomically(path, out.str()))
+        Logger::getInstance()->warning(std::string("GameOptionManager::save - Options not saved to ") +
+                                       userFile + ".");
+}
+
+bool GameOptionManager::isValidId(const char *operation, int id)
+{
+    if (id >= 0 && id < gameOptionCount)
+        return true;
+    Logger::getInstance()->warning(std::string("GameOptionManager::") + operation +
+                                   " - Option id out of range.");
+    Logger::getInstance()->debug(intToString(id));
+    return false;
+}
+
+GameOption *GameOptionManager::getOptionById(int id)
+{
+    return isValidId("getOptionById", id) ? optionsById[id] : nullptr;
+}
+
+GameOption *GameOptionManager::getOptionByName(const char *name)
+{
+    if (name == nullptr)
+        return nullptr;
+    for (int id = 0; id < gameOptionCount; ++id)
+    {
+        if (strcmp(gameOptionTable[id].name, name) == 0)
+            return optionsById[id];
+    }
+    return nullptr;
+}
+
+const char *GameOptionManager::getOptionNameForId(int id)
+{
+    return isValidId("getOptionNameForId", id) ? gameOptionTable[id].name : "";
+}
+
+int GameOptionManager::getOptionType(int id)
+{
+    if (!isValidId("getOptionType", id))
+        return 0;
+    switch (gameOptionTable[id].type[0])
+    {
+    case 'f':
+        return 3;
+    case 'i':
+        return 2;
+    case 's':
+        return 4;
+    default:
+        return 1;
+    }
+}
+
+bool GameOptionManager::isOptionToggleable(int id)
+{
+    if (!isValidId("isOptionToggleable", id))
+        return false;
+    return gameOptionTable[id].step[0] != '-' || getOptionType(id) == 1;
+}
+
+bool GameOptionManager::refuseReadOnly(int id)
+{
+    if (optionsById[id] != nullptr && optionsById[id]->isReadOnly())
+    {
+        Logger::getInstance()->warning(readOnlyWarning);
+        return true;
+    }
+    return false;
+}
+
+void GameOptionManager::toggleOptionValue(int id)
+{
+    if (!isValidId("toggleOptionValue", id) || refuseReadOnly(id))
+        return;
+    const GameOptionRow &row = gameOptionTable[id];
+    int type = getOptionType(id);
+    if (type == 1)
+    {
+        configs->setBoolean(id, !configs->getBoolean(id));
+        return;
+    }
+    if (row.step[0] == '-')
+        return;
+    if (type == 2)
+    {
+        int sum = configs->getInt(id) + tableInt(row.step);
+        configs->setInt(id, tableInt(row.maximum) < sum ? 0 : sum);
+    }
+    else if (type == 3)
+    {
+        float sum = configs->getFloat(id) + readFloat(row.step);
+        configs->setFloat(id, sum > readFloat(row.maximum) ? 0.0f : sum);
+    }
+}
+
+void GameOptionManager::resetOptionValue(int id)
+{
+    if (!isValidId("resetOptionValue", id) || refuseReadOnly(id))
+        return;
+    const GameOptionRow &row = gameOptionTable[id];
+    if (strcmp(row.defaultValue, "-") == 0)
+        return;
+    switch (getOptionType(id))
+    {
+    case 2:
+        configs->setInt(id, tableInt(row.defaultValue));
+        break;
+    case 3:
+        configs->setFloat(id, readFloat(row.defaultValue));
+        break;
+    case 4:
+        configs->setString(id, tableString(row.defaultValue));
+        break;
+    default:
+        configs->setBoolean(id, tableInt(row.defaultValue) != 0);
+        break;
+    }
+}
+
+bool GameOptionManager::doesOptionNeedApply(int id)
+{
+    if (!isValidId("doesOptionNeedApply", id))
+        return false;
+    const char *type = gameOptionTable[id].type;
+    return type[0] != '\0' && (type[1] == 'a' || (type[1] != '\0' && type[2] == 'a'));
+}
+
+int GameOptionManager::getIntOptionValue(int id)
+{
+    return configs->getInt(id);
+}
+bool GameOptionManager::getBooleanOptionValue(int id)
+{
+    return configs->getBoolean(id);
+}
+float GameOptionManager::getFloatOptionValue(int id)
+{
+    return configs->getFloat(id);
+}
+const char *GameOptionManager::getStringOptionValue(int id)
+{
+    return configs->getString(id);
+}
+
+void GameOptionManager::setIntOptionValue(int id, int value)
+{
+    if (isValidId("setIntOptionValue", id) && !refuseReadOnly(id))
+        configs->setInt(id, value);
+}
+
+void GameOptionManager::setBooleanOptionValue(int id, bool value)
+{
+    if (isValidId("setBooleanOptionValue", id) && !refuseReadOnly(id))
+        configs->setBoolean(id, value);
+}
+
+void GameOptionManager::setFloatOptionValue(int id, float value)
+{
+    if (isValidId("setFloatOptionValue", id) && !refuseReadOnly(id))
+        configs->setFloat(id, value);
+}
+
+void GameOptionManager::setStringOptionValue(int id, const char *value)
+{
+    if (isValidId("setStringOptionValue", id) && !refuseReadOnly(id))
+        configs->setString(id, value);
+}
+
+// [SECTION] Shorthand
+
+bool getOptionBool(int id)
+{
+    GameOption *option = GameOptionManager::getInstance()->getOptionById(id);
+    return option ? option->getBooleanValue() : false;
+}
+
+int getOptionInt(int id)
+{
+    GameOption *option = GameOptionManager::getInstance()->getOptionById(id);
+    return option ? option->getIntValue() : 0;
+}
+
+float getOptionFloat(int id)
+{
+    GameOption *option = GameOptionManager::getInstance()->getOptionById(id);
+    return option ? option->getFloatValue() : 0.0f;
+}
+} // namespace game

@@ -1,0 +1,573 @@
+// Reads text definition files into ParserGroup trees and writes them back.
+#include "core/Parser.h"
+
+#include "core/InputStream.h"
+#include "core/Logger.h"
+
+#include <iterator>
+#include <map>
+#include <ostream>
+#include <sstream>
+#include <vector>
+
+namespace norquell::editor
+{
+// [SECTION] Group data
+
+namespace
+{
+constexpr int referencedFlag = 1;
+// Group flag: lookups of missing keys are logged.
+constexpr int reportMissingFlag = 2;
+
+struct ParserValue
+{
+    std::string value;
+    // Bit 0: some caller read the value. Marked from const lookups.
+    mutable int flags = 0;
+};
+
+const ParserGroup &emptyGroup()
+{
+    static const ParserGroup group;
+    return group;
+}
+
+const std::string &emptyText()
+{
+    static const std::string text;
+    return text;
+}
+
+// Index access goes on from the last index asked for when the next one is not
+// before it, so walking a group by index is linear. Inserting resets it.
+template <typename Map> class IndexCursor
+{
+  public:
+    typename Map::const_iterator at(const Map &map, int wanted) const
+    {
+        if (index < 0 || wanted < index)
+        {
+            position = map.begin();
+            index = 0;
+        }
+        std::advance(position, wanted - index);
+        index = wanted;
+        return position;
+    }
+    void reset() { index = -1; }
+
+  private:
+    mutable int index = -1;
+    mutable typename Map::const_iterator position;
+};
+} // namespace
+
+class ParserGroupData
+{
+  public:
+    void copyFrom(const ParserGroupData &other)
+    {
+        for (const auto &[key, entry] : other.values)
+            insertValue(key) = entry;
+        lines.insert(lines.end(), other.lines.begin(), other.lines.end());
+        for (const auto &[name, group] : other.subGroups)
+            insertGroup(name) = std::make_shared<ParserGroup>(*group);
+        flags = other.flags;
+    }
+
+    const std::string &getValue(const std::string &key, const std::string &defaultValue) const
+    {
+        auto found = values.find(key);
+        if (found != values.end())
+        {
+            found->second.flags |= referencedFlag;
+            return found->second.value;
+        }
+        if (flags & reportMissingFlag)
+            Logger::getInstance()->warning("ParserGroupData::getValue - Given key \"" + key +
+                                           "\" does not exist, returning default value.");
+        return defaultValue;
+    }
+
+    // Values, lines and groups of the whole tree, counting no further than limit.
+    long countEntries(long limit) const
+    {
+        long count = static_cast<long>(values.size() + lines.size() + subGroups.size());
+        for (auto it = subGroups.begin(); it != subGroups.end() && count <= limit; ++it)
+            count += it->second->data->countEntries(limit - count);
+        return count;
+    }
+
+    ParserValue &insertValue(const std::string &key)
+    {
+        valueCursor.reset();
+        return values[key];
+    }
+    std::shared_ptr<ParserGroup> &insertGroup(const std::string &name)
+    {
+        groupCursor.reset();
+        return subGroups[name];
+    }
+
+    using ValueMap = std::map<std::string, ParserValue>;
+    using GroupMap = std::map<std::string, std::shared_ptr<ParserGroup>>;
+    ValueMap values;
+    GroupMap subGroups;
+    IndexCursor<ValueMap> valueCursor;
+    IndexCursor<GroupMap> groupCursor;
+    std::vector<std::string> lines;
+    std::string emptyValue;
+    int flags = 0;
+};
+
+// [SECTION] ParserGroup
+
+ParserGroup::ParserGroup() : data(std::make_unique<ParserGroupData>()) {}
+ParserGroup::~ParserGroup() = default;
+
+ParserGroup::ParserGroup(const ParserGroup &other) : data(std::make_unique<ParserGroupData>())
+{
+    data->copyFrom(*other.data);
+}
+
+ParserGroup &ParserGroup::operator=(const ParserGroup &other)
+{
+    if (this != &other)
+    {
+        auto fresh = std::make_unique<ParserGroupData>();
+        fresh->copyFrom(*other.data);
+        data = std::move(fresh);
+    }
+    return *this;
+}
+
+int ParserGroup::getValueCount() const
+{
+    return static_cast<int>(data->values.size());
+}
+
+const std::string &ParserGroup::getValueKey(int index) const
+{
+    if (index < 0 || index >= getValueCount())
+        return emptyText();
+    return data->valueCursor.at(data->values, index)->first;
+}
+
+const std::string &ParserGroup::getValue(const std::string &key) const
+{
+    return data->getValue(key, data->emptyValue);
+}
+
+const std::string &ParserGroup::getValueWithDefault(const std::string &key,
+                                                    const std::string &defaultValue) const
+{
+    return data->getValue(key, defaultValue);
+}
+
+void ParserGroup::setValue(const std::string &key, const std::string &value)
+{
+    ParserValue &entry = data->insertValue(key);
+    entry.value = value;
+    entry.flags = referencedFlag;
+}
+
+int ParserGroup::getSubGroupCount() const
+{
+    return static_cast<int>(data->subGroups.size());
+}
+
+const std::string &ParserGroup::getSubGroupName(int index) const
+{
+    if (index < 0 || index >= getSubGroupCount())
+        return emptyText();
+    return data->groupCursor.at(data->subGroups, index)->first;
+}
+
+const ParserGroup &ParserGroup::getSubGroupByIndex(int index) const
+{
+    if (index < 0 || index >= getSubGroupCount())
+        return emptyGroup();
+    return *data->groupCursor.at(data->subGroups, index)->second;
+}
+
+bool ParserGroup::hasSubGroup(const std::string &name) const
+{
+    return data->subGroups.count(name) != 0;
+}
+
+const ParserGroup &ParserGroup::getSubGroup(const std::string &name) const
+{
+    auto found = data->subGroups.find(name);
+    return found == data->subGroups.end() ? emptyGroup() : *found->second;
+}
+
+ParserGroup &ParserGroup::getOrCreateSubGroup(const std::string &name)
+{
+    std::shared_ptr<ParserGroup> &group = data->insertGroup(name);
+    if (!group)
+        group = std::make_shared<ParserGroup>();
+    return *group;
+}
+
+int ParserGroup::getLineCount() const
+{
+    return static_cast<int>(data->lines.size());
+}
+
+const std::string &ParserGroup::getLine(int index) const
+{
+    if (index < 0 || index >= getLineCount())
+        return emptyText();
+    return data->lines[static_cast<size_t>(index)];
+}
+
+void ParserGroup::writeGroup(std::ostream &stream, int depth) const
+{
+    const std::string indent(static_cast<size_t>(depth) * 3, ' ');
+    for (const auto &[key, entry] : data->values)
+        stream << indent << key << " = " << entry.value << '\n';
+    bool first = true;
+    for (const auto &[name, group] : data->subGroups)
+    {
+        if (!first || !data->values.empty())
+            stream << '\n';
+        first = false;
+        stream << indent << name << '\n' << indent << "{\n";
+        group->writeGroup(stream, depth + 1);
+        stream << indent << "}\n";
+    }
+    if (!data->lines.empty() && (!data->values.empty() || !data->subGroups.empty()))
+        stream << '\n';
+    for (const std::string &line : data->lines)
+        stream << indent << line << '\n';
+}
+
+// [SECTION] Reading
+
+namespace
+{
+bool isBlank(char c)
+{
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\0';
+}
+
+struct Line
+{
+    std::string text;
+    int number = 0;
+};
+
+// Hands out the trimmed, comment-free, non-empty lines of a text.
+class LineSource
+{
+  public:
+    explicit LineSource(std::string_view text) : text(text) {}
+
+    // Line: bytes up to a line feed, carriage returns dropped, cut at the
+    // first "//", trimmed of blanks; empty results are skipped. False at the
+    // end of the text.
+    bool readLine(Line &line)
+    {
+        while (position < text.size())
+        {
+            line.text.clear();
+            line.number = ++lineCount;
+            while (position < text.size())
+            {
+                char c = text[position++];
+                if (c == '\n')
+                    break;
+                if (c != '\r')
+                    line.text.push_back(c);
+            }
+            size_t comment = line.text.find("//");
+            if (comment != std::string::npos)
+                line.text.resize(comment);
+            size_t end = line.text.size();
+            while (end > 0 && isBlank(line.text[end - 1]))
+                --end;
+            size_t begin = 0;
+            while (begin < end && isBlank(line.text[begin]))
+                ++begin;
+            if (begin < end)
+            {
+                line.text = line.text.substr(begin, end - begin);
+                return true;
+            }
+        }
+        return false;
+    }
+
+  private:
+    std::string_view text;
+    size_t position = 0;
+    int lineCount = 0;
+};
+
+// Splits at the first separator: the left part loses its trailing blanks,
+// the right part its leading ones. False when the separator is missing or
+// only blanks stand before it.
+bool splitAt(const std::string &line, char separator, std::string &left, std::string &right)
+{
+    size_t at = line.find(separator);
+    if (at == std::string::npos)
+        return false;
+    size_t end = at;
+    while (end > 0 && isBlank(line[end - 1]))
+        --end;
+    if (end == 0)
+        return false;
+    size_t begin = at + 1;
+    while (begin < line.size() && isBlank(line[begin]))
+        ++begin;
+    left = line.substr(0, end);
+    right = line.substr(begin);
+    return true;
+}
+
+bool beginsWith(const std::string &text, char c)
+{
+    return !text.empty() && text[0] == c;
+}
+} // namespace
+
+class ParserReader
+{
+  public:
+    ParserReader(LineSource &source, int flags, const std::string &fileName)
+        : source(source), flags(flags), fileName(fileName)
+    {
+    }
+
+    void readRoot(ParserGroupData &root)
+    {
+        if (readBody(root, 0))
+        {
+            Line rest;
+            if (source.readLine(rest))
+                Logger::getInstance()->warning(
+                    "Parser::readStream - Closing brace outside any group, the rest "
+                    "of the file is ignored" +
+                    where(closeLine));
+        }
+    }
+
+  private:
+    std::string where(int line) const
+    {
+        std::string text = " (file " + (fileName.empty() ? std::string("(unnamed)") : fileName);
+        if (line > 0)
+            text += ", line " + std::to_string(line);
+        return text + ")";
+    }
+
+    // A plain line of a group: "{" and "}" are ignored; key = value is stored
+    // unless the line begins with "<"; anything else is a free line.
+    void handleLine(ParserGroupData &group, const Line &line)
+    {
+        if (line.text.empty() || line.text == "{" || line.text == "}")
+            return;
+        std::string key;
+        std::string value;
+        if (!beginsWith(line.text, '<') && splitAt(line.text, '=', key, value))
+        {
+            if (value.empty())
+                Logger::getInstance()->debug("Parser::readStream - Key \"" + key + "\" has no value" +
+                                             where(line.number));
+            ParserValue &entry = group.insertValue(key);
+            entry.value = std::move(value);
+            entry.flags = flags;
+            return;
+        }
+        group.lines.push_back(line.text);
+    }
+
+    // Body: a line followed by a line beginning with "{" is a group header;
+    // a line beginning with "}" ends the body. True when a "}" ended it,
+    // false when the text did.
+    bool readBody(ParserGroupData &group, int depth)
+    {
+        Line current;
+        Line next;
+        source.readLine(current);
+        if (beginsWith(current.text, '}'))
+        {
+            closeLine = current.number;
+            return true;
+        }
+        while (source.readLine(next))
+        {
+            if (beginsWith(next.text, '{'))
+            {
+                readSubGroup(group, current, depth + 1);
+                current = Line();
+                continue;
+            }
+            handleLine(group, current);
+            if (beginsWith(next.text, '}'))
+            {
+                closeLine = next.number;
+                return true;
+            }
+            current = std::move(next);
+        }
+        handleLine(group, current);
+        return false;
+    }
+
+    // Header: name[:base]; a base that is an earlier sibling is copied first.
+    void readSubGroup(ParserGroupData &parent, const Line &header, int depth)
+    {
+        std::string name = header.text;
+        std::string base;
+        std::string left;
+        if (splitAt(header.text, ':', left, base))
+            name = left;
+        if (depth > Parser::maxDepth)
+        {
+            if (!depthReported)
+                Logger::getInstance()->error("Parser::readStream - Groups nested deeper than " +
+                                             std::to_string(Parser::maxDepth) + " levels are skipped" +
+                                             where(header.number));
+            depthReported = true;
+            skipBody();
+            return;
+        }
+        auto group = std::make_shared<ParserGroup>();
+        ParserGroupData &data = *group->data;
+        data.flags = flags;
+        if (!base.empty())
+        {
+            auto found = parent.subGroups.find(base);
+            if (found == parent.subGroups.end())
+            {
+                Logger::getInstance()->warning("Parser::readStream - Group \"" + name +
+                                               "\" inherits from missing group \"" + base + "\"" +
+                                               where(header.number));
+            }
+            else
+            {
+                long remaining = Parser::maxInheritedEntries - inherited;
+                long size = found->second->data->countEntries(remaining);
+                if (size > remaining)
+                {
+                    if (!budgetReported)
+                        Logger::getInstance()->error(
+                            "Parser::readStream - Inheritance copies too much, group \"" + name +
+                            "\" does not inherit \"" + base + "\"" + where(header.number));
+                    budgetReported = true;
+                }
+                else
+                {
+                    inherited += size;
+                    data.copyFrom(*found->second->data);
+                    data.flags = flags;
+                }
+            }
+        }
+        if (!readBody(data, depth) && !unclosedReported)
+        {
+            Logger::getInstance()->warning("Parser::readStream - Group \"" + name +
+                                           "\" is not closed at the end of the file" + where(0));
+            unclosedReported = true;
+        }
+        parent.insertGroup(name) = std::move(group);
+    }
+
+    // Passes over a group body without keeping it.
+    void skipBody()
+    {
+        int open = 1;
+        Line line;
+        while (open > 0 && source.readLine(line))
+        {
+            if (beginsWith(line.text, '{'))
+                ++open;
+            else if (beginsWith(line.text, '}'))
+                --open;
+        }
+    }
+
+    LineSource &source;
+    int flags;
+    const std::string &fileName;
+    long inherited = 0;
+    int closeLine = 0;
+    bool depthReported = false;
+    bool budgetReported = false;
+    bool unclosedReported = false;
+};
+
+// [SECTION] Parser
+
+Parser::Parser(bool reportUnreferenced, bool reportMissing)
+    : reportUnreferenced(reportUnreferenced), reportMissing(reportMissing)
+{
+}
+
+Parser::~Parser()
+{
+    if (!reportUnreferenced)
+        return;
+    if (!fileName.empty() && countUnreferenced(root) > 0)
+        Logger::getInstance()->warning("Parser::~Parser - Keys that nobody read in " + fileName + ":");
+    parser_unreferenced_check_walk(root);
+}
+
+InputStream &Parser::readStream(InputStream &stream, const std::string &name)
+{
+    std::string text;
+    std::vector<char> chunk(65536);
+    while (!stream.isEof())
+    {
+        int got = stream.readSome(chunk.data(), static_cast<int>(chunk.size()));
+        if (got <= 0)
+            break;
+        text.append(chunk.data(), static_cast<size_t>(got));
+    }
+    readText(text, name);
+    return stream;
+}
+
+void Parser::readText(std::string_view text, const std::string &name)
+{
+    if (!name.empty())
+        fileName = name;
+    int flags = reportMissing ? reportMissingFlag : 0;
+    root.data->flags = flags;
+    LineSource source(text);
+    ParserReader reader(source, flags, fileName);
+    reader.readRoot(*root.data);
+}
+
+std::ostream &Parser::writeStream(std::ostream &stream) const
+{
+    root.writeGroup(stream, 0);
+    stream << '\n';
+    stream.flush();
+    return stream;
+}
+
+int countUnreferenced(const ParserGroup &group)
+{
+    int count = 0;
+    for (const auto &entry : group.data->subGroups)
+        count += countUnreferenced(*entry.second);
+    for (const auto &entry : group.data->values)
+        count += (entry.second.flags & referencedFlag) == 0;
+    return count;
+}
+
+void parser_unreferenced_check_walk(const ParserGroup &group)
+{
+    for (const auto &entry : group.data->subGroups)
+        parser_unreferenced_check_walk(*entry.second);
+    for (const auto &[key, entry] : group.data->values)
+    {
+        if ((entry.flags & referencedFlag) == 0)
+            Logger::getInstance()->warning(
+                "parser_unreferenced_check_walk - Unreferenced parser group key \"" + key + "\".");
+    }
+}
+} // namespace norquell::editor

@@ -1,0 +1,29 @@
+// The package over the plain file system, rooted at the working directory;
+// added with priority 999 so that loose files override the archives.
+#pragma once
+#include "core/FilePackageManager.h"
+
+#include <string>
+
+namespace norquell
+{
+namespace filesystem
+{
+
+// Names resolve case-insensitively with either separator (DirectoryCache).
+class StandardPackage final : public IFilePackage
+{
+  public:
+    // Scans the directory tree: files matching the pattern (as the file
+    // system would: "*" and "?", letter case ignored, "*.*" is everything),
+    // then each subdirectory with the same pattern. Entries named "CVS" and
+    // ".svn" are skipped. A missing directory adds nothing.
+    void findFiles(const std::string &directory, const std::string &pattern, IFileList &list) override;
+    InputStream getFile(const std::string &path) override;
+};
+
+// The file-system pattern test used by findFiles.
+bool matchesFilePattern(const std::string &pattern, const std::string &name);
+
+} // namespace filesystem
+} // namespace norquell

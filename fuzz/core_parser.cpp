@@ -1,0 +1,40 @@
+// Fuzz target: any bytes as a text definition file, then every lookup, a
+// copy of the tree and writing it back.
+#include "core/Parser.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <sstream>
+#include <string_view>
+
+using norquell::editor::Parser;
+using norquell::editor::ParserGroup;
+
+namespace
+{
+void walk(const ParserGroup &group, int depth)
+{
+    for (int i = 0; i < group.getValueCount(); ++i)
+        group.getValue(group.getValueKey(i));
+    for (int i = 0; i < group.getLineCount(); ++i)
+        group.getLine(i);
+    group.getValueWithDefault("missing", "default");
+    group.getSubGroup("missing").getValue("x");
+    group.getSubGroupName(group.getSubGroupCount());
+    for (int i = 0; i < group.getSubGroupCount(); ++i)
+        walk(group.getSubGroupByIndex(i), depth + 1);
+}
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    Parser parser(true, true);
+    parser.readText(std::string_view(reinterpret_cast<const char *>(data), size), "fuzz.txt");
+    walk(parser.getRootGroup(), 0);
+    ParserGroup copy = parser.getRootGroup();
+    std::ostringstream out;
+    parser.writeStream(out);
+    Parser back(false, false);
+    back.readText(out.str());
+    return 0;
+}

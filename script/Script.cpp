@@ -1,0 +1,303 @@
+// Compiled scripts: construction, lookups, processes, listings and completion.
+#include "script/Script.h"
+
+#include "core/Logger.h"
+#include "script/ScriptManager.h"
+#include "script/ScriptProcess.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+#include <cstring>
+
+int nameHash(std::string_view text)
+{
+    uint32_t h = 0;
+    uint32_t shift = 0;
+    for (size_t i = 0; i < text.size(); ++i)
+    {
+        uint32_t c = static_cast<uint32_t>(static_cast<int32_t>(static_cast<int8_t>(text[i])));
+        h += (c << shift) + static_cast<uint32_t>(i + 13) * c;
+        shift += 4;
+        if (shift > 23)
+            shift -= 23;
+    }
+    return static_cast<int>(h);
+}
+
+ScriptCommandTable::ScriptCommandTable(std::vector<std::string> commandNames, std::vector<int> commandTypes)
+    : names(std::move(commandNames)), types(std::move(commandTypes))
+{
+    types.resize(names.size(), ScriptDataType::None);
+    lookup.reserve(names.size());
+    for (int i = 0; i < static_cast<int>(names.size()); ++i)
+        lookup.emplace(names[i], i); // the first of equal names wins
+}
+
+int ScriptCommandTable::find(std::string_view word) const
+{
+    auto it = lookup.find(std::string(word));
+    return it == lookup.end() ? -1 : it->second;
+}
+
+int Script::findInternalKeyword(std::string_view word)
+{
+    static const std::unordered_map<std::string_view, int> table = []
+    {
+        std::unordered_map<std::string_view, int> map;
+        for (int i = 0; i < ScriptKeyword::Count; ++i)
+            map.emplace(ScriptKeyword::names[i], i);
+        return map;
+    }();
+    auto it = table.find(word);
+    return it == table.end() ? -1 : it->second;
+}
+
+Script::Script() : commandIds(allocated), intData(allocated), stringData(allocated), references(allocated)
+{
+    findGlobalVariable(0); // creates the global table on first use
+    addCommand(ScriptKeyword::names[ScriptKeyword::Null], nullptr);
+}
+
+Script::~Script() = default;
+
+void Script::setExternals(std::shared_ptr<const ScriptCommandTable> table, IScriptProcessor *commandProcessor)
+{
+    externals = std::move(table);
+    processor = commandProcessor;
+}
+
+int Script::getSubPosition(std::string_view subName) const
+{
+    auto it = subTable.find(nameHash(subName));
+    return it == subTable.end() ? -1 : it->second;
+}
+
+int Script::getLabelPosition(std::string_view labelName) const
+{
+    auto it = labelTable.find(std::string(labelName));
+    return it == labelTable.end() ? -1 : it->second;
+}
+
+int Script::getSharedLocalPosition(int hash) const
+{
+    auto it = sharedLocalTable.find(hash);
+    return it == sharedLocalTable.end() ? -1 : it->second;
+}
+
+ScriptProcess *Script::createNewProcess(std::string_view startSub)
+{
+    auto *process = new ScriptProcess();
+    process->script = this;
+    int position = getSubPosition(startSub);
+    if (position == -1)
+    {
+        Logger::getInstance()->error("Script::createNewProcess - Start sub was not found.");
+        position = 0;
+    }
+    process->ip = position;
+    process->lastValue.setUninitialized();
+    process->secondaryValue.setUninitialized();
+    return process;
+}
+
+const char *Script::getCommandName(int id) const
+{
+    if (id >= 0 && id < ScriptKeyword::Count)
+        return ScriptKeyword::names[id];
+    int slot = id - scriptExternalIdOffset;
+    if (externals && slot >= 0 && slot < externals->count())
+        return externals->names[slot].c_str();
+    return "(invalid command id)";
+}
+
+// [SECTION] listing
+
+namespace
+{
+bool opensLevel(int id)
+{
+    using namespace ScriptKeyword;
+    return id == Sub || id == If || id == Select || id == Loop;
+}
+
+bool closesLevel(int id)
+{
+    using namespace ScriptKeyword;
+    return id == EndSub || id == Endif || id == EndSelect || id == EndLoop;
+}
+
+bool drawnOneLevelOut(int id)
+{
+    using namespace ScriptKeyword;
+    return id == Then || id == Else || id == Case || id == Default || id == Cases || id == UpToCase;
+}
+
+void appendFormat(std::string &out, const char *format, int value)
+{
+    char buffer[64];
+    std::snprintf(buffer, sizeof(buffer), format, value);
+    out += buffer;
+}
+} // namespace
+
+std::string Script::getProcessInfo(const ScriptProcess *process, bool full) const
+{
+    constexpr size_t stopLength = 120000;
+    constexpr size_t continuesLength = 130000;
+    constexpr int maxLevels = 20;
+
+    std::string out = "\r\nScript: " + name + "\r\n";
+    if (full)
+    {
+        appendFormat(out, "Size: %d\r\n", size);
+        appendFormat(out, "Allocated: %d\r\n", allocated);
+        appendFormat(out, "Process IP: %d\r\n", process->ip);
+        out += process->userStack.empty() ? "Process user stack: empty\r\n"
+                                          : "Process user stack: not empty\r\n";
+        out += process->ipStack.empty() ? "Process IP stack: empty\r\n" : "Process IP stack: not empty\r\n";
+        appendFormat(out, "Process if-depth: %d\r\n", process->ifDepth);
+    }
+    appendFormat(out, "Process last value: %d\r\n", process->lastValue.getStoredValue());
+    appendFormat(out, "Process secondary value: %d\r\n", process->secondaryValue.getStoredValue());
+
+    int first = full ? 0 : std::max(0, process->ip - 10);
+    int end = full ? size : std::min(size, process->ip + 10);
+    int level = 0;
+    for (int p = first; p < end; ++p)
+    {
+        int id = commandIds[p];
+        if (closesLevel(id) && level > 0)
+            --level;
+        int drawn = std::min(level, maxLevels);
+        if (drawnOneLevelOut(id) && drawn > 0)
+            --drawn;
+
+        char head[32];
+        std::snprintf(head, sizeof(head), "[ %.5d ]%c ", p, p == process->ip ? '@' : ' ');
+        out += head;
+        out.append(static_cast<size_t>(drawn) * 2, ' ');
+        out += getCommandName(id);
+        out += ' ';
+        const char *text = stringData[p].get();
+        if (text)
+        {
+            out += text;
+            if (intData[p] != 0)
+                appendFormat(out, " (%d)", intData[p]);
+        }
+        else if (id == ScriptKeyword::EndSub)
+        {
+            out += "\r\n";
+        }
+        else if (id == ScriptKeyword::Then || id == ScriptKeyword::Else)
+        {
+            if (intData[p] != 0)
+                appendFormat(out, " (skip addr %d)", intData[p]);
+            else
+                out += " (never skipped)";
+        }
+        else if (id >= scriptExternalIdOffset && externals &&
+                 id - scriptExternalIdOffset < externals->count())
+        {
+            int type = externals->types[id - scriptExternalIdOffset];
+            if (type == ScriptDataType::Int)
+            {
+                appendFormat(out, "%d", intData[p]);
+            }
+            else if (type == ScriptDataType::Float)
+            {
+                float value;
+                std::memcpy(&value, &intData[p], sizeof(value));
+                char buffer[64];
+                std::snprintf(buffer, sizeof(buffer), "%f", static_cast<double>(value));
+                out += buffer;
+            }
+        }
+        out += "\r\n";
+        if (opensLevel(id))
+            ++level;
+        if (out.size() > stopLength)
+        {
+            if (out.size() < continuesLength)
+                out += "--continues--\r\n";
+            return out;
+        }
+    }
+    out += "\r\n";
+    return out;
+}
+
+void Script::reportProcessMessage(const ScriptProcess *process, const char *text, int level)
+{
+    Logger *log = Logger::getInstance();
+    switch (level)
+    {
+    case 1:
+        log->error(text);
+        break;
+    case 2:
+        log->warning(text);
+        break;
+    case 3:
+        log->info(text);
+        break;
+    default:
+        log->debug(text);
+        return;
+    }
+    const Script *script = process ? process->script : nullptr;
+    if (!script)
+        return;
+    if (!script->name.empty())
+        log->debug(script->name);
+    log->debug(script->getProcessInfo(process, false));
+}
+
+// [SECTION] completion
+
+ScriptCompletion Script::completeCommandName(std::string_view prefix) const
+{
+    ScriptCompletion result;
+    std::string firstText;
+    result.commonLength = 999;
+
+    auto consider = [&](std::string_view candidate, bool external, int type)
+    {
+        if (candidate.size() < prefix.size() || candidate.substr(0, 2) == "__")
+            return;
+        for (size_t i = 0; i < prefix.size(); ++i)
+            if (std::tolower(static_cast<unsigned char>(candidate[i])) !=
+                std::tolower(static_cast<unsigned char>(prefix[i])))
+                return;
+        if (result.count == 0)
+        {
+            firstText = std::string(candidate) + ((external && type != ScriptDataType::None) ? " " : "");
+            result.text = firstText;
+        }
+        else
+        {
+            result.text += '\n';
+            result.text += candidate;
+        }
+        ++result.count;
+        std::string_view match = (result.count == 1) ? std::string_view(firstText) : candidate;
+        int shared = 0;
+        while (shared < static_cast<int>(match.size()) && shared < static_cast<int>(firstText.size()) &&
+               match[shared] == firstText[shared])
+            ++shared;
+        result.commonLength = std::min(result.commonLength, shared);
+    };
+
+    for (int i = 0; i < ScriptKeyword::Count; ++i)
+        consider(ScriptKeyword::names[i], false, 0);
+    if (externals)
+        for (int i = 0; i < externals->count(); ++i)
+            consider(externals->names[i], true, externals->types[i]);
+    for (const ScriptMacro &macro : ScriptManager::getInstance()->getMacros())
+        consider(macro.name, false, 0);
+
+    if (result.count == 0)
+        result.commonLength = 0;
+    return result;
+}

@@ -1,0 +1,209 @@
+// A compiled script: flat command arrays with their sub, label and shared-local
+// tables, the process-wide global variables, the name hash and the command table.
+#pragma once
+#include "script/ScriptKeywords.h"
+#include "script/ScriptVariable.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+class IScriptProcessor;
+class LinkedList;
+class ScriptProcess;
+
+// Sub, script, variable and file names are keyed by this 32-bit hash; equal
+// hashes count as equal names. nameHash("abc") is 31127.
+int nameHash(std::string_view text);
+
+// Data types of game commands.
+namespace ScriptDataType
+{
+enum : int
+{
+    None = 0,
+    Int = 1,
+    String = 2,
+    Float = 3,
+};
+}
+
+// The game's command table as registered with the script manager: slot n is
+// game command n, compiled as id n + 56. Shared by every script made while it
+// was the manager's table.
+struct ScriptCommandTable
+{
+    ScriptCommandTable(std::vector<std::string> names, std::vector<int> types);
+    // The slot of the first command of that exact name, or -1.
+    int find(std::string_view word) const;
+    int count() const { return static_cast<int>(names.size()); }
+
+    std::vector<std::string> names;
+    std::vector<int> types;
+
+  private:
+    std::unordered_map<std::string, int> lookup;
+};
+
+struct ScriptCompletion
+{
+    std::string text; // matches separated by "\n"; empty with no match
+    int count = 0;
+    int commonLength = 0;
+};
+
+// Layout of the compiled form, one position per command (position 0 is always
+// null, so no real jump target is 0):
+//   commandIds[p]  keyword id 0..55, or 56 + n for game command n
+//   intData[p]     int or float bits, resolved jump target (-1 unresolved),
+//                  variable reference, or a cached target with a depth in its
+//                  top four bits
+//   stringData[p]  the data text, or null
+//   references[p]  the cached global/array reference, built on first use
+// The arrays hold `allocated` entries; those past `size` are zero.
+class Script
+{
+  public:
+    Script();
+    ~Script();
+    Script(const Script &) = delete;
+    Script &operator=(const Script &) = delete;
+
+    const std::string &getName() const { return name; }
+    void setName(const std::string &scriptName) { name = scriptName; }
+    // The game command table and processor; the loader passes the manager's.
+    void setExternals(std::shared_ptr<const ScriptCommandTable> table, IScriptProcessor *commandProcessor);
+    const ScriptCommandTable *getExternals() const { return externals.get(); }
+    IScriptProcessor *getProcessor() const { return processor; }
+
+    // [SECTION] compiling
+    // False only when the word is neither a keyword nor a game command.
+    bool addCommand(const char *word, const char *data);
+    // Resolves goto and call targets; run once at endScript.
+    void optimizeJumps();
+
+    // [SECTION] lookups
+    int getSubPosition(std::string_view subName) const;
+    bool hasSub(std::string_view subName) const { return getSubPosition(subName) != -1; }
+    int getLabelPosition(std::string_view labelName) const;
+    // Subs in declaration order, name and position.
+    const std::vector<std::pair<std::string, int>> &getSubs() const { return subOrder; }
+    // Never null; a missing start sub is logged and the process ends on its
+    // first slice. The caller owns the process.
+    ScriptProcess *createNewProcess(std::string_view startSub);
+    void setLongRunning(bool value) { longRunning = value; }
+    bool isLongRunning() const { return longRunning; }
+
+    int getSize() const { return size; }
+    int getAllocated() const { return allocated; }
+    int getCommandId(int position) const { return commandIds[position]; }
+    int getIntData(int position) const { return intData[position]; }
+    void setIntData(int position, int value) { intData[position] = value; }
+    // Null when the command has no string datum.
+    const char *getStringData(int position) const { return stringData[position].get(); }
+    VariableReference *getReference(int position) const { return references[position].get(); }
+    // The command's name: keyword, game command or "(invalid command id)".
+    const char *getCommandName(int id) const;
+    int getSharedLocalPosition(int hash) const;
+
+    // [SECTION] listing and completion
+    // full: header and every command; else the ten commands around the ip.
+    std::string getProcessInfo(const ScriptProcess *process, bool full) const;
+    ScriptCompletion completeCommandName(std::string_view prefix) const;
+    // Levels 1 error, 2 warning, 3 info (each followed by the script's name and
+    // the short listing at debug level), 4 debug (text only).
+    static void reportProcessMessage(const ScriptProcess *process, const char *text, int level);
+
+    // [SECTION] variables
+    // Builds and stores the reference of an array access at that position;
+    // returns the array name's hash.
+    int optimizeArrayVariableData(ScriptProcess *process, int position, const char *variableText,
+                                  int bracketStart, int indexEnd, bool constantIndex, bool emptyIndex);
+    static bool setGlobalIntVariableValue(std::string_view varName, int value);
+    static bool getGlobalIntVariableValue(std::string_view varName, int *value);
+    static int getGlobalVariableType(std::string_view varName);
+    static bool getGlobalStringVariableValue(std::string_view varName, const char **value);
+    static bool getGlobalFloatVariableValue(std::string_view varName, float *value);
+    static bool setGlobalPositionVariableValue(std::string_view varName, float x, float y, float z);
+    static bool getGlobalPositionVariableValue(std::string_view varName, float *x, float *y, float *z);
+    static bool getGlobalArrayVariableSize(std::string_view varName, int *size);
+    static bool getGlobalArrayVariableValue(std::string_view varName, int index, int *value);
+    static void newGlobalIntVariable(std::string_view varName, bool permanent);
+    static void resetNonPermanentGlobalVariables();
+    // A new list of the globals' own name texts; the caller deletes the list.
+    static LinkedList *getGlobalVariableList(bool onlyPermanent);
+    // Removes every global: for tools and fuzzing only, the game never does.
+    static void deleteAllGlobalVariables();
+    // The global of that hash, or null (the interpreter's lookup).
+    static ScriptVariable *findGlobalVariable(int hash);
+    // Stores a new global under the hash (the compiler's declarations).
+    static ScriptVariable *addGlobalVariable(int hash, std::unique_ptr<ScriptVariable> variable);
+
+    // Internal keyword id of a word, or -1.
+    static int findInternalKeyword(std::string_view word);
+
+    // Commands at most one script may hold; past it statements are refused
+    // with an error, so that includes that double code cannot exhaust memory.
+    static constexpr int maxSize = 1 << 20;
+
+  private:
+    // [SECTION] compiler internals (ScriptCompiler.cpp)
+    void growArrays();
+    void clearSlot(int position);
+    void store(int position, int id, const char *data);
+    void setString(int position, const char *text);
+    void keep() { ++size; }
+    // Without data: reports the text, keeps the command and answers true.
+    bool missingData(const char *data, const char *text);
+    // Reports with file and line, then the statement at debug level.
+    void compileReport(const char *text, bool isError) const;
+    void compileError(const char *text) const { compileReport(text, true); }
+    void compileWarning(const char *text) const { compileReport(text, false); }
+    void compileKeyword(int id, const char *word, const char *data);
+    void compileLabelOrGoto(int id, const char *data);
+    void compileLoopKeyword(int id);
+    void compileCase(int id, const char *data);
+    void compileCases(const char *data);
+    void compileLocal(int id, const char *data);
+    void compileGlobal(int id, const char *data);
+    void compileVariableCommand(int id, const char *data);
+    void compileSetArrayVariableValues(const char *data);
+    void compileSub(int id, const char *data);
+    void declareGeneratedSub(const std::string &subName);
+    void compileCall(const char *word, const char *data);
+    void compileParamGetVariable(const char *data);
+    void compileExternInclude(const char *data);
+    void compileGameCommand(int slot, const char *data);
+    void copySubBody(const Script &source, int first, int end);
+    // Local declarations counted back to the start of the sub: k for hash, or 0.
+    int findLocal(int fromPosition, int hash) const;
+    void registerLabel(int position);
+
+    std::string name;
+    std::shared_ptr<const ScriptCommandTable> externals;
+    IScriptProcessor *processor = nullptr;
+    std::unordered_map<int, int> subTable;
+    std::unordered_map<int, int> sharedLocalTable;
+    int allocated = 1024;
+    int size = 0;
+    std::vector<int> commandIds;
+    std::vector<int> intData;
+    std::vector<std::unique_ptr<char[]>> stringData;
+    std::vector<std::unique_ptr<VariableReference>> references;
+    std::vector<int> loopStack;
+    bool longRunning = false;
+    // Compile-time indexes of what the arrays hold.
+    std::unordered_map<std::string, int> labelTable;
+    std::vector<std::pair<std::string, int>> subOrder;
+    // The statement being compiled, logged after its reports.
+    const char *reportWord = nullptr;
+    const char *reportData = nullptr;
+    bool sizeLimitReported = false;
+};
+
+// Splits at commas, trims blanks and tabs and appends the non-empty pieces;
+// false when a piece between commas trims to nothing.
+bool parseCommaList(const char *text, std::vector<std::string> &pieces);

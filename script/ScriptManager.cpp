@@ -1,0 +1,141 @@
+// The script manager: ownership of scripts, the game command table, file reads
+// and the compile reports with file and line.
+#include "script/ScriptManager.h"
+
+#include "core/FilePackageManager.h"
+#include "core/FileTime.h"
+#include "core/Logger.h"
+#include "script/ScriptLoadState.h"
+
+ScriptManager *ScriptManager::getInstance()
+{
+    if (!instance)
+    {
+        instance = new ScriptManager();
+        instance->loadInternalPreprocessorMacros(internalMacrosFile);
+    }
+    return instance;
+}
+
+void ScriptManager::cleanInstance()
+{
+    Script::resetNonPermanentGlobalVariables();
+    delete instance;
+    instance = nullptr;
+}
+
+ScriptManager::ScriptManager()
+    : externals(std::make_shared<ScriptCommandTable>(std::vector<std::string>(), std::vector<int>()))
+{
+}
+
+ScriptManager::~ScriptManager()
+{
+    if (instance == this)
+        instance = nullptr;
+}
+
+void ScriptManager::setKeywords(int count, const char *const *names, const int *types)
+{
+    std::vector<std::string> commandNames;
+    std::vector<int> commandTypes;
+    for (int i = 0; i < count; ++i)
+    {
+        commandNames.emplace_back(names[i] ? names[i] : "");
+        commandTypes.push_back(types ? types[i] : ScriptDataType::None);
+    }
+    externals = std::make_shared<ScriptCommandTable>(std::move(commandNames), std::move(commandTypes));
+}
+
+void ScriptManager::setFileSource(IFileSource *source)
+{
+    fileSource = source;
+}
+
+Script *ScriptManager::getScript(std::string_view scriptName) const
+{
+    auto it = scriptTable.find(nameHash(scriptName));
+    return it == scriptTable.end() ? nullptr : it->second;
+}
+
+bool ScriptManager::isFileLoaded(std::string_view fileName) const
+{
+    return loadedFiles.count(nameHash(fileName)) != 0;
+}
+
+void ScriptManager::reportAtLine(const char *text, int line, bool isError)
+{
+    std::string message = std::string(text) + " (file " + scriptLoadState().currentFileName + ", line " +
+                          std::to_string(line) + ")";
+    if (isError)
+        Logger::getInstance()->error(message);
+    else
+        Logger::getInstance()->warning(message);
+}
+
+void ScriptManager::report(const char *text, bool isError)
+{
+    reportAtLine(text, scriptLoadState().currentLine, isError);
+}
+
+bool ScriptManager::readScriptFile(const std::string &fileName, std::string &text)
+{
+    std::vector<unsigned char> data;
+    IFileSource *source = fileSource ? fileSource : &norquell::filesystem::FilePackageManager::getInstance();
+    if (!source->readFile(fileName, data))
+        return false;
+    text.assign(data.begin(), data.end());
+    return true;
+}
+
+void ScriptManager::registerFile(const std::string &fileName)
+{
+    ScriptLoadedFile &file = loadedFiles[nameHash(fileName)];
+    file.name = fileName;
+    file.modificationTime = norquell::filesystem::getFileTime(fileName);
+}
+
+void ScriptManager::deleteScript(Script *script)
+{
+    for (auto it = scriptTable.begin(); it != scriptTable.end();)
+        it = (it->second == script) ? scriptTable.erase(it) : std::next(it);
+    for (auto it = scripts.begin(); it != scripts.end(); ++it)
+        if (it->get() == script)
+        {
+            scripts.erase(it);
+            break;
+        }
+}
+
+// File form without external preprocessing: the name is resolved and the file
+// read and parsed as it is.
+void ScriptManager::loadScripts(const char *fileName, const char *relativeTo, bool reload)
+{
+    if (!fileName)
+        return;
+    std::string name(fileName);
+    for (char &c : name)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    if (relativeTo && name.rfind("data/", 0) != 0)
+    {
+        std::string base(relativeTo);
+        size_t slash = base.rfind('/');
+        name = ((slash == std::string::npos) ? std::string() : base.substr(0, slash + 1)) + name;
+    }
+    Logger::getInstance()->debug("About to load script files:");
+    Logger::getInstance()->debug(name);
+
+    ScriptLoadState &state = scriptLoadState();
+    std::string text;
+    if (!readScriptFile(name, text))
+    {
+        std::string saved = state.currentFileName;
+        state.setFileName(name);
+        reportAtLine("Could not open script file.", 0, true);
+        state.currentFileName = saved;
+        return;
+    }
+    loadScripts(name.c_str(), text.data(), static_cast<int>(text.size()), reload);
+    Logger::getInstance()->debug("Script files load done for:");
+    Logger::getInstance()->debug(name);
+}

@@ -1,0 +1,120 @@
+// The process-wide owner of loaded scripts: the game command table and
+// processor, internal macros, scripts by name and loaded files; loads script
+// text with its block checks and reports compile errors with file and line.
+#pragma once
+#include "script/Script.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+class IFileSource;
+class IScriptProcessor;
+
+struct ScriptMacro
+{
+    std::string name;
+    std::string value;
+};
+
+// Block structure of one parsed text.
+struct ScriptBlockState
+{
+    int manualPushCount = 0;
+    uint32_t depthBit = 1; // 1 shifted left by the if depth
+    uint32_t manualNestMask = 0;
+    bool loopInManualNest = false;
+    bool inLoop = false;
+    bool manualPushInLoop = false;
+    bool breakInNestedIf = false;
+    int ifCount = 0;
+    int endifCount = 0;
+    int thenCount = 0;
+    int subCount = 0;
+    int endSubCount = 0;
+    int loopCount = 0;
+    int endLoopCount = 0;
+    int selectCount = 0;
+    int endSelectCount = 0;
+    bool inSub = false;
+    int selectDepth = 0;
+    int ifDepth = 0;
+    Script *baseScript = nullptr;
+};
+
+struct ScriptLoadedFile
+{
+    std::string name;
+    int64_t modificationTime = -1; // seconds, -1 when not read from disk
+};
+
+class ScriptManager
+{
+  public:
+    static constexpr const char *internalMacrosFile = "Data/Scripts/internal_macros.krh";
+    // Nested imports past this are refused: names that differ only in their
+    // path (a/../a/x.krs) would otherwise import one file without end.
+    static constexpr int maxImportDepth = 64;
+
+    static ScriptManager *getInstance();
+    // Resets the non-permanent globals and deletes the manager with its scripts.
+    static void cleanInstance();
+
+    ScriptManager(const ScriptManager &) = delete;
+    ScriptManager &operator=(const ScriptManager &) = delete;
+    ~ScriptManager();
+
+    // Replaces the game command table; scripts created afterwards use it.
+    void setKeywords(int count, const char *const *names, const int *types);
+    void setProcessor(IScriptProcessor *commandProcessor) { processor = commandProcessor; }
+    std::shared_ptr<const ScriptCommandTable> getKeywords() const { return externals; }
+    // Where script files are read from (null: plain files).
+    void setFileSource(IFileSource *source);
+
+    Script *getScript(std::string_view scriptName) const;
+    int getScriptCount() const { return static_cast<int>(scripts.size()); }
+    const std::vector<ScriptMacro> &getMacros() const { return macros; }
+    bool isFileLoaded(std::string_view fileName) const;
+
+    // [SECTION] loading (ScriptLoader.cpp)
+    // Parses text as the contents of the named file.
+    void loadScripts(const char *fileName, const char *text, int length, bool reload);
+    // Loads a file by name, relative to another file's directory unless it
+    // begins with "data/".
+    void loadScripts(const char *fileName, const char *relativeTo, bool reload);
+    // One statement; false when it is neither a file-level word nor a command.
+    bool loadMemoryScripts(const char *fileName, const char *word, const char *data, bool reload,
+                           Script **currentScript, int line, ScriptBlockState &state);
+    std::string expandInternalMacros(const char *text, int length) const;
+    void loadInternalPreprocessorMacros(const char *fileName);
+
+    // Log text + " (file " + current file + ", line " + line + ")".
+    static void reportAtLine(const char *text, int line, bool isError);
+    static void report(const char *text, bool isError);
+
+  private:
+    ScriptManager();
+
+    bool readScriptFile(const std::string &fileName, std::string &text);
+    void registerFile(const std::string &fileName);
+    void deleteScript(Script *script);
+    bool beginScript(const char *data, bool reload, Script **currentScript, ScriptBlockState &state);
+    void endScript(const char *fileName, bool reload, Script **currentScript, int line,
+                   ScriptBlockState &state);
+    void checkEndSub(ScriptBlockState &state);
+    bool compileChecked(Script *script, const char *word, const char *data, int line);
+    void importFile(const char *data);
+
+    std::unordered_map<int, Script *> scriptTable;
+    std::unordered_map<int, ScriptLoadedFile> loadedFiles;
+    IScriptProcessor *processor = nullptr;
+    std::shared_ptr<const ScriptCommandTable> externals;
+    std::vector<ScriptMacro> macros;
+    std::vector<std::unique_ptr<Script>> scripts; // owned, in creation order
+    IFileSource *fileSource = nullptr;
+
+    static inline ScriptManager *instance = nullptr;
+};

@@ -1,0 +1,70 @@
+#include "core/GameConfigs.h"
+
+#include "LogCapture.h"
+
+#include <gtest/gtest.h>
+
+using game::GameConfigs;
+
+TEST(GameConfigs, AddGetSetAndReuseByName)
+{
+    LogCapture log;
+    GameConfigs configs;
+    configs.addInt("speed", 5, 3);
+    configs.addString("speed", "fast", 4);
+    EXPECT_EQ(log.count("GameConfigs::addString - Requested conf already set.", 2), 1);
+    EXPECT_TRUE(log.contains("speed", 4));
+    // One entry with the second value and type; the other fields cleared.
+    game::ConfEntry *entry = configs.findEntryByName("speed");
+    ASSERT_NE(entry, nullptr);
+    EXPECT_EQ(entry->type, 4);
+    EXPECT_EQ(entry->intValue, 0);
+    EXPECT_STREQ(configs.getString(4), "fast");
+    EXPECT_EQ(configs.findEntryByName("Speed"), nullptr);
+
+    const char *text = "given";
+    configs.setString(4, text);
+    EXPECT_STREQ(configs.getString(4), "given");
+    EXPECT_NE(configs.getString(4), text);
+
+    configs.addBoolean("flag", true, 10);
+    configs.addFloat("scale", 0.5f, 11);
+    configs.addInt("hidden", 7, -1);
+    configs.setInt(10, 42);
+    EXPECT_TRUE(configs.getBoolean(10));
+    EXPECT_EQ(configs.getInt(10), 42);
+    EXPECT_FLOAT_EQ(configs.getFloat(11), 0.5f);
+    EXPECT_EQ(configs.findEntryByName("hidden")->intValue, 7);
+}
+
+TEST(GameConfigs, EmptyAndOutOfRangeIdsAreNeutral)
+{
+    LogCapture log;
+    GameConfigs configs;
+    EXPECT_EQ(configs.getInt(12), 0);
+    EXPECT_TRUE(log.contains("GameConfigs::getInt - Requested conf id not found.", 2));
+    EXPECT_TRUE(log.contains("12", 4));
+    for (int id : {-1, 1024, 1 << 30})
+    {
+        EXPECT_FALSE(configs.getBoolean(id));
+        EXPECT_EQ(configs.getString(id), nullptr);
+        EXPECT_EQ(configs.getFloat(id), 0.0f);
+        configs.setString(id, "x");
+        configs.setBoolean(id, true);
+    }
+    EXPECT_EQ(log.count("GameConfigs::setString - Requested conf id not found.", 2), 3);
+    configs.addInt("far", 1, 5000);
+    EXPECT_TRUE(log.contains("GameConfigs::addInt - Conf id out of range.", 2));
+    EXPECT_EQ(configs.findEntryByName("far")->id, -1);
+}
+
+TEST(GameConfigs, InstanceLifecycle)
+{
+    GameConfigs *first = GameConfigs::getInstance();
+    first->addInt("x", 1, 0);
+    EXPECT_EQ(GameConfigs::getInstance(), first);
+    GameConfigs::cleanInstance();
+    LogCapture log;
+    EXPECT_EQ(GameConfigs::getInstance()->findEntryByName("x"), nullptr);
+    GameConfigs::cleanInstance();
+}

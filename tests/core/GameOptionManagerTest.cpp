@@ -1,0 +1,361 @@
+#include "core/GameOptionManager.h"
+
+#include "core/GameConfigs.h"
+#include "core/LinkedList.h"
+
+#include "LogCapture.h"
+#include "LooseFilesTest.h"
+#include "TestFiles.h"
+#include "TestHelpers.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <set>
+
+using namespace game;
+
+namespace
+{
+// Each test runs in a fresh working directory with fresh singletons; the
+// default and locked files come from the test package.
+class Options : public LooseFilesTest
+{
+  protected:
+    void SetUp() override
+    {
+        LooseFilesTest::SetUp();
+        testFiles().files.erase(GameOptionManager::defaultFile);
+        testFiles().files.erase(GameOptionManager::lockedFile);
+    }
+    void TearDown() override
+    {
+        clean();
+        LooseFilesTest::TearDown();
+    }
+    void clean()
+    {
+        GameOptionManager::cleanInstance();
+        GameConfigs::cleanInstance();
+    }
+    GameOptionManager *load(const std::string &user, const std::string &defaults = "",
+                            const std::string &locked = "")
+    {
+        clean();
+        if (!user.empty())
+            writeWholeFile("Config/options.txt", user);
+        if (!defaults.empty())
+            testFiles().files[GameOptionManager::defaultFile] = defaults;
+        if (!locked.empty())
+            testFiles().files[GameOptionManager::lockedFile] = locked;
+        GameOptionManager *manager = GameOptionManager::getInstance();
+        manager->load();
+        return manager;
+    }
+};
+} // namespace
+
+TEST(GameOptionTable, RowsAreComplete)
+{
+    std::set<std::string> codes = {"b", "b+", "ba", "ba+", "i", "i+", "ia", "ia+",
+                                   "f", "f+", "fa", "fa+", "s", "s+", "sr"};
+    std::set<std::string> categories = {"Camera",  "Cheats",   "Controllers", "Custom",   "Debug",
+                                        "Display", "Effects",  "GUI",         "Game",     "Graphics",
+                                        "Locale",  "Memory",   "Physics",     "Players",  "Plugins",
+                                        "Precalc", "Reserved", "Sounds",      "Tactical", "Video"};
+    std::set<std::string> names;
+    for (const GameOptionRow &row : gameOptionTable)
+    {
+        EXPECT_TRUE(codes.count(row.type)) << row.name;
+        EXPECT_TRUE(categories.count(row.category)) << row.name;
+        EXPECT_TRUE(names.insert(row.name).second) << row.name;
+    }
+    EXPECT_EQ(names.size(), 380u);
+    struct Expected
+    {
+        int id;
+        GameOptionRow row;
+    } spots[] = {
+        {0, {"_reserved_", "b", "Reserved", "-", "-", "-"}},
+        {24, {"texture_detail_level", "ia+", "Graphics", "50", "100", "50"}},
+        {42, {"loglevel", "ia+", "Debug", "2", "4", "1"}},
+        {49, {"script_preprocessor", "s", "Precalc", "", "-", "-"}},
+        {57, {"gamma", "fa+", "Display", "1.0f", "2.0f", "0.1f"}},
+        {154, {"game_missiondefs", "sr", "Game", "Data/Missions/missiondefs.txt", "-", "-"}},
+        {226, {"antialias_samples", "i+", "Display", "0", "7", "-"}},
+        {278, {"physics_ground_plane_height", "f", "Physics", "-100.0f", "-", "-"}},
+        {367, {"debug_visualize_terrainobjects_of_name", "s", "Debug", "0", "-", "-"}},
+        {379, {"_reserved379", "i", "Reserved", "-", "-", "-"}},
+    };
+    for (const Expected &e : spots)
+    {
+        const GameOptionRow &row = gameOptionTable[e.id];
+        EXPECT_STREQ(row.name, e.row.name);
+        EXPECT_STREQ(row.type, e.row.type) << row.name;
+        EXPECT_STREQ(row.category, e.row.category) << row.name;
+        EXPECT_STREQ(row.defaultValue, e.row.defaultValue) << row.name;
+        EXPECT_STREQ(row.maximum, e.row.maximum) << row.name;
+        EXPECT_STREQ(row.step, e.row.step) << row.name;
+    }
+    EXPECT_EQ(OPTION_LOGLEVEL, 42);
+    EXPECT_EQ(OPTION_1ST_PLAYER_ENABLED + 3, OPTION_4TH_PLAYER_ENABLED);
+}
+
+TEST_F(Options, TableDefaultsWithoutFiles)
+{
+    LogCapture log;
+    GameOptionManager *manager = load("");
+    EXPECT_EQ(getOptionInt(OPTION_LOGLEVEL), 2);
+    EXPECT_FLOAT_EQ(getOptionFloat(OPTION_GAMMA), 1.0f);
+    EXPECT_FLOAT_EQ(getOptionFloat(OPTION_PHYSICS_GRAVITY), -9.81f);
+    EXPECT_TRUE(getOptionBool(OPTION_MAXIMIZE_WINDOW));
+    EXPECT_FALSE(getOptionBool(OPTION_RENDER_GLOW));
+    EXPECT_EQ(getOptionInt(OPTION_TERRAIN_MEMORY_RESERVE), 0);
+    EXPECT_STREQ(manager->getOptionById(OPTION_1ST_PLAYER_KEYBINDS)->getStringValue(), "Config/keybinds.txt");
+    EXPECT_STREQ(manager->getOptionById(OPTION_2ND_PLAYER_KEYBINDS)->getStringValue(), "");
+    EXPECT_STREQ(manager->getOptionById(OPTION_SCRIPT_PREPROCESSOR)->getStringValue(), "");
+    // "Reserved" options that no file sets are 0, not their table default.
+    EXPECT_FLOAT_EQ(getOptionFloat(OPTION_CAMERA_ROTATION_AUTO_FADE_START), 0.0f);
+    EXPECT_EQ(getOptionInt(OPTION__LEGACY_RENDER_POINT_LIGHT_MAX_AMOUNT), 0);
+    EXPECT_TRUE(log.contains("GameOptionManager::load - Property not found.", 4));
+    EXPECT_FALSE(log.contains("camera_rotation_auto_fade_start", 4));
+    EXPECT_EQ(manager->getOptionById(OPTION_LOGLEVEL)->getVariableType(), 2);
+    EXPECT_EQ(manager->getOptionById(OPTION_GAME_MISSIONDEFS)->getVariableType(), 4);
+}
+
+TEST_F(Options, PrecedenceAndReadOnlyLockedOptions)
+{
+    LogCapture log;
+    GameOptionManager *manager =
+        load("Debug\n{\nloglevel = 4\nconsole_loglevel = 3\n}\n"
+             "Display\n{\nscreen_width = 1024\nwindowed = true\nmaximize_window =\n}\n",
+             "Debug\n{\nloglevel = 1\nconsole_loglevel = 1\nshow_fps = 1\n}\n"
+             "Display\n{\nscreen_height = 768\nmaximize_window = 0\n}\n"
+             "Cheats\n{\nshow_paths = 1\n}\n",
+             "Display\n{\nscreen_width = 640\n}\n");
+    EXPECT_EQ(getOptionInt(OPTION_LOGLEVEL), 4);
+    EXPECT_EQ(getOptionInt(OPTION_CONSOLE_LOGLEVEL), 3);
+    EXPECT_TRUE(getOptionBool(OPTION_SHOW_FPS));
+    EXPECT_EQ(getOptionInt(OPTION_SCREEN_HEIGHT), 768);
+    EXPECT_TRUE(getOptionBool(OPTION_SHOW_PATHS));
+    // The word true reads as 0; an empty value falls through to the default file.
+    EXPECT_FALSE(getOptionBool(OPTION_WINDOWED));
+    EXPECT_TRUE(
+        log.contains("Value \"true\" of option windowed is neither 0 nor 1 (file Config/options.txt)", 2));
+    EXPECT_FALSE(getOptionBool(OPTION_MAXIMIZE_WINDOW));
+
+    GameOption *width = manager->getOptionById(OPTION_SCREEN_WIDTH);
+    EXPECT_EQ(width->getIntValue(), 640);
+    EXPECT_TRUE(width->isReadOnly());
+    EXPECT_FALSE(manager->getOptionById(OPTION_SCREEN_HEIGHT)->isReadOnly());
+    log.clear();
+    width->setIntValue(800);
+    manager->setIntOptionValue(OPTION_SCREEN_WIDTH, 800);
+    width->toggleValue();
+    width->resetValue();
+    EXPECT_EQ(log.count("Cannot change a read-only option value.", 2), 4);
+    EXPECT_EQ(width->getIntValue(), 640);
+
+    // Locked values are saved like any others.
+    manager->save();
+    EXPECT_NE(readWholeFile("Config/options.txt").find("   screen_width = 640\n"), std::string::npos);
+}
+
+TEST_F(Options, UnknownAndMisplacedKeysAreReported)
+{
+    LogCapture log;
+    load("Display\n{\nloglevel = 4\nno_such_option = 1\nscreen_width = abc\n}\n");
+    EXPECT_EQ(getOptionInt(OPTION_LOGLEVEL), 2);
+    EXPECT_EQ(getOptionInt(OPTION_SCREEN_WIDTH), 0);
+    EXPECT_TRUE(
+        log.contains("Value \"abc\" of option screen_width is not a whole number (file Config/options.txt)"));
+    EXPECT_TRUE(log.contains("Parser::~Parser - Keys that nobody read in Config/options.txt:", 2));
+    EXPECT_TRUE(
+        log.contains("parser_unreferenced_check_walk - Unreferenced parser group key \"loglevel\".", 2));
+    EXPECT_TRUE(log.contains(
+        "parser_unreferenced_check_walk - Unreferenced parser group key \"no_such_option\".", 2));
+    EXPECT_FALSE(log.contains("key \"screen_width\""));
+}
+
+TEST_F(Options, ProgramOptionsOnlyFromTheUserFile)
+{
+    LogCapture log;
+    load("", "Precalc\n{\nscript_preprocessor = evil\nscript_preprocessor_check = evil\n}\n",
+         "Precalc\n{\nast_preprocessor = evil\n}\n");
+    GameOptionManager *manager = GameOptionManager::getInstance();
+    for (int id : {OPTION_SCRIPT_PREPROCESSOR, OPTION_SCRIPT_PREPROCESSOR_CHECK, OPTION_AST_PREPROCESSOR})
+    {
+        EXPECT_STREQ(manager->getOptionById(id)->getStringValue(), "") << id;
+        EXPECT_FALSE(manager->getOptionById(id)->isReadOnly());
+    }
+    EXPECT_TRUE(
+        log.contains("GameOptionManager::load - Option script_preprocessor names a program to run and is "
+                     "taken only from Config/options.txt or the command line; ignored in "
+                     "Data/Misc/default_game_options.txt.",
+                     2));
+    EXPECT_TRUE(
+        log.contains("Option ast_preprocessor names a program to run and is taken only from "
+                     "Config/options.txt or the command line; ignored in Data/Misc/locked_game_options.txt.",
+                     2));
+    EXPECT_FALSE(log.contains("Unreferenced parser group key \"script_preprocessor\""));
+
+    load("Precalc\n{\nscript_preprocessor = cpp -P\n}\n", "Precalc\n{\nscript_preprocessor = evil\n}\n");
+    EXPECT_STREQ(
+        GameOptionManager::getInstance()->getOptionById(OPTION_SCRIPT_PREPROCESSOR)->getStringValue(),
+        "cpp -P");
+    // The command line sets them through the option's own setter.
+    GameOption *option = GameOptionManager::getInstance()->getOptionByName("script_preprocessor_check");
+    ASSERT_NE(option, nullptr);
+    option->setStringValue("/usr/bin/cpp");
+    EXPECT_STREQ(option->getStringValue(), "/usr/bin/cpp");
+}
+
+TEST_F(Options, Toggling)
+{
+    GameOptionManager *manager = load("");
+    GameOption *detail = manager->getOptionById(OPTION_TEXTURE_DETAIL_LEVEL);
+    EXPECT_TRUE(detail->isToggleable());
+    int expected[] = {100, 0, 50};
+    for (int value : expected)
+    {
+        detail->toggleValue();
+        EXPECT_EQ(detail->getIntValue(), value);
+    }
+    GameOption *gamma = manager->getOptionById(OPTION_GAMMA);
+    gamma->setFloatValue(2.0f);
+    gamma->toggleValue();
+    EXPECT_EQ(gamma->getFloatValue(), 0.0f);
+    gamma->toggleValue();
+    EXPECT_FLOAT_EQ(gamma->getFloatValue(), 0.1f);
+
+    GameOption *width = manager->getOptionById(OPTION_SCREEN_WIDTH);
+    EXPECT_FALSE(width->isToggleable());
+    width->toggleValue();
+    EXPECT_EQ(width->getIntValue(), 800);
+    // A bool without a step is toggleable and negated.
+    GameOption *glow = manager->getOptionById(OPTION_RENDER_GLOW);
+    EXPECT_TRUE(glow->isToggleable());
+    glow->toggleValue();
+    EXPECT_TRUE(glow->getBooleanValue());
+    // A value above the maximum wraps at once.
+    GameOption *position = manager->getOptionById(OPTION_GUI_UNITS_POSITION);
+    position->toggleValue();
+    EXPECT_EQ(position->getIntValue(), 0);
+
+    width->setIntValue(1280);
+    width->resetValue();
+    EXPECT_EQ(width->getIntValue(), 800);
+    glow->resetValue();
+    EXPECT_TRUE(glow->getBooleanValue());
+
+    EXPECT_TRUE(manager->doesOptionNeedApply(OPTION_TEXTURE_DETAIL_LEVEL));
+    EXPECT_TRUE(manager->doesOptionNeedApply(OPTION_NO_CAMERA_BOUNDARIES));
+    EXPECT_FALSE(manager->doesOptionNeedApply(OPTION_SCREEN_WIDTH));
+    EXPECT_FALSE(manager->doesOptionNeedApply(OPTION_GAME_MISSIONDEFS));
+}
+
+TEST_F(Options, SaveWritesOnlySavedOptionsAndReadsBack)
+{
+    GameOptionManager *manager = load("");
+    manager->getOptionById(OPTION_CAMERA_ROTATION_STRENGTH)->setFloatValue(0.6f);
+    manager->getOptionById(OPTION_CAMERA_ROTATION_SPRING)->setFloatValue(1.0f);
+    manager->getOptionById(OPTION_SOUND_SPEAKER_TYPE)->setStringValue("");
+    manager->getOptionById(OPTION_SCREEN_WIDTH)->setIntValue(1024);
+    manager->getOptionById(OPTION_SHOW_FPS)->setBooleanValue(true);
+    std::filesystem::create_directory("Config");
+    manager->save();
+    std::string text = readWholeFile("Config/options.txt");
+    EXPECT_EQ(
+        text.rfind("Camera\n{\n   camera_rotation_auto_strength = 0.7\n   camera_rotation_fade_end = 769\n",
+                   0),
+        0u);
+    EXPECT_NE(
+        text.find("\n   camera_rotation_spring = 1\n   camera_rotation_strength = 0.6\n}\n\nControllers\n"),
+        std::string::npos);
+    EXPECT_NE(text.find("\n   sound_speaker_type = \n"), std::string::npos);
+    EXPECT_NE(text.find("\n   screen_width = 1024\n"), std::string::npos);
+    EXPECT_EQ(text.find("show_fps"), std::string::npos);
+    EXPECT_EQ(text.find("Cheats"), std::string::npos);
+    EXPECT_EQ(text.substr(text.size() - 3), "}\n\n");
+
+    int saved = 0;
+    for (const GameOptionRow &row : gameOptionTable)
+        saved += row.type[strlen(row.type) - 1] == '+';
+    int written = 0;
+    for (size_t at = text.find(" = "); at != std::string::npos; at = text.find(" = ", at + 1))
+        ++written;
+    EXPECT_EQ(written, saved);
+
+    // Reading the file back gives the same values; the empty text reads as absent.
+    manager = load(text);
+    EXPECT_EQ(getOptionInt(OPTION_SCREEN_WIDTH), 1024);
+    EXPECT_FLOAT_EQ(getOptionFloat(OPTION_CAMERA_ROTATION_STRENGTH), 0.6f);
+    EXPECT_FALSE(getOptionBool(OPTION_SHOW_FPS));
+    EXPECT_STREQ(manager->getOptionById(OPTION_SOUND_SPEAKER_TYPE)->getStringValue(), "stereo");
+    // Nothing but the file itself is left in Config.
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator("Config"), {}), 1);
+}
+
+TEST_F(Options, SaveFailureIsLoggedAndKeepsNoHalfFile)
+{
+    LogCapture log;
+    writeWholeFile("Config/options.txt", "Debug\n{\n   loglevel = 4\n}\n");
+    GameOptionManager::getInstance()->save();
+    GameOptionManager::cleanInstance();
+    EXPECT_EQ(readWholeFile("Config/options.txt"), "Debug\n{\n   loglevel = 4\n}\n");
+    EXPECT_TRUE(log.contains("GameOptionManager::save - Options were never loaded", 2));
+    std::filesystem::remove_all("Config");
+
+    GameOptionManager *manager = load("");
+    manager->save();
+    EXPECT_TRUE(log.contains("GameOptionManager::save - Options not saved to Config/options.txt.", 2));
+    EXPECT_FALSE(std::filesystem::exists("Config"));
+
+    std::filesystem::create_directory("Config");
+    manager->getOptionById(OPTION_SOUND_SPEAKER_TYPE)->setStringValue("quad\n}\nPrecalc\n{\nx = 1");
+    manager->save();
+    std::string text = readWholeFile("Config/options.txt");
+    EXPECT_NE(text.find("   sound_speaker_type = quad\n"), std::string::npos);
+    EXPECT_EQ(text.find("Precalc"), std::string::npos);
+    EXPECT_TRUE(log.contains(
+        "GameOptionManager::save - Value of option sound_speaker_type is cut at its line break."));
+}
+
+TEST_F(Options, LookupsByNameAndId)
+{
+    LogCapture log;
+    GameOptionManager *manager = GameOptionManager::getInstance();
+    EXPECT_EQ(manager->getOptionById(OPTION_LOGLEVEL), nullptr);
+    EXPECT_FALSE(getOptionBool(OPTION_SHOW_FPS));
+    manager = load("");
+    EXPECT_EQ(manager->getOptionByName("show_fps"), manager->getOptionById(OPTION_SHOW_FPS));
+    EXPECT_EQ(manager->getOptionByName("Show_fps"), nullptr);
+    EXPECT_EQ(manager->getOptionByName(nullptr), nullptr);
+    EXPECT_STREQ(manager->getOptionNameForId(OPTION_GAMMA), "gamma");
+    for (int id : {-1, 380, 100000})
+    {
+        EXPECT_EQ(manager->getOptionById(id), nullptr);
+        EXPECT_STREQ(manager->getOptionNameForId(id), "");
+        EXPECT_EQ(getOptionInt(id), 0);
+        manager->setIntOptionValue(id, 1);
+        manager->toggleOptionValue(id);
+    }
+    EXPECT_TRUE(log.contains("GameOptionManager::getOptionById - Option id out of range.", 2));
+    int count = 0;
+    LinkedListIterator it(manager->getOptions());
+    while (it.hasNext())
+        EXPECT_EQ(static_cast<GameOption *>(it.next())->getId(), count++);
+    EXPECT_EQ(count, gameOptionCount);
+}
+
+TEST_F(Options, UserFileInAnyLetterCase)
+{
+    writeWholeFile("config/Options.txt", "Debug\n{\nloglevel = 3\n}\n");
+    GameOptionManager *manager = load("");
+    EXPECT_EQ(getOptionInt(OPTION_LOGLEVEL), 3);
+    manager->getOptionById(OPTION_LOGLEVEL)->setIntValue(1);
+    manager->save();
+    EXPECT_NE(readWholeFile("config/Options.txt").find("   loglevel = 1\n"), std::string::npos);
+    EXPECT_FALSE(std::filesystem::exists("Config"));
+}

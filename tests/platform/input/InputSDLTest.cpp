@@ -1,0 +1,66 @@
+// The SDL device layer on the offscreen video driver: it starts, reads and
+// stops on a real window, and without one runs with no keyboard or mouse.
+#include "platform/input/InputDevices.h"
+
+#include "platform/input/InputBackend.h"
+#include "platform/win/Window.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+namespace
+{
+
+class InputSDLTest : public ::testing::Test
+{
+  protected:
+    void SetUp() override
+    {
+        unsetenv("VARN_INPUT");
+        input_use_backend(nullptr);
+    }
+    void TearDown() override { input_shutdown(); }
+
+    static bool anyCodeDown()
+    {
+        for (int code = 0; code < INPUT_CODE_COUNT; ++code)
+        {
+            if (input_is_key_down(code))
+                return true;
+        }
+        return false;
+    }
+};
+
+TEST_F(InputSDLTest, RunsOnAHiddenWindow)
+{
+    win::HWND window = win::CreateGameWindow("InputSDLTest", "input", 320, 240, win::WindowHidden);
+    ASSERT_NE(window, nullptr) << win::getLastError();
+    ASSERT_EQ(input_init(window, INPUT_INIT_KEYBOARD | INPUT_INIT_MOUSE | INPUT_INIT_JOYSTICKS), 1);
+    input_set_acquired(true);
+    input_set_mouse_limits(320, 240, -2);
+    input_set_mouse_position(160, 120, -2);
+    for (int frame = 0; frame < 3; ++frame)
+        input_update();
+    EXPECT_FALSE(anyCodeDown());
+    int dx = 1, dy = 1;
+    input_get_mouse_state(nullptr, nullptr, &dx, &dy, -2);
+    EXPECT_EQ(dx, 0);
+    EXPECT_EQ(dy, 0);
+    input_shutdown();
+    // Starts again after a shutdown, as a restart of the devices does.
+    EXPECT_EQ(input_init(window, INPUT_INIT_MOUSE), 1);
+    input_update();
+    input_shutdown();
+    win::DestroyWindow(window);
+}
+
+TEST_F(InputSDLTest, WithoutAWindowKeyboardAndMouseStayClosed)
+{
+    ASSERT_EQ(input_init(nullptr, INPUT_INIT_KEYBOARD | INPUT_INIT_MOUSE), 1);
+    EXPECT_EQ(input_update(), INPUT_OK);
+    EXPECT_FALSE(anyCodeDown());
+}
+
+} // namespace

@@ -1,0 +1,122 @@
+// The window's message pump under SDL's offscreen driver.
+#include "platform/win/Window.h"
+#include "platform/win/Clock.h"
+#include "platform/win/sdl/WindowSDL.h"
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace
+{
+std::vector<win::MSG> dispatched;
+
+win::LRESULT recordingProc(win::HWND window, unsigned int message, win::WPARAM wParam, win::LPARAM lParam)
+{
+    dispatched.push_back({window, message, wParam, lParam});
+    return 0;
+}
+
+class WindowTest : public ::testing::Test
+{
+  protected:
+    void SetUp() override
+    {
+        dispatched.clear();
+        window = win::CreateGameWindow("WindowTest", "WindowTest", 32, 32, win::WindowHidden);
+        ASSERT_NE(window, nullptr) << win::getLastError();
+        win::SetWindowProc(window, recordingProc);
+    }
+    void TearDown() override { win::DestroyWindow(window); }
+
+    // Pumps as the shell does; false once the window is closing.
+    bool pump()
+    {
+        win::MSG message;
+        while (win::PeekMessage(&message, window))
+        {
+            if (win::GetMessage(&message, window) <= 0)
+                return false;
+            win::TranslateMessage(&message);
+            win::DispatchMessage(&message);
+        }
+        return true;
+    }
+
+    void pushKey(SDL_Keycode key, SDL_Scancode scancode)
+    {
+        SDL_Event event{};
+        event.type = SDL_KEYDOWN;
+        event.key.windowID = SDL_GetWindowID(win::sdlWindowOf(window));
+        event.key.keysym.sym = key;
+        event.key.keysym.scancode = scancode;
+        SDL_PushEvent(&event);
+    }
+
+    win::HWND window = nullptr;
+};
+} // namespace
+
+TEST_F(WindowTest, KeysBecomeKeyDownsAndControlKeysAlsoCharacters)
+{
+    pushKey(SDLK_LEFT, SDL_SCANCODE_LEFT);
+    pushKey(SDLK_ESCAPE, SDL_SCANCODE_ESCAPE);
+    SDL_Event text{};
+    text.type = SDL_TEXTINPUT;
+    text.text.windowID = SDL_GetWindowID(win::sdlWindowOf(window));
+    strcpy(text.text.text, "\xc3\xa4"); // a-umlaut
+    SDL_PushEvent(&text);
+    ASSERT_TRUE(pump());
+
+    std::vector<std::pair<unsigned int, win::WPARAM>> seen;
+    for (const win::MSG &m : dispatched)
+        seen.push_back({m.message, m.wParam});
+    std::vector<std::pair<unsigned int, win::WPARAM>> expected = {
+        {win::WM_KEYDOWN, win::VK_LEFT},
+        {win::WM_KEYDOWN, win::VK_ESCAPE},
+        {win::WM_CHAR, 27},
+        {win::WM_CHAR, 0xE4},
+    };
+    EXPECT_EQ(seen, expected);
+}
+
+TEST_F(WindowTest, FocusAndMinimiseBecomeActivate)
+{
+    win::PostMessage(window, win::WM_ACTIVATE, win::WA_INACTIVE | 0x10000, 0);
+    ASSERT_TRUE(pump());
+    ASSERT_EQ(dispatched.size(), 1u);
+    EXPECT_EQ(dispatched[0].message, win::WM_ACTIVATE);
+    EXPECT_EQ(win::hiWord(dispatched[0].wParam), 1);
+}
+
+TEST_F(WindowTest, ClosingEndsThePump)
+{
+    SDL_Event close{};
+    close.type = SDL_WINDOWEVENT;
+    close.window.event = SDL_WINDOWEVENT_CLOSE;
+    close.window.windowID = SDL_GetWindowID(win::sdlWindowOf(window));
+    SDL_PushEvent(&close);
+    EXPECT_FALSE(pump());
+}
+
+TEST_F(WindowTest, WindowIsFoundByClassAndTitleUntilDestroyed)
+{
+    EXPECT_TRUE(win::FindWindow("WindowTest", "WindowTest"));
+    EXPECT_FALSE(win::FindWindow("WindowTest", "Other"));
+    win::DestroyWindow(window);
+    EXPECT_FALSE(win::FindWindow("WindowTest", "WindowTest"));
+    window = win::CreateGameWindow("WindowTest", "WindowTest", 32, 32, win::WindowHidden);
+}
+
+TEST(Clock, ManualClockAndSleep)
+{
+    win::setManualTime(5000);
+    EXPECT_EQ(win::timeGetTime(), 5000u);
+    win::Sleep(15);
+    EXPECT_EQ(win::timeGetTime(), 5015u);
+    win::clearManualTime();
+    uint32_t before = win::timeGetTime();
+    win::Sleep(2);
+    EXPECT_GE(win::timeGetTime() - before, 2u);
+}
