@@ -10,10 +10,12 @@
 #include "core/StandardPackage.h"
 #include "core/Timer.h"
 #include "core/ZipPackage.h"
+#include "gui/Wexel.h"
 #include "game/CommandLine.h"
 #include "game/LoggerSink.h"
 #include "game/OptionApplier.h"
 #include "game/Shell.h"
+#include "game/ShellGui.h"
 #include "game/ShellOptions.h"
 #include "game/Version.h"
 #include "game/WindowHook.h"
@@ -65,6 +67,7 @@ struct Session
     bool compileOnly = false;
     std::unique_ptr<LoggerSink> loggerSink;
     IVrell3D *engine = nullptr;
+    ShellGui gui;
 };
 
 // The input devices report into the game's log.
@@ -229,11 +232,14 @@ bool startUp(Session &session, const std::vector<std::string> &commandLine)
         camera->setUpVector(0, 0, 1);
     else
         camera->setUpVector(0, 1, 0);
-    // 15. GUI toolkit with its driver and fonts; model and video services.
+    // 15. GUI toolkit with its driver and default font; interface fonts and
+    //     images, model and video services.
+    session.gui = startGui(engine, screenWidth, screenHeight, clampMouseSensitivity(options.mouseSensitivity));
     // 16. Console window as the logger's listener, logger levels, banner.
     OptionApplier::applyLoggerOptions();
     logVersionBanner();
     // 17. Cursors.
+    startCursors(session.gui.gui, options);
     // 18. Sound.
     // 19. Part types, the Game, the GameUI, unit types, the first camera,
     //     Game::newGame.
@@ -267,6 +273,7 @@ void runMainLoop(Session &session)
     {
         // 1. Yield; the GUI reads cursors and buttons.
         win::Sleep(0);
+        session.gui.gui->UpdateMice();
         // 2-3. Catch-up and game ticks.
         gameTimeBase = catchUpGameTimeBase(gameTimeBase, static_cast<unsigned int>(frameTime));
         int ticks = takePendingTicks(gameTimeBase, static_cast<unsigned int>(frameTime));
@@ -307,7 +314,7 @@ void runMainLoop(Session &session)
         // 11. Combat subwindows; the console on top.
         // 12. Wexel::Run with at most 200 ms.
         int guiStep = std::min(frameTime - lastGuiTime, 200);
-        (void)guiStep;
+        session.gui.gui->Run(guiStep);
         lastGuiTime = frameTime;
         // 13. Frame-rate overlays.
         // 14. The console gets the lines logged since the last pass.
@@ -379,6 +386,7 @@ void shutDown(Session &session)
     // 4. Script manager, random table, interface fonts and images.
     // 5. Unit types and actors, part types.
     // 6. Sound mixer and library, console window, Wexel and its driver.
+    stopGui(session.gui);
     // 7. Input devices; the engine instance.
     input_shutdown();
     engineScene = nullptr;
