@@ -23,9 +23,13 @@ int stepTimer(int &left, int duration, int elapsedMs)
     return duration > 0 ? left * 100 / duration : 0;
 }
 
-float shareDone(int left, int duration)
+// The first count * (1 - left / duration) of count things, in integers so
+// that a share that is reached exactly is never lost to rounding.
+size_t shareDone(size_t count, int left, int duration)
 {
-    return duration > 0 ? 1.0f - static_cast<float>(left) / static_cast<float>(duration) : 1.0f;
+    if (duration <= 0)
+        return count;
+    return count * static_cast<size_t>(duration - left) / static_cast<size_t>(duration);
 }
 } // namespace
 
@@ -283,13 +287,12 @@ bool WexelWindow::UpdateEffects(int elapsedMs)
     if (typingLeft >= 1)
     {
         stepTimer(typingLeft, typingDuration, elapsedMs);
-        float done = shareDone(typingLeft, typingDuration);
         bool changed = false;
         for (WexelButton *button : buttonList)
         {
             std::string full = button->GetFullText();
-            auto shown = static_cast<size_t>(static_cast<float>(full.size()) * done);
-            changed |= button->SetText(full.substr(0, shown).c_str());
+            changed |=
+                button->SetText(full.substr(0, shareDone(full.size(), typingLeft, typingDuration)).c_str());
         }
         if (changed && !report(WEXEL_EFFECT_TYPING))
             return false;
@@ -297,11 +300,10 @@ bool WexelWindow::UpdateEffects(int elapsedMs)
     if (rowsLeft >= 1)
     {
         stepTimer(rowsLeft, rowsDuration, elapsedMs);
-        float done = shareDone(rowsLeft, rowsDuration);
         std::vector<WexelButton *> rows = buttonList;
         std::stable_sort(rows.begin(), rows.end(),
                          [](WexelButton *a, WexelButton *b) { return a->GetY() < b->GetY(); });
-        auto shown = static_cast<size_t>(static_cast<float>(rows.size()) * done);
+        size_t shown = shareDone(rows.size(), rowsLeft, rowsDuration);
         for (size_t i = 0; i < rows.size(); ++i)
         {
             std::string full = rows[i]->GetFullText();
