@@ -39,6 +39,12 @@ void WexelTest::frame(int x, int y, unsigned buttons, std::vector<int> keys, int
     devices.setFrame(next);
     devices.moveCursor(x, y);
     input_update();
+    if (!drawFrames)
+    {
+        wexel->UpdateEffects(ms);
+        wx_update();
+        return;
+    }
     wexel->Run(ms);
     engine->engine->getScene()->render(true);
 }

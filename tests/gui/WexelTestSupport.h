@@ -20,6 +20,8 @@ class WexelTest : public ::testing::Test
     // Clicks at (x, y): hover, press, release.
     void click(int x, int y);
 
+    // Off: frames run the effects and the input step only.
+    bool drawFrames = true;
     input::ScriptedInput devices;
     std::unique_ptr<EngineGui> engine;
     std::unique_ptr<Wexel> wexel;
