@@ -335,6 +335,24 @@ void wx_set_window_background(wx_window *window, IVrell3D_Material *background)
 {
     window->background = background;
 }
+namespace
+{
+// Windows and buttons keep their texture coordinates in fields of the same names.
+template <typename Record> void setTextureCoords(Record *record, float u, float v, float u_span, float v_span)
+{
+    record->tex_u = u;
+    record->tex_v = v;
+    record->u_span = u_span;
+    record->v_span = v_span;
+    record->wrap_texture = 1;
+}
+} // namespace
+
+void wx_set_window_texture_coords(wx_window *window, float u, float v, float u_span, float v_span)
+{
+    setTextureCoords(window, u, v, u_span, v_span);
+}
+
 void wx_set_only_active_window(wx_window *window)
 {
     wx_core.only_active_window = window;
@@ -506,6 +524,11 @@ void wx_set_button_transparency(wx_button *button, float percent)
 void wx_set_button_angle(wx_button *button, float angle)
 {
     button->angle = angle;
+}
+
+void wx_set_button_texture_coords(wx_button *button, float u, float v, float u_span, float v_span)
+{
+    setTextureCoords(button, u, v, u_span, v_span);
 }
 
 void wx_set_button_callback(wx_button *button, int kind, wx_callback function, void *data)

@@ -163,6 +163,9 @@ void wx_set_window_react_mask(wx_window *window, uint8_t mask);
 void wx_set_window_movable(wx_window *window, bool movable);
 void wx_set_window_transparency(wx_window *window, float percent);
 void wx_set_window_background(wx_window *window, IVrell3D_Material *background);
+// Sets the background's texture offset and span; from then on the texture
+// repeats (wrap_texture).
+void wx_set_window_texture_coords(wx_window *window, float u, float v, float u_span, float v_span);
 void wx_set_only_active_window(wx_window *window);
 wx_window *wx_get_only_active_window();
 
@@ -194,6 +197,8 @@ void wx_disable_button(wx_button *button);
 void wx_set_button_event_mask(wx_button *button, uint32_t mask);
 void wx_set_button_transparency(wx_button *button, float percent);
 void wx_set_button_angle(wx_button *button, float angle);
+// As wx_set_window_texture_coords, for the button's images.
+void wx_set_button_texture_coords(wx_button *button, float u, float v, float u_span, float v_span);
 // kind is one event value (WX_EVENT_CLICK .. WX_EVENT_HOLD); a null function
 // does nothing when raised.
 void wx_set_button_callback(wx_button *button, int kind, wx_callback function, void *data);

@@ -1,6 +1,7 @@
 // Fonts of the GUI driver: bitmap font files and ".nqf" system font
 // definitions, their measures, sharing of engine fonts, and their rebuild
 // for a new engine generation.
+#include "core/Parser.h"
 #include "gui/BitmapFontFile.h"
 #include "gui/WexelCore.h"
 #include "gui/WexelVrellDriver.h"
@@ -11,101 +12,9 @@
 #include <cctype>
 #include <charconv>
 #include <cstring>
-#include <map>
 
 namespace
 {
-// [SECTION] Font definitions
-// Key = value lines with "//" remarks, gathered into named groups between
-// braces (a name line, then a line beginning with "{"); a group header
-// "name : base" starts as a copy of the earlier group base. Only the top
-// level and its groups are kept: that is all a font definition has.
-struct Definition
-{
-    std::map<std::string, std::string> values;
-    std::map<std::string, std::map<std::string, std::string>> groups;
-};
-
-std::string trim(const std::string &text)
-{
-    const char *blanks = " \t\r\n";
-    size_t first = text.find_first_not_of(blanks);
-    if (first == std::string::npos)
-        return "";
-    return text.substr(first, text.find_last_not_of(blanks) - first + 1);
-}
-
-Definition readDefinition(const std::vector<unsigned char> &data)
-{
-    std::vector<std::string> lines;
-    std::string line;
-    for (size_t i = 0; i <= data.size(); ++i)
-    {
-        if (i == data.size() || data[i] == '\n')
-        {
-            size_t remark = line.find("//");
-            if (remark != std::string::npos)
-                line.resize(remark);
-            line = trim(line);
-            if (!line.empty())
-                lines.push_back(line);
-            line.clear();
-        }
-        else if (data[i] != '\r' && data[i] != 0)
-            line.push_back(static_cast<char>(data[i]));
-    }
-    Definition definition;
-    // Depth 0 is the top level, depth 1 a group of it; deeper values are dropped.
-    std::map<std::string, std::string> *current = &definition.values;
-    int depth = 0;
-    for (size_t i = 0; i < lines.size(); ++i)
-    {
-        const std::string &text = lines[i];
-        bool header = i + 1 < lines.size() && lines[i + 1][0] == '{';
-        if (header)
-        {
-            ++i;
-            ++depth;
-            std::string name = text, base;
-            size_t colon = text.find(':');
-            if (colon != std::string::npos && !trim(text.substr(0, colon)).empty())
-            {
-                name = trim(text.substr(0, colon));
-                base = trim(text.substr(colon + 1));
-            }
-            if (depth == 1)
-            {
-                std::map<std::string, std::string> group;
-                auto inherited = definition.groups.find(base);
-                if (!base.empty() && inherited != definition.groups.end())
-                    group = inherited->second;
-                definition.groups[name] = group;
-                current = &definition.groups[name];
-            }
-            else
-                current = nullptr;
-            continue;
-        }
-        if (text[0] == '}')
-        {
-            if (depth == 0)
-                break;
-            --depth;
-            current = depth == 0 ? &definition.values : nullptr;
-            continue;
-        }
-        if (text == "{")
-            continue;
-        size_t equals = text.find('=');
-        if (current == nullptr || equals == std::string::npos || text[0] == '<')
-            continue;
-        std::string key = trim(text.substr(0, equals));
-        if (!key.empty())
-            (*current)[key] = trim(text.substr(equals + 1));
-    }
-    return definition;
-}
-
 int toInt(const std::string &text, int fallback)
 {
     int value = 0;
@@ -283,20 +192,24 @@ WexelVrellFont *WexelVrellDriver::loadSystemFont(const char *fileName)
 {
     std::vector<unsigned char> data;
     readFile(fileName, data); // a missing definition gives a font of size 0
-    Definition definition = readDefinition(data);
+    // The definition's top level, with a group per language that overrides it.
+    norquell::editor::Parser definition(false, false);
+    definition.readText(std::string_view(reinterpret_cast<const char *>(data.data()), data.size()),
+                        fileName ? fileName : "");
+    const norquell::editor::ParserGroup &root = definition.getRootGroup();
     auto top = [&](const char *key, const char *fallback)
     {
-        auto found = definition.values.find(key);
-        return found != definition.values.end() ? found->second : std::string(fallback);
+        std::string defaultValue = fallback;
+        return std::string(root.getValueWithDefault(key, defaultValue));
     };
-    std::map<std::string, std::string> language;
-    auto group = definition.groups.find(languageCode);
-    if (!languageCode.empty() && group != definition.groups.end())
-        language = group->second;
+    const norquell::editor::ParserGroup *language =
+        !languageCode.empty() && root.hasSubGroup(languageCode) ? &root.getSubGroup(languageCode) : nullptr;
     auto localised = [&](const char *key, const char *fallback)
     {
-        auto found = language.find(key);
-        return found != language.end() ? found->second : top(key, fallback);
+        std::string missing;
+        if (language != nullptr && !language->getValueWithDefault(key, missing).empty())
+            return std::string(language->getValue(key));
+        return top(key, fallback);
     };
 
     auto font = std::make_unique<WexelVrellFont>();

@@ -1,7 +1,7 @@
 // Shared pieces of the GUI tests.
 #include "tests/gui/GuiTestSupport.h"
 
-#include <stb_image_write.h>
+#include "platform/engine/World.h"
 
 #include <algorithm>
 
@@ -41,18 +41,13 @@ void LogCapture::clear()
 std::vector<unsigned char> solidPng(int width, int height, unsigned char r, unsigned char g, unsigned char b,
                                     unsigned char a)
 {
-    std::vector<unsigned char> pixels;
+    vrell::Image image;
+    image.width = width;
+    image.height = height;
     for (int i = 0; i < width * height; ++i)
-        pixels.insert(pixels.end(), {r, g, b, a});
+        image.rgba.insert(image.rgba.end(), {r, g, b, a});
     std::vector<unsigned char> png;
-    stbi_write_png_to_func(
-        [](void *context, void *data, int size)
-        {
-            auto *out = static_cast<std::vector<unsigned char> *>(context);
-            out->insert(out->end(), static_cast<unsigned char *>(data),
-                        static_cast<unsigned char *>(data) + size);
-        },
-        &png, width, height, 4, pixels.data(), width * 4);
+    vrell::encodePng(image, png);
     return png;
 }
 
@@ -132,10 +127,11 @@ EngineGui::EngineGui(const char *renderer, int width, int height, input::Scripte
 {
     setenv("VARN_RENDERER", renderer, 1);
     engine = IVrell3D::Create_Vrell3D_Interface(true, &files, nullptr);
-    unsetenv("VARN_RENDERER");
     engine->setWindowClassName("VarnGuiTest");
     engine->setWindowTitle(renderer);
-    if (!engine->createWindowedRenderer(width, height, false))
+    bool created = engine->createWindowedRenderer(width, height, false);
+    unsetenv("VARN_RENDERER");
+    if (!created)
     {
         ADD_FAILURE() << engine->getErrorString();
         return;

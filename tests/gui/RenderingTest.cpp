@@ -7,6 +7,8 @@
 #include "gui/WexelVrellDriver.h"
 #include "platform/engine/IVrell3D.h"
 
+#include <memory>
+
 namespace
 {
 using Pixel = std::vector<int>;
@@ -258,6 +260,20 @@ TEST_F(RenderRules, StatesAlphaClipAndCursors)
     EXPECT_FLOAT_EQ(calls[0].width, 50);
     EXPECT_FLOAT_EQ(calls[0].u2, 0.5f);
     EXPECT_FLOAT_EQ(calls[1].x, 112) << "text is not clipped";
+    EXPECT_FALSE(calls[0].wrap);
+
+    // A texture offset and span repeat the texture, under the clip.
+    wx_set_button_texture_coords(button, 0.5f, 0, 2, 1);
+    calls = draw();
+    EXPECT_TRUE(calls[0].wrap);
+    EXPECT_FLOAT_EQ(calls[0].u1, 0.5f);
+    EXPECT_FLOAT_EQ(calls[0].u2, 1.5f);
+    wx_set_window_texture_coords(window, 0, 0, 3, 3);
+    wx_set_window_background(window, image->GetEngineImage());
+    calls = draw();
+    EXPECT_TRUE(calls[0].wrap);
+    EXPECT_FLOAT_EQ(calls[0].v2, 3.0f);
+    wx_set_window_background(window, nullptr);
 
     // A cursor is drawn only with a controller, 32 x 32 units at its position plus hot spot.
     wx_delete_button(button);
@@ -285,4 +301,18 @@ TEST_F(RenderRules, DebugDrawOutlinesEvenHiddenWindows)
     EXPECT_FLOAT_EQ(calls[1].height, 1.0f);
     wx_set_debug_draw(false);
     EXPECT_TRUE(draw().empty());
+}
+
+TEST_F(RenderRules, SystemFontsGetWideTextInTheWindowsCodePage)
+{
+    gui->files.put("Data/Fonts/menu.nqf", "name = DejaVu Sans\nheight = 16\nline_height = 18\n");
+    std::unique_ptr<IWexelFont> system(gui->driver->LoadFont("Data/Fonts/menu.nqf"));
+    wx_button *button = wx_create_button(window, WX_TEXT_BUTTON, 0, 0, 200, 40, true);
+    IVrell3D_Font *engineFont = static_cast<WexelVrellFont *>(system.get())->GetEngineFont();
+    wx_set_button_text_style(button, engineFont, {1, 1, 1}, 1, 1, "5 \x80 \xe9", 0, 18, 0, 0);
+    auto calls = draw();
+    ASSERT_EQ(calls.size(), 1u);
+    EXPECT_EQ(calls[0].kind, Vrell3D_DrawCall::Kind::WideText);
+    EXPECT_EQ(calls[0].text, u"5 \u20ac \u00e9");
+    wx_delete_button(button);
 }
