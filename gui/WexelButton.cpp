@@ -184,16 +184,12 @@ void WexelButton::SetClip(float left, float top, float right, float bottom)
 
 void WexelButton::SetTextureOffset(float u, float v)
 {
-    core->tex_u = u;
-    core->tex_v = v;
-    core->wrap_texture = 1;
+    wx_set_button_texture_coords(core, u, v, core->u_span, core->v_span);
 }
 
 void WexelButton::SetTextureSpan(float uSpan, float vSpan)
 {
-    core->u_span = uSpan;
-    core->v_span = vSpan;
-    core->wrap_texture = 1;
+    wx_set_button_texture_coords(core, core->tex_u, core->tex_v, uSpan, vSpan);
 }
 
 void WexelButton::SetHotkey(int key1, int key2, int key3)

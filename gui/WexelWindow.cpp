@@ -162,16 +162,12 @@ void WexelWindow::SetBackgroundImage(IWexelImage *image)
 
 void WexelWindow::SetBackgroundScroll(float u, float v)
 {
-    core->tex_u = u;
-    core->tex_v = v;
-    core->wrap_texture = 1;
+    wx_set_window_texture_coords(core, u, v, core->u_span, core->v_span);
 }
 
 void WexelWindow::SetBackgroundRepeat(float uSpan, float vSpan)
 {
-    core->u_span = uSpan;
-    core->v_span = vSpan;
-    core->wrap_texture = 1;
+    wx_set_window_texture_coords(core, core->tex_u, core->tex_v, uSpan, vSpan);
 }
 
 void WexelWindow::RestoreBackground()
