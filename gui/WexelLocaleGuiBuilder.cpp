@@ -16,6 +16,23 @@
 
 using game::KRLocaleManager;
 
+namespace
+{
+// Writes (mode "wb") or appends ("ab") one line; a file that cannot be
+// written is a warning of the entry that wanted it.
+void writeLine(const std::string &fileName, const char *mode, const std::string &line, const char *entry)
+{
+    FILE *file = fopen(fileName.c_str(), mode);
+    if (file == nullptr)
+    {
+        Logger::getInstance()->warning(std::string(entry) + " - Could not write " + fileName);
+        return;
+    }
+    fputs((line + "\n").c_str(), file);
+    fclose(file);
+}
+} // namespace
+
 struct WexelLocaleGuiBuilder::Impl
 {
     Wexel *wexel = nullptr;
@@ -27,17 +44,8 @@ struct WexelLocaleGuiBuilder::Impl
 
     void reportMissing(const std::string &key) const
     {
-        if (!logMissingKeys)
-            return;
-        FILE *file = fopen(missingKeyFile.c_str(), "ab");
-        if (file == nullptr)
-        {
-            Logger::getInstance()->warning("WexelLocaleGuiBuilder::GetLocaleString - Could not write " +
-                                           missingKeyFile);
-            return;
-        }
-        fprintf(file, "%s = \n", key.c_str());
-        fclose(file);
+        if (logMissingKeys)
+            writeLine(missingKeyFile, "ab", key + " = ", "WexelLocaleGuiBuilder::GetLocaleString");
     }
 };
 
@@ -97,15 +105,7 @@ void WexelLocaleGuiBuilder::SetMissingKeyLog(bool enable, const std::string &fil
     impl->logMissingKeys = enable;
     if (!enable)
         return;
-    FILE *file = fopen(fileName.c_str(), "wb");
-    if (file == nullptr)
-    {
-        Logger::getInstance()->warning("WexelLocaleGuiBuilder::SetMissingKeyLog - Could not write " +
-                                       fileName);
-        return;
-    }
-    fputs("// Missing locales\n", file);
-    fclose(file);
+    writeLine(fileName, "wb", "// Missing locales", "WexelLocaleGuiBuilder::SetMissingKeyLog");
 }
 
 // [SECTION] Lookups
