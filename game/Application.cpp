@@ -10,7 +10,6 @@
 #include "core/StandardPackage.h"
 #include "core/Timer.h"
 #include "core/ZipPackage.h"
-#include "gui/Wexel.h"
 #include "game/CommandLine.h"
 #include "game/LoggerSink.h"
 #include "game/OptionApplier.h"
@@ -19,6 +18,7 @@
 #include "game/ShellOptions.h"
 #include "game/Version.h"
 #include "game/WindowHook.h"
+#include "gui/Wexel.h"
 #include "platform/engine/IVrell3D.h"
 #include "platform/input/InputDevices.h"
 #include "platform/win/Clock.h"
@@ -234,7 +234,8 @@ bool startUp(Session &session, const std::vector<std::string> &commandLine)
         camera->setUpVector(0, 1, 0);
     // 15. GUI toolkit with its driver and default font; interface fonts and
     //     images, model and video services.
-    session.gui = startGui(engine, screenWidth, screenHeight, clampMouseSensitivity(options.mouseSensitivity));
+    session.gui =
+        startGui(engine, screenWidth, screenHeight, clampMouseSensitivity(options.mouseSensitivity));
     // 16. Console window as the logger's listener, logger levels, banner.
     OptionApplier::applyLoggerOptions();
     logVersionBanner();
