@@ -66,8 +66,7 @@ TEST_F(WexelTest, CursorImageStatesShowOnlyTheCurrentState)
     EXPECT_EQ(wexel->GetCursorController(9), 0);
     wexel->SetCursorImageState(0, -1);
     EXPECT_TRUE(log.contains("Wexel::SetCursorController - Cursor number out of bounds."));
-    EXPECT_TRUE(
-        log.contains("Wexel::SetCursorImageState - Cursor state number is out of supported range."));
+    EXPECT_TRUE(log.contains("Wexel::SetCursorImageState - Cursor state number is out of supported range."));
 }
 
 TEST_F(WexelTest, TextWidgetsWithoutDefaultFontWarnAndShowNoText)
