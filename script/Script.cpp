@@ -59,7 +59,10 @@ Script::Script() : commandIds(allocated), intData(allocated), stringData(allocat
     addCommand(ScriptKeyword::names[ScriptKeyword::Null], nullptr);
 }
 
-Script::~Script() = default;
+Script::~Script()
+{
+    detachProcesses();
+}
 
 void Script::setExternals(std::shared_ptr<const ScriptCommandTable> table, IScriptProcessor *commandProcessor)
 {
@@ -89,6 +92,7 @@ ScriptProcess *Script::createNewProcess(std::string_view startSub)
 {
     auto *process = new ScriptProcess();
     process->script = this;
+    processes.push_back(process);
     int position = getSubPosition(startSub);
     if (position == -1)
     {

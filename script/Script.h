@@ -85,6 +85,13 @@ class Script
     // Resolves goto and call targets; run once at endScript.
     void optimizeJumps();
 
+    // [SECTION] running (ScriptInterpreter.cpp)
+    // One slice of the process: runs until it finishes, a game command asks
+    // for a pause (only when allowPause), or the step limit cuts the slice.
+    void run(ScriptProcess *process, bool allowPause);
+    // Processes made by createNewProcess that still exist.
+    int getProcessCount() const { return static_cast<int>(processes.size()); }
+
     // [SECTION] lookups
     int getSubPosition(std::string_view subName) const;
     bool hasSub(std::string_view subName) const { return getSubPosition(subName) != -1; }
@@ -139,6 +146,9 @@ class Script
     static void deleteAllGlobalVariables();
     // The global of that hash, or null (the interpreter's lookup).
     static ScriptVariable *findGlobalVariable(int hash);
+    // Changes whenever a global is added or removed, so that cached
+    // pointers to globals can tell they are still good; never 0.
+    static unsigned getGlobalGeneration() { return globalGeneration; }
     // Stores a new global under the hash (the compiler's declarations).
     static ScriptVariable *addGlobalVariable(int hash, std::unique_ptr<ScriptVariable> variable);
 
@@ -150,6 +160,13 @@ class Script
     static constexpr int maxSize = 1 << 20;
 
   private:
+    friend struct ScriptInterpreter;
+    friend class ScriptProcess;
+    // A script deleted while processes still run it stops them (finished,
+    // no script) with a log line, so none is left on freed commands.
+    void detachProcesses();
+    void forgetProcess(ScriptProcess *process);
+
     // [SECTION] compiler internals (ScriptCompiler.cpp)
     void growArrays();
     void clearSlot(int position);
@@ -202,6 +219,8 @@ class Script
     const char *reportWord = nullptr;
     const char *reportData = nullptr;
     bool sizeLimitReported = false;
+    std::vector<ScriptProcess *> processes;
+    static inline unsigned globalGeneration = 1;
 };
 
 // Splits at commas, trims blanks and tabs and appends the non-empty pieces;

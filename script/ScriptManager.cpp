@@ -106,36 +106,3 @@ void ScriptManager::deleteScript(Script *script)
             break;
         }
 }
-
-// File form without external preprocessing: the name is resolved and the file
-// read and parsed as it is.
-void ScriptManager::loadScripts(const char *fileName, const char *relativeTo, bool reload)
-{
-    if (!fileName)
-        return;
-    std::string name(fileName);
-    for (char &c : name)
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    if (relativeTo && name.rfind("data/", 0) != 0)
-    {
-        std::string base(relativeTo);
-        size_t slash = base.rfind('/');
-        name = ((slash == std::string::npos) ? std::string() : base.substr(0, slash + 1)) + name;
-    }
-    Logger::getInstance()->debug("About to load script files:");
-    Logger::getInstance()->debug(name);
-
-    ScriptLoadState &state = scriptLoadState();
-    std::string text;
-    if (!readScriptFile(name, text))
-    {
-        std::string saved = state.currentFileName;
-        state.setFileName(name);
-        reportAtLine("Could not open script file.", 0, true);
-        state.currentFileName = saved;
-        return;
-    }
-    loadScripts(name.c_str(), text.data(), static_cast<int>(text.size()), reload);
-    Logger::getInstance()->debug("Script files load done for:");
-    Logger::getInstance()->debug(name);
-}

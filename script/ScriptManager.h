@@ -82,9 +82,15 @@ class ScriptManager
     // [SECTION] loading (ScriptLoader.cpp)
     // Parses text as the contents of the named file.
     void loadScripts(const char *fileName, const char *text, int length, bool reload);
-    // Loads a file by name, relative to another file's directory unless it
-    // begins with "data/".
+    // [SECTION] files (ScriptFiles.cpp)
+    // Loads a file by name (lower-cased), relative to another file's
+    // directory unless it begins with "data/", through its ".krps" file,
+    // which is made first when it is older than the source.
     void loadScripts(const char *fileName, const char *relativeTo, bool reload);
+    // Loads again every file whose source changed since its load; returns
+    // their number. Processes of replaced scripts are stopped, with a log line.
+    int reload();
+    std::string getStatusInfo() const;
     // One statement; false when it is neither a file-level word nor a command.
     bool loadMemoryScripts(const char *fileName, const char *word, const char *data, bool reload,
                            Script **currentScript, int line, ScriptBlockState &state);

@@ -39,6 +39,8 @@ ScriptProcess::~ScriptProcess()
             "ScriptProcess - User stack not empty at delete although process has finished.");
     if (current == this)
         current = nullptr;
+    if (script)
+        script->forgetProcess(this);
 }
 
 void ScriptProcess::error(const char *text)

@@ -116,6 +116,7 @@ class ScriptProcess
 
   private:
     friend class Script;
+    friend struct ScriptInterpreter;
 
     // The stacks are contiguous words: steady ticks push and pop without
     // allocating once they have grown.

@@ -46,4 +46,8 @@ struct VariableReference
     // 0 a global, k | scriptLocalVariableBit a local, else a sharedLocal position.
     int indexReference = 0;
     bool indexFromLastValue = false;
+    // The interpreter's cache of the global of nameHash; valid while the
+    // global table's generation is cachedGeneration (0: nothing cached).
+    ScriptVariable *cachedVariable = nullptr;
+    unsigned cachedGeneration = 0;
 };

@@ -37,12 +37,14 @@ ScriptVariable *Script::addGlobalVariable(int hash, std::unique_ptr<ScriptVariab
 {
     auto &slot = globalTable()[hash];
     slot = std::move(variable);
+    globalGeneration = (globalGeneration == ~0u) ? 1 : globalGeneration + 1;
     return slot.get();
 }
 
 void Script::deleteAllGlobalVariables()
 {
     globalTable().clear();
+    globalGeneration = (globalGeneration == ~0u) ? 1 : globalGeneration + 1;
 }
 
 bool Script::setGlobalIntVariableValue(std::string_view varName, int value)

@@ -285,9 +285,10 @@ TEST(ScriptLoader, ImportsLoadRelativeFilesOnceAndReportCycles)
 {
     ManagerScope manager;
     MemoryFiles files;
-    files.files["data/a.krs"] = "import b.krs\nscript a\nendScript\n";
-    files.files["data/b.krs"] = "import \"a.krs\"\nimport data/c.krs\nscript b\nendScript\n";
-    files.files["data/c.krs"] = "script c\nendScript\n";
+    // Files in a package are read as their preprocessed ".krps" form.
+    files.files["data/a.krps"] = "import b.krs\nscript a\nendScript\n";
+    files.files["data/b.krps"] = "import \"a.krs\"\nimport data/c.krs\nscript b\nendScript\n";
+    files.files["data/c.krps"] = "script c\nendScript\n";
     manager->setFileSource(&files);
     LogCapture log;
     manager->loadScripts("Data/A.krs", nullptr, false);
@@ -302,13 +303,13 @@ TEST(ScriptLoader, ImportsThatNeverRepeatANameStopAtTheDepthLimit)
     ManagerScope manager;
     MemoryFiles files;
     // "./a.krs" names the same text under a new name each time.
-    files.files["a.krs"] = "import ./a.krs\n";
+    files.files["a.krps"] = "import ./a.krs\n";
     manager->setFileSource(&files);
     LogCapture log;
     std::string name = "a.krs";
     for (int i = 0; i < 100; ++i)
     {
-        files.files["./" + name] = "import ./a.krs\n";
+        files.files["./" + name.substr(0, name.size() - 4) + ".krps"] = "import ./a.krs\n";
         name = "./" + name;
     }
     manager->loadScripts("a.krs", nullptr, false);

@@ -1,0 +1,52 @@
+// Compiles arbitrary text as a script file and runs every sub of the scripts
+// it produced for a few slices, through a processor that pauses and sets values.
+#include "script/IScriptProcessor.h"
+#include "script/Script.h"
+#include "script/ScriptManager.h"
+#include "script/ScriptProcess.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+
+namespace
+{
+const char *const commandNames[] = {"waitTicks", "setValue", "setSpeed", "stop", "__reserved_no_command"};
+const int commandTypes[] = {1, 1, 3, 0, 0};
+
+class FuzzCommands final : public IScriptProcessor
+{
+  public:
+    bool process(ScriptProcess *process, int command, int n, const char *, CheckedIntValue *value) override
+    {
+        if (command == 1)
+            *value = n;
+        else if (command == 3)
+            process->setFinished(true);
+        return command == 0;
+    }
+};
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    FuzzCommands commands;
+    ScriptManager *manager = ScriptManager::getInstance();
+    manager->setKeywords(5, commandNames, commandTypes);
+    manager->setProcessor(&commands);
+    manager->loadScripts("fuzz.krs", reinterpret_cast<const char *>(data), static_cast<int>(size), false);
+    for (const char *name : {"s", "main", "demo", "a", "b", "t"})
+        if (Script *script = manager->getScript(name))
+        {
+            const auto subs = script->getSubs();
+            for (const auto &sub : subs)
+            {
+                std::unique_ptr<ScriptProcess> process(script->createNewProcess(sub.first));
+                for (int slice = 0; slice < 3 && !process->isFinished(); ++slice)
+                    script->run(process.get(), slice != 1);
+            }
+        }
+    ScriptManager::cleanInstance();
+    Script::deleteAllGlobalVariables();
+    return 0;
+}

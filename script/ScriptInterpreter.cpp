@@ -1,0 +1,1189 @@
+// The interpreter: one slice of a script process over the compiled arrays.
+// The dispatch table comes from the keyword list; the cases stay small and
+// the scans, reference building and reports live out of line below the loop.
+#include "core/Conversion.h"
+#include "core/Logger.h"
+#include "script/IScriptProcessor.h"
+#include "script/Script.h"
+#include "script/ScriptProcess.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstring>
+#include <string>
+
+// [SECTION] limits and markers
+// [SECTION] the execute loop
+// [SECTION] slow paths: control flow
+// [SECTION] slow paths: variables
+// [SECTION] processes of deleted scripts
+
+namespace
+{
+using namespace ScriptKeyword;
+
+constexpr int sliceStepLimit = 4000;
+constexpr int longRunningStepLimit = 200000;
+constexpr int maxForcedPauses = 100;
+// pushValue of an uninitialised last value; popValue turns it back.
+constexpr int uninitializedMarker = -1999991234;
+// Start of a call's parameters on the call-parameter stack.
+constexpr int callParamMarker = static_cast<int>(0xF00BABE1u);
+constexpr int userStackWarnSize = 50;
+constexpr int userStackLimit = 1000;
+// Return depths and cached include-pop positions share one int datum.
+constexpr uint32_t depthShift = 28;
+constexpr uint32_t positionMask = 0x0FFFFFFFu;
+constexpr int maxVariableTextLength = 256;
+
+// Given once per program run.
+bool userStackWarningGiven = false;
+
+bool isIndexStart(char c)
+{
+    return std::isalpha(static_cast<unsigned char>(c)) || c == '_';
+}
+
+// Where a variable command's int lives: a local slot (a word) or an int.
+struct IntSlot
+{
+    intptr_t *word = nullptr;
+    int *value = nullptr;
+    int get() const { return word ? static_cast<int>(*word) : *value; }
+    void set(int v) const
+    {
+        if (word)
+            *word = v;
+        else
+            *value = v;
+    }
+    explicit operator bool() const { return word != nullptr || value != nullptr; }
+};
+
+// Texts of the variable commands: missing parameter, no such global.
+struct VariableCommandTexts
+{
+    const char *missing;
+    const char *noVariable;
+};
+
+VariableCommandTexts variableTexts(int id)
+{
+    switch (id)
+    {
+    case SetVariable:
+        return {"Script::run - setVariable parameter missing.",
+                "Script::run - setVariable, No variable with given name."};
+    case GetVariable:
+        return {"Script::run - getVariable parameter missing.",
+                "Script::run - getVariable, No variable with given name."};
+    case AddVariableToValue:
+        return {"Script::run - addVariableToValue parameter missing.",
+                "Script::run - addVariableToValue, No variable with given name."};
+    case DecreaseVariableFromValue:
+        return {"Script::run - decreaseVariableFromValue parameter missing.",
+                "Script::run - decreaseVariableFromValue, No variable with given name."};
+    case AddValueToVariable:
+        return {"Script::run - addValueToVariable parameter missing.",
+                "Script::run - addValueToVariable, No variable with given name."};
+    case DecreaseValueFromVariable:
+        return {"Script::run - decreaseValueFromVariable parameter missing.",
+                "Script::run - decreaseValueFromVariable, No variable with given name."};
+    default:
+        return {"Script::run - variableEqualsValue parameter missing.",
+                "Script::run - variableEqualsValue, No variable with given name."};
+    }
+}
+
+// What the bracket parse of a variable text found.
+struct BracketParse
+{
+    int bracketStart = -1;
+    int indexEnd = -1;
+    bool closed = false;
+    bool constant = false;
+    bool empty = false;
+    bool syntaxError = false;
+};
+
+// name, name[digits], name[variable] or name[]; a '[' opens an index unless it
+// is the first character, and a blank before ']' ends the index.
+BracketParse parseBrackets(const char *text, int length)
+{
+    BracketParse result;
+    for (int i = 0; i < length; ++i)
+    {
+        char c = text[i];
+        if (c == '[' && i > 0)
+        {
+            if (result.bracketStart >= 0)
+            {
+                result.syntaxError = true;
+                continue;
+            }
+            result.bracketStart = i;
+            char next = (i + 1 < length) ? text[i + 1] : '\0';
+            if (std::isdigit(static_cast<unsigned char>(next)))
+                result.constant = true;
+            else if (next == ']')
+                result.empty = true;
+            else if (!isIndexStart(next))
+                result.syntaxError = true;
+        }
+        else if (c == ']')
+        {
+            if (result.bracketStart < 0 || result.closed)
+            {
+                result.syntaxError = true;
+                continue;
+            }
+            result.closed = true;
+            if (result.indexEnd < 0)
+                result.indexEnd = i;
+        }
+        else if (c == ' ' && result.bracketStart >= 0 && !result.closed && result.indexEnd < 0)
+        {
+            result.indexEnd = i;
+        }
+    }
+    return result;
+}
+} // namespace
+
+struct ScriptInterpreter
+{
+    static void run(Script &s, ScriptProcess *process, bool allowPause);
+
+    static void fail(ScriptProcess *process, const char *text) { process->error(text); }
+    static void stepLimitReached(Script &s, ScriptProcess *process);
+    static bool gotoByName(Script &s, ScriptProcess *process, int e, int *target);
+    static bool callByName(Script &s, ScriptProcess *process, int e, int *target);
+    static bool popReturnDepth(Script &s, ScriptProcess *process, int e, bool include);
+    static bool returnFromSub(ScriptProcess *process, int *e);
+    static bool skipIfBranch(Script &s, ScriptProcess *process, int *e, bool fromElse);
+    static bool select(Script &s, ScriptProcess *process, int *e);
+    static bool leaveSelectBranch(Script &s, ScriptProcess *process, int *e);
+    static bool externCallReturn(Script &s, ScriptProcess *process, int *e, bool multiple);
+    static bool externCallPop(ScriptProcess *process);
+    static bool pushValue(ScriptProcess *process);
+
+    [[gnu::noinline]] static IntSlot localSlot(ScriptProcess *process, int reference);
+    [[gnu::noinline]] static IntSlot resolveGlobal(Script &s, ScriptProcess *process, int e, int id);
+    static VariableReference *buildReference(Script &s, ScriptProcess *process, int e, const char *text,
+                                             int nameLength, const char *syntaxText, const char *longText);
+    static bool indexValue(Script &s, ScriptProcess *process, const VariableReference &reference,
+                           const char *prefix, int *index);
+    static bool setArrayVariableValues(Script &s, ScriptProcess *process, int e);
+
+    // The variable of a variable command: local and shared slots inline,
+    // globals through their cached reference.
+    [[gnu::always_inline]] static IntSlot resolveVariable(Script &s, ScriptProcess *process, int e, int id)
+    {
+        int reference = s.intData[e];
+        if (reference & scriptLocalVariableBit)
+        {
+            int k = reference & ~scriptLocalVariableBit;
+            int slot = process->localVarCount - k;
+            if (k > 0 && slot >= 0) [[likely]]
+                return {&process->localVarStack[slot], nullptr};
+            return localSlot(process, reference);
+        }
+        if (reference != 0)
+            return {nullptr, &s.intData[reference]};
+        // A plain int global seen before: its cached record.
+        const VariableReference *cached = s.references[e].get();
+        if (cached && cached->cachedGeneration == Script::getGlobalGeneration() && cached->cachedVariable &&
+            cached->cachedVariable->type == ScriptVariableType::Int &&
+            cached->constantIndex == scriptNoConstantIndex && cached->indexNameHash == 0 &&
+            cached->indexReference == 0 && !cached->indexFromLastValue)
+            return {nullptr, &cached->cachedVariable->intValue};
+        return resolveGlobal(s, process, e, id);
+    }
+};
+
+void Script::run(ScriptProcess *process, bool allowPause)
+{
+    ScriptInterpreter::run(*this, process, allowPause);
+}
+
+// [SECTION] the execute loop
+
+void ScriptInterpreter::run(Script &s, ScriptProcess *process, bool allowPause)
+{
+    // A game command may run another process: its slice puts ours back.
+    ScriptProcess *previous = ScriptProcess::getCurrent();
+    ScriptProcess::setCurrent(process);
+    if (process->finished)
+    {
+        ScriptProcess::setCurrent(previous);
+        return;
+    }
+    if (process->script != &s)
+    {
+        Logger::getInstance()->error("Script::run - Process belongs to another script.");
+        ScriptProcess::setCurrent(previous);
+        return;
+    }
+
+    // Steps left in this slice; below zero the step limit cuts it.
+    int budget = s.longRunning ? longRunningStepLimit : sliceStepLimit;
+    const int *ids = s.commandIds.data();
+    int *data = s.intData.data();
+    unsigned size = static_cast<unsigned>(s.size);
+    CheckedIntValue &L = process->lastValue;
+    CheckedIntValue &S = process->secondaryValue;
+    int e = process->ip;
+    bool stepLimited = false;
+
+    // One label per keyword, in id order, and one for every game command.
+    static const void *const jumpTable[] = {
+#define VARN_KEYWORD_LABEL(id, name, meaning) &&op_##id,
+        VARN_SCRIPT_KEYWORDS(VARN_KEYWORD_LABEL)
+#undef VARN_KEYWORD_LABEL
+        && op_GameCommand};
+    static_assert(sizeof(jumpTable) / sizeof(jumpTable[0]) == ScriptKeyword::Count + 1);
+
+    // ip follows e, so that every report marks the command being executed.
+#define VM_DISPATCH()                                                                                        \
+    do                                                                                                       \
+    {                                                                                                        \
+        if (__builtin_expect(static_cast<unsigned>(e) >= size, 0))                                           \
+            goto pastEnd;                                                                                    \
+        process->ip = e;                                                                                     \
+        unsigned id_ = static_cast<unsigned>(ids[e]);                                                        \
+        goto *jumpTable[id_ < unsigned(ScriptKeyword::Count) ? id_ : unsigned(ScriptKeyword::Count)];        \
+    } while (0)
+#define VM_NEXT()                                                                                            \
+    do                                                                                                       \
+    {                                                                                                        \
+        ++e;                                                                                                 \
+        if (__builtin_expect(--budget < 0, 0))                                                               \
+            goto stepLimit;                                                                                  \
+        VM_DISPATCH();                                                                                       \
+    } while (0)
+#define VM_TERMINATE(text)                                                                                   \
+    do                                                                                                       \
+    {                                                                                                        \
+        fail(process, text);                                                                                 \
+        goto terminate;                                                                                      \
+    } while (0)
+
+    VM_DISPATCH();
+
+op_NoOperation:
+op_Label:
+op_Sub:
+op_EndSelect:
+op_ExternInclude:
+op_Global:
+op_SharedLocal:
+op_Loop:
+op_EndLoop:
+op_BreakLoop:
+op_RestartLoop:
+op_PermanentGlobal:
+op_ParamGetVariable:
+op_Interface:
+    VM_NEXT();
+
+op_Goto:
+{
+    process->ifDepth = 0;
+    int target = data[e];
+    if (target == 0 && !gotoByName(s, process, e, &target))
+        goto terminate;
+    e = target;
+    VM_NEXT();
+}
+
+op_Call:
+{
+    process->pushFrame(e);
+    process->enterLocalScope();
+    int target = data[e];
+    if (target == 0 && !callByName(s, process, e, &target))
+        goto terminate;
+    e = target;
+    VM_NEXT();
+}
+
+op_CallIfExists:
+{
+    const char *subName = s.stringData[e].get();
+    if (!subName)
+        VM_TERMINATE("Script::run - Conditional call (callIfExists) has not target sub name.");
+    int position = s.getSubPosition(subName);
+    if (position == -1)
+        VM_NEXT();
+    process->pushFrame(e);
+    process->enterLocalScope();
+    e = data[e] != 0 ? data[e] : position;
+    VM_NEXT();
+}
+
+op_EndSub:
+    if (process->ifDepth != 0)
+        VM_TERMINATE("Script::run - Missing endif after if command.");
+    goto subReturn;
+op_ReturnMultiple:
+    if (!popReturnDepth(s, process, e, false))
+        goto terminate;
+    goto subReturn;
+op_Return:
+subReturn:
+    if (process->ipStack.empty())
+    {
+        process->finished = true;
+        goto terminate;
+    }
+    if (!returnFromSub(process, &e))
+        goto terminate;
+    VM_NEXT();
+
+op_If:
+    if (process->ifDepth != 0)
+        VM_TERMINATE("Script::run - Another if not allowed inside if block.");
+    process->ifDepth = 1;
+    VM_NEXT();
+
+op_Then:
+    if (process->ifDepth != 1)
+        VM_TERMINATE(process->ifDepth > 1
+                         ? "Script::run - Internal error, encountered then command at depth > 1."
+                         : "Script::run - Missing if before then command.");
+    if (L != 0)
+    {
+        process->ifTaken = true;
+        VM_NEXT();
+    }
+    if (data[e] != 0) // the cached skip
+    {
+        process->ifTaken = false;
+        e = data[e];
+        VM_NEXT();
+    }
+    if (!skipIfBranch(s, process, &e, false))
+        goto terminate;
+    VM_NEXT();
+
+op_Else:
+    if (process->ifDepth != 1)
+        VM_TERMINATE(process->ifDepth > 1
+                         ? "Script::run - Internal error, encountered else command at depth > 1."
+                         : "Script::run - Missing if before else command.");
+    if (!process->ifTaken)
+        VM_NEXT();
+    if (data[e] != 0) // the cached skip
+    {
+        process->ifTaken = false;
+        e = data[e];
+        VM_NEXT();
+    }
+    if (!skipIfBranch(s, process, &e, true))
+        goto terminate;
+    VM_NEXT();
+
+op_Endif:
+    if (process->ifDepth != 1)
+        VM_TERMINATE(process->ifDepth > 1
+                         ? "Script::run - Internal error, encountered endif command at depth > 1."
+                         : "Script::run - Missing if before endif command.");
+    process->ifTaken = false;
+    process->ifDepth = 0;
+    VM_NEXT();
+
+op_Select:
+    if (!select(s, process, &e))
+        goto terminate;
+    VM_NEXT();
+
+op_Case:
+op_Default:
+    if (!leaveSelectBranch(s, process, &e))
+        goto terminate;
+    VM_NEXT();
+
+op_Cases:
+    VM_TERMINATE(
+        "Script::run - Instruction pointer reached invalid cases command (cases parameter was bad?).");
+op_UpToCase:
+    VM_TERMINATE("Script::run - Instruction pointer reached _upToCase command (internal error).");
+op_Null:
+    VM_TERMINATE("Script::run - Encountered null instruction.");
+
+op_ExternCallPush:
+    process->pushFrame(ScriptProcess::blockFrameMarker);
+    VM_NEXT();
+
+op_ExternCallPop:
+    if (!externCallPop(process))
+        goto terminate;
+    VM_NEXT();
+
+op_ExternCallReturn:
+op_ExternCallReturnMultiple:
+    // Lands on the include's _externCallPop and executes it at once.
+    if (!externCallReturn(s, process, &e, ids[e] == ExternCallReturnMultiple) || !externCallPop(process))
+        goto terminate;
+    VM_NEXT();
+
+op_PushValue:
+    if (!pushValue(process))
+        goto terminate;
+    VM_NEXT();
+
+op_PopValue:
+{
+    if (process->userStack.empty())
+        VM_TERMINATE("Script::run - Attempt to popValue on empty stack.");
+    int value = static_cast<int>(process->popUserStack());
+    L = value;
+    if (value == uninitializedMarker)
+    {
+        L = 0;
+        L.setUninitialized();
+    }
+    VM_NEXT();
+}
+
+op_Local:
+    process->pushLocalVarStack(0);
+    VM_NEXT();
+
+op_SetSecondary:
+    S = L;
+    VM_NEXT();
+op_GetSecondary:
+    L = S;
+    VM_NEXT();
+op_AddSecondary:
+    S += L;
+    VM_NEXT();
+op_DecreaseSecondary:
+    S -= L;
+    VM_NEXT();
+op_MultiplySecondary:
+    S *= L;
+    VM_NEXT();
+op_DivideSecondary:
+    if (L == 0)
+    {
+        S = 0;
+        fail(process, "Script::process - divideSecondary, division by zero.");
+    }
+    else
+    {
+        S /= L;
+    }
+    VM_NEXT();
+
+op_SubExists:
+{
+    const char *subName = s.stringData[e].get();
+    if (!subName)
+        VM_TERMINATE("Script::run - subExists parameter missing, sub name expected.");
+    L = s.hasSub(subName) ? 1 : 0;
+    VM_NEXT();
+}
+
+op_PushCallStackInt:
+    process->pushCallParamStack(static_cast<int>(L.toWord()));
+    VM_NEXT();
+op_PopCallStackInt:
+    if (process->callParamTop == 0)
+        VM_TERMINATE(
+            "Script::process - popCallStack_int, call parameter stack empty (more parameters expected "
+            "or internal error).");
+    L = process->popCallParamStack();
+    VM_NEXT();
+op_PushCallStackMarker:
+    process->pushCallParamStack(callParamMarker);
+    VM_NEXT();
+op_PopCallStackMarker:
+    if (process->callParamTop == 0)
+        VM_TERMINATE("Script::process - popCallStack_marker, call parameter stack empty (internal error).");
+    if (process->popCallParamStack() != callParamMarker)
+        VM_TERMINATE("Script::process - popCallStack_marker, bad magic number in call parameter stack "
+                     "(internal error).");
+    VM_NEXT();
+
+op_SetVariable:
+    if (IntSlot v = resolveVariable(s, process, e, SetVariable))
+        v.set(static_cast<int>(L.toWord()));
+    VM_NEXT();
+op_GetVariable:
+    if (IntSlot v = resolveVariable(s, process, e, GetVariable))
+        L = v.get();
+    VM_NEXT();
+op_AddVariableToValue:
+    if (IntSlot v = resolveVariable(s, process, e, AddVariableToValue))
+        L += v.get();
+    VM_NEXT();
+op_DecreaseVariableFromValue:
+    if (IntSlot v = resolveVariable(s, process, e, DecreaseVariableFromValue))
+        L -= v.get();
+    VM_NEXT();
+op_AddValueToVariable:
+    if (IntSlot v = resolveVariable(s, process, e, AddValueToVariable))
+        v.set(v.get() + L);
+    VM_NEXT();
+op_DecreaseValueFromVariable:
+    if (IntSlot v = resolveVariable(s, process, e, DecreaseValueFromVariable))
+        v.set(v.get() - L);
+    VM_NEXT();
+op_VariableEqualsValue:
+    if (IntSlot v = resolveVariable(s, process, e, VariableEqualsValue))
+        L = (L == v.get()) ? 1 : 0;
+    VM_NEXT();
+
+op_SetArrayVariableValues:
+    if (!setArrayVariableValues(s, process, e))
+        goto terminate;
+    VM_NEXT();
+
+op_GameCommand:
+{
+    IScriptProcessor *processor = s.processor;
+    if (!processor)
+    {
+        Logger::getInstance()->error("Script::run - Encountered external command, but no processor object.");
+        VM_NEXT();
+    }
+    bool pause =
+        processor->process(process, ids[e] - scriptExternalIdOffset, data[e], s.stringData[e].get(), &L);
+    if (process->script != &s)
+    {
+        // The command deleted or reloaded this script; the process was stopped.
+        ScriptProcess::setCurrent(previous);
+        return;
+    }
+    ids = s.commandIds.data();
+    data = s.intData.data();
+    size = static_cast<unsigned>(s.size);
+    ++e;
+    if (--budget < 0)
+        goto stepLimit;
+    if (process->finished || (pause && allowPause))
+        goto done;
+    VM_DISPATCH();
+}
+
+pastEnd:
+    Logger::getInstance()->error("Script::run - Instruction pointer past end of script.");
+    process->finished = true;
+    goto done;
+
+terminate:
+    process->finished = true;
+    ++e;
+    if (--budget >= 0)
+        goto done;
+stepLimit:
+    stepLimited = true;
+    stepLimitReached(s, process);
+
+done:
+#undef VM_DISPATCH
+#undef VM_NEXT
+#undef VM_TERMINATE
+    process->ip = e;
+    if (!stepLimited)
+        process->forcedPauseCount = 0;
+    ScriptProcess::setCurrent(previous);
+}
+
+// [SECTION] slow paths: control flow
+
+void ScriptInterpreter::stepLimitReached(Script &s, ScriptProcess *process)
+{
+    ++process->forcedPauseCount;
+    if (process->forcedPauseCount > maxForcedPauses || s.longRunning)
+    {
+        process->warning("Script::run - Script process did not finish within limit, terminating it.");
+        process->warning("Script::run - Proper cleanup will not be executed, side-effects may appear.");
+        Logger::getInstance()->debug(s.name);
+        process->finished = true;
+    }
+    else
+    {
+        Logger::getInstance()->debug(
+            "Script::run - Script process did not pause within step limit, forcing pause.");
+    }
+}
+
+// A target of 0: the script never reached endScript, so the name is looked up.
+bool ScriptInterpreter::gotoByName(Script &s, ScriptProcess *process, int e, int *target)
+{
+    const char *labelName = s.stringData[e].get();
+    if (!labelName)
+    {
+        fail(process, "Script::run - Goto has not target label name.");
+        return false;
+    }
+    *target = s.getLabelPosition(labelName);
+    if (*target == -1)
+    {
+        fail(process, "Script::run - Goto target label not found.");
+        return false;
+    }
+    return true;
+}
+
+bool ScriptInterpreter::callByName(Script &s, ScriptProcess *process, int e, int *target)
+{
+    const char *subName = s.stringData[e].get();
+    if (!subName)
+    {
+        fail(process, "Script::run - Call has not target sub name.");
+        return false;
+    }
+    *target = s.getSubPosition(subName);
+    if (*target == -1)
+    {
+        fail(process, "Script::run - Call target sub not found.");
+        return false;
+    }
+    return true;
+}
+
+// The depth n of a return from nested ifs (top four bits, taken from the
+// string datum on first use), then the n - 1 block frames of those ifs.
+bool ScriptInterpreter::popReturnDepth(Script &s, ScriptProcess *process, int e, bool include)
+{
+    uint32_t word = static_cast<uint32_t>(s.intData[e]);
+    uint32_t depth = word >> depthShift;
+    if (depth == 0)
+    {
+        const char *text = s.stringData[e].get();
+        if (!text)
+        {
+            fail(process, include
+                              ? "Script::run - Internal error, _externalCallReturnMultiple parameter missing."
+                              : "Script::run - Internal error, returnMultiple parameter missing.");
+            return false;
+        }
+        depth = static_cast<uint32_t>(stringToInt(text)) >> depthShift;
+        s.intData[e] = static_cast<int>((word & positionMask) | (depth << depthShift));
+    }
+    for (uint32_t i = 1; i < depth; ++i)
+    {
+        if (process->ipStack.empty())
+        {
+            fail(process,
+                 include ? "Script::run - Call stack empty, internal error while executing "
+                           "_externCallReturnMultiple."
+                         : "Script::run - Call stack empty, internal error while executing returnMultiple.");
+            return false;
+        }
+        if (process->peekFrame() != ScriptProcess::blockFrameMarker)
+        {
+            fail(process, include ? "Script::run - Wrong type of stack data, internal error while executing "
+                                    "_externCallReturnMultiple."
+                                  : "Script::run - Wrong type of stack data, internal error while executing "
+                                    "returnMultiple.");
+            return false;
+        }
+        intptr_t ignored;
+        process->popFrame(&ignored);
+    }
+    return true;
+}
+
+bool ScriptInterpreter::returnFromSub(ScriptProcess *process, int *e)
+{
+    intptr_t position = ScriptProcess::blockFrameMarker;
+    process->popFrame(&position);
+    if (position == ScriptProcess::blockFrameMarker)
+    {
+        fail(process,
+             "Script::run - Wrong type of stack data, internal error while executing return from sub.");
+        return false;
+    }
+    process->leaveLocalScope();
+    *e = static_cast<int>(position);
+    return true;
+}
+
+// From a then to its else or endif, or from an else to its endif; the
+// position before it is cached in the command's int datum.
+bool ScriptInterpreter::skipIfBranch(Script &s, ScriptProcess *process, int *e, bool fromElse)
+{
+    int from = *e;
+    int start = s.intData[from] != 0 ? s.intData[from] : from;
+    int depth = 1;
+    for (int p = start + 1; p < s.size; ++p)
+    {
+        int id = s.commandIds[p];
+        if (id == If)
+            ++depth;
+        else if (id == Endif)
+        {
+            if (depth == 1)
+            {
+                s.intData[from] = p - 1;
+                *e = p - 1;
+                process->ifTaken = false;
+                return true;
+            }
+            --depth;
+        }
+        else if (id == Else && depth == 1 && !fromElse)
+        {
+            s.intData[from] = p - 1;
+            *e = p - 1;
+            process->ifTaken = false;
+            return true;
+        }
+    }
+    fail(process, fromElse ? "Script::run - Expected endif after else command."
+                           : "Script::run - Expected else or endif after then command.");
+    return false;
+}
+
+// The first branch at the select's own level that matches the last value:
+// a case equal to it, a case .. _upToCase range holding it, or the default.
+bool ScriptInterpreter::select(Script &s, ScriptProcess *process, int *e)
+{
+    const CheckedIntValue &L = process->lastValue;
+    int nesting = 0;
+    for (int p = *e; p < s.size; ++p)
+    {
+        int id = s.commandIds[p];
+        if (id == Select)
+        {
+            ++nesting;
+        }
+        else if (id == EndSelect)
+        {
+            if (nesting == 0)
+            {
+                fail(process, "Script::run - Internal error while processing select block.");
+                return false;
+            }
+            if (nesting == 1)
+            {
+                process->warning(
+                    "Script::run - Select block end was reached, matched none of the cases and no default.");
+                *e = p;
+                return true;
+            }
+            --nesting;
+        }
+        if (nesting != 1)
+            continue;
+        if (id == Default)
+        {
+            *e = p;
+            return true;
+        }
+        if (p + 1 >= s.size)
+            continue;
+        int next = s.commandIds[p + 1];
+        if (next == Case && s.intData[p + 1] == L && (p + 2 >= s.size || s.commandIds[p + 2] != UpToCase))
+        {
+            *e = p + 1;
+            return true;
+        }
+        if (next == UpToCase && s.intData[p + 1] >= L && id == Case && s.intData[p] <= L)
+        {
+            *e = p + 1;
+            return true;
+        }
+    }
+    fail(process, "Script::run - Expected endSelect after select command.");
+    return false;
+}
+
+// The end of a branch: on past the endSelect, inner selects skipped.
+bool ScriptInterpreter::leaveSelectBranch(Script &s, ScriptProcess *process, int *e)
+{
+    int nesting = 0;
+    for (int p = *e + 1; p < s.size; ++p)
+    {
+        int id = s.commandIds[p];
+        if (id == Select)
+            ++nesting;
+        else if (id == EndSelect)
+        {
+            if (nesting == 0)
+            {
+                *e = p;
+                return true;
+            }
+            --nesting;
+        }
+    }
+    fail(process, "Script::run - Expected endSelect after case of default command.");
+    return false;
+}
+
+// A return inside included code: on to the n-th unmatched _externCallPop,
+// whose position is cached in the low 28 bits of the int datum.
+bool ScriptInterpreter::externCallReturn(Script &s, ScriptProcess *process, int *e, bool multiple)
+{
+    int from = *e;
+    uint32_t depth = 1;
+    if (multiple)
+    {
+        if (!popReturnDepth(s, process, from, true))
+            return false;
+        depth = std::max(1u, static_cast<uint32_t>(s.intData[from]) >> depthShift);
+    }
+    uint32_t word = static_cast<uint32_t>(s.intData[from]);
+    int target = static_cast<int>(word & positionMask);
+    if (target == 0)
+    {
+        uint32_t unmatched = 0;
+        int nesting = 0;
+        for (int p = from + 1; p < s.size && target == 0; ++p)
+        {
+            int id = s.commandIds[p];
+            if (id == ExternCallPush)
+                ++nesting;
+            else if (id == ExternCallPop)
+            {
+                if (nesting > 0)
+                    --nesting;
+                else if (++unmatched == depth)
+                    target = p;
+            }
+        }
+        if (target == 0)
+        {
+            fail(process, multiple ? "Script::run - Internal error, invalid _externalCallReturnMultiple."
+                                   : "Script::run - Internal error, invalid _externalCallReturn.");
+            return false;
+        }
+        s.intData[from] = static_cast<int>((word & ~positionMask) | static_cast<uint32_t>(target));
+    }
+    process->ifDepth = 0;
+    *e = target;
+    process->ip = target;
+    return true;
+}
+
+bool ScriptInterpreter::externCallPop(ScriptProcess *process)
+{
+    if (process->ifDepth != 0)
+    {
+        fail(process, "Script::run - Missing endif after if command (inside externCall).");
+        return false;
+    }
+    if (process->ipStack.empty())
+    {
+        fail(process, "Script::run - Call stack empty, internal error while executing _externCallPop.");
+        return false;
+    }
+    if (process->peekFrame() != ScriptProcess::blockFrameMarker)
+    {
+        fail(process,
+             "Script::run - Wrong type of stack data, internal error while executing _externCallPop.");
+        return false;
+    }
+    intptr_t ignored;
+    process->popFrame(&ignored);
+    return true;
+}
+
+bool ScriptInterpreter::pushValue(ScriptProcess *process)
+{
+    CheckedIntValue &L = process->lastValue;
+    if (!L.isInitialized())
+        L = uninitializedMarker;
+    process->pushUserStack(L.toWord());
+    if (process->userStackSize == userStackWarnSize && !userStackWarningGiven)
+    {
+        userStackWarningGiven = true;
+        process->warning(
+            "Script::run - User stack size seems high, possibly indicating an error (further warnings "
+            "of this type omitted).");
+    }
+    if (process->userStackSize > userStackLimit)
+    {
+        fail(process,
+             "Script::run - User stack size limit reached (assuming the script is buggy and terminating it "
+             "for fail safety.)");
+        return false;
+    }
+    return true;
+}
+
+// [SECTION] slow paths: variables
+
+IntSlot ScriptInterpreter::localSlot(ScriptProcess *process, int reference)
+{
+    int k = reference & ~scriptLocalVariableBit;
+    int slot = process->localVarCount - k;
+    if (k > 0 && slot >= 0)
+        return {&process->localVarStack[slot], nullptr};
+    fail(process,
+         "Script::run - setVariable or getVariable or variant, local variable stack size smaller than it "
+         "should be (internal error).");
+    return {};
+}
+
+// The reference of a global access, built from the text on first execution.
+VariableReference *ScriptInterpreter::buildReference(Script &s, ScriptProcess *process, int e,
+                                                     const char *text, int nameLength, const char *syntaxText,
+                                                     const char *longText)
+{
+    BracketParse parse = parseBrackets(text, nameLength);
+    if (parse.syntaxError)
+        fail(process, syntaxText);
+    bool array = parse.bracketStart >= 0 && parse.closed;
+    if (array && nameLength >= maxVariableTextLength)
+    {
+        fail(process, longText);
+        array = false;
+    }
+    if (array)
+    {
+        std::string name(text, static_cast<size_t>(nameLength));
+        s.optimizeArrayVariableData(process, e, name.c_str(), parse.bracketStart, parse.indexEnd,
+                                    parse.constant, parse.empty);
+    }
+    else
+    {
+        auto reference = std::make_unique<VariableReference>();
+        reference->nameHash = nameHash(std::string_view(text, static_cast<size_t>(nameLength)));
+        s.references[e] = std::move(reference);
+    }
+    return s.references[e].get();
+}
+
+// The index of an array reference: constant, index variable or last value.
+bool ScriptInterpreter::indexValue(Script &s, ScriptProcess *process, const VariableReference &reference,
+                                   const char *prefix, int *index)
+{
+    std::string p(prefix);
+    if (reference.constantIndex != scriptNoConstantIndex)
+    {
+        *index = reference.constantIndex;
+        return true;
+    }
+    if (reference.indexFromLastValue)
+    {
+        *index = static_cast<int>(process->lastValue.toWord());
+        return true;
+    }
+    if (reference.indexReference & scriptLocalVariableBit)
+    {
+        int k = reference.indexReference & ~scriptLocalVariableBit;
+        int slot = process->localVarCount - k;
+        if (k <= 0 || slot < 0)
+        {
+            fail(process,
+                 (p + ", internal error (reference to invalid local array index variable).").c_str());
+            return false;
+        }
+        *index = static_cast<int>(process->localVarStack[slot]);
+        return true;
+    }
+    if (reference.indexReference != 0)
+    {
+        *index = s.intData[reference.indexReference];
+        return true;
+    }
+    if (reference.indexNameHash == 0)
+    {
+        *index = scriptNoConstantIndex; // no index at all
+        return true;
+    }
+    ScriptVariable *indexVariable = Script::findGlobalVariable(reference.indexNameHash);
+    if (!indexVariable)
+    {
+        fail(process, (p + ", array index variable not found.").c_str());
+        return false;
+    }
+    if (indexVariable->type != ScriptVariableType::Int)
+    {
+        fail(process, (p + ", array index variable is not integer type.").c_str());
+        return false;
+    }
+    *index = indexVariable->intValue;
+    return true;
+}
+
+IntSlot ScriptInterpreter::resolveGlobal(Script &s, ScriptProcess *process, int e, int id)
+{
+    static constexpr const char *prefix = "Script::run - setVariable or getVariable or variant";
+    VariableReference *reference = s.references[e].get();
+    if (!reference)
+    {
+        const char *text = s.stringData[e].get();
+        if (!text)
+        {
+            fail(process, variableTexts(id).missing);
+            return {};
+        }
+        reference =
+            buildReference(s, process, e, text, static_cast<int>(std::strlen(text)),
+                           "Script::run - setVariable or getVariable or variant, variable name / array "
+                           "reference syntax error.",
+                           "Script::run - setVariable or getVariable or variant, variable name too long.");
+    }
+    ScriptVariable *variable = reference->cachedVariable;
+    unsigned generation = Script::getGlobalGeneration();
+    if (reference->cachedGeneration != generation)
+    {
+        variable = Script::findGlobalVariable(reference->nameHash);
+        reference->cachedVariable = variable;
+        reference->cachedGeneration = generation;
+    }
+    if (!variable)
+    {
+        fail(process, variableTexts(id).noVariable);
+        Logger::getInstance()->debug(s.stringData[e] ? s.stringData[e].get() : "");
+        return {};
+    }
+    bool hasIndex = reference->constantIndex != scriptNoConstantIndex || reference->indexNameHash != 0 ||
+                    reference->indexReference != 0 || reference->indexFromLastValue;
+    if (variable->type == ScriptVariableType::Int)
+    {
+        if (hasIndex)
+        {
+            fail(process,
+                 "Script::run - setVariable or getVariable or variant, attempt to use non-array (int) "
+                 "variable with array index.");
+            return {};
+        }
+        return {nullptr, &variable->intValue};
+    }
+    if (variable->type != ScriptVariableType::IntArray)
+    {
+        fail(process,
+             "Script::run - setVariable or getVariable or variant, attempt to manipulate variable declared "
+             "non-int, use appropriate specialized command instead (i.e. setStringVariable).");
+        return {};
+    }
+    int index = scriptNoConstantIndex;
+    if (hasIndex && !indexValue(s, process, *reference, prefix, &index))
+        return {};
+    if (index == scriptNoConstantIndex)
+    {
+        fail(process, "Script::run - setVariable or getVariable or variant, attempt to use array variable "
+                      "without array index.");
+        return {};
+    }
+    if (index < 0 || index >= variable->arraySize || index >= static_cast<int>(variable->arrayData.size()))
+    {
+        fail(process, "Script::run - setVariable or getVariable or variant, array index out of bounds.");
+        Logger::getInstance()->debug(s.stringData[e] ? s.stringData[e].get() : "");
+        Logger::getInstance()->debug(intToString(index));
+        return {};
+    }
+    return {nullptr, &variable->arrayData[index]};
+}
+
+// array[start], value, value, ...: consecutive elements of a global int array.
+bool ScriptInterpreter::setArrayVariableValues(Script &s, ScriptProcess *process, int e)
+{
+    static constexpr const char *prefix = "Script::run - setArrayVariableValues";
+    if (s.intData[e] != 0)
+    {
+        fail(process,
+             "Script::run - setArrayVariableValues, shared local variables not supported by command.");
+        return true;
+    }
+    const char *text = s.stringData[e].get();
+    if (!text)
+    {
+        fail(process, "Script::run - setArrayVariableValues parameter missing.");
+        Logger::getInstance()->debug("");
+        return false;
+    }
+    const char *comma = std::strchr(text, ',');
+    int nameLength = comma ? static_cast<int>(comma - text) : static_cast<int>(std::strlen(text));
+    VariableReference *reference = s.references[e].get();
+    if (!reference)
+        reference = buildReference(
+            s, process, e, text, nameLength,
+            "Script::run - setArrayVariableValues, variable name / array reference syntax error.",
+            "Script::run - setArrayVariableValues, variable name too long.");
+    ScriptVariable *variable = Script::findGlobalVariable(reference->nameHash);
+    if (!variable)
+    {
+        fail(process, "Script::run - setArrayVariableValues, No variable with given name.");
+        Logger::getInstance()->debug(text);
+        return false;
+    }
+    if (variable->type != ScriptVariableType::IntArray)
+    {
+        fail(process, "Script::run - setArrayVariableValues, attempt to manipulate non-array variable.");
+        return true;
+    }
+    bool hasIndex = reference->constantIndex != scriptNoConstantIndex || reference->indexNameHash != 0 ||
+                    reference->indexReference != 0 || reference->indexFromLastValue;
+    int start = 0;
+    if (hasIndex && !indexValue(s, process, *reference, prefix, &start))
+        return true;
+    if (start == scriptNoConstantIndex)
+        start = 0;
+
+    // The values: kept up to the array's end, counted past it.
+    std::vector<int> values;
+    int count = 0;
+    if (comma)
+    {
+        const char *at = comma + 1;
+        while (true)
+        {
+            while (*at == ' ' || *at == '\t')
+                ++at;
+            const char *end = std::strchr(at, ',');
+            std::string piece = end ? std::string(at, end) : std::string(at);
+            if (static_cast<int>(values.size()) < variable->arraySize)
+                values.push_back(stringToInt(piece.c_str()));
+            ++count;
+            if (!end)
+                break;
+            at = end + 1;
+        }
+    }
+    int64_t last = static_cast<int64_t>(start) + count;
+    if (!hasIndex && last < variable->arraySize)
+        process->warning(
+            "Script::run - setArrayVariableValues, array is longer than amount of given elements, values "
+            "for the rest of array is not set (if intended, use [0] array index to get rid of this "
+            "message).");
+    if (start < 0 || last > variable->arraySize)
+    {
+        fail(process,
+             "Script::run - setArrayVariableValues, array range (start index / start index + element list "
+             "size) out of bounds.");
+        Logger::getInstance()->debug(text);
+        Logger::getInstance()->debug(intToString(start));
+        return true;
+    }
+    for (int i = 0; i < count; ++i)
+        variable->arrayData[start + i] = values[i];
+    return true;
+}
+
+// [SECTION] processes of deleted scripts
+
+void Script::detachProcesses()
+{
+    if (processes.empty())
+        return;
+    Logger::getInstance()->warning("Script::~Script - Script deleted while " +
+                                   std::to_string(processes.size()) +
+                                   " of its processes exist, they are stopped.");
+    Logger::getInstance()->debug(name);
+    for (ScriptProcess *process : processes)
+    {
+        process->script = nullptr;
+        process->finished = true;
+    }
+    processes.clear();
+}
+
+void Script::forgetProcess(ScriptProcess *process)
+{
+    auto it = std::find(processes.begin(), processes.end(), process);
+    if (it != processes.end())
+    {
+        *it = processes.back();
+        processes.pop_back();
+    }
+}
