@@ -15,9 +15,11 @@
 #include "game/LoggerSink.h"
 #include "game/OptionApplier.h"
 #include "game/Shell.h"
+#include "game/ShellGui.h"
 #include "game/ShellOptions.h"
 #include "game/Version.h"
 #include "game/WindowHook.h"
+#include "gui/Wexel.h"
 #include "platform/engine/IVrell3D.h"
 #include "platform/input/InputDevices.h"
 #include "platform/win/Clock.h"
@@ -66,6 +68,7 @@ struct Session
     bool compileOnly = false;
     std::unique_ptr<LoggerSink> loggerSink;
     IVrell3D *engine = nullptr;
+    ShellGui gui;
 };
 
 // The input devices report into the game's log.
@@ -230,11 +233,15 @@ bool startUp(Session &session, const std::vector<std::string> &commandLine)
         camera->setUpVector(0, 0, 1);
     else
         camera->setUpVector(0, 1, 0);
-    // 15. GUI toolkit with its driver and fonts; model and video services.
+    // 15. GUI toolkit with its driver and default font; interface fonts and
+    //     images, model and video services.
+    session.gui =
+        startGui(engine, screenWidth, screenHeight, clampMouseSensitivity(options.mouseSensitivity));
     // 16. Console window as the logger's listener, logger levels, banner.
     OptionApplier::applyLoggerOptions();
     logVersionBanner();
     // 17. Cursors.
+    startCursors(session.gui.gui, options);
     // 18. Sound.
     // 19. Part types, the Game, the GameUI, unit types, the first camera,
     //     Game::newGame.
@@ -268,6 +275,7 @@ void runMainLoop(Session &session)
     {
         // 1. Yield; the GUI reads cursors and buttons.
         win::Sleep(0);
+        session.gui.gui->UpdateMice();
         // 2-3. Catch-up and game ticks.
         gameTimeBase = catchUpGameTimeBase(gameTimeBase, static_cast<unsigned int>(frameTime));
         int ticks = takePendingTicks(gameTimeBase, static_cast<unsigned int>(frameTime));
@@ -308,7 +316,7 @@ void runMainLoop(Session &session)
         // 11. Combat subwindows; the console on top.
         // 12. Wexel::Run with at most 200 ms.
         int guiStep = std::min(frameTime - lastGuiTime, 200);
-        (void)guiStep;
+        session.gui.gui->Run(guiStep);
         lastGuiTime = frameTime;
         // 13. Frame-rate overlays.
         // 14. The console gets the lines logged since the last pass.
@@ -381,6 +389,7 @@ void shutDown(Session &session)
     ScriptManager::cleanInstance();
     // 5. Unit types and actors, part types.
     // 6. Sound mixer and library, console window, Wexel and its driver.
+    stopGui(session.gui);
     // 7. Input devices; the engine instance.
     input_shutdown();
     engineScene = nullptr;

@@ -2,6 +2,10 @@
 // video driver.
 #include "../core/TestHelpers.h"
 
+#include "gui/BitmapFontFile.h"
+
+#include <stb_image_write.h>
+
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -112,4 +116,43 @@ TEST(Program, SecondCopyInTheSameDirectoryGivesUp)
     EXPECT_TRUE(stillRunning(first));
     kill(first, SIGTERM);
     EXPECT_EQ(waitForExit(first, 30), 0);
+}
+
+// A data directory with the default GUI font (a bitmap font over a PNG of
+// white glyph cells): the toolkit starts with it, runs a pass and shuts down
+// with nothing logged as an error; without it the game still starts.
+TEST(Program, StartsWithTheGuiAndItsDefaultFont)
+{
+    TempDir dir;
+    BitmapFontFile font;
+    font.columns = 10;
+    font.rows = 10;
+    font.charWidth = font.charHeight = 16;
+    font.red = font.green = font.blue = 1.0f;
+    for (char c = 32; c < 127; ++c)
+    {
+        font.characters.push_back(c);
+        font.widths.push_back(64);
+    }
+    font.count = static_cast<int>(font.characters.size());
+    font.textureName = "Data/Fonts/default.png";
+    std::vector<unsigned char> bytes = writeBitmapFontFile(font);
+    writeWholeFile(dir.file("Data/Fonts/default.wxf"), std::string(bytes.begin(), bytes.end()));
+    std::vector<unsigned char> white(160 * 160 * 4, 255);
+    ASSERT_TRUE(
+        stbi_write_png(dir.file("Data/Fonts/default.png").c_str(), 160, 160, 4, white.data(), 160 * 4));
+
+    TempDir empty;
+    for (const TempDir *data : {&dir, &empty})
+    {
+        std::filesystem::create_directories(data->file("Config"));
+        pid_t pid = startGame(data->path().string(), {"-compileonly", "-loglevel=4", "-create_error_log"});
+        ASSERT_GT(pid, 0);
+        EXPECT_EQ(waitForExit(pid, 30), 0);
+        std::string log = readWholeFile(data->file("log.txt"));
+        EXPECT_NE(log.find("DEBUG: Cleanup done, exiting."), std::string::npos) << log;
+        EXPECT_FALSE(std::filesystem::exists(data->file("log_errors.txt"))) << log;
+        bool fontMissing = log.find("No default GUI font Data/Fonts/default.wxf") != std::string::npos;
+        EXPECT_EQ(fontMissing, data == &empty) << log;
+    }
 }

@@ -1,0 +1,63 @@
+// Start-up and shut-down of the GUI toolkit in the game program.
+#include "game/ShellGui.h"
+
+#include "core/FilePackageManager.h"
+#include "core/Logger.h"
+#include "game/ShellOptions.h"
+#include "gui/Wexel.h"
+#include "gui/WexelCore.h"
+#include "gui/WexelVrellDriver.h"
+#include "platform/engine/IVrell3D.h"
+
+namespace shell
+{
+ShellGui startGui(IVrell3D *engine, int screenWidth, int screenHeight, float mouseSensitivity)
+{
+    using norquell::filesystem::FilePackageManager;
+    ShellGui parts;
+    // The scale is set before the driver starts the core, which reads it
+    // for the bounds of the virtual screen.
+    wx_set_scale(screenWidth * 1024 / 1024, screenHeight * 1024 / 768);
+    parts.driver = new WexelVrellDriver(engine, engine->getScene(), &FilePackageManager::getInstance());
+    parts.gui = new Wexel;
+    parts.gui->SetDriver(parts.driver);
+    parts.gui->SetScale(screenWidth * 1024 / 1024, screenHeight * 1024 / 768);
+    parts.gui->SetMouseSensitivity(mouseSensitivity, mouseSensitivity);
+    // Only a font file that is there is loaded: a missing one is no error
+    // (reported with the cursors, once the log has its level).
+    if (FilePackageManager::getInstance().getFile(defaultGuiFont).getSize() > 0)
+        parts.gui->LoadDefaultFont(defaultGuiFont);
+    return parts;
+}
+
+int cursorZeroController(bool mouseEnabled, bool keyboardEnabled, bool joystickEnabled)
+{
+    if (mouseEnabled)
+        return WX_CONTROL_MOUSE;
+    if (joystickEnabled)
+        return WX_CONTROL_JOYSTICK_1;
+    if (!keyboardEnabled)
+        Logger::getInstance()->error("Mouse, keyboard and joystick disabled in config - forced keyboard.");
+    return WX_CONTROL_ARROW_KEYS;
+}
+
+void startCursors(Wexel *gui, const ShellOptions &options)
+{
+    if (gui->GetDefaultFont() == nullptr)
+        Logger::getInstance()->info(std::string("No default GUI font ") + defaultGuiFont +
+                                    "; the GUI shows no text.");
+    gui->SetCursorController(
+        0, cursorZeroController(options.mouseEnabled, options.keyboardEnabled, options.joystickEnabled));
+    // The cursor images of cursors 0 to 3 come with the interface's cursor
+    // table; until then state 1 shows nothing.
+    gui->SetCursorImageState(0, 1);
+}
+
+void stopGui(ShellGui &parts)
+{
+    delete parts.gui;
+    parts.gui = nullptr;
+    delete parts.driver;
+    parts.driver = nullptr;
+}
+} // namespace shell
