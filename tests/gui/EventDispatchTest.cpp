@@ -168,7 +168,6 @@ TEST_F(EventDispatch, DeletingAButtonClearsTheCursorSlots)
 
 namespace
 {
-wx_button *deleteOnClick = nullptr;
 int deletions = 0;
 void deleteSelf()
 {

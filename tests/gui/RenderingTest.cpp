@@ -136,7 +136,9 @@ std::vector<Vrell3D_DrawCall> runScene(const char *renderer, bool checkPixels)
     EXPECT_EQ(clicks, 1);
     gui.render();
     if (checkPixels)
+    {
         EXPECT_EQ(gui.pixel(231, 162), green) << "released and still hovered: the highlighted image";
+    }
     return calls;
 }
 } // namespace

@@ -235,7 +235,9 @@ TEST_P(EngineTest, TexturesKeepFlagsAndTakeUploadsAndRenderTargetsBelongToTheEng
     scene->drawImage(material, 0, 0, 32, 32, 1, 0, 0, 0, 1, 1, false);
     scene->render(true);
     if (std::string(GetParam()) == "gl")
+    {
         EXPECT_EQ(framePixel(engine, 16, 16), (std::vector<int>{255, 0, 0}));
+    }
     material->release();
     empty->release();
     loaded->release();
