@@ -54,6 +54,25 @@ void Logger::debug(const char *message)
     log(4, "DEBUG: ", message);
 }
 
+void Logger::logAtLevel(int level, const char *message)
+{
+    switch (level)
+    {
+    case 1:
+        error(message);
+        break;
+    case 2:
+        warning(message);
+        break;
+    case 3:
+        info(message);
+        break;
+    default:
+        debug(message);
+        break;
+    }
+}
+
 void Logger::log(int lineLevel, const char *prefix, const char *message)
 {
     if (level < lineLevel)

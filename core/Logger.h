@@ -33,6 +33,8 @@ class Logger
     void warning(const char *message);
     void info(const char *message);
     void debug(const char *message);
+    // The line at a numbered level; above 4 counts as debug.
+    void logAtLevel(int level, const char *message);
     void error(const std::string &message) { error(message.c_str()); }
     void warning(const std::string &message) { warning(message.c_str()); }
     void info(const std::string &message) { info(message.c_str()); }

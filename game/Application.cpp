@@ -11,7 +11,6 @@
 #include "core/Timer.h"
 #include "core/ZipPackage.h"
 #include "game/CommandLine.h"
-#include "script/ScriptManager.h"
 #include "game/LoggerSink.h"
 #include "game/OptionApplier.h"
 #include "game/Shell.h"
@@ -25,6 +24,7 @@
 #include "platform/win/Clock.h"
 #include "platform/win/Process.h"
 #include "platform/win/Window.h"
+#include "script/ScriptManager.h"
 
 #include <algorithm>
 #include <memory>
@@ -74,22 +74,7 @@ struct Session
 // The input devices report into the game's log.
 void logInputMessage(int level, const char *message)
 {
-    Logger *log = Logger::getInstance();
-    switch (level)
-    {
-    case 1:
-        log->error(message);
-        break;
-    case 2:
-        log->warning(message);
-        break;
-    case 3:
-        log->info(message);
-        break;
-    default:
-        log->debug(message);
-        break;
-    }
+    Logger::getInstance()->logAtLevel(level, message);
 }
 
 // The input devices, with every mouse clipped to the screen as seen at the

@@ -235,21 +235,9 @@ std::string Script::getProcessInfo(const ScriptProcess *process, bool full) cons
 void Script::reportProcessMessage(const ScriptProcess *process, const char *text, int level)
 {
     Logger *log = Logger::getInstance();
-    switch (level)
-    {
-    case 1:
-        log->error(text);
-        break;
-    case 2:
-        log->warning(text);
-        break;
-    case 3:
-        log->info(text);
-        break;
-    default:
-        log->debug(text);
+    log->logAtLevel(level, text);
+    if (level < 1 || level > 3)
         return;
-    }
     const Script *script = process ? process->script : nullptr;
     if (!script)
         return;
