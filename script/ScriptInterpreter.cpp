@@ -233,6 +233,9 @@ void ScriptInterpreter::run(Script &s, ScriptProcess *process, bool allowPause)
     CheckedIntValue &L = process->lastValue;
     CheckedIntValue &S = process->secondaryValue;
     int e = process->ip;
+    // The slow paths move the position through this copy, so that e itself
+    // can stay in a register.
+    int next = e;
     bool stepLimited = false;
 
     // One label per keyword, in id order, and one for every game command.
@@ -336,8 +339,10 @@ subReturn:
         process->finished = true;
         goto terminate;
     }
-    if (!returnFromSub(process, &e))
+    next = e;
+    if (!returnFromSub(process, &next))
         goto terminate;
+    e = next;
     VM_NEXT();
 
 op_If:
@@ -362,8 +367,10 @@ op_Then:
         e = data[e];
         VM_NEXT();
     }
-    if (!skipIfBranch(s, process, &e, false))
+    next = e;
+    if (!skipIfBranch(s, process, &next, false))
         goto terminate;
+    e = next;
     VM_NEXT();
 
 op_Else:
@@ -379,8 +386,10 @@ op_Else:
         e = data[e];
         VM_NEXT();
     }
-    if (!skipIfBranch(s, process, &e, true))
+    next = e;
+    if (!skipIfBranch(s, process, &next, true))
         goto terminate;
+    e = next;
     VM_NEXT();
 
 op_Endif:
@@ -393,14 +402,18 @@ op_Endif:
     VM_NEXT();
 
 op_Select:
-    if (!select(s, process, &e))
+    next = e;
+    if (!select(s, process, &next))
         goto terminate;
+    e = next;
     VM_NEXT();
 
 op_Case:
 op_Default:
-    if (!leaveSelectBranch(s, process, &e))
+    next = e;
+    if (!leaveSelectBranch(s, process, &next))
         goto terminate;
+    e = next;
     VM_NEXT();
 
 op_Cases:
@@ -423,7 +436,11 @@ op_ExternCallPop:
 op_ExternCallReturn:
 op_ExternCallReturnMultiple:
     // Lands on the include's _externCallPop and executes it at once.
-    if (!externCallReturn(s, process, &e, ids[e] == ExternCallReturnMultiple) || !externCallPop(process))
+    next = e;
+    if (!externCallReturn(s, process, &next, ids[e] == ExternCallReturnMultiple))
+        goto terminate;
+    e = next;
+    if (!externCallPop(process))
         goto terminate;
     VM_NEXT();
 
