@@ -14,6 +14,7 @@
 
 // [SECTION] limits and markers
 // [SECTION] the execute loop
+// [SECTION] fused sequences
 // [SECTION] slow paths: control flow
 // [SECTION] slow paths: variables
 // [SECTION] processes of deleted scripts
@@ -38,6 +39,45 @@ constexpr int maxVariableTextLength = 256;
 
 // Given once per program run.
 bool userStackWarningGiven = false;
+
+// Dispatch codes past the keywords' own: one for every game command, then
+// the fused sequences. A fused case does the work of each command in turn,
+// with the steps and the ip each would have, and falls back to the plain
+// case wherever that is not certain (a step limit inside the sequence, an
+// error, a skip not cached yet).
+enum DispatchCode : unsigned char
+{
+    GameCommandCode = ScriptKeyword::Count,
+    IfThenCode,   // if, then
+    ThenCode,     // then going on directly into the else or endif it skips to
+    ElseCode,     // else going on directly into the endif it skips to
+    NoOpGotoCode, // a command without effect, then goto: loop ends and breaks
+    DispatchCodeCount
+};
+
+bool hasNoEffect(int id)
+{
+    switch (id)
+    {
+    case NoOperation:
+    case Label:
+    case Sub:
+    case EndSelect:
+    case ExternInclude:
+    case Global:
+    case SharedLocal:
+    case Loop:
+    case EndLoop:
+    case BreakLoop:
+    case RestartLoop:
+    case PermanentGlobal:
+    case ParamGetVariable:
+    case Interface:
+        return true;
+    default:
+        return false;
+    }
+}
 
 bool isIndexStart(char c)
 {
@@ -155,6 +195,13 @@ struct ScriptInterpreter
     static void run(Script &s, ScriptProcess *process, bool allowPause);
 
     static void fail(ScriptProcess *process, const char *text) { process->error(text); }
+    [[gnu::noinline]] static void buildDispatchCodes(Script &s);
+    static const unsigned char *dispatchCodes(Script &s)
+    {
+        if (s.dispatchCodesSize != s.size || s.dispatchCodesFused != Script::isFusionOn()) [[unlikely]]
+            buildDispatchCodes(s);
+        return s.dispatchCodes.data();
+    }
     static void stepLimitReached(Script &s, ScriptProcess *process);
     static bool gotoByName(Script &s, ScriptProcess *process, int e, int *target);
     static bool callByName(Script &s, ScriptProcess *process, int e, int *target);
@@ -228,6 +275,7 @@ void ScriptInterpreter::run(Script &s, ScriptProcess *process, bool allowPause)
     // Steps left in this slice; below zero the step limit cuts it.
     int budget = s.longRunning ? longRunningStepLimit : sliceStepLimit;
     const int *ids = s.commandIds.data();
+    const unsigned char *codes = dispatchCodes(s);
     int *data = s.intData.data();
     unsigned size = static_cast<unsigned>(s.size);
     CheckedIntValue &L = process->lastValue;
@@ -238,13 +286,15 @@ void ScriptInterpreter::run(Script &s, ScriptProcess *process, bool allowPause)
     int next = e;
     bool stepLimited = false;
 
-    // One label per keyword, in id order, and one for every game command.
+    // One label per keyword, in id order, one for every game command, then
+    // the fused sequences in DispatchCode order.
     static const void *const jumpTable[] = {
 #define VARN_KEYWORD_LABEL(id, name, meaning) &&op_##id,
         VARN_SCRIPT_KEYWORDS(VARN_KEYWORD_LABEL)
 #undef VARN_KEYWORD_LABEL
-        && op_GameCommand};
-    static_assert(sizeof(jumpTable) / sizeof(jumpTable[0]) == ScriptKeyword::Count + 1);
+            && op_GameCommand,
+        &&fused_IfThen, &&fused_Then, &&fused_Else, &&fused_NoOpGoto};
+    static_assert(sizeof(jumpTable) / sizeof(jumpTable[0]) == DispatchCodeCount);
 
     // ip follows e, so that every report marks the command being executed.
 #define VM_DISPATCH()                                                                                        \
@@ -253,8 +303,7 @@ void ScriptInterpreter::run(Script &s, ScriptProcess *process, bool allowPause)
         if (__builtin_expect(static_cast<unsigned>(e) >= size, 0))                                           \
             goto pastEnd;                                                                                    \
         process->ip = e;                                                                                     \
-        unsigned id_ = static_cast<unsigned>(ids[e]);                                                        \
-        goto *jumpTable[id_ < unsigned(ScriptKeyword::Count) ? id_ : unsigned(ScriptKeyword::Count)];        \
+        goto *jumpTable[codes[e]];                                                                           \
     } while (0)
 #define VM_NEXT()                                                                                            \
     do                                                                                                       \
@@ -263,6 +312,31 @@ void ScriptInterpreter::run(Script &s, ScriptProcess *process, bool allowPause)
         if (__builtin_expect(--budget < 0, 0))                                                               \
             goto stepLimit;                                                                                  \
         VM_DISPATCH();                                                                                       \
+    } while (0)
+// Into the next command's own case when it is that keyword: a jump the
+// branch predictor learns per site, in place of one more dispatch.
+#define VM_NEXT_INTO(id)                                                                                     \
+    do                                                                                                       \
+    {                                                                                                        \
+        ++e;                                                                                                 \
+        if (__builtin_expect(--budget < 0, 0))                                                               \
+            goto stepLimit;                                                                                  \
+        if (static_cast<unsigned>(e) < size && ids[e] == id)                                                 \
+        {                                                                                                    \
+            process->ip = e;                                                                                 \
+            goto op_##id;                                                                                    \
+        }                                                                                                    \
+        VM_DISPATCH();                                                                                       \
+    } while (0)
+// Leaves a command that cannot jump for the fused one after it; the caller
+// checked that the step limit is not reached on the way.
+#define VM_STEP_INTO(label)                                                                                  \
+    do                                                                                                       \
+    {                                                                                                        \
+        ++e;                                                                                                 \
+        --budget;                                                                                            \
+        process->ip = e;                                                                                     \
+        goto label;                                                                                          \
     } while (0)
 #define VM_TERMINATE(text)                                                                                   \
     do                                                                                                       \
@@ -367,6 +441,7 @@ op_Then:
         e = data[e];
         VM_NEXT();
     }
+thenScan:
     next = e;
     if (!skipIfBranch(s, process, &next, false))
         goto terminate;
@@ -400,6 +475,53 @@ op_Endif:
     process->ifTaken = false;
     process->ifDepth = 0;
     VM_NEXT();
+
+    // [SECTION] fused sequences
+
+fused_IfThen:
+    if (process->ifDepth != 0 || budget < 1)
+        goto op_If;
+    process->ifDepth = 1;
+    VM_STEP_INTO(fused_Then);
+
+fused_Then:
+    if (process->ifDepth != 1)
+        goto op_Then;
+    if (L != 0)
+    {
+        process->ifTaken = true;
+        VM_NEXT();
+    }
+    if (data[e] == 0)
+        goto thenScan;
+    process->ifTaken = false;
+    e = data[e];
+    ++e;
+    if (__builtin_expect(--budget < 0, 0))
+        goto stepLimit;
+    if (static_cast<unsigned>(e) < size && ids[e] == Else)
+    {
+        process->ip = e;
+        goto op_Else; // not taken: on into the else-branch
+    }
+    if (static_cast<unsigned>(e) < size && ids[e] == Endif)
+    {
+        process->ip = e;
+        goto op_Endif;
+    }
+    VM_DISPATCH();
+
+fused_Else:
+    if (process->ifDepth != 1 || !process->ifTaken || data[e] == 0)
+        goto op_Else;
+    process->ifTaken = false;
+    e = data[e];
+    VM_NEXT_INTO(Endif);
+
+fused_NoOpGoto:
+    if (budget < 1)
+        goto op_NoOperation;
+    VM_STEP_INTO(op_Goto);
 
 op_Select:
     next = e;
@@ -575,6 +697,7 @@ op_GameCommand:
         return;
     }
     ids = s.commandIds.data();
+    codes = dispatchCodes(s);
     data = s.intData.data();
     size = static_cast<unsigned>(s.size);
     ++e;
@@ -603,6 +726,8 @@ done:
 #undef VM_DISPATCH
 #undef VM_NEXT
 #undef VM_TERMINATE
+#undef VM_NEXT_INTO
+#undef VM_STEP_INTO
     process->ip = e;
     if (!stepLimited)
         process->forcedPauseCount = 0;
@@ -610,6 +735,35 @@ done:
 }
 
 // [SECTION] slow paths: control flow
+
+void ScriptInterpreter::buildDispatchCodes(Script &s)
+{
+    const bool fuse = Script::isFusionOn();
+    const int n = s.size;
+    s.dispatchCodes.assign(static_cast<size_t>(n), 0);
+    for (int p = 0; p < n; ++p)
+    {
+        int id = s.commandIds[p];
+        int following = p + 1 < n ? s.commandIds[p + 1] : -1;
+        unsigned char code = static_cast<unsigned>(id) < unsigned(Count)
+                                 ? static_cast<unsigned char>(id)
+                                 : static_cast<unsigned char>(GameCommandCode);
+        if (fuse)
+        {
+            if (id == If && following == Then)
+                code = IfThenCode;
+            else if (id == Then)
+                code = ThenCode;
+            else if (id == Else)
+                code = ElseCode;
+            else if (hasNoEffect(id) && following == Goto)
+                code = NoOpGotoCode;
+        }
+        s.dispatchCodes[static_cast<size_t>(p)] = code;
+    }
+    s.dispatchCodesSize = n;
+    s.dispatchCodesFused = fuse;
+}
 
 void ScriptInterpreter::stepLimitReached(Script &s, ScriptProcess *process)
 {
