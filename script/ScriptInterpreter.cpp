@@ -413,6 +413,20 @@ subReturn:
         process->finished = true;
         goto terminate;
     }
+    {
+        // A call's frame, popped inline; anything else goes the checked way.
+        std::vector<intptr_t> &frames = process->ipStack;
+        size_t top = frames.size();
+        if (top >= 3 && frames[top - 3] != ScriptProcess::blockFrameMarker) [[likely]]
+        {
+            process->ifTaken = frames[top - 1] != 0;
+            process->ifDepth = static_cast<int>(frames[top - 2]);
+            e = static_cast<int>(frames[top - 3]);
+            frames.resize(top - 3);
+            process->leaveLocalScope();
+            VM_NEXT();
+        }
+    }
     next = e;
     if (!returnFromSub(process, &next))
         goto terminate;
