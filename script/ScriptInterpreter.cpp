@@ -237,13 +237,10 @@ struct ScriptInterpreter
         }
         if (reference != 0)
             return {nullptr, &s.intData[reference]};
-        // A plain int global seen before: its cached record.
+        // A plain int global seen before: its cached value.
         const VariableReference *cached = s.references[e].get();
-        if (cached && cached->cachedGeneration == Script::getGlobalGeneration() && cached->cachedVariable &&
-            cached->cachedVariable->type == ScriptVariableType::Int &&
-            cached->constantIndex == scriptNoConstantIndex && cached->indexNameHash == 0 &&
-            cached->indexReference == 0 && !cached->indexFromLastValue)
-            return {nullptr, &cached->cachedVariable->intValue};
+        if (cached && cached->cachedInt && cached->cachedGeneration == Script::getGlobalGeneration())
+            return {nullptr, cached->cachedInt};
         return resolveGlobal(s, process, e, id);
     }
 };
@@ -1214,6 +1211,7 @@ IntSlot ScriptInterpreter::resolveGlobal(Script &s, ScriptProcess *process, int 
         variable = Script::findGlobalVariable(reference->nameHash);
         reference->cachedVariable = variable;
         reference->cachedGeneration = generation;
+        reference->cachedInt = nullptr;
     }
     if (!variable)
     {
@@ -1232,6 +1230,7 @@ IntSlot ScriptInterpreter::resolveGlobal(Script &s, ScriptProcess *process, int 
                  "variable with array index.");
             return {};
         }
+        reference->cachedInt = &variable->intValue;
         return {nullptr, &variable->intValue};
     }
     if (variable->type != ScriptVariableType::IntArray)
