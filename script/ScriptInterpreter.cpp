@@ -310,21 +310,6 @@ void ScriptInterpreter::run(Script &s, ScriptProcess *process, bool allowPause)
             goto stepLimit;                                                                                  \
         VM_DISPATCH();                                                                                       \
     } while (0)
-// Into the next command's own case when it is that keyword: a jump the
-// branch predictor learns per site, in place of one more dispatch.
-#define VM_NEXT_INTO(id)                                                                                     \
-    do                                                                                                       \
-    {                                                                                                        \
-        ++e;                                                                                                 \
-        if (__builtin_expect(--budget < 0, 0))                                                               \
-            goto stepLimit;                                                                                  \
-        if (static_cast<unsigned>(e) < size && ids[e] == id)                                                 \
-        {                                                                                                    \
-            process->ip = e;                                                                                 \
-            goto op_##id;                                                                                    \
-        }                                                                                                    \
-        VM_DISPATCH();                                                                                       \
-    } while (0)
 // Leaves a command that cannot jump for the fused one after it; the caller
 // checked that the step limit is not reached on the way.
 #define VM_STEP_INTO(label)                                                                                  \
@@ -483,6 +468,7 @@ op_Endif:
         VM_TERMINATE(process->ifDepth > 1
                          ? "Script::run - Internal error, encountered endif command at depth > 1."
                          : "Script::run - Missing if before endif command.");
+endifAtDepthOne:
     process->ifTaken = false;
     process->ifDepth = 0;
     VM_NEXT();
@@ -493,11 +479,12 @@ fused_IfThen:
     if (process->ifDepth != 0 || budget < 1)
         goto op_If;
     process->ifDepth = 1;
-    VM_STEP_INTO(fused_Then);
+    VM_STEP_INTO(thenAtDepthOne);
 
 fused_Then:
     if (process->ifDepth != 1)
         goto op_Then;
+thenAtDepthOne:
     if (L != 0)
     {
         process->ifTaken = true;
@@ -510,16 +497,12 @@ fused_Then:
     ++e;
     if (__builtin_expect(--budget < 0, 0))
         goto stepLimit;
+    // At depth 1 with the branch not taken, an else only steps on and an
+    // endif closes the block.
     if (static_cast<unsigned>(e) < size && ids[e] == Else)
-    {
-        process->ip = e;
-        goto op_Else; // not taken: on into the else-branch
-    }
+        VM_NEXT();
     if (static_cast<unsigned>(e) < size && ids[e] == Endif)
-    {
-        process->ip = e;
-        goto op_Endif;
-    }
+        goto endifAtDepthOne;
     VM_DISPATCH();
 
 fused_Else:
@@ -527,7 +510,12 @@ fused_Else:
         goto op_Else;
     process->ifTaken = false;
     e = data[e];
-    VM_NEXT_INTO(Endif);
+    ++e;
+    if (__builtin_expect(--budget < 0, 0))
+        goto stepLimit;
+    if (static_cast<unsigned>(e) < size && ids[e] == Endif)
+        goto endifAtDepthOne;
+    VM_DISPATCH();
 
 fused_NoOpGoto:
     if (budget < 1)
@@ -737,7 +725,6 @@ done:
 #undef VM_DISPATCH
 #undef VM_NEXT
 #undef VM_TERMINATE
-#undef VM_NEXT_INTO
 #undef VM_STEP_INTO
     process->ip = e;
     if (!stepLimited)
