@@ -494,25 +494,21 @@ thenAtDepthOne:
         goto thenScan;
     process->ifTaken = false;
     e = data[e];
-    ++e;
-    if (__builtin_expect(--budget < 0, 0))
-        goto stepLimit;
-    // At depth 1 with the branch not taken, an else only steps on and an
-    // endif closes the block.
-    if (static_cast<unsigned>(e) < size && ids[e] == Else)
-        VM_NEXT();
-    if (static_cast<unsigned>(e) < size && ids[e] == Endif)
-        goto endifAtDepthOne;
-    VM_DISPATCH();
+    goto skipLanded;
 
 fused_Else:
     if (process->ifDepth != 1 || !process->ifTaken || data[e] == 0)
         goto op_Else;
     process->ifTaken = false;
     e = data[e];
+skipLanded:
+    // Before the else or endif of a block at depth 1 whose branch is not
+    // taken: an else only steps on and an endif closes the block.
     ++e;
     if (__builtin_expect(--budget < 0, 0))
         goto stepLimit;
+    if (static_cast<unsigned>(e) < size && ids[e] == Else)
+        VM_NEXT();
     if (static_cast<unsigned>(e) < size && ids[e] == Endif)
         goto endifAtDepthOne;
     VM_DISPATCH();
