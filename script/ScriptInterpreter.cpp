@@ -310,8 +310,8 @@ void ScriptInterpreter::run(Script &s, ScriptProcess *process, bool allowPause)
             goto stepLimit;                                                                                  \
         VM_DISPATCH();                                                                                       \
     } while (0)
-// Leaves a command that cannot jump for the fused one after it; the caller
-// checked that the step limit is not reached on the way.
+// From a command that cannot jump straight into the case of the next one;
+// the caller checked that the step limit is not reached on the way.
 #define VM_STEP_INTO(label)                                                                                  \
     do                                                                                                       \
     {                                                                                                        \
