@@ -1,5 +1,6 @@
 // Compiles arbitrary text as a script file and runs every sub of the scripts
-// it produced for a few slices, through a processor that pauses and sets values.
+// it produced for a few slices, through a processor that pauses and sets values;
+// once with the interpreter's fusion off and once on, which must agree.
 #include "script/IScriptProcessor.h"
 #include "script/Script.h"
 #include "script/ScriptManager.h"
@@ -8,6 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <string>
 
 namespace
 {
@@ -19,17 +21,21 @@ class FuzzCommands final : public IScriptProcessor
   public:
     bool process(ScriptProcess *process, int command, int n, const char *, CheckedIntValue *value) override
     {
+        trace += std::to_string(command) + ":" + std::to_string(n) + ";";
         if (command == 1)
             *value = n;
         else if (command == 3)
             process->setFinished(true);
         return command == 0;
     }
+    std::string trace;
 };
-} // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+// Loads, runs every sub for a few slices and cleans up; the trace holds the
+// game commands and the state after every slice.
+std::string runAll(const uint8_t *data, size_t size, bool fusion)
 {
+    Script::setFusion(fusion);
     FuzzCommands commands;
     ScriptManager *manager = ScriptManager::getInstance();
     manager->setKeywords(5, commandNames, commandTypes);
@@ -43,10 +49,27 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
             {
                 std::unique_ptr<ScriptProcess> process(script->createNewProcess(sub.first));
                 for (int slice = 0; slice < 3 && !process->isFinished(); ++slice)
+                {
                     script->run(process.get(), slice != 1);
+                    CheckedIntValue *last = process->getLastValue();
+                    commands.trace += "|" + std::to_string(process->getIp()) + " " +
+                                      std::to_string(last->getStoredValue()) +
+                                      (last->isInitialized() ? "" : "?") +
+                                      (process->isFinished() ? " done" : "");
+                }
             }
         }
     ScriptManager::cleanInstance();
     Script::deleteAllGlobalVariables();
+    Script::setFusion(true);
+    return commands.trace;
+}
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    // The interpreter's fused sequences must not change what a script does.
+    if (runAll(data, size, false) != runAll(data, size, true))
+        __builtin_trap();
     return 0;
 }

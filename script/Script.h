@@ -155,6 +155,12 @@ class Script
     // Internal keyword id of a word, or -1.
     static int findInternalKeyword(std::string_view word);
 
+    // The interpreter fuses frequent command sequences into one dispatch
+    // (on by default); off, every command runs through its own case. Results
+    // and reports are the same either way; tests compare the two.
+    static void setFusion(bool on) { fusion = on; }
+    static bool isFusionOn() { return fusion; }
+
     // Commands at most one script may hold; past it statements are refused
     // with an error, so that includes that double code cannot exhaust memory.
     static constexpr int maxSize = 1 << 20;
@@ -220,7 +226,14 @@ class Script
     const char *reportData = nullptr;
     bool sizeLimitReported = false;
     std::vector<ScriptProcess *> processes;
+    // The interpreter's dispatch code of every position: the command's own,
+    // or a fused one for a sequence starting there. Built from commandIds
+    // when stale; the command arrays stay as compiled, for listings and jumps.
+    std::vector<unsigned char> dispatchCodes;
+    int dispatchCodesSize = -1; // the size they were built for; -1 stale
+    bool dispatchCodesFused = false;
     static inline unsigned globalGeneration = 1;
+    static inline bool fusion = true;
 };
 
 // Splits at commas, trims blanks and tabs and appends the non-empty pieces;

@@ -99,6 +99,7 @@ void Script::setString(int position, const char *text)
 void Script::store(int position, int id, const char *data)
 {
     commandIds[position] = id;
+    dispatchCodesSize = -1;
     intData[position] = 0;
     setString(position, data);
     references[position].reset();

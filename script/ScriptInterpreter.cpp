@@ -14,6 +14,7 @@
 
 // [SECTION] limits and markers
 // [SECTION] the execute loop
+// [SECTION] fused sequences
 // [SECTION] slow paths: control flow
 // [SECTION] slow paths: variables
 // [SECTION] processes of deleted scripts
@@ -38,6 +39,45 @@ constexpr int maxVariableTextLength = 256;
 
 // Given once per program run.
 bool userStackWarningGiven = false;
+
+// Dispatch codes past the keywords' own: one for every game command, then
+// the fused sequences. A fused case does the work of each command in turn,
+// with the steps and the ip each would have, and falls back to the plain
+// case wherever that is not certain (a step limit inside the sequence, an
+// error, a skip not cached yet).
+enum DispatchCode : unsigned char
+{
+    GameCommandCode = ScriptKeyword::Count,
+    IfThenCode,   // if, then
+    ThenCode,     // then going on directly into the else or endif it skips to
+    ElseCode,     // else going on directly into the endif it skips to
+    NoOpGotoCode, // a command without effect, then goto: loop ends and breaks
+    DispatchCodeCount
+};
+
+bool hasNoEffect(int id)
+{
+    switch (id)
+    {
+    case NoOperation:
+    case Label:
+    case Sub:
+    case EndSelect:
+    case ExternInclude:
+    case Global:
+    case SharedLocal:
+    case Loop:
+    case EndLoop:
+    case BreakLoop:
+    case RestartLoop:
+    case PermanentGlobal:
+    case ParamGetVariable:
+    case Interface:
+        return true;
+    default:
+        return false;
+    }
+}
 
 bool isIndexStart(char c)
 {
@@ -155,6 +195,13 @@ struct ScriptInterpreter
     static void run(Script &s, ScriptProcess *process, bool allowPause);
 
     static void fail(ScriptProcess *process, const char *text) { process->error(text); }
+    [[gnu::noinline]] static void buildDispatchCodes(Script &s);
+    static const unsigned char *dispatchCodes(Script &s)
+    {
+        if (s.dispatchCodesSize != s.size || s.dispatchCodesFused != Script::isFusionOn()) [[unlikely]]
+            buildDispatchCodes(s);
+        return s.dispatchCodes.data();
+    }
     static void stepLimitReached(Script &s, ScriptProcess *process);
     static bool gotoByName(Script &s, ScriptProcess *process, int e, int *target);
     static bool callByName(Script &s, ScriptProcess *process, int e, int *target);
@@ -190,13 +237,10 @@ struct ScriptInterpreter
         }
         if (reference != 0)
             return {nullptr, &s.intData[reference]};
-        // A plain int global seen before: its cached record.
+        // A plain int global seen before: its cached value.
         const VariableReference *cached = s.references[e].get();
-        if (cached && cached->cachedGeneration == Script::getGlobalGeneration() && cached->cachedVariable &&
-            cached->cachedVariable->type == ScriptVariableType::Int &&
-            cached->constantIndex == scriptNoConstantIndex && cached->indexNameHash == 0 &&
-            cached->indexReference == 0 && !cached->indexFromLastValue)
-            return {nullptr, &cached->cachedVariable->intValue};
+        if (cached && cached->cachedInt && cached->cachedGeneration == Script::getGlobalGeneration())
+            return {nullptr, cached->cachedInt};
         return resolveGlobal(s, process, e, id);
     }
 };
@@ -228,20 +272,26 @@ void ScriptInterpreter::run(Script &s, ScriptProcess *process, bool allowPause)
     // Steps left in this slice; below zero the step limit cuts it.
     int budget = s.longRunning ? longRunningStepLimit : sliceStepLimit;
     const int *ids = s.commandIds.data();
+    const unsigned char *codes = dispatchCodes(s);
     int *data = s.intData.data();
     unsigned size = static_cast<unsigned>(s.size);
     CheckedIntValue &L = process->lastValue;
     CheckedIntValue &S = process->secondaryValue;
     int e = process->ip;
+    // The slow paths move the position through this copy, so that e itself
+    // can stay in a register.
+    int next = e;
     bool stepLimited = false;
 
-    // One label per keyword, in id order, and one for every game command.
+    // One label per keyword, in id order, one for every game command, then
+    // the fused sequences in DispatchCode order.
     static const void *const jumpTable[] = {
 #define VARN_KEYWORD_LABEL(id, name, meaning) &&op_##id,
         VARN_SCRIPT_KEYWORDS(VARN_KEYWORD_LABEL)
 #undef VARN_KEYWORD_LABEL
-        && op_GameCommand};
-    static_assert(sizeof(jumpTable) / sizeof(jumpTable[0]) == ScriptKeyword::Count + 1);
+            && op_GameCommand,
+        &&fused_IfThen, &&fused_Then, &&fused_Else, &&fused_NoOpGoto};
+    static_assert(sizeof(jumpTable) / sizeof(jumpTable[0]) == DispatchCodeCount);
 
     // ip follows e, so that every report marks the command being executed.
 #define VM_DISPATCH()                                                                                        \
@@ -250,8 +300,7 @@ void ScriptInterpreter::run(Script &s, ScriptProcess *process, bool allowPause)
         if (__builtin_expect(static_cast<unsigned>(e) >= size, 0))                                           \
             goto pastEnd;                                                                                    \
         process->ip = e;                                                                                     \
-        unsigned id_ = static_cast<unsigned>(ids[e]);                                                        \
-        goto *jumpTable[id_ < unsigned(ScriptKeyword::Count) ? id_ : unsigned(ScriptKeyword::Count)];        \
+        goto *jumpTable[codes[e]];                                                                           \
     } while (0)
 #define VM_NEXT()                                                                                            \
     do                                                                                                       \
@@ -260,6 +309,16 @@ void ScriptInterpreter::run(Script &s, ScriptProcess *process, bool allowPause)
         if (__builtin_expect(--budget < 0, 0))                                                               \
             goto stepLimit;                                                                                  \
         VM_DISPATCH();                                                                                       \
+    } while (0)
+// From a command that cannot jump straight into the case of the next one;
+// the caller checked that the step limit is not reached on the way.
+#define VM_STEP_INTO(label)                                                                                  \
+    do                                                                                                       \
+    {                                                                                                        \
+        ++e;                                                                                                 \
+        --budget;                                                                                            \
+        process->ip = e;                                                                                     \
+        goto label;                                                                                          \
     } while (0)
 #define VM_TERMINATE(text)                                                                                   \
     do                                                                                                       \
@@ -336,8 +395,24 @@ subReturn:
         process->finished = true;
         goto terminate;
     }
-    if (!returnFromSub(process, &e))
+    {
+        // A call's frame, popped inline; anything else goes the checked way.
+        std::vector<intptr_t> &frames = process->ipStack;
+        size_t top = frames.size();
+        if (top >= 3 && frames[top - 3] != ScriptProcess::blockFrameMarker) [[likely]]
+        {
+            process->ifTaken = frames[top - 1] != 0;
+            process->ifDepth = static_cast<int>(frames[top - 2]);
+            e = static_cast<int>(frames[top - 3]);
+            frames.resize(top - 3);
+            process->leaveLocalScope();
+            VM_NEXT();
+        }
+    }
+    next = e;
+    if (!returnFromSub(process, &next))
         goto terminate;
+    e = next;
     VM_NEXT();
 
 op_If:
@@ -362,8 +437,11 @@ op_Then:
         e = data[e];
         VM_NEXT();
     }
-    if (!skipIfBranch(s, process, &e, false))
+thenScan:
+    next = e;
+    if (!skipIfBranch(s, process, &next, false))
         goto terminate;
+    e = next;
     VM_NEXT();
 
 op_Else:
@@ -379,8 +457,10 @@ op_Else:
         e = data[e];
         VM_NEXT();
     }
-    if (!skipIfBranch(s, process, &e, true))
+    next = e;
+    if (!skipIfBranch(s, process, &next, true))
         goto terminate;
+    e = next;
     VM_NEXT();
 
 op_Endif:
@@ -388,19 +468,69 @@ op_Endif:
         VM_TERMINATE(process->ifDepth > 1
                          ? "Script::run - Internal error, encountered endif command at depth > 1."
                          : "Script::run - Missing if before endif command.");
+endifAtDepthOne:
     process->ifTaken = false;
     process->ifDepth = 0;
     VM_NEXT();
 
+    // [SECTION] fused sequences
+
+fused_IfThen:
+    if (process->ifDepth != 0 || budget < 1)
+        goto op_If;
+    process->ifDepth = 1;
+    VM_STEP_INTO(thenAtDepthOne);
+
+fused_Then:
+    if (process->ifDepth != 1)
+        goto op_Then;
+thenAtDepthOne:
+    if (L != 0)
+    {
+        process->ifTaken = true;
+        VM_NEXT();
+    }
+    if (data[e] == 0)
+        goto thenScan;
+    process->ifTaken = false;
+    e = data[e];
+    goto skipLanded;
+
+fused_Else:
+    if (process->ifDepth != 1 || !process->ifTaken || data[e] == 0)
+        goto op_Else;
+    process->ifTaken = false;
+    e = data[e];
+skipLanded:
+    // Before the else or endif of a block at depth 1 whose branch is not
+    // taken: an else only steps on and an endif closes the block.
+    ++e;
+    if (__builtin_expect(--budget < 0, 0))
+        goto stepLimit;
+    if (static_cast<unsigned>(e) < size && ids[e] == Else)
+        VM_NEXT();
+    if (static_cast<unsigned>(e) < size && ids[e] == Endif)
+        goto endifAtDepthOne;
+    VM_DISPATCH();
+
+fused_NoOpGoto:
+    if (budget < 1)
+        goto op_NoOperation;
+    VM_STEP_INTO(op_Goto);
+
 op_Select:
-    if (!select(s, process, &e))
+    next = e;
+    if (!select(s, process, &next))
         goto terminate;
+    e = next;
     VM_NEXT();
 
 op_Case:
 op_Default:
-    if (!leaveSelectBranch(s, process, &e))
+    next = e;
+    if (!leaveSelectBranch(s, process, &next))
         goto terminate;
+    e = next;
     VM_NEXT();
 
 op_Cases:
@@ -423,7 +553,11 @@ op_ExternCallPop:
 op_ExternCallReturn:
 op_ExternCallReturnMultiple:
     // Lands on the include's _externCallPop and executes it at once.
-    if (!externCallReturn(s, process, &e, ids[e] == ExternCallReturnMultiple) || !externCallPop(process))
+    next = e;
+    if (!externCallReturn(s, process, &next, ids[e] == ExternCallReturnMultiple))
+        goto terminate;
+    e = next;
+    if (!externCallPop(process))
         goto terminate;
     VM_NEXT();
 
@@ -558,6 +692,7 @@ op_GameCommand:
         return;
     }
     ids = s.commandIds.data();
+    codes = dispatchCodes(s);
     data = s.intData.data();
     size = static_cast<unsigned>(s.size);
     ++e;
@@ -586,6 +721,7 @@ done:
 #undef VM_DISPATCH
 #undef VM_NEXT
 #undef VM_TERMINATE
+#undef VM_STEP_INTO
     process->ip = e;
     if (!stepLimited)
         process->forcedPauseCount = 0;
@@ -593,6 +729,35 @@ done:
 }
 
 // [SECTION] slow paths: control flow
+
+void ScriptInterpreter::buildDispatchCodes(Script &s)
+{
+    const bool fuse = Script::isFusionOn();
+    const int n = s.size;
+    s.dispatchCodes.assign(static_cast<size_t>(n), 0);
+    for (int p = 0; p < n; ++p)
+    {
+        int id = s.commandIds[p];
+        int following = p + 1 < n ? s.commandIds[p + 1] : -1;
+        unsigned char code = static_cast<unsigned>(id) < unsigned(Count)
+                                 ? static_cast<unsigned char>(id)
+                                 : static_cast<unsigned char>(GameCommandCode);
+        if (fuse)
+        {
+            if (id == If && following == Then)
+                code = IfThenCode;
+            else if (id == Then)
+                code = ThenCode;
+            else if (id == Else)
+                code = ElseCode;
+            else if (hasNoEffect(id) && following == Goto)
+                code = NoOpGotoCode;
+        }
+        s.dispatchCodes[static_cast<size_t>(p)] = code;
+    }
+    s.dispatchCodesSize = n;
+    s.dispatchCodesFused = fuse;
+}
 
 void ScriptInterpreter::stepLimitReached(Script &s, ScriptProcess *process)
 {
@@ -1029,6 +1194,7 @@ IntSlot ScriptInterpreter::resolveGlobal(Script &s, ScriptProcess *process, int 
         variable = Script::findGlobalVariable(reference->nameHash);
         reference->cachedVariable = variable;
         reference->cachedGeneration = generation;
+        reference->cachedInt = nullptr;
     }
     if (!variable)
     {
@@ -1047,6 +1213,7 @@ IntSlot ScriptInterpreter::resolveGlobal(Script &s, ScriptProcess *process, int 
                  "variable with array index.");
             return {};
         }
+        reference->cachedInt = &variable->intValue;
         return {nullptr, &variable->intValue};
     }
     if (variable->type != ScriptVariableType::IntArray)

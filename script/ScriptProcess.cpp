@@ -88,7 +88,7 @@ void ScriptProcess::pushLocalVarStack(intptr_t word)
     localVarStack[localVarCount++] = word;
 }
 
-void ScriptProcess::enterLocalScope()
+void ScriptProcess::growScopeStack()
 {
     if (!makeRoom(scopeStack, scopeTop, maxScopeEntries, 8))
     {
@@ -98,7 +98,7 @@ void ScriptProcess::enterLocalScope()
     scopeStack[scopeTop++] = localVarCount;
 }
 
-void ScriptProcess::leaveLocalScope()
+void ScriptProcess::leaveLocalScopeBadly()
 {
     if (scopeTop == 0)
     {

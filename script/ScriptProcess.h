@@ -49,8 +49,20 @@ class ScriptProcess
     }
 
     // A scope saves the local stack's count; refused with an error at 8192 scopes.
-    void enterLocalScope();
-    void leaveLocalScope();
+    void enterLocalScope()
+    {
+        if (scopeTop < static_cast<int>(scopeStack.size())) [[likely]]
+            scopeStack[scopeTop++] = localVarCount;
+        else
+            growScopeStack();
+    }
+    void leaveLocalScope()
+    {
+        if (scopeTop > 0 && localVarCount >= scopeStack[scopeTop - 1]) [[likely]]
+            localVarCount = scopeStack[--scopeTop];
+        else
+            leaveLocalScopeBadly();
+    }
 
     bool isUserStackEmpty() const { return userStack.empty(); }
     void pushUserStack(intptr_t word)
@@ -115,6 +127,11 @@ class ScriptProcess
     static void setNextId(int value) { nextId = value; }
 
   private:
+    // The calls' rare cases, out of line: a full scope stack, a scope left
+    // with no scope or too few locals.
+    void growScopeStack();
+    void leaveLocalScopeBadly();
+
     friend class Script;
     friend struct ScriptInterpreter;
 

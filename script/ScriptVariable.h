@@ -50,4 +50,7 @@ struct VariableReference
     // global table's generation is cachedGeneration (0: nothing cached).
     ScriptVariable *cachedVariable = nullptr;
     unsigned cachedGeneration = 0;
+    // The value of a plain int global without index, under the same
+    // generation; null for anything else.
+    int *cachedInt = nullptr;
 };

@@ -374,6 +374,38 @@ TEST_F(Interpreter, SharedLocalsAreSharedByTheProcessesOfAScript)
     EXPECT_EQ(b->getLastValue()->getStoredValue(), 2);
 }
 
+TEST_F(Interpreter, AGlobalReadAgainFollowsTheGlobalThatNowHasItsName)
+{
+    Script *script = load("global int,interpCached; loop; getVariable interpCached; waitTicks 0; endLoop");
+    std::unique_ptr<ScriptProcess> process(script->createNewProcess("main"));
+    auto replace = [](int type, int value)
+    {
+        auto variable = std::make_unique<ScriptVariable>();
+        variable->name = "interpCached";
+        variable->type = type;
+        variable->intValue = value;
+        Script::addGlobalVariable(nameHash("interpCached"), std::move(variable));
+    };
+    Script::setGlobalIntVariableValue("interpCached", 5);
+    script->run(process.get(), true);
+    EXPECT_EQ(process->getLastValue()->getStoredValue(), 5);
+    Script::setGlobalIntVariableValue("interpCached", 6);
+    script->run(process.get(), true);
+    EXPECT_EQ(process->getLastValue()->getStoredValue(), 6);
+    replace(ScriptVariableType::Int, 7);
+    script->run(process.get(), true);
+    EXPECT_EQ(process->getLastValue()->getStoredValue(), 7);
+    replace(ScriptVariableType::IntArray, 8);
+    log.clear();
+    script->run(process.get(), true);
+    script->run(process.get(), true);
+    EXPECT_EQ(process->getLastValue()->getStoredValue(), 7);
+    EXPECT_EQ(log.count("E: Script::run - setVariable or getVariable or variant, attempt to use array "
+                        "variable without array index."),
+              2);
+    EXPECT_FALSE(process->isFinished());
+}
+
 TEST_F(Interpreter, ProcessesOfADeletedScriptAreStopped)
 {
     Script *script = load("waitTicks 1; print a");
