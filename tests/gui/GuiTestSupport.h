@@ -1,6 +1,7 @@
 // Shared pieces of the GUI tests: a log capture, the GUI core on the
 // scripted input devices, and font and picture files made in memory.
 #pragma once
+#include "../core/MemoryFileSource.h"
 #include "core/FileSource.h"
 #include "core/Logger.h"
 #include "gui/BitmapFontFile.h"
@@ -27,23 +28,6 @@ class LogCapture final : public ILoggerListener
 
   private:
     std::vector<std::string> received;
-};
-
-struct MemoryFiles final : IFileSource
-{
-    std::map<std::string, std::vector<unsigned char>> files;
-    bool readFile(const std::string &name, std::vector<unsigned char> &data) override
-    {
-        auto found = files.find(name);
-        if (found == files.end())
-            return false;
-        data = found->second;
-        return true;
-    }
-    void put(const std::string &name, const std::string &text)
-    {
-        files[name].assign(text.begin(), text.end());
-    }
 };
 
 // A PNG of one colour.

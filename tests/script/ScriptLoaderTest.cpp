@@ -1,5 +1,6 @@
 // Script text into scripts: statements and comments, line numbers, the block
 // checks with automatic if nesting, extends, imports and internal macros.
+#include "../core/MemoryFileSource.h"
 #include "ScriptTestSupport.h"
 #include "core/FileSource.h"
 
@@ -9,21 +10,6 @@
 
 namespace
 {
-// Script files in memory, by the exact name the manager asks for.
-class MemoryFiles : public IFileSource
-{
-  public:
-    bool readFile(const std::string &name, std::vector<unsigned char> &data) override
-    {
-        auto it = files.find(name);
-        if (it == files.end())
-            return false;
-        data.assign(it->second.begin(), it->second.end());
-        return true;
-    }
-    std::map<std::string, std::string> files;
-};
-
 std::string at(const char *text, int line, bool error = true, const char *file = "test.krs")
 {
     return std::string(error ? "E: " : "W: ") + text + " (file " + file + ", line " + std::to_string(line) +
@@ -286,9 +272,9 @@ TEST(ScriptLoader, ImportsLoadRelativeFilesOnceAndReportCycles)
     ManagerScope manager;
     MemoryFiles files;
     // Files in a package are read as their preprocessed ".krps" form.
-    files.files["data/a.krps"] = "import b.krs\nscript a\nendScript\n";
-    files.files["data/b.krps"] = "import \"a.krs\"\nimport data/c.krs\nscript b\nendScript\n";
-    files.files["data/c.krps"] = "script c\nendScript\n";
+    files.put("data/a.krps", "import b.krs\nscript a\nendScript\n");
+    files.put("data/b.krps", "import \"a.krs\"\nimport data/c.krs\nscript b\nendScript\n");
+    files.put("data/c.krps", "script c\nendScript\n");
     manager->setFileSource(&files);
     LogCapture log;
     manager->loadScripts("Data/A.krs", nullptr, false);
@@ -303,13 +289,13 @@ TEST(ScriptLoader, ImportsThatNeverRepeatANameStopAtTheDepthLimit)
     ManagerScope manager;
     MemoryFiles files;
     // "./a.krs" names the same text under a new name each time.
-    files.files["a.krps"] = "import ./a.krs\n";
+    files.put("a.krps", "import ./a.krs\n");
     manager->setFileSource(&files);
     LogCapture log;
     std::string name = "a.krs";
     for (int i = 0; i < 100; ++i)
     {
-        files.files["./" + name.substr(0, name.size() - 4) + ".krps"] = "import ./a.krs\n";
+        files.put("./" + name.substr(0, name.size() - 4) + ".krps", "import ./a.krs\n");
         name = "./" + name;
     }
     manager->loadScripts("a.krs", nullptr, false);
@@ -324,8 +310,8 @@ TEST(ScriptLoader, InternalMacrosReplaceTheFirstWordOfLaterStatements)
 {
     ManagerScope manager;
     MemoryFiles files;
-    files.files["macros.krh"] = "// macros\n%define doThis setVariable\n%define x y\nnodefine\n%defin a b\n"
-                                "%define  twoBlanks v\n%define empty\n";
+    files.put("macros.krh", "// macros\n%define doThis setVariable\n%define x y\nnodefine\n%defin a b\n"
+                            "%define  twoBlanks v\n%define empty\n");
     manager->setFileSource(&files);
     LogCapture log;
     manager->loadInternalPreprocessorMacros("macros.krh");

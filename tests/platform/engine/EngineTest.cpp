@@ -1,4 +1,5 @@
 // The engine stand-in draws for real under SDL's offscreen driver.
+#include "../../core/MemoryFileSource.h"
 #include "core/FileSource.h"
 #include "platform/engine/IVrell3D.h"
 
@@ -15,19 +16,6 @@
 
 namespace
 {
-struct MemoryFiles : IFileSource
-{
-    std::map<std::string, std::vector<unsigned char>> files;
-    bool readFile(const std::string &name, std::vector<unsigned char> &data) override
-    {
-        auto found = files.find(name);
-        if (found == files.end())
-            return false;
-        data = found->second;
-        return true;
-    }
-};
-
 struct RecordingLogger : IVrell3D_Logger
 {
     std::vector<std::string> lines;
