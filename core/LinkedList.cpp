@@ -124,6 +124,9 @@ LinkedListNode *LinkedList::append(void *item)
 
 void LinkedList::unlink(LinkedListNode *node)
 {
+    // The walk's next node may be the one going away.
+    if (node == cursor)
+        cursor = node->next;
     if (node == first)
         first = node->next;
     if (node == last)

@@ -150,3 +150,18 @@ TEST(LinkedList, PoolDoublesPastHalfAndIsFreedWhenUnused)
         EXPECT_EQ(fresh.popFirst(), &items[0]);
     }
 }
+
+TEST(LinkedList, RemovingTheNodeTheWalkGoesToNextKeepsTheWalkValid)
+{
+    LinkedList list;
+    int a = 1, b = 2, c = 3;
+    list.append(&a);
+    LinkedListNode *nodeB = list.append(&b);
+    list.append(&c);
+    list.resetIteration();
+    EXPECT_EQ(list.nextItem(), &a);
+    list.removeNode(nodeB);
+    ASSERT_TRUE(list.hasNextItem());
+    EXPECT_EQ(list.nextItem(), &c);
+    EXPECT_FALSE(list.hasNextItem());
+}
