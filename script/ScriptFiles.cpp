@@ -2,6 +2,7 @@
 // files, nopp-flagged sources, the external preprocessor, reload of changed
 // files and the status text.
 #include "core/AtomicFile.h"
+#include "core/DataPath.h"
 #include "core/DirectoryCache.h"
 #include "core/FileTime.h"
 #include "core/GameOptionManager.h"
@@ -104,6 +105,9 @@ void ScriptManager::loadScripts(const char *fileName, const char *relativeTo, bo
         size_t slash = base.rfind('/');
         name = ((slash == std::string::npos) ? std::string() : base.substr(0, slash + 1)) + name;
     }
+    // An import names its file from data: it stays inside the game folder.
+    if (relativeTo && !norquell::filesystem::checkDataPath(name, "ScriptManager::loadScripts"))
+        return;
     log->debug("About to load script files:");
     log->debug(name);
     auto started = std::chrono::steady_clock::now();
