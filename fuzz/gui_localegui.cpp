@@ -7,6 +7,7 @@
 #include "core/LocaleManager.h"
 #include "gui/Wexel.h"
 #include "gui/WexelCore.h"
+#include "gui/WexelFormattedText.h"
 #include "gui/WexelLocaleGuiBuilder.h"
 #include "gui/WexelWindow.h"
 
@@ -36,9 +37,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         builder.SetMissingKeyLog(true, "missing_locales.txt");
         WexelWindow *window = builder.CreateWindow("fz");
         builder.CreateButton("button", window, 1);
-        builder.CreateFormattedText("text", window, 2);
+        WexelFormattedText *text = builder.CreateFormattedText("text", window, 2);
         builder.GetLocaleInt("gui_fz_count", 3);
         builder.GetLocaleString("gui_fz_title");
+        delete text;
         delete window;
     }
     return 0;

@@ -7,6 +7,7 @@
 #include "core/FileTime.h"
 #include "core/GameOptionManager.h"
 #include "core/Logger.h"
+#include "core/TextUtils.h"
 #include "script/Preprocessor.h"
 #include "script/ScriptLoadState.h"
 #include "script/ScriptManager.h"
@@ -56,6 +57,7 @@ bool readDiskFile(const std::string &name, std::string &text)
     std::stringstream buffer;
     buffer << in.rdbuf();
     text = buffer.str();
+    text.erase(0, utf8BomLength(text.data(), text.size()));
     return true;
 }
 
