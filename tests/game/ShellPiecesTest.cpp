@@ -298,6 +298,7 @@ TEST_F(ScreenshotInDir, FailedShotLeavesTheOldFile)
                                              engine->setWindowTitle("VarnVovodFullShot");
                                              if (!engine->createWindowedRenderer(64, 64, false))
                                                  return true; // reported as a failure of the test below
+                                             engine->getScene()->render(true);
                                              takeScreenshotAt(engine, time);
                                              bool saved = engine->saveScreenshot(getLastScreenshotName().c_str());
                                              engine->release();
