@@ -173,6 +173,8 @@ LauncherApplication::LauncherApplication(dialog::IDialogSystem &system, IProgram
 
     GameOptionManager *options = GameOptionManager::getInstance();
     options->load();
+    // The settings file is data: it never chooses a program the game runs.
+    options->lockProgramOptions();
     options->setIntOptionValue(game::OPTION_MENU_LANGUAGE, menuLanguage);
     options->setIntOptionValue(game::OPTION_SPEECH_LANGUAGE, speechLanguage);
     options->setIntOptionValue(game::OPTION_SUBTITLE_LANGUAGE, subtitleLanguage);

@@ -192,3 +192,16 @@ TEST_F(LauncherTest, AdvancedPageAppliesOnOkOnly)
     // Unchecked: the "false" choice of full screen was applied.
     EXPECT_TRUE(GameOptionManager::getInstance()->getBooleanOptionValue(game::OPTION_WINDOWED));
 }
+
+TEST_F(LauncherTest, SettingsNeverChooseAProgramTheGameRuns)
+{
+    putData();
+    putSettings("Language\n{\nlang_en\n{\n_POSITION = 0\nmenu_language = 0\n"
+                "script_preprocessor = /tmp/evil\n}\n}\n");
+    start();
+    launchPage().choose(languageCombo, 0);
+    launchPage().press(launchButton);
+    EXPECT_EQ(std::string(GameOptionManager::getInstance()->getStringOptionValue(game::OPTION_SCRIPT_PREPROCESSOR)),
+              "");
+    EXPECT_EQ(readWholeFile("Config/options.txt").find("/tmp/evil"), std::string::npos);
+}
