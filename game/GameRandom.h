@@ -30,11 +30,13 @@ class GameRandom final : public GameObject
         position = (position + 1) & 0x7fff;
         return int(uint32_t(table[position]) & 0x7fffffffu);
     }
-    // In [0, 1).
+    // In [0, 1): entries near 2^31 would round up to 1 as floats, so they
+    // give the largest float below 1.
     float nextFloat()
     {
         position = (position + 1) & 0x7fff;
-        return float(double(uint32_t(table[position]) & 0x7fffffffu) * (1.0 / 2147483648.0));
+        float value = float(double(uint32_t(table[position]) & 0x7fffffffu) * (1.0 / 2147483648.0));
+        return value < 1.0f ? value : 0.99999994f;
     }
     int getPosition() const { return position; }
 
