@@ -5,6 +5,8 @@
 #include "game/GameRandom.h"
 #include "game/GameUnitThinning.h"
 
+#include "core/LinkedList.h"
+
 #include "../core/LogCapture.h"
 #include "../core/TestFiles.h"
 
@@ -289,6 +291,26 @@ TEST(GameLife, ConstructionSetsAndCleanupClearsTheRegistryAndCurrentGame)
         EXPECT_EQ(getGameObjectList(), nullptr);
         EXPECT_EQ(getCurrentGame(), nullptr);
     }
+}
+
+TEST(GameLife, ObjectOutlivingTheRegistryLeavesNothingBehind)
+{
+    struct Kept final : GameObject
+    {
+        int getGameObjectKind() const override { return 1; }
+        const char *getTypeText() const override { return "Kept"; }
+    };
+    const int nodesBefore = LinkedList::getNodePoolUsed();
+    auto game = std::make_unique<Game>();
+    auto kept = std::make_unique<Kept>();
+    game->cleanup();
+    game.reset();
+    kept.reset();
+    EXPECT_EQ(LinkedList::getNodePoolUsed(), nodesBefore);
+    // A registry made afterwards is untouched by the late destruction.
+    Game next;
+    Kept fresh;
+    EXPECT_NE(next.getSceneGraphDump().find("GameRandom\r\nKept\r\n"), std::string::npos);
 }
 
 TEST(GameLife, SceneGraphDumpStopsBeforeItsLimit)
