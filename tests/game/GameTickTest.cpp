@@ -300,6 +300,8 @@ TEST(GameLife, ObjectOutlivingTheRegistryLeavesNothingBehind)
         int getGameObjectKind() const override { return 1; }
         const char *getTypeText() const override { return "Kept"; }
     };
+    // Made before any registry: it belongs to none and removes nothing.
+    auto early = std::make_unique<Kept>();
     const int nodesBefore = LinkedList::getNodePoolUsed();
     auto game = std::make_unique<Game>();
     auto kept = std::make_unique<Kept>();
@@ -310,7 +312,8 @@ TEST(GameLife, ObjectOutlivingTheRegistryLeavesNothingBehind)
     // A registry made afterwards is untouched by the late destruction.
     Game next;
     Kept fresh;
-    EXPECT_NE(next.getSceneGraphDump().find("GameRandom\r\nKept\r\n"), std::string::npos);
+    early.reset();
+    EXPECT_EQ(next.getSceneGraphDump(), "Game scene graph dump follows:\nGameRandom\r\nKept\r\n");
 }
 
 TEST(GameLife, SceneGraphDumpStopsBeforeItsLimit)
