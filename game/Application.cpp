@@ -234,7 +234,15 @@ bool startUp(Session &session, const std::vector<std::string> &commandLine)
     // 18. Sound.
     // 19. Part types, the Game, the GameUI, unit types, the first camera,
     //     Game::newGame.
+    //     a. createPartTypes and PlayerWeaponry::initWeaponry: join with part types.
+    //     b. The Game.
     session.game = std::make_unique<game::Game>();
+    //     c. The GameUI, given the driver and the console, handed to the game
+    //        and to activeGameUI; "music_shuffle": join with the game interface.
+    //     d. The two unit actors and createUnitTypes: join with units.
+    //     e. Camera 0 in mode 3 with the camera time factor: joins with the
+    //        game interface.
+    //     f. Game::newGame, which opens the main menu.
     session.game->newGame(false);
     // 20. Logo videos, unless compile-only.
     // 21. Menu background; then the loop's clocks start.
@@ -377,13 +385,15 @@ void shutDown(Session &session)
     Logger::getInstance()->debug("Starting exit cleanup...");
     // 2. Logger listener, debug overlay, animator, cursor images.
     Logger::getInstance()->setListener(nullptr);
-    // 3. GameUI, then Game.
+    // 3. GameUI, then Game. Deleting the GameUI and clearing the game's
+    //    pointer to it join with the game interface.
     if (session.game)
         session.game->cleanup();
     session.game.reset();
     // 4. Script manager, random table, interface fonts and images.
     ScriptManager::cleanInstance();
     game::GameRandom::cleanTable();
+    //    The interface fonts and images: join with the game interface.
     // 5. Unit types and actors, part types.
     // 6. Sound mixer and library, console window, Wexel and its driver.
     stopGui(session.gui);
