@@ -5,6 +5,7 @@
 #include "game/GameRandom.h"
 #include "game/GameUnitThinning.h"
 
+#include "core/GameOptionManager.h"
 #include "core/LinkedList.h"
 
 #include "../core/LogCapture.h"
@@ -368,4 +369,24 @@ TEST(GameUnitThinning, UnitsBeyondTheirAiDistanceSleep)
     UnitThinningState player;
     UnitThinningInput unthinned{0.0f, true, 1.0e6f};
     EXPECT_EQ(thinUnitForTick(1, 2, player, unthinned), UnitTickHandling::Near);
+}
+
+TEST(GameLife, CooperativePlayKeepsTheAimOptionAndLeavesOnePlayer)
+{
+    GameOptionManager *options = GameOptionManager::getInstance();
+    options->load();
+    options->setBooleanOptionValue(OPTION_GAME_MODE_AIM_UPWARD, true);
+    options->setBooleanOptionValue(OPTION_1ST_PLAYER_ENABLED, false);
+    options->setBooleanOptionValue(OPTION_2ND_PLAYER_ENABLED, true);
+    options->setBooleanOptionValue(OPTION_3RD_PLAYER_ENABLED, true);
+    options->setBooleanOptionValue(OPTION_4TH_PLAYER_ENABLED, false);
+    Game game;
+    EXPECT_EQ(game.getEnabledPlayerCount(), 2);
+    game.setCooperative(true);
+    EXPECT_TRUE(game.isCooperative());
+    EXPECT_FALSE(getOptionBool(OPTION_GAME_MODE_AIM_UPWARD));
+    game.setCooperative(false);
+    EXPECT_TRUE(getOptionBool(OPTION_GAME_MODE_AIM_UPWARD));
+    EXPECT_EQ(game.getEnabledPlayerCount(), 1);
+    EXPECT_TRUE(getOptionBool(OPTION_1ST_PLAYER_ENABLED));
 }
