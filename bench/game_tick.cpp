@@ -37,6 +37,11 @@ void tick(benchmark::State &state)
 
 } // namespace
 
-BENCHMARK(tick)->ArgNames({"combat", "objects"})->Args({0, 0})->Args({1, 0})->Args({0, 2000})->Args({1, 2000});
+BENCHMARK(tick)
+    ->ArgNames({"combat", "objects"})
+    ->Args({0, 0})
+    ->Args({1, 0})
+    ->Args({0, 2000})
+    ->Args({1, 2000});
 
 BENCHMARK_MAIN();

@@ -13,8 +13,8 @@ namespace game
 namespace
 {
 
-const char *const skillKeys[Character::skillCount] = {"aiming",  "stealth",  "speed",      "technical", "medical",
-                                                     "strength", "stamina", "motivation", "leadership"};
+const char *const skillKeys[Character::skillCount] = {
+    "aiming", "stealth", "speed", "technical", "medical", "strength", "stamina", "motivation", "leadership"};
 
 bool startsWith(const std::string &line, const char *prefix, std::string &rest)
 {
@@ -109,8 +109,8 @@ void Character::read(const char *fileName)
         }
     }
     if (name.empty() || fullName.empty())
-        Logger::getInstance()->error(std::string("Character - No name or fullname defined. (file ") + fileName +
-                                     ")");
+        Logger::getInstance()->error(std::string("Character - No name or fullname defined. (file ") +
+                                     fileName + ")");
 }
 
 } // namespace game

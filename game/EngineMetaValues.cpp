@@ -68,7 +68,8 @@ void EngineMetaValues::setMetaValueInt(const char *name, int value)
     }
     if (dictionary.namesAdded > nameLimit)
     {
-        Logger::getInstance()->error("EngineMetaValues::setMetaValueInt - Failsafe meta value amount limit reached.");
+        Logger::getInstance()->error(
+            "EngineMetaValues::setMetaValueInt - Failsafe meta value amount limit reached.");
         return;
     }
     dictionary.values.emplace(name, MetaValue{text, typeInt});

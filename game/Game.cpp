@@ -175,8 +175,8 @@ void Game::readMissionDefinitions()
         }
     }
     if (!found)
-        Logger::getInstance()->error(std::string("Game - Missing firstmission definition. (file ") + fileName +
-                                     ")");
+        Logger::getInstance()->error(std::string("Game - Missing firstmission definition. (file ") +
+                                     fileName + ")");
 }
 
 // [SECTION] New game

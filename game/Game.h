@@ -128,7 +128,10 @@ class Game
     void setTestHook(IGameTestHook *hook) { testHook = hook; }
 
   private:
-    static const char *text(const std::optional<std::string> &value) { return value ? value->c_str() : nullptr; }
+    static const char *text(const std::optional<std::string> &value)
+    {
+        return value ? value->c_str() : nullptr;
+    }
     static void assign(std::optional<std::string> &target, const char *value);
     void resetPlayers();
     void readMissionDefinitions();
@@ -193,8 +196,8 @@ class Game
     bool tickLimitMode = false;
     bool newGameFlag = false;
     bool cooperative = false;
-    std::optional<std::string> missionFile, successMission, failureMission, missionScript, missionId, pendingLoad,
-        buildingsScript, sectionScript;
+    std::optional<std::string> missionFile, successMission, failureMission, missionScript, missionId,
+        pendingLoad, buildingsScript, sectionScript;
     // gameProfiles: joins with player profiles.
     bool missionStartRequested = false;
     bool missionStartPhase2 = false;

@@ -34,8 +34,8 @@ void loadTable()
         for (int i = 0; i < entriesRead; ++i)
         {
             const unsigned char *p = &bytes[size_t(i) * 4];
-            sharedTable[i] = int32_t(uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 |
-                                     uint32_t(p[3]) << 24);
+            sharedTable[i] =
+                int32_t(uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24);
         }
         if (entriesRead < GameRandom::tableSize)
             Logger::getInstance()->warning(std::string("GameRandom - Random table file too short, generated "

@@ -3,7 +3,8 @@
 namespace game
 {
 
-UnitTickHandling thinUnitForTick(int tickCount, int k, UnitThinningState &state, const UnitThinningInput &input)
+UnitTickHandling thinUnitForTick(int tickCount, int k, UnitThinningState &state,
+                                 const UnitThinningInput &input)
 {
     if (state.sleepCounter > 0)
     {

@@ -31,7 +31,8 @@ struct UnitThinningInput
 
 // k counts the active units of the tick from 1. Inactive units are skipped
 // before this is asked.
-UnitTickHandling thinUnitForTick(int tickCount, int k, UnitThinningState &state, const UnitThinningInput &input);
+UnitTickHandling thinUnitForTick(int tickCount, int k, UnitThinningState &state,
+                                 const UnitThinningInput &input);
 
 // A handled unit's fades and level AI always run; this tells whether it
 // acts (physics object, actor) as well: far units only when

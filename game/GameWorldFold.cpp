@@ -66,23 +66,25 @@ int GameWorldFold::addFold(const Vector3 &position, float angleDegrees)
     Side &side = onPositive ? positive : negative;
     if (side.count >= maxFoldsPerSide)
     {
-        Logger::getInstance()->warning(onPositive
-                                           ? "GameWorldFold::addFold - Too many folds in positive position direction."
-                                           : "GameWorldFold::addFold - Too many folds in negative position direction.");
+        Logger::getInstance()->warning(
+            onPositive ? "GameWorldFold::addFold - Too many folds in positive position direction."
+                       : "GameWorldFold::addFold - Too many folds in negative position direction.");
         return 0;
     }
     for (int i = 0; i < side.count; ++i)
     {
         if (onPositive && position.x < side.positions[i].x)
         {
-            Logger::getInstance()->error("GameWorldFold::addFold - Attempt to add a positive position fold between "
-                                         "existing folds (need to add after the last positive position fold).");
+            Logger::getInstance()->error(
+                "GameWorldFold::addFold - Attempt to add a positive position fold between "
+                "existing folds (need to add after the last positive position fold).");
             return 0;
         }
         if (!onPositive && position.x > side.positions[i].x)
         {
-            Logger::getInstance()->error("GameWorldFold::addFold - Attempt to add a negative position fold between "
-                                         "existing folds (need to add after the last negative position fold).");
+            Logger::getInstance()->error(
+                "GameWorldFold::addFold - Attempt to add a negative position fold between "
+                "existing folds (need to add after the last negative position fold).");
             return 0;
         }
     }

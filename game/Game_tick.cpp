@@ -42,31 +42,31 @@ void Game::run()
     else
     {
         // 4. In combat.
-        runLoadingWindowCountdown();                        // 4.1
-        if (!paused && !uiPaused)                           // 4.2
+        runLoadingWindowCountdown(); // 4.1
+        if (!paused && !uiPaused)    // 4.2
         {
-            if (getOptionBool(OPTION_PHYSICS_UPDATE))       // 4.3
+            if (getOptionBool(OPTION_PHYSICS_UPDATE)) // 4.3
                 updateReplacedTerrainObstacles();
-            bindVarnController();                           // 4.4
-            runPhysicsAndTracker();                         // 4.5
-            writeRouteSearchHints();                        // 4.6
-            if (tickCount % 32 == 3)                        // 4.7
+            bindVarnController();    // 4.4
+            runPhysicsAndTracker();  // 4.5
+            writeRouteSearchHints(); // 4.6
+            if (tickCount % 32 == 3) // 4.7
                 spreadFire();
-            if (tickCount % 16 == 3)                        // 4.8
+            if (tickCount % 16 == 3) // 4.8
                 handCameraHeightToPhysics();
-            if (tickCount % 2 == 0)                         // 4.9
+            if (tickCount % 2 == 0) // 4.9
                 runUnitVisibility();
-            runUnits();                                     // 4.10
-            runProjectiles();                               // 4.11
-            runAmbientSoundAndEffects();                    // 4.12
-            runOverheadContactDamage();                     // 4.13
-            runAlienSpawner();                              // 4.14
-            if (tickCount % 166 == 0)                       // 4.15
+            runUnits();                  // 4.10
+            runProjectiles();            // 4.11
+            runAmbientSoundAndEffects(); // 4.12
+            runOverheadContactDamage();  // 4.13
+            runAlienSpawner();           // 4.14
+            if (tickCount % 166 == 0)    // 4.15
                 runMissionCheckSub();
-            runScriptProcesses();                           // 4.16
-            runMissionEndCountdowns();                      // 4.17
-            runDecorationsAndAnimation();                   // 4.18
-            runParticleSpawners();                          // 4.19
+            runScriptProcesses();                            // 4.16
+            runMissionEndCountdowns();                       // 4.17
+            runDecorationsAndAnimation();                    // 4.18
+            runParticleSpawners();                           // 4.19
             if (getOptionBool(OPTION_CAMERA_SYSTEM_ENABLED)) // 4.20
                 runCameraSystem();
         }

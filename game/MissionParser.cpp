@@ -62,7 +62,8 @@ void MissionParser::parseMission(Game &game, const char *missionFile, int sectio
     const size_t size = bytes.size();
     while (position < size)
     {
-        while (position < size && (bytes[position] == '\r' || bytes[position] == '\n' || isBlank(char(bytes[position]))))
+        while (position < size &&
+               (bytes[position] == '\r' || bytes[position] == '\n' || isBlank(char(bytes[position]))))
         {
             if (bytes[position] == '\n')
                 ++lineFeeds;
@@ -141,8 +142,8 @@ void MissionParser::parseMission(Game &game, const char *missionFile, int sectio
             report(false, "Unknown command.", fileName.c_str(), lineNumber);
     }
     if (game.getMissionId() == nullptr)
-        Logger::getInstance()->error("MissionParser::parseMission - Mission id missing from mission file. (file " +
-                                     fileName + ")");
+        Logger::getInstance()->error(
+            "MissionParser::parseMission - Mission id missing from mission file. (file " + fileName + ")");
 }
 
 } // namespace game

@@ -38,7 +38,8 @@ void OptionApplier::applyCameraUpVector(IVrell3D_Scene *scene)
         scene->getCamera()->setUpVector(0, 1, 0);
 }
 
-void OptionApplier::applyOptions(game::Game *game, game::GameOptionManager *options, Wexel *gui, IVrell3D *engine)
+void OptionApplier::applyOptions(game::Game *game, game::GameOptionManager *options, Wexel *gui,
+                                 IVrell3D *engine)
 {
     (void)game;
     (void)options;

@@ -25,5 +25,6 @@ class OptionApplier
     // The whole set, when the main loop is asked to apply options. The
     // engine is passed here until the game interface carries it; game, GUI
     // and engine may be null.
-    static void applyOptions(game::Game *game, game::GameOptionManager *options, Wexel *gui, IVrell3D *engine);
+    static void applyOptions(game::Game *game, game::GameOptionManager *options, Wexel *gui,
+                             IVrell3D *engine);
 };

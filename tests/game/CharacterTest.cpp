@@ -54,8 +54,8 @@ TEST(Character, BadFilesLogAndStillGiveACharacter)
         {"name=\"a\"\nfullname=\"A\"\ngender=Female\n", nullptr, 0, Character::GenderNone},
         {"name=\"a\"\nfullname=\"A\"\ngender=female\naim=3\n",
          "Character - Unknown data key. (file Data/Characters/c.txt, line 4)", 2, Character::GenderFemale},
-        {"fullname=\"Only Full\"\n", "Character - No name or fullname defined. (file Data/Characters/c.txt)", 1,
-         Character::GenderNone},
+        {"fullname=\"Only Full\"\n", "Character - No name or fullname defined. (file Data/Characters/c.txt)",
+         1, Character::GenderNone},
         {"", "Character - No name or fullname defined.", 1, Character::GenderNone},
         {"\x01\x02name\xff\n\n\n\"", "Character - Unknown data key.", 2, Character::GenderNone},
     };

@@ -24,7 +24,8 @@ TEST(EngineMetaValues, SetGetAndTheNameCap)
     LogCapture log;
     EngineMetaValues::setMetaValueInt("one_too_many", 1);
     EXPECT_FALSE(EngineMetaValues::hasMetaValue("one_too_many"));
-    EXPECT_TRUE(log.contains("EngineMetaValues::setMetaValueInt - Failsafe meta value amount limit reached.", 1));
+    EXPECT_TRUE(
+        log.contains("EngineMetaValues::setMetaValueInt - Failsafe meta value amount limit reached.", 1));
     EngineMetaValues::setMetaValueInt("minus", 7);
     EXPECT_EQ(EngineMetaValues::getMetaValueInt("minus"), 7);
     EXPECT_EQ(log.count("Failsafe"), 1);

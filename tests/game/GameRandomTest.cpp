@@ -79,7 +79,8 @@ TEST(GameRandom, ShortFileKeepsItsEntriesAndLogsTheFile)
 {
     for (int bytes : {0, 10, 131068})
     {
-        testFiles().files[GameRandom::tableFile] = tableBytes(GameRandom::tableSize, fixtureEntry).substr(0, bytes);
+        testFiles().files[GameRandom::tableFile] =
+            tableBytes(GameRandom::tableSize, fixtureEntry).substr(0, bytes);
         LogCapture log;
         GameRandom random;
         const int32_t *table = GameRandom::getTable();

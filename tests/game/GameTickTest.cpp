@@ -81,21 +81,34 @@ TEST_F(GameFixture, OrderOfTicksInAndOutOfCombat)
     const std::vector<Step> outside = {Step::TimedEvents, Step::TickGate, Step::MissionStartPhase2,
                                        Step::UnitVisualSteps, Step::AdvanceTickCount};
     // Tick 1: odd, so no visibility pass; no 16/32/166 step.
-    const std::vector<Step> unpausedTick1 = {
-        Step::TimedEvents,          Step::TickGate,
-        Step::LoadingWindowCountdown, Step::BindVarnController,
-        Step::PhysicsAndTracker,    Step::RouteSearchHints,
-        Step::Units,                Step::Projectiles,
-        Step::AmbientSoundAndEffects, Step::OverheadContactDamage,
-        Step::AlienSpawner,         Step::ScriptProcesses,
-        Step::MissionEndCountdowns, Step::DecorationsAndAnimation,
-        Step::ParticleSpawners,     Step::AnimationRecorderWindow,
-        Step::GameStatistics,       Step::MissionEndChecks,
-        Step::UnitVisualSteps,      Step::AdvanceTickCount};
-    const std::vector<Step> paused = {Step::TimedEvents,          Step::TickGate,
-                                      Step::LoadingWindowCountdown, Step::AnimationRecorderWindow,
-                                      Step::GameStatistics,       Step::MissionEndChecks,
-                                      Step::UnitVisualSteps,      Step::AdvanceTickCount};
+    const std::vector<Step> unpausedTick1 = {Step::TimedEvents,
+                                             Step::TickGate,
+                                             Step::LoadingWindowCountdown,
+                                             Step::BindVarnController,
+                                             Step::PhysicsAndTracker,
+                                             Step::RouteSearchHints,
+                                             Step::Units,
+                                             Step::Projectiles,
+                                             Step::AmbientSoundAndEffects,
+                                             Step::OverheadContactDamage,
+                                             Step::AlienSpawner,
+                                             Step::ScriptProcesses,
+                                             Step::MissionEndCountdowns,
+                                             Step::DecorationsAndAnimation,
+                                             Step::ParticleSpawners,
+                                             Step::AnimationRecorderWindow,
+                                             Step::GameStatistics,
+                                             Step::MissionEndChecks,
+                                             Step::UnitVisualSteps,
+                                             Step::AdvanceTickCount};
+    const std::vector<Step> paused = {Step::TimedEvents,
+                                      Step::TickGate,
+                                      Step::LoadingWindowCountdown,
+                                      Step::AnimationRecorderWindow,
+                                      Step::GameStatistics,
+                                      Step::MissionEndChecks,
+                                      Step::UnitVisualSteps,
+                                      Step::AdvanceTickCount};
 
     EXPECT_EQ(names(tick()), names(outside));
     game->setInCombat(true);

@@ -1,7 +1,7 @@
 // Mission files: sections, the lines applied only in the requested one,
 // scripts included from every section, and the messages with file and line.
-#include "game/Game.h"
 #include "game/MissionParser.h"
+#include "game/Game.h"
 
 #include "../core/LogCapture.h"
 #include "../core/TestFiles.h"
@@ -61,7 +61,8 @@ TEST_F(MissionFixture, RequestedSectionOnlyAndScriptsOfEverySection)
     EXPECT_STREQ(game->getMissionId(), "m01");
     EXPECT_STREQ(game->getMissionScript(), "m01_script");
     EXPECT_EQ(game->getSuccessMission(), nullptr);
-    EXPECT_EQ(loads.loaded, (std::vector<std::string>{"data/missions/common.krs", "data/missions/with blanks.krs"}));
+    EXPECT_EQ(loads.loaded,
+              (std::vector<std::string>{"data/missions/common.krs", "data/missions/with blanks.krs"}));
     // The misspelt command is in another section: no warning. The parameter
     // missing on line 6 is an error with file and line.
     EXPECT_EQ(log.count("Unknown command."), 0);

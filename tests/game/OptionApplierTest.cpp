@@ -1,9 +1,9 @@
 // The option applier: logger levels clamped, display options in one engine
 // call, the camera's up vector, and the whole set without terrain.
+#include "game/OptionApplier.h"
 #include "core/GameOptionManager.h"
 #include "game/Game.h"
 #include "game/GameStatics.h"
-#include "game/OptionApplier.h"
 #include "platform/engine/IVrell3D.h"
 
 #include "../core/LogCapture.h"

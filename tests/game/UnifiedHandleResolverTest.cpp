@@ -1,7 +1,7 @@
 // Unified handles: the kind each query acts on, in the fixed test orders,
 // and what the resolver answers while no owner has the object.
-#include "game/Game.h"
 #include "game/UnifiedHandleResolver.h"
+#include "game/Game.h"
 
 #include <gtest/gtest.h>
 
