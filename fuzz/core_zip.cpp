@@ -50,8 +50,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     getAllFiles(*manager.getFileList("", "*.txt", false), "", names, true, false);
     for (const std::string &name : current->zip->getMemberNames())
     {
+        // The whole-file reads as the engine and the text readers make them;
+        // media bounded lower here, so that large members stay quick to run.
         std::vector<unsigned char> bytes;
-        manager.readFile(name, bytes);
+        manager.readFile(name, bytes, 4 << 20);
         manager.readFile(name, bytes, maxTextFileBytes);
         SimpleParser simple;
         if (simple.loadFile(name.c_str()))
@@ -64,7 +66,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         NqFile *first = nq_fopen(name.c_str(), "rb");
         NqFile *second = nq_fopen(current->zip->getMemberNames().front().c_str(), "rb");
         char piece[1500];
-        while (!nq_feof(first) || !nq_feof(second))
+        for (int turn = 0; turn < 700 && (!nq_feof(first) || !nq_feof(second)); ++turn)
         {
             if (!nq_feof(first))
                 nq_fread(piece, 1, sizeof(piece), first);

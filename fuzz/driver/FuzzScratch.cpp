@@ -3,12 +3,15 @@
 // "missing_locales.txt"). Paths on the command line (inputs, corpus
 // directories, the dictionary, where crashes go) are made absolute first, so
 // they keep naming what they named.
+#include <cerrno>
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <string>
 #include <system_error>
 #include <vector>
+#include <unistd.h>
 
 namespace
 {
@@ -25,6 +28,22 @@ void removeScratch()
 std::string absolute(const std::string &path)
 {
     return path.empty() ? path : std::filesystem::absolute(path).string();
+}
+
+// libFuzzer may leave without running exit handlers: directories of runs
+// whose process is gone are removed at the next start.
+void removeStaleScratches(const std::filesystem::path &temp)
+{
+    std::error_code error;
+    for (const auto &entry : std::filesystem::directory_iterator(temp, error))
+    {
+        std::string name = entry.path().filename().string();
+        if (name.rfind("varn_fuzz_", 0) != 0)
+            continue;
+        long pid = strtol(name.c_str() + 10, nullptr, 10);
+        if (pid > 0 && kill(pid_t(pid), 0) != 0 && errno == ESRCH)
+            std::filesystem::remove_all(entry.path(), error);
+    }
 }
 } // namespace
 
@@ -55,7 +74,9 @@ extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
     }
     if (!hasArtifactPrefix && *argc > 0)
         words.push_back("-artifact_prefix=" + std::filesystem::current_path().string() + "/");
-    std::string pattern = (std::filesystem::temp_directory_path() / "varn_fuzz_XXXXXX").string();
+    std::filesystem::path temp = std::filesystem::temp_directory_path();
+    removeStaleScratches(temp);
+    std::string pattern = (temp / ("varn_fuzz_" + std::to_string(getpid()) + "_XXXXXX")).string();
     if (mkdtemp(pattern.data()) != nullptr)
     {
         scratch = pattern;
