@@ -79,6 +79,7 @@ class PhysicsJoint
     // The per-step work, after the results are fetched.
     virtual void update() {}
 
+    psdk::Joint *getJoint() const { return joint; }
     const std::shared_ptr<ActorBase> &getActorA() const { return actorA; }
     const std::shared_ptr<ActorBase> &getActorB() const { return actorB; }
 

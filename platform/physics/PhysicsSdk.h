@@ -350,6 +350,8 @@ class Joint
     virtual ~Joint() = default;
     virtual JointType getType() const = 0;
     virtual void getActors(Actor *&a, Actor *&b) const = 0;
+    // Anchor and axis as the second side holds them (the world's when it
+    // has no actor): where the joint is seated.
     virtual Vector3 getGlobalAnchor() const = 0;
     virtual Vector3 getGlobalAxis() const = 0;
     virtual JointState getState() const = 0;

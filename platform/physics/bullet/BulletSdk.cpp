@@ -246,17 +246,14 @@ class BulletJoint final : public Joint
     }
     Vector3 getGlobalAnchor() const override
     {
-        for (int i = 0; i < 2; ++i)
-            if (desc.actors[i] != nullptr)
-                return sidePoint(i, desc.localAnchor[i]);
-        return desc.localAnchor[0];
+        const Actor *seat = desc.actors[1];
+        return seat == nullptr ? desc.localAnchor[1]
+                               : seat->getGlobalPosition() + rotate(seat->getGlobalOrientation(), desc.localAnchor[1]);
     }
     Vector3 getGlobalAxis() const override
     {
-        for (int i = 0; i < 2; ++i)
-            if (desc.actors[i] != nullptr)
-                return rotate(desc.actors[i]->getGlobalOrientation(), desc.localAxis[i]);
-        return desc.localAxis[0];
+        const Actor *seat = desc.actors[1];
+        return seat == nullptr ? desc.localAxis[1] : rotate(seat->getGlobalOrientation(), desc.localAxis[1]);
     }
     JointState getState() const override
     {

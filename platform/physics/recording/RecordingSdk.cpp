@@ -128,18 +128,14 @@ class RecJoint final : public Joint
     }
     Vector3 getGlobalAnchor() const override
     {
-        for (int i = 0; i < 2; ++i)
-            if (desc.actors[i] != nullptr)
-                return desc.actors[i]->getGlobalPosition() +
-                       rotate(desc.actors[i]->getGlobalOrientation(), desc.localAnchor[i]);
-        return desc.localAnchor[0];
+        const Actor *seat = desc.actors[1];
+        return seat == nullptr ? desc.localAnchor[1]
+                               : seat->getGlobalPosition() + rotate(seat->getGlobalOrientation(), desc.localAnchor[1]);
     }
     Vector3 getGlobalAxis() const override
     {
-        for (int i = 0; i < 2; ++i)
-            if (desc.actors[i] != nullptr)
-                return rotate(desc.actors[i]->getGlobalOrientation(), desc.localAxis[i]);
-        return desc.localAxis[0];
+        const Actor *seat = desc.actors[1];
+        return seat == nullptr ? desc.localAxis[1] : rotate(seat->getGlobalOrientation(), desc.localAxis[1]);
     }
     JointState getState() const override { return broken ? JointState::Broken : JointState::Simulating; }
     void loadFromDesc(const JointDesc &newDesc) override;
@@ -259,6 +255,14 @@ class RecScene final : public RecordingScene
         queuedContacts.clear();
         active = queuedActive;
         queuedActive.clear();
+        // Fluids hand back what they were given.
+        for (auto &fluid : fluids)
+            if (fluid->desc.writeBuffer != nullptr && fluid->desc.writeCount != nullptr)
+            {
+                const size_t count = std::min(fluid->particles.size(), size_t(std::max(0, fluid->desc.writeCapacity)));
+                std::copy(fluid->particles.begin(), fluid->particles.begin() + long(count), fluid->desc.writeBuffer);
+                *fluid->desc.writeCount = uint32_t(count);
+            }
         running = false;
         return true;
     }
