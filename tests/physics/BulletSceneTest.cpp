@@ -179,3 +179,28 @@ TEST_F(BulletSceneTest, QueriesFindShapes)
     shapes.clear();
     EXPECT_EQ(lib->cullShapes(planes, 1, shapes), 1);
 }
+
+TEST_F(BulletSceneTest, TheRoofPlaneStopsBodiesAndMovesWhenTold)
+{
+    collide(0, 8);
+    auto lib = makeBulletLib();
+    lib->createRoofPlane(3);
+    auto box = lib->createBoxActor(Vector3(0.5f, 0.5f, 0.5f), Vector3(0, 0, 0), Vector3());
+    for (int kind : {3, 4, 5, 6}) // upright, no gravity
+        box->setBodyFlag(kind, true);
+    // The highest the box's bottom gets while thrown up for two seconds.
+    auto highest = [&]()
+    {
+        box->setVelocity(Vector3(0, 6, 0));
+        float top = -100;
+        for (int i = 0; i < 120; ++i)
+        {
+            runSteps(*lib, 1);
+            top = std::max(top, box->getPosition().y);
+        }
+        return top;
+    };
+    EXPECT_NEAR(highest(), 2, 0.1f); // its top against the roof
+    lib->setRoofPlaneHeight(6);
+    EXPECT_NEAR(highest(), 5, 0.1f);
+}
