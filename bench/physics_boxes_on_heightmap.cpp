@@ -41,7 +41,8 @@ std::vector<Vector3> dropPoints()
     for (int n = 0; n < boxCount; ++n)
     {
         const int layer = n / 100, cell = n % 100;
-        points.push_back(Vector3(float(cell % 10) * 2.5f - 12, 10 + 2.0f * float(layer), float(cell / 10) * 2.5f - 12));
+        points.push_back(
+            Vector3(float(cell % 10) * 2.5f - 12, 10 + 2.0f * float(layer), float(cell / 10) * 2.5f - 12));
     }
     return points;
 }

@@ -79,7 +79,8 @@ class ActorBase
     // dynamic bodies, the wrapper as user data.
     void create(psdk::ActorDesc &desc);
     // A box shape with the thin-box skeleton when the library asks for one.
-    psdk::ShapeDesc makeBox(const Vector3 &halfSizes, const Vector3 &localPosition, const Quaternion &localOrientation) const;
+    psdk::ShapeDesc makeBox(const Vector3 &halfSizes, const Vector3 &localPosition,
+                            const Quaternion &localOrientation) const;
     static void initBody(psdk::ActorDesc &desc, const Vector3 &position);
 
     PhysicsLib &lib;
@@ -103,7 +104,8 @@ class CapsuleActor final : public ActorBase
 {
   public:
     // axis 0 lies along x, 2 along z, others stand along y.
-    CapsuleActor(PhysicsLib &lib, float height, float radius, const Vector3 &position, float offset, int axis);
+    CapsuleActor(PhysicsLib &lib, float height, float radius, const Vector3 &position, float offset,
+                 int axis);
 };
 
 class ConvexActor final : public ActorBase

@@ -165,13 +165,15 @@ bool Cooker::cookMesh(const char *fileName, const ICookableModel &model)
     return impl->cooking->cookTriangleMesh(mesh, psdk::CookHardwareMesh, stream);
 }
 
-std::vector<uint32_t> Cooker::triangulateHeightmap(const uint16_t *heights, const uint8_t *mask, int width, int height)
+std::vector<uint32_t> Cooker::triangulateHeightmap(const uint16_t *heights, const uint8_t *mask, int width,
+                                                   int height)
 {
     std::vector<uint32_t> triangles;
     if (width < 2 || height < 2 || heights == nullptr)
         return triangles;
     auto at = [&](int i, int r) { return heights[size_t(i) + size_t(width) * size_t(r)]; };
-    auto masked = [&](int i, int r) { return mask != nullptr && mask[size_t(i) + size_t(width) * size_t(r)] != 0; };
+    auto masked = [&](int i, int r)
+    { return mask != nullptr && mask[size_t(i) + size_t(width) * size_t(r)] != 0; };
     auto edge = [&](int i, int r)
     {
         const uint16_t h = at(i, r);
@@ -268,7 +270,8 @@ bool Cooker::cookHeightmap(const uint16_t *heights, const uint8_t *mask, int wid
         Logger::getInstance()->debug(fileName);
         return true; // the missing file is found when it is loaded
     }
-    const float sx = worldSize.x / float(width), sy = worldSize.y / 65535.0f, sz = worldSize.z / float(height);
+    const float sx = worldSize.x / float(width), sy = worldSize.y / 65535.0f,
+                sz = worldSize.z / float(height);
     psdk::MeshData mesh;
     mesh.points.reserve(size_t(width) * size_t(height));
     for (int r = 0; r < height; ++r)
@@ -333,7 +336,8 @@ namespace
 void reportRefused(psdk::Stream &, const std::string &fileName)
 {
     if (!Cooker::isCookedFileCurrent(fileName))
-        Logger::getInstance()->warning("PhysicsLib - Cooked file of another format or version refused: " + fileName);
+        Logger::getInstance()->warning("PhysicsLib - Cooked file of another format or version refused: " +
+                                       fileName);
     else
         Logger::getInstance()->warning("PhysicsLib - Damaged cooked file refused: " + fileName);
 }

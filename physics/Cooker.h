@@ -55,8 +55,8 @@ class Cooker
     bool cookMesh(const char *fileName, const ICookableModel &model);
     // heights: W x H cells row by row; mask: one byte a cell, non-zero masked.
     // True once the mesh was handed to the cooker.
-    bool cookHeightmap(const uint16_t *heights, const uint8_t *mask, int width, int height, const Vector3 &worldSize,
-                       const char *fileName);
+    bool cookHeightmap(const uint16_t *heights, const uint8_t *mask, int width, int height,
+                       const Vector3 &worldSize, const char *fileName);
     bool cookCylinder(const char *fileName, float length, float radius, float start, int axis);
 
     // The triangles cookHeightmap makes, three vertex (cell) numbers each.

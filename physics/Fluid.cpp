@@ -75,15 +75,25 @@ void Fluid::collectParticles()
     addedThisStep = 0;
 }
 
-int PhysicsLib::getFluidCount() { return liveFluids; }
-int PhysicsLib::getFluidParticleCount() { return fluidParticleTotal; }
-void PhysicsLib::resetFluidParticleCount() { fluidParticleTotal = 0; }
+int PhysicsLib::getFluidCount()
+{
+    return liveFluids;
+}
+int PhysicsLib::getFluidParticleCount()
+{
+    return fluidParticleTotal;
+}
+void PhysicsLib::resetFluidParticleCount()
+{
+    fluidParticleTotal = 0;
+}
 
-std::shared_ptr<Fluid> PhysicsLib::createFluid(bool particleInteraction, int maxParticles, float staticRestitution,
-                                               float staticAdhesion, float dynamicRestitution, float dynamicAdhesion,
-                                               float damping, float stiffness, float viscosity,
-                                               float kernelRadiusMultiplier, float restParticlesPerMeter,
-                                               float restDensity, float motionLimitFactor, int packetSizeMultiplier,
+std::shared_ptr<Fluid> PhysicsLib::createFluid(bool particleInteraction, int maxParticles,
+                                               float staticRestitution, float staticAdhesion,
+                                               float dynamicRestitution, float dynamicAdhesion, float damping,
+                                               float stiffness, float viscosity, float kernelRadiusMultiplier,
+                                               float restParticlesPerMeter, float restDensity,
+                                               float motionLimitFactor, int packetSizeMultiplier,
                                                uint16_t collisionGroup)
 {
     if (getScene() == nullptr || maxParticles <= 0)

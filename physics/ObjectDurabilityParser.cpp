@@ -20,7 +20,8 @@ ObjectDurabilityParser::ObjectDurabilityParser()
     types.push_back(none);
 
     const std::string fileName = "data/misc/object_durabilities.txt";
-    norquell::filesystem::InputStream stream = norquell::filesystem::FilePackageManager::getInstance().getFile(fileName);
+    norquell::filesystem::InputStream stream =
+        norquell::filesystem::FilePackageManager::getInstance().getFile(fileName);
     Parser parser(true, false);
     parser.readStream(stream, fileName);
     minimumRequiredForce = 9999999.0f;
@@ -37,7 +38,8 @@ ObjectDurabilityParser::ObjectDurabilityParser()
         if (type.requiredForce < minimumRequiredForce)
             minimumRequiredForce = type.requiredForce;
         type.requiredAcceleration = stringToFloatOrDefault(group.getValue("required_acceleration"), 0.0f);
-        type.requiredAngularAcceleration = stringToFloatOrDefault(group.getValue("required_angular_acceleration"), 0.0f);
+        type.requiredAngularAcceleration =
+            stringToFloatOrDefault(group.getValue("required_angular_acceleration"), 0.0f);
         if (name != "base_durability")
             types.push_back(type);
     }
@@ -48,8 +50,9 @@ int ObjectDurabilityParser::getDurabilityTypeIndexByName(const std::string &name
     for (size_t i = 0; i < types.size(); ++i)
         if (types[i].name == name)
             return int(i);
-    Logger::getInstance()->warning("ObjectDurabilityParser::getDurabilityTypeIndexByName - Given durability type name "
-                                   "name not found.");
+    Logger::getInstance()->warning(
+        "ObjectDurabilityParser::getDurabilityTypeIndexByName - Given durability type name "
+        "name not found.");
     Logger::getInstance()->debug(name);
     return 0;
 }

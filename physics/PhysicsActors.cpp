@@ -16,7 +16,10 @@ namespace physics
 namespace
 {
 
-Quaternion conjugate(const Quaternion &q) { return Quaternion(-q.x, -q.y, -q.z, q.w); }
+Quaternion conjugate(const Quaternion &q)
+{
+    return Quaternion(-q.x, -q.y, -q.z, q.w);
+}
 
 Quaternion aboutAxis(float x, float y, float z, float radians)
 {
@@ -25,7 +28,10 @@ Quaternion aboutAxis(float x, float y, float z, float radians)
 }
 
 // Every size must be a positive finite number.
-bool positive(float v) { return std::isfinite(v) && v > 0; }
+bool positive(float v)
+{
+    return std::isfinite(v) && v > 0;
+}
 
 } // namespace
 
@@ -59,7 +65,8 @@ void ActorBase::create(psdk::ActorDesc &desc)
     actor->userData = this;
 }
 
-psdk::ShapeDesc ActorBase::makeBox(const Vector3 &half, const Vector3 &localPosition, const Quaternion &orientation) const
+psdk::ShapeDesc ActorBase::makeBox(const Vector3 &half, const Vector3 &localPosition,
+                                   const Quaternion &orientation) const
 {
     psdk::ShapeDesc box;
     box.type = psdk::ShapeType::Box;
@@ -73,7 +80,8 @@ psdk::ShapeDesc ActorBase::makeBox(const Vector3 &half, const Vector3 &localPosi
     {
         psdk::MeshData mesh;
         for (int i = 0; i < 8; ++i)
-            mesh.points.push_back(Vector3(i & 1 ? 0.6f * half.x : -0.6f * half.x, i & 2 ? 0.6f * half.y : -0.6f * half.y,
+            mesh.points.push_back(Vector3(i & 1 ? 0.6f * half.x : -0.6f * half.x,
+                                          i & 2 ? 0.6f * half.y : -0.6f * half.y,
                                           i & 4 ? 0.6f * half.z : -0.6f * half.z));
         // Two triangles a face, wound outwards and flipped as the skeleton asks.
         static const uint32_t faces[36] = {0, 2, 1, 1, 2, 3, 4, 5, 6, 5, 7, 6, 0, 1, 4, 1, 5, 4,
@@ -89,13 +97,34 @@ psdk::ShapeDesc ActorBase::makeBox(const Vector3 &half, const Vector3 &localPosi
     return box;
 }
 
-Vector3 ActorBase::getPosition() const { return actor->getGlobalPosition(); }
-Vector3 ActorBase::getMassCentre() const { return actor->getCMassGlobalPosition(); }
-Vector3 ActorBase::getVelocity() const { return actor->getLinearVelocity(); }
-Vector3 ActorBase::getAngularVelocity() const { return actor->getAngularVelocity(); }
-Vector3 ActorBase::getPointVelocity(const Vector3 &worldPoint) const { return actor->getPointVelocity(worldPoint); }
-void ActorBase::setPosition(const Vector3 &position) { actor->setGlobalPosition(position); }
-void ActorBase::movePosition(const Vector3 &position) { actor->moveGlobalPosition(position); }
+Vector3 ActorBase::getPosition() const
+{
+    return actor->getGlobalPosition();
+}
+Vector3 ActorBase::getMassCentre() const
+{
+    return actor->getCMassGlobalPosition();
+}
+Vector3 ActorBase::getVelocity() const
+{
+    return actor->getLinearVelocity();
+}
+Vector3 ActorBase::getAngularVelocity() const
+{
+    return actor->getAngularVelocity();
+}
+Vector3 ActorBase::getPointVelocity(const Vector3 &worldPoint) const
+{
+    return actor->getPointVelocity(worldPoint);
+}
+void ActorBase::setPosition(const Vector3 &position)
+{
+    actor->setGlobalPosition(position);
+}
+void ActorBase::movePosition(const Vector3 &position)
+{
+    actor->moveGlobalPosition(position);
+}
 
 void ActorBase::setMass(float mass)
 {
@@ -107,13 +136,23 @@ void ActorBase::setMass(float mass)
     actor->updateMassFromShapes(0, mass);
 }
 
-float ActorBase::getMass() const { return actor->getMass(); }
-void ActorBase::setVelocity(const Vector3 &velocity) { actor->setLinearVelocity(velocity); }
-void ActorBase::setAngularVelocity(const Vector3 &velocity) { actor->setAngularVelocity(velocity); }
+float ActorBase::getMass() const
+{
+    return actor->getMass();
+}
+void ActorBase::setVelocity(const Vector3 &velocity)
+{
+    actor->setLinearVelocity(velocity);
+}
+void ActorBase::setAngularVelocity(const Vector3 &velocity)
+{
+    actor->setAngularVelocity(velocity);
+}
 
 void ActorBase::addImpulseAtPosition(const Vector3 &impulse, const Vector3 &position, bool smooth)
 {
-    actor->addForceAtPos(impulse, position, smooth ? psdk::ForceMode::SmoothImpulse : psdk::ForceMode::Impulse);
+    actor->addForceAtPos(impulse, position,
+                         smooth ? psdk::ForceMode::SmoothImpulse : psdk::ForceMode::Impulse);
     actor->wakeUp(0.4f);
 }
 
@@ -123,8 +162,14 @@ void ActorBase::addVelocityChange(const Vector3 &change, bool smooth)
     actor->wakeUp(0.4f);
 }
 
-void ActorBase::setLinearDamping(float damping) { actor->setLinearDamping(damping); }
-void ActorBase::setAngularDamping(float damping) { actor->setAngularDamping(damping); }
+void ActorBase::setLinearDamping(float damping)
+{
+    actor->setLinearDamping(damping);
+}
+void ActorBase::setAngularDamping(float damping)
+{
+    actor->setAngularDamping(damping);
+}
 
 void ActorBase::putToSleep()
 {
@@ -146,9 +191,9 @@ void ActorBase::setCollisionGroup(int group)
 
 void ActorBase::setBodyFlag(int kind, bool on)
 {
-    static const psdk::BodyFlag flags[8] = {psdk::BodyFrozenPosX, psdk::BodyFrozenPosY, psdk::BodyFrozenPosZ,
-                                            psdk::BodyFrozenRotX, psdk::BodyFrozenRotY, psdk::BodyFrozenRotZ,
-                                            psdk::BodyDisableGravity, psdk::BodyKinematic};
+    static const psdk::BodyFlag flags[8] = {
+        psdk::BodyFrozenPosX, psdk::BodyFrozenPosY, psdk::BodyFrozenPosZ,     psdk::BodyFrozenRotX,
+        psdk::BodyFrozenRotY, psdk::BodyFrozenRotZ, psdk::BodyDisableGravity, psdk::BodyKinematic};
     if (kind < 0 || kind > 7)
     {
         Logger::getInstance()->warning("ActorBase::setBodyFlag - Unknown body flag kind.");
@@ -160,10 +205,22 @@ void ActorBase::setBodyFlag(int kind, bool on)
         actor->clearBodyFlag(flags[kind]);
 }
 
-bool ActorBase::isDynamic() const { return actor != nullptr && actor->isDynamic(); }
-Quaternion ActorBase::getRotation() const { return conjugate(actor->getGlobalOrientation()); }
-void ActorBase::setRotation(const Quaternion &rotation) { actor->setGlobalOrientation(conjugate(rotation)); }
-void ActorBase::moveRotation(const Quaternion &rotation) { actor->moveGlobalOrientation(conjugate(rotation)); }
+bool ActorBase::isDynamic() const
+{
+    return actor != nullptr && actor->isDynamic();
+}
+Quaternion ActorBase::getRotation() const
+{
+    return conjugate(actor->getGlobalOrientation());
+}
+void ActorBase::setRotation(const Quaternion &rotation)
+{
+    actor->setGlobalOrientation(conjugate(rotation));
+}
+void ActorBase::moveRotation(const Quaternion &rotation)
+{
+    actor->moveGlobalOrientation(conjugate(rotation));
+}
 
 Matrix ActorBase::getGlobalPose() const
 {
@@ -184,8 +241,10 @@ bool ActorBase::getSubmergedBounds(float height, Vector3 &low, Vector3 &high) co
     for (int i = 1; i < actor->getNbShapes(); ++i)
     {
         const psdk::Bounds b = actor->getShape(i).getWorldBounds();
-        all.min = Vector3(std::min(all.min.x, b.min.x), std::min(all.min.y, b.min.y), std::min(all.min.z, b.min.z));
-        all.max = Vector3(std::max(all.max.x, b.max.x), std::max(all.max.y, b.max.y), std::max(all.max.z, b.max.z));
+        all.min =
+            Vector3(std::min(all.min.x, b.min.x), std::min(all.min.y, b.min.y), std::min(all.min.z, b.min.z));
+        all.max =
+            Vector3(std::max(all.max.x, b.max.x), std::max(all.max.y, b.max.y), std::max(all.max.z, b.max.z));
     }
     if (all.min.y > height)
         return false;
@@ -198,7 +257,8 @@ bool ActorBase::getSubmergedBounds(float height, Vector3 &low, Vector3 &high) co
 
 // [SECTION] Kinds
 
-BoxActor::BoxActor(PhysicsLib &lib, const Vector3 &half, const Vector3 &position, const Vector3 &offset) : ActorBase(lib)
+BoxActor::BoxActor(PhysicsLib &lib, const Vector3 &half, const Vector3 &position, const Vector3 &offset)
+    : ActorBase(lib)
 {
     if (!positive(half.x) || !positive(half.y) || !positive(half.z))
     {
@@ -232,16 +292,18 @@ BoxActor::BoxActor(PhysicsLib &lib, const std::string &shapes, const Vector3 &po
         }
         const std::string content = shapes.substr(open + 1, close - open - 1);
         float v[9];
-        if (sscanf(content.c_str(), "%f,%f,%f;%f,%f,%f;%f,%f,%f", &v[0], &v[1], &v[2], &v[3], &v[4], &v[5], &v[6],
-                   &v[7], &v[8]) < 9)
+        if (sscanf(content.c_str(), "%f,%f,%f;%f,%f,%f;%f,%f,%f", &v[0], &v[1], &v[2], &v[3], &v[4], &v[5],
+                   &v[6], &v[7], &v[8]) < 9)
         {
-            log->error("BoxActor::BoxActor - parsing shape string failed: data \"" + content + "\" format not valid");
+            log->error("BoxActor::BoxActor - parsing shape string failed: data \"" + content +
+                       "\" format not valid");
             log->error(shapes);
             break;
         }
         if (!positive(v[0]) || !positive(v[1]) || !positive(v[2]))
         {
-            log->error("BoxActor::BoxActor - parsing shape string failed: data \"" + content + "\" format not valid");
+            log->error("BoxActor::BoxActor - parsing shape string failed: data \"" + content +
+                       "\" format not valid");
             log->error(shapes);
             break;
         }
@@ -257,7 +319,8 @@ BoxActor::BoxActor(PhysicsLib &lib, const std::string &shapes, const Vector3 &po
     create(desc);
 }
 
-CapsuleActor::CapsuleActor(PhysicsLib &lib, float height, float radius, const Vector3 &position, float offset, int axis)
+CapsuleActor::CapsuleActor(PhysicsLib &lib, float height, float radius, const Vector3 &position, float offset,
+                           int axis)
     : ActorBase(lib)
 {
     if (!positive(radius) || !(height >= 0) || !std::isfinite(height))
@@ -306,8 +369,8 @@ ConvexActor::~ConvexActor()
     actor = nullptr;
 }
 
-StaticMeshActor::StaticMeshActor(PhysicsLib &lib, std::shared_ptr<StaticMeshHolder> holder, const Vector3 &position,
-                                 const Quaternion &rotation)
+StaticMeshActor::StaticMeshActor(PhysicsLib &lib, std::shared_ptr<StaticMeshHolder> holder,
+                                 const Vector3 &position, const Quaternion &rotation)
     : ActorBase(lib), mesh(std::move(holder))
 {
     if (mesh == nullptr || mesh->getMesh() == nullptr)
@@ -364,22 +427,24 @@ template <typename Kind> std::shared_ptr<Kind> validOrNull(std::shared_ptr<Kind>
 
 } // namespace
 
-std::shared_ptr<BoxActor> PhysicsLib::createBoxActor(const Vector3 &half, const Vector3 &position, const Vector3 &offset)
+std::shared_ptr<BoxActor> PhysicsLib::createBoxActor(const Vector3 &half, const Vector3 &position,
+                                                     const Vector3 &offset)
 {
     if (getScene() == nullptr)
         return nullptr;
     return validOrNull(std::make_shared<BoxActor>(*this, half, position, offset));
 }
 
-std::shared_ptr<BoxActor> PhysicsLib::createBoxActorFromString(const std::string &shapes, const Vector3 &position)
+std::shared_ptr<BoxActor> PhysicsLib::createBoxActorFromString(const std::string &shapes,
+                                                               const Vector3 &position)
 {
     if (getScene() == nullptr)
         return nullptr;
     return validOrNull(std::make_shared<BoxActor>(*this, shapes, position));
 }
 
-std::shared_ptr<CapsuleActor> PhysicsLib::createCapsuleActor(float height, float radius, const Vector3 &position,
-                                                             float offset, int axis)
+std::shared_ptr<CapsuleActor> PhysicsLib::createCapsuleActor(float height, float radius,
+                                                             const Vector3 &position, float offset, int axis)
 {
     if (getScene() == nullptr)
         return nullptr;
@@ -394,8 +459,9 @@ std::shared_ptr<ConvexActor> PhysicsLib::createConvexActor(const std::shared_ptr
     return validOrNull(std::make_shared<ConvexActor>(*this, mesh, position));
 }
 
-std::shared_ptr<StaticMeshActor> PhysicsLib::createStaticMeshActor(const std::shared_ptr<StaticMeshHolder> &mesh,
-                                                                   const Vector3 &position, const Quaternion &rotation)
+std::shared_ptr<StaticMeshActor>
+PhysicsLib::createStaticMeshActor(const std::shared_ptr<StaticMeshHolder> &mesh, const Vector3 &position,
+                                  const Quaternion &rotation)
 {
     if (getScene() == nullptr || mesh == nullptr)
         return nullptr;

@@ -13,13 +13,17 @@ namespace physics
 
 PhysicsJoint::PhysicsJoint(psdk::Scene *scene, std::weak_ptr<void> sceneLife, std::shared_ptr<ActorBase> a,
                            std::shared_ptr<ActorBase> b, std::shared_ptr<psdk::JointDesc> desc)
-    : scene(scene), sceneLife(std::move(sceneLife)), actorA(std::move(a)), actorB(std::move(b)), desc(std::move(desc))
+    : scene(scene), sceneLife(std::move(sceneLife)), actorA(std::move(a)), actorB(std::move(b)),
+      desc(std::move(desc))
 {
     if (this->scene != nullptr && this->desc != nullptr)
         joint = this->scene->createJoint(*this->desc);
 }
 
-PhysicsJoint::~PhysicsJoint() { release(); }
+PhysicsJoint::~PhysicsJoint()
+{
+    release();
+}
 
 void PhysicsJoint::release()
 {
@@ -40,8 +44,9 @@ void PhysicsJoint::reattach(const std::shared_ptr<ActorBase> &a, const std::shar
     actorB = b;
 }
 
-DeformableJoint::DeformableJoint(psdk::Scene *scene, std::weak_ptr<void> sceneLife, std::shared_ptr<ActorBase> a,
-                                 std::shared_ptr<ActorBase> b, std::shared_ptr<psdk::JointDesc> desc)
+DeformableJoint::DeformableJoint(psdk::Scene *scene, std::weak_ptr<void> sceneLife,
+                                 std::shared_ptr<ActorBase> a, std::shared_ptr<ActorBase> b,
+                                 std::shared_ptr<psdk::JointDesc> desc)
     : PhysicsJoint(scene, std::move(sceneLife), std::move(a), std::move(b), std::move(desc))
 {
 }
@@ -81,8 +86,9 @@ void DeformableJoint::update()
     }
     const Vector3 anchor = joint->getGlobalAnchor();
     const Vector3 axis = joint->getGlobalAxis();
-    const Vector3 reference = body->getGlobalPosition() +
-                              psdk::rotate(body->getGlobalOrientation(), desc->localAnchor[dynamicSide] + state->referenceAxis);
+    const Vector3 reference =
+        body->getGlobalPosition() +
+        psdk::rotate(body->getGlobalOrientation(), desc->localAnchor[dynamicSide] + state->referenceAxis);
     const Vector3 dir = (reference - anchor).getNormalized();
 
     if (state->breakCos > dir.getDotWith(state->initialAxis) || state->durability < 0 ||
@@ -130,8 +136,9 @@ void DeformableJoint::breakJoint(const Vector3 &anchor)
         state->listener->onJointBroken(*this, anchor);
 }
 
-SphericalJoint::SphericalJoint(psdk::Scene *scene, std::weak_ptr<void> sceneLife, std::shared_ptr<ActorBase> a,
-                               std::shared_ptr<ActorBase> b, std::shared_ptr<psdk::JointDesc> desc)
+SphericalJoint::SphericalJoint(psdk::Scene *scene, std::weak_ptr<void> sceneLife,
+                               std::shared_ptr<ActorBase> a, std::shared_ptr<ActorBase> b,
+                               std::shared_ptr<psdk::JointDesc> desc)
     : PhysicsJoint(scene, std::move(sceneLife), std::move(a), std::move(b), std::move(desc))
 {
 }
@@ -141,7 +148,10 @@ SphericalJoint::SphericalJoint(psdk::Scene *scene, std::weak_ptr<void> sceneLife
 namespace
 {
 
-bool hasActor(const std::shared_ptr<ActorBase> &wrapper) { return wrapper != nullptr && wrapper->getActor() != nullptr; }
+bool hasActor(const std::shared_ptr<ActorBase> &wrapper)
+{
+    return wrapper != nullptr && wrapper->getActor() != nullptr;
+}
 
 template <typename Kind> std::shared_ptr<Kind> validOrNull(std::shared_ptr<Kind> made)
 {
@@ -151,7 +161,8 @@ template <typename Kind> std::shared_ptr<Kind> validOrNull(std::shared_ptr<Kind>
 } // namespace
 
 std::shared_ptr<DeformableJoint> PhysicsLib::createJoint(const std::shared_ptr<ActorBase> &a,
-                                                         const std::shared_ptr<ActorBase> &b, const JointDescription &d)
+                                                         const std::shared_ptr<ActorBase> &b,
+                                                         const JointDescription &d)
 {
     if (getScene() == nullptr || (!hasActor(a) && !hasActor(b)))
         return nullptr;
@@ -225,8 +236,9 @@ std::shared_ptr<SphericalJoint> PhysicsLib::createSphericalJoint(const std::shar
 }
 
 std::shared_ptr<SphericalJoint> PhysicsLib::createHoldJoint(const std::shared_ptr<ActorBase> &tailEnd,
-                                                            const std::shared_ptr<ActorBase> &held, const Vector3 &anchor,
-                                                            const Vector3 &axis, const HoldJointFrames *unitFrames)
+                                                            const std::shared_ptr<ActorBase> &held,
+                                                            const Vector3 &anchor, const Vector3 &axis,
+                                                            const HoldJointFrames *unitFrames)
 {
     if (getScene() == nullptr || !hasActor(tailEnd) || !hasActor(held))
         return nullptr;

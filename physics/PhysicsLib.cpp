@@ -29,14 +29,18 @@ float fluidPusherRadius = 0;
 class PhysicsOutputStream final : public psdk::OutputStream
 {
   public:
-    void print(const char *message) override { Logger::getInstance()->error(std::string("physics_lib - ") + message); }
+    void print(const char *message) override
+    {
+        Logger::getInstance()->error(std::string("physics_lib - ") + message);
+    }
 };
 
 bool validGroups(int group1, int group2, const char *method)
 {
     if (group1 >= 0 && group1 <= 15 && group2 >= 0 && group2 <= 15)
         return true;
-    Logger::getInstance()->warning(std::string("PhysicsLib::") + method + " - Group number out of range 0..15.");
+    Logger::getInstance()->warning(std::string("PhysicsLib::") + method +
+                                   " - Group number out of range 0..15.");
     return false;
 }
 
@@ -48,8 +52,14 @@ psdk::OutputStream *getPhysicsOutputStream()
     return &stream;
 }
 
-psdk::Sdk *getCurrentSdk() { return currentSdk; }
-int getHighFrictionMaterialIndex() { return highFrictionMaterial; }
+psdk::Sdk *getCurrentSdk()
+{
+    return currentSdk;
+}
+int getHighFrictionMaterialIndex()
+{
+    return highFrictionMaterial;
+}
 
 void PhysicsLib::setContactGroupFlag(int group1, int group2, int value)
 {
@@ -102,8 +112,10 @@ class PhysicsContactReport final : public psdk::ContactReport
         if (best == nullptr)
             return;
         PhysicsContactRecord record;
-        record.actorA = pair.actors[0] != nullptr ? static_cast<ActorBase *>(pair.actors[0]->userData) : nullptr;
-        record.actorB = pair.actors[1] != nullptr ? static_cast<ActorBase *>(pair.actors[1]->userData) : nullptr;
+        record.actorA =
+            pair.actors[0] != nullptr ? static_cast<ActorBase *>(pair.actors[0]->userData) : nullptr;
+        record.actorB =
+            pair.actors[1] != nullptr ? static_cast<ActorBase *>(pair.actors[1]->userData) : nullptr;
         record.force = bestForce;
         record.normal = best->normal;
         record.point = best->point;
@@ -154,7 +166,8 @@ class PhysicsLibImpl
     }
 };
 
-PhysicsLib::PhysicsLib(bool useHardware, bool useHardwareFully, bool useMultithreading, const PhysicsParams *params)
+PhysicsLib::PhysicsLib(bool useHardware, bool useHardwareFully, bool useMultithreading,
+                       const PhysicsParams *params)
     : impl(std::make_unique<PhysicsLibImpl>())
 {
     Logger *log = Logger::getInstance();
@@ -165,7 +178,8 @@ PhysicsLib::PhysicsLib(bool useHardware, bool useHardwareFully, bool useMultithr
         params = &defaults;
     }
     if (params->scriptRunner == nullptr)
-        log->warning("PhysicsLib - No script runner given, collision groups, etc. will be initialized to default values.");
+        log->warning("PhysicsLib - No script runner given, collision groups, etc. will be initialized to "
+                     "default values.");
 
     psdk::SdkDesc sdkDesc;
     sdkDesc.hwPageSize = 65536;
@@ -227,16 +241,19 @@ PhysicsLib::PhysicsLib(bool useHardware, bool useHardwareFully, bool useMultithr
     sdk.setParameter(psdk::ParamSkinWidth, 0.01f);
 
     if (params->scriptRunner != nullptr && !params->scriptRunner->runScript("physics_init", "set_contacts"))
-        log->error("PhysicsLib - Failed to run physics_init:set_contacts script (script/sub may not be loaded or did "
+        log->error("PhysicsLib - Failed to run physics_init:set_contacts script (script/sub may not be "
+                   "loaded or did "
                    "not return expected value).");
-    constexpr uint32_t notify = psdk::PairNotifyOnStartTouch | psdk::PairNotifyOnTouch | psdk::PairNotifyForces;
+    constexpr uint32_t notify =
+        psdk::PairNotifyOnStartTouch | psdk::PairNotifyOnTouch | psdk::PairNotifyForces;
     for (int i = 0; i < 16; ++i)
         for (int j = 0; j < 16; ++j)
         {
             if (contactGroups[i][j] != contactGroups[j][i])
             {
-                log->error("PhysicsLib - Improperly mirrored physics contacts data (group1 -> group2 does not have "
-                           "same flag as group2 -> group1).");
+                log->error(
+                    "PhysicsLib - Improperly mirrored physics contacts data (group1 -> group2 does not have "
+                    "same flag as group2 -> group1).");
                 log->debug("contacts data group numbers follow:");
                 log->debug(std::to_string(i));
                 log->debug(std::to_string(j));
@@ -246,15 +263,17 @@ PhysicsLib::PhysicsLib(bool useHardware, bool useHardwareFully, bool useMultithr
         }
 
     if (params->scriptRunner != nullptr && !params->scriptRunner->runScript("physics_init", "set_collisions"))
-        log->error("PhysicsLib - Failed to run physics_init:set_collision script (script/sub may not be loaded or did "
+        log->error("PhysicsLib - Failed to run physics_init:set_collision script (script/sub may not be "
+                   "loaded or did "
                    "not return expected value).");
     for (int i = 0; i < 16; ++i)
         for (int j = 0; j < 16; ++j)
         {
             if (collisionGroups[i][j] != collisionGroups[j][i])
             {
-                log->error("PhysicsLib - Improperly mirrored physics collision data (group1 -> group2 does not have "
-                           "same flag as group2 -> group1).");
+                log->error(
+                    "PhysicsLib - Improperly mirrored physics collision data (group1 -> group2 does not have "
+                    "same flag as group2 -> group1).");
                 log->debug("collision data group numbers follow:");
                 log->debug(std::to_string(i));
                 log->debug(std::to_string(j));
@@ -284,13 +303,34 @@ PhysicsLib::~PhysicsLib()
     impl->features.clear();
 }
 
-psdk::Sdk *PhysicsLib::getSdk() const { return impl->sdk.get(); }
-psdk::Scene *PhysicsLib::getScene() const { return impl->scene; }
-bool PhysicsLib::getUseCcd() const { return impl->useCcd; }
-float PhysicsLib::getCcdMaxThickness() const { return impl->ccdMaxThickness; }
-std::weak_ptr<void> PhysicsLib::getSceneLife() const { return impl->sceneLife; }
-bool PhysicsLib::isCrashed() const { return impl->crashed; }
-bool PhysicsLib::isUsingHardware() const { return impl->useHardware; }
+psdk::Sdk *PhysicsLib::getSdk() const
+{
+    return impl->sdk.get();
+}
+psdk::Scene *PhysicsLib::getScene() const
+{
+    return impl->scene;
+}
+bool PhysicsLib::getUseCcd() const
+{
+    return impl->useCcd;
+}
+float PhysicsLib::getCcdMaxThickness() const
+{
+    return impl->ccdMaxThickness;
+}
+std::weak_ptr<void> PhysicsLib::getSceneLife() const
+{
+    return impl->sceneLife;
+}
+bool PhysicsLib::isCrashed() const
+{
+    return impl->crashed;
+}
+bool PhysicsLib::isUsingHardware() const
+{
+    return impl->useHardware;
+}
 
 // [SECTION] Step
 
@@ -332,7 +372,10 @@ void PhysicsLib::finishSimulation()
         impl->crashed = true;
 }
 
-const std::vector<PhysicsContactRecord> &PhysicsLib::getContacts() const { return impl->contactReport.records; }
+const std::vector<PhysicsContactRecord> &PhysicsLib::getContacts() const
+{
+    return impl->contactReport.records;
+}
 
 void PhysicsLib::getActiveActors(std::vector<ActorBase *> &out, bool onlyOwned) const
 {
@@ -357,8 +400,9 @@ void PhysicsLib::enableFeature(int feature, bool on)
         return;
     if (!impl->scene->isWritable())
     {
-        Logger::getInstance()->warning("PhysicsLib::enableFeature - Attempt to set physics features while physics "
-                                       "running (pause game/physics update first).");
+        Logger::getInstance()->warning(
+            "PhysicsLib::enableFeature - Attempt to set physics features while physics "
+            "running (pause game/physics update first).");
         return;
     }
     impl->features[feature] = on;
@@ -432,7 +476,8 @@ void PhysicsLib::drawDebugVisualization(IPhysicsDebugRenderer &renderer)
     for (const psdk::DebugLine &line : debug.lines)
         channels(line.color, r, g, b), renderer.drawLine(line.p0, line.p1, r, g, b);
     for (const psdk::DebugTriangle &triangle : debug.triangles)
-        channels(triangle.color, r, g, b), renderer.drawTriangle(triangle.p0, triangle.p1, triangle.p2, r, g, b);
+        channels(triangle.color, r, g, b),
+            renderer.drawTriangle(triangle.p0, triangle.p1, triangle.p2, r, g, b);
 }
 
 std::string PhysicsLib::getStatistics() const
@@ -585,7 +630,8 @@ int appendRefs(const std::vector<psdk::Shape *> &shapes, std::vector<PhysicsShap
 
 } // namespace
 
-int PhysicsLib::cullShapes(const std::vector<PhysicsPlane> &planes, int capacity, std::vector<PhysicsShapeRef> &out)
+int PhysicsLib::cullShapes(const std::vector<PhysicsPlane> &planes, int capacity,
+                           std::vector<PhysicsShapeRef> &out)
 {
     if (!impl->usable() || capacity <= 0)
         return 0;
@@ -597,7 +643,8 @@ int PhysicsLib::cullShapes(const std::vector<PhysicsPlane> &planes, int capacity
     return appendRefs(shapes, out);
 }
 
-int PhysicsLib::overlapSphereShapes(const Vector3 &centre, float radius, int capacity, std::vector<PhysicsShapeRef> &out)
+int PhysicsLib::overlapSphereShapes(const Vector3 &centre, float radius, int capacity,
+                                    std::vector<PhysicsShapeRef> &out)
 {
     if (!impl->usable() || capacity <= 0)
         return 0;
@@ -620,10 +667,12 @@ bool PhysicsLib::raycastShape(const PhysicsShapeRef &ref, const Vector3 &origin,
     return true;
 }
 
-bool PhysicsLib::raycast(const Vector3 &origin, const Vector3 &direction, float maxDistance, PhysicsRayHit &hit)
+bool PhysicsLib::raycast(const Vector3 &origin, const Vector3 &direction, float maxDistance,
+                         PhysicsRayHit &hit)
 {
     psdk::RayHit sdkHit;
-    if (!impl->usable() || !impl->scene->raycastClosest(origin, direction.getNormalized(), maxDistance, sdkHit))
+    if (!impl->usable() ||
+        !impl->scene->raycastClosest(origin, direction.getNormalized(), maxDistance, sdkHit))
         return false;
     hit.shape = PhysicsShapeRef();
     toRef(sdkHit.shape, hit.shape);

@@ -68,7 +68,8 @@ class IPhysicsDebugRenderer
     virtual ~IPhysicsDebugRenderer() = default;
     virtual void drawPoint(const Vector3 &p, float r, float g, float b) = 0;
     virtual void drawLine(const Vector3 &p0, const Vector3 &p1, float r, float g, float b) = 0;
-    virtual void drawTriangle(const Vector3 &p0, const Vector3 &p1, const Vector3 &p2, float r, float g, float b) = 0;
+    virtual void drawTriangle(const Vector3 &p0, const Vector3 &p1, const Vector3 &p2, float r, float g,
+                              float b) = 0;
 };
 
 // A shape of an actor, as scene queries hand them out.
@@ -155,13 +156,16 @@ class PhysicsLib
     static void clearGroupTables();
 
     // [SECTION] Actors
-    std::shared_ptr<BoxActor> createBoxActor(const Vector3 &halfSizes, const Vector3 &position, const Vector3 &localOffset);
+    std::shared_ptr<BoxActor> createBoxActor(const Vector3 &halfSizes, const Vector3 &position,
+                                             const Vector3 &localOffset);
     std::shared_ptr<BoxActor> createBoxActorFromString(const std::string &shapes, const Vector3 &position);
     std::shared_ptr<CapsuleActor> createCapsuleActor(float height, float radius, const Vector3 &position,
                                                      float verticalOffset, int axis);
-    std::shared_ptr<ConvexActor> createConvexActor(const std::shared_ptr<ConvexMeshHolder> &mesh, const Vector3 &position);
+    std::shared_ptr<ConvexActor> createConvexActor(const std::shared_ptr<ConvexMeshHolder> &mesh,
+                                                   const Vector3 &position);
     std::shared_ptr<StaticMeshActor> createStaticMeshActor(const std::shared_ptr<StaticMeshHolder> &mesh,
-                                                           const Vector3 &position, const Quaternion &rotation);
+                                                           const Vector3 &position,
+                                                           const Quaternion &rotation);
     std::shared_ptr<TwoBoxActor> createTwoBoxActor(const Vector3 &position);
     std::shared_ptr<ShelfActor> createShelfActor(const Vector3 &position);
 
@@ -171,30 +175,35 @@ class PhysicsLib
     std::shared_ptr<StaticMeshHolder> loadStaticMesh(const std::string &fileName);
 
     // [SECTION] Joints and fluids
-    std::shared_ptr<DeformableJoint> createJoint(const std::shared_ptr<ActorBase> &a, const std::shared_ptr<ActorBase> &b,
+    std::shared_ptr<DeformableJoint> createJoint(const std::shared_ptr<ActorBase> &a,
+                                                 const std::shared_ptr<ActorBase> &b,
                                                  const JointDescription &description);
     std::shared_ptr<SphericalJoint> createSphericalJoint(const std::shared_ptr<ActorBase> &a,
-                                                         const std::shared_ptr<ActorBase> &b, const Vector3 &anchor);
+                                                         const std::shared_ptr<ActorBase> &b,
+                                                         const Vector3 &anchor);
     // The Varn's hold: body 0 the tail end, body 1 the held actor when it is
     // dynamic (else the world); orientation kept, no collision between them.
     // unitFrames replaces the local frames after anchor and axis were set.
     std::shared_ptr<SphericalJoint> createHoldJoint(const std::shared_ptr<ActorBase> &tailEnd,
-                                                    const std::shared_ptr<ActorBase> &held, const Vector3 &anchor,
-                                                    const Vector3 &axis, const HoldJointFrames *unitFrames);
+                                                    const std::shared_ptr<ActorBase> &held,
+                                                    const Vector3 &anchor, const Vector3 &axis,
+                                                    const HoldJointFrames *unitFrames);
     std::shared_ptr<Fluid> createFluid(bool particleInteraction, int maxParticles, float staticRestitution,
                                        float staticAdhesion, float dynamicRestitution, float dynamicAdhesion,
-                                       float damping, float stiffness, float viscosity, float kernelRadiusMultiplier,
-                                       float restParticlesPerMeter, float restDensity, float motionLimitFactor,
-                                       int packetSizeMultiplier, uint16_t collisionGroup);
+                                       float damping, float stiffness, float viscosity,
+                                       float kernelRadiusMultiplier, float restParticlesPerMeter,
+                                       float restDensity, float motionLimitFactor, int packetSizeMultiplier,
+                                       uint16_t collisionGroup);
     static int getFluidCount();
     static int getFluidParticleCount();
     static void resetFluidParticleCount();
 
     // [SECTION] Queries of the Varn
     int cullShapes(const std::vector<PhysicsPlane> &planes, int capacity, std::vector<PhysicsShapeRef> &out);
-    int overlapSphereShapes(const Vector3 &centre, float radius, int capacity, std::vector<PhysicsShapeRef> &out);
-    bool raycastShape(const PhysicsShapeRef &shape, const Vector3 &origin, const Vector3 &direction, float maxDistance,
-                      PhysicsRayHit &hit);
+    int overlapSphereShapes(const Vector3 &centre, float radius, int capacity,
+                            std::vector<PhysicsShapeRef> &out);
+    bool raycastShape(const PhysicsShapeRef &shape, const Vector3 &origin, const Vector3 &direction,
+                      float maxDistance, PhysicsRayHit &hit);
     bool raycast(const Vector3 &origin, const Vector3 &direction, float maxDistance, PhysicsRayHit &hit);
     // -1 for a shape that is no longer there.
     int getShapeGroup(const PhysicsShapeRef &shape) const;

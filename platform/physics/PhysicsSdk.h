@@ -17,8 +17,14 @@ namespace psdk
 
 // Orientations of the SDK rotate column vectors (v' = q v q*); core's
 // Quaternion rotates row vectors, that is by the conjugate.
-inline Vector3 rotate(const Quaternion &q, const Vector3 &v) { return Quaternion(-q.x, -q.y, -q.z, q.w).getRotated(v); }
-inline Vector3 inverseRotate(const Quaternion &q, const Vector3 &v) { return q.getRotated(v); }
+inline Vector3 rotate(const Quaternion &q, const Vector3 &v)
+{
+    return Quaternion(-q.x, -q.y, -q.z, q.w).getRotated(v);
+}
+inline Vector3 inverseRotate(const Quaternion &q, const Vector3 &v)
+{
+    return q.getRotated(v);
+}
 
 class Actor;
 class Scene;
@@ -123,7 +129,7 @@ enum class ShapeType
 struct ShapeDesc
 {
     ShapeType type = ShapeType::Box;
-    Vector3 dimensions;          // box half sizes
+    Vector3 dimensions;           // box half sizes
     float radius = 0, height = 0; // capsule: radius and the height of its middle part, along local y
     Vector3 planeNormal{0, 1, 0};
     float planeDistance = 0; // plane: points p with normal . p = distance lie on it, below it is solid
@@ -398,7 +404,6 @@ class Fluid
     virtual void setExternalAcceleration(const Vector3 &acceleration) = 0;
 };
 
-
 struct Plane
 {
     Vector3 normal;
@@ -464,7 +469,8 @@ class Scene
     virtual bool raycastClosest(const Vector3 &origin, const Vector3 &direction, float maxDistance,
                                 RayHit &hit) = 0;
     // The shapes touching the sphere, at most capacity.
-    virtual int overlapSphereShapes(const Vector3 &centre, float radius, int capacity, std::vector<Shape *> &out) = 0;
+    virtual int overlapSphereShapes(const Vector3 &centre, float radius, int capacity,
+                                    std::vector<Shape *> &out) = 0;
     // The shapes not entirely outside any plane, at most capacity.
     virtual int cullShapes(const std::vector<Plane> &planes, int capacity, std::vector<Shape *> &out) = 0;
     virtual const DebugRenderable &getDebugRenderable() = 0;

@@ -14,7 +14,8 @@ class RawBulletScene
 {
   public:
     // Boxes of the half sizes stand with their bottoms on the given points.
-    RawBulletScene(const MeshData &ground, const std::vector<Vector3> &boxes, const Vector3 &halfSizes, float density);
+    RawBulletScene(const MeshData &ground, const std::vector<Vector3> &boxes, const Vector3 &halfSizes,
+                   float density);
     ~RawBulletScene();
     RawBulletScene(const RawBulletScene &) = delete;
     RawBulletScene &operator=(const RawBulletScene &) = delete;

@@ -148,7 +148,8 @@ TEST_F(BulletSceneTest, QueriesFindShapes)
     collide(0, 0);
     auto lib = makeBulletLib();
     auto box = lib->createBoxActor(Vector3(1, 1, 1), Vector3(0, 0, 0), Vector3());
-    auto far = lib->createBoxActorFromString("(0.5,0.5,0.5;0,0,0;0,0,0)(0.5,0.5,0.5;0,3,0;0,0,0)", Vector3(20, 0, 0));
+    auto far = lib->createBoxActorFromString("(0.5,0.5,0.5;0,0,0;0,0,0)(0.5,0.5,0.5;0,3,0;0,0,0)",
+                                             Vector3(20, 0, 0));
     ASSERT_NE(far, nullptr);
 
     physics::PhysicsRayHit hit;

@@ -87,8 +87,8 @@ TEST_F(CookerTest, HeightmapStrips)
     };
     for (const Case &c : cases)
     {
-        EXPECT_EQ(Cooker::triangulateHeightmap(c.heights.data(), c.mask.empty() ? nullptr : c.mask.data(), c.width,
-                                               c.height),
+        EXPECT_EQ(Cooker::triangulateHeightmap(c.heights.data(), c.mask.empty() ? nullptr : c.mask.data(),
+                                               c.width, c.height),
                   c.triangles)
             << c.name;
     }
@@ -113,7 +113,8 @@ TEST_F(CookerTest, AHeightmapRoundTripsThroughItsFile)
 TEST_F(CookerTest, ModelObjectsByName)
 {
     FakeModel model;
-    model.objects = {triangle("Wall"), triangle("Glass_FireThrough"), triangle("Hidden_NoPhysics"), triangle("Skipped")};
+    model.objects = {triangle("Wall"), triangle("Glass_FireThrough"), triangle("Hidden_NoPhysics"),
+                     triangle("Skipped")};
     model.objects[3].excluded = true;
     model.objects[0].faces = {0, 1, 2, 2, 1, 0};
     model.objects[0].faceOverride = 1;

@@ -39,7 +39,9 @@ TEST_F(DurabilityTest, TablesFromFiles)
         {nullptr, {"no_durability"}, 9999999},
         {"", {"no_durability"}, 9999999},
         {"base_durability\n{\nrequired_force = 20\n}\n", {"no_durability"}, 20},
-        {"wood\n{\nrequired_acceleration = 3\n}\nglass\n{\nrequired_force = 5\n}\n", {"no_durability", "glass", "wood"}, 5},
+        {"wood\n{\nrequired_acceleration = 3\n}\nglass\n{\nrequired_force = 5\n}\n",
+         {"no_durability", "glass", "wood"},
+         5},
         {"metal\n{\nrequired_force = strong\n}\n", {"no_durability", "metal"}, 100},
     };
     for (const Case &c : cases)
@@ -59,7 +61,8 @@ TEST_F(DurabilityTest, TablesFromFiles)
 
 TEST_F(DurabilityTest, ValuesAndLookups)
 {
-    file("wood\n{\nrequired_acceleration = 3\nrequired_angular_acceleration = 4.5\n}\nWood\n{\nrequired_force = 7\n}\n"
+    file("wood\n{\nrequired_acceleration = 3\nrequired_angular_acceleration = "
+         "4.5\n}\nWood\n{\nrequired_force = 7\n}\n"
          "base_durability\n{\nrequired_force = 20\n}\n");
     ObjectDurabilityParser parser;
     const auto &types = parser.getDurabilityTypes();
@@ -80,6 +83,8 @@ TEST_F(DurabilityTest, ValuesAndLookups)
     EXPECT_EQ(parser.getDurabilityTypeIndexByName("no_durability"), 0);
     EXPECT_EQ(logs.count("Given durability type name"), 0);
     EXPECT_EQ(parser.getDurabilityTypeIndexByName("base_durability"), 0);
-    EXPECT_TRUE(logs.contains("ObjectDurabilityParser::getDurabilityTypeIndexByName - Given durability type name name not found.", 2));
+    EXPECT_TRUE(logs.contains(
+        "ObjectDurabilityParser::getDurabilityTypeIndexByName - Given durability type name name not found.",
+        2));
     EXPECT_TRUE(logs.contains("base_durability", 4));
 }

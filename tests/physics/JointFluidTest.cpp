@@ -39,7 +39,10 @@ JointDescription upright()
 }
 
 // The SDK orientation that leans +y by the angle towards +x.
-Quaternion lean(float radians) { return Quaternion(0, 0, -std::sin(radians / 2), std::cos(radians / 2)); }
+Quaternion lean(float radians)
+{
+    return Quaternion(0, 0, -std::sin(radians / 2), std::cos(radians / 2));
+}
 
 struct MemoryStream final : psdk::Stream
 {
@@ -91,7 +94,8 @@ std::shared_ptr<physics::StaticMeshActor> staticFloor(PhysicsLib &lib)
     floor.triangles = {0, 2, 1};
     MemoryStream stream;
     psdk::getCookingLib()->cookTriangleMesh(floor, 0, stream);
-    auto holder = std::make_shared<physics::StaticMeshHolder>(lib.getSdk(), lib.getSdk()->createTriangleMesh(stream));
+    auto holder =
+        std::make_shared<physics::StaticMeshHolder>(lib.getSdk(), lib.getSdk()->createTriangleMesh(stream));
     return lib.createStaticMeshActor(holder, Vector3(), Quaternion());
 }
 
@@ -110,7 +114,8 @@ TEST(JointTest, ZeroLimitsLockEverythingAndAStaticSideIsTheWorld)
     EXPECT_EQ(desc.type, psdk::JointType::D6);
     EXPECT_EQ(desc.actors[0], crate->getActor());
     EXPECT_EQ(desc.actors[1], nullptr);
-    for (psdk::Motion m : {desc.xMotion, desc.yMotion, desc.zMotion, desc.twistMotion, desc.swing1Motion, desc.swing2Motion})
+    for (psdk::Motion m :
+         {desc.xMotion, desc.yMotion, desc.zMotion, desc.twistMotion, desc.swing1Motion, desc.swing2Motion})
         EXPECT_EQ(m, psdk::Motion::Locked);
     EXPECT_EQ(desc.localAnchor[0].x, -2); // in the crate's frame
     EXPECT_EQ(desc.localAnchor[1].y, 1);  // world space

@@ -50,7 +50,8 @@ TEST(PhysicsActorTest, ShapeStrings)
     } cases[] = {
         {"(1,1,1;0,0,0;0,90,0)(0.5,0.5,0.5;0,2,0;0,0,0)", 2, nullptr},
         {"(1,1,1;0,0,0", 0, "BoxActor::BoxActor - parsing shape string failed: braces not properly closed"},
-        {"(1,1;0,0,0;0,0,0)", 0, "BoxActor::BoxActor - parsing shape string failed: data \"1,1;0,0,0;0,0,0\" format not valid"},
+        {"(1,1;0,0,0;0,0,0)", 0,
+         "BoxActor::BoxActor - parsing shape string failed: data \"1,1;0,0,0;0,0,0\" format not valid"},
         {"(1,1,1;0,0,0;0,0,0)(2,2", 1, "braces not properly closed"},
         {"(0,1,1;0,0,0;0,0,0)", 0, "format not valid"},
         {"x", 0, nullptr},
@@ -177,8 +178,9 @@ TEST(PhysicsActorTest, CollisionGroupsFlagsAndBuiltInCompounds)
     rec.log().clear();
     shelf->setCollisionGroup(5);
     EXPECT_EQ(rec.log().lines,
-              (std::vector<std::string>{"actor1.setGroup 5", "actor1.shape4.setGroup 5", "actor1.shape3.setGroup 5",
-                                        "actor1.shape2.setGroup 5", "actor1.shape1.setGroup 5", "actor1.shape0.setGroup 5"}));
+              (std::vector<std::string>{"actor1.setGroup 5", "actor1.shape4.setGroup 5",
+                                        "actor1.shape3.setGroup 5", "actor1.shape2.setGroup 5",
+                                        "actor1.shape1.setGroup 5", "actor1.shape0.setGroup 5"}));
     shelf->setCollisionGroup(16);
     EXPECT_TRUE(logs.contains("ActorBase::setCollisionGroup - Group number out of range 0..15."));
     EXPECT_EQ(shelf->getActor()->getGroup(), 5);
@@ -187,7 +189,8 @@ TEST(PhysicsActorTest, CollisionGroupsFlagsAndBuiltInCompounds)
     shelf->setBodyFlag(6, true);
     shelf->setBodyFlag(7, false);
     shelf->setBodyFlag(8, true);
-    EXPECT_EQ(rec.log().lines, (std::vector<std::string>{"actor1.raiseBodyFlag 0x1", "actor1.clearBodyFlag 0x80"}));
+    EXPECT_EQ(rec.log().lines,
+              (std::vector<std::string>{"actor1.raiseBodyFlag 0x1", "actor1.clearBodyFlag 0x80"}));
 
     auto two = rec.lib->createTwoBoxActor(Vector3());
     const auto &shapes = rec.scene().getActorDesc(*two->getActor()).shapes;

@@ -27,7 +27,9 @@ TEST_F(PhysicsSceneTest, NoParamsUsesDefaultsAndNoRunnerSetsNothingToCollide)
     params.backend = &factory;
     PhysicsLib lib(false, false, false, &params);
     psdk::RecordingLog &log = *factory.log;
-    EXPECT_TRUE(logs.contains("PhysicsLib - No script runner given, collision groups, etc. will be initialized to default values.", 2));
+    EXPECT_TRUE(logs.contains(
+        "PhysicsLib - No script runner given, collision groups, etc. will be initialized to default values.",
+        2));
     EXPECT_TRUE(log.has("Sdk.setParameter 8 1"));
     EXPECT_TRUE(log.has("Sdk.setParameter 73 0.001"));
     EXPECT_TRUE(log.has("Material0.setStaticFriction 0.8"));
@@ -72,20 +74,24 @@ TEST_F(PhysicsSceneTest, PhysicsInitFillsTheTablesAndMirrorErrorsAreReportedFrom
     PhysicsParams params;
     params.scriptRunner = &runner;
     RecordingLib rec(params);
-    EXPECT_EQ(runner.calls, (std::vector<std::string>{"physics_init:set_contacts", "physics_init:set_collisions"}));
+    EXPECT_EQ(runner.calls,
+              (std::vector<std::string>{"physics_init:set_contacts", "physics_init:set_collisions"}));
     EXPECT_EQ(logs.count("PhysicsLib - Improperly mirrored physics contacts data", 1), 2);
     EXPECT_EQ(logs.count("contacts data group numbers follow:", 4), 2);
     EXPECT_EQ(logs.count("Improperly mirrored physics collision data"), 0);
     EXPECT_EQ(rec.log().starting("Scene.setActorGroupPairFlags"),
-              (std::vector<std::string>{"Scene.setActorGroupPairFlags 1 2 0x8a", "Scene.setActorGroupPairFlags 2 1 0x8a",
+              (std::vector<std::string>{"Scene.setActorGroupPairFlags 1 2 0x8a",
+                                        "Scene.setActorGroupPairFlags 2 1 0x8a",
                                         "Scene.setActorGroupPairFlags 3 5 0x8a"}));
     EXPECT_TRUE(rec.log().has("Scene.setGroupCollisionFlag 4 7 1"));
     EXPECT_TRUE(rec.log().has("Scene.setGroupCollisionFlag 7 4 1"));
     EXPECT_TRUE(rec.log().has("Scene.setGroupCollisionFlag 4 6 0"));
     // Contacts come before collisions.
     auto &lines = rec.log().lines;
-    auto firstPair = std::find_if(lines.begin(), lines.end(), [](auto &l) { return l.rfind("Scene.setActorGroupPairFlags", 0) == 0; });
-    auto firstCollision = std::find_if(lines.begin(), lines.end(), [](auto &l) { return l.rfind("Scene.setGroupCollisionFlag", 0) == 0; });
+    auto firstPair = std::find_if(lines.begin(), lines.end(),
+                                  [](auto &l) { return l.rfind("Scene.setActorGroupPairFlags", 0) == 0; });
+    auto firstCollision = std::find_if(
+        lines.begin(), lines.end(), [](auto &l) { return l.rfind("Scene.setGroupCollisionFlag", 0) == 0; });
     EXPECT_LT(firstPair, firstCollision);
 }
 
@@ -96,8 +102,12 @@ TEST_F(PhysicsSceneTest, FailingSubsAreLoggedAndGroupsOutOfRangeWriteNothing)
     PhysicsParams params;
     params.scriptRunner = &runner;
     RecordingLib rec(params);
-    EXPECT_TRUE(logs.contains("PhysicsLib - Failed to run physics_init:set_contacts script (script/sub may not be loaded or did not return expected value).", 1));
-    EXPECT_TRUE(logs.contains("PhysicsLib - Failed to run physics_init:set_collision script (script/sub may not be loaded or did not return expected value).", 1));
+    EXPECT_TRUE(logs.contains("PhysicsLib - Failed to run physics_init:set_contacts script (script/sub may "
+                              "not be loaded or did not return expected value).",
+                              1));
+    EXPECT_TRUE(logs.contains("PhysicsLib - Failed to run physics_init:set_collision script (script/sub may "
+                              "not be loaded or did not return expected value).",
+                              1));
 
     PhysicsLib::setContactGroupFlag(16, 0, 1);
     PhysicsLib::setCollisionGroupFlag(-1, 3, true);
@@ -149,7 +159,8 @@ TEST_F(PhysicsSceneTest, AContactRecordCarriesTheLargestPointForceOfItsPair)
     psdk::ContactPair forceless;
     forceless.actors[0] = b->getActor();
     forceless.actors[1] = a->getActor();
-    forceless.points = {{Vector3(7, 0, 0), Vector3(0, -1, 0), 3, false}, {Vector3(8, 0, 0), Vector3(0, 1, 0), 0, false}};
+    forceless.points = {{Vector3(7, 0, 0), Vector3(0, -1, 0), 3, false},
+                        {Vector3(8, 0, 0), Vector3(0, 1, 0), 0, false}};
     psdk::ContactPair empty;
     empty.actors[0] = a->getActor();
 
@@ -186,7 +197,11 @@ TEST_F(PhysicsSceneTest, StatisticsAndTheCrashedState)
     rec.scene().setStats(stats);
     rec.step();
     const std::string text = rec.lib->getStatistics();
-    EXPECT_EQ(text.rfind("Actors: 4\nDynamic actors: 3\nActive actors: 2\nMax active actors: 3\nContacts reported: 0\n", 0), 0u);
+    EXPECT_EQ(
+        text.rfind(
+            "Actors: 4\nDynamic actors: 3\nActive actors: 2\nMax active actors: 3\nContacts reported: 0\n",
+            0),
+        0u);
     EXPECT_NE(text.find("\nPhysics wait for end: "), std::string::npos);
     EXPECT_NE(text.back(), '\n');
     EXPECT_FALSE(rec.lib->isCrashed());
@@ -207,8 +222,9 @@ TEST_F(PhysicsSceneTest, TheStepIsStartedAndFinishedInOrder)
     rec.log().clear();
     rec.lib->setTimeStep(0.015f);
     rec.step();
-    EXPECT_EQ(rec.log().lines, (std::vector<std::string>{"Scene.setTiming 0.015 2 fixed", "Scene.simulate 0.0166667",
-                                                         "Scene.flushStream", "Scene.fetchResults"}));
+    EXPECT_EQ(rec.log().lines,
+              (std::vector<std::string>{"Scene.setTiming 0.015 2 fixed", "Scene.simulate 0.0166667",
+                                        "Scene.flushStream", "Scene.fetchResults"}));
 }
 
 TEST_F(PhysicsSceneTest, FeaturesWaitForTheStepToFinish)
@@ -218,7 +234,9 @@ TEST_F(PhysicsSceneTest, FeaturesWaitForTheStepToFinish)
     rec.lib->startSimulation(1.0f / 60.0f);
     rec.log().clear();
     rec.lib->enableFeature(0, true);
-    EXPECT_TRUE(logs.contains("PhysicsLib::enableFeature - Attempt to set physics features while physics running (pause game/physics update first).", 2));
+    EXPECT_TRUE(logs.contains("PhysicsLib::enableFeature - Attempt to set physics features while physics "
+                              "running (pause game/physics update first).",
+                              2));
     EXPECT_TRUE(rec.log().lines.empty());
     rec.lib->finishSimulation();
 
@@ -257,7 +275,8 @@ TEST_F(PhysicsSceneTest, PlanesAndTheFluidPusher)
     rec.lib->moveFluidPusher(Vector3(1, 0, 0), 1.0f);
     rec.log().clear();
     rec.lib->moveFluidPusher(Vector3(2, 0, 0), 1.1f);
-    EXPECT_EQ(rec.log().lines, (std::vector<std::string>{"actor4.setGlobalPosition 2,0,0", "actor4.wakeUp 0.4"}));
+    EXPECT_EQ(rec.log().lines,
+              (std::vector<std::string>{"actor4.setGlobalPosition 2,0,0", "actor4.wakeUp 0.4"}));
     rec.log().clear();
     rec.lib->moveFluidPusher(Vector3(3, 0, 0), 1.3f);
     EXPECT_TRUE(rec.log().has("Scene.releaseActor actor4"));

@@ -24,10 +24,22 @@ namespace psdk
 namespace
 {
 
-btVector3 bt(const Vector3 &v) { return btVector3(v.x, v.y, v.z); }
-Vector3 vec(const btVector3 &v) { return Vector3(v.x(), v.y(), v.z()); }
-btQuaternion bt(const Quaternion &q) { return btQuaternion(q.x, q.y, q.z, q.w); }
-Quaternion quat(const btQuaternion &q) { return Quaternion(q.x(), q.y(), q.z(), q.w()); }
+btVector3 bt(const Vector3 &v)
+{
+    return btVector3(v.x, v.y, v.z);
+}
+Vector3 vec(const btVector3 &v)
+{
+    return Vector3(v.x(), v.y(), v.z());
+}
+btQuaternion bt(const Quaternion &q)
+{
+    return btQuaternion(q.x, q.y, q.z, q.w);
+}
+Quaternion quat(const btQuaternion &q)
+{
+    return Quaternion(q.x(), q.y(), q.z(), q.w());
+}
 
 class BulletScene;
 
@@ -82,7 +94,10 @@ class BulletSkeleton final : public CcdSkeleton
 class BulletSdk final : public Sdk
 {
   public:
-    explicit BulletSdk(OutputStream *output) : output(output) { std::fill(std::begin(params), std::end(params), 0.0f); }
+    explicit BulletSdk(OutputStream *output) : output(output)
+    {
+        std::fill(std::begin(params), std::end(params), 0.0f);
+    }
     ~BulletSdk() override;
 
     HwVersion getHWVersion() const override { return HwVersion::None; }
@@ -247,8 +262,9 @@ class BulletJoint final : public Joint
     Vector3 getGlobalAnchor() const override
     {
         const Actor *seat = desc.actors[1];
-        return seat == nullptr ? desc.localAnchor[1]
-                               : seat->getGlobalPosition() + rotate(seat->getGlobalOrientation(), desc.localAnchor[1]);
+        return seat == nullptr
+                   ? desc.localAnchor[1]
+                   : seat->getGlobalPosition() + rotate(seat->getGlobalOrientation(), desc.localAnchor[1]);
     }
     Vector3 getGlobalAxis() const override
     {
@@ -258,7 +274,7 @@ class BulletJoint final : public Joint
     JointState getState() const override
     {
         return broken || constraint == nullptr || !constraint->isEnabled() ? JointState::Broken
-                                                                            : JointState::Simulating;
+                                                                           : JointState::Simulating;
     }
     void loadFromDesc(const JointDesc &newDesc) override
     {
@@ -272,7 +288,8 @@ class BulletJoint final : public Joint
     Vector3 sidePoint(int side, const Vector3 &local) const
     {
         const Actor *actor = desc.actors[side];
-        return actor == nullptr ? local : actor->getGlobalPosition() + rotate(actor->getGlobalOrientation(), local);
+        return actor == nullptr ? local
+                                : actor->getGlobalPosition() + rotate(actor->getGlobalOrientation(), local);
     }
     bool build();
     void destroyConstraint();
@@ -525,8 +542,10 @@ class BulletScene final : public Scene, public btOverlapFilterCallback
         if (found != fluids.end())
             fluids.erase(found);
     }
-    bool raycastClosest(const Vector3 &origin, const Vector3 &direction, float maxDistance, RayHit &hit) override;
-    int overlapSphereShapes(const Vector3 &centre, float radius, int capacity, std::vector<Shape *> &out) override;
+    bool raycastClosest(const Vector3 &origin, const Vector3 &direction, float maxDistance,
+                        RayHit &hit) override;
+    int overlapSphereShapes(const Vector3 &centre, float radius, int capacity,
+                            std::vector<Shape *> &out) override;
     int cullShapes(const std::vector<Plane> &planes, int capacity, std::vector<Shape *> &out) override;
     const DebugRenderable &getDebugRenderable() override;
 
@@ -576,7 +595,10 @@ class BulletScene final : public Scene, public btOverlapFilterCallback
 
 // --- shapes
 
-Actor &BulletShape::getActor() { return actor; }
+Actor &BulletShape::getActor()
+{
+    return actor;
+}
 
 void BulletShape::setFlag(ShapeFlag flag, bool on)
 {
@@ -593,7 +615,10 @@ void BulletShape::setGroup(int newGroup)
     actor.refilter();
 }
 
-btTransform BulletShape::worldTransform() const { return actor.body->getWorldTransform() * local; }
+btTransform BulletShape::worldTransform() const
+{
+    return actor.body->getWorldTransform() * local;
+}
 
 Bounds BulletShape::getWorldBounds() const
 {
@@ -621,8 +646,8 @@ void BulletShape::setPlane(const Vector3 &normal, float distance)
 bool BulletShape::raycast(const Vector3 &origin, const Vector3 &direction, float maxDistance, RayHit &hit)
 {
     const btVector3 from = bt(origin);
-    const btVector3 to = bt(origin + Vector3(direction.x * maxDistance, direction.y * maxDistance,
-                                             direction.z * maxDistance));
+    const btVector3 to =
+        bt(origin + Vector3(direction.x * maxDistance, direction.y * maxDistance, direction.z * maxDistance));
     btCollisionWorld::ClosestRayResultCallback result(from, to);
     btTransform fromT(btQuaternion::getIdentity(), from), toT(btQuaternion::getIdentity(), to);
     btCollisionWorld::rayTestSingle(fromT, toT, actor.body.get(), shape, worldTransform(), result);
@@ -643,7 +668,10 @@ BulletActor::~BulletActor()
         scene.world.removeRigidBody(body.get());
 }
 
-bool BulletActor::writable(const char *operation) const { return scene.writable(operation); }
+bool BulletActor::writable(const char *operation) const
+{
+    return scene.writable(operation);
+}
 
 void BulletActor::refilter()
 {
@@ -847,7 +875,8 @@ float shapeVolume(const ShapeDesc &desc, const btCollisionShape &shape)
     case ShapeType::Box:
         return 8.0f * desc.dimensions.x * desc.dimensions.y * desc.dimensions.z;
     case ShapeType::Capsule:
-        return pi * desc.radius * desc.radius * desc.height + 4.0f / 3.0f * pi * desc.radius * desc.radius * desc.radius;
+        return pi * desc.radius * desc.radius * desc.height +
+               4.0f / 3.0f * pi * desc.radius * desc.radius * desc.radius;
     case ShapeType::Convex:
     {
         btVector3 low, high;
@@ -943,8 +972,8 @@ Actor *BulletScene::createActor(const ActorDesc &actorDesc)
         actor->bodyFromActor = btTransform(btQuaternion::getIdentity(), centre);
         actor->compound = std::make_unique<btCompoundShape>(true, int(built.size()));
         for (size_t i = 0; i < built.size(); ++i)
-            actor->compound->addChildShape(actor->bodyFromActor.inverse() * localTransform(actorDesc.shapes[i]),
-                                           built[i]);
+            actor->compound->addChildShape(
+                actor->bodyFromActor.inverse() * localTransform(actorDesc.shapes[i]), built[i]);
         bodyShape = actor->compound.get();
     }
     actor->volume = volume;
@@ -956,7 +985,8 @@ Actor *BulletScene::createActor(const ActorDesc &actorDesc)
 
     const int materialIndex = actorDesc.shapes[0].material;
     const MaterialDesc &material =
-        materials[size_t(materialIndex >= 0 && materialIndex < int(materials.size()) ? materialIndex : 0)]->desc;
+        materials[size_t(materialIndex >= 0 && materialIndex < int(materials.size()) ? materialIndex : 0)]
+            ->desc;
     btRigidBody::btRigidBodyConstructionInfo info(actor->mass, nullptr, bodyShape, inertia * actor->mass);
     info.m_startWorldTransform = actorPose * actor->bodyFromActor;
     info.m_friction = material.dynamicFriction;
@@ -966,11 +996,13 @@ Actor *BulletScene::createActor(const ActorDesc &actorDesc)
     actor->body = std::make_unique<btRigidBody>(info);
     actor->body->setUserPointer(actor.get());
     if (!actorDesc.hasBody)
-        actor->body->setCollisionFlags(actor->body->getCollisionFlags() | btCollisionObject::CF_STATIC_OBJECT);
+        actor->body->setCollisionFlags(actor->body->getCollisionFlags() |
+                                       btCollisionObject::CF_STATIC_OBJECT);
 
     for (size_t i = 0; i < built.size(); ++i)
     {
-        auto shape = std::make_unique<BulletShape>(*actor, actorDesc.shapes[i], std::move(owned[i]), built[i]);
+        auto shape =
+            std::make_unique<BulletShape>(*actor, actorDesc.shapes[i], std::move(owned[i]), built[i]);
         shape->local = actor->compound == nullptr ? btTransform::getIdentity()
                                                   : actor->compound->getChildTransform(int(i));
         actor->shapes.push_back(std::move(shape));
@@ -1079,7 +1111,7 @@ bool BulletJoint::build()
         dof->setLinearUpperLimit(btVector3(0, 0, 0));
         if (desc.twistLimitEnabled)
             dof->getRotationalLimitMotor(0)->m_loLimit = desc.twistLow.value,
-                                      dof->getRotationalLimitMotor(0)->m_hiLimit = desc.twistHigh.value;
+            dof->getRotationalLimitMotor(0)->m_hiLimit = desc.twistHigh.value;
         else
             dof->getRotationalLimitMotor(0)->m_loLimit = 1, dof->getRotationalLimitMotor(0)->m_hiLimit = -1;
         const float swing = desc.swingLimitEnabled ? std::min(desc.swingLimit.value, 1.5f) : 1.5f;
@@ -1100,7 +1132,8 @@ bool BulletJoint::build()
         range(desc.twistMotion, desc.twistLow.value, desc.twistHigh.value, lo, hi);
         dof->getRotationalLimitMotor(0)->m_loLimit = lo, dof->getRotationalLimitMotor(0)->m_hiLimit = hi;
         // Bullet keeps the middle axis within a quarter turn.
-        range(desc.swing1Motion, -std::min(desc.swing1.value, 1.5f), std::min(desc.swing1.value, 1.5f), lo, hi);
+        range(desc.swing1Motion, -std::min(desc.swing1.value, 1.5f), std::min(desc.swing1.value, 1.5f), lo,
+              hi);
         dof->getRotationalLimitMotor(1)->m_loLimit = lo, dof->getRotationalLimitMotor(1)->m_hiLimit = hi;
         range(desc.swing2Motion, -desc.swing2.value, desc.swing2.value, lo, hi);
         dof->getRotationalLimitMotor(2)->m_loLimit = lo, dof->getRotationalLimitMotor(2)->m_hiLimit = hi;
@@ -1136,9 +1169,9 @@ void BulletFluid::step(float dt)
             if (particle.life <= 0)
                 continue; // lived out
         }
-        Vector3 velocity = particle.velocity + Vector3((acceleration.x + gravity.x) * dt,
-                                                       (acceleration.y + gravity.y) * dt,
-                                                       (acceleration.z + gravity.z) * dt);
+        Vector3 velocity =
+            particle.velocity + Vector3((acceleration.x + gravity.x) * dt, (acceleration.y + gravity.y) * dt,
+                                        (acceleration.z + gravity.z) * dt);
         velocity.scale(damping);
         const Vector3 move(velocity.x * dt, velocity.y * dt, velocity.z * dt);
         const float length = move.getLength();
@@ -1151,7 +1184,8 @@ void BulletFluid::step(float dt)
             {
                 // Reflect the normal part with the restitution, keep the rest.
                 const float along = velocity.getDotWith(hit.normal);
-                velocity -= Vector3(hit.normal.x * along * (1 + restitution), hit.normal.y * along * (1 + restitution),
+                velocity -= Vector3(hit.normal.x * along * (1 + restitution),
+                                    hit.normal.y * along * (1 + restitution),
                                     hit.normal.z * along * (1 + restitution));
                 const float lift = 0.01f;
                 next = hit.impact + Vector3(hit.normal.x * lift, hit.normal.y * lift, hit.normal.z * lift);
@@ -1205,7 +1239,8 @@ bool BulletScene::fetchResults(uint32_t &errorState)
         }
         actor->movedByUser = false;
     }
-    stats.maxDynamicActorsInAwakeGroups = std::max(stats.maxDynamicActorsInAwakeGroups, stats.dynamicActorsInAwakeGroups);
+    stats.maxDynamicActorsInAwakeGroups =
+        std::max(stats.maxDynamicActorsInAwakeGroups, stats.dynamicActorsInAwakeGroups);
     running = false;
     // Reports run with the scene writable again, as the library reads actors there.
     if (anyNotify && desc.contactReport != nullptr)
@@ -1229,7 +1264,8 @@ void BulletScene::reportContacts()
         auto *b = static_cast<BulletActor *>(manifold->getBody1()->getUserPointer());
         if (a == nullptr || b == nullptr)
             continue;
-        const uint32_t flags = groupPairs[a->group & 15][b->group & 15] | groupPairs[b->group & 15][a->group & 15];
+        const uint32_t flags =
+            groupPairs[a->group & 15][b->group & 15] | groupPairs[b->group & 15][a->group & 15];
         if (!(flags & notifyMask) || (pairFlags(a, b) & PairIgnore))
             continue;
         auto [it, added] = index.try_emplace(key(a, b), pairs.size());
@@ -1260,7 +1296,8 @@ void BulletScene::reportContacts()
         desc.contactReport->onContactNotify(pairs[i], events[i]);
 }
 
-bool BulletScene::raycastClosest(const Vector3 &origin, const Vector3 &direction, float maxDistance, RayHit &hit)
+bool BulletScene::raycastClosest(const Vector3 &origin, const Vector3 &direction, float maxDistance,
+                                 RayHit &hit)
 {
     struct Closest : btCollisionWorld::ClosestRayResultCallback
     {
@@ -1274,7 +1311,8 @@ bool BulletScene::raycastClosest(const Vector3 &origin, const Vector3 &direction
         }
         int child = 0;
     };
-    const Vector3 end = origin + Vector3(direction.x * maxDistance, direction.y * maxDistance, direction.z * maxDistance);
+    const Vector3 end =
+        origin + Vector3(direction.x * maxDistance, direction.y * maxDistance, direction.z * maxDistance);
     Closest result(bt(origin), bt(end));
     world.rayTest(bt(origin), bt(end), result);
     if (!result.hasHit())
@@ -1286,7 +1324,8 @@ bool BulletScene::raycastClosest(const Vector3 &origin, const Vector3 &direction
     return hit.shape != nullptr;
 }
 
-int BulletScene::overlapSphereShapes(const Vector3 &centre, float radius, int capacity, std::vector<Shape *> &out)
+int BulletScene::overlapSphereShapes(const Vector3 &centre, float radius, int capacity,
+                                     std::vector<Shape *> &out)
 {
     if (!(radius > 0) || capacity <= 0)
         return 0;
@@ -1342,7 +1381,8 @@ int BulletScene::cullShapes(const std::vector<Plane> &planes, int capacity, std:
             {
                 // The box corner least outside this plane.
                 const Vector3 &n = plane.normal;
-                const Vector3 corner(n.x > 0 ? bounds.min.x : bounds.max.x, n.y > 0 ? bounds.min.y : bounds.max.y,
+                const Vector3 corner(n.x > 0 ? bounds.min.x : bounds.max.x,
+                                     n.y > 0 ? bounds.min.y : bounds.max.y,
                                      n.z > 0 ? bounds.min.z : bounds.max.z);
                 if (n.getDotWith(corner) + plane.d > 0)
                 {
@@ -1384,7 +1424,10 @@ const DebugRenderable &BulletScene::getDebugRenderable()
     return renderable;
 }
 
-BulletSdk::~BulletSdk() { scenes.clear(); }
+BulletSdk::~BulletSdk()
+{
+    scenes.clear();
+}
 
 Scene *BulletSdk::createScene(const SceneDesc &desc)
 {

@@ -67,7 +67,10 @@ RawBulletScene::~RawBulletScene()
     data->world.removeRigidBody(data->groundBody.get());
 }
 
-void RawBulletScene::step(float elapsed) { data->world.stepSimulation(elapsed, 8, 1.0f / 60.0f); }
+void RawBulletScene::step(float elapsed)
+{
+    data->world.stepSimulation(elapsed, 8, 1.0f / 60.0f);
+}
 
 Vector3 RawBulletScene::getBoxCentre(int box) const
 {

@@ -36,7 +36,10 @@ std::string num(float v)
     snprintf(text, sizeof text, "%g", double(v));
     return text;
 }
-std::string vec(const Vector3 &v) { return num(v.x) + "," + num(v.y) + "," + num(v.z); }
+std::string vec(const Vector3 &v)
+{
+    return num(v.x) + "," + num(v.y) + "," + num(v.z);
+}
 std::string hex(uint32_t v)
 {
     char text[16];
@@ -129,8 +132,9 @@ class RecJoint final : public Joint
     Vector3 getGlobalAnchor() const override
     {
         const Actor *seat = desc.actors[1];
-        return seat == nullptr ? desc.localAnchor[1]
-                               : seat->getGlobalPosition() + rotate(seat->getGlobalOrientation(), desc.localAnchor[1]);
+        return seat == nullptr
+                   ? desc.localAnchor[1]
+                   : seat->getGlobalPosition() + rotate(seat->getGlobalOrientation(), desc.localAnchor[1]);
     }
     Vector3 getGlobalAxis() const override
     {
@@ -162,9 +166,18 @@ class RecMaterial final : public Material
   public:
     RecMaterial(RecordingLog &log, int index) : log(log), index(index) {}
     int getIndex() const override { return index; }
-    void setStaticFriction(float v) override { log.add("Material" + std::to_string(index) + ".setStaticFriction " + num(v)); }
-    void setDynamicFriction(float v) override { log.add("Material" + std::to_string(index) + ".setDynamicFriction " + num(v)); }
-    void setRestitution(float v) override { log.add("Material" + std::to_string(index) + ".setRestitution " + num(v)); }
+    void setStaticFriction(float v) override
+    {
+        log.add("Material" + std::to_string(index) + ".setStaticFriction " + num(v));
+    }
+    void setDynamicFriction(float v) override
+    {
+        log.add("Material" + std::to_string(index) + ".setDynamicFriction " + num(v));
+    }
+    void setRestitution(float v) override
+    {
+        log.add("Material" + std::to_string(index) + ".setRestitution " + num(v));
+    }
     RecordingLog &log;
     int index;
 };
@@ -213,7 +226,8 @@ class RecScene final : public RecordingScene
     }
     void setActorGroupPairFlags(int a, int b, uint32_t flags) override
     {
-        if (writable("Scene.setActorGroupPairFlags " + std::to_string(a) + " " + std::to_string(b) + " " + hex(flags)) &&
+        if (writable("Scene.setActorGroupPairFlags " + std::to_string(a) + " " + std::to_string(b) + " " +
+                     hex(flags)) &&
             a >= 0 && a < 16 && b >= 0 && b < 16)
             groupPairs[a][b] = flags;
     }
@@ -234,7 +248,8 @@ class RecScene final : public RecordingScene
     }
     void setTiming(float step, int iterations, bool fixed) override
     {
-        writable("Scene.setTiming " + num(step) + " " + std::to_string(iterations) + (fixed ? " fixed" : " variable"));
+        writable("Scene.setTiming " + num(step) + " " + std::to_string(iterations) +
+                 (fixed ? " fixed" : " variable"));
     }
     void simulate(float elapsed) override
     {
@@ -259,8 +274,10 @@ class RecScene final : public RecordingScene
         for (auto &fluid : fluids)
             if (fluid->desc.writeBuffer != nullptr && fluid->desc.writeCount != nullptr)
             {
-                const size_t count = std::min(fluid->particles.size(), size_t(std::max(0, fluid->desc.writeCapacity)));
-                std::copy(fluid->particles.begin(), fluid->particles.begin() + long(count), fluid->desc.writeBuffer);
+                const size_t count =
+                    std::min(fluid->particles.size(), size_t(std::max(0, fluid->desc.writeCapacity)));
+                std::copy(fluid->particles.begin(), fluid->particles.begin() + long(count),
+                          fluid->desc.writeBuffer);
                 *fluid->desc.writeCount = uint32_t(count);
             }
         running = false;
@@ -268,7 +285,10 @@ class RecScene final : public RecordingScene
     }
     bool isWritable() const override { return !running; }
     SceneStats getStats() const override { return stats; }
-    void getActiveActors(std::vector<Actor *> &out) const override { out.insert(out.end(), active.begin(), active.end()); }
+    void getActiveActors(std::vector<Actor *> &out) const override
+    {
+        out.insert(out.end(), active.begin(), active.end());
+    }
     Actor *createActor(const ActorDesc &actorDesc) override;
     void releaseActor(Actor &actor) override
     {
@@ -290,7 +310,8 @@ class RecScene final : public RecordingScene
     }
     Joint *createJoint(const JointDesc &jointDesc) override
     {
-        if (!writable(std::string("Scene.createJoint ") + (jointDesc.type == JointType::D6 ? "d6" : "spherical")) ||
+        if (!writable(std::string("Scene.createJoint ") +
+                      (jointDesc.type == JointType::D6 ? "d6" : "spherical")) ||
             refuse || (jointDesc.actors[0] == nullptr && jointDesc.actors[1] == nullptr))
             return nullptr;
         joints.push_back(std::make_unique<RecJoint>(jointDesc));
@@ -326,9 +347,11 @@ class RecScene final : public RecordingScene
         log.add("Scene.raycastClosest " + vec(origin) + " " + vec(direction) + " " + num(maxDistance));
         return false;
     }
-    int overlapSphereShapes(const Vector3 &centre, float radius, int capacity, std::vector<Shape *> &) override
+    int overlapSphereShapes(const Vector3 &centre, float radius, int capacity,
+                            std::vector<Shape *> &) override
     {
-        log.add("Scene.overlapSphereShapes " + vec(centre) + " " + num(radius) + " " + std::to_string(capacity));
+        log.add("Scene.overlapSphereShapes " + vec(centre) + " " + num(radius) + " " +
+                std::to_string(capacity));
         return 0;
     }
     int cullShapes(const std::vector<Plane> &planes, int capacity, std::vector<Shape *> &) override
@@ -342,12 +365,21 @@ class RecScene final : public RecordingScene
         return debug;
     }
 
-    void queueContact(const ContactPair &pair, uint32_t events) override { queuedContacts.push_back({pair, events}); }
+    void queueContact(const ContactPair &pair, uint32_t events) override
+    {
+        queuedContacts.push_back({pair, events});
+    }
     void queueErrorState(uint32_t errorState) override { queuedError = errorState; }
     void queueActiveActors(const std::vector<Actor *> &list) override { queuedActive = list; }
     void setStats(const SceneStats &s) override { stats = s; }
-    const ActorDesc &getActorDesc(const Actor &actor) const override { return static_cast<const RecActor &>(actor).desc; }
-    const JointDesc &getJointDesc(const Joint &joint) const override { return static_cast<const RecJoint &>(joint).desc; }
+    const ActorDesc &getActorDesc(const Actor &actor) const override
+    {
+        return static_cast<const RecActor &>(actor).desc;
+    }
+    const JointDesc &getJointDesc(const Joint &joint) const override
+    {
+        return static_cast<const RecJoint &>(joint).desc;
+    }
     void breakJoint(Joint &joint) override { static_cast<RecJoint &>(joint).broken = true; }
     int getJointCount() const override { return int(joints.size()); }
     const std::vector<FluidParticle> &getFluidParticles(const Fluid &fluid) const override
@@ -373,10 +405,14 @@ class RecScene final : public RecordingScene
     int nextActor = 1;
 };
 
-Actor &RecShape::getActor() { return actor; }
+Actor &RecShape::getActor()
+{
+    return actor;
+}
 void RecShape::setFlag(ShapeFlag flag, bool on)
 {
-    if (actor.write(actor.name() + ".shape" + std::to_string(index) + ".setFlag " + hex(flag) + (on ? " 1" : " 0")))
+    if (actor.write(actor.name() + ".shape" + std::to_string(index) + ".setFlag " + hex(flag) +
+                    (on ? " 1" : " 0")))
         desc.flags = on ? desc.flags | flag : desc.flags & ~uint32_t(flag);
 }
 void RecShape::setGroup(int group)
@@ -392,7 +428,8 @@ Bounds RecShape::getWorldBounds() const
 }
 void RecShape::setPlane(const Vector3 &normal, float distance)
 {
-    if (actor.write(actor.name() + ".shape" + std::to_string(index) + ".setPlane " + vec(normal) + " " + num(distance)))
+    if (actor.write(actor.name() + ".shape" + std::to_string(index) + ".setPlane " + vec(normal) + " " +
+                    num(distance)))
     {
         desc.planeNormal = normal;
         desc.planeDistance = distance;
@@ -407,8 +444,8 @@ bool RecShape::raycast(const Vector3 &origin, const Vector3 &direction, float ma
 
 RecActor::RecActor(RecScene &scene, const ActorDesc &desc, int id)
     : scene(scene), desc(desc), id(id), position(desc.position), orientation(desc.orientation),
-      linearDamping(desc.body.linearDamping), angularDamping(desc.body.angularDamping), flags(desc.body.flags),
-      group(desc.group)
+      linearDamping(desc.body.linearDamping), angularDamping(desc.body.angularDamping),
+      flags(desc.body.flags), group(desc.group)
 {
     float volume = 0;
     for (size_t i = 0; i < desc.shapes.size(); ++i)
@@ -420,7 +457,10 @@ RecActor::RecActor(RecScene &scene, const ActorDesc &desc, int id)
     }
     mass = desc.hasBody ? desc.density * volume : 0.0f;
 }
-bool RecActor::write(const std::string &line) { return scene.writable(line); }
+bool RecActor::write(const std::string &line)
+{
+    return scene.writable(line);
+}
 void RecActor::setGlobalPosition(const Vector3 &p)
 {
     if (write(name() + ".setGlobalPosition " + vec(p)))
@@ -428,7 +468,8 @@ void RecActor::setGlobalPosition(const Vector3 &p)
 }
 void RecActor::setGlobalOrientation(const Quaternion &q)
 {
-    if (write(name() + ".setGlobalOrientation " + num(q.x) + "," + num(q.y) + "," + num(q.z) + "," + num(q.w)))
+    if (write(name() + ".setGlobalOrientation " + num(q.x) + "," + num(q.y) + "," + num(q.z) + "," +
+              num(q.w)))
         orientation = q;
 }
 void RecActor::moveGlobalPosition(const Vector3 &p)
@@ -438,7 +479,8 @@ void RecActor::moveGlobalPosition(const Vector3 &p)
 }
 void RecActor::moveGlobalOrientation(const Quaternion &q)
 {
-    if (write(name() + ".moveGlobalOrientation " + num(q.x) + "," + num(q.y) + "," + num(q.z) + "," + num(q.w)))
+    if (write(name() + ".moveGlobalOrientation " + num(q.x) + "," + num(q.y) + "," + num(q.z) + "," +
+              num(q.w)))
         orientation = q;
 }
 void RecActor::setLinearVelocity(const Vector3 &v)
@@ -511,7 +553,10 @@ void RecFluid::addParticles(const FluidParticle *added, int count)
     scene->log.add("Fluid.addParticles " + std::to_string(count));
     particles.insert(particles.end(), added, added + count);
 }
-void RecFluid::setExternalAcceleration(const Vector3 &a) { scene->log.add("Fluid.setExternalAcceleration " + vec(a)); }
+void RecFluid::setExternalAcceleration(const Vector3 &a)
+{
+    scene->log.add("Fluid.setExternalAcceleration " + vec(a));
+}
 
 Actor *RecScene::createActor(const ActorDesc &actorDesc)
 {
@@ -579,8 +624,9 @@ float RecordingSdk::getParameter(int parameter) const
 Scene *RecordingSdk::createScene(const SceneDesc &desc)
 {
     log->add(std::string("Sdk.createScene") + (desc.hardware ? " hw" : " sw") +
-             (desc.activeTransforms ? " activeTransforms" : "") + (desc.separateThread ? " separateThread" : "") +
-             (desc.disableSceneMutex ? " noMutex" : "") + (desc.restricted ? " restricted" : ""));
+             (desc.activeTransforms ? " activeTransforms" : "") +
+             (desc.separateThread ? " separateThread" : "") + (desc.disableSceneMutex ? " noMutex" : "") +
+             (desc.restricted ? " restricted" : ""));
     sceneDesc = desc;
     scene = std::make_unique<RecScene>(*log, desc);
     return scene.get();

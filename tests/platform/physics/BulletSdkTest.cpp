@@ -61,7 +61,7 @@ TEST(BulletSdkTest, GlobalAnchorsAndAxesBecomeEachSidesFrame)
     desc.setGlobalAxis(Vector3(1, 0, 0));
     EXPECT_NEAR(desc.localAnchor[0].x, -1, 1e-5f); // the actor faces the other way
     EXPECT_NEAR(desc.localAxis[0].x, -1, 1e-5f);
-    EXPECT_NEAR(desc.localAnchor[1].x, 2, 1e-6f);   // the world side
+    EXPECT_NEAR(desc.localAnchor[1].x, 2, 1e-6f); // the world side
     EXPECT_NEAR(desc.localNormal[1].getDotWith(desc.localAxis[1]), 0, 1e-6f);
     psdk::Joint *joint = world.scene->createJoint(desc);
     ASSERT_NE(joint, nullptr);
