@@ -86,8 +86,12 @@ void physicsLib(benchmark::State &state)
             lib->startSimulation(1.0f / 60.0f);
             lib->finishSimulation();
         }
-        benchmark::DoNotOptimize(boxes[0]->getPosition());
         state.PauseTiming();
+        // The mean box height shows both halves simulate the same scene.
+        float sum = 0;
+        for (const auto &box : boxes)
+            sum += box->getMassCentre().y;
+        state.counters["meanHeight"] = sum / float(boxes.size());
         boxes.clear();
         ground.reset();
         lib.reset();
@@ -111,8 +115,11 @@ void rawBullet(benchmark::State &state)
         state.ResumeTiming();
         for (int s = 0; s < stepsPerRun; ++s)
             scene->step(1.0f / 60.0f);
-        benchmark::DoNotOptimize(scene->getBoxCentre(0));
         state.PauseTiming();
+        float sum = 0;
+        for (int b = 0; b < boxCount; ++b)
+            sum += scene->getBoxCentre(b).y;
+        state.counters["meanHeight"] = sum / float(boxCount);
         scene.reset();
         state.ResumeTiming();
     }

@@ -285,12 +285,6 @@ class BulletJoint final : public Joint
         build();
     }
 
-    Vector3 sidePoint(int side, const Vector3 &local) const
-    {
-        const Actor *actor = desc.actors[side];
-        return actor == nullptr ? local
-                                : actor->getGlobalPosition() + rotate(actor->getGlobalOrientation(), local);
-    }
     bool build();
     void destroyConstraint();
     bool uses(const BulletActor *actor) const { return desc.actors[0] == actor || desc.actors[1] == actor; }
