@@ -10,6 +10,7 @@
 #include "core/Timer.h"
 #include "game/Game.h"
 #include "game/GameProfiles.h"
+#include "game/SaveGame.h"
 #include "script/Script.h"
 
 #include <cstdio>
@@ -270,9 +271,8 @@ void GameStats::insertSurvivorScore(std::vector<ScoreRecord> &records, int *rank
 
 void GameStats::loadScores(const char *fileName, std::vector<ScoreRecord> &records)
 {
-    std::vector<unsigned char> bytes;
-    if (fileName == nullptr ||
-        !norquell::filesystem::FilePackageManager::getInstance().readFile(fileName, bytes, maxScoreFileBytes))
+    std::string bytes;
+    if (fileName == nullptr || !readGameWrittenFile(fileName, bytes, maxScoreFileBytes))
     {
         Logger::getInstance()->debug("GameStats::loadScores - File could not be opened for reading.");
         Logger::getInstance()->debug(fileName != nullptr ? fileName : "(null)");
@@ -281,8 +281,9 @@ void GameStats::loadScores(const char *fileName, std::vector<ScoreRecord> &recor
     records.reserve(records.size() + 9);
     std::string fields[3];
     int field = 0;
-    for (unsigned char scrambled : bytes)
+    for (char raw : bytes)
     {
+        unsigned char scrambled = static_cast<unsigned char>(raw);
         if (scrambled == 0)
             break;
         unsigned char byte = scrambleScoreByte(scrambled);
@@ -304,9 +305,18 @@ void GameStats::loadScores(const char *fileName, std::vector<ScoreRecord> &recor
 
 bool GameStats::saveScores(const char *fileName, const std::vector<ScoreRecord> &records)
 {
+    // "$" ends a field, so one inside a field would shift every later record.
+    auto field = [](const std::string &value)
+    {
+        std::string kept;
+        for (char c : value)
+            if (c != '$' && c != '\0')
+                kept += c;
+        return kept + "$";
+    };
     std::string text;
     for (const ScoreRecord &record : records)
-        text += record.playerName + "$" + record.time + "$" + record.score + "$";
+        text += field(record.playerName) + field(record.time) + field(record.score);
     for (char &c : text)
         c = char(scrambleScoreByte(static_cast<unsigned char>(c)));
     text += '\0';

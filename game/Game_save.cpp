@@ -45,19 +45,6 @@ std::string quotedSaveText(std::string_view text)
     return "\"" + encodeSaveText(text) + "\"";
 }
 
-// Saves the game wrote are plain files in the working directory, also where
-// no package serves it.
-bool readPlainSaveFile(const std::string &path, std::string &text)
-{
-    std::error_code error;
-    std::uintmax_t size = std::filesystem::file_size(path, error);
-    if (error || size > std::uintmax_t(maxSaveGameBytes))
-        return false;
-    std::ifstream in(path, std::ios::binary);
-    text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    return bool(in) || in.eof();
-}
-
 std::string scriptNameOf(const char *name)
 {
     if (std::strcmp(name, "new") == 0)
@@ -211,11 +198,8 @@ bool Game::runSaveGameText(const std::string &text, const char *name, const char
 
 bool Game::runSaveGameFile(const std::string &path, const char *name, const char *subName)
 {
-    std::vector<unsigned char> data;
     std::string text;
-    if (norquell::filesystem::FilePackageManager::getInstance().readFile(path, data, maxSaveGameBytes))
-        text.assign(data.begin(), data.end());
-    else if (!readPlainSaveFile(path, text))
+    if (!readGameWrittenFile(path, text, maxSaveGameBytes))
         return false;
     if (path != newGameFile && !hasSaveGameHeader(text))
     {

@@ -1,6 +1,7 @@
 // The save text encoding, header check, names and the permanent variable lines.
 #include "game/SaveGame.h"
 
+#include "core/FilePackageManager.h"
 #include "core/LinkedList.h"
 #include "game/GameProfiles.h"
 #include "script/Script.h"
@@ -8,6 +9,10 @@
 #include <cstdio>
 #include <algorithm>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <vector>
 #include <memory>
 
 namespace game
@@ -101,6 +106,23 @@ bool isValidSaveName(const char *name)
         if (std::strchr(" \t\"';%$", *c) != nullptr)
             return false;
     return true;
+}
+
+bool readGameWrittenFile(const std::string &path, std::string &text, int limit)
+{
+    std::vector<unsigned char> data;
+    if (norquell::filesystem::FilePackageManager::getInstance().readFile(path, data, limit))
+    {
+        text.assign(data.begin(), data.end());
+        return true;
+    }
+    std::error_code error;
+    std::uintmax_t size = std::filesystem::file_size(path, error);
+    if (error || size > std::uintmax_t(limit))
+        return false;
+    std::ifstream in(path, std::ios::binary);
+    text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return !in.bad();
 }
 
 SaveGameInfo &getSaveGameInfo()

@@ -52,6 +52,11 @@ struct SaveGameInfo
 SaveGameInfo &getSaveGameInfo();
 void resetSaveGameInfo(const char *description);
 
+// The whole file through the packages, else as a plain file of the working
+// directory (where the game writes saves and scores, also when no package
+// serves it); false when neither has it or it is larger than limit.
+bool readGameWrittenFile(const std::string &path, std::string &text, int limit);
+
 // The permanent global script variables as "apply_variables" lines, in the
 // order of the global variable list.
 std::string buildSaveVariableLines();
