@@ -16,6 +16,7 @@
 #include "game/Shell.h"
 #include "game/ShellGui.h"
 #include "game/ShellOptions.h"
+#include "game/ShellSound.h"
 #include "game/Version.h"
 #include "game/WindowHook.h"
 #include "gui/Wexel.h"
@@ -69,6 +70,7 @@ struct Session
     std::unique_ptr<LoggerSink> loggerSink;
     IVrell3D *engine = nullptr;
     ShellGui gui;
+    ShellSound sound;
 };
 
 // The input devices report into the game's log.
@@ -227,7 +229,8 @@ bool startUp(Session &session, const std::vector<std::string> &commandLine)
     logVersionBanner();
     // 17. Cursors.
     startCursors(session.gui.gui, options);
-    // 18. Sound.
+    // 18. Sound, when enabled: the library on the window, then the mixer.
+    session.sound = startSound(engine->getWindowHandle());
     // 19. Part types, the Game, the GameUI, unit types, the first camera,
     //     Game::newGame.
     // 20. Logo videos, unless compile-only.
@@ -374,6 +377,7 @@ void shutDown(Session &session)
     ScriptManager::cleanInstance();
     // 5. Unit types and actors, part types.
     // 6. Sound mixer and library, console window, Wexel and its driver.
+    stopSound(session.sound);
     stopGui(session.gui);
     // 7. Input devices; the engine instance.
     input_shutdown();
