@@ -848,6 +848,9 @@ bool OpenALSound::streamSetMode(FSOUND_STREAM *changed, unsigned int mode)
     auto &stream = *static_cast<ALStream *>(changed);
     std::lock_guard<std::mutex> guard(stream.lock);
     stream.looping = (mode & FSOUND_LOOP_NORMAL) != 0;
+    // A stream that ran dry but still plays out goes round again.
+    if (stream.looping && !stream.finished && stream.decoder)
+        stream.exhausted = false;
     return true;
 }
 
