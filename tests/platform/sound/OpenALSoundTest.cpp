@@ -97,7 +97,6 @@ class OpenALSound : public ::testing::Test
   protected:
     void SetUp() override
     {
-        setenv("ALSOFT_DRIVERS", "null", 0); // no sound card, also outside CTest
         fsound::setBackend(fsound::createOpenALBackend());
         ASSERT_TRUE(FSOUND_Init(44100, 16, 0));
         packagedSounds().files["stand-in/tone.wav"] = encodedTone(SF_FORMAT_WAV | SF_FORMAT_PCM_16, 1, 44100, 2205);
