@@ -206,3 +206,22 @@ TEST_F(MusicTest, AmbientStreamsFollowTheAmbientVolume)
 }
 
 } // namespace
+
+#include "sound/SoundMixerData.h"
+
+namespace
+{
+TEST(FadeProgress, ShortFadesNeverDivideByZero)
+{
+    struct Case
+    {
+        int elapsed, duration;
+        float expected;
+    };
+    const Case cases[] = {{0, 1000, 0.0f}, {999, 1000, 1.0f}, {500, 1001, 0.5f}, {2000, 1000, 1.0f},
+                          {0, 1, 0.0f},    {1, 1, 1.0f},      {0, 0, 0.0f},      {5, 0, 1.0f},
+                          {3, -20, 1.0f}};
+    for (const Case &c : cases)
+        EXPECT_FLOAT_EQ(sfx::fadeProgress(c.elapsed, c.duration), c.expected) << c.elapsed << "/" << c.duration;
+}
+} // namespace
