@@ -223,8 +223,16 @@ class OpenALSound final : public SoundBackend
     bool getDriverCaps(int driver, unsigned int *caps) override
     {
         bool valid = driver >= 0 && driver < int(drivers.size());
+        bool reverb = false;
+        // EFX is a device's extension: asked of the device itself.
+        ALCdevice *probe = valid && context == nullptr ? alcOpenDevice(drivers[size_t(driver)].c_str()) : nullptr;
+        if (probe != nullptr)
+        {
+            reverb = alcIsExtensionPresent(probe, "ALC_EXT_EFX");
+            alcCloseDevice(probe);
+        }
         if (caps != nullptr)
-            *caps = valid && alcIsExtensionPresent(nullptr, "ALC_EXT_EFX") ? FSOUND_CAPS_EAX2 | FSOUND_CAPS_EAX3 : 0;
+            *caps = reverb ? FSOUND_CAPS_EAX2 | FSOUND_CAPS_EAX3 : 0;
         return valid;
     }
     int getDriver() override { return 0; }
