@@ -15,6 +15,13 @@
 
 using namespace norquell::filesystem;
 
+// libsndfile leaks the Vorbis header record of an OGG file cut inside its
+// headers (libsndfile 1.2.0); not ours to mend.
+extern "C" const char *__lsan_default_suppressions()
+{
+    return "leak:vorbis_info_init\n";
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     static sfx::SoundLib *lib = [] {
