@@ -1,11 +1,14 @@
 // Picture files for textures and screenshots, through stb_image.
 #include "platform/engine/World.h"
 
+#include "core/AtomicFile.h"
+
 #include <stb_image.h>
 #include <stb_image_write.h>
 
 #include <algorithm>
 #include <cctype>
+#include <cstdint>
 #include <cstring>
 
 namespace vrell
@@ -16,6 +19,13 @@ bool decodeImage(const std::vector<unsigned char> &data, Image &image)
     if (data.empty() || data.size() > static_cast<size_t>(INT32_MAX))
         return false;
     int width = 0, height = 0, channels = 0;
+    // The header's size alone does not decide the allocation: no format here
+    // packs more than about 33,000 output bytes into one byte of file (a
+    // one-bit PNG at deflate's best), so larger claims are damage.
+    if (!stbi_info_from_memory(data.data(), static_cast<int>(data.size()), &width, &height, &channels) ||
+        width <= 0 || height <= 0 ||
+        uint64_t(width) * uint64_t(height) * 4 > uint64_t(data.size()) * 33024 + (1u << 20))
+        return false;
     unsigned char *pixels =
         stbi_load_from_memory(data.data(), static_cast<int>(data.size()), &width, &height, &channels, 4);
     if (pixels == nullptr)
@@ -39,16 +49,25 @@ bool writeImage(const std::string &fileName, const Image &image)
         size_t n = strlen(suffix);
         return lower.size() >= n && lower.compare(lower.size() - n, n, suffix) == 0;
     };
-    // A BMP has no alpha worth keeping: write it as 24-bit, like a screen.
+    // Encoded in memory, then written whole or not at all.
+    std::string bytes;
+    auto append = [](void *context, void *data, int size)
+    { static_cast<std::string *>(context)->append(static_cast<const char *>(data), static_cast<size_t>(size)); };
+    int encoded;
     if (endsWith(".png"))
-        return stbi_write_png(fileName.c_str(), image.width, image.height, 4, image.rgba.data(),
-                              image.width * 4);
-    if (endsWith(".tga"))
-        return stbi_write_tga(fileName.c_str(), image.width, image.height, 4, image.rgba.data());
-    std::vector<uint8_t> rgb(static_cast<size_t>(image.width) * image.height * 3);
-    for (size_t i = 0, n = static_cast<size_t>(image.width) * image.height; i < n; ++i)
-        memcpy(&rgb[i * 3], &image.rgba[i * 4], 3);
-    return stbi_write_bmp(fileName.c_str(), image.width, image.height, 3, rgb.data());
+        encoded = stbi_write_png_to_func(append, &bytes, image.width, image.height, 4, image.rgba.data(),
+                                         image.width * 4);
+    else if (endsWith(".tga"))
+        encoded = stbi_write_tga_to_func(append, &bytes, image.width, image.height, 4, image.rgba.data());
+    else
+    {
+        // A BMP has no alpha worth keeping: write it as 24-bit, like a screen.
+        std::vector<uint8_t> rgb(static_cast<size_t>(image.width) * image.height * 3);
+        for (size_t i = 0, n = static_cast<size_t>(image.width) * image.height; i < n; ++i)
+            memcpy(&rgb[i * 3], &image.rgba[i * 4], 3);
+        encoded = stbi_write_bmp_to_func(append, &bytes, image.width, image.height, 3, rgb.data());
+    }
+    return encoded != 0 && writeFileAtomically(fileName, bytes);
 }
 
 bool encodePng(const Image &image, std::vector<unsigned char> &png)

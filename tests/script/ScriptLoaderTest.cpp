@@ -2,6 +2,7 @@
 // checks with automatic if nesting, extends, imports and internal macros.
 #include "../core/MemoryFileSource.h"
 #include "ScriptTestSupport.h"
+#include "tests/CaseName.h"
 #include "core/FileSource.h"
 
 #include <cstring>
@@ -126,6 +127,10 @@ struct BlockCase
     const char *text;
     std::vector<std::string> problems;
 };
+void PrintTo(const BlockCase &c, std::ostream *out)
+{
+    *out << caseName(c.title);
+}
 
 class BlockChecks : public ::testing::TestWithParam<BlockCase>
 {
@@ -360,3 +365,19 @@ TEST(ScriptLoader, JumpResolution)
         "D: Script::optimizeJumps - Requested sub was not found, but this is probably a conditional call."));
 }
 } // namespace
+
+TEST(ScriptLoader, ImportsThatLeaveTheGameFolderAreRefused)
+{
+    ManagerScope manager;
+    MemoryFiles files;
+    files.put("data/a.krps", "import ../../outside.krs\nimport ../inside.krs\nscript a\nendScript\n");
+    files.put("../outside.krps", "script outside\nendScript\n");
+    files.put("data/../inside.krps", "script inside\nendScript\n");
+    manager->setFileSource(&files);
+    LogCapture log;
+    manager->loadScripts("data/a.krs", nullptr, false);
+    EXPECT_TRUE(manager->getScript("a") && manager->getScript("inside"));
+    EXPECT_EQ(manager->getScript("outside"), nullptr);
+    EXPECT_EQ(log.problems(), std::vector<std::string>{"W: ScriptManager::loadScripts - refusing a path outside "
+                                                       "the game folder: data/../../outside.krs"});
+}
