@@ -152,7 +152,8 @@ void ALStream::rewind(long frame)
 {
     if (source != 0)
     {
-        alSourceStop(source);
+        // Back to initial: buffers queued to a stopped source count as played.
+        alSourceRewind(source);
         alSourcei(source, AL_BUFFER, 0);
     }
     idle.assign(buffers, buffers + streamBuffers);
@@ -293,7 +294,13 @@ class OpenALSound final : public SoundBackend
     bool setPan(int channel, int pan) override;
     bool set3DAttributes(int channel, const float *position, const float *velocity) override;
     bool stopSound(int channel) override;
-    bool isPlaying(int channel) override { return find(channel) != nullptr; }
+    // A stream's channel stays its own until the stream closes; it plays
+    // until the stream has run out.
+    bool isPlaying(int channel) override
+    {
+        Channel *found = find(channel);
+        return found != nullptr && (found->stream == nullptr || !found->stream->finished);
+    }
 
     FSOUND_STREAM *streamOpen(const char *name, unsigned int mode, int offset, int length) override;
     FSOUND_STREAM *streamCreate(FSOUND_STREAMCALLBACK callback, int length, unsigned int mode, int frequency,
@@ -545,8 +552,6 @@ Channel *OpenALSound::find(int channel)
             return nullptr;
         }
     }
-    if (found.stream != nullptr && found.stream->finished)
-        return nullptr;
     return &found;
 }
 
@@ -840,12 +845,6 @@ bool OpenALSound::streamClose(FSOUND_STREAM *closed)
     stream->stopFeed();
     if (Channel *found = find(stream->channel))
         release(*found);
-    else if (stream->channel >= 0)
-    {
-        size_t index = size_t(stream->channel & ((1 << indexBits) - 1));
-        if (index < channels.size() && channels[index].stream == stream)
-            release(channels[index]);
-    }
     streams.erase(stream);
     delete stream;
     return true;

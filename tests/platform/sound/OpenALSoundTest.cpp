@@ -268,3 +268,23 @@ TEST(OpenALSoundNoDevice, ClosedLibraryRefusesQuietly)
 }
 
 } // namespace
+
+namespace
+{
+TEST_F(OpenALSound, AStreamStoppedAfterItsEndStaysSilent)
+{
+    packagedSounds().files["stand-in/short.wav"] = packagedSounds().files["stand-in/tone.wav"];
+    FSOUND_STREAM *stream = FSOUND_Stream_Open("stand-in/short.wav", 0, 0, 0);
+    int channel = FSOUND_Stream_PlayEx(FSOUND_FREE, stream, nullptr, false);
+    EXPECT_TRUE(eventually([&] { return !FSOUND_IsPlaying(channel); }));
+    // Paused and rewound, as a faded-out track is: it waits, it does not play.
+    EXPECT_TRUE(FSOUND_SetPaused(channel, true));
+    FSOUND_Stream_SetTime(stream, 0);
+    std::this_thread::sleep_for(150ms);
+    EXPECT_TRUE(FSOUND_IsPlaying(channel));
+    EXPECT_TRUE(FSOUND_GetPaused(channel));
+    FSOUND_SetPaused(channel, false);
+    EXPECT_TRUE(eventually([&] { return !FSOUND_IsPlaying(channel); })); // and plays out once resumed
+    FSOUND_Stream_Close(stream);
+}
+} // namespace
