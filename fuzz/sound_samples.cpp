@@ -24,7 +24,8 @@ extern "C" const char *__lsan_default_suppressions()
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    static sfx::SoundLib *lib = [] {
+    static sfx::SoundLib *lib = []
+    {
         FilePackageManager::getInstance().addPackage(std::make_shared<StandardPackage>(), 999);
         fsound::setBackend(std::make_unique<fsound::RecordingSound>());
         auto *created = new sfx::SoundLib();

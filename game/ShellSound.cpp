@@ -15,8 +15,10 @@ ShellSound startSound(void *window)
     if (!getOptionBool(OPTION_SOUNDS_ENABLED))
         return sound;
     auto *soundLib = new sfx::SoundLib();
-    soundLib->setMixingParameters(getOptionInt(OPTION_SOUND_MIXRATE), getOptionInt(OPTION_SOUND_SOFTWARE_CHANNELS));
-    soundLib->setHardwareParameters(getOptionBool(OPTION_SOUND_USE_HARDWARE), getOptionBool(OPTION_SOUND_USE_EAX),
+    soundLib->setMixingParameters(getOptionInt(OPTION_SOUND_MIXRATE),
+                                  getOptionInt(OPTION_SOUND_SOFTWARE_CHANNELS));
+    soundLib->setHardwareParameters(getOptionBool(OPTION_SOUND_USE_HARDWARE),
+                                    getOptionBool(OPTION_SOUND_USE_EAX),
                                     getOptionInt(OPTION_SOUND_REQUIRED_HARDWARE_CHANNELS),
                                     getOptionInt(OPTION_SOUND_MAX_HARDWARE_CHANNELS));
     if (!soundLib->init(window))

@@ -164,8 +164,8 @@ void MusicPlaylist::run()
     }
     else if (!warned)
     {
-        Logger::getInstance()->warning(
-            "MusicPlaylist::run - Multiple track changes within time limit, possibly due to missing music track file.");
+        Logger::getInstance()->warning("MusicPlaylist::run - Multiple track changes within time limit, "
+                                       "possibly due to missing music track file.");
         warned = true;
     }
     nextTrack();

@@ -39,6 +39,9 @@ class PCMBufferStream final : public IPCMStream
     FSOUND_STREAM *getStream() const { return stream; }
     int getChannel() const { return channel; }
     int getBytesPerFrame() const { return bytesPerFrame; }
+    bool isStereo() const { return stereo; }
+    int getFrequency() const { return frequency; }
+    int getBits() const { return bits; }
 
   private:
     struct Block

@@ -124,8 +124,8 @@ bool SoundLib::init(void *window)
         FSOUND_GetDriverCaps(i, &caps);
         bool eax = (caps & (FSOUND_CAPS_EAX2 | FSOUND_CAPS_EAX3)) != 0;
         const char *name = FSOUND_GetDriverName(i);
-        log->debug(std::string("Driver ") + std::to_string(i) + "(" + (name != nullptr ? name : "Null") + ")" +
-                   " -- " + (eax ? "supports EAX" : "does NOT support EAX"));
+        log->debug(std::string("Driver ") + std::to_string(i) + "(" + (name != nullptr ? name : "Null") +
+                   ")" + " -- " + (eax ? "supports EAX" : "does NOT support EAX"));
     }
     FSOUND_SetOutput(FSOUND_OUTPUT_AUTODETECT);
     if (!useHardware)
@@ -176,12 +176,10 @@ void SoundLib::loadReverbPresets()
         {
             const std::string &name = root.getSubGroupName(i);
             const auto &group = root.getSubGroupByIndex(i);
-            auto intValue = [&](const char *key, int fallback) {
-                return stringToIntOrDefault(group.getValueWithDefault(key, ""), fallback);
-            };
-            auto floatValue = [&](const char *key, float fallback) {
-                return stringToFloatOrDefault(group.getValueWithDefault(key, ""), fallback);
-            };
+            auto intValue = [&](const char *key, int fallback)
+            { return stringToIntOrDefault(group.getValueWithDefault(key, ""), fallback); };
+            auto floatValue = [&](const char *key, float fallback)
+            { return stringToFloatOrDefault(group.getValueWithDefault(key, ""), fallback); };
             auto preset = std::make_unique<FSOUND_REVERB_PROPERTIES>();
             FSOUND_REVERB_PROPERTIES &p = *preset;
             p.Environment = intValue("environment", 0);
@@ -268,7 +266,8 @@ SoundLibSample *SoundLib::loadSample(const char *fileName)
     const unsigned int mode = (useHardware ? FSOUND_HW3D : 0) | FSOUND_MONO | FSOUND_LOOP_OFF;
 
     auto sample = std::make_unique<SoundLibSample>();
-    norquell::filesystem::InputStream stream = norquell::filesystem::FilePackageManager::getInstance().getFile(name);
+    norquell::filesystem::InputStream stream =
+        norquell::filesystem::FilePackageManager::getInstance().getFile(name);
     const int size = stream.getSize();
     if (stream.isEof() || size <= 0)
     {
@@ -278,7 +277,8 @@ SoundLibSample *SoundLib::loadSample(const char *fileName)
     {
         std::vector<char> buffer(size_t(size), 0);
         int got = stream.readSome(buffer.data(), size);
-        sample->handle = FSOUND_Sample_Load(FSOUND_UNMANAGED, buffer.data(), mode | FSOUND_LOADMEMORY, 0, got);
+        sample->handle =
+            FSOUND_Sample_Load(FSOUND_UNMANAGED, buffer.data(), mode | FSOUND_LOADMEMORY, 0, got);
         if (sample->handle != nullptr)
         {
             sample->loaded = true;
@@ -425,7 +425,8 @@ int SoundLib::resumeSound(int channel)
     return 0;
 }
 
-void SoundLib::setListener(const Vector3 &position, const Vector3 &, const Vector3 &forward, const Vector3 &up)
+void SoundLib::setListener(const Vector3 &position, const Vector3 &, const Vector3 &forward,
+                           const Vector3 &up)
 {
     const float at[3] = {position.x, position.y, position.z};
     const float still[3] = {0, 0, 0};

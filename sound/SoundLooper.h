@@ -24,9 +24,9 @@ class SoundLooper
 
     // The slot, or -1 when all are busy; the key goes to key. Nothing sounds
     // until the next run. Any of the samples may be null.
-    int playLoopedSound(SoundSample *startSample, SoundSample *loopSample, SoundSample *endSample, int startMs,
-                        int loopMs, int endMs, float x, float y, float z, int &key, int unused, float range,
-                        int priority, bool ambient);
+    int playLoopedSound(SoundSample *startSample, SoundSample *loopSample, SoundSample *endSample,
+                        int startMs, int loopMs, int endMs, float x, float y, float z, int &key, int unused,
+                        float range, int priority, bool ambient);
     // Keeps the loop phase going at least ms longer; false for a wrong key or
     // a sound that is free or in its end phase.
     bool continueLoopedSound(int slot, int key, int ms);

@@ -166,8 +166,9 @@ void SoundMixerData::updateSounds()
             float dx = hearingPosition.x - sound.position.x;
             float dz = hearingPosition.z - sound.position.z;
             float distance = std::sqrt(dx * dx + dz * dz);
-            volume = sound.range > distance ? (1.0f - distance / sound.range) * sound.ownVolume * sound.typeVolume
-                                            : 0.0f;
+            volume = sound.range > distance
+                         ? (1.0f - distance / sound.range) * sound.ownVolume * sound.typeVolume
+                         : 0.0f;
         }
         soundLib->setVolume(channel, volume);
         ++it;
@@ -247,7 +248,8 @@ int SoundMixer::playSpeech(SoundSample *sample, bool loop)
     return channel;
 }
 
-void SoundMixer::setSoundPosition(int channel, float x, float y, float z, float, float, float, int volume, int)
+void SoundMixer::setSoundPosition(int channel, float x, float y, float z, float, float, float, int volume,
+                                  int)
 {
     if (channel < 0 || data->soundLib == nullptr)
         return;
@@ -303,8 +305,8 @@ void SoundMixer::setListener(float x, float y, float z, float vx, float vy, floa
     if (data->soundLib == nullptr)
         return;
     data->listenerPosition = Vector3(x / 10.0f, y / 10.0f, z / 10.0f);
-    data->soundLib->setListener(data->listenerPosition, Vector3(vx, vy, vz), Vector3(forwardX, forwardY, forwardZ),
-                                Vector3(upX, upY, upZ));
+    data->soundLib->setListener(data->listenerPosition, Vector3(vx, vy, vz),
+                                Vector3(forwardX, forwardY, forwardZ), Vector3(upX, upY, upZ));
 }
 
 void SoundMixer::setListenerPosition(float x, float y, float z)

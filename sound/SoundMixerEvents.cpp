@@ -38,11 +38,12 @@ void SoundMixerData::runEvents(int now)
         const SoundEvent &event = queued.event;
         switch (event.type)
         {
-        case 1: {
+        case 1:
+        {
             int channel = facade->playSpeech(queued.sample.get(), event.loop);
             if (channel != -1)
-                facade->setSoundPosition(channel, event.position[0], event.position[1], event.position[2], 0, 0, 0,
-                                         event.volume);
+                facade->setSoundPosition(channel, event.position[0], event.position[1], event.position[2], 0,
+                                         0, 0, event.volume);
             break;
         }
         case 2:
@@ -55,7 +56,8 @@ void SoundMixerData::runEvents(int now)
                 soundLib->stopSound(event.channel);
             break;
         case 5:
-        case 6: {
+        case 6:
+        {
             auto fade = std::make_unique<VolumeFade>();
             const float current[4] = {effectsVolume, speechVolume, musicVolume, ambientVolume};
             std::copy(current, current + 4, fade->from);

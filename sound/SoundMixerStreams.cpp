@@ -21,7 +21,8 @@ float fadeProgress(int elapsedMs, int durationMs)
 void SoundMixerData::dropEndedStreams()
 {
     playedStreams.erase(std::remove_if(playedStreams.begin(), playedStreams.end(),
-                                       [](const std::shared_ptr<SoundStream> &stream) { return stream->hasEnded(); }),
+                                       [](const std::shared_ptr<SoundStream> &stream)
+                                       { return stream->hasEnded(); }),
                         playedStreams.end());
 }
 

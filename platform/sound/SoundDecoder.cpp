@@ -139,8 +139,8 @@ bool decodeMonoSample(const void *bytes, size_t size, std::vector<short> &pcm, i
     pcm.clear();
     if (bytes == nullptr || size == 0)
         return false;
-    auto copy = std::make_shared<std::vector<unsigned char>>(static_cast<const unsigned char *>(bytes),
-                                                             static_cast<const unsigned char *>(bytes) + size);
+    auto copy = std::make_shared<std::vector<unsigned char>>(
+        static_cast<const unsigned char *>(bytes), static_cast<const unsigned char *>(bytes) + size);
     std::unique_ptr<SoundDecoder> decoder = SoundDecoder::open(copy);
     if (!decoder)
         return false;

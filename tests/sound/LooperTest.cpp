@@ -23,8 +23,8 @@ class LooperTest : public SoundFixture
         looper.reset();
         SoundFixture::TearDown();
     }
-    int play(sfx::SoundSample *a, sfx::SoundSample *b, sfx::SoundSample *c, int startMs, int loopMs, int endMs,
-             bool ambient = false)
+    int play(sfx::SoundSample *a, sfx::SoundSample *b, sfx::SoundSample *c, int startMs, int loopMs,
+             int endMs, bool ambient = false)
     {
         return looper->playLoopedSound(a, b, c, startMs, loopMs, endMs, 10, 0, 0, key, 0, 100.0f, 3, ambient);
     }
@@ -65,9 +65,9 @@ TEST_F(LooperTest, APhaseStartsLoopingAtItsPlace)
     const std::string ch = std::to_string(channel);
     EXPECT_EQ(recorder->callText(), "FSOUND_PlaySoundEx(-1, sample#2, null, 1) = " + ch +
                                         "\nFSOUND_SetPriority(" + ch + ", 3)\nFSOUND_SetLoopMode(" + ch +
-                                        ", 2)\nFSOUND_SetVolume(" + ch + ", 0)\nFSOUND_3D_SetAttributes(" + ch +
-                                        ", 1 0 0, 0 0 0)\nFSOUND_SetFrequency(" + ch + ", 44100)\nFSOUND_SetPaused(" +
-                                        ch + ", 0)\n");
+                                        ", 2)\nFSOUND_SetVolume(" + ch + ", 0)\nFSOUND_3D_SetAttributes(" +
+                                        ch + ", 1 0 0, 0 0 0)\nFSOUND_SetFrequency(" + ch +
+                                        ", 44100)\nFSOUND_SetPaused(" + ch + ", 0)\n");
 }
 
 TEST_F(LooperTest, KeepAliveExtendsTheLoopThenTheEndPlaysOut)

@@ -79,7 +79,7 @@ TEST_F(MusicTest, StopRightAfterQueueingStillStartsTheQueuedTrack)
     mixer->setMusic(nullptr, 1000);
     mixer->update(50);
     int two = channelOf("music/two.ogg");
-    EXPECT_EQ(volumeOf(two), 255);                                    // at full volume at once
+    EXPECT_EQ(volumeOf(two), 255);                                      // at full volume at once
     EXPECT_EQ(volumeOf(one), sfx::toLibraryVolume(1.0f - 50 / 999.0f)); // fading out
 }
 
@@ -218,10 +218,11 @@ TEST(FadeProgress, ShortFadesNeverDivideByZero)
         int elapsed, duration;
         float expected;
     };
-    const Case cases[] = {{0, 1000, 0.0f}, {999, 1000, 1.0f}, {500, 1001, 0.5f}, {2000, 1000, 1.0f},
-                          {0, 1, 0.0f},    {1, 1, 1.0f},      {0, 0, 0.0f},      {5, 0, 1.0f},
-                          {3, -20, 1.0f}};
+    const Case cases[] = {{0, 1000, 0.0f},    {999, 1000, 1.0f}, {500, 1001, 0.5f},
+                          {2000, 1000, 1.0f}, {0, 1, 0.0f},      {1, 1, 1.0f},
+                          {0, 0, 0.0f},       {5, 0, 1.0f},      {3, -20, 1.0f}};
     for (const Case &c : cases)
-        EXPECT_FLOAT_EQ(sfx::fadeProgress(c.elapsed, c.duration), c.expected) << c.elapsed << "/" << c.duration;
+        EXPECT_FLOAT_EQ(sfx::fadeProgress(c.elapsed, c.duration), c.expected)
+            << c.elapsed << "/" << c.duration;
 }
 } // namespace

@@ -58,8 +58,8 @@ TEST_F(PCMStreamTest, BlocksSplitAcrossCallbacks)
     recorder->pumpStream(pcm().getStream(), &block);
     EXPECT_EQ(std::string(block.begin(), block.end()), std::string(8000, 'a'));
     recorder->pumpStream(pcm().getStream(), &block);
-    EXPECT_EQ(std::string(block.begin(), block.end()), std::string(2000, 'a') + std::string(5000, 'b') +
-                                                           std::string(1000, '\0'));
+    EXPECT_EQ(std::string(block.begin(), block.end()),
+              std::string(2000, 'a') + std::string(5000, 'b') + std::string(1000, '\0'));
     stream->clear();
     stream->addBlock(first.data(), 100, 0, 0, 0, 0);
     recorder->pumpStream(pcm().getStream(), &block);

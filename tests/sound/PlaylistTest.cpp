@@ -13,7 +13,8 @@ class PlaylistTest : public SoundFixture
         SoundFixture::SetUp();
         sfx::MusicPlaylist::resetSharedTimesForTests();
         start();
-        soundFiles().files["playlists/three.txt"] = "// calm tracks\nmusic/gone.ogg\nmusic/one.ogg\n\n  music/two.ogg  \n";
+        soundFiles().files["playlists/three.txt"] =
+            "// calm tracks\nmusic/gone.ogg\nmusic/one.ogg\n\n  music/two.ogg  \n";
         soundFiles().files["playlists/one.txt"] = "music/one.ogg\n";
         playlist = std::make_unique<sfx::MusicPlaylist>(mixer.get());
     }

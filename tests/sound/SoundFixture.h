@@ -23,11 +23,13 @@
 inline std::string toneWav(int rate, int frames, int channels = 1, double amplitude = 0.5)
 {
     std::string bytes;
-    auto put32 = [&](uint32_t v) {
+    auto put32 = [&](uint32_t v)
+    {
         for (int i = 0; i < 4; ++i)
             bytes += char((v >> (8 * i)) & 0xff);
     };
-    auto put16 = [&](uint16_t v) {
+    auto put16 = [&](uint16_t v)
+    {
         bytes += char(v & 0xff);
         bytes += char(v >> 8);
     };
@@ -53,7 +55,8 @@ inline std::string toneWav(int rate, int frames, int channels = 1, double amplit
 // Files every sound test may read, by exact name.
 inline MemoryPackage &soundFiles()
 {
-    static std::shared_ptr<MemoryPackage> package = [] {
+    static std::shared_ptr<MemoryPackage> package = []
+    {
         auto created = std::make_shared<MemoryPackage>();
         norquell::filesystem::FilePackageManager::getInstance().addPackage(created, 7000);
         return created;

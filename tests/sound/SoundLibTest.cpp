@@ -18,7 +18,8 @@ TEST_F(SoundLibTest, StartUpCallsFollowTheHardwareSettings)
         bool presetsLoaded;
     };
     const Case cases[] = {
-        {false, true, 16, "FSOUND_SetMaxHardwareChannels(0)", 0, false}, // hardware off: told 0 whatever the option
+        {false, true, 16, "FSOUND_SetMaxHardwareChannels(0)", 0,
+         false}, // hardware off: told 0 whatever the option
         {true, false, 16, "FSOUND_SetMaxHardwareChannels(24)", 16, false},
         {true, true, 0, "FSOUND_SetMaxHardwareChannels(24)", 0, false}, // EAX wanted, no 3D channels
         {true, true, 16, "FSOUND_SetMaxHardwareChannels(24)", 16, true},
@@ -51,7 +52,8 @@ TEST_F(SoundLibTest, StartUpCallsFollowTheHardwareSettings)
             expected += "FSOUND_GetOutput() = -1\nFSOUND_GetDriver() = 0\n";
         EXPECT_EQ(backend->callText(), expected);
         EXPECT_TRUE(log.contains("Driver 0(Recorded output) -- supports EAX", 4));
-        EXPECT_TRUE(log.contains("Hardware sound channels initialized: " + std::to_string(c.hardwareReported)));
+        EXPECT_TRUE(
+            log.contains("Hardware sound channels initialized: " + std::to_string(c.hardwareReported)));
         EXPECT_EQ(soundLib.getPresetCount(), c.presetsLoaded ? 1 : 0);
         EXPECT_EQ(log.contains("Does not use DSOUND!"), c.presetsLoaded);
         soundLib.close();
@@ -116,7 +118,8 @@ TEST_F(SoundLibTest, BrokenSamplesAreNotRetriedUntilAnotherLoads)
     EXPECT_TRUE(log.contains("SoundLib::loadSample - Sound sample loading failure: sounds/broken.wav", 2));
     recorder->calls.clear();
     EXPECT_EQ(lib->loadSample("sounds/broken.wav"), nullptr);
-    EXPECT_TRUE(log.contains("SoundLib::loadSample - Failsafe, this sample needs to be fixed: sounds/broken.wav", 1));
+    EXPECT_TRUE(
+        log.contains("SoundLib::loadSample - Failsafe, this sample needs to be fixed: sounds/broken.wav", 1));
     EXPECT_EQ(recorder->callText(), ""); // no library call at all
 
     std::unique_ptr<sfx::SoundLibSample> good(lib->loadSample("sounds/beep.wav"));
@@ -136,7 +139,8 @@ TEST_F(SoundLibTest, MissingSamplesAreAlwaysTriedAndWarnOnlyWhenAsked)
     start(false);
     for (bool warn : {true, false, true})
     {
-        game::GameOptionManager::getInstance()->setBooleanOptionValue(game::OPTION_SOUND_MISSING_WARNING, warn);
+        game::GameOptionManager::getInstance()->setBooleanOptionValue(game::OPTION_SOUND_MISSING_WARNING,
+                                                                      warn);
         log.clear();
         EXPECT_EQ(lib->loadSample("sounds/missing.wav"), nullptr);
         EXPECT_EQ(log.contains("SoundLib::loadSample - Sound sample not found: sounds/missing.wav", 2), warn);
@@ -168,8 +172,8 @@ TEST_F(SoundLibTest, StreamsOpenPausedAndOnlyWhenTheFileExists)
     const std::string ch = std::to_string(stream->channel);
     EXPECT_EQ(recorder->callText(true), "FSOUND_SetVolume(" + ch + ", 127)\n" + "FSOUND_SetVolume(" + ch +
                                             ", 63)\n" + "FSOUND_SetPaused(" + ch + ", 1)\n" +
-                                            "FSOUND_Stream_SetTime(stream#1, 0)\n" + "FSOUND_IsPlaying(" + ch +
-                                            ") = 1\n");
+                                            "FSOUND_Stream_SetTime(stream#1, 0)\n" + "FSOUND_IsPlaying(" +
+                                            ch + ") = 1\n");
     recorder->finish(stream->channel);
     EXPECT_TRUE(stream->hasEnded());
 }
@@ -186,8 +190,8 @@ TEST_F(SoundLibTest, ResumeLeavesRunningChannelsAlone)
     lib->resumeSound(channel);
     const std::string ch = std::to_string(channel);
     EXPECT_EQ(recorder->callText(true), "FSOUND_GetPaused(" + ch + ") = 1\nFSOUND_SetFrequency(" + ch +
-                                            ", 44100)\nFSOUND_SetPaused(" + ch + ", 0)\nFSOUND_GetPaused(" + ch +
-                                            ") = 0\n");
+                                            ", 44100)\nFSOUND_SetPaused(" + ch + ", 0)\nFSOUND_GetPaused(" +
+                                            ch + ") = 0\n");
     EXPECT_EQ(lib->stopSound(-5), -5);
     EXPECT_EQ(lib->setVolume(-1, 1.0f), 0);
     EXPECT_FALSE(lib->isPlaying(-1));

@@ -147,7 +147,8 @@ TEST_F(SoundMixerTest, CleanCacheSparesSamplesALooperHolds)
 {
     sfx::SoundLooper looper(mixer.get());
     int key = -1;
-    int slot = looper.playLoopedSound(nullptr, beep.get(), nullptr, 0, 1000, 0, 0, 0, 0, key, 0, 100.0f, 1, false);
+    int slot =
+        looper.playLoopedSound(nullptr, beep.get(), nullptr, 0, 1000, 0, 0, 0, 0, key, 0, 100.0f, 1, false);
     looper.run();
     ASSERT_GE(looper.getChannel(slot), 0);
     beep.reset();

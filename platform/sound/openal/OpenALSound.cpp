@@ -226,7 +226,8 @@ class OpenALSound final : public SoundBackend
         bool valid = driver >= 0 && driver < int(drivers.size());
         bool reverb = false;
         // EFX is a device's extension: asked of the device itself.
-        ALCdevice *probe = valid && context == nullptr ? alcOpenDevice(drivers[size_t(driver)].c_str()) : nullptr;
+        ALCdevice *probe =
+            valid && context == nullptr ? alcOpenDevice(drivers[size_t(driver)].c_str()) : nullptr;
         if (probe != nullptr)
         {
             reverb = alcIsExtensionPresent(probe, "ALC_EXT_EFX");
@@ -259,9 +260,11 @@ class OpenALSound final : public SoundBackend
                      const float *up) override;
     bool setReverb(const FSOUND_REVERB_PROPERTIES &properties) override;
 
-    FSOUND_SAMPLE *sampleLoad(int index, const char *data, unsigned int mode, int offset, int length) override;
+    FSOUND_SAMPLE *sampleLoad(int index, const char *data, unsigned int mode, int offset,
+                              int length) override;
     void sampleFree(FSOUND_SAMPLE *sample) override;
-    bool sampleGetDefaults(FSOUND_SAMPLE *sample, int *frequency, int *volume, int *pan, int *priority) override
+    bool sampleGetDefaults(FSOUND_SAMPLE *sample, int *frequency, int *volume, int *pan,
+                           int *priority) override
     {
         if (frequency != nullptr)
             *frequency = static_cast<ALSample *>(sample)->rate;
@@ -273,7 +276,10 @@ class OpenALSound final : public SoundBackend
             *priority = 128;
         return true;
     }
-    unsigned int sampleGetLength(FSOUND_SAMPLE *sample) override { return static_cast<ALSample *>(sample)->frames; }
+    unsigned int sampleGetLength(FSOUND_SAMPLE *sample) override
+    {
+        return static_cast<ALSample *>(sample)->frames;
+    }
 
     int playSound(int channel, FSOUND_SAMPLE *sample, bool paused) override;
     bool setPriority(int channel, int) override { return find(channel) != nullptr; }
@@ -432,7 +438,8 @@ void OpenALSound::setRolloffFactor(float factor)
             alSourcef(channel.source, AL_ROLLOFF_FACTOR, rolloff);
 }
 
-void OpenALSound::setListener(const float *position, const float *velocity, const float *forward, const float *up)
+void OpenALSound::setListener(const float *position, const float *velocity, const float *forward,
+                              const float *up)
 {
     if (context == nullptr)
         return;

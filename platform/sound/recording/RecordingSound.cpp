@@ -3,9 +3,9 @@
 #include "core/FilePackageManager.h"
 #include "platform/sound/SoundDecoder.h"
 
+#include <algorithm>
 #include <cstdarg>
 #include <cstdio>
-#include <algorithm>
 
 namespace fsound
 {
@@ -76,8 +76,9 @@ std::string RecordingSound::callText(bool withQueries) const
     std::string text;
     for (const std::string &call : calls)
     {
-        if (!withQueries && (call.rfind("FSOUND_IsPlaying", 0) == 0 || call.rfind("FSOUND_GetPaused", 0) == 0 ||
-                             call.rfind("FSOUND_GetFrequency", 0) == 0))
+        if (!withQueries &&
+            (call.rfind("FSOUND_IsPlaying", 0) == 0 || call.rfind("FSOUND_GetPaused", 0) == 0 ||
+             call.rfind("FSOUND_GetFrequency", 0) == 0))
             continue;
         text += call;
         text += '\n';
@@ -172,7 +173,8 @@ int RecordingSound::getNumDrivers()
 const char *RecordingSound::getDriverName(int driver)
 {
     bool valid = driver >= 0 && driver < int(drivers.size());
-    record(format("FSOUND_GetDriverName(%d) = %s", driver, valid ? drivers[size_t(driver)].name.c_str() : "null"));
+    record(format("FSOUND_GetDriverName(%d) = %s", driver,
+                  valid ? drivers[size_t(driver)].name.c_str() : "null"));
     return valid ? drivers[size_t(driver)].name.c_str() : nullptr;
 }
 
@@ -278,7 +280,8 @@ bool RecordingSound::setReverb(const FSOUND_REVERB_PROPERTIES &properties)
     return initialized;
 }
 
-FSOUND_SAMPLE *RecordingSound::sampleLoad(int index, const char *data, unsigned int mode, int offset, int length)
+FSOUND_SAMPLE *RecordingSound::sampleLoad(int index, const char *data, unsigned int mode, int offset,
+                                          int length)
 {
     std::vector<short> pcm;
     int rate = 0;
@@ -419,7 +422,8 @@ bool RecordingSound::set3DAttributes(int channel, const float *position, const f
     const float zero[3] = {0, 0, 0};
     const float *p = position ? position : zero;
     const float *v = velocity ? velocity : zero;
-    record(format("FSOUND_3D_SetAttributes(%d, %g %g %g, %g %g %g)", channel, p[0], p[1], p[2], v[0], v[1], v[2]));
+    record(format("FSOUND_3D_SetAttributes(%d, %g %g %g, %g %g %g)", channel, p[0], p[1], p[2], v[0], v[1],
+                  v[2]));
     Channel *found = find(channel);
     if (found != nullptr)
         for (int i = 0; i < 3; ++i)
@@ -458,7 +462,8 @@ FSOUND_STREAM *RecordingSound::streamOpen(const char *name, unsigned int mode, i
         stream = new RecordedStream();
         stream->id = nextId++;
     }
-    record(format("FSOUND_Stream_Open(%s, %u, %d, %d) = %s", name, mode, offset, length, nameOf(stream).c_str()));
+    record(format("FSOUND_Stream_Open(%s, %u, %d, %d) = %s", name, mode, offset, length,
+                  nameOf(stream).c_str()));
     return stream;
 }
 

@@ -83,9 +83,11 @@ class RecordingSound final : public SoundBackend
     void setListener(const float *position, const float *velocity, const float *forward,
                      const float *up) override;
     bool setReverb(const FSOUND_REVERB_PROPERTIES &properties) override;
-    FSOUND_SAMPLE *sampleLoad(int index, const char *data, unsigned int mode, int offset, int length) override;
+    FSOUND_SAMPLE *sampleLoad(int index, const char *data, unsigned int mode, int offset,
+                              int length) override;
     void sampleFree(FSOUND_SAMPLE *sample) override;
-    bool sampleGetDefaults(FSOUND_SAMPLE *sample, int *frequency, int *volume, int *pan, int *priority) override;
+    bool sampleGetDefaults(FSOUND_SAMPLE *sample, int *frequency, int *volume, int *pan,
+                           int *priority) override;
     unsigned int sampleGetLength(FSOUND_SAMPLE *sample) override;
     int playSound(int channel, FSOUND_SAMPLE *sample, bool paused) override;
     bool setPriority(int channel, int priority) override;

@@ -44,7 +44,8 @@ std::string encodedTone(int format, int channels, int rate, int frames)
 
 MemoryPackage &packagedSounds()
 {
-    static std::shared_ptr<MemoryPackage> package = [] {
+    static std::shared_ptr<MemoryPackage> package = []
+    {
         auto created = std::make_shared<MemoryPackage>();
         norquell::filesystem::FilePackageManager::getInstance().addPackage(created, 7100);
         return created;
@@ -99,7 +100,8 @@ class OpenALSound : public ::testing::Test
     {
         fsound::setBackend(fsound::createOpenALBackend());
         ASSERT_TRUE(FSOUND_Init(44100, 16, 0));
-        packagedSounds().files["stand-in/tone.wav"] = encodedTone(SF_FORMAT_WAV | SF_FORMAT_PCM_16, 1, 44100, 2205);
+        packagedSounds().files["stand-in/tone.wav"] =
+            encodedTone(SF_FORMAT_WAV | SF_FORMAT_PCM_16, 1, 44100, 2205);
         packagedSounds().files["stand-in/long.ogg"] =
             encodedTone(SF_FORMAT_OGG | SF_FORMAT_VORBIS, 2, 44100, 44100 * 4);
     }
@@ -171,7 +173,7 @@ TEST_F(OpenALSound, ChannelsRunOutAndComeBack)
     EXPECT_GE(reused, 0);
     EXPECT_NE(reused, channels[3]);
     EXPECT_FALSE(FSOUND_SetPaused(channels[3], false)); // the old handle names nothing
-    FSOUND_Sample_Free(sample); // frees its channels with it
+    FSOUND_Sample_Free(sample);                         // frees its channels with it
     EXPECT_FALSE(FSOUND_IsPlaying(reused));
 }
 

@@ -35,7 +35,8 @@ std::string toneFile()
     SNDFILE *file = sf_open(path.c_str(), SFM_WRITE, &info);
     std::vector<short> pcm(toneFrames);
     for (int f = 0; f < toneFrames; ++f)
-        pcm[size_t(f)] = short(std::lround(toneAmplitude * 32767.0 * std::sin(2.0 * M_PI * 1000.0 * f / rate)));
+        pcm[size_t(f)] =
+            short(std::lround(toneAmplitude * 32767.0 * std::sin(2.0 * M_PI * 1000.0 * f / rate)));
     sf_writef_short(file, pcm.data(), toneFrames);
     sf_close(file);
     return readWholeFile(path);
