@@ -95,12 +95,14 @@ class WexelFormattedText
 
     void clearParts();
     void layout();
-    Break findBreak(int start, int available, IWexelFont *font) const;
-    int measureLine(int start) const;
+    // stop: index of the next tag, or -1.
+    Break findBreak(int start, int available, IWexelFont *font, int stop) const;
+    struct Scan;
+    int measureLine(int start, Scan &scan) const;
     void processTag(const std::string &tag, WexelTextLayoutState &state);
     void addTextPart(int x, int y, int width, int height, IWexelFont *font, const std::string &run);
     IWexelFont *innermostFont(const std::vector<std::string> &stack) const;
-    int lineX(const WexelTextLayoutState &state, int start) const;
+    int lineX(const WexelTextLayoutState &state, int start, Scan &scan) const;
 
     std::vector<WexelButton *> parts;
     std::map<std::string, IWexelTagHandler *> tagHandlers;
