@@ -131,18 +131,17 @@ void WexelFormattedText::MoveTo(int x, int y)
 
 void WexelFormattedText::Move(int dx, int dy, bool dropAbove, bool dropBelow)
 {
-    std::vector<WexelButton *> kept;
+    std::vector<WexelButton *> kept, dropped;
     for (WexelButton *part : parts)
     {
         part->MoveBy(dx, dy);
         bool above = dropAbove && part->GetY() < clip.y;
         bool below = dropBelow && part->GetY() + part->GetSizeY() > clip.y + clip.height;
-        if (above || below)
-            delete part;
-        else
-            kept.push_back(part);
+        (above || below ? dropped : kept).push_back(part);
     }
     parts.swap(kept);
+    for (WexelButton *part : dropped)
+        delete part;
 }
 
 void WexelFormattedText::SetTransparency(int percent)
@@ -153,8 +152,18 @@ void WexelFormattedText::SetTransparency(int percent)
 
 void WexelFormattedText::AddPart(WexelButton *part)
 {
-    if (part != nullptr)
-        parts.push_back(part);
+    if (part == nullptr)
+        return;
+    part->AddWatcher(this);
+    parts.push_back(part);
+}
+
+void WexelFormattedText::ButtonDeleted(WexelButton *button)
+{
+    // A window deletes its newest buttons first: look from the end.
+    auto found = std::find(parts.rbegin(), parts.rend(), button);
+    if (found != parts.rend())
+        parts.erase(std::next(found).base());
 }
 
 void WexelFormattedText::AddOwnedImage(IWexelImage *image)
@@ -165,9 +174,10 @@ void WexelFormattedText::AddOwnedImage(IWexelImage *image)
 
 void WexelFormattedText::clearParts()
 {
-    for (WexelButton *part : parts)
+    std::vector<WexelButton *> old;
+    old.swap(parts);
+    for (WexelButton *part : old)
         delete part;
-    parts.clear();
     for (IWexelImage *image : ownedImages)
         delete image;
     ownedImages.clear();
@@ -399,5 +409,5 @@ void WexelFormattedText::addTextPart(int x, int y, int width, int height, IWexel
     part->SetClampToWindow(false);
     if (clipped)
         part->SetClip(left * 100, top * 100, right * 100, bottom * 100);
-    parts.push_back(part);
+    AddPart(part);
 }

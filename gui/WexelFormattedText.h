@@ -2,6 +2,8 @@
 // at tags, line breaks and word wrap become disabled text buttons. Tags
 // switch fonts ("<b>" ... "</b>") or call a handler such as "img".
 #pragma once
+#include "gui/WexelButton.h"
+
 #include <map>
 #include <string>
 #include <vector>
@@ -40,7 +42,7 @@ class IWexelTagHandler
                         WexelTextLayoutState *state) = 0;
 };
 
-class WexelFormattedText
+class WexelFormattedText : public IWexelButtonWatcher
 {
   public:
     // A text area at (x, y) width x height in the window's coordinates.
@@ -81,6 +83,9 @@ class WexelFormattedText
     // For tag handlers: a part and an image deleted with the parts.
     void AddPart(WexelButton *part);
     void AddOwnedImage(IWexelImage *image);
+
+    // A part that its window deleted leaves the list.
+    void ButtonDeleted(WexelButton *button) override;
 
   private:
     struct Rect
