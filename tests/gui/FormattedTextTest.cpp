@@ -158,6 +158,18 @@ TEST_F(FormattedText, LaysOutRunsAsTheMarkupSays)
          100,
          1,
          {{"", 0, 0, 0}, {"", 68, 0, 64, "wexel;Data/green.png"}}},
+        {"a picture too large is dropped",
+         "<img src=\"Data/red.png\" width=\"2147483647\" height=\"32\">aa",
+         200,
+         100,
+         1,
+         {{"", 0, 0, 0}, {"aa", 0, 0, 32}}},
+        {"a picture wider than the area leaves a column of one unit",
+         "<img src=\"Data/red.png\" width=\"300\" height=\"32\" align=\"right\">a\nb",
+         200,
+         100,
+         3,
+         {{"", 184, 0, 0}, {"", -100, 16, 300, red}, {"a", 0, 16, 16}, {"b", -15, 32, 16}}},
         {"a video that does not load",
          "<img src=\"Data/none.ogv\" type=\"video\" width=\"64\" height=\"32\">aa",
          200,
@@ -172,6 +184,7 @@ TEST_F(FormattedText, LaysOutRunsAsTheMarkupSays)
         EXPECT_EQ(describe(*text), c.parts) << c.name;
     }
     EXPECT_TRUE(log.contains("WexelVrellDriver::ConvertVideoToImage - Could not load video. ()"));
+    EXPECT_TRUE(log.contains("WexelImageTagHandler::Handle - Picture too large, dropped: Data/red.png"));
 }
 
 TEST_F(FormattedText, ClipsScrollsAndLaysOutAgain)
