@@ -1,0 +1,168 @@
+// The SDL device layer on a real X server (Xvfb started by the test, driven
+// by xdotool): an absolute pointer moves the cursor point while the cursor
+// is confined, and a key or button tap between two updates is seen once.
+// Skipped where Xvfb or xdotool is missing, or where another test of the
+// same process started SDL's video already.
+#include "platform/input/InputDevices.h"
+
+#include "platform/input/InputBackend.h"
+#include "platform/input/KeyCodes.h"
+#include "platform/win/Window.h"
+#include "platform/win/sdl/WindowSDL.h"
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace
+{
+
+// An X server of its own on a free display, stopped with the test.
+class XServer
+{
+  public:
+    XServer()
+    {
+        int fds[2];
+        if (pipe(fds) != 0)
+            return;
+        pid = fork();
+        if (pid == 0)
+        {
+            close(fds[0]);
+            std::string fd = std::to_string(fds[1]);
+            execl("/usr/bin/Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "640x480x24", "-nolisten",
+                  "tcp", static_cast<char *>(nullptr));
+            _exit(127);
+        }
+        close(fds[1]);
+        // The server writes its display number once it takes connections.
+        char text[16] = {};
+        ssize_t got = pid > 0 ? read(fds[0], text, sizeof(text) - 1) : -1;
+        close(fds[0]);
+        if (got > 0)
+            display = ":" + std::string(text, static_cast<size_t>(got - (text[got - 1] == '\n' ? 1 : 0)));
+    }
+    ~XServer()
+    {
+        if (pid > 0)
+        {
+            kill(pid, SIGTERM);
+            waitpid(pid, nullptr, 0);
+        }
+    }
+    pid_t pid = -1;
+    std::string display;
+};
+
+// Runs xdotool on the test's display.
+bool xdotool(const std::string &arguments)
+{
+    return std::system(("xdotool " + arguments + " >/dev/null 2>&1").c_str()) == 0;
+}
+
+void pump(int rounds)
+{
+    for (int i = 0; i < rounds; ++i)
+    {
+        SDL_PumpEvents();
+        SDL_Delay(10);
+    }
+}
+
+class InputX11Test : public ::testing::Test
+{
+  protected:
+    void SetUp() override
+    {
+        if (!std::filesystem::exists("/usr/bin/Xvfb") || std::system("command -v xdotool >/dev/null") != 0)
+            GTEST_SKIP() << "needs Xvfb and xdotool";
+        if (SDL_WasInit(SDL_INIT_VIDEO))
+            GTEST_SKIP() << "SDL video already runs in this process";
+        server = std::make_unique<XServer>();
+        ASSERT_FALSE(server->display.empty()) << "Xvfb did not start";
+        setenv("DISPLAY", server->display.c_str(), 1);
+        setenv("SDL_VIDEODRIVER", "x11", 1);
+        window = win::CreateGameWindow("InputX11Test", "input", 320, 240, 0);
+        ASSERT_NE(window, nullptr) << win::getLastError();
+        sdlWindow = win::sdlWindowOf(window);
+        pump(10);
+        SDL_RaiseWindow(sdlWindow);
+        SDL_SetWindowInputFocus(sdlWindow);
+        pump(10);
+        ASSERT_EQ(SDL_GetKeyboardFocus(), sdlWindow) << "the window needs the focus";
+        unsetenv("VARN_INPUT");
+        input_use_backend(nullptr);
+        ASSERT_EQ(input_init(window, INPUT_INIT_KEYBOARD | INPUT_INIT_MOUSE), 1);
+        input_set_acquired(true);
+        input_set_mouse_limits(320, 240, -2);
+        input_set_mouse_position(160, 120, -2);
+        update(5);
+    }
+    void TearDown() override
+    {
+        input_shutdown();
+        if (window != nullptr)
+            win::DestroyWindow(window);
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        server.reset();
+    }
+    static void update(int rounds)
+    {
+        for (int i = 0; i < rounds; ++i)
+        {
+            SDL_Delay(10);
+            input_update();
+        }
+    }
+    // The screen point of a point of the window's client area.
+    std::string screenPoint(int x, int y) const
+    {
+        int left = 0, top = 0;
+        SDL_GetWindowPosition(sdlWindow, &left, &top);
+        return std::to_string(left + x) + " " + std::to_string(top + y);
+    }
+
+    std::unique_ptr<XServer> server;
+    win::HWND window = nullptr;
+    SDL_Window *sdlWindow = nullptr;
+};
+
+TEST_F(InputX11Test, AbsolutePointerMovesTheConfinedCursor)
+{
+    ASSERT_TRUE(xdotool("mousemove " + screenPoint(100, 50)));
+    update(10);
+    int x = 0, y = 0;
+    input_get_mouse_state(&x, &y, nullptr, nullptr, -2);
+    EXPECT_EQ(x, 100);
+    EXPECT_EQ(y, 50);
+}
+
+TEST_F(InputX11Test, TapsShorterThanAnUpdateAreSeenOnce)
+{
+    // Press and release both land before the next update reads the devices.
+    ASSERT_TRUE(xdotool("mousemove " + screenPoint(100, 50)));
+    update(5);
+    ASSERT_TRUE(xdotool("key space"));
+    ASSERT_TRUE(xdotool("click 1"));
+    // The events may take a few updates to arrive on a busy machine.
+    int keyUpdates = 0, buttonUpdates = 0;
+    for (int i = 0; i < 50; ++i)
+    {
+        SDL_Delay(10);
+        input_update();
+        keyUpdates += input_is_key_down(DIK_SPACE) ? 1 : 0;
+        buttonUpdates += input_is_key_down(INPUT_MOUSE_BUTTON_1) ? 1 : 0;
+    }
+    EXPECT_EQ(keyUpdates, 1) << "the tap is down for one update";
+    EXPECT_EQ(buttonUpdates, 1);
+}
+
+} // namespace
