@@ -4,6 +4,8 @@
 
 #include "gui/BitmapFontFile.h"
 
+#include "../platform/XServer.h"
+
 #include <stb_image_write.h>
 
 #include <gtest/gtest.h>
@@ -100,6 +102,35 @@ TEST(Program, WindowedRunsUntilTerminated)
     ASSERT_TRUE(stillRunning(pid)) << "the loop ended by itself";
     kill(pid, SIGTERM);
     EXPECT_EQ(waitForExit(pid, 30), 0);
+}
+
+// On a real X server: a window manager's close (the window destroyed from
+// outside) shuts the game down in order, as its own close does.
+TEST(Program, WindowDestroyedFromOutsideShutsDownInOrder)
+{
+    if (!XServer::available())
+        GTEST_SKIP() << "needs Xvfb and xdotool";
+    XServer server;
+    ASSERT_FALSE(server.display.empty()) << "Xvfb did not start";
+    TempDir dir;
+    std::filesystem::create_directories(dir.file("Config"));
+    std::string oldDriver = getenv("SDL_VIDEODRIVER") != nullptr ? getenv("SDL_VIDEODRIVER") : "";
+    setenv("DISPLAY", server.display.c_str(), 1);
+    setenv("SDL_VIDEODRIVER", "x11", 1);
+    pid_t pid = startGame(dir.path().string(), {"-windowed", "-loglevel=4"});
+    unsetenv("DISPLAY");
+    setenv("SDL_VIDEODRIVER", oldDriver.c_str(), 1);
+    ASSERT_GT(pid, 0);
+    // The cursors are the last step of the start-up: the window is there.
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (readWholeFile(dir.file("log.txt")).find("GUI font") == std::string::npos &&
+           std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    EXPECT_TRUE(server.closeWindowsOf(pid));
+    EXPECT_EQ(waitForExit(pid, 30), 0);
+    std::string log = readWholeFile(dir.file("log.txt"));
+    EXPECT_NE(log.find("DEBUG: Cleanup done, exiting."), std::string::npos) << log;
 }
 
 TEST(Program, SecondCopyInTheSameDirectoryGivesUp)

@@ -10,63 +10,15 @@
 #include "platform/win/Window.h"
 #include "platform/win/sdl/WindowSDL.h"
 
+#include "../XServer.h"
+
 #include <SDL.h>
 #include <gtest/gtest.h>
 
-#include <csignal>
-#include <cstdlib>
-#include <filesystem>
 #include <memory>
-#include <string>
-#include <sys/wait.h>
-#include <unistd.h>
 
 namespace
 {
-
-// An X server of its own on a free display, stopped with the test.
-class XServer
-{
-  public:
-    XServer()
-    {
-        int fds[2];
-        if (pipe(fds) != 0)
-            return;
-        pid = fork();
-        if (pid == 0)
-        {
-            close(fds[0]);
-            std::string fd = std::to_string(fds[1]);
-            execl("/usr/bin/Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "640x480x24", "-nolisten",
-                  "tcp", static_cast<char *>(nullptr));
-            _exit(127);
-        }
-        close(fds[1]);
-        // The server writes its display number once it takes connections.
-        char text[16] = {};
-        ssize_t got = pid > 0 ? read(fds[0], text, sizeof(text) - 1) : -1;
-        close(fds[0]);
-        if (got > 0)
-            display = ":" + std::string(text, static_cast<size_t>(got - (text[got - 1] == '\n' ? 1 : 0)));
-    }
-    ~XServer()
-    {
-        if (pid > 0)
-        {
-            kill(pid, SIGTERM);
-            waitpid(pid, nullptr, 0);
-        }
-    }
-    pid_t pid = -1;
-    std::string display;
-};
-
-// Runs xdotool on the test's display.
-bool xdotool(const std::string &arguments)
-{
-    return std::system(("xdotool " + arguments + " >/dev/null 2>&1").c_str()) == 0;
-}
 
 void pump(int rounds)
 {
@@ -82,7 +34,7 @@ class InputX11Test : public ::testing::Test
   protected:
     void SetUp() override
     {
-        if (!std::filesystem::exists("/usr/bin/Xvfb") || std::system("command -v xdotool >/dev/null") != 0)
+        if (!XServer::available())
             GTEST_SKIP() << "needs Xvfb and xdotool";
         if (SDL_WasInit(SDL_INIT_VIDEO))
             GTEST_SKIP() << "SDL video already runs in this process";
@@ -137,7 +89,7 @@ class InputX11Test : public ::testing::Test
 
 TEST_F(InputX11Test, AbsolutePointerMovesTheConfinedCursor)
 {
-    ASSERT_TRUE(xdotool("mousemove " + screenPoint(100, 50)));
+    ASSERT_TRUE(server->xdotool("mousemove " + screenPoint(100, 50)));
     update(10);
     int x = 0, y = 0;
     input_get_mouse_state(&x, &y, nullptr, nullptr, -2);
@@ -148,10 +100,10 @@ TEST_F(InputX11Test, AbsolutePointerMovesTheConfinedCursor)
 TEST_F(InputX11Test, TapsShorterThanAnUpdateAreSeenOnce)
 {
     // Press and release both land before the next update reads the devices.
-    ASSERT_TRUE(xdotool("mousemove " + screenPoint(100, 50)));
+    ASSERT_TRUE(server->xdotool("mousemove " + screenPoint(100, 50)));
     update(5);
-    ASSERT_TRUE(xdotool("key space"));
-    ASSERT_TRUE(xdotool("click 1"));
+    ASSERT_TRUE(server->xdotool("key space"));
+    ASSERT_TRUE(server->xdotool("click 1"));
     // The events may take a few updates to arrive on a busy machine.
     int keyUpdates = 0, buttonUpdates = 0;
     for (int i = 0; i < 50; ++i)
