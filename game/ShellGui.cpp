@@ -42,7 +42,8 @@ std::string menuLanguageCode()
     using norquell::filesystem::FilePackageManager;
     if (FilePackageManager::getInstance().getFile(game::KRLocaleManager::localesFile).getSize() <= 0)
         return "";
-    return game::KRLocaleManager::getInstance()->getLocaleCode(game::getOptionInt(game::OPTION_MENU_LANGUAGE));
+    return game::KRLocaleManager::getInstance()->getLocaleCode(
+        game::getOptionInt(game::OPTION_MENU_LANGUAGE));
 }
 
 int cursorZeroController(bool mouseEnabled, bool keyboardEnabled, bool joystickEnabled)

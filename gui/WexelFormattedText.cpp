@@ -195,7 +195,7 @@ IWexelFont *WexelFormattedText::innermostFont(const std::vector<std::string> &st
 }
 
 WexelFormattedText::Break WexelFormattedText::findBreak(int start, int available, IWexelFont *font,
-                                                       int stop) const
+                                                        int stop) const
 {
     // The longest run from start ending at a separator (or the text's end)
     // that fits. The search ends at the next tag (stop, when there is one):

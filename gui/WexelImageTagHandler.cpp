@@ -85,7 +85,8 @@ void WexelImageTagHandler::Handle(WexelFormattedText *text, const std::string &a
         return;
     if (width > maxPictureSize || height > maxPictureSize)
     {
-        Logger::getInstance()->warning("WexelImageTagHandler::Handle - Picture too large, dropped: " + source);
+        Logger::getInstance()->warning("WexelImageTagHandler::Handle - Picture too large, dropped: " +
+                                       source);
         return;
     }
 

@@ -256,6 +256,8 @@ void WexelSelectList::CursorEvent(WexelButtonEvent *event)
 {
     if (event->type == WX_EVENT_CLICK && (event->prevButtons & (WX_CURSOR_WHEEL_UP | WX_CURSOR_WHEEL_DOWN)))
     {
+        // One step per wheel click; turns both ways within one update
+        // (both bits) count as up, the direction checked first.
         if (event->prevButtons & WX_CURSOR_WHEEL_UP)
             scroll(true);
         else

@@ -309,6 +309,7 @@ TEST_F(EventDispatch, ErrorWindowLetsClicksThroughToTheWindowsBelow)
     frame(50, 40);
     frame(50, 40, 1);
     frame(50, 40);
-    EXPECT_EQ(take(), (std::vector<Event>{{"top", WX_EVENT_OVER}, {"top", WX_EVENT_PRESS}, {"top", WX_EVENT_CLICK}}));
+    EXPECT_EQ(take(),
+              (std::vector<Event>{{"top", WX_EVENT_OVER}, {"top", WX_EVENT_PRESS}, {"top", WX_EVENT_CLICK}}));
     EXPECT_EQ(wx_get_drag_window(0), nullptr);
 }

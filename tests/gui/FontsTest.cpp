@@ -241,7 +241,8 @@ TEST_F(Fonts, DefinitionSizesAreLimitedWithOneLogLine)
         EXPECT_EQ(font->GetLineHeight(), c.lineHeight) << c.sizes;
         std::vector<std::string> expected;
         if (c.logged)
-            expected.push_back("WexelVrellDriver::LoadFont - Font size out of range, limited. (Data/Fonts/size.nqf)");
+            expected.push_back(
+                "WexelVrellDriver::LoadFont - Font size out of range, limited. (Data/Fonts/size.nqf)");
         EXPECT_EQ(log.lines(), expected) << c.sizes;
     }
 }

@@ -369,7 +369,8 @@ TEST_F(WexelTest, WindowDeletedBeforeItsWidgetsLeavesThemHarmless)
                                    "Data/red.png", "", "", 3, 0);
     WexelButtonStyle row(nullptr, nullptr, nullptr, nullptr, nullptr, 100, 20);
     WexelSelectListStyle listStyle(&row, &row, &row, &row, 100, 60, 20, 20);
-    WexelSelectList *list = wexel->CreateSelectList(window, 10, 150, &listStyle, 0, nullptr, nullptr, false, -1);
+    WexelSelectList *list =
+        wexel->CreateSelectList(window, 10, 150, &listStyle, 0, nullptr, nullptr, false, -1);
     auto *text = new WexelFormattedText(window, wexel.get(), 0, 200, 300, 60, 0);
     text->SetDefaultFont(font);
     text->SetText("some formatted text");

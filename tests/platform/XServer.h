@@ -3,9 +3,9 @@
 #pragma once
 #include <csignal>
 #include <cstdlib>
+#include <fcntl.h>
 #include <filesystem>
 #include <string>
-#include <fcntl.h>
 #include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -32,8 +32,8 @@ class XServer
             dup2(quiet, STDERR_FILENO);
             close(fds[0]);
             std::string fd = std::to_string(fds[1]);
-            execl("/usr/bin/Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1024x768x24", "-nolisten",
-                  "tcp", static_cast<char *>(nullptr));
+            execl("/usr/bin/Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1024x768x24",
+                  "-nolisten", "tcp", static_cast<char *>(nullptr));
             _exit(127);
         }
         close(fds[1]);
@@ -66,7 +66,8 @@ class XServer
     bool closeWindowsOf(pid_t owner) const
     {
         std::string command = "export DISPLAY=" + display + "; ids=$(xdotool search --pid " +
-                              std::to_string(owner) + "); [ -n \"$ids\" ] && for w in $ids; do xdotool windowclose $w; done";
+                              std::to_string(owner) +
+                              "); [ -n \"$ids\" ] && for w in $ids; do xdotool windowclose $w; done";
         return std::system(("sh -c '" + command + "' >/dev/null 2>&1").c_str()) == 0;
     }
 
