@@ -4,6 +4,7 @@
 #include "core/GameConfigs.h"
 #include "core/GameOptionManager.h"
 #include "core/LocaleManager.h"
+#include "game/Shell.h"
 #include "gui/Wexel.h"
 #include "gui/WexelCore.h"
 #include "gui/WexelDriver.h"
@@ -13,6 +14,8 @@
 #include "../core/LooseFilesTest.h"
 
 #include <gtest/gtest.h>
+
+#include <cstdlib>
 
 TEST(ShellGui, CursorZeroTakesTheFirstEnabledDevice)
 {
@@ -78,4 +81,21 @@ TEST_F(MenuLanguage, StartUpGivesSystemFontsTheMenuLanguagesGroup)
     delete font;
     shell::stopGui(parts);
     engine->release();
+}
+
+// Sizes no window can have are held before the GUI scale is computed from
+// them (2147483647 · 1024 overflowed).
+TEST(ShellGui, ScaleOfSizesBeyondAWindow)
+{
+    setenv("VARN_RENDERER", "null", 1);
+    IVrell3D *engine = IVrell3D::Create_Vrell3D_Interface(true, nullptr, nullptr);
+    engine->setWindowClassName("ShellGuiScale");
+    engine->setWindowTitle("ShellGuiScale");
+    ASSERT_TRUE(engine->createWindowedRenderer(32, 32, false)) << engine->getErrorString();
+    shell::ShellGui gui = shell::startGui(engine, 2147483647, -3, 1.0f);
+    EXPECT_EQ(wx_get_scale_x(), shell::maxScreenSize);
+    EXPECT_EQ(wx_get_scale_y(), shell::minScreenSize * 1024 / 768);
+    shell::stopGui(gui);
+    engine->release();
+    unsetenv("VARN_RENDERER");
 }
