@@ -133,9 +133,10 @@ TEST(Program, StartUpReportsReachTheLog)
     ASSERT_GT(pid, 0);
     EXPECT_EQ(waitForExit(pid, 30), 0);
     std::string log = readWholeFile(dir.file("log.txt"));
-    EXPECT_NE(log.find("WARNING: GameOptionManager::load - Value \"nan\" of option mouse_sensitivity is not a "
-                       "decimal number (file Config/options.txt)"),
-              std::string::npos)
+    EXPECT_NE(
+        log.find("WARNING: GameOptionManager::load - Value \"nan\" of option mouse_sensitivity is not a "
+                 "decimal number (file Config/options.txt)"),
+        std::string::npos)
         << log;
     EXPECT_EQ(log.find("INFO: Compileonly command line parameter given."), std::string::npos)
         << "above the level: " << log;
@@ -155,8 +156,9 @@ TEST(Program, ScreenSizesAreClampedAndSavedSo)
     std::string saved = readWholeFile(dir.file("Config/options.txt"));
     EXPECT_NE(saved.find("screen_width = 16384"), std::string::npos) << saved;
     EXPECT_NE(saved.find("screen_height = 32"), std::string::npos) << saved;
-    EXPECT_NE(readWholeFile(dir.file("log.txt")).find("WARNING: Screen size 2147483647 x -3 is out of range; "
-                                                     "using 16384 x 32."),
+    EXPECT_NE(readWholeFile(dir.file("log.txt"))
+                  .find("WARNING: Screen size 2147483647 x -3 is out of range; "
+                        "using 16384 x 32."),
               std::string::npos);
 }
 
@@ -192,7 +194,8 @@ TEST(Program, TwoCopiesStartedTogetherLeaveOne)
         int status = 0;
         if (waitpid(pid, &status, WNOHANG) == pid)
         {
-            EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the copy that gives up ends with 0";
+            EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
+                << "the copy that gives up ends with 0";
             continue;
         }
         ++running;
@@ -230,14 +233,30 @@ TEST(Program, WindowDestroyedFromOutsideShutsDownInOrder)
     unsetenv("DISPLAY");
     setenv("SDL_VIDEODRIVER", oldDriver.c_str(), 1);
     ASSERT_GT(pid, 0);
-    // The cursors are the last step of the start-up: the window is there.
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    // The cursors are the last step of the start-up (a window lost before
+    // the renderer is made fails the start-up instead); then it is closed
+    // again until it ends.
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
     while (readWholeFile(dir.file("log.txt")).find("GUI font") == std::string::npos &&
            std::chrono::steady_clock::now() < deadline)
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
-    EXPECT_TRUE(server.closeWindowsOf(pid));
-    EXPECT_EQ(waitForExit(pid, 30), 0);
+    int status = -1;
+    while (std::chrono::steady_clock::now() < deadline)
+    {
+        server.closeWindowsOf(pid);
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        int raw = 0;
+        if (waitpid(pid, &raw, WNOHANG) == pid)
+        {
+            status = WIFEXITED(raw) ? WEXITSTATUS(raw) : 128 + WTERMSIG(raw);
+            break;
+        }
+    }
+    if (status == -1)
+    {
+        EXPECT_EQ(waitForExit(pid, 1), 0) << "still running";
+    }
+    EXPECT_EQ(status, 0);
     std::string log = readWholeFile(dir.file("log.txt"));
     EXPECT_NE(log.find("DEBUG: Cleanup done, exiting."), std::string::npos) << log;
 }

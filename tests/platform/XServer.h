@@ -1,4 +1,4 @@
-// An X server of the test's own (Xvfb on a free display), stopped with the
+// An X server of the test's own (Xvfb on a display of its own), stopped with the
 // test, and xdotool to drive it. Tests skip where either is missing.
 #pragma once
 #include <csignal>
@@ -19,30 +19,11 @@ class XServer
     }
     XServer()
     {
-        int fds[2];
-        if (pipe(fds) != 0)
-            return;
-        pid = fork();
-        if (pid == 0)
-        {
-            // The server goes with the test, also when the test dies.
-            prctl(PR_SET_PDEATHSIG, SIGTERM);
-            int quiet = open("/dev/null", O_WRONLY);
-            dup2(quiet, STDOUT_FILENO);
-            dup2(quiet, STDERR_FILENO);
-            close(fds[0]);
-            std::string fd = std::to_string(fds[1]);
-            execl("/usr/bin/Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1024x768x24",
-                  "-nolisten", "tcp", static_cast<char *>(nullptr));
-            _exit(127);
-        }
-        close(fds[1]);
-        // The server writes its display number once it takes connections.
-        char text[16] = {};
-        ssize_t got = pid > 0 ? read(fds[0], text, sizeof(text) - 1) : -1;
-        close(fds[0]);
-        if (got > 0)
-            display = ":" + std::string(text, static_cast<size_t>(got - (text[got - 1] == '\n' ? 1 : 0)));
+        // Display numbers from one of the process's own: parallel tests never
+        // meet on a display that another one is just shutting down.
+        int base = 100 + static_cast<int>(getpid() % 4000) * 2;
+        for (int number = base; number < base + 20 && display.empty(); ++number)
+            start(number);
     }
     ~XServer()
     {
@@ -55,6 +36,43 @@ class XServer
     XServer(const XServer &) = delete;
     XServer &operator=(const XServer &) = delete;
 
+  private:
+    void start(int number)
+    {
+        std::string name = ":" + std::to_string(number);
+        if (std::filesystem::exists("/tmp/.X" + std::to_string(number) + "-lock"))
+            return; // another server's
+        pid = fork();
+        if (pid == 0)
+        {
+            // The server goes with the test, also when the test dies.
+            prctl(PR_SET_PDEATHSIG, SIGTERM);
+            int quiet = open("/dev/null", O_WRONLY);
+            dup2(quiet, STDOUT_FILENO);
+            dup2(quiet, STDERR_FILENO);
+            execl("/usr/bin/Xvfb", "Xvfb", name.c_str(), "-screen", "0", "1024x768x24", "-nolisten", "tcp",
+                  static_cast<char *>(nullptr));
+            _exit(127);
+        }
+        if (pid <= 0)
+            return;
+        // Up once it takes connections; gone when the display was taken.
+        display = name;
+        for (int i = 0; i < 200; ++i)
+        {
+            if (waitpid(pid, nullptr, WNOHANG) == pid)
+                break;
+            if (xdotool("getdisplaygeometry"))
+                return;
+            usleep(25000);
+        }
+        kill(pid, SIGTERM);
+        waitpid(pid, nullptr, 0);
+        pid = -1;
+        display.clear();
+    }
+
+  public:
     // Runs xdotool on the server's display; true when it succeeded.
     bool xdotool(const std::string &arguments) const
     {

@@ -297,6 +297,7 @@ HWND CreateGameWindow(const char *className, const char *title, int width, int h
         lastError = std::string("Window creation failed: ") + SDL_GetError();
         return nullptr;
     }
+    watchX11Window(sdl);
     Window *window = new Window();
     window->sdl = sdl;
     window->instanceLock = bindInstanceSocket(instanceName(className, title));

@@ -1,10 +1,17 @@
-// The X error handler of the game process: errors about windows and
-// drawables that no longer exist mark the window as lost, so the message
-// pump closes it in order; every other error goes to the handler before it.
+// The X error handler of the game process: errors about the game's windows
+// (a bad window or drawable, or an extension's error such as GL's bad
+// drawable naming one of them) mark the window as lost, so the message pump
+// closes it in order; every other error goes to the handler before it.
 #include "platform/win/sdl/X11Errors.h"
 
-#ifdef VARN_HAVE_X11
-#include <X11/Xlib.h>
+#include <SDL.h>
+#include <SDL_syswm.h>
+
+#include <algorithm>
+#include <vector>
+
+#if defined(VARN_HAVE_X11) && defined(SDL_VIDEO_DRIVER_X11)
+#define VARN_X11_ERRORS 1
 #endif
 
 namespace win
@@ -13,12 +20,17 @@ namespace
 {
 bool lost = false;
 
-#ifdef VARN_HAVE_X11
+#ifdef VARN_X11_ERRORS
 XErrorHandler previous = nullptr;
+std::vector<XID> gameWindows;
 
 int onXError(Display *display, XErrorEvent *error)
 {
-    if (error->error_code == BadWindow || error->error_code == BadDrawable)
+    bool ours = std::find(gameWindows.begin(), gameWindows.end(), error->resourceid) != gameWindows.end();
+    bool gone = error->error_code == BadWindow || error->error_code == BadDrawable;
+    // Extension errors (GL's among them) are numbered from 128 on.
+    bool extension = error->error_code >= 128;
+    if (gone || (extension && (ours || lost)))
     {
         lost = true;
         return 0;
@@ -30,12 +42,24 @@ int onXError(Display *display, XErrorEvent *error)
 
 void installX11ErrorHandler()
 {
-#ifdef VARN_HAVE_X11
+#ifdef VARN_X11_ERRORS
     static bool installed = false;
     if (installed)
         return;
     installed = true;
     previous = XSetErrorHandler(onXError);
+#endif
+}
+
+void watchX11Window(SDL_Window *window)
+{
+#ifdef VARN_X11_ERRORS
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (window != nullptr && SDL_GetWindowWMInfo(window, &info) && info.subsystem == SDL_SYSWM_X11)
+        gameWindows.push_back(info.info.x11.window);
+#else
+    (void)window;
 #endif
 }
 

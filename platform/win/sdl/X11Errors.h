@@ -3,10 +3,15 @@
 // process on the spot, with no shut-down at all.
 #pragma once
 
+struct SDL_Window;
+
 namespace win
 {
 // Before SDL's video starts, so that SDL's own handler hands errors on to it.
 void installX11ErrorHandler();
+// A window of the game, whose errors (also those of GL drawing into it)
+// mean that it is gone; nothing for windows of other video drivers.
+void watchX11Window(SDL_Window *window);
 // True once an error said that a window of the game is gone.
 bool x11WindowLost();
 } // namespace win

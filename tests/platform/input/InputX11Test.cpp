@@ -45,10 +45,16 @@ class InputX11Test : public ::testing::Test
         window = win::CreateGameWindow("InputX11Test", "input", 320, 240, 0);
         ASSERT_NE(window, nullptr) << win::getLastError();
         sdlWindow = win::sdlWindowOf(window);
-        pump(10);
-        SDL_RaiseWindow(sdlWindow);
-        SDL_SetWindowInputFocus(sdlWindow);
-        pump(10);
+        // Asked again until the server has mapped the window and gives it the focus.
+        for (int i = 0; i < 300 && SDL_GetKeyboardFocus() != sdlWindow; ++i)
+        {
+            if (i % 10 == 0)
+            {
+                SDL_RaiseWindow(sdlWindow);
+                SDL_SetWindowInputFocus(sdlWindow);
+            }
+            pump(1);
+        }
         ASSERT_EQ(SDL_GetKeyboardFocus(), sdlWindow) << "the window needs the focus";
         unsetenv("VARN_INPUT");
         input_use_backend(nullptr);
@@ -90,9 +96,13 @@ class InputX11Test : public ::testing::Test
 TEST_F(InputX11Test, AbsolutePointerMovesTheConfinedCursor)
 {
     ASSERT_TRUE(server->xdotool("mousemove " + screenPoint(100, 50)));
-    update(10);
+    // The motion may take a while to arrive on a busy machine.
     int x = 0, y = 0;
-    input_get_mouse_state(&x, &y, nullptr, nullptr, -2);
+    for (int i = 0; i < 300 && (x != 100 || y != 50); ++i)
+    {
+        update(1);
+        input_get_mouse_state(&x, &y, nullptr, nullptr, -2);
+    }
     EXPECT_EQ(x, 100);
     EXPECT_EQ(y, 50);
 }
