@@ -2,6 +2,7 @@
 // two vectors: a search appends the goal first and the start last, so point
 // 0 is the start.
 #pragma once
+#include <cstddef>
 #include <vector>
 
 namespace game
