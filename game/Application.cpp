@@ -19,12 +19,14 @@
 #include "game/Version.h"
 #include "game/WindowHook.h"
 #include "gui/Wexel.h"
+#include "items/PartType.h"
 #include "platform/engine/IVrell3D.h"
 #include "platform/input/InputDevices.h"
 #include "platform/win/Clock.h"
 #include "platform/win/Process.h"
 #include "platform/win/Window.h"
 #include "script/ScriptManager.h"
+#include "units/UnitType.h"
 
 #include <algorithm>
 #include <memory>
@@ -230,6 +232,11 @@ bool startUp(Session &session, const std::vector<std::string> &commandLine)
     // 18. Sound.
     // 19. Part types, the Game, the GameUI, unit types, the first camera,
     //     Game::newGame.
+    game::createPartTypes();
+    //     PlayerWeaponry::initWeaponry: joins with the player weaponry.
+    //     The Game and the GameUI.
+    //     createUnitActors: joins with the two unit actors.
+    game::createUnitTypes();
     // 20. Logo videos, unless compile-only.
     // 21. Menu background; then the loop's clocks start.
     Timer::update();
@@ -373,6 +380,9 @@ void shutDown(Session &session)
     // 4. Script manager, random table, interface fonts and images.
     ScriptManager::cleanInstance();
     // 5. Unit types and actors, part types.
+    game::deleteUnitTypes();
+    //    deleteUnitActors: joins with the two unit actors.
+    game::deletePartTypes();
     // 6. Sound mixer and library, console window, Wexel and its driver.
     stopGui(session.gui);
     // 7. Input devices; the engine instance.

@@ -57,6 +57,14 @@ bool stillRunning(pid_t pid)
     int status = 0;
     return waitpid(pid, &status, WNOHANG) == 0;
 }
+// The part and unit lists a data directory must have: their absence is an
+// error of the data.
+void writeDataLists(const TempDir &dir)
+{
+    writeWholeFile(dir.file("Data/Parts/partlist.txt"), "// no part directories\n");
+    writeWholeFile(dir.file("Data/Units/unitlist.txt"), "// no unit files\n");
+}
+
 } // namespace
 
 TEST(Program, CompileOnlyRunsOnePassAndExits)
@@ -72,6 +80,7 @@ TEST(Program, StartsAndShutsDownInOrderWithOptionsSaved)
     TempDir dir;
     std::filesystem::create_directories(dir.file("Config"));
     writeWholeFile(dir.file("Config/main.txt"), "load_screen = Data/none.png\n");
+    writeDataLists(dir);
     pid_t pid = startGame(dir.path().string(),
                           {"-compileonly", "-loglevel=4", "-create_error_log", "-screen_width", "640"});
     ASSERT_GT(pid, 0);
@@ -146,6 +155,7 @@ TEST(Program, StartsWithTheGuiAndItsDefaultFont)
     for (const TempDir *data : {&dir, &empty})
     {
         std::filesystem::create_directories(data->file("Config"));
+        writeDataLists(*data);
         pid_t pid = startGame(data->path().string(), {"-compileonly", "-loglevel=4", "-create_error_log"});
         ASSERT_GT(pid, 0);
         EXPECT_EQ(waitForExit(pid, 30), 0);
