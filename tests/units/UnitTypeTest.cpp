@@ -241,3 +241,31 @@ TEST_F(UnitTypesFixture, NewUnitsBindToTheirType)
     EXPECT_EQ(getUnitActorForUnit(&bare), nullptr);
     EXPECT_TRUE(log.contains("getUnitActorForUnit - Could not solve unit type."));
 }
+
+// Every plain key reaches its own field: no prefix family ("walkonmaterial",
+// "footstep", "gore_", "jump...") takes a plain key away.
+TEST_F(UnitTypesFixture, EveryPlainKeyReachesItsField)
+{
+    ArmorUnitType type;
+    UnitTypeValues &v = type.getValues();
+#define CHECK_INT_KEY(key, value)                                                                                      \
+    EXPECT_TRUE(type.setData(#key, "7")) << #key;                                                                      \
+    EXPECT_EQ(v.key, 7) << #key;
+#define CHECK_FLOAT_KEY(key, value)                                                                                    \
+    EXPECT_TRUE(type.setData(#key, "2.5")) << #key;                                                                    \
+    EXPECT_FLOAT_EQ(v.key, 2.5f) << #key;
+#define CHECK_BOOL_KEY(key, value)                                                                                     \
+    EXPECT_TRUE(type.setData(#key, value ? "0" : "1")) << #key;                                                        \
+    EXPECT_EQ(v.key, !value) << #key;
+#define CHECK_TEXT_KEY(key)                                                                                            \
+    EXPECT_TRUE(type.setData(#key, "abcdefghijklmnop")) << #key;                                                       \
+    EXPECT_EQ(v.key.value_or(""), "abcdefghijklmnop") << #key;
+    UNIT_TYPE_INT_KEYS(CHECK_INT_KEY)
+    UNIT_TYPE_FLOAT_KEYS(CHECK_FLOAT_KEY)
+    UNIT_TYPE_BOOL_KEYS(CHECK_BOOL_KEY)
+    UNIT_TYPE_TEXT_KEYS(CHECK_TEXT_KEY)
+#undef CHECK_INT_KEY
+#undef CHECK_FLOAT_KEY
+#undef CHECK_BOOL_KEY
+#undef CHECK_TEXT_KEY
+}
