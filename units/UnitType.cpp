@@ -16,6 +16,9 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <string_view>
+#include <type_traits>
+#include <unordered_map>
 #include <vector>
 
 namespace game
@@ -153,12 +156,19 @@ const BoolKey boolKeys[] = {UNIT_TYPE_BOOL_KEYS(UNIT_TYPE_VALUE_ENTRY)};
 #undef UNIT_TYPE_TEXT_ENTRY
 #undef UNIT_TYPE_VALUE_ENTRY
 
+// Each table gets one hashed index, built on first use: every key of every
+// unit file passes through here.
 template <typename Table> const auto *findKey(const Table &table, const char *key)
 {
-    for (const auto &entry : table)
-        if (strcmp(entry.key, key) == 0)
-            return &entry;
-    return static_cast<decltype(&table[0])>(nullptr);
+    using Entry = std::remove_reference_t<decltype(table[0])>;
+    static const std::unordered_map<std::string_view, Entry *> index = [&table] {
+        std::unordered_map<std::string_view, Entry *> map;
+        for (Entry &entry : table)
+            map.emplace(entry.key, &entry);
+        return map;
+    }();
+    const auto found = index.find(key);
+    return found == index.end() ? nullptr : found->second;
 }
 
 bool startsWith(const char *text, const char *prefix)
