@@ -6,6 +6,7 @@
 #include "items/PartType.h"
 
 #include <string>
+#include <vector>
 
 namespace game
 {
@@ -97,6 +98,23 @@ void PartTypeAvailabilityList::makeAvailable(int player, PartType *type)
 {
     if (player >= 0 && player < 4)
         lists[player]->append(type);
+}
+
+void deletePartTree(Part *root, PartList *list)
+{
+    if (root == nullptr)
+        return;
+    std::vector<Part *> parts{root};
+    for (size_t i = 0; i < parts.size(); i++)
+        for (int slot = 0; slot < PART_SUB_SLOTS; slot++)
+            if (Part *sub = parts[i]->getSubPart(slot))
+                parts.push_back(sub);
+    for (Part *part : parts)
+    {
+        if (list != nullptr)
+            list->removePart(part);
+        delete part;
+    }
 }
 
 namespace

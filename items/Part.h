@@ -106,6 +106,10 @@ class PartTypeAvailabilityList : public GameObject
     LinkedList *lists[4];
 };
 
+// Deletes a part and every part below it, taking each out of the list
+// first when one is given.
+void deletePartTree(Part *root, PartList *list);
+
 // The player storage operations of the mission scripts, over the game's
 // part list and availability list.
 class PlayerPartsManager

@@ -4,6 +4,7 @@
 
 #include "core/LinkedList.h"
 #include "core/Logger.h"
+#include "game/Character.h"
 #include "items/Item.h"
 #include "items/Part.h"
 #include "items/PartType.h"
@@ -141,8 +142,11 @@ const char *Unit::getDebugText() const
 
 void Unit::setCharacter(Character *value)
 {
-    // 10. Binding both ways (Character::setUnit): joins with the characters.
+    if (character != nullptr)
+        character->setUnit(nullptr);
     character = value;
+    if (value != nullptr)
+        value->setUnit(this);
 }
 
 // [SECTION] State

@@ -78,6 +78,7 @@ void writeDataLists(const TempDir &dir)
 {
     writeWholeFile(dir.file("Data/Parts/partlist.txt"), "// no part directories\n");
     writeWholeFile(dir.file("Data/Units/unitlist.txt"), "// no unit files\n");
+    writeWholeFile(dir.file("Data/Units/unitvariables.txt"), "0 = alarm\n");
 }
 
 // The mission definitions and the first mission a new game reads; without
