@@ -40,21 +40,25 @@ struct Fixture
         std::filesystem::create_directories(dir);
         std::filesystem::current_path(dir);
         write("Data/Parts/partlist.txt", "Data/Parts/Bench\n");
-        std::string base = "part : Bull\n{\ntype = Bull\nid = B_Base\nvelocity = 300\nhit\n{\nhp = 10\n}\n}\n"
-                           "part : Ammo\n{\ntype = Ammo\nid = A_Base\namount = 100\n}\n"
-                           "part : Weap\n{\ntype = Weap\nid = W_Base\nfirewaittime = 200\nrange = 30\n}\n"
-                           "part : Tors\n{\nid = T_Base\nslots = 4\nslot\n{\ntype = Arm\nposition = LeftArm\n}\n}\n";
+        std::string base =
+            "part : Bull\n{\ntype = Bull\nid = B_Base\nvelocity = 300\nhit\n{\nhp = 10\n}\n}\n"
+            "part : Ammo\n{\ntype = Ammo\nid = A_Base\namount = 100\n}\n"
+            "part : Weap\n{\ntype = Weap\nid = W_Base\nfirewaittime = 200\nrange = 30\n}\n"
+            "part : Tors\n{\nid = T_Base\nslots = 4\nslot\n{\ntype = Arm\nposition = LeftArm\n}\n}\n";
         write("Data/Parts/Bench/bench_base.krp", base);
         std::string parts;
         for (int i = 0; i < 15; i++)
         {
             const std::string n = std::to_string(i);
             parts += "part : Bull\n{\ntype = B_Base\nid = B_" + n + "\nname = Bullet " + n +
-                     "\nlifetimemsec = 900\npathtype = direct\nhit\n{\nhp = " + n + "\ndamagerange = 2\n"
-                     "goreprobability_slice = 10\n}\nchain\n{\nhittype = unit\nhitsound = hit" + n + ".wav\n}\n}\n";
-            parts += "part : Ammo\n{\ntype = A_Base\nid = A_" + n + "\namount = " + std::to_string(50 + i) + "\n}\n";
-            parts += "part : Weap\n{\ntype = W_Base\nid = W_" + n + "\nname = Weapon " + n + "\nbullettype = B_" +
-                     n + "\nammotype = A_" + n +
+                     "\nlifetimemsec = 900\npathtype = direct\nhit\n{\nhp = " + n +
+                     "\ndamagerange = 2\n"
+                     "goreprobability_slice = 10\n}\nchain\n{\nhittype = unit\nhitsound = hit" +
+                     n + ".wav\n}\n}\n";
+            parts += "part : Ammo\n{\ntype = A_Base\nid = A_" + n + "\namount = " + std::to_string(50 + i) +
+                     "\n}\n";
+            parts += "part : Weap\n{\ntype = W_Base\nid = W_" + n + "\nname = Weapon " + n +
+                     "\nbullettype = B_" + n + "\nammotype = A_" + n +
                      "\nclipsize = 30\nclipreloadtime = 1500\naccuracy = 80\nfiresound = fire.wav\n"
                      "muzzleflasheffect = flash\nbarrelejectangles = 10,20,30\n}\n";
             parts += "part : Tors\n{\ntype = T_Base\nid = T_" + n + "\nweight = " + n +
@@ -66,10 +70,18 @@ struct Fixture
         {
             const std::string n = std::to_string(i);
             std::string unit = "unit : ArmorUnit\n{\nname = BenchUnit" + n + "\n";
-            static const char *const keys[] = {"hp = 150", "maxspeed = 4.5", "turning = 180", "visionrange = 30",
-                                               "aimheightstanding = 1.8", "sticky = 1", "flashlight = 0",
-                                               "defaultspeed = fast", "explosion = B_3", "touchbullet = B_4",
-                                               "physicsobjecttype = capsule", "desc = A bench\\unit"};
+            static const char *const keys[] = {"hp = 150",
+                                               "maxspeed = 4.5",
+                                               "turning = 180",
+                                               "visionrange = 30",
+                                               "aimheightstanding = 1.8",
+                                               "sticky = 1",
+                                               "flashlight = 0",
+                                               "defaultspeed = fast",
+                                               "explosion = B_3",
+                                               "touchbullet = B_4",
+                                               "physicsobjecttype = capsule",
+                                               "desc = A bench\\unit"};
             for (int k = 0; k < 60; k++)
                 unit += std::string(keys[k % 12]) + "\n";
             unit += "walkonmaterial_metal_hard_soundeffect_1 = step.wav\nfootstep_walk_0_timemin = 100\n"

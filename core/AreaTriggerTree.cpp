@@ -53,16 +53,15 @@ struct AreaTriggerTree::Data
     {
         if (index < 0 || index >= int(areas.size()) || areas[size_t(index)]->cell == nullptr)
         {
-            Logger::getInstance()->warning(std::string("AreaTriggerTree::") + method + " - Area index not in use.");
+            Logger::getInstance()->warning(std::string("AreaTriggerTree::") + method +
+                                           " - Area index not in use.");
             return nullptr;
         }
         return areas[size_t(index)].get();
     }
 };
 
-AreaTriggerTree::AreaTriggerTree(float sx, float sz) : data(std::make_unique<Data>(sx, sz))
-{
-}
+AreaTriggerTree::AreaTriggerTree(float sx, float sz) : data(std::make_unique<Data>(sx, sz)) {}
 
 AreaTriggerTree::~AreaTriggerTree() = default;
 
@@ -151,15 +150,18 @@ void AreaTriggerTree::update(int milliseconds)
             continue;
         const Vector3 position = tracked->object->getTrackedPosition();
         const float margin = tracked->object->getValue();
-        data->tree.visitNear(position, margin, [&](Quadtree<TriggerArea *>::Entry *entry) {
-            TriggerArea *area = entry->payload;
-            if (!area->shape.containsPoint(position))
-                return;
-            const bool listens = std::find(area->trackedList.begin(), area->trackedList.end(), tracked) !=
-                                 area->trackedList.end();
-            if (listens && std::find(triggered.begin(), triggered.end(), area) == triggered.end())
-                triggered.push_back(area);
-        });
+        data->tree.visitNear(
+            position, margin,
+            [&](Quadtree<TriggerArea *>::Entry *entry)
+            {
+                TriggerArea *area = entry->payload;
+                if (!area->shape.containsPoint(position))
+                    return;
+                const bool listens = std::find(area->trackedList.begin(), area->trackedList.end(), tracked) !=
+                                     area->trackedList.end();
+                if (listens && std::find(triggered.begin(), triggered.end(), area) == triggered.end())
+                    triggered.push_back(area);
+            });
     }
     for (TriggerArea *area : triggered)
         if (area->listener != nullptr)

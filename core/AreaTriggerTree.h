@@ -24,7 +24,9 @@ struct TriggerAreaShape
     int clip = 12;
 
     TriggerAreaShape() = default;
-    TriggerAreaShape(const Vector3 &centre, float range, int clip) : centre(centre), range(range), clip(clip) {}
+    TriggerAreaShape(const Vector3 &centre, float range, int clip) : centre(centre), range(range), clip(clip)
+    {
+    }
     // The height of the point is not looked at; a point on the line
     // x = centre.x is inside whatever the clip.
     bool containsPoint(const Vector3 &point) const;

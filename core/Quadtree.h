@@ -135,8 +135,8 @@ template <typename Payload> class Quadtree
 
     static bool isInside(const Vector3 &c, float r, const Vector3 &min, const Vector3 &max)
     {
-        return max.x >= c.x + r && c.x - r >= min.x && max.y >= c.y + r && c.y - r >= min.y && max.z >= c.z + r &&
-               c.z - r >= min.z;
+        return max.x >= c.x + r && c.x - r >= min.x && max.y >= c.y + r && c.y - r >= min.y &&
+               max.z >= c.z + r && c.z - r >= min.z;
     }
 
     Node *child(Node &node, int q, const Vector3 &min, const Vector3 &max)

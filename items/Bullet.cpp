@@ -13,24 +13,36 @@ namespace game
 namespace
 {
 
-const char *const hitTypeNames[BULLET_HIT_TYPES] = {
-    "nothing",          "unit",
-    "ground",           "building",
-    "terrainobject",    "indirect",
-    "metallic",         "material_sand",
-    "material_rock",    "material_concrete",
-    "material_metal_hard", "material_metal_tin",
-    "material_wood",    "material_glass",
-    "material_plastic", "material_leaves",
-    "material_liquid",  "material_metal_grate",
-    "material_soil",    "material_grass",
-    "material_snow_shallow", "material_snow_deep",
-    "material_reserved_15", "unit_type2",
-    "indirect_type2",   "indirect_metallic"};
+const char *const hitTypeNames[BULLET_HIT_TYPES] = {"nothing",
+                                                    "unit",
+                                                    "ground",
+                                                    "building",
+                                                    "terrainobject",
+                                                    "indirect",
+                                                    "metallic",
+                                                    "material_sand",
+                                                    "material_rock",
+                                                    "material_concrete",
+                                                    "material_metal_hard",
+                                                    "material_metal_tin",
+                                                    "material_wood",
+                                                    "material_glass",
+                                                    "material_plastic",
+                                                    "material_leaves",
+                                                    "material_liquid",
+                                                    "material_metal_grate",
+                                                    "material_soil",
+                                                    "material_grass",
+                                                    "material_snow_shallow",
+                                                    "material_snow_deep",
+                                                    "material_reserved_15",
+                                                    "unit_type2",
+                                                    "indirect_type2",
+                                                    "indirect_metallic"};
 
 const char *const goreTypeNames[BULLET_GORE_TYPES] = {
-    "reserved", "slice", "partial_slice", "explode", "partial_explode", "melt", "burn",
-    "grind",    "electrified", "fall", "partial_fall", "squish", "punch"};
+    "reserved", "slice",       "partial_slice", "explode",      "partial_explode", "melt", "burn",
+    "grind",    "electrified", "fall",          "partial_fall", "squish",          "punch"};
 
 bool isFlag(const char *value)
 {
@@ -64,7 +76,8 @@ struct FlagKey
     bool nonZero;
 };
 
-template <typename Table, typename Apply> bool applyFromTable(const Table &table, const char *key, Apply apply)
+template <typename Table, typename Apply>
+bool applyFromTable(const Table &table, const char *key, Apply apply)
 {
     for (const auto &entry : table)
         if (strcmp(key, entry.key) == 0)
@@ -180,14 +193,16 @@ bool Bullet::setRootBulletData(const char *key, const char *value, bool &handled
         {"sticky", &Values::sticky, true},
     };
     if (applyFromTable(flagKeys, key,
-                       [&](const FlagKey &k) { v.*k.field = k.nonZero ? isFlagNonZero(value) : isFlag(value); }))
+                       [&](const FlagKey &k)
+                       { v.*k.field = k.nonZero ? isFlagNonZero(value) : isFlag(value); }))
         return true;
 
     if (strcmp(key, "lifetimemsec") == 0)
         v.lifeTime = partFileInt(value) / 15;
     else if (strcmp(key, "lifetime") == 0)
     {
-        log->warning("Bullet::setData - Use of \"lifetime\" key deprecated (use lifetimemsec or lifetimeticks instead).");
+        log->warning("Bullet::setData - Use of \"lifetime\" key deprecated (use lifetimemsec or "
+                     "lifetimeticks instead).");
         v.lifeTime = partFileInt(value);
     }
     else if (strcmp(key, "afterlifetimemsec") == 0)
@@ -202,7 +217,8 @@ bool Bullet::setRootBulletData(const char *key, const char *value, bool &handled
         v.velocity = float(partFileInt(value)) / 67.0f;
     else if (strcmp(key, "pathtype") == 0)
     {
-        static const char *const pathNames[] = {"ray", "direct", "gravity", "parabolic", "static", "gototarget"};
+        static const char *const pathNames[] = {"ray",       "direct", "gravity",
+                                                "parabolic", "static", "gototarget"};
         for (int i = 0; i < 6; i++)
             if (strcmp(value, pathNames[i]) == 0)
             {
@@ -390,7 +406,8 @@ bool Bullet::setChainData(const char *key, const char *value)
     if (chainIndex < 0)
         return false;
     HitChain &chain = values.chains[chainIndex];
-    if (strncmp(key, "hitsound", 8) == 0 && (key[8] == '\0' || (key[8] >= '1' && key[8] <= '8' && key[9] == '\0')))
+    if (strncmp(key, "hitsound", 8) == 0 &&
+        (key[8] == '\0' || (key[8] >= '1' && key[8] <= '8' && key[9] == '\0')))
     {
         const int n = key[8] == '\0' ? 0 : key[8] - '1';
         chain.sounds[n] = value;

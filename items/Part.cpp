@@ -150,7 +150,8 @@ bool PlayerPartsManager::allowPartType(int player, const char *idString)
     if (type == nullptr)
         return false;
     if (availability.isAvailable(player, type))
-        Logger::getInstance()->debug("PlayerPartsManager::allowPartType - Part type is already available to player.");
+        Logger::getInstance()->debug(
+            "PlayerPartsManager::allowPartType - Part type is already available to player.");
     else
         availability.makeAvailable(player, type);
     return true;

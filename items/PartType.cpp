@@ -27,9 +27,9 @@ namespace
 const char *const damageTypeNames[PART_DAMAGE_TYPES] = {"projectile", "heat", "electric", "stun"};
 
 const char *const slotPositionNames[PART_SLOT_POSITIONS] = {
-    "(RESERVED)",   "Head",          "LeftArm",  "RightArm",  "LeftWaist",    "RightWaist", "LeftShoulder",
-    "RightShoulder", "LeftLeg",      "RightLeg", "LeftHead",  "RightHead",    "ExternalItem", "InternalItem",
-    "WeaponLeft",   "WeaponRight",   "Weapon",   "Back",      "Center"};
+    "(RESERVED)",    "Head",        "LeftArm",  "RightArm", "LeftWaist", "RightWaist",   "LeftShoulder",
+    "RightShoulder", "LeftLeg",     "RightLeg", "LeftHead", "RightHead", "ExternalItem", "InternalItem",
+    "WeaponLeft",    "WeaponRight", "Weapon",   "Back",     "Center"};
 
 // Parents deeper than this can only be a cycle left by a bad file.
 constexpr int INHERITANCE_STEP_LIMIT = 999;
@@ -39,7 +39,8 @@ std::vector<PartType *> adoptedTypes;
 
 void logInheritanceCycle()
 {
-    Logger::getInstance()->error("PartType::isInheritedFrom - Parent chain does not end (part type inheritance cycle).");
+    Logger::getInstance()->error(
+        "PartType::isInheritedFrom - Parent chain does not end (part type inheritance cycle).");
 }
 
 } // namespace
@@ -125,9 +126,7 @@ float partFileFloat(const char *value)
 
 // [SECTION] PartType
 
-PartType::PartType(RootTag)
-{
-}
+PartType::PartType(RootTag) {}
 
 PartType *getRootPartType()
 {
@@ -135,9 +134,7 @@ PartType *getRootPartType()
     return &root;
 }
 
-PartType::PartType() : parentType(getRootPartType())
-{
-}
+PartType::PartType() : parentType(getRootPartType()) {}
 
 PartType::PartType(const char *idString) : PartType()
 {
@@ -263,7 +260,8 @@ void PartType::restoreOriginals()
 
 void PartType::copyTo(PartType *other) const
 {
-    auto copyText = [](const PartText &from, PartText &to) {
+    auto copyText = [](const PartText &from, PartText &to)
+    {
         if (from)
             to = *from;
     };
@@ -332,7 +330,7 @@ bool PartType::setRootData(const char *key, const char *value)
         const int damageType = partDamageTypeByName(key);
         if (damageType < 0)
             return false;
-        int *values = subLevel == LEVEL_RESISTANCE ? resistance
+        int *values = subLevel == LEVEL_RESISTANCE    ? resistance
                       : subLevel == LEVEL_DAMAGE_PASS ? damagePass
                                                       : damageAbsorb;
         values[damageType] = partFileInt(value);
@@ -420,9 +418,12 @@ bool PartType::setRootData(const char *key, const char *value)
         PartText PartType::*field;
     };
     static const TextKey textKeys[] = {
-        {"image", &PartType::imageName},         {"mirrorimage", &PartType::mirrorImageName},
-        {"model", &PartType::modelName},         {"mirrormodel", &PartType::mirrorModelName},
-        {"name", &PartType::name},               {"shortname", &PartType::shortName},
+        {"image", &PartType::imageName},
+        {"mirrorimage", &PartType::mirrorImageName},
+        {"model", &PartType::modelName},
+        {"mirrormodel", &PartType::mirrorModelName},
+        {"name", &PartType::name},
+        {"shortname", &PartType::shortName},
         {"bonesfilename", &PartType::bonesFilename},
     };
     for (const TextKey &text : textKeys)
@@ -460,8 +461,10 @@ bool PartType::setRootData(const char *key, const char *value)
             return this->*number.field != 0;
         }
     static const NonZeroKey plainKeys[] = {
-        {"armorrating", &PartType::armorRating},     {"reconeffect", &PartType::reconEffect},
-        {"runningeffect", &PartType::runningEffect}, {"stealtheffect", &PartType::stealthEffect},
+        {"armorrating", &PartType::armorRating},
+        {"reconeffect", &PartType::reconEffect},
+        {"runningeffect", &PartType::runningEffect},
+        {"stealtheffect", &PartType::stealthEffect},
         {"weight", &PartType::weight},
     };
     for (const NonZeroKey &number : plainKeys)

@@ -74,8 +74,8 @@ void PartTypeParser::clearLoadedFiles()
 
 void PartTypeParser::report(const char *message, int line) const
 {
-    Logger::getInstance()->error(std::string(message) + " (file " + fileName + ", line " + std::to_string(line) +
-                                 ")");
+    Logger::getInstance()->error(std::string(message) + " (file " + fileName + ", line " +
+                                 std::to_string(line) + ")");
 }
 
 void PartTypeParser::loadPartTypes(const char *name)
@@ -131,12 +131,10 @@ void PartTypeParser::parse(const char *text, size_t length)
     size_t position = 0;
     std::string current;
 
-    auto setSub = [&](const char *name) {
-        return partType != nullptr ? partType->setSub(name) : unitType->setSub(name);
-    };
-    auto setData = [&](const char *key, const char *value) {
-        return partType != nullptr ? partType->setData(key, value) : unitType->setData(key, value);
-    };
+    auto setSub = [&](const char *name)
+    { return partType != nullptr ? partType->setSub(name) : unitType->setSub(name); };
+    auto setData = [&](const char *key, const char *value)
+    { return partType != nullptr ? partType->setData(key, value) : unitType->setData(key, value); };
 
     while (position < length)
     {
@@ -177,7 +175,8 @@ void PartTypeParser::parse(const char *text, size_t length)
                     report("Import parameter missing.", lineNumber);
                     continue;
                 }
-                Logger::getInstance()->debug("PartTypeParser::loadPartTypes - Importing another part/unit type.");
+                Logger::getInstance()->debug(
+                    "PartTypeParser::loadPartTypes - Importing another part/unit type.");
                 Logger::getInstance()->debug(name);
                 if (importDepth >= IMPORT_DEPTH_LIMIT)
                 {

@@ -309,8 +309,9 @@ bool Weapon::setData(const char *key, const char *value)
         strcmp(key, "targetlockcanceltime") == 0)
     {
         const int ticks = int(int64_t(partFileInt(value)) * 67 / 1000);
-        (key[10] == 't' ? v.targetLockTime : key[10] == 'r' ? v.targetLockReleaseTime : v.targetLockCancelTime) =
-            ticks;
+        (key[10] == 't'   ? v.targetLockTime
+         : key[10] == 'r' ? v.targetLockReleaseTime
+                          : v.targetLockCancelTime) = ticks;
         return true;
     }
     if (strcmp(key, "launchspeedmultiplier") == 0)

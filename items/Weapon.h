@@ -76,7 +76,8 @@ class Weapon : public PartType
         PartText ejectEffect, clipReloadEffect;
         int ejectRate = 1;
         std::vector<int> barrelEjectAngles;
-        bool useCustomTimeFactor = false, remoteTrigger = false, targetLock = false, attachedWeaponReload = false;
+        bool useCustomTimeFactor = false, remoteTrigger = false, targetLock = false,
+             attachedWeaponReload = false;
         PartText remoteTriggerSound, targetLockSound;
         int targetLockTime = 0, targetLockReleaseTime = 0, targetLockCancelTime = 0;
         PartText pointerHelper, pointerVisualEffect, pointerHitVisualEffect;

@@ -295,7 +295,8 @@ void Unit::recordPositionHistory(const Vector3 &current, const Vector3 &referenc
 
 bool Unit::hasKeptMoving() const
 {
-    return std::all_of(std::begin(positionHistoryMoved), std::end(positionHistoryMoved), [](bool b) { return b; });
+    return std::all_of(std::begin(positionHistoryMoved), std::end(positionHistoryMoved),
+                       [](bool b) { return b; });
 }
 
 bool Unit::hasMovedFurtherThan(float distance) const
@@ -453,14 +454,16 @@ void Unit::walkPartsBreadthFirst(const std::function<bool(Part *)> &visit) const
 Part *Unit::findPartOfType(const PartType *type) const
 {
     Part *found = nullptr;
-    walkPartsBreadthFirst([&](Part *part) {
-        if (part->getType() == type)
+    walkPartsBreadthFirst(
+        [&](Part *part)
         {
-            found = part;
-            return false;
-        }
-        return true;
-    });
+            if (part->getType() == type)
+            {
+                found = part;
+                return false;
+            }
+            return true;
+        });
     return found;
 }
 
@@ -479,69 +482,81 @@ void Unit::calculateMaxEnergy()
         Logger::getInstance()->warning("Unit::calculateMaxEnergy - Unable to solve \"Powe\" base part type.");
         return;
     }
-    walkPartsBreadthFirst([&](Part *part) {
-        PartType *type = part->getType();
-        if (type == nullptr)
+    walkPartsBreadthFirst(
+        [&](Part *part)
+        {
+            PartType *type = part->getType();
+            if (type == nullptr)
+                return true;
+            if (type == power || type->isInheritedFrom(power))
+                maxEnergy += type->getEnergyAmount();
+            if (type == reactor || type->isInheritedFrom(reactor))
+                maxEnergy += type->getEnergyAmount();
             return true;
-        if (type == power || type->isInheritedFrom(power))
-            maxEnergy += type->getEnergyAmount();
-        if (type == reactor || type->isInheritedFrom(reactor))
-            maxEnergy += type->getEnergyAmount();
-        return true;
-    });
+        });
 }
 
 void Unit::calculateMaxHeat()
 {
     maxHeat = unitType != nullptr ? unitType->getValues().maxheat : 0;
-    walkPartsBreadthFirst([&](Part *part) {
-        if (part->getType() != nullptr)
-            maxHeat += part->getType()->getMaxHeat();
-        return true;
-    });
+    walkPartsBreadthFirst(
+        [&](Part *part)
+        {
+            if (part->getType() != nullptr)
+                maxHeat += part->getType()->getMaxHeat();
+            return true;
+        });
 }
 
 void Unit::calculateWeight()
 {
     weight = 0;
-    walkPartsBreadthFirst([&](Part *part) {
-        if (part->getType() != nullptr)
-            weight += part->getType()->getWeight();
-        return true;
-    });
+    walkPartsBreadthFirst(
+        [&](Part *part)
+        {
+            if (part->getType() != nullptr)
+                weight += part->getType()->getWeight();
+            return true;
+        });
     weight = std::max(weight, 1);
 }
 
 void Unit::calculateRunningValue()
 {
     runningValue = 0;
-    walkPartsBreadthFirst([&](Part *part) {
-        if (part->getType() != nullptr)
-            runningValue += part->getType()->getRunningEffect();
-        return true;
-    });
+    walkPartsBreadthFirst(
+        [&](Part *part)
+        {
+            if (part->getType() != nullptr)
+                runningValue += part->getType()->getRunningEffect();
+            return true;
+        });
     runningValue = std::max(runningValue, 0);
 }
 
 void Unit::calculateStealthValue()
 {
     stealthValue = 0;
-    walkPartsBreadthFirst([&](Part *part) {
-        if (part->getType() != nullptr)
-            stealthValue += part->getType()->getStealthEffect();
-        return true;
-    });
+    walkPartsBreadthFirst(
+        [&](Part *part)
+        {
+            if (part->getType() != nullptr)
+                stealthValue += part->getType()->getStealthEffect();
+            return true;
+        });
     stealthValue = std::max(stealthValue, 0);
 }
 
 void Unit::calculateReconValue()
 {
     reconValue = 0;
-    walkPartsBreadthFirst([&](Part *part) {
-        if (part->getType() != nullptr)
-            reconValue += part->getType()->getReconEffect();
-        return true;
-    });
+    walkPartsBreadthFirst(
+        [&](Part *part)
+        {
+            if (part->getType() != nullptr)
+                reconValue += part->getType()->getReconEffect();
+            return true;
+        });
     reconValue = std::max(reconValue, 0);
 }
 
@@ -549,7 +564,8 @@ int Unit::getArmorRating() const
 {
     if (rootPart == nullptr)
         return 0;
-    auto rating = [](const Part *part) {
+    auto rating = [](const Part *part)
+    {
         const PartType *type = part->getType();
         if (type == nullptr)
             return 0;
@@ -642,7 +658,8 @@ bool Unit::checkUsedStoredSlot(int slot, const char *method) const
         return false;
     if (storedPaths.getSlot(slot).used)
         return true;
-    Logger::getInstance()->warning(std::string("Unit::") + method + " - Requested stored path does not exist.");
+    Logger::getInstance()->warning(std::string("Unit::") + method +
+                                   " - Requested stored path does not exist.");
     return false;
 }
 
@@ -882,6 +899,43 @@ void Unit::setEjectVisualEffect(VisualEffect *effect, int ticks)
     // 9. References as for the muzzle flash.
     ejectEffect = effect;
     ejectTime = effect != nullptr ? std::max(ticks, 1) : ticks;
+}
+
+void Unit::refreshMuzzleflash(int ticks, int value)
+{
+    if (ticks <= 0)
+        return;
+    // 9. The effect gets the value (VisualEffect::setModelValue): joins with
+    //    the visual effects.
+    (void)value;
+    muzzleflashTime = ticks;
+}
+
+void Unit::setPointerVisualEffect(VisualEffect *effect)
+{
+    // 9. References as for the muzzle flash.
+    pointerEffect = effect;
+}
+
+void Unit::setPointerHitVisualEffect(VisualEffect *effect)
+{
+    // 9. References as for the muzzle flash.
+    pointerHitEffect = effect;
+}
+
+void Unit::createAnimationSet()
+{
+    // 14. AnimationSet::getSetByName of the type's "animation": joins with
+    //     the animation sets.
+}
+
+void Unit::setAniRecordFire(const Vector3 &origin, void *pointer, int first, int second)
+{
+    aniRecordFire.fired = true;
+    aniRecordFire.origin = origin;
+    aniRecordFire.pointer = pointer;
+    aniRecordFire.first = first;
+    aniRecordFire.second = second;
 }
 
 void Unit::advanceMuzzleflash()

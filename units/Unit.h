@@ -77,7 +77,11 @@ struct UnitFade
     int totalTicks = 1;
 };
 
-class Unit : public GameObject, public IAimTarget, public ITypeTagged, public IAnimatedObject, public IUnitPositionSource
+class Unit : public GameObject,
+             public IAimTarget,
+             public ITypeTagged,
+             public IAnimatedObject,
+             public IUnitPositionSource
 {
   public:
     Unit();
@@ -162,6 +166,12 @@ class Unit : public GameObject, public IAimTarget, public ITypeTagged, public IA
     bool isAreaTriggered() const { return areaTriggered; }
     void setAreaTriggered(bool value) { areaTriggered = value; }
     bool isEveryNthCall(int n);
+    int getBlockedTicks() const { return blockedTicks; }
+    void increaseBlockedTicks() { blockedTicks++; }
+    void resetBlockedTicks() { blockedTicks = 0; }
+    int getFreeTicks() const { return freeTicks; }
+    void increaseFreeTicks() { freeTicks++; }
+    void resetFreeTicks() { freeTicks = 0; }
     int getSelectedItem() const { return selectedItem; }
     void setSelectedItem(int slot) { selectedItem = slot; }
 
@@ -377,6 +387,16 @@ class Unit : public GameObject, public IAimTarget, public ITypeTagged, public IA
     const Vector3 &getLastLightingPosition() const { return lastLightingPosition; }
     void setMuzzleflashVisualEffect(VisualEffect *effect, int ticks);
     void setEjectVisualEffect(VisualEffect *effect, int ticks);
+    // With ticks above 0: the effect gets the value and the time the ticks.
+    void refreshMuzzleflash(int ticks, int value);
+    void setPointerVisualEffect(VisualEffect *effect);
+    void setPointerHitVisualEffect(VisualEffect *effect);
+    VisualEffect *getPointerVisualEffect() const { return pointerEffect; }
+    VisualEffect *getPointerHitVisualEffect() const { return pointerHitEffect; }
+    // The type's animation set by name, when it names one.
+    void createAnimationSet();
+    void clearAniRecordFire() { aniRecordFire = AniRecordFire(); }
+    void setAniRecordFire(const Vector3 &origin, void *pointer, int first, int second);
     void advanceMuzzleflash();
     void advanceEject();
     bool isMuzzleflashVisible() const { return muzzleflashTime > 0; }
@@ -386,6 +406,216 @@ class Unit : public GameObject, public IAimTarget, public ITypeTagged, public IA
     const std::string &getHighlightText() const { return highlightText; }
 
     const std::vector<FootstepRecord> &getFootsteps() const { return footsteps; }
+
+    // [SECTION] Plain state of the actor pieces, stored and read unchanged
+    int getStopDelay() const { return stopDelay; }
+    void setStopDelay(int value) { stopDelay = value; }
+    int getFootprintColumn() const { return footprintColumn; }
+    void setFootprintColumn(int value) { footprintColumn = value; }
+    int getFootprintRow() const { return footprintRow; }
+    void setFootprintRow(int value) { footprintRow = value; }
+    bool isFootprintPainted() const { return footprintPainted; }
+    void setFootprintPainted(bool value) { footprintPainted = value; }
+    float getFootprintHeading() const { return footprintHeading; }
+    void setFootprintHeading(float value) { footprintHeading = value; }
+    bool isFootprintOverlap() const { return footprintOverlap; }
+    void setFootprintOverlap(bool value) { footprintOverlap = value; }
+    bool isLineBlockSide() const { return lineBlockSide; }
+    void setLineBlockSide(bool value) { lineBlockSide = value; }
+    float getGroundRotationRateX() const { return groundRotationRateX; }
+    void setGroundRotationRateX(float value) { groundRotationRateX = value; }
+    float getGroundRotationRateZ() const { return groundRotationRateZ; }
+    void setGroundRotationRateZ(float value) { groundRotationRateZ = value; }
+    int getLastDamageTime() const { return lastDamageTime; }
+    void setLastDamageTime(int value) { lastDamageTime = value; }
+    int getTurningSoundHandle() const { return turningSoundHandle; }
+    void setTurningSoundHandle(int value) { turningSoundHandle = value; }
+    int getTurningSoundStartTime() const { return turningSoundStartTime; }
+    void setTurningSoundStartTime(int value) { turningSoundStartTime = value; }
+    int getTurningSoundVolume() const { return turningSoundVolume; }
+    void setTurningSoundVolume(int value) { turningSoundVolume = value; }
+    int getTurningSoundFrequency() const { return turningSoundFrequency; }
+    void setTurningSoundFrequency(int value) { turningSoundFrequency = value; }
+    int getSpawnEnergy() const { return spawnEnergy; }
+    void setSpawnEnergy(int value) { spawnEnergy = value; }
+    bool isSightBonus() const { return sightBonus; }
+    void setSightBonus(bool value) { sightBonus = value; }
+    float getLastBoneAimDirection() const { return lastBoneAimDirection; }
+    void setLastBoneAimDirection(float value) { lastBoneAimDirection = value; }
+    float getBoneAimValue() const { return boneAimValue; }
+    void setBoneAimValue(float value) { boneAimValue = value; }
+    bool isMovingBackward() const { return movingBackward; }
+    void setMovingBackward(bool value) { movingBackward = value; }
+    bool isTouchBulletEnabled() const { return touchBulletEnabled; }
+    void setTouchBulletEnabled(bool value) { touchBulletEnabled = value; }
+    const Vector3 &getWantedPosition() const { return wantedPosition; }
+    void setWantedPosition(const Vector3 &value) { wantedPosition = value; }
+    Unit *getSeenEnemy() const { return seenEnemy; }
+    void setSeenEnemy(Unit *value) { seenEnemy = value; }
+    Unit *getSeenEnemyCandidate() const { return seenEnemyCandidate; }
+    void setSeenEnemyCandidate(Unit *value) { seenEnemyCandidate = value; }
+    float getSeenEnemyDistance() const { return seenEnemyDistance; }
+    void setSeenEnemyDistance(float value) { seenEnemyDistance = value; }
+    float getSeenEnemyCandidateDistance() const { return seenEnemyCandidateDistance; }
+    void setSeenEnemyCandidateDistance(float value) { seenEnemyCandidateDistance = value; }
+    bool isOnSideFloor() const { return onSideFloor; }
+    void setOnSideFloor(bool value) { onSideFloor = value; }
+    int getSpottedDelay() const { return spottedDelay; }
+    void setSpottedDelay(int value) { spottedDelay = value; }
+    int getHitMissDelay() const { return hitMissDelay; }
+    void setHitMissDelay(int value) { hitMissDelay = value; }
+    int getPointedDelay() const { return pointedDelay; }
+    void setPointedDelay(int value) { pointedDelay = value; }
+    int getHearNoiseDelay() const { return hearNoiseDelay; }
+    void setHearNoiseDelay(int value) { hearNoiseDelay = value; }
+    Unit *getHitMissByUnit() const { return hitMissByUnit; }
+    void setHitMissByUnit(Unit *value) { hitMissByUnit = value; }
+    Unit *getPointedBy() const { return pointedBy; }
+    void setPointedBy(Unit *value) { pointedBy = value; }
+    Unit *getNoiseByUnit() const { return noiseByUnit; }
+    void setNoiseByUnit(Unit *value) { noiseByUnit = value; }
+    int getIdleTime() const { return idleTime; }
+    void setIdleTime(int value) { idleTime = value; }
+    float getInterfaceAimValue() const { return interfaceAimValue; }
+    void setInterfaceAimValue(float value) { interfaceAimValue = value; }
+    AnimationSet *getAnimationSet() const { return animationSet; }
+    void setAnimationSet(AnimationSet *value) { animationSet = value; }
+    bool isGroupOrderFlag() const { return groupOrderFlag; }
+    void setGroupOrderFlag(bool value) { groupOrderFlag = value; }
+    bool isReconFlag() const { return reconFlag; }
+    void setReconFlag(bool value) { reconFlag = value; }
+    bool isFallenOnBack() const { return fallenOnBack; }
+    void setFallenOnBack(bool value) { fallenOnBack = value; }
+    float getSpread() const { return spread; }
+    void setSpread(float value) { spread = value; }
+    float getApproachDistance() const { return approachDistance; }
+    void setApproachDistance(float value) { approachDistance = value; }
+    void *getHalo() const { return halo; }
+    void setHalo(void *value) { halo = value; }
+    bool isSectorParity() const { return sectorParity; }
+    void setSectorParity(bool value) { sectorParity = value; }
+    bool isLastPathfindSuccess() const { return lastPathfindSuccess; }
+    void setLastPathfindSuccess(bool value) { lastPathfindSuccess = value; }
+    int getJumpCounter() const { return jumpCounter; }
+    void setJumpCounter(int value) { jumpCounter = value; }
+    int getJumpLength() const { return jumpLength; }
+    void setJumpLength(int value) { jumpLength = value; }
+    int getTurningTicks() const { return turningTicks; }
+    void setTurningTicks(int value) { turningTicks = value; }
+    int getDeathBleedCountdown() const { return deathBleedCountdown; }
+    void setDeathBleedCountdown(int value) { deathBleedCountdown = value; }
+    bool isAniPlaying() const { return aniPlaying; }
+    void setAniPlaying(bool value) { aniPlaying = value; }
+    bool isBurstFlag() const { return burstFlag; }
+    void setBurstFlag(bool value) { burstFlag = value; }
+    float getTwist() const { return twist; }
+    void setTwist(float value) { twist = value; }
+    float getTwistLimit() const { return twistLimit; }
+    void setTwistLimit(float value) { twistLimit = value; }
+    int getJumpAnimation() const { return jumpAnimation; }
+    void setJumpAnimation(int value) { jumpAnimation = value; }
+    int getJumpNotAllowedTime() const { return jumpNotAllowedTime; }
+    void setJumpNotAllowedTime(int value) { jumpNotAllowedTime = value; }
+    int getPendingAction() const { return pendingAction; }
+    void setPendingAction(int value) { pendingAction = value; }
+    bool isGhost() const { return ghost; }
+    void setGhost(bool value) { ghost = value; }
+    int getGhostSource() const { return ghostSource; }
+    void setGhostSource(int value) { ghostSource = value; }
+    int getForcedIdleAnimation() const { return forcedIdleAnimation; }
+    void setForcedIdleAnimation(int value) { forcedIdleAnimation = value; }
+    bool isSingleReloadActive() const { return singleReloadActive; }
+    void setSingleReloadActive(bool value) { singleReloadActive = value; }
+    bool isAIDisableRangeEnabled() const { return aiDisableRangeEnabled; }
+    void setAIDisableRangeEnabled(bool value) { aiDisableRangeEnabled = value; }
+    float getForcedLightRenderVisibility() const { return forcedLightRenderVisibility; }
+    void setForcedLightRenderVisibility(float value) { forcedLightRenderVisibility = value; }
+    bool isForcedLightRenderVisibilityOn() const { return forcedLightRenderVisibilityOn; }
+    void setForcedLightRenderVisibilityOn(bool value) { forcedLightRenderVisibilityOn = value; }
+    bool isCollisionCheck() const { return collisionCheck; }
+    void setCollisionCheck(bool value) { collisionCheck = value; }
+    bool isObstacleEnabled() const { return obstacleEnabled; }
+    void setObstacleEnabled(bool value) { obstacleEnabled = value; }
+    float getAreaRange() const { return areaRange; }
+    void setAreaRange(float value) { areaRange = value; }
+    int getAreaValue() const { return areaValue; }
+    void setAreaValue(int value) { areaValue = value; }
+    const Vector3 &getAreaCenter() const { return areaCenter; }
+    void setAreaCenter(const Vector3 &value) { areaCenter = value; }
+    bool isFollowPlayer() const { return followPlayer; }
+    void setFollowPlayer(bool value) { followPlayer = value; }
+    int getContinuousFireTicks() const { return continuousFireTicks; }
+    void setContinuousFireTicks(int value) { continuousFireTicks = value; }
+    int getOnFire() const { return onFire; }
+    void setOnFire(int value) { onFire = value; }
+    bool isAliveMark() const { return aliveMark; }
+    void setAliveMark(bool value) { aliveMark = value; }
+    int getSweepDirection() const { return sweepDirection; }
+    void setSweepDirection(int value) { sweepDirection = value; }
+    bool isDiedByPoison() const { return diedByPoison; }
+    void setDiedByPoison(bool value) { diedByPoison = value; }
+    bool isAnimationFlag() const { return animationFlag; }
+    void setAnimationFlag(bool value) { animationFlag = value; }
+    bool isRushing() const { return rushing; }
+    void setRushing(bool value) { rushing = value; }
+    int getHighlightValue() const { return highlightValue; }
+    void setHighlightValue(int value) { highlightValue = value; }
+    int getCorpseTime() const { return corpseTime; }
+    void setCorpseTime(int value) { corpseTime = value; }
+    int getHitReactionTime() const { return hitReactionTime; }
+    void setHitReactionTime(int value) { hitReactionTime = value; }
+    int getDestroyedTime() const { return destroyedTime; }
+    void setDestroyedTime(int value) { destroyedTime = value; }
+    bool isSpottable() const { return spottable; }
+    void setSpottable(bool value) { spottable = value; }
+    bool isFireLatch() const { return fireLatch; }
+    void setFireLatch(bool value) { fireLatch = value; }
+    int getClickTimer() const { return clickTimer; }
+    void setClickTimer(int value) { clickTimer = value; }
+    int getTicksSinceMuzzleflash() const { return ticksSinceMuzzleflash; }
+    void setTicksSinceMuzzleflash(int value) { ticksSinceMuzzleflash = value; }
+    int getHitDamageValue() const { return hitDamageValue; }
+    void setHitDamageValue(int value) { hitDamageValue = value; }
+    int getTurnDirection() const { return turnDirection; }
+    void setTurnDirection(int value) { turnDirection = value; }
+    int getAISleepTicks() const { return aiSleepTicks; }
+    void setAISleepTicks(int value) { aiSleepTicks = value; }
+    bool isAIAwake() const { return aiAwake; }
+    void setAIAwake(bool value) { aiAwake = value; }
+    bool isSideways() const { return sideways; }
+    void setSideways(bool value) { sideways = value; }
+    float getSideGravityX() const { return sideGravityX; }
+    void setSideGravityX(float value) { sideGravityX = value; }
+    float getSideGravityZ() const { return sideGravityZ; }
+    void setSideGravityZ(float value) { sideGravityZ = value; }
+    float getSideVelocityMax() const { return sideVelocityMax; }
+    void setSideVelocityMax(float value) { sideVelocityMax = value; }
+    const Vector3 &getSpeedSamplePosition() const { return speedSamplePosition; }
+    void setSpeedSamplePosition(const Vector3 &value) { speedSamplePosition = value; }
+    bool isFloorContact() const { return floorContact; }
+    void setFloorContact(bool value) { floorContact = value; }
+    bool isLedgeContact() const { return ledgeContact; }
+    void setLedgeContact(bool value) { ledgeContact = value; }
+    bool isPhysicsFeedback() const { return physicsFeedback; }
+    void setPhysicsFeedback(bool value) { physicsFeedback = value; }
+    float getPhysicsDifference() const { return physicsDifference; }
+    void setPhysicsDifference(float value) { physicsDifference = value; }
+    bool isLockedToPhysicsObject() const { return lockedToPhysicsObject; }
+    void setLockedToPhysicsObject(bool value) { lockedToPhysicsObject = value; }
+    float getVisualOffsetScale() const { return visualOffsetScale; }
+    void setVisualOffsetScale(float value) { visualOffsetScale = value; }
+    float getTimeFactor() const { return timeFactor; }
+    void setTimeFactor(float value) { timeFactor = value; }
+    Unit *getLockedUnit() const { return lockedUnit; }
+    void setLockedUnit(Unit *value) { lockedUnit = value; }
+    float getLaunchCharge() const { return launchCharge; }
+    void setLaunchCharge(float value) { launchCharge = value; }
+    bool isLaunchFire() const { return launchFire; }
+    void setLaunchFire(bool value) { launchFire = value; }
+    bool isShielded() const { return shielded; }
+    void setShielded(bool value) { shielded = value; }
+    const std::string &getVisualText() const { return visualText; }
+    void setVisualText(const std::string &value) { visualText = value; }
 
   private:
     static const TypeTag typeTag;
@@ -580,6 +810,17 @@ class Unit : public GameObject, public IAimTarget, public ITypeTagged, public IA
     bool rushing = false;
     PartType *periodicDamageBullet = nullptr;
     int periodicDamageInterval = 0, periodicDamageHits = 0;
+    // The last shot, for the animation recorder.
+    struct AniRecordFire
+    {
+        bool fired = false;
+        Vector3 origin;
+        void *pointer = nullptr;
+        int first = 0, second = 0;
+    };
+    AniRecordFire aniRecordFire;
+    int aniRecordBlendAnimation = 0;
+    bool aniRecordEndBlend = false;
     int highlightValue = -1;
     std::string highlightText;
     int corpseTime = 0;
@@ -596,6 +837,8 @@ class Unit : public GameObject, public IAimTarget, public ITypeTagged, public IA
     bool aiAwake = true;
     bool sideways = false;
     float sideGravityX = 0.0f, sideGravityZ = 0.0f, sideVelocityMax = 0.0f;
+    Vector3 speedSamplePosition;
+    bool floorContact = false, ledgeContact = false;
     int everyCounter = 0;
     bool physicsFeedback = true;
     float physicsDifference = 0.0f;
@@ -611,6 +854,7 @@ class Unit : public GameObject, public IAimTarget, public ITypeTagged, public IA
     int savedSpeed = -1;
     float launchCharge = 0.0f;
     bool launchFire = false;
+    std::string visualText;
     bool shielded = false;
     mutable std::string debugText;
 };

@@ -24,7 +24,8 @@ bool UnitInventory::giveUnitItem(IUnitInventoryHost &game, Unit *unit, const cha
     const int id = solveItemId(game, name);
     if (id < 0)
     {
-        Logger::getInstance()->error("UnitInventory::giveUnitItem - giveUnitItem item by given name not found.");
+        Logger::getInstance()->error(
+            "UnitInventory::giveUnitItem - giveUnitItem item by given name not found.");
         return false;
     }
     const int slot = unit->getItemNumberByTypeId(id);
@@ -191,7 +192,8 @@ void UnitInventory::setUnitItemCount(IUnitInventoryHost &game, Unit *unit, const
             return;
         removeUnitItem(game, unit, name);
     }
-    Logger::getInstance()->error("UnitInventory::setUnitItemCount - Failed to set proper item count (internal error).");
+    Logger::getInstance()->error(
+        "UnitInventory::setUnitItemCount - Failed to set proper item count (internal error).");
 }
 
 } // namespace game

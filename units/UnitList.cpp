@@ -217,12 +217,15 @@ std::vector<Unit *> UnitList::queryArea(const Vector3 &p, float range) const
     std::vector<Unit *> found;
     if (!tree)
         return found;
-    tree->visitNear(p, range, [&](UnitQuadtree::Entry *entry) {
-        Unit *unit = entry->payload;
-        const Vector3 d = unit->getPosition() - p;
-        if (unit->getTreeRecord() == nullptr || unit->getTreeRadius() + range >= d.getLengthSquared())
-            found.push_back(unit);
-    });
+    tree->visitNear(p, range,
+                    [&](UnitQuadtree::Entry *entry)
+                    {
+                        Unit *unit = entry->payload;
+                        const Vector3 d = unit->getPosition() - p;
+                        if (unit->getTreeRecord() == nullptr ||
+                            unit->getTreeRadius() + range >= d.getLengthSquared())
+                            found.push_back(unit);
+                    });
     return found;
 }
 
@@ -317,8 +320,8 @@ Vector3 UnitList::getTrackableUnifiedHandleObjectVelocity(UnifiedHandle handle) 
     return unit != nullptr ? unit->getVelocity() : Vector3();
 }
 
-std::vector<UnifiedHandle> UnitList::getTrackableUnifiedHandleObjectsFromArea(const Vector3 &position, float range,
-                                                                              int typeMask) const
+std::vector<UnifiedHandle> UnitList::getTrackableUnifiedHandleObjectsFromArea(const Vector3 &position,
+                                                                              float range, int typeMask) const
 {
     std::vector<UnifiedHandle> handles;
     if (typeMask != TRACKABLE_BURNABLE)

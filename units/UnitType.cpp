@@ -36,12 +36,13 @@ std::vector<UnitType *> allTypes;
 UnitActor *unitActors[2] = {nullptr, nullptr};
 
 const char *const goreTypeNames[UNIT_GORE_TYPES] = {
-    "reserved", "slice", "partial_slice", "explode", "partial_explode", "melt", "burn",
-    "grind",    "electrified", "fall", "partial_fall", "squish", "punch"};
+    "reserved", "slice",       "partial_slice", "explode",      "partial_explode", "melt", "burn",
+    "grind",    "electrified", "fall",          "partial_fall", "squish",          "punch"};
 
 const char *const walkOnMaterialNames[UNIT_WALK_ON_MATERIALS] = {
-    "sand",  "rock",   "concrete", "metal_hard",  "metal_tin",    "wood",      "glass",       "plastic",
-    "leaves", "liquid", "metal_grate", "soil", "grass", "snow_shallow", "snow_deep", "_reserved_15"};
+    "sand",  "rock",         "concrete",  "metal_hard",  "metal_tin",   "wood",
+    "glass", "plastic",      "leaves",    "liquid",      "metal_grate", "soil",
+    "grass", "snow_shallow", "snow_deep", "_reserved_15"};
 
 } // namespace
 
@@ -161,7 +162,8 @@ const BoolKey boolKeys[] = {UNIT_TYPE_BOOL_KEYS(UNIT_TYPE_VALUE_ENTRY)};
 template <typename Table> const auto *findKey(const Table &table, const char *key)
 {
     using Entry = std::remove_reference_t<decltype(table[0])>;
-    static const std::unordered_map<std::string_view, Entry *> index = [&table] {
+    static const std::unordered_map<std::string_view, Entry *> index = [&table]
+    {
         std::unordered_map<std::string_view, Entry *> map;
         for (Entry &entry : table)
             map.emplace(entry.key, &entry);
@@ -591,8 +593,8 @@ void createUnitTypes()
     }
     using namespace norquell::filesystem;
     std::vector<std::string> files;
-    getAllFiles(*FilePackageManager::getInstance().getFileList("Data/Units", "*.kru", true), "Data/Units", files,
-                true, true);
+    getAllFiles(*FilePackageManager::getInstance().getFileList("Data/Units", "*.kru", true), "Data/Units",
+                files, true, true);
     for (const std::string &name : files)
         parser.loadPartTypes(name.c_str());
     log->debug("createUnitTypes - Time used to parse units follows (msec):");

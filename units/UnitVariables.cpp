@@ -70,7 +70,8 @@ int UnitVariables::getVariableNumberByName(const char *name)
         for (int i = 0; i < UNIT_VARIABLES; i++)
             if (names[i] && *names[i] == name)
                 return i;
-    Logger::getInstance()->warning("UnitVariabled::getVariableNumberByName - Requested unit variable name unknown.");
+    Logger::getInstance()->warning(
+        "UnitVariabled::getVariableNumberByName - Requested unit variable name unknown.");
     return -1;
 }
 

@@ -77,9 +77,9 @@ int Unit::getWeaponArray(Part **array, int capacity, Part *part, int index)
         Logger::getInstance()->error("Unit::getWeaponArray - Null weaponArray given.");
         return 0;
     }
-    return collectParts(array, capacity, part, index, isWeaponPart, [] {
-        Logger::getInstance()->warning("Unit::getWeaponArray - Unit has too many weapon parts.");
-    });
+    return collectParts(
+        array, capacity, part, index, isWeaponPart,
+        [] { Logger::getInstance()->warning("Unit::getWeaponArray - Unit has too many weapon parts."); });
 }
 
 int Unit::getAmmoArray(Part **array, int capacity, Part *part, int index)
@@ -216,34 +216,36 @@ void Unit::returnAmmoToParts()
 {
     const int weapId = partTypeIdFromString("Weap");
     const int ammoId = partTypeIdFromString("Ammo");
-    walkPartsBreadthFirst([&](Part *part) {
-        AmmoPart *ammo = asAmmoPart(part);
-        PartType *type = part->getType();
-        if (ammo == nullptr || type == nullptr)
-            return true;
-        const PartType *wanted = nullptr;
-        if (type->isInheritedFrom(weapId))
+    walkPartsBreadthFirst(
+        [&](Part *part)
         {
-            if (const Weapon *weapon = dynamic_cast<const Weapon *>(type))
-                wanted = weapon->getAmmoType();
-        }
-        else if (type->isInheritedFrom(ammoId))
-            wanted = type;
-        if (wanted == nullptr)
-            return true;
-        for (int i = 0; i < UNIT_MAX_AMMOS; i++)
-            if (ammoType[i] == wanted && ammoAmount[i] > 0)
+            AmmoPart *ammo = asAmmoPart(part);
+            PartType *type = part->getType();
+            if (ammo == nullptr || type == nullptr)
+                return true;
+            const PartType *wanted = nullptr;
+            if (type->isInheritedFrom(weapId))
             {
-                const int amount = std::min(ammo->getMaxAmount() - ammo->getAmount(), ammoAmount[i]);
-                if (amount > 0)
-                {
-                    ammoAmount[i] -= amount;
-                    ammo->setAmount(ammo->getAmount() + amount);
-                }
-                break;
+                if (const Weapon *weapon = dynamic_cast<const Weapon *>(type))
+                    wanted = weapon->getAmmoType();
             }
-        return true;
-    });
+            else if (type->isInheritedFrom(ammoId))
+                wanted = type;
+            if (wanted == nullptr)
+                return true;
+            for (int i = 0; i < UNIT_MAX_AMMOS; i++)
+                if (ammoType[i] == wanted && ammoAmount[i] > 0)
+                {
+                    const int amount = std::min(ammo->getMaxAmount() - ammo->getAmount(), ammoAmount[i]);
+                    if (amount > 0)
+                    {
+                        ammoAmount[i] -= amount;
+                        ammo->setAmount(ammo->getAmount() + amount);
+                    }
+                    break;
+                }
+            return true;
+        });
 }
 
 // [SECTION] Firing and reloading
@@ -327,7 +329,8 @@ bool Unit::reloadWeapon(int slot, bool instant)
     }
     weaponReloadDelay[slot] = weapon->getClipReloadTime();
     const Weapon *attached = weapon->getAttachedWeaponType();
-    if (attached != nullptr && weapon->getIndependentFireDelay() != 2 && attached->getIndependentFireDelay() != 1)
+    if (attached != nullptr && weapon->getIndependentFireDelay() != 2 &&
+        attached->getIndependentFireDelay() != 1)
         for (int k = 0; k < UNIT_MAX_WEAPONS; k++)
             if (weaponType[k] != nullptr && weaponType[k]->getPartTypeId() == attached->getPartTypeId() &&
                 weaponReloadDelay[k] < weaponReloadDelay[slot])
@@ -506,7 +509,8 @@ int Unit::getWeaponByWeaponType(int partTypeId) const
 bool Unit::hasWeaponReadyToFire() const
 {
     for (int k = 0; k < UNIT_MAX_WEAPONS; k++)
-        if (weaponType[k] != nullptr && weaponWaitDelay[k] == 0 && weaponReloadDelay[k] == 0 && weaponActive[k])
+        if (weaponType[k] != nullptr && weaponWaitDelay[k] == 0 && weaponReloadDelay[k] == 0 &&
+            weaponActive[k])
             return true;
     return false;
 }

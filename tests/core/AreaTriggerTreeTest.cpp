@@ -59,7 +59,7 @@ TEST(AreaTriggerTree, ClipsAndTheCentreLine)
         int clip;
         bool inside;
     } cases[] = {
-        {0.0f, 4, true},  {0.0f, 8, true}, {0.0f, 0, true}, {1.0f, 4, true},  {1.0f, 8, false},
+        {0.0f, 4, true},  {0.0f, 8, true},   {0.0f, 0, true},   {1.0f, 4, true},   {1.0f, 8, false},
         {-1.0f, 8, true}, {-1.0f, 4, false}, {-1.0f, 12, true}, {3.1f, 12, false},
     };
     for (const Case &c : cases)

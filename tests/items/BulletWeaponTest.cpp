@@ -10,7 +10,8 @@ using namespace game;
 
 TEST_F(PartTypesFixture, BulletKeysAsTableOfCases)
 {
-    load("Data/Parts/b.krp", "part : Bull\n{\ntype = Bull\nid = B_Other\n}\npart : Weap\n{\ntype = Weap\nid = W_Some\n}\n");
+    load("Data/Parts/b.krp",
+         "part : Bull\n{\ntype = Bull\nid = B_Other\n}\npart : Weap\n{\ntype = Weap\nid = W_Some\n}\n");
     struct Case
     {
         const char *level;
@@ -31,7 +32,8 @@ TEST_F(PartTypesFixture, BulletKeysAsTableOfCases)
          [](const Bullet &b) { return float(b.getValues().proximityCheckRate); }, 8},
         {nullptr, "proximitydroplifetimeticks", "0", false,
          [](const Bullet &b) { return float(b.getValues().proximityDropLifeTime); }, 1},
-        {nullptr, "fluidpushradius", "-2", false, [](const Bullet &b) { return b.getValues().fluidPushRadius; }, 0},
+        {nullptr, "fluidpushradius", "-2", false,
+         [](const Bullet &b) { return b.getValues().fluidPushRadius; }, 0},
         {nullptr, "hitbyprojectilebullet", "B_Self", false,
          [](const Bullet &b) { return b.getHitByProjectileBullet() == nullptr ? 1.0f : 0.0f; }, 1},
         {nullptr, "hitbyprojectilebullet", "W_Some", false,
@@ -47,10 +49,11 @@ TEST_F(PartTypesFixture, BulletKeysAsTableOfCases)
          [](const Bullet &b) { return b.getDelayedHitProjectileBullet() == nullptr ? 1.0f : 0.0f; }, 1},
         {"hit", "physicsimpulseradius", "-1", false,
          [](const Bullet &b) { return b.getValues().physicsImpulse ? 1.0f : 0.0f; }, 1},
-        {"hit", "terrainholetype", "cube", false, [](const Bullet &b) { return float(b.getValues().terrainHoleType); },
-         0},
+        {"hit", "terrainholetype", "cube", false,
+         [](const Bullet &b) { return float(b.getValues().terrainHoleType); }, 0},
         {"hit", "velocity", "67", false, [](const Bullet &b) { return b.getVelocity(); }, 0},
-        {"chain", "hitsound", "bang.wav", false, [](const Bullet &b) { return float(b.getHitSoundAmount(1)); }, 0},
+        {"chain", "hitsound", "bang.wav", false,
+         [](const Bullet &b) { return float(b.getHitSoundAmount(1)); }, 0},
     };
     for (const Case &c : cases)
     {
@@ -65,11 +68,12 @@ TEST_F(PartTypesFixture, BulletKeysAsTableOfCases)
 
 TEST_F(PartTypesFixture, BulletChainsAndMaterialFallback)
 {
-    load("Data/Parts/chains.krp", "part : Bull\n{\ntype = Bull\nid = B_Hit\n}\n"
-                                  "part : Bull\n{\ntype = Bull\nid = B_Main\nchain\n{\nhittype = terrainobject\n"
-                                  "hitbullet = B_Hit\nhitsound = a.wav\nhitsound2 = b.wav\nhitsound9 = c.wav\n"
-                                  "hitsoundrange = 12\n}\nchain\n{\nhittype = unit\nhitbullet = B_Main\n"
-                                  "hitsoundpriority = high\n}\n}\n");
+    load("Data/Parts/chains.krp",
+         "part : Bull\n{\ntype = Bull\nid = B_Hit\n}\n"
+         "part : Bull\n{\ntype = Bull\nid = B_Main\nchain\n{\nhittype = terrainobject\n"
+         "hitbullet = B_Hit\nhitsound = a.wav\nhitsound2 = b.wav\nhitsound9 = c.wav\n"
+         "hitsoundrange = 12\n}\nchain\n{\nhittype = unit\nhitbullet = B_Main\n"
+         "hitsoundpriority = high\n}\n}\n");
     Bullet *main = dynamic_cast<Bullet *>(type("B_Main"));
     ASSERT_NE(main, nullptr);
     const int wood = bulletHitTypeByName("material_wood");
@@ -88,7 +92,8 @@ TEST_F(PartTypesFixture, BulletChainsAndMaterialFallback)
 
 TEST_F(PartTypesFixture, WeaponKeysAsTableOfCases)
 {
-    load("Data/Parts/w.krp", "part : Bull\n{\ntype = Bull\nid = B_Shot\n}\npart : Ammo\n{\ntype = Ammo\nid = A_Shot\namount = 8\n}\n");
+    load("Data/Parts/w.krp", "part : Bull\n{\ntype = Bull\nid = B_Shot\n}\npart : Ammo\n{\ntype = Ammo\nid = "
+                             "A_Shot\namount = 8\n}\n");
     struct Case
     {
         const char *key;
@@ -105,15 +110,22 @@ TEST_F(PartTypesFixture, WeaponKeysAsTableOfCases)
         {"walkstopatphase", "3", false, [](const Weapon &w) { return float(w.getWalkStopAtPhase()); }, 0},
         {"walkstopatphase", "2", true, [](const Weapon &w) { return float(w.getWalkStopAtPhase()); }, 2},
         {"range", "12.5", true, [](const Weapon &w) { return w.getProjectileRange(); }, 12.5f},
-        {"launchspeedmultiplier", "0.5", false, [](const Weapon &w) { return w.getLaunchSpeedMultiplier(); }, -0.5f},
-        {"launchspeedmultiplier", "0.5", false, [](const Weapon &w) { return w.isLaunchSpeedSet() ? 1.0f : 0.0f; }, 1},
-        {"independentfiredelay", "2", true, [](const Weapon &w) { return float(w.getIndependentFireDelay()); }, 2},
+        {"launchspeedmultiplier", "0.5", false, [](const Weapon &w) { return w.getLaunchSpeedMultiplier(); },
+         -0.5f},
+        {"launchspeedmultiplier", "0.5", false,
+         [](const Weapon &w) { return w.isLaunchSpeedSet() ? 1.0f : 0.0f; }, 1},
+        {"independentfiredelay", "2", true,
+         [](const Weapon &w) { return float(w.getIndependentFireDelay()); }, 2},
         {"kickback", "5", true, [](const Weapon &w) { return float(w.getValues().kickback); }, 1},
         {"heavyweapon", "2", true, [](const Weapon &w) { return w.isHeavyWeapon() ? 1.0f : 0.0f; }, 0},
-        {"bullettype", "A_Shot", false, [](const Weapon &w) { return w.getBulletType() == nullptr ? 1.0f : 0.0f; }, 1},
-        {"bullettype", "B_Shot", true, [](const Weapon &w) { return w.getBulletType() != nullptr ? 1.0f : 0.0f; }, 1},
-        {"ammotype", "B_Shot", false, [](const Weapon &w) { return w.getAmmoType() == nullptr ? 1.0f : 0.0f; }, 1},
-        {"aimenddelay", "5", true, [](const Weapon &w) { return float(w.getValues().criticalHitDamageMax); }, 100},
+        {"bullettype", "A_Shot", false,
+         [](const Weapon &w) { return w.getBulletType() == nullptr ? 1.0f : 0.0f; }, 1},
+        {"bullettype", "B_Shot", true,
+         [](const Weapon &w) { return w.getBulletType() != nullptr ? 1.0f : 0.0f; }, 1},
+        {"ammotype", "B_Shot", false,
+         [](const Weapon &w) { return w.getAmmoType() == nullptr ? 1.0f : 0.0f; }, 1},
+        {"aimenddelay", "5", true, [](const Weapon &w) { return float(w.getValues().criticalHitDamageMax); },
+         100},
     };
     for (const Case &c : cases)
     {

@@ -129,9 +129,8 @@ TEST_F(PartTypesFixture, BaseTypesAndTheirInheritance)
         const char *base;
         bool inherited;
     } cases[] = {
-        {"Ammo", "Ammo", false}, {"Ammo", "Pack", true}, {"Powe", "Pack", true},
-        {"Dire", "Weap", false}, {"Dire", "Tool", true}, {"Weap", "Tool", true},
-        {"Bull", "Tool", false},
+        {"Ammo", "Ammo", false}, {"Ammo", "Pack", true}, {"Powe", "Pack", true},  {"Dire", "Weap", false},
+        {"Dire", "Tool", true},  {"Weap", "Tool", true}, {"Bull", "Tool", false},
     };
     for (const Case &c : cases)
     {
@@ -265,7 +264,8 @@ TEST_F(PartTypesFixture, BrokenFileLoadsWhatItCanAndLogsEachFaultOnce)
     const std::string text = "part : Tool\n{\nid = T_Good\nprice = 5\n}\n"
                              "part : Nope\n{\nprice = 7\nsub\n{\n}\n}\n"
                              "part : Tool\n{\nid = T_Keys\nmaxdamage = many\n" +
-                             longLine + " = 1\nkeywithoutequals\nprice = 2\n}\n}\n" + "part : Tool\n{\nid = T_Open\n";
+                             longLine + " = 1\nkeywithoutequals\nprice = 2\n}\n}\n" +
+                             "part : Tool\n{\nid = T_Open\n";
     load("Data/Parts/broken.krp", text);
     EXPECT_EQ(type("T_Good")->getPrice(), 5);
     ASSERT_NE(type("T_Keys"), nullptr);

@@ -1,9 +1,9 @@
 // The unit list: ids from one counter, owner lists, lookups, the quadtree
 // and its area query, and the tracker's questions.
+#include "units/UnitList.h"
 #include "core/LinkedList.h"
 #include "tests/items/PartTestSupport.h"
 #include "units/Unit.h"
-#include "units/UnitList.h"
 #include "units/UnitType.h"
 
 #include <vector>
@@ -144,11 +144,13 @@ TEST(UnitListTracker, AnswersByHandleAndOnlyBurnableAreas)
     const Quaternion turn = list.getTrackableUnifiedHandleObjectRotation(id);
     EXPECT_NEAR(std::fabs(turn.w), std::cos(3.1415927f / 4.0f), 0.0001f);
     EXPECT_TRUE(list.getTrackableUnifiedHandleObjectsFromArea(Vector3(), 10, 3).empty());
-    EXPECT_TRUE(log.contains("UnitList::getTrackableUnifiedHandleObjectsFromArea - Only burnable type supported."));
+    EXPECT_TRUE(
+        log.contains("UnitList::getTrackableUnifiedHandleObjectsFromArea - Only burnable type supported."));
     ArmorUnitType burnable;
     burnable.getValues().trackabletypemask = 1;
     unit.setUnitType(&burnable);
-    const std::vector<UnifiedHandle> handles = list.getTrackableUnifiedHandleObjectsFromArea(Vector3(), 10, 1);
+    const std::vector<UnifiedHandle> handles =
+        list.getTrackableUnifiedHandleObjectsFromArea(Vector3(), 10, 1);
     ASSERT_EQ(handles.size(), 1u);
     EXPECT_EQ(handles[0], id);
     list.removeUnit(&unit);

@@ -99,14 +99,16 @@ TEST(UnitVariableTable, NamesNumbersAndCustomValues)
     ArmorUnit unit(0);
     // Without the definitions file: by number works, by name does not.
     UnitVariables::init();
-    EXPECT_TRUE(log.contains("UnitVariables::init - Could not read definitions file, unit variables may not work."));
+    EXPECT_TRUE(
+        log.contains("UnitVariables::init - Could not read definitions file, unit variables may not work."));
     EXPECT_EQ(UnitVariables::getVariableNumberByName("health"), -1);
     unit.setVariable(63, 5);
     EXPECT_EQ(unit.getVariable(63), 5);
     unit.setVariable(64, 1);
     EXPECT_TRUE(log.contains("Unit::setVariable - Variable number out of range."));
 
-    serveFiles({{"Data/Units/unitvariables.txt", "0 = alarm\n64 = big\n-1 = small\n7 = twin\n9 = twin\n8\n"}});
+    serveFiles(
+        {{"Data/Units/unitvariables.txt", "0 = alarm\n64 = big\n-1 = small\n7 = twin\n9 = twin\n8\n"}});
     UnitVariables::init();
     EXPECT_EQ(log.count("UnitVariables::init - Unit variable number out of range."), 2);
     EXPECT_EQ(UnitVariables::getVariableNumberByName("twin"), 7);

@@ -1,10 +1,10 @@
 // The unit: new-unit defaults, clamps, paths, fades, hits, the part tree
 // sums and the armour rating, position history, slowdown and target lock.
+#include "units/Unit.h"
 #include "items/Part.h"
 #include "items/PartType.h"
 #include "terrain/Path.h"
 #include "tests/items/PartTestSupport.h"
-#include "units/Unit.h"
 #include "units/UnitType.h"
 
 #include <functional>
@@ -58,15 +58,20 @@ TEST(UnitClamps, SettersClampAsTableOfCases)
         int value;
         int expected;
     } cases[] = {
-        {"hp above max", [](Unit &u, int v) { u.setHP(v); }, [](const Unit &u) { return u.getHP(); }, 500, 100},
+        {"hp above max", [](Unit &u, int v) { u.setHP(v); }, [](const Unit &u) { return u.getHP(); }, 500,
+         100},
         {"hp below max", [](Unit &u, int v) { u.setHP(v); }, [](const Unit &u) { return u.getHP(); }, -5, -5},
-        {"heat above", [](Unit &u, int v) { u.setHeat(v); }, [](const Unit &u) { return u.getHeat(); }, 999, 0},
-        {"heat below", [](Unit &u, int v) { u.setHeat(v); }, [](const Unit &u) { return u.getHeat(); }, -4, 0},
+        {"heat above", [](Unit &u, int v) { u.setHeat(v); }, [](const Unit &u) { return u.getHeat(); }, 999,
+         0},
+        {"heat below", [](Unit &u, int v) { u.setHeat(v); }, [](const Unit &u) { return u.getHeat(); }, -4,
+         0},
         {"energy", [](Unit &u, int v) { u.setEnergy(v); }, [](const Unit &u) { return u.getEnergy(); }, 7, 0},
-        {"armor above", [](Unit &u, int v) { u.setArmor(v); }, [](const Unit &u) { return u.getArmor(); }, 250, 100},
-        {"armor below", [](Unit &u, int v) { u.setArmor(v); }, [](const Unit &u) { return u.getArmor(); }, -1, 0},
-        {"armor class", [](Unit &u, int v) { u.setArmorClass(v); }, [](const Unit &u) { return u.getArmorClass(); },
-         -2, 0},
+        {"armor above", [](Unit &u, int v) { u.setArmor(v); }, [](const Unit &u) { return u.getArmor(); },
+         250, 100},
+        {"armor below", [](Unit &u, int v) { u.setArmor(v); }, [](const Unit &u) { return u.getArmor(); }, -1,
+         0},
+        {"armor class", [](Unit &u, int v) { u.setArmorClass(v); },
+         [](const Unit &u) { return u.getArmorClass(); }, -2, 0},
         {"armor class above", [](Unit &u, int v) { u.setArmorClass(v); },
          [](const Unit &u) { return u.getArmorClass(); }, 9, 3},
     };
@@ -165,11 +170,12 @@ TEST(UnitTargetLock, LevelGrowsOnHitsAndDecaysAfterward)
 
 TEST_F(PartTypesFixture, PartTreeSumsAndArmourRating)
 {
-    load("Data/Parts/tree.krp", "part : Tors\n{\nid = T_Body\nweight = 10\narmorrating = 40\nmaxdamage = 100\n"
-                                "stealtheffect = -5\nmaxheat = 3\n}\n"
-                                "part : Arm\n{\nid = T_Plate\nweight = 5\narmorrating = 20\nmaxdamage = 0\n}\n"
-                                "part : Reac\n{\ntype = Reac\nid = R_Core\nenergyamount = 50\n}\n"
-                                "part : Powe\n{\ntype = Powe\nid = P_Cell\namount = 7\n}\n");
+    load("Data/Parts/tree.krp",
+         "part : Tors\n{\nid = T_Body\nweight = 10\narmorrating = 40\nmaxdamage = 100\n"
+         "stealtheffect = -5\nmaxheat = 3\n}\n"
+         "part : Arm\n{\nid = T_Plate\nweight = 5\narmorrating = 20\nmaxdamage = 0\n}\n"
+         "part : Reac\n{\ntype = Reac\nid = R_Core\nenergyamount = 50\n}\n"
+         "part : Powe\n{\ntype = Powe\nid = P_Cell\namount = 7\n}\n");
     ArmorUnitType unitType;
     unitType.setData("energy", "100");
     unitType.setData("maxheat", "20");

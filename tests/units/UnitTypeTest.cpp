@@ -1,10 +1,10 @@
 // Unit types: the key tables, ids and the type list, the special keys, the
 // unit list file and the ".kru" reader.
+#include "units/UnitType.h"
 #include "core/LinkedList.h"
 #include "items/Bullet.h"
 #include "tests/items/PartTestSupport.h"
 #include "units/Unit.h"
-#include "units/UnitType.h"
 
 #include <functional>
 
@@ -24,7 +24,8 @@ class UnitTypesFixture : public PartTypesFixture
 };
 
 // A part file with the bullets the unit file names, imported by it.
-const char *const BULLETS = "part : Bull\n{\ntype = Bull\nid = B_Boom\n}\npart : Weap\n{\ntype = Weap\nid = W_NotB\n}\n";
+const char *const BULLETS =
+    "part : Bull\n{\ntype = Bull\nid = B_Boom\n}\npart : Weap\n{\ntype = Weap\nid = W_NotB\n}\n";
 
 const char *const UNIT_FILE = R"(import "Data/Units/bullets.krp"
 // a fixture unit of every key family
@@ -78,19 +79,23 @@ TEST_F(UnitTypesFixture, PlainKeyDefaultsAndFormsAsTableOfCases)
         {"hp", "many", true, [](const UnitTypeValues &v) { return float(v.hp); }, 100, 0},
         {"visionfov", "90", true, [](const UnitTypeValues &v) { return float(v.visionfov); }, 360, 90},
         {"targetlosetime", "3", true, [](const UnitTypeValues &v) { return float(v.targetlosetime); }, 8, 3},
-        {"aimheightstanding", "2.25", true, [](const UnitTypeValues &v) { return v.aimheightstanding; }, 1.7f, 2.25f},
-        {"criticalhitpercent", "5", true, [](const UnitTypeValues &v) { return v.criticalhitpercent; }, -1, 5},
-        {"backdamagefactor", "0.5", true, [](const UnitTypeValues &v) { return v.backdamagefactor; }, 2, 0.5f},
+        {"aimheightstanding", "2.25", true, [](const UnitTypeValues &v) { return v.aimheightstanding; }, 1.7f,
+         2.25f},
+        {"criticalhitpercent", "5", true, [](const UnitTypeValues &v) { return v.criticalhitpercent; }, -1,
+         5},
+        {"backdamagefactor", "0.5", true, [](const UnitTypeValues &v) { return v.backdamagefactor; }, 2,
+         0.5f},
         {"sticky", "2", false, [](const UnitTypeValues &v) { return float(v.sticky); }, 1, 1},
         {"sticky", "0", true, [](const UnitTypeValues &v) { return float(v.sticky); }, 1, 0},
         {"flying", "1", true, [](const UnitTypeValues &v) { return float(v.flying); }, 0, 1},
-        {"permanentplayerunit", "0", true, [](const UnitTypeValues &v) { return float(v.permanentplayerunit); }, 1,
-         0},
+        {"permanentplayerunit", "0", true,
+         [](const UnitTypeValues &v) { return float(v.permanentplayerunit); }, 1, 0},
         {"defaultspeed", "sprint", true, [](const UnitTypeValues &v) { return float(v.defaultspeed); }, 2, 3},
         {"defaultspeed", "run", false, [](const UnitTypeValues &v) { return float(v.defaultspeed); }, 2, 2},
-        {"physicsobjecttype", "box", true, [](const UnitTypeValues &v) { return float(v.physicsobjecttype); }, 1, 2},
-        {"physicsobjecttype", "ball", false, [](const UnitTypeValues &v) { return float(v.physicsobjecttype); }, 1,
-         1},
+        {"physicsobjecttype", "box", true, [](const UnitTypeValues &v) { return float(v.physicsobjecttype); },
+         1, 2},
+        {"physicsobjecttype", "ball", false,
+         [](const UnitTypeValues &v) { return float(v.physicsobjecttype); }, 1, 1},
         {"physicsobjectimplementationtype", "sideways", true,
          [](const UnitTypeValues &v) { return float(v.physicsobjectimplementationtype); }, 1, 2},
         {"pointedwith", "sound", false, [](const UnitTypeValues &v) { return float(v.pointedwith); }, 0, 0},
@@ -222,8 +227,9 @@ TEST_F(UnitTypesFixture, UnitListReadsEndedLinesAndTheScan)
 
 TEST_F(UnitTypesFixture, NewUnitsBindToTheirType)
 {
-    load("Data/Units/speed.kru", "unit : ArmorUnit\n{\nname = Fast\ndefaultspeed = sprint\ntargetlosetime = 4\n"
-                                 "poisonresistance = 0.5\nfootstep_run_0_timemin = 9\n}\n");
+    load("Data/Units/speed.kru",
+         "unit : ArmorUnit\n{\nname = Fast\ndefaultspeed = sprint\ntargetlosetime = 4\n"
+         "poisonresistance = 0.5\nfootstep_run_0_timemin = 9\n}\n");
     UnitType *fast = getUnitTypeByName("Fast");
     Unit *unit = fast->newUnitInstance(1);
     ASSERT_NE(unit, nullptr);
@@ -248,17 +254,17 @@ TEST_F(UnitTypesFixture, EveryPlainKeyReachesItsField)
 {
     ArmorUnitType type;
     UnitTypeValues &v = type.getValues();
-#define CHECK_INT_KEY(key, value)                                                                                      \
-    EXPECT_TRUE(type.setData(#key, "7")) << #key;                                                                      \
+#define CHECK_INT_KEY(key, value)                                                                            \
+    EXPECT_TRUE(type.setData(#key, "7")) << #key;                                                            \
     EXPECT_EQ(v.key, 7) << #key;
-#define CHECK_FLOAT_KEY(key, value)                                                                                    \
-    EXPECT_TRUE(type.setData(#key, "2.5")) << #key;                                                                    \
+#define CHECK_FLOAT_KEY(key, value)                                                                          \
+    EXPECT_TRUE(type.setData(#key, "2.5")) << #key;                                                          \
     EXPECT_FLOAT_EQ(v.key, 2.5f) << #key;
-#define CHECK_BOOL_KEY(key, value)                                                                                     \
-    EXPECT_TRUE(type.setData(#key, value ? "0" : "1")) << #key;                                                        \
+#define CHECK_BOOL_KEY(key, value)                                                                           \
+    EXPECT_TRUE(type.setData(#key, value ? "0" : "1")) << #key;                                              \
     EXPECT_EQ(v.key, !value) << #key;
-#define CHECK_TEXT_KEY(key)                                                                                            \
-    EXPECT_TRUE(type.setData(#key, "abcdefghijklmnop")) << #key;                                                       \
+#define CHECK_TEXT_KEY(key)                                                                                  \
+    EXPECT_TRUE(type.setData(#key, "abcdefghijklmnop")) << #key;                                             \
     EXPECT_EQ(v.key.value_or(""), "abcdefghijklmnop") << #key;
     UNIT_TYPE_INT_KEYS(CHECK_INT_KEY)
     UNIT_TYPE_FLOAT_KEYS(CHECK_FLOAT_KEY)

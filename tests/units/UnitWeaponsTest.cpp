@@ -13,19 +13,20 @@ using namespace game;
 namespace
 {
 
-const char *const ARSENAL = "part : Ammo\n{\ntype = Ammo\nid = A_Shell\namount = 10\n}\n"
-                            "part : Ammo\n{\ntype = Ammo\nid = A_Fuel\namount = 5\n}\n"
-                            "part : Weap\n{\ntype = Weap\nid = W_Gun\nammotype = A_Shell\ninitialammo = 4\n"
-                            "clipsize = 3\nclipreloadtime = 150\nrange = 30\nbarrelnumber = 2\n"
-                            "barrelrotatetonumber = 3\nammousage = 1\n}\n"
-                            "part : Weap\n{\ntype = Weap\nid = W_Torch\nammotype = A_Fuel\ninitialammo = 6\n"
-                            "range = 8\nheavyweapon = 1\nminammoforusage = 5\nammousage = 1\n}\n"
-                            "part : Weap\n{\ntype = Weap\nid = W_GasoTr\nammotype = A_Fuel\nammousage = 2\n}\n"
-                            "part : Weap\n{\ntype = Weap\nid = W_Single\nammotype = A_Shell\nclipsize = 4\n"
-                            "singlereloading = 1\n}\n"
-                            "part : Tors\n{\nid = T_Body\nslots = 4\nslot\n{\nposition = LeftArm\n}\n"
-                            "slot\n{\nposition = RightArm\n}\n}\n"
-                            "part : Arm\n{\nid = T_Arm\nslots = 2\n}\n";
+const char *const ARSENAL =
+    "part : Ammo\n{\ntype = Ammo\nid = A_Shell\namount = 10\n}\n"
+    "part : Ammo\n{\ntype = Ammo\nid = A_Fuel\namount = 5\n}\n"
+    "part : Weap\n{\ntype = Weap\nid = W_Gun\nammotype = A_Shell\ninitialammo = 4\n"
+    "clipsize = 3\nclipreloadtime = 150\nrange = 30\nbarrelnumber = 2\n"
+    "barrelrotatetonumber = 3\nammousage = 1\n}\n"
+    "part : Weap\n{\ntype = Weap\nid = W_Torch\nammotype = A_Fuel\ninitialammo = 6\n"
+    "range = 8\nheavyweapon = 1\nminammoforusage = 5\nammousage = 1\n}\n"
+    "part : Weap\n{\ntype = Weap\nid = W_GasoTr\nammotype = A_Fuel\nammousage = 2\n}\n"
+    "part : Weap\n{\ntype = Weap\nid = W_Single\nammotype = A_Shell\nclipsize = 4\n"
+    "singlereloading = 1\n}\n"
+    "part : Tors\n{\nid = T_Body\nslots = 4\nslot\n{\nposition = LeftArm\n}\n"
+    "slot\n{\nposition = RightArm\n}\n}\n"
+    "part : Arm\n{\nid = T_Arm\nslots = 2\n}\n";
 
 // Parts that the test owns and frees.
 class Tree
