@@ -28,6 +28,7 @@ part : Tors
 {
 id = T_Base
 name = "Base torso"
+shortname = Torso
 price = 300
 weight = 12
 maxdamage = 40
@@ -150,6 +151,7 @@ TEST_F(PartTypesFixture, FileValuesInheritanceAndSubLevels)
     ASSERT_NE(base, nullptr);
     ASSERT_NE(heavy, nullptr);
     EXPECT_STREQ(base->getName(), "Base torso");
+    EXPECT_STREQ(base->getShortName(), "Torso");
     EXPECT_STREQ(base->getDescription(), "first\nsecond\nthird");
     EXPECT_EQ(base->getLevelMask(), 4);
     EXPECT_EQ(base->getResistance(0), 10);

@@ -229,3 +229,31 @@ TEST_F(PartTypesFixture, SlowdownStaysWithinItsLimits)
     unit.wearOffSlowdown();
     EXPECT_FLOAT_EQ(unit.getSlowdown(), 0.0f);
 }
+
+TEST_F(PartTypesFixture, AimOffsetAndEffectLayerFollowTheType)
+{
+    ArmorUnitType unitType;
+    unitType.setData("aimheightstanding", "2");
+    unitType.setData("aimheightcrawling", "0.25");
+    ArmorUnit unit(0);
+    unit.setUnitType(&unitType);
+    EXPECT_FLOAT_EQ(unit.getAimOffset().y, 2.0f);
+    unit.setSpeed(UNIT_SPEED_CRAWL);
+    EXPECT_FLOAT_EQ(unit.getAimOffset().y, 0.25f);
+    unit.setSpeed(UNIT_SPEED_FAST);
+    unit.setMoveState(UNIT_MOVE_STATE_UNCONSCIOUS);
+    EXPECT_FLOAT_EQ(unit.getAimOffset().y, 0.25f);
+
+    // A running type 6 layer keeps its place until its last tick.
+    unit.setEffectLayer(6, 3);
+    unit.setEffectLayer(2, 10);
+    EXPECT_EQ(unit.getEffectLayerType(), 6);
+    unit.setEffectLayerDuration(1);
+    unit.setEffectLayer(2, 10);
+    EXPECT_EQ(unit.getEffectLayerType(), 2);
+    unitType.setData("disableeffectlayer", "1");
+    unit.setEffectLayer(4, 10);
+    unit.setEffectLayerDuration(99);
+    EXPECT_EQ(unit.getEffectLayerType(), 2);
+    EXPECT_EQ(unit.getEffectLayerDuration(), 10);
+}
