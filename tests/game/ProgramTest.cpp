@@ -74,6 +74,15 @@ bool stillRunning(pid_t pid)
     int status = 0;
     return waitpid(pid, &status, WNOHANG) == 0;
 }
+// The part and unit lists a data directory must have: their absence is an
+// error of the data.
+void writeDataLists(const TempDir &dir)
+{
+    writeWholeFile(dir.file("Data/Parts/partlist.txt"), "// no part directories\n");
+    writeWholeFile(dir.file("Data/Units/unitlist.txt"), "// no unit files\n");
+    writeWholeFile(dir.file("Data/Units/unitvariables.txt"), "0 = alarm\n");
+}
+
 // The mission definitions and the first mission a new game reads; without
 // them the game logs errors.
 void writeFirstMission(const TempDir &dir)
@@ -97,6 +106,7 @@ TEST(Program, StartsAndShutsDownInOrderWithOptionsSaved)
     TempDir dir;
     std::filesystem::create_directories(dir.file("Config"));
     writeWholeFile(dir.file("Config/main.txt"), "load_screen = Data/none.png\n");
+    writeDataLists(dir);
     writeFirstMission(dir);
     pid_t pid = startGame(dir.path().string(),
                           {"-compileonly", "-loglevel=4", "-create_error_log", "-screen_width", "640"});
@@ -305,6 +315,7 @@ TEST(Program, StartsWithTheGuiAndItsDefaultFont)
     for (const TempDir *data : {&dir, &empty})
     {
         std::filesystem::create_directories(data->file("Config"));
+        writeDataLists(*data);
         writeFirstMission(*data);
         pid_t pid = startGame(data->path().string(), {"-compileonly", "-loglevel=4", "-create_error_log"});
         ASSERT_GT(pid, 0);
