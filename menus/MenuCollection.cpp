@@ -11,6 +11,8 @@
 #include "gui/Wexel.h"
 #include "gui/WexelButton.h"
 #include "gui/WexelWindow.h"
+#include "menus/LoadGameMenu.h"
+#include "menus/MainMenu.h"
 
 #include <memory>
 #include <string>
@@ -285,13 +287,14 @@ IGameMenu *MenuCollection::createMenu(int menuId)
     switch (menuId)
     {
     case MENU_MAIN:
+        return new MainMenu(this, impl->fonts, impl->gui, impl->game);
     case MENU_LOAD_GAME:
+        return new LoadGameMenu(this, impl->fonts, impl->gui, impl->game);
     case MENU_PROFILES:
     case MENU_CREDITS:
     case MENU_NEW_GAME:
-        // 1. MainMenu, LoadGameMenu, ProfilesMenu, CreditsMenu, NewGameMenu
-        //    (this, fonts, gui, game): join with the menus on the game
-        //    interface.
+        // 1. ProfilesMenu, CreditsMenu, NewGameMenu (this, fonts, gui, game):
+        //    not built yet.
         return nullptr;
     case MENU_OPTIONS:
         // 2. OptionsMenu: joins with the options menu.

@@ -3,6 +3,7 @@
 // menu stack and history.
 #include "menus/GameMenuBase.h"
 #include "menus/MenuCollection.h"
+#include "tests/menus/MenuTestSupport.h"
 
 #include "core/DirectoryCache.h"
 #include "core/FilePackageManager.h"
@@ -22,49 +23,6 @@ using namespace menus;
 
 namespace
 {
-
-const char *const menuLocale = "gui_menu_common_button_w = 200\n"
-                               "gui_menu_common_button_h = 24\n"
-                               "gui_menu_common_smallbutton_w = 50\n"
-                               "gui_menu_common_smallbutton_h = 20\n"
-                               "gui_menu_common_smallbutton_startadd_x = 210\n"
-                               "gui_menu_common_smallbutton_startadd_y = 2\n"
-                               "gui_menu_common_smallbutton_add_x = 60\n"
-                               "gui_menu_background_w = 1024\n"
-                               "gui_menu_background_h = 768\n";
-
-// Loose locale files in a working directory of the test's own.
-class LocaleFiles
-{
-  public:
-    LocaleFiles()
-    {
-        static bool added = false;
-        if (!added)
-            norquell::filesystem::FilePackageManager::getInstance().addPackage(
-                std::make_shared<norquell::filesystem::StandardPackage>(), 999);
-        added = true;
-        old = std::filesystem::current_path();
-        std::filesystem::current_path(dir.path());
-        norquell::filesystem::DirectoryCache::getInstance().clear();
-        game::KRLocaleManager::cleanInstance();
-        writeWholeFile("Data/Locales/locales.txt", "Ids\n{\n0 = en\n}\n");
-        writeWholeFile("Data/Locales/configuration.txt", "Gui\n{\nData/Locales/menu.txt\n}\n");
-        writeWholeFile("Data/Locales/menu.txt", menuLocale);
-    }
-    ~LocaleFiles()
-    {
-        game::KRLocaleManager::cleanInstance();
-        game::GameOptionManager::cleanInstance();
-        game::GameConfigs::cleanInstance();
-        std::filesystem::current_path(old);
-        norquell::filesystem::DirectoryCache::getInstance().clear();
-    }
-
-  private:
-    TempDir dir;
-    std::filesystem::path old;
-};
 
 // A menu of the framework alone, in a window of its own.
 class TestMenu final : public GameMenuBase
