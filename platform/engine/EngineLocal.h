@@ -90,8 +90,10 @@ class MaterialImpl final : public IVrell3D_Material
     {
         state.base = textureDataOf(texture);
         setHandle();
+        given = texture;
     }
-    IVrell3D_Texture *getBaseTexture() const override { return handle.get(); }
+    // The handle the caller gave, else the material's own.
+    IVrell3D_Texture *getBaseTexture() const override { return given ? given : handle.get(); }
     void setColor(const Vrell3D_Color &newColor) override { state.color = newColor; }
     Vrell3D_Color getColor() const override { return state.color; }
     void setBlendMode(int mode) override { state.blendMode = mode; }
@@ -130,6 +132,7 @@ class MaterialImpl final : public IVrell3D_Material
     // works for textures a model file named.
     void setHandle()
     {
+        given = nullptr;
         if (state.base)
             handle = std::make_unique<TextureImpl>(state.base, true);
         else
@@ -141,6 +144,7 @@ class MaterialImpl final : public IVrell3D_Material
     MaterialState loaded;
     bool ownedByMesh;
     std::unique_ptr<TextureImpl> handle;
+    IVrell3D_Texture *given = nullptr;
 };
 
 // [SECTION] Model world
