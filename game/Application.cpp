@@ -25,6 +25,9 @@
 #include "platform/win/Process.h"
 #include "platform/win/Window.h"
 #include "script/ScriptManager.h"
+#include "visual/models/Animator.h"
+#include "visual/models/ProceduralTextureManager.h"
+#include "visual/models/VisualObjectModel.h"
 
 #include <algorithm>
 #include <memory>
@@ -69,6 +72,7 @@ struct Session
     std::unique_ptr<LoggerSink> loggerSink;
     IVrell3D *engine = nullptr;
     ShellGui gui;
+    std::unique_ptr<ProceduralTextureManager> procedurals;
 };
 
 // The input devices report into the game's log.
@@ -165,6 +169,8 @@ bool startUp(Session &session, const std::vector<std::string> &commandLine)
         engine->setLowQualityVideo(true);
 
     // 9. Procedural textures.
+    session.procedurals = std::make_unique<ProceduralTextureManager>();
+    applyProceduralTextureSize(engine, *session.procedurals);
     // 10. Input and camera options, screen size, vertical sync, antialiasing.
     screenWidth = options.screenWidth;
     screenHeight = options.screenHeight;
@@ -204,6 +210,7 @@ bool startUp(Session &session, const std::vector<std::string> &commandLine)
     }
 
     // 12. Display options; input devices and the mouse area.
+    registerProceduralTextures(engine, *session.procedurals);
     startInput(engine, options);
     // 13. Texture detail, lightmaps, the scene and the load screen.
     engine->setTextureDetail(engineTextureDetail(options.textureDetailLevel));
@@ -222,6 +229,8 @@ bool startUp(Session &session, const std::vector<std::string> &commandLine)
     //     images, model and video services.
     session.gui =
         startGui(engine, screenWidth, screenHeight, clampMouseSensitivity(options.mouseSensitivity));
+    VisualObjectModel::setEngine(engine, engineScene);
+    Animator::init(engine);
     // 16. Console window as the logger's listener, logger levels, banner.
     OptionApplier::applyLoggerOptions();
     logVersionBanner();
@@ -369,6 +378,7 @@ void shutDown(Session &session)
     Logger::getInstance()->debug("Starting exit cleanup...");
     // 2. Logger listener, debug overlay, animator, cursor images.
     Logger::getInstance()->setListener(nullptr);
+    Animator::uninit();
     // 3. GameUI, then Game.
     // 4. Script manager, random table, interface fonts and images.
     ScriptManager::cleanInstance();
