@@ -54,7 +54,7 @@ VisualObject::~VisualObject()
     if (model != nullptr)
         model->release();
     if (ownerModel != nullptr)
-        ownerModel->freeReference();
+        ownerModel->freeReference(this);
     --liveVisualObjects;
 }
 

@@ -47,6 +47,9 @@ class VisualObject final : public IVrell3D_CustomData
 
     IVrell3D_Model *getVisualObjectModel() { return model; }
     VisualObjectModel *getOwnerModel() { return ownerModel; }
+    // The owner model is going first (storage cleared at a new interface
+    // generation); the instance keeps its own engine model.
+    void detachOwnerModel() { ownerModel = nullptr; }
 
     void setInScene(bool inScene);
     bool isInScene() const { return inScene; }

@@ -43,6 +43,8 @@ VisualObjectModel::VisualObjectModel(const char *name) : fileName(name ? name : 
 
 VisualObjectModel::~VisualObjectModel()
 {
+    for (VisualObject *instance : instances)
+        instance->detachOwnerModel();
     if (sharedModel != nullptr)
         sharedModel->release();
     liveModels.erase(std::remove(liveModels.begin(), liveModels.end(), this), liveModels.end());
@@ -83,7 +85,14 @@ VisualObject *VisualObjectModel::getNewObjectInstance()
     IVrell3D_Model *model = hasName ? sharedModel->clone() : visualEngine->createModel();
     auto *instance = new VisualObject(model, visualScene, visualEngine, this);
     model->setCustomData(instance);
+    instances.push_back(instance);
     return instance;
+}
+
+void VisualObjectModel::freeReference(VisualObject *instance)
+{
+    --instanceCount;
+    instances.erase(std::remove(instances.begin(), instances.end(), instance), instances.end());
 }
 
 void VisualObjectModel::loadSharedModel()

@@ -32,7 +32,7 @@ class VisualObjectModel
     // ':'. A failed load still gives an (empty or partial) instance.
     VisualObject *getNewObjectInstance();
     // Called by an instance as it goes.
-    void freeReference() { --instanceCount; }
+    void freeReference(VisualObject *instance);
 
     const char *getFileName() const { return hasName ? fileName.c_str() : nullptr; }
     int getInstanceCount() const { return instanceCount; }
@@ -43,6 +43,9 @@ class VisualObjectModel
 
     IVrell3D_Model *sharedModel = nullptr;
     int instanceCount = 0;
+    // Instances handed out and still alive: they forget this model when it
+    // goes before them.
+    std::vector<VisualObject *> instances;
     std::string fileName;
     bool hasName = false;
 };
