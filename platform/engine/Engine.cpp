@@ -1,6 +1,7 @@
 // The engine instance: settings, window, renderer, scene, textures and
 // materials over the world model.
 #include "core/FileSource.h"
+#include "platform/engine/DdsFile.h"
 #include "platform/engine/EngineLocal.h"
 #include "platform/engine/Renderer.h"
 #include "platform/win/Clock.h"
@@ -382,6 +383,21 @@ class EngineImpl final : public IVrell3D, public ModelHost
         auto data = newTextureData();
         data->name = fileName;
         data->flags = flags;
+        if (isDdsData(bytes))
+        {
+            // A short or lying DDS file is an empty texture.
+            std::vector<Image> levels;
+            std::string error;
+            if (!decodeDds(bytes, levels, error))
+                log(&IVrell3D_Logger::warning,
+                    std::string("Vrell3D::loadTexture - Bad DDS file ") + fileName + ": " + error);
+            else
+            {
+                data->image = std::move(levels[0]);
+                data->mipLevels = static_cast<int>(levels.size());
+            }
+            return new TextureImpl(data);
+        }
         if (!decodeImage(bytes, data->image))
         {
             log(&IVrell3D_Logger::warning,
