@@ -599,6 +599,7 @@ class ModelImpl final : public IVrell3D_Model
     bool posed = false, boxValid = false, boxEmpty = true;
     Matrix modelWorld;
     Vector3 boxMin, boxMax;
+    Vector3 coarseMin, coarseMax;
 };
 
 bool ModelImpl::load(const char *fileName, bool bonesOnly)
@@ -779,12 +780,26 @@ void ModelImpl::pose()
         Matrix local = composeTransform(Vector3(1, 1, 1), r, p);
         bone.world = multiply(local, bone.parent ? bone.parent->world : modelWorld);
     }
+    // A box round every object's own box, for rays that miss the model.
+    coarseMin = Vector3(FLT_MAX, FLT_MAX, FLT_MAX);
+    coarseMax = Vector3(-FLT_MAX, -FLT_MAX, -FLT_MAX);
     for (auto &object : objects)
     {
         Matrix local = composeTransform(object->scale, object->rotation, object->position);
         object->world = multiply(local, object->bone ? object->bone->world : modelWorld);
         if (!matrixInverse(object->world, object->worldInverse))
             object->worldInverse = Matrix();
+        if (!object->mesh)
+            continue;
+        const Geometry &g = *object->mesh->geometry;
+        for (int corner = 0; corner < 8; ++corner)
+        {
+            Vector3 p = transformPoint(object->world, Vector3(corner & 1 ? g.boundsMax.x : g.boundsMin.x,
+                                                              corner & 2 ? g.boundsMax.y : g.boundsMin.y,
+                                                              corner & 4 ? g.boundsMax.z : g.boundsMin.z));
+            coarseMin = Vector3(std::min(coarseMin.x, p.x), std::min(coarseMin.y, p.y), std::min(coarseMin.z, p.z));
+            coarseMax = Vector3(std::max(coarseMax.x, p.x), std::max(coarseMax.y, p.y), std::max(coarseMax.z, p.z));
+        }
     }
 }
 
@@ -920,6 +935,9 @@ bool ModelImpl::rayTest(const Vector3 &origin, const Vector3 &direction, float r
     if (noCollision || d.getLengthSquared() == 0 || range <= 0)
         return false;
     pose();
+    float enterModel = 0, leaveModel = range;
+    if (!rayBox(origin, d, coarseMin, coarseMax, enterModel, leaveModel))
+        return false;
     bool found = false;
     float best = range;
     for (auto &object : objects)
