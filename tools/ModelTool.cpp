@@ -6,9 +6,12 @@
 //   varn_model_tool figure OUT.v3d
 //   varn_model_tool swing OUT.v3a LENGTH_MS ANGLE_DEGREES
 //   varn_model_tool dds OUT.dds SIZE rgba|dxt1|dxt3|dxt5 MIPS   (a checker)
+//   varn_model_tool import IN.obj|IN.gltf|... OUT.v3d
+//   varn_model_tool info IN.v3d
 #include "core/AtomicFile.h"
 #include "platform/engine/DdsFile.h"
 #include "platform/engine/ModelFile.h"
+#include "tools/ModelImport.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -23,7 +26,9 @@ int usage()
                     "       varn_model_tool cylinder OUT.v3d RADIUS HEIGHT SEGMENTS\n"
                     "       varn_model_tool figure OUT.v3d\n"
                     "       varn_model_tool swing OUT.v3a LENGTH_MS ANGLE_DEGREES\n"
-                    "       varn_model_tool dds OUT.dds SIZE rgba|dxt1|dxt3|dxt5 MIPS\n");
+                    "       varn_model_tool dds OUT.dds SIZE rgba|dxt1|dxt3|dxt5 MIPS\n"
+                    "       varn_model_tool import IN OUT.v3d\n"
+                    "       varn_model_tool info IN.v3d\n");
     return 2;
 }
 
@@ -60,6 +65,34 @@ bool writeChecker(int size, const std::string &format, int mips, std::vector<uin
     return vrell::encodeDds(image, kind, mips, bytes);
 }
 
+// Prints what a model file holds.
+int info(const std::string &path)
+{
+    FILE *file = fopen(path.c_str(), "rb");
+    if (file == nullptr)
+    {
+        fprintf(stderr, "varn_model_tool: cannot read %s\n", path.c_str());
+        return 1;
+    }
+    std::vector<uint8_t> bytes;
+    for (int c; (c = fgetc(file)) != EOF;)
+        bytes.push_back(static_cast<uint8_t>(c));
+    fclose(file);
+    vrell::ModelFile model;
+    std::string error;
+    if (!vrell::readModelFile(bytes, model, error))
+    {
+        fprintf(stderr, "varn_model_tool: %s: %s\n", path.c_str(), error.c_str());
+        return 1;
+    }
+    size_t triangles = 0;
+    for (const vrell::ModelFileObject &object : model.objects)
+        triangles += object.indices.size() / 3;
+    printf("materials %zu\nbones %zu\nobjects %zu\nhelpers %zu\ntriangles %zu\n", model.materials.size(),
+           model.bones.size(), model.objects.size(), model.helpers.size(), triangles);
+    return 0;
+}
+
 vrell::ModelFile singleObject(const vrell::ModelFileObject &object)
 {
     vrell::ModelFile model;
@@ -90,6 +123,20 @@ int main(int argc, char **argv)
         ok = vrell::writeModelFile(vrell::makeRiggedFigure(), bytes);
     else if (kind == "swing" && argc == 5)
         ok = vrell::writeAnimationFile(vrell::makeArmSwingAnimation(atoi(argv[3]), number(argv[4])), bytes);
+    else if (kind == "info" && argc == 3)
+        return info(out);
+    else if (kind == "import" && argc == 4)
+    {
+        vrell::ModelFile model;
+        std::string error;
+        if (!importModel(argv[2], model, error))
+        {
+            fprintf(stderr, "varn_model_tool: cannot import %s: %s\n", argv[2], error.c_str());
+            return 1;
+        }
+        out = argv[3];
+        ok = vrell::writeModelFile(model, bytes);
+    }
     else if (kind == "dds" && argc == 6)
         ok = writeChecker(atoi(argv[3]), argv[4], atoi(argv[5]), bytes);
     else
