@@ -24,6 +24,8 @@ class HighlightMarkers
     // Once per frame.
     void update();
 
+    int getPlayer() const { return player; }
+    int getSecondValue() const { return secondValue; }
     float getAngle() const { return angle; }
     void setAngle(float value) { angle = value; }
     VisualObject *getUnitMarker(int index) { return unitMarkers[index]; }
