@@ -11,6 +11,8 @@
 #include "core/Timer.h"
 #include "core/ZipPackage.h"
 #include "game/CommandLine.h"
+#include "game/Game.h"
+#include "game/GameRandom.h"
 #include "game/LoggerSink.h"
 #include "game/OptionApplier.h"
 #include "game/Shell.h"
@@ -73,6 +75,7 @@ struct Session
     IVrell3D *engine = nullptr;
     ShellGui gui;
     std::unique_ptr<ProceduralTextureManager> procedurals;
+    std::unique_ptr<game::Game> game;
 };
 
 // The input devices report into the game's log.
@@ -118,16 +121,23 @@ void showLoadScreen(IVrell3D *engine, const std::string &fileName)
     texture->release();
 }
 
-// Runs start-up; false when the program must end at once (a second copy, or
-// no renderer).
-bool startUp(Session &session, const std::vector<std::string> &commandLine)
+enum class StartUp
 {
-    // 1. Single instance.
-    if (win::FindWindow(getProgramName(), getProgramName()))
+    Started,
+    OtherCopyRuns,
+    NoRenderer,
+};
+
+// Runs start-up; the program ends at once unless it started.
+StartUp startUp(Session &session, const std::vector<std::string> &commandLine)
+{
+    // 1. Single instance. The lock is taken by the check itself and held for
+    // the whole run, so of two copies started together one is left.
+    if (!win::ClaimInstance(getProgramName(), getProgramName()))
     {
         win::Sleep(3000);
-        if (win::FindWindow(getProgramName(), getProgramName()))
-            return false;
+        if (!win::ClaimInstance(getProgramName(), getProgramName()))
+            return StartUp::OtherCopyRuns;
     }
     // 2. File packages: loose files before the archives.
     using namespace norquell::filesystem;
@@ -147,6 +157,8 @@ bool startUp(Session &session, const std::vector<std::string> &commandLine)
     game::GameOptionManager::getInstance()->load();
     // 7. Command line.
     parseCommandLine(commandLine, session.windowed, session.compileOnly);
+    // From here on nothing may choose the programs the game runs.
+    game::GameOptionManager::getInstance()->lockProgramOptions();
     session.options = loadShellOptions();
     const ShellOptions &options = session.options;
     if (options.windowed)
@@ -174,6 +186,16 @@ bool startUp(Session &session, const std::vector<std::string> &commandLine)
     // 10. Input and camera options, screen size, vertical sync, antialiasing.
     screenWidth = options.screenWidth;
     screenHeight = options.screenHeight;
+    if (clampScreenSize(screenWidth, screenHeight))
+    {
+        // Saved as held, so that the next start opens a window again.
+        Logger::getInstance()->warning("Screen size " + std::to_string(options.screenWidth) + " x " +
+                                       std::to_string(options.screenHeight) + " is out of range; using " +
+                                       std::to_string(screenWidth) + " x " + std::to_string(screenHeight) +
+                                       ".");
+        game::GameOptionManager::getInstance()->setIntOptionValue(game::OPTION_SCREEN_WIDTH, screenWidth);
+        game::GameOptionManager::getInstance()->setIntOptionValue(game::OPTION_SCREEN_HEIGHT, screenHeight);
+    }
     engine->setVSync(options.renderUseVsync);
     engine->setAntialiasSamples(options.antialiasSamples);
 
@@ -194,7 +216,10 @@ bool startUp(Session &session, const std::vector<std::string> &commandLine)
     {
         created = engine->createFullscreenRenderer(screenWidth, screenHeight, options.screenBpp);
         if (created)
+        {
             engine->getScreenSize(screenWidth, screenHeight);
+            clampScreenSize(screenWidth, screenHeight);
+        }
     }
     if (!created)
     {
@@ -204,12 +229,17 @@ bool startUp(Session &session, const std::vector<std::string> &commandLine)
         engine->release();
         session.engine = nullptr;
         win::MessageBox(nullptr, error.c_str(), "Renderer initialization failure.");
+        // The log's thresholds come first, so that the failure (and what led
+        // to it) reaches "log.txt".
+        OptionApplier::applyLoggerOptions();
         Logger::getInstance()->error("Failed to initialize renderer");
         Logger::getInstance()->error(error.c_str());
-        return false;
+        Logger::cleanInstance();
+        return StartUp::NoRenderer;
     }
 
     // 12. Display options; input devices and the mouse area.
+    OptionApplier::applyDisplayOptions(engine);
     registerProceduralTextures(engine, *session.procedurals);
     startInput(engine, options);
     // 13. Texture detail, lightmaps, the scene and the load screen.
@@ -239,11 +269,21 @@ bool startUp(Session &session, const std::vector<std::string> &commandLine)
     // 18. Sound.
     // 19. Part types, the Game, the GameUI, unit types, the first camera,
     //     Game::newGame.
+    //     a. createPartTypes and PlayerWeaponry::initWeaponry: join with part types.
+    //     b. The Game.
+    session.game = std::make_unique<game::Game>();
+    //     c. The GameUI, given the driver and the console, handed to the game
+    //        and to activeGameUI; "music_shuffle": join with the game interface.
+    //     d. The two unit actors and createUnitTypes: join with units.
+    //     e. Camera 0 in mode 3 with the camera time factor: joins with the
+    //        game interface.
+    //     f. Game::newGame, which opens the main menu.
+    session.game->newGame(false);
     // 20. Logo videos, unless compile-only.
     // 21. Menu background; then the loop's clocks start.
     Timer::update();
     input_update();
-    return true;
+    return StartUp::Started;
 }
 
 // [SECTION] Main loop
@@ -275,21 +315,14 @@ void runMainLoop(Session &session)
         int ticks = takePendingTicks(gameTimeBase, static_cast<unsigned int>(frameTime));
         for (int i = 0; i < ticks; ++i)
         {
-            // Game::run
+            session.game->run();
             ++mainLoopTickCount;
         }
         // 4. Input devices; timer.
         input_update();
         Timer::update();
         // 5. Frame cap.
-        if (minimumFrame > 0)
-        {
-            while (Timer::getTime() - frameTime < minimumFrame && !win::isManualTime())
-            {
-                win::Sleep(0);
-                Timer::update();
-            }
-        }
+        waitForMinimumFrame(frameTime, minimumFrame);
         // 6. GameUI::runUI with the game time since the loop started.
         // 7. Frame time.
         Timer::update();
@@ -339,6 +372,8 @@ void runMainLoop(Session &session)
         {
             Logger::getInstance()->debug("About to apply game options...");
             gameOptionsApplyRequested = false;
+            OptionApplier::applyOptions(session.game.get(), game::GameOptionManager::getInstance(),
+                                        session.gui.gui, engine);
             Logger::getInstance()->debug("Game options applied.");
         }
         // 20. Leave after one pass when compiling only.
@@ -379,9 +414,15 @@ void shutDown(Session &session)
     // 2. Logger listener, debug overlay, animator, cursor images.
     Logger::getInstance()->setListener(nullptr);
     Animator::uninit();
-    // 3. GameUI, then Game.
+    // 3. GameUI, then Game. Deleting the GameUI and clearing the game's
+    //    pointer to it join with the game interface.
+    if (session.game)
+        session.game->cleanup();
+    session.game.reset();
     // 4. Script manager, random table, interface fonts and images.
     ScriptManager::cleanInstance();
+    game::GameRandom::cleanTable();
+    //    The interface fonts and images: join with the game interface.
     // 5. Unit types and actors, part types.
     // 6. Sound mixer and library, console window, Wexel and its driver.
     stopGui(session.gui);
@@ -412,8 +453,15 @@ void shutDown(Session &session)
 int runGame(const std::vector<std::string> &commandLine)
 {
     Session session;
-    if (!startUp(session, commandLine))
+    switch (startUp(session, commandLine))
+    {
+    case StartUp::OtherCopyRuns:
         return 0;
+    case StartUp::NoRenderer:
+        return 1;
+    case StartUp::Started:
+        break;
+    }
     runMainLoop(session);
     shutDown(session);
     return 0;
