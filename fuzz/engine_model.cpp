@@ -23,7 +23,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     static MemoryFiles files;
     static Quiet quiet;
-    static IVrell3D *engine = [] {
+    static IVrell3D *engine = []
+    {
         setenv("VARN_RENDERER", "null", 1);
         vrell::writeModelFile(vrell::makeRiggedFigure(), files.files["figure.v3d"]);
         return IVrell3D::Create_Vrell3D_Interface(true, &files, &quiet);

@@ -12,7 +12,8 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    static std::shared_ptr<MemoryPackage> package = [] {
+    static std::shared_ptr<MemoryPackage> package = []
+    {
         auto created = std::make_shared<MemoryPackage>();
         norquell::filesystem::FilePackageManager::getInstance().addPackage(created, 1000);
         return created;

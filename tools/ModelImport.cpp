@@ -51,8 +51,9 @@ bool importModel(const std::string &path, vrell::ModelFile &model, std::string &
 {
     model = vrell::ModelFile();
     Assimp::Importer importer;
-    const aiScene *scene = importer.ReadFile(path, aiProcess_Triangulate | aiProcess_GenSmoothNormals |
-                                                       aiProcess_JoinIdenticalVertices | aiProcess_SortByPType);
+    const aiScene *scene =
+        importer.ReadFile(path, aiProcess_Triangulate | aiProcess_GenSmoothNormals |
+                                    aiProcess_JoinIdenticalVertices | aiProcess_SortByPType);
     if (scene == nullptr || scene->mRootNode == nullptr)
     {
         error = importer.GetErrorString();

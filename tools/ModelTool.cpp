@@ -56,7 +56,8 @@ bool writeChecker(int size, const std::string &format, int mips, std::vector<uin
         for (int x = 0; x < size; ++x)
         {
             bool dark = ((x / 8) + (y / 8)) % 2 == 0;
-            image.rgba.insert(image.rgba.end(), {uint8_t(dark ? 40 : 220), uint8_t(dark ? 40 : 200), 180, 255});
+            image.rgba.insert(image.rgba.end(),
+                              {uint8_t(dark ? 40 : 220), uint8_t(dark ? 40 : 200), 180, 255});
         }
     vrell::DdsFormat kind = format == "dxt1"   ? vrell::DdsFormat::Dxt1
                             : format == "dxt3" ? vrell::DdsFormat::Dxt3
@@ -112,13 +113,13 @@ int main(int argc, char **argv)
     std::vector<uint8_t> bytes;
     bool ok = false;
     if (kind == "box" && argc == 6)
-        ok = vrell::writeModelFile(
-            singleObject(vrell::makeBoxObject("Box", Vector3(number(argv[3]), number(argv[4]), number(argv[5])), 0)),
-            bytes);
+        ok = vrell::writeModelFile(singleObject(vrell::makeBoxObject(
+                                       "Box", Vector3(number(argv[3]), number(argv[4]), number(argv[5])), 0)),
+                                   bytes);
     else if (kind == "cylinder" && argc == 6)
-        ok = vrell::writeModelFile(
-            singleObject(vrell::makeCylinderObject("Cylinder", number(argv[3]), number(argv[4]), atoi(argv[5]), 0)),
-            bytes);
+        ok = vrell::writeModelFile(singleObject(vrell::makeCylinderObject("Cylinder", number(argv[3]),
+                                                                          number(argv[4]), atoi(argv[5]), 0)),
+                                   bytes);
     else if (kind == "figure" && argc == 3)
         ok = vrell::writeModelFile(vrell::makeRiggedFigure(), bytes);
     else if (kind == "swing" && argc == 5)

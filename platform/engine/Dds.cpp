@@ -164,8 +164,9 @@ bool encodeDds(const Image &image, DdsFormat format, int mipLevels, std::vector<
         put32(data, 80, 0x4);
         const char *fourCC = format == DdsFormat::Dxt1 ? "DXT1" : format == DdsFormat::Dxt3 ? "DXT3" : "DXT5";
         memcpy(&data[84], fourCC, 4);
-        squishFlags = format == DdsFormat::Dxt1 ? squish::kDxt1 : format == DdsFormat::Dxt3 ? squish::kDxt3
-                                                                                            : squish::kDxt5;
+        squishFlags = format == DdsFormat::Dxt1   ? squish::kDxt1
+                      : format == DdsFormat::Dxt3 ? squish::kDxt3
+                                                  : squish::kDxt5;
     }
     put32(data, 108, 0x1000);
     Image level = image;

@@ -306,7 +306,8 @@ class SceneImpl final : public IVrell3D_Scene
 class ProceduralManagerImpl final : public IVrell3D_ProceduralManager
 {
   public:
-    void addProceduralTexture(const std::string &name, const ProceduralTextureDescription &description) override
+    void addProceduralTexture(const std::string &name,
+                              const ProceduralTextureDescription &description) override
     {
         textures[name] = description;
     }
@@ -322,7 +323,9 @@ class ProceduralManagerImpl final : public IVrell3D_ProceduralManager
 class EngineImpl final : public IVrell3D, public ModelHost
 {
   public:
-    EngineImpl(IFileSource *files, IVrell3D_Logger *logger) : fileSource(files), logger(logger), scene(*this) {}
+    EngineImpl(IFileSource *files, IVrell3D_Logger *logger) : fileSource(files), logger(logger), scene(*this)
+    {
+    }
 
     void setWindowMessageHook(win::WNDPROC newHook) override { hook = newHook; }
     void setWindowClassName(const char *name) override { className = name ? name : ""; }
@@ -524,9 +527,11 @@ class EngineImpl final : public IVrell3D, public ModelHost
         std::vector<unsigned char> bytes;
         auto animation = std::make_unique<AnimationData>();
         std::string error = "cannot read the file";
-        if (fileSource == nullptr || !fileSource->readFile(fileName, bytes) || !readAnimationFile(bytes, animation->file, error))
+        if (fileSource == nullptr || !fileSource->readFile(fileName, bytes) ||
+            !readAnimationFile(bytes, animation->file, error))
         {
-            log(&IVrell3D_Logger::warning, std::string("Vrell3D::loadBoneAnimation - ") + error + ": " + fileName);
+            log(&IVrell3D_Logger::warning,
+                std::string("Vrell3D::loadBoneAnimation - ") + error + ": " + fileName);
             return nullptr;
         }
         animation->name = fileName;

@@ -228,7 +228,8 @@ class IVrell3D_Scene
     virtual int getModelCount() const = 0;
     // The nearest model hit along the ray within range, skipping models
     // excluded from collision.
-    virtual bool rayTest(const Vector3 &origin, const Vector3 &direction, float range, Vrell3D_RayHit &hit) = 0;
+    virtual bool rayTest(const Vector3 &origin, const Vector3 &direction, float range,
+                         Vrell3D_RayHit &hit) = 0;
     // The models drawn in the last rendered frame, in order (both renderers
     // alike).
     virtual const std::vector<Vrell3D_ModelDraw> &getLastFrameModelDraws() const = 0;
@@ -270,7 +271,8 @@ class IVrell3D_ProceduralManager
 {
   public:
     // The engine keeps its own copy.
-    virtual void addProceduralTexture(const std::string &name, const ProceduralTextureDescription &description) = 0;
+    virtual void addProceduralTexture(const std::string &name,
+                                      const ProceduralTextureDescription &description) = 0;
     virtual int getProceduralTextureCount() const = 0;
     // Null when there is none of that name.
     virtual const ProceduralTextureDescription *findProceduralTexture(const std::string &name) const = 0;

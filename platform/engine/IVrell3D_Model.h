@@ -183,7 +183,8 @@ class IVrell3D_Model
 
     // [queries] Objects marked no-render or no-collision are skipped, as is
     // the whole model when it is excluded from collision.
-    virtual bool rayTest(const Vector3 &origin, const Vector3 &direction, float range, Vrell3D_RayHit &hit) = 0;
+    virtual bool rayTest(const Vector3 &origin, const Vector3 &direction, float range,
+                         Vrell3D_RayHit &hit) = 0;
     // The drawn triangle nearest the centre within radius; hit.distance is
     // its distance from the centre.
     virtual bool sphereTest(const Vector3 &centre, float radius, Vrell3D_RayHit &hit) = 0;
@@ -197,11 +198,11 @@ class IVrell3D_Model
     // animation.
     virtual void playAnimation(IVrell3D_Animation *transition, IVrell3D_Animation *animation, bool loop) = 0;
     // The current main animation fades out while this one fades in.
-    virtual void blendToAnimation(IVrell3D_Animation *transition, IVrell3D_Animation *animation, int blendTime,
-                                  bool loop) = 0;
+    virtual void blendToAnimation(IVrell3D_Animation *transition, IVrell3D_Animation *animation,
+                                  int blendTime, bool loop) = 0;
     // A layer over the main animation, faded in to weight.
-    virtual void blendInAnimation(IVrell3D_Animation *transition, IVrell3D_Animation *animation, int blendTime,
-                                  bool loop, float weight) = 0;
+    virtual void blendInAnimation(IVrell3D_Animation *transition, IVrell3D_Animation *animation,
+                                  int blendTime, bool loop, float weight) = 0;
     virtual void blendOutAnimation(IVrell3D_Animation *animation, int blendTime) = 0;
     virtual void setAnimationSpeedFactor(IVrell3D_Animation *animation, float factor) = 0;
     // Milliseconds the animation has played on this model (a looped one

@@ -94,8 +94,9 @@ void sampleTrack(const AnimationTrack &track, float time, Vector3 &position, Qua
         rotation = keys.back().rotation;
         return;
     }
-    auto next = std::upper_bound(keys.begin(), keys.end(), time,
-                                 [](float t, const AnimationKey &key) { return t < static_cast<float>(key.time); });
+    auto next =
+        std::upper_bound(keys.begin(), keys.end(), time,
+                         [](float t, const AnimationKey &key) { return t < static_cast<float>(key.time); });
     const AnimationKey &b = *next;
     const AnimationKey &a = *(next - 1);
     float f = (time - static_cast<float>(a.time)) / static_cast<float>(b.time - a.time);
@@ -428,8 +429,8 @@ class ModelImpl final : public IVrell3D_Model
         main.push_back(play);
         touch();
     }
-    void blendInAnimation(IVrell3D_Animation *transition, IVrell3D_Animation *animation, int blendTime, bool loop,
-                          float weight) override
+    void blendInAnimation(IVrell3D_Animation *transition, IVrell3D_Animation *animation, int blendTime,
+                          bool loop, float weight) override
     {
         if (animation == nullptr)
             return;
@@ -610,8 +611,8 @@ bool ModelImpl::load(const char *fileName, bool bonesOnly)
     if (fileName == nullptr || host.files() == nullptr || !host.files()->readFile(fileName, bytes) ||
         !readModelFile(bytes, file, error))
     {
-        host.logWarning(std::string(bonesOnly ? "Vrell3D::loadBones - " : "Vrell3D::loadModel - ") + error + ": " +
-                        (fileName ? fileName : "(null)"));
+        host.logWarning(std::string(bonesOnly ? "Vrell3D::loadBones - " : "Vrell3D::loadModel - ") + error +
+                        ": " + (fileName ? fileName : "(null)"));
         return false;
     }
     const size_t firstBone = bones.size();
@@ -633,7 +634,8 @@ bool ModelImpl::load(const char *fileName, bool bonesOnly)
         if (!m.texture.empty())
             material->state.base = host.modelTexture(m.texture);
         material->state.color = {m.color[0], m.color[1], m.color[2]};
-        material->state.selfIllumination = {m.selfIllumination[0], m.selfIllumination[1], m.selfIllumination[2]};
+        material->state.selfIllumination = {m.selfIllumination[0], m.selfIllumination[1],
+                                            m.selfIllumination[2]};
         material->state.alphaType = m.alphaType;
         material->state.transparency = m.transparency;
         material->state.glow = m.glow;
@@ -735,7 +737,7 @@ void ModelImpl::advanceAnimation(int milliseconds)
             continue;
         bone->manualElapsed += milliseconds;
         float f = bone->manualBlend > 0 ? std::min(1.0f, static_cast<float>(bone->manualElapsed) /
-                                                              static_cast<float>(bone->manualBlend))
+                                                             static_cast<float>(bone->manualBlend))
                                         : 1.0f;
         bone->manualWeight = bone->manualFrom + (bone->manualTo - bone->manualFrom) * f;
         if (bone->manualTo <= 0 && f >= 1.0f)
@@ -797,8 +799,10 @@ void ModelImpl::pose()
             Vector3 p = transformPoint(object->world, Vector3(corner & 1 ? g.boundsMax.x : g.boundsMin.x,
                                                               corner & 2 ? g.boundsMax.y : g.boundsMin.y,
                                                               corner & 4 ? g.boundsMax.z : g.boundsMin.z));
-            coarseMin = Vector3(std::min(coarseMin.x, p.x), std::min(coarseMin.y, p.y), std::min(coarseMin.z, p.z));
-            coarseMax = Vector3(std::max(coarseMax.x, p.x), std::max(coarseMax.y, p.y), std::max(coarseMax.z, p.z));
+            coarseMin =
+                Vector3(std::min(coarseMin.x, p.x), std::min(coarseMin.y, p.y), std::min(coarseMin.z, p.z));
+            coarseMax =
+                Vector3(std::max(coarseMax.x, p.x), std::max(coarseMax.y, p.y), std::max(coarseMax.z, p.z));
         }
     }
 }
@@ -963,7 +967,8 @@ bool ModelImpl::rayTest(const Vector3 &origin, const Vector3 &direction, float r
                 Vector3 n = (b - a).getCrossWith(c - a);
                 // Normals go through the inverse transpose.
                 const float *inv = object->worldInverse.m;
-                Vector3 wn(n.x * inv[0] + n.y * inv[1] + n.z * inv[2], n.x * inv[4] + n.y * inv[5] + n.z * inv[6],
+                Vector3 wn(n.x * inv[0] + n.y * inv[1] + n.z * inv[2],
+                           n.x * inv[4] + n.y * inv[5] + n.z * inv[6],
                            n.x * inv[8] + n.y * inv[9] + n.z * inv[10]);
                 wn.normalize();
                 if (wn.getDotWith(d) > 0)

@@ -22,7 +22,8 @@ class Reader
         if (left() < 4)
             return fail();
         value = static_cast<uint32_t>(bytes[position]) | static_cast<uint32_t>(bytes[position + 1]) << 8 |
-                static_cast<uint32_t>(bytes[position + 2]) << 16 | static_cast<uint32_t>(bytes[position + 3]) << 24;
+                static_cast<uint32_t>(bytes[position + 2]) << 16 |
+                static_cast<uint32_t>(bytes[position + 3]) << 24;
         position += 4;
         return true;
     }
@@ -175,7 +176,8 @@ bool readModelFile(const std::vector<uint8_t> &bytes, ModelFile &model, std::str
     {
         if (!(in.str(m.name) && in.str(m.texture) && in.f32(m.color[0]) && in.f32(m.color[1]) &&
               in.f32(m.color[2]) && in.f32(m.selfIllumination[0]) && in.f32(m.selfIllumination[1]) &&
-              in.f32(m.selfIllumination[2]) && in.i32(m.alphaType) && in.f32(m.transparency) && in.f32(m.glow)))
+              in.f32(m.selfIllumination[2]) && in.i32(m.alphaType) && in.f32(m.transparency) &&
+              in.f32(m.glow)))
             return bad("material cut short");
         if (m.alphaType < 0 || m.alphaType > 4)
             return bad("unknown alpha type");
@@ -265,8 +267,9 @@ bool writeModelFile(const ModelFile &model, std::vector<uint8_t> &bytes)
     }
     for (const ModelFileObject &o : model.objects)
     {
-        ok = ok && out.str(o.name) && o.parentBone >= -1 && o.parentBone < static_cast<int>(model.bones.size()) &&
-             o.material >= -1 && o.material < static_cast<int>(model.materials.size()) && o.indices.size() % 3 == 0;
+        ok = ok && out.str(o.name) && o.parentBone >= -1 &&
+             o.parentBone < static_cast<int>(model.bones.size()) && o.material >= -1 &&
+             o.material < static_cast<int>(model.materials.size()) && o.indices.size() % 3 == 0;
         out.i32(o.parentBone);
         out.vec3(o.position);
         out.quat(o.rotation);
@@ -289,7 +292,8 @@ bool writeModelFile(const ModelFile &model, std::vector<uint8_t> &bytes)
     }
     for (const ModelFileHelper &h : model.helpers)
     {
-        ok = ok && out.str(h.name) && h.parentBone >= -1 && h.parentBone < static_cast<int>(model.bones.size());
+        ok = ok && out.str(h.name) && h.parentBone >= -1 &&
+             h.parentBone < static_cast<int>(model.bones.size());
         out.i32(h.parentBone);
         for (float value : h.transform.m)
             out.f32(value);
@@ -391,17 +395,20 @@ ModelFileObject makeBoxObject(const std::string &name, const Vector3 &size, int 
     box.material = material;
     float x = size.x / 2, y = size.y / 2, z = size.z / 2;
     // Each face wound counter-clockwise seen from outside.
-    const Vector3 faces[6][4] = {
-        {{x, -y, -z}, {x, y, -z}, {x, y, z}, {x, -y, z}},     {{-x, -y, z}, {-x, y, z}, {-x, y, -z}, {-x, -y, -z}},
-        {{-x, y, -z}, {-x, y, z}, {x, y, z}, {x, y, -z}},     {{-x, -y, z}, {-x, -y, -z}, {x, -y, -z}, {x, -y, z}},
-        {{x, -y, z}, {x, y, z}, {-x, y, z}, {-x, -y, z}},     {{-x, -y, -z}, {-x, y, -z}, {x, y, -z}, {x, -y, -z}}};
+    const Vector3 faces[6][4] = {{{x, -y, -z}, {x, y, -z}, {x, y, z}, {x, -y, z}},
+                                 {{-x, -y, z}, {-x, y, z}, {-x, y, -z}, {-x, -y, -z}},
+                                 {{-x, y, -z}, {-x, y, z}, {x, y, z}, {x, y, -z}},
+                                 {{-x, -y, z}, {-x, -y, -z}, {x, -y, -z}, {x, -y, z}},
+                                 {{x, -y, z}, {x, y, z}, {-x, y, z}, {-x, -y, z}},
+                                 {{-x, -y, -z}, {-x, y, -z}, {x, y, -z}, {x, -y, -z}}};
     const Vector3 normals[6] = {{1, 0, 0}, {-1, 0, 0}, {0, 1, 0}, {0, -1, 0}, {0, 0, 1}, {0, 0, -1}};
     for (int f = 0; f < 6; ++f)
         addQuad(box, faces[f], normals[f]);
     return box;
 }
 
-ModelFileObject makeCylinderObject(const std::string &name, float radius, float height, int segments, int material)
+ModelFileObject makeCylinderObject(const std::string &name, float radius, float height, int segments,
+                                   int material)
 {
     ModelFileObject cylinder;
     cylinder.name = name;
@@ -425,7 +432,8 @@ ModelFileObject makeCylinderObject(const std::string &name, float radius, float 
         cylinder.vertices.push_back({Vector3(0, 0, 0), Vector3(0, -1, 0), 0.5f, 0.5f});
         cylinder.vertices.push_back({p0, Vector3(0, -1, 0), 0, 0});
         cylinder.vertices.push_back({p1, Vector3(0, -1, 0), 1, 0});
-        cylinder.indices.insert(cylinder.indices.end(), {first, first + 1, first + 2, first + 3, first + 4, first + 5});
+        cylinder.indices.insert(cylinder.indices.end(),
+                                {first, first + 1, first + 2, first + 3, first + 4, first + 5});
     }
     return cylinder;
 }

@@ -85,7 +85,7 @@ struct SceneData
     CameraData camera;
     Vrell3D_Color ambient;
     std::vector<PictureDraw> pictures;
-    std::vector<MeshDraw> meshes; // drawn before the pictures
+    std::vector<MeshDraw> meshes;            // drawn before the pictures
     std::vector<Vrell3D_DrawCall> calls;     // this frame's 2D calls, as asked
     std::vector<Vrell3D_DrawCall> lastCalls; // those of the last rendered frame
 };

@@ -6,8 +6,8 @@
 
 #include <algorithm>
 #include <map>
-#include <strings.h>
 #include <string>
+#include <strings.h>
 #include <vector>
 
 struct MemoryFiles final : IFileSource
@@ -19,7 +19,8 @@ struct MemoryFiles final : IFileSource
         auto found = files.find(name);
         if (found == files.end())
             found = std::find_if(files.begin(), files.end(),
-                                 [&](const auto &entry) { return strcasecmp(entry.first.c_str(), name.c_str()) == 0; });
+                                 [&](const auto &entry)
+                                 { return strcasecmp(entry.first.c_str(), name.c_str()) == 0; });
         if (found == files.end())
             return false;
         data = found->second;

@@ -131,9 +131,10 @@ TEST(Program, StartUpReportsReachTheLog)
     ASSERT_GT(pid, 0);
     EXPECT_EQ(waitForExit(pid, 30), 0);
     std::string log = readWholeFile(dir.file("log.txt"));
-    EXPECT_NE(log.find("WARNING: GameOptionManager::load - Value \"nan\" of option mouse_sensitivity is not a "
-                       "decimal number (file Config/options.txt)"),
-              std::string::npos)
+    EXPECT_NE(
+        log.find("WARNING: GameOptionManager::load - Value \"nan\" of option mouse_sensitivity is not a "
+                 "decimal number (file Config/options.txt)"),
+        std::string::npos)
         << log;
     EXPECT_EQ(log.find("INFO: Compileonly command line parameter given."), std::string::npos)
         << "above the level: " << log;
@@ -153,8 +154,9 @@ TEST(Program, ScreenSizesAreClampedAndSavedSo)
     std::string saved = readWholeFile(dir.file("Config/options.txt"));
     EXPECT_NE(saved.find("screen_width = 16384"), std::string::npos) << saved;
     EXPECT_NE(saved.find("screen_height = 32"), std::string::npos) << saved;
-    EXPECT_NE(readWholeFile(dir.file("log.txt")).find("WARNING: Screen size 2147483647 x -3 is out of range; "
-                                                     "using 16384 x 32."),
+    EXPECT_NE(readWholeFile(dir.file("log.txt"))
+                  .find("WARNING: Screen size 2147483647 x -3 is out of range; "
+                        "using 16384 x 32."),
               std::string::npos);
 }
 
@@ -190,7 +192,8 @@ TEST(Program, TwoCopiesStartedTogetherLeaveOne)
         int status = 0;
         if (waitpid(pid, &status, WNOHANG) == pid)
         {
-            EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the copy that gives up ends with 0";
+            EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
+                << "the copy that gives up ends with 0";
             continue;
         }
         ++running;

@@ -86,12 +86,15 @@ TEST_F(VisualTest, MissingProceduralFileGivesTheDefaultSize)
 
 TEST_F(VisualTest, HighlightMarkersTurnAFifthOfADegreePerShownKind)
 {
-    put("Data/Models/Pointers/highlight.v3d", modelBytes([] {
-            vrell::ModelFile ring;
-            ring.materials.push_back(vrell::ModelFileMaterial());
-            ring.objects.push_back(vrell::makeCylinderObject("Ring", 1, 0.1f, 12, 0));
-            return ring;
-        }()));
+    put("Data/Models/Pointers/highlight.v3d",
+        modelBytes(
+            []
+            {
+                vrell::ModelFile ring;
+                ring.materials.push_back(vrell::ModelFileMaterial());
+                ring.objects.push_back(vrell::makeCylinderObject("Ring", 1, 0.1f, 12, 0));
+                return ring;
+            }()));
     HighlightMarkers markers(0, 0);
     VisualObject *unitMarker = markers.getUnitMarker(0);
     ASSERT_NE(unitMarker, nullptr);

@@ -95,7 +95,8 @@ TEST_F(VisualObjectTest, FileNameFormsLoadWholeModelsOneObjectOrBones)
 
     VisualObjectModel bones("Data/Models/odd:figure.b3d");
     EXPECT_EQ(bones.getNewObjectInstance(), nullptr);
-    EXPECT_TRUE(log.contains("VisualObjectModel::getNewObjectInstance - Bonefilename cannot specify object.", 1));
+    EXPECT_TRUE(
+        log.contains("VisualObjectModel::getNewObjectInstance - Bonefilename cannot specify object.", 1));
     EXPECT_EQ(bones.getInstanceCount(), 0);
 
     VisualObjectModel empty(nullptr);

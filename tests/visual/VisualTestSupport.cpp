@@ -47,8 +47,8 @@ void VisualTest::SetUp()
 {
     setenv("VARN_RENDERER", "null", 1);
     testPackage().files.clear();
-    engine = IVrell3D::Create_Vrell3D_Interface(true, &norquell::filesystem::FilePackageManager::getInstance(),
-                                                &engineLog);
+    engine = IVrell3D::Create_Vrell3D_Interface(
+        true, &norquell::filesystem::FilePackageManager::getInstance(), &engineLog);
     VisualObjectModel::setEngine(engine, engine->getScene());
 }
 

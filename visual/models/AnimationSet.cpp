@@ -43,13 +43,41 @@ std::vector<std::string> makeSlotNames()
             names.push_back(prefix + std::to_string(i) + suffix);
     };
     range("idle", 1, 8);
-    for (const char *name : {"shoot_heavy_left", "shoot_heavy_right", "shoot_medium_left", "shoot_medium_right",
-                             "shoot_rapid_left", "shoot_rapid_right", "shoot_ultrarapid_left",
-                             "shoot_ultrarapid_right", "shoot", "crouch", "shoot_crouch", "prone", "shoot_prone",
-                             "crawl", "go_prone", "rise_prone", "drive", "die", "sprint", "stagger_left",
-                             "stagger_right", "aim_prone", "get_up_backdown", "get_up_facedown", "flip_side_left",
-                             "flip_side_right", "aim_both_arms", "torsotwist_left", "torsotwist_right", "aim",
-                             "die_prone", "strafe_left", "strafe_right", "run_backward", "give"})
+    for (const char *name : {"shoot_heavy_left",
+                             "shoot_heavy_right",
+                             "shoot_medium_left",
+                             "shoot_medium_right",
+                             "shoot_rapid_left",
+                             "shoot_rapid_right",
+                             "shoot_ultrarapid_left",
+                             "shoot_ultrarapid_right",
+                             "shoot",
+                             "crouch",
+                             "shoot_crouch",
+                             "prone",
+                             "shoot_prone",
+                             "crawl",
+                             "go_prone",
+                             "rise_prone",
+                             "drive",
+                             "die",
+                             "sprint",
+                             "stagger_left",
+                             "stagger_right",
+                             "aim_prone",
+                             "get_up_backdown",
+                             "get_up_facedown",
+                             "flip_side_left",
+                             "flip_side_right",
+                             "aim_both_arms",
+                             "torsotwist_left",
+                             "torsotwist_right",
+                             "aim",
+                             "die_prone",
+                             "strafe_left",
+                             "strafe_right",
+                             "run_backward",
+                             "give"})
         names.push_back(name);
     for (const char *prefix : {"aim_type", "shoot_type", "stand_type", "walk_type", "run_type", "sprint_type",
                                "run_backward_type"})
@@ -58,8 +86,8 @@ std::vector<std::string> makeSlotNames()
     range("special", 1, 45);
     range("strafe_left_type", 0, 7);
     range("strafe_right_type", 0, 7);
-    for (const char *name : {"jump_backward", "jump_left", "jump_right", "push_button", "electrified", "stunned",
-                             "turn_left", "turn_right"})
+    for (const char *name : {"jump_backward", "jump_left", "jump_right", "push_button", "electrified",
+                             "stunned", "turn_left", "turn_right"})
         names.push_back(name);
     range("turn_left_type", 0, 7);
     range("turn_right_type", 0, 7);
@@ -175,8 +203,9 @@ AnimationSet::AnimationSet(const char *setName, const char *fileName)
                 run = true;
             else
             {
-                log->warning("AnimationSet - Preprocessed animation set is not up to date, but it will not be "
-                             "recreated (auto preprocess off).");
+                log->warning(
+                    "AnimationSet - Preprocessed animation set is not up to date, but it will not be "
+                    "recreated (auto preprocess off).");
                 log->debug(file);
             }
         }
@@ -190,7 +219,8 @@ AnimationSet::AnimationSet(const char *setName, const char *fileName)
                 return value ? value : "";
             };
             Preprocessor::preprocess(option(game::OPTION_AST_PREPROCESSOR_CHECK),
-                                     option(game::OPTION_AST_PREPROCESSOR), file.c_str(), preprocessed.c_str());
+                                     option(game::OPTION_AST_PREPROCESSOR), file.c_str(),
+                                     preprocessed.c_str());
             anySetPreprocessed = true;
         }
         file = preprocessed;
@@ -254,14 +284,14 @@ void AnimationSet::read(const std::string &fileName)
             continue;
         }
         Slot &s = slots[slot];
-        parseValue(parser, value, s.animation, s.loop, s.immediate, s.blendNumber, s.speedFactored, s.noInterpolate,
-                   s.hasStaticFactor, s.staticFactor, s.blendTime);
+        parseValue(parser, value, s.animation, s.loop, s.immediate, s.blendNumber, s.speedFactored,
+                   s.noInterpolate, s.hasStaticFactor, s.staticFactor, s.blendTime);
     }
 }
 
-void AnimationSet::parseValue(SimpleParser &parser, const char *value, int &animation, bool &loop, bool &immediate,
-                              int &blendNumber, bool &speedFactored, bool &noInterpolate, bool &hasStaticFactor,
-                              float &staticFactor, int &blendTime)
+void AnimationSet::parseValue(SimpleParser &parser, const char *value, int &animation, bool &loop,
+                              bool &immediate, int &blendNumber, bool &speedFactored, bool &noInterpolate,
+                              bool &hasStaticFactor, float &staticFactor, int &blendTime)
 {
     // value: [flag{,flag}:]animation, the animation a file name or an id.
     loop = true;
@@ -314,7 +344,8 @@ void AnimationSet::parseValue(SimpleParser &parser, const char *value, int &anim
                 size_t q = p + 7;
                 if (digit(q) && q + 1 < end && f[q + 1] == '.' && digit(q + 2))
                 {
-                    staticFactor = static_cast<float>(f[q] - '0') + static_cast<float>(f[q + 2] - '0') / 10.0f;
+                    staticFactor =
+                        static_cast<float>(f[q] - '0') + static_cast<float>(f[q + 2] - '0') / 10.0f;
                     length = 10;
                     if (digit(q + 3))
                         staticFactor += static_cast<float>(f[q + 3] - '0') / 100.0f, length = 11;
@@ -424,8 +455,9 @@ void AnimationSet::animate(IAnimatable *object, int slot) const
             break;
         }
     if (s.blendNumber != 0)
-        Animator::setBlendAnimation(object, s.blendNumber - 1, transition, s.animation, !s.immediate, blendTime,
-                                    s.loop, s.noInterpolate);
+        Animator::setBlendAnimation(object, s.blendNumber - 1, transition, s.animation, !s.immediate,
+                                    blendTime, s.loop, s.noInterpolate);
     else
-        Animator::setAnimation(object, transition, s.animation, !s.immediate, blendTime, s.loop, s.noInterpolate);
+        Animator::setAnimation(object, transition, s.animation, !s.immediate, blendTime, s.loop,
+                               s.noInterpolate);
 }

@@ -74,9 +74,9 @@ class AnimationSet
     static bool valid(int slot) { return slot >= 0 && slot < animationSlotCount; }
     void read(const std::string &fileName);
     // Parses "[flags:]animation" into the fields of a slot or transition.
-    static void parseValue(SimpleParser &parser, const char *value, int &animation, bool &loop, bool &immediate,
-                           int &blendNumber, bool &speedFactored, bool &noInterpolate, bool &hasStaticFactor,
-                           float &staticFactor, int &blendTime);
+    static void parseValue(SimpleParser &parser, const char *value, int &animation, bool &loop,
+                           bool &immediate, int &blendNumber, bool &speedFactored, bool &noInterpolate,
+                           bool &hasStaticFactor, float &staticFactor, int &blendTime);
 
     std::string name;
     std::vector<Slot> slots;

@@ -140,7 +140,8 @@ int Animator::addAnimationFilename(const char *fileName)
             fileNames[id] = fileName;
             return id;
         }
-    Logger::getInstance()->error("Animator::addAnimationFilename - Unable to add animation, too many animations.");
+    Logger::getInstance()->error(
+        "Animator::addAnimationFilename - Unable to add animation, too many animations.");
     return -1;
 }
 
@@ -242,8 +243,9 @@ void Animator::endBlendAnimation(IAnimatable *object, int slot, bool blendOut)
     IVrell3D_Animation *animation = (*loaded)[id];
     if (animation == nullptr)
     {
-        log->error("Animator::endBlendAnimation - Requested animation was not loaded (animation file missing?), "
-                   "possibly causing erronous animation behaviour.");
+        log->error(
+            "Animator::endBlendAnimation - Requested animation was not loaded (animation file missing?), "
+            "possibly causing erronous animation behaviour.");
         log->debug("animation number follows:");
         log->debug(std::to_string(id));
     }
@@ -257,7 +259,8 @@ void Animator::setAnimationSpeedFactor(IAnimatable *object, int animationId, flo
     if (!loaded)
         return log->error("Animator::setAnimationSpeedFactor - Animator uninitialized.");
     if (!inBounds(animationId))
-        return log->error("Animator::setAnimationSpeedFactor - Animation number out of bounds (internal error).");
+        return log->error(
+            "Animator::setAnimationSpeedFactor - Animation number out of bounds (internal error).");
     IVrell3D_Model *model = modelOf(object);
     if (model == nullptr)
         return log->error("Animator::setAnimationSpeedFactor - Null visual object given.");

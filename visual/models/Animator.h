@@ -25,10 +25,10 @@ class Animator
     static const char *getAnimationFilename(int id);
     static void preloadAnimation(const char *fileName);
 
-    static void setAnimation(IAnimatable *object, int transitionId, int animationId, bool blend, int blendTime,
-                             bool loop, bool noInterpolate);
-    static void setBlendAnimation(IAnimatable *object, int slot, int transitionId, int animationId, bool blend,
-                                  int blendTime, bool loop, bool noInterpolate);
+    static void setAnimation(IAnimatable *object, int transitionId, int animationId, bool blend,
+                             int blendTime, bool loop, bool noInterpolate);
+    static void setBlendAnimation(IAnimatable *object, int slot, int transitionId, int animationId,
+                                  bool blend, int blendTime, bool loop, bool noInterpolate);
     static void endBlendAnimation(IAnimatable *object, int slot, bool blendOut);
     static void setAnimationSpeedFactor(IAnimatable *object, int animationId, float factor);
     static void changeAnimationSpeedFactor(IAnimatable *object, float factor);

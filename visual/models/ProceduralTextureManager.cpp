@@ -5,7 +5,6 @@
 #include "core/Parser.h"
 #include "core/TextUtils.h"
 
-
 struct ProceduralTextureManager::Data
 {
     int size[2] = {128, 128};

@@ -37,7 +37,8 @@ class VisualObject final : public IVrell3D_CustomData
     };
 
     // Made by VisualObjectModel::getNewObjectInstance; takes the model.
-    VisualObject(IVrell3D_Model *model, IVrell3D_Scene *scene, IVrell3D *engine, VisualObjectModel *ownerModel);
+    VisualObject(IVrell3D_Model *model, IVrell3D_Scene *scene, IVrell3D *engine,
+                 VisualObjectModel *ownerModel);
     ~VisualObject() override;
     VisualObject(const VisualObject &) = delete;
     VisualObject &operator=(const VisualObject &) = delete;
@@ -136,7 +137,8 @@ class VisualObject final : public IVrell3D_CustomData
     IVrell3D_Model *model;
     IVrell3D_Scene *scene;
     IVrell3D *engine;
-    bool inScene = false, collisionCheck = true, objectFlag = false, visible = true, displayInterpolation = false;
+    bool inScene = false, collisionCheck = true, objectFlag = false, visible = true,
+         displayInterpolation = false;
     Vector3 previousPosition{-999999, -999999, -999999};
     Vector3 displayedPosition{-999999, -999999, -999999};
     bool sideways = false, collisionCheckLocked = false;

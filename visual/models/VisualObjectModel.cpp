@@ -68,7 +68,8 @@ VisualObject *VisualObjectModel::getNewObjectInstance()
             {
                 if (colon != std::string::npos)
                 {
-                    log->error("VisualObjectModel::getNewObjectInstance - Bonefilename cannot specify object.");
+                    log->error(
+                        "VisualObjectModel::getNewObjectInstance - Bonefilename cannot specify object.");
                     return nullptr;
                 }
                 if (!sharedModel->loadBones(fileName.c_str()))

@@ -204,8 +204,8 @@ void VisualObject::applyEffects()
 void VisualObject::animateEffects()
 {
     const unsigned int f = effectFlags;
-    if ((f & (EffectElectric | EffectProtectiveSkin | EffectSlime | EffectBurning | EffectBurned | EffectCloak |
-              EffectCloakHit | EffectRedCloak)) == 0)
+    if ((f & (EffectElectric | EffectProtectiveSkin | EffectSlime | EffectBurning | EffectBurned |
+              EffectCloak | EffectCloakHit | EffectRedCloak)) == 0)
         return;
     // Random draws once per frame, shared by every layer object.
     int r1 = 0, r2 = 0, r3 = 0, flicker = 0;

@@ -375,8 +375,8 @@ class GLRenderer final : public Renderer
         for (size_t i = 0; i < geometry->positions.size(); ++i)
         {
             const Vector3 &p = geometry->positions[i], &n = geometry->normals[i];
-            interleaved.insert(interleaved.end(),
-                               {p.x, p.y, p.z, n.x, n.y, n.z, geometry->uvs[2 * i], geometry->uvs[2 * i + 1]});
+            interleaved.insert(interleaved.end(), {p.x, p.y, p.z, n.x, n.y, n.z, geometry->uvs[2 * i],
+                                                   geometry->uvs[2 * i + 1]});
         }
         gl.glGenVertexArrays(1, &buffers.array);
         gl.glGenBuffers(1, &buffers.vertices);
@@ -390,8 +390,10 @@ class GLRenderer final : public Renderer
                         geometry->indices.data(), GL_STATIC_DRAW);
         const GLsizei stride = 8 * sizeof(float);
         gl.glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, nullptr);
-        gl.glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void *>(3 * sizeof(float)));
-        gl.glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void *>(6 * sizeof(float)));
+        gl.glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride,
+                                 reinterpret_cast<void *>(3 * sizeof(float)));
+        gl.glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride,
+                                 reinterpret_cast<void *>(6 * sizeof(float)));
         gl.glEnableVertexAttribArray(0);
         gl.glEnableVertexAttribArray(1);
         gl.glEnableVertexAttribArray(2);
@@ -644,8 +646,8 @@ class GLRenderer final : public Renderer
     GLuint program = 0, vertexArray = 0, vertexBuffer = 0, whiteTexture = 0;
     GLint screenUniform = -1, tintUniform = -1, pictureUniform = -1;
     GLuint meshProgram = 0;
-    GLint meshWorld = -1, meshViewProjection = -1, meshTint = -1, meshSelfIllumination = -1, meshUvOffset = -1,
-          meshPicture = -1;
+    GLint meshWorld = -1, meshViewProjection = -1, meshTint = -1, meshSelfIllumination = -1,
+          meshUvOffset = -1, meshPicture = -1;
     std::unordered_map<const Geometry *, MeshBuffers> meshBuffers;
     GLuint framebuffer = 0, colorTexture = 0, depthBuffer = 0;
     int frameWidth = 0, frameHeight = 0;

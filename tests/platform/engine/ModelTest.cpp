@@ -11,8 +11,8 @@
 
 #include <cmath>
 #include <cstdlib>
-#include <unistd.h>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 namespace
@@ -43,7 +43,8 @@ class ModelTest : public ::testing::Test
     {
         files.files["box.v3d"] = boxFile(Vector3(2, 2, 2));
         EXPECT_TRUE(vrell::writeModelFile(vrell::makeRiggedFigure(), files.files["figure.v3d"]));
-        EXPECT_TRUE(vrell::writeAnimationFile(vrell::makeArmSwingAnimation(1000, 90), files.files["swing.v3a"]));
+        EXPECT_TRUE(
+            vrell::writeAnimationFile(vrell::makeArmSwingAnimation(1000, 90), files.files["swing.v3a"]));
         engine = IVrell3D::Create_Vrell3D_Interface(true, &files, &logger);
     }
     void TearDown() override { engine->release(); }
@@ -303,7 +304,8 @@ TEST_P(ModelRenderTest, AnimatedFigureDrawsInsideItsProjectedBox)
     float left = 1e9f, right = -1e9f, top = 1e9f, bottom = -1e9f;
     for (int corner = 0; corner < 8; ++corner)
     {
-        Vector3 p(corner & 1 ? draw.boundsMax.x : draw.boundsMin.x, corner & 2 ? draw.boundsMax.y : draw.boundsMin.y,
+        Vector3 p(corner & 1 ? draw.boundsMax.x : draw.boundsMin.x,
+                  corner & 2 ? draw.boundsMax.y : draw.boundsMin.y,
                   corner & 4 ? draw.boundsMax.z : draw.boundsMin.z);
         const float *m = viewProjection.m;
         float x = p.x * m[0] + p.y * m[4] + p.z * m[8] + m[12];

@@ -97,13 +97,14 @@ TEST(DdsTest, EngineLoadsDdsAndTgaAndGivesAnEmptyTextureForABadDds)
     MemoryFiles files;
     ASSERT_TRUE(vrell::encodeDds(checker(8), vrell::DdsFormat::Dxt1, 4, files.files["Data/good.dds"]));
     files.files["Data/short.dds"] = std::vector<unsigned char>(files.files["Data/good.dds"].begin(),
-                                                              files.files["Data/good.dds"].begin() + 140);
+                                                               files.files["Data/good.dds"].begin() + 140);
     vrell::Image small = checker(4);
     stbi_write_tga_to_func(
         [](void *context, void *data, int size)
         {
             auto *out = static_cast<std::vector<unsigned char> *>(context);
-            out->insert(out->end(), static_cast<unsigned char *>(data), static_cast<unsigned char *>(data) + size);
+            out->insert(out->end(), static_cast<unsigned char *>(data),
+                        static_cast<unsigned char *>(data) + size);
         },
         &files.files["Data/picture.tga"], 4, 4, 4, small.rgba.data());
     Logged logger;
