@@ -164,8 +164,6 @@ class MeshImpl final : public IVrell3D_Mesh
 
     std::shared_ptr<const Geometry> geometry;
     std::shared_ptr<MaterialImpl> material;
-    // The holder that keeps this mesh alive; set by whoever shares it.
-    std::weak_ptr<MeshImpl> self;
 };
 
 class ModelImpl;

@@ -295,3 +295,43 @@ TEST_F(VisualObjectTest, SidewaysQuaternionAndHelperLookups)
     object->rotateBone("Bone_Nope", 10, 0);
     EXPECT_TRUE(log.contains("VisualObject::rotateBone - Requested bone not found.", 2));
 }
+
+TEST_F(VisualObjectTest, BonesTurnByHandAndDeletedInstancesLeaveTheScene)
+{
+    VisualObjectModel model("Data/Models/figure.v3d");
+    Instance object = make(model);
+    IVrell3D_Model *engineModel = object->getVisualObjectModel();
+    object->setInScene(true);
+    EXPECT_EQ(engine->getScene()->getModelCount(), 1);
+    auto handY = [&]
+    {
+        Vector3 hand;
+        EXPECT_TRUE(getModelHelperPosition(engineModel, "HELPER_BONE_WeaponBarrel", hand));
+        return hand.y;
+    };
+    // A pitch of 90 degrees lifts the hanging arm level with its shoulder
+    // (1.4), eased in over 200 ms.
+    object->rotateBone("Bone_ArmRight", 0, 90);
+    engineModel->advanceAnimation(100);
+    EXPECT_GT(handY(), 0.45f);
+    EXPECT_LT(handY(), 1.35f);
+    engineModel->advanceAnimation(100);
+    EXPECT_NEAR(handY(), 1.4f, 1e-4f);
+    object->releaseRotatedBone("Bone_ArmRight");
+    engineModel->advanceAnimation(500);
+    EXPECT_NEAR(handY(), 0.4f, 1e-4f);
+
+    // With rotation interpolation the turn waits for the next tick.
+    object->setRotationInterpolationAmount(2);
+    object->rotateBone("Bone_ArmRight", 0, 90);
+    object->rotateBone("Bone_ArmLeft", 0, 90);
+    EXPECT_TRUE(log.contains("Multiple manual bone rotatations not supported", 2));
+    engineModel->advanceAnimation(200);
+    EXPECT_NEAR(handY(), 0.4f, 1e-4f);
+    object->advanceInterpolation();
+    engineModel->advanceAnimation(200);
+    EXPECT_NEAR(handY(), 0.4f, 1e-4f) << "the left arm took the pending turn";
+
+    object.reset();
+    EXPECT_EQ(engine->getScene()->getModelCount(), 0);
+}

@@ -414,7 +414,7 @@ void VisualObject::combine(VisualObject *other, const char *objectName, const ch
 
 // [SECTION] Bones
 
-Quaternion VisualObject::boneRotation(float heading, float pitch, bool) const
+Quaternion VisualObject::boneRotation(float heading, float pitch) const
 {
     if (sideways)
     {
@@ -447,7 +447,7 @@ void VisualObject::rotateBone(const char *boneName, float heading, float pitch)
         bonePitch = pitch;
         return;
     }
-    model->rotateBone(bone, boneRotation(heading, pitch, false), 200);
+    model->rotateBone(bone, boneRotation(heading, pitch), 200);
 }
 
 void VisualObject::releaseRotatedBone(const char *boneName)
@@ -527,7 +527,7 @@ void VisualObject::advanceInterpolation()
         headingRing[headingRingIndex] = newest;
         if (rotatedBone != nullptr)
         {
-            model->rotateBone(rotatedBone, boneRotation(boneHeading - averageDelta, bonePitch, true), 200);
+            model->rotateBone(rotatedBone, boneRotation(boneHeading - averageDelta, bonePitch), 200);
             if (std::fabs(averageDelta) < 0.01f)
             {
                 rotatedBone = nullptr;

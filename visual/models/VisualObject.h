@@ -129,7 +129,7 @@ class VisualObject final : public IVrell3D_CustomData
     void applyEffects();
     void animateEffects();
     void createLayer(const char *layerName, const char *skippedName);
-    Quaternion boneRotation(float heading, float pitch, bool interpolated) const;
+    Quaternion boneRotation(float heading, float pitch) const;
 
     Vector3 position{-999999, -999999, -999999};
     Vector3 rotation;
