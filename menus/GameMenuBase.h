@@ -72,7 +72,7 @@ class GameMenuBase : public IGameMenu, public IWexelButtonListener
     // The base handling of button events; concrete menus call it first.
     void CursorEvent(WexelButtonEvent *event) override;
     // Typed keys from the game controller's key reader.
-    void readKey(char ascii, int keycode, const char *keycodeName);
+    virtual void readKey(char ascii, int keycode, const char *keycodeName);
     static void logKeyreader(int id, bool released, const char *name);
 
     // [SECTION] State for concrete menus and tests

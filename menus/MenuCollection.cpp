@@ -13,6 +13,7 @@
 #include "gui/WexelWindow.h"
 #include "menus/LoadGameMenu.h"
 #include "menus/MainMenu.h"
+#include "menus/ProfilesMenu.h"
 
 #include <memory>
 #include <string>
@@ -291,10 +292,10 @@ IGameMenu *MenuCollection::createMenu(int menuId)
     case MENU_LOAD_GAME:
         return new LoadGameMenu(this, impl->fonts, impl->gui, impl->game);
     case MENU_PROFILES:
+        return new ProfilesMenu(this, impl->fonts, impl->gui, impl->game);
     case MENU_CREDITS:
     case MENU_NEW_GAME:
-        // 1. ProfilesMenu, CreditsMenu, NewGameMenu (this, fonts, gui, game):
-        //    not built yet.
+        // 1. CreditsMenu, NewGameMenu (this, fonts, gui, game): not built yet.
         return nullptr;
     case MENU_OPTIONS:
         // 2. OptionsMenu: joins with the options menu.
