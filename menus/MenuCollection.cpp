@@ -11,6 +11,7 @@
 #include "gui/Wexel.h"
 #include "gui/WexelButton.h"
 #include "gui/WexelWindow.h"
+#include "menus/CreditsMenu.h"
 #include "menus/LoadGameMenu.h"
 #include "menus/MainMenu.h"
 #include "menus/ProfilesMenu.h"
@@ -294,8 +295,9 @@ IGameMenu *MenuCollection::createMenu(int menuId)
     case MENU_PROFILES:
         return new ProfilesMenu(this, impl->fonts, impl->gui, impl->game);
     case MENU_CREDITS:
+        return new CreditsMenu(this, impl->fonts, impl->gui, impl->game);
     case MENU_NEW_GAME:
-        // 1. CreditsMenu, NewGameMenu (this, fonts, gui, game): not built yet.
+        // 1. NewGameMenu (this, fonts, gui, game): not built yet.
         return nullptr;
     case MENU_OPTIONS:
         // 2. OptionsMenu: joins with the options menu.

@@ -116,3 +116,17 @@ TEST_F(ProfilesMenuTest, SelectingPlayerTwosProfileSwapsThem)
     EXPECT_STREQ(profiles->getCurrentProfile(1), "B");
     EXPECT_EQ(collection->getCurrentMenu()->getMenuId(), MENU_MAIN);
 }
+
+TEST_F(ProfilesMenuTest, CreditsRiseAndEscapeReturnsToTheMainMenu)
+{
+    collection->closeMenu();
+    collection->openMenu(MENU_CREDITS);
+    IGameMenu *credits = collection->getCurrentMenu();
+    ASSERT_EQ(credits->getMenuId(), MENU_CREDITS);
+    auto *menu = static_cast<GameMenuBase *>(credits);
+    // A frame with no time passed moves nothing.
+    menu->update();
+    collection->hideAll();
+    menu->readKey(27, MENU_KEY_ESCAPE, "ESCAPE");
+    EXPECT_EQ(collection->getCurrentMenu()->getMenuId(), MENU_MAIN);
+}
