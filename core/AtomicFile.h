@@ -1,5 +1,7 @@
 // Files the game writes are written whole or not at all: into a temporary
 // file beside the target, flushed to the disk, then renamed over the old one.
+// The game's own writers (options, logs, screenshots, caches) all go through
+// it.
 #pragma once
 #include <cstdio>
 #include <string>
@@ -10,8 +12,11 @@
 class AtomicFileWriter
 {
   public:
-    // Opens the temporary file; a failure is logged and isOpen is false. The
-    // directory is not created.
+    // Opens the temporary file "<target>.tmp<pid>-<n>", unique in the
+    // process, after removing those that copies no longer running left
+    // behind; a failure is logged and isOpen is false. A target without
+    // write permission is left alone (a warning, isOpen false); otherwise
+    // the new file keeps the old one's mode. The directory is not created.
     explicit AtomicFileWriter(const std::string &path);
     ~AtomicFileWriter();
     AtomicFileWriter(const AtomicFileWriter &) = delete;
@@ -23,8 +28,9 @@ class AtomicFileWriter
     bool write(const void *data, size_t size);
     // A write the caller made through stream() failed: commit will refuse.
     void markFailed() { failed = true; }
-    // Flushes, syncs and renames over the target; false with a log line when
-    // any write or step failed, the old file then left as it was.
+    // Flushes, syncs, renames over the target and syncs the directory; false
+    // with a log line when any write or step failed, the old file then left
+    // as it was.
     bool commit();
     // Drops what was written.
     void abandon();

@@ -14,6 +14,7 @@
 #include <cctype>
 #include <cerrno>
 #include <climits>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <locale>
@@ -130,11 +131,13 @@ bool isWholeNumber(const char *text)
     return end != text && *end == '\0' && errno == 0;
 }
 
+// A finite decimal number: "nan", "inf" and values beyond the float range
+// are not.
 bool isDecimalNumber(const char *text)
 {
     char *end = nullptr;
-    strtof(text, &end);
-    if (end == text)
+    float value = strtof(text, &end);
+    if (end == text || !std::isfinite(value))
         return false;
     if (*end == 'f' || *end == 'F')
         ++end;
@@ -298,7 +301,12 @@ void GameOptionManager::load()
             if (type == 2)
                 configs->addInt(row.name, readInteger(text), id);
             else if (type == 3)
-                configs->addFloat(row.name, readFloat(text), id);
+            {
+                // A value that is not finite takes the table default (the
+                // file check above has warned about it).
+                float value = readFloat(text);
+                configs->addFloat(row.name, std::isfinite(value) ? value : readFloat(row.defaultValue), id);
+            }
             else if (type == 4)
                 configs->addString(row.name, strcmp(text, "-") == 0 ? "" : text, id);
             else
@@ -439,6 +447,13 @@ bool GameOptionManager::refuseReadOnly(int id)
         Logger::getInstance()->warning(readOnlyWarning);
         return true;
     }
+    if (programOptionsLocked && isProgramOption(id))
+    {
+        Logger::getInstance()->warning(std::string("GameOptionManager - Option ") + gameOptionTable[id].name +
+                                       " names a program to run and cannot be changed once the game has "
+                                       "started.");
+        return true;
+    }
     return false;
 }
 
@@ -530,8 +545,17 @@ void GameOptionManager::setBooleanOptionValue(int id, bool value)
 
 void GameOptionManager::setFloatOptionValue(int id, float value)
 {
-    if (isValidId("setFloatOptionValue", id) && !refuseReadOnly(id))
-        configs->setFloat(id, value);
+    if (!isValidId("setFloatOptionValue", id) || refuseReadOnly(id))
+        return;
+    // NaN and infinity would be saved back and reach size and cursor
+    // arithmetic.
+    if (!std::isfinite(value))
+    {
+        Logger::getInstance()->warning(std::string("GameOptionManager::setFloatOptionValue - Value of option ") +
+                                       gameOptionTable[id].name + " is not a finite number; ignored.");
+        return;
+    }
+    configs->setFloat(id, value);
 }
 
 void GameOptionManager::setStringOptionValue(int id, const char *value)

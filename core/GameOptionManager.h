@@ -84,7 +84,8 @@ class GameOptionManager
     float getFloatOptionValue(int id);
     const char *getStringOptionValue(int id);
     // Refused with the warning "Cannot change a read-only option value." for
-    // read-only options.
+    // read-only options, and with a warning for the program options once
+    // they are locked. A float that is not finite is refused with a warning.
     void setIntOptionValue(int id, int value);
     void setBooleanOptionValue(int id, bool value);
     void setFloatOptionValue(int id, float value);
@@ -96,6 +97,11 @@ class GameOptionManager
     // Options naming a program the game runs: taken only from the user's
     // own file and the command line, never from the default or locked file.
     static bool isProgramOption(int id);
+    // Called once the user's file and the command line are applied: from
+    // then on every change of a program option (set, toggle, reset, by any
+    // caller) is refused with a warning, so that nothing the game reads
+    // later (scripts, the console, a save) chooses what it executes.
+    void lockProgramOptions() { programOptionsLocked = true; }
 
   private:
     GameOptionManager();
@@ -110,6 +116,7 @@ class GameOptionManager
     // Owns the options.
     LinkedList *options;
     GameOption *optionsById[gameOptionCount] = {};
+    bool programOptionsLocked = false;
 };
 
 // The shorthand used throughout the game; false, 0 or 0.0 before the load

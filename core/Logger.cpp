@@ -76,8 +76,24 @@ void Logger::logAtLevel(int level, const char *message)
 void Logger::log(int lineLevel, const char *prefix, const char *message)
 {
     if (level < lineLevel)
+    {
+        if (!keepingEarlyLines)
+            return;
+        std::lock_guard<std::mutex> guard(logLock());
+        if (!keepingEarlyLines)
+            return;
+        if (early.size() < earlyLineLimit)
+            early.push_back({lineLevel, message ? message : "(null)"});
+        else
+            ++earlyDropped;
         return;
+    }
     std::lock_guard<std::mutex> guard(logLock());
+    accept(lineLevel, prefix, message);
+}
+
+void Logger::accept(int lineLevel, const char *prefix, const char *message)
+{
     if (message == nullptr)
         message = "(null)";
     writeText(prefix, false);
@@ -118,27 +134,75 @@ void Logger::writeText(const char *text, bool lineEnd)
     fflush(file);
 }
 
+namespace
+{
+const char *prefixOf(int level)
+{
+    switch (level)
+    {
+    case 1:
+        return "ERROR: ";
+    case 2:
+        return "WARNING: ";
+    case 3:
+        return "INFO: ";
+    default:
+        return "DEBUG: ";
+    }
+}
+} // namespace
+
+void Logger::releaseEarlyLines()
+{
+    std::lock_guard<std::mutex> guard(logLock());
+    if (!keepingEarlyLines)
+        return;
+    keepingEarlyLines = false;
+    for (const LoggerEntry &entry : early)
+    {
+        if (entry.level <= level)
+            accept(entry.level, prefixOf(entry.level), entry.text.c_str());
+    }
+    if (earlyDropped > 0 && level >= 2)
+        accept(2, prefixOf(2),
+               ("Logger::releaseEarlyLines - " + std::to_string(earlyDropped) +
+                " start-up lines were not kept.")
+                   .c_str());
+    early.clear();
+    early.shrink_to_fit();
+    earlyDropped = 0;
+}
+
 void Logger::setListener(ILoggerListener *newListener)
 {
-    listener = newListener;
-    if (listener != nullptr)
+    std::vector<LoggerEntry> replay;
     {
-        for (const LoggerEntry &entry : backlog)
-        {
-            if (entry.level <= level)
-                listener->logMessage(entry.text.c_str(), entry.level);
-        }
+        std::lock_guard<std::mutex> guard(logLock());
+        listener = newListener;
+        replay.swap(backlog);
     }
-    backlog.clear();
+    if (newListener == nullptr)
+        return;
+    for (const LoggerEntry &entry : replay)
+    {
+        if (entry.level <= level)
+            newListener->logMessage(entry.text.c_str(), entry.level);
+    }
 }
 
 void Logger::syncListener()
 {
-    std::lock_guard<std::mutex> guard(logLock());
-    if (listener != nullptr)
+    // Taken out under the lock and handed over without it: a listener that
+    // logs would otherwise wait for itself.
+    std::vector<LoggerEntry> lines;
+    ILoggerListener *target;
     {
-        for (const LoggerEntry &entry : pending)
-            listener->logMessage(entry.text.c_str(), entry.level);
+        std::lock_guard<std::mutex> guard(logLock());
+        lines.swap(pending);
+        target = listener;
     }
-    pending.clear();
+    if (target == nullptr)
+        return;
+    for (const LoggerEntry &entry : lines)
+        target->logMessage(entry.text.c_str(), entry.level);
 }

@@ -1,5 +1,7 @@
 // The process-wide log: "log.txt" plus one listener (the console window).
 #pragma once
+#include <atomic>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -49,13 +51,24 @@ class Logger
     // Attaches (null detaches) the listener and replays the backlog to it,
     // filtered by the file threshold. Main thread only; takes no lock.
     void setListener(ILoggerListener *listener);
-    // Hands the lines queued since the last call to the listener.
+    // Hands the lines queued since the last call to the listener. The
+    // listener is called without the lock held, so it may log: such a line
+    // is queued for the next call.
     void syncListener();
+
+    // Lines logged while start-up has not yet applied the thresholds are
+    // kept (at most earlyLineLimit of them) whatever their level. Once the
+    // thresholds are set, this writes and queues those they accept, in
+    // their order, and stops keeping; later calls do nothing.
+    void releaseEarlyLines();
+    static constexpr size_t earlyLineLimit = 10000;
 
     void writeText(const char *text, bool lineEnd);
 
   private:
     void log(int lineLevel, const char *prefix, const char *message);
+    // Writes and queues an accepted line; the caller holds the lock.
+    void accept(int lineLevel, const char *prefix, const char *message);
 
     int level = 0;
     int listenerLevel = 0;
@@ -64,4 +77,7 @@ class Logger
     FILE *file = nullptr;
     std::vector<LoggerEntry> backlog;
     std::vector<LoggerEntry> pending;
+    std::atomic<bool> keepingEarlyLines{true};
+    std::vector<LoggerEntry> early;
+    size_t earlyDropped = 0;
 };

@@ -114,16 +114,23 @@ void showLoadScreen(IVrell3D *engine, const std::string &fileName)
     texture->release();
 }
 
-// Runs start-up; false when the program must end at once (a second copy, or
-// no renderer).
-bool startUp(Session &session, const std::vector<std::string> &commandLine)
+enum class StartUp
 {
-    // 1. Single instance.
-    if (win::FindWindow(getProgramName(), getProgramName()))
+    Started,
+    OtherCopyRuns,
+    NoRenderer,
+};
+
+// Runs start-up; the program ends at once unless it started.
+StartUp startUp(Session &session, const std::vector<std::string> &commandLine)
+{
+    // 1. Single instance. The lock is taken by the check itself and held for
+    // the whole run, so of two copies started together one is left.
+    if (!win::ClaimInstance(getProgramName(), getProgramName()))
     {
         win::Sleep(3000);
-        if (win::FindWindow(getProgramName(), getProgramName()))
-            return false;
+        if (!win::ClaimInstance(getProgramName(), getProgramName()))
+            return StartUp::OtherCopyRuns;
     }
     // 2. File packages: loose files before the archives.
     using namespace norquell::filesystem;
@@ -143,6 +150,8 @@ bool startUp(Session &session, const std::vector<std::string> &commandLine)
     game::GameOptionManager::getInstance()->load();
     // 7. Command line.
     parseCommandLine(commandLine, session.windowed, session.compileOnly);
+    // From here on nothing may choose the programs the game runs.
+    game::GameOptionManager::getInstance()->lockProgramOptions();
     session.options = loadShellOptions();
     const ShellOptions &options = session.options;
     if (options.windowed)
@@ -168,6 +177,16 @@ bool startUp(Session &session, const std::vector<std::string> &commandLine)
     // 10. Input and camera options, screen size, vertical sync, antialiasing.
     screenWidth = options.screenWidth;
     screenHeight = options.screenHeight;
+    if (clampScreenSize(screenWidth, screenHeight))
+    {
+        // Saved as held, so that the next start opens a window again.
+        Logger::getInstance()->warning("Screen size " + std::to_string(options.screenWidth) + " x " +
+                                       std::to_string(options.screenHeight) + " is out of range; using " +
+                                       std::to_string(screenWidth) + " x " + std::to_string(screenHeight) +
+                                       ".");
+        game::GameOptionManager::getInstance()->setIntOptionValue(game::OPTION_SCREEN_WIDTH, screenWidth);
+        game::GameOptionManager::getInstance()->setIntOptionValue(game::OPTION_SCREEN_HEIGHT, screenHeight);
+    }
     engine->setVSync(options.renderUseVsync);
     engine->setAntialiasSamples(options.antialiasSamples);
 
@@ -188,7 +207,10 @@ bool startUp(Session &session, const std::vector<std::string> &commandLine)
     {
         created = engine->createFullscreenRenderer(screenWidth, screenHeight, options.screenBpp);
         if (created)
+        {
             engine->getScreenSize(screenWidth, screenHeight);
+            clampScreenSize(screenWidth, screenHeight);
+        }
     }
     if (!created)
     {
@@ -198,9 +220,13 @@ bool startUp(Session &session, const std::vector<std::string> &commandLine)
         engine->release();
         session.engine = nullptr;
         win::MessageBox(nullptr, error.c_str(), "Renderer initialization failure.");
+        // The log's thresholds come first, so that the failure (and what led
+        // to it) reaches "log.txt".
+        OptionApplier::applyLoggerOptions();
         Logger::getInstance()->error("Failed to initialize renderer");
         Logger::getInstance()->error(error.c_str());
-        return false;
+        Logger::cleanInstance();
+        return StartUp::NoRenderer;
     }
 
     // 12. Display options; input devices and the mouse area.
@@ -234,7 +260,7 @@ bool startUp(Session &session, const std::vector<std::string> &commandLine)
     // 21. Menu background; then the loop's clocks start.
     Timer::update();
     input_update();
-    return true;
+    return StartUp::Started;
 }
 
 // [SECTION] Main loop
@@ -273,14 +299,7 @@ void runMainLoop(Session &session)
         input_update();
         Timer::update();
         // 5. Frame cap.
-        if (minimumFrame > 0)
-        {
-            while (Timer::getTime() - frameTime < minimumFrame && !win::isManualTime())
-            {
-                win::Sleep(0);
-                Timer::update();
-            }
-        }
+        waitForMinimumFrame(frameTime, minimumFrame);
         // 6. GameUI::runUI with the game time since the loop started.
         // 7. Frame time.
         Timer::update();
@@ -402,8 +421,15 @@ void shutDown(Session &session)
 int runGame(const std::vector<std::string> &commandLine)
 {
     Session session;
-    if (!startUp(session, commandLine))
+    switch (startUp(session, commandLine))
+    {
+    case StartUp::OtherCopyRuns:
         return 0;
+    case StartUp::NoRenderer:
+        return 1;
+    case StartUp::Started:
+        break;
+    }
     runMainLoop(session);
     shutDown(session);
     return 0;

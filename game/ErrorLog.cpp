@@ -2,8 +2,11 @@
 // turning script references "(file a.krps, line 12)" into "a.krs:12: ".
 #include "game/Shell.h"
 
+#include "core/AtomicFile.h"
+
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -74,6 +77,8 @@ bool extractErrorLog(const char *logFile, const char *errorFile)
     if (text.empty())
         return false;
 
+    // Written whole or not at all, like every file the game writes.
+    std::unique_ptr<AtomicFileWriter> writer;
     FILE *out = nullptr;
     bool continuation = false;
     bool found = false;
@@ -101,7 +106,8 @@ bool extractErrorLog(const char *logFile, const char *errorFile)
             continue;
         if (out == nullptr)
         {
-            out = fopen(errorFile, "wb");
+            writer = std::make_unique<AtomicFileWriter>(errorFile);
+            out = writer->stream();
             if (out == nullptr)
                 return false;
             fprintf(out, "\r\n*** Errors/warnings found - See \"log.txt\" for details. ***\r\n\r\n");
@@ -110,9 +116,11 @@ bool extractErrorLog(const char *logFile, const char *errorFile)
         continuation = true;
         found = true;
     }
-    if (out != nullptr)
-        fclose(out);
-    return found;
+    if (writer == nullptr)
+        return found;
+    if (ferror(out))
+        writer->markFailed();
+    return writer->commit() && found;
 }
 
 } // namespace shell

@@ -2,9 +2,12 @@
 #include "game/Shell.h"
 
 #include "core/Logger.h"
+#include "core/Timer.h"
 #include "platform/input/InputDevices.h"
+#include "platform/win/Clock.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace shell
 {
@@ -41,6 +44,34 @@ int minimumFrameTime(int renderMaxFps)
     return renderMaxFps > 0 ? 1000 / renderMaxFps : 0;
 }
 
+void waitForMinimumFrame(int frameTime, int minimumFrame)
+{
+    if (minimumFrame <= 0)
+        return;
+    Timer::update();
+    while (true)
+    {
+        int remaining = minimumFrame - (Timer::getTime() - frameTime);
+        if (remaining <= 0)
+            return;
+        if (remaining > 1)
+        {
+            // Game milliseconds pass faster than real ones when the game is
+            // sped up: never sleep past the end of the frame.
+            float factor = std::max(Timer::getTimeFactor(), 1.0f);
+            win::Sleep(static_cast<uint32_t>(static_cast<float>(remaining - 1) / factor));
+        }
+        else
+        {
+            // A hand-driven clock does not move by itself.
+            if (win::isManualTime())
+                return;
+            win::Sleep(0);
+        }
+        Timer::update();
+    }
+}
+
 float cameraTimingFactor(bool disableTiming, bool noDeltaTimeLimit, int framesPerSecond)
 {
     if (disableTiming)
@@ -60,7 +91,15 @@ int engineTextureDetail(int textureDetailLevel)
 
 float clampMouseSensitivity(float sensitivity)
 {
-    return sensitivity < 0.01f ? 0.01f : sensitivity;
+    return sensitivity >= 0.01f && std::isfinite(sensitivity) ? sensitivity : 0.01f;
+}
+
+bool clampScreenSize(int &width, int &height)
+{
+    int oldWidth = width, oldHeight = height;
+    width = std::clamp(width, minScreenSize, maxScreenSize);
+    height = std::clamp(height, minScreenSize, maxScreenSize);
+    return width != oldWidth || height != oldHeight;
 }
 
 int inputDeviceFlags(bool mouseEnabled, bool keyboardEnabled, bool joystickEnabled)

@@ -32,11 +32,23 @@ unsigned int catchUpGameTimeBase(unsigned int gameTimeBase, unsigned int frameTi
 int takePendingTicks(unsigned int &gameTimeBase, unsigned int frameTime);
 // The minimum frame time for "render_max_fps", 0 when there is no cap.
 int minimumFrameTime(int renderMaxFps);
+// The frame cap of main-loop step 5: sleeps the whole milliseconds left
+// less one, then waits in short steps until minimumFrame ms of game time
+// have passed since frameTime, so that a capped game leaves the processor
+// idle and still keeps its frame times.
+void waitForMinimumFrame(int frameTime, int minimumFrame);
 // The camera's timing factor before the interface's own factor is applied.
 float cameraTimingFactor(bool disableTiming, bool noDeltaTimeLimit, int framesPerSecond);
 // "texture_detail_level" 0..100 as the engine's detail 2..0.
 int engineTextureDetail(int textureDetailLevel);
+// At least 0.01; anything that is not a number counts as 0.01.
 float clampMouseSensitivity(float sensitivity);
+// Screen sizes a window can have; anything else is held to these bounds
+// before it reaches the window, the GUI scale or the saved options.
+constexpr int minScreenSize = 32;
+constexpr int maxScreenSize = 16384;
+// Holds the size to the bounds; true when it had to change it.
+bool clampScreenSize(int &width, int &height);
 // The input device flags of the enabled devices; the mouse alone when none
 // is (with a warning).
 int inputDeviceFlags(bool mouseEnabled, bool keyboardEnabled, bool joystickEnabled);
@@ -56,7 +68,8 @@ struct FrameRateCounter
 // them) into an error log; true when anything was found.
 bool extractErrorLog(const char *logFile, const char *errorFile);
 
-// The game program: start-up, main loop and shut-down. Always returns 0.
+// The game program: start-up, main loop and shut-down. 0, also when another
+// copy runs; 1 when the renderer cannot be created.
 int runGame(const std::vector<std::string> &commandLine);
 
 } // namespace shell

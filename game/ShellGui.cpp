@@ -3,6 +3,7 @@
 
 #include "core/FilePackageManager.h"
 #include "core/Logger.h"
+#include "game/Shell.h"
 #include "game/ShellOptions.h"
 #include "gui/Wexel.h"
 #include "gui/WexelCore.h"
@@ -15,6 +16,8 @@ ShellGui startGui(IVrell3D *engine, int screenWidth, int screenHeight, float mou
 {
     using norquell::filesystem::FilePackageManager;
     ShellGui parts;
+    // Held to window sizes before they are scaled, which could overflow.
+    clampScreenSize(screenWidth, screenHeight);
     // The scale is set before the driver starts the core, which reads it
     // for the bounds of the virtual screen.
     wx_set_scale(screenWidth * 1024 / 1024, screenHeight * 1024 / 768);

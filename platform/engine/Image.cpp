@@ -1,6 +1,8 @@
 // Picture files for textures and screenshots, through stb_image.
 #include "platform/engine/World.h"
 
+#include "core/AtomicFile.h"
+
 #include <stb_image.h>
 #include <stb_image_write.h>
 
@@ -39,16 +41,25 @@ bool writeImage(const std::string &fileName, const Image &image)
         size_t n = strlen(suffix);
         return lower.size() >= n && lower.compare(lower.size() - n, n, suffix) == 0;
     };
-    // A BMP has no alpha worth keeping: write it as 24-bit, like a screen.
+    // Encoded in memory, then written whole or not at all.
+    std::string bytes;
+    auto append = [](void *context, void *data, int size)
+    { static_cast<std::string *>(context)->append(static_cast<const char *>(data), static_cast<size_t>(size)); };
+    int encoded;
     if (endsWith(".png"))
-        return stbi_write_png(fileName.c_str(), image.width, image.height, 4, image.rgba.data(),
-                              image.width * 4);
-    if (endsWith(".tga"))
-        return stbi_write_tga(fileName.c_str(), image.width, image.height, 4, image.rgba.data());
-    std::vector<uint8_t> rgb(static_cast<size_t>(image.width) * image.height * 3);
-    for (size_t i = 0, n = static_cast<size_t>(image.width) * image.height; i < n; ++i)
-        memcpy(&rgb[i * 3], &image.rgba[i * 4], 3);
-    return stbi_write_bmp(fileName.c_str(), image.width, image.height, 3, rgb.data());
+        encoded = stbi_write_png_to_func(append, &bytes, image.width, image.height, 4, image.rgba.data(),
+                                         image.width * 4);
+    else if (endsWith(".tga"))
+        encoded = stbi_write_tga_to_func(append, &bytes, image.width, image.height, 4, image.rgba.data());
+    else
+    {
+        // A BMP has no alpha worth keeping: write it as 24-bit, like a screen.
+        std::vector<uint8_t> rgb(static_cast<size_t>(image.width) * image.height * 3);
+        for (size_t i = 0, n = static_cast<size_t>(image.width) * image.height; i < n; ++i)
+            memcpy(&rgb[i * 3], &image.rgba[i * 4], 3);
+        encoded = stbi_write_bmp_to_func(append, &bytes, image.width, image.height, 3, rgb.data());
+    }
+    return encoded != 0 && writeFileAtomically(fileName, bytes);
 }
 
 bool encodePng(const Image &image, std::vector<unsigned char> &png)

@@ -92,6 +92,13 @@ void GetScreenSize(HWND window, int &width, int &height);
 // another copy of the game started in the same working directory.
 bool FindWindow(const char *className, const char *title);
 
+// Claims the single-instance lock of that class and title in this working
+// directory at once, as FindWindow and a window of them would: of copies
+// started together exactly one succeeds. Held until the process ends (or
+// ReleaseInstance); FindWindow then finds it. False while another holds it.
+bool ClaimInstance(const char *className, const char *title);
+void ReleaseInstance();
+
 // True when a message is waiting for the window; does not remove it.
 bool PeekMessage(MSG *message, HWND window);
 // Removes the next message, waiting for one; returns 0 for WM_QUIT (the

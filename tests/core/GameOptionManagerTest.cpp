@@ -359,3 +359,73 @@ TEST_F(Options, UserFileInAnyLetterCase)
     EXPECT_NE(readWholeFile("config/Options.txt").find("   loglevel = 1\n"), std::string::npos);
     EXPECT_FALSE(std::filesystem::exists("Config"));
 }
+
+// Once start-up has applied the user's file and the command line, a program
+// option refuses every change, through every setter a script's option
+// commands use.
+TEST_F(Options, ProgramOptionsRefuseEveryChangeOnceLocked)
+{
+    GameOptionManager *manager = load("Precalc\n{\nscript_preprocessor = cpp -P\n}\n");
+    manager->getOptionById(OPTION_AST_PREPROCESSOR)->setStringValue("/usr/bin/ast");
+    manager->lockProgramOptions();
+    struct Change
+    {
+        const char *what;
+        void (*apply)(GameOption *);
+    };
+    const Change changes[] = {
+        {"setStringValue", [](GameOption *o) { o->setStringValue("/bin/sh -c evil"); }},
+        {"setIntValue", [](GameOption *o) { o->setIntValue(7); }},
+        {"setBooleanValue", [](GameOption *o) { o->setBooleanValue(true); }},
+        {"setFloatValue", [](GameOption *o) { o->setFloatValue(2.5f); }},
+        {"toggleValue", [](GameOption *o) { o->toggleValue(); }},
+        {"resetValue", [](GameOption *o) { o->resetValue(); }},
+    };
+    for (int id : {OPTION_SCRIPT_PREPROCESSOR, OPTION_SCRIPT_PREPROCESSOR_CHECK, OPTION_AST_PREPROCESSOR,
+                   OPTION_AST_PREPROCESSOR_CHECK})
+    {
+        GameOption *option = manager->getOptionByName(manager->getOptionNameForId(id));
+        ASSERT_NE(option, nullptr);
+        std::string before = option->getStringValue();
+        for (const Change &change : changes)
+        {
+            LogCapture log;
+            change.apply(option);
+            EXPECT_EQ(option->getStringValue(), before) << change.what << " " << id;
+            EXPECT_TRUE(log.contains(std::string("GameOptionManager - Option ") + manager->getOptionNameForId(id) +
+                                         " names a program to run and cannot be changed once the game has "
+                                         "started.",
+                                     2))
+                << change.what << " " << id;
+        }
+    }
+    EXPECT_STREQ(manager->getOptionById(OPTION_SCRIPT_PREPROCESSOR)->getStringValue(), "cpp -P");
+    EXPECT_STREQ(manager->getOptionById(OPTION_AST_PREPROCESSOR)->getStringValue(), "/usr/bin/ast");
+    // Other options still change.
+    manager->getOptionById(OPTION_1ST_PLAYER_KEYBINDS)->setStringValue("Config/other.txt");
+    EXPECT_STREQ(manager->getOptionById(OPTION_1ST_PLAYER_KEYBINDS)->getStringValue(), "Config/other.txt");
+}
+
+// NaN and infinity are no option values: from a file they warn and give the
+// default, through a setter they are refused; either way they are never saved.
+TEST_F(Options, FloatsThatAreNotFiniteAreRefused)
+{
+    for (const char *text : {"nan", "-NaN", "inf", "-infinity", "1e999"})
+    {
+        LogCapture log;
+        GameOptionManager *manager = load(std::string("Controllers\n{\nmouse_sensitivity = ") + text + "\n}\n");
+        EXPECT_FLOAT_EQ(getOptionFloat(OPTION_MOUSE_SENSITIVITY), 1.0f) << text;
+        EXPECT_TRUE(log.contains(std::string("Value \"") + text +
+                                     "\" of option mouse_sensitivity is not a decimal number",
+                                 2))
+            << text;
+        manager->getOptionById(OPTION_MOUSE_SENSITIVITY)->setFloatValue(0.5f);
+        manager->getOptionById(OPTION_MOUSE_SENSITIVITY)->setFloatValue(strtof(text, nullptr));
+        EXPECT_FLOAT_EQ(getOptionFloat(OPTION_MOUSE_SENSITIVITY), 0.5f) << text;
+        EXPECT_TRUE(log.contains("setFloatOptionValue - Value of option mouse_sensitivity is not a finite number; "
+                                 "ignored.",
+                                 2));
+        manager->save();
+        EXPECT_NE(readWholeFile("Config/options.txt").find("mouse_sensitivity = 0.5"), std::string::npos);
+    }
+}

@@ -6,6 +6,11 @@
 
 #include <filesystem>
 #include <regex>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <future>
+#include <thread>
 
 namespace
 {
@@ -145,4 +150,91 @@ TEST(Logger, NewInstanceAfterCleanTruncatesTheFile)
     Logger::cleanInstance();
     EXPECT_EQ(body(dir.file("log.txt")), "ERROR: second run\r\n");
     std::filesystem::current_path(old);
+}
+
+// The console window logs from its own code: a line logged while the
+// listener is being fed must neither wait for the logger's lock for ever
+// nor be lost.
+TEST(Logger, ListenerThatLogsIsFedAgainNextTime)
+{
+    TempDir dir;
+    Logger log(dir.file("log.txt").c_str());
+    log.setLogLevel(4);
+    log.setListenerLogLevel(4);
+    struct Echo : ILoggerListener
+    {
+        Logger *log = nullptr;
+        std::vector<std::string> seen;
+        void logMessage(const char *text, int) override
+        {
+            seen.push_back(text);
+            if (seen.size() == 1)
+                log->info("echo of " + std::string(text));
+        }
+    } echo;
+    echo.log = &log;
+    log.setListener(&echo);
+    log.warning("first");
+    // A feeder stuck on the lock never ends: report it instead of hanging.
+    std::promise<void> ended;
+    std::future<void> done = ended.get_future();
+    std::thread feeder(
+        [&]
+        {
+            log.syncListener();
+            ended.set_value();
+        });
+    if (done.wait_for(std::chrono::seconds(10)) != std::future_status::ready)
+    {
+        fprintf(stderr, "syncListener deadlocked on a listener that logs\n");
+        std::_Exit(1);
+    }
+    feeder.join();
+    ASSERT_EQ(echo.seen, std::vector<std::string>{"first"});
+    log.syncListener();
+    EXPECT_EQ(echo.seen, (std::vector<std::string>{"first", "echo of first"}));
+    EXPECT_NE(body(dir.file("log.txt")).find("INFO: echo of first\r\n"), std::string::npos);
+}
+
+// Start-up reports lines before it has read the log options: they are kept
+// and written, as far as the thresholds accept them, once those are set.
+TEST(Logger, EarlyLinesAreWrittenOnceThresholdsAreSet)
+{
+    TempDir dir;
+    Logger log(dir.file("log.txt").c_str());
+    log.warning("damaged member");
+    log.debug("detail");
+    log.error(nullptr);
+    EXPECT_FALSE(std::filesystem::exists(dir.file("log.txt"))) << "nothing written before";
+    RecordingListener listener;
+    log.setListener(&listener);
+    log.setLogLevel(2);
+    log.setListenerLogLevel(1);
+    log.releaseEarlyLines();
+    log.info("late info");
+    log.warning("after");
+    EXPECT_EQ(body(dir.file("log.txt")), "WARNING: damaged member\r\nERROR: (null)\r\nWARNING: after\r\n");
+    log.syncListener();
+    ASSERT_EQ(listener.lines.size(), 1u) << "the console threshold still applies";
+    EXPECT_EQ(listener.lines[0].text, "(null)");
+    // Kept once only: a second release and a later threshold change add nothing.
+    log.setLogLevel(4);
+    log.releaseEarlyLines();
+    EXPECT_EQ(body(dir.file("log.txt")), "WARNING: damaged member\r\nERROR: (null)\r\nWARNING: after\r\n");
+}
+
+TEST(Logger, EarlyLinesAreBounded)
+{
+    TempDir dir;
+    Logger log(dir.file("log.txt").c_str());
+    for (size_t i = 0; i < Logger::earlyLineLimit + 5; ++i)
+        log.error("x");
+    log.setLogLevel(2);
+    log.releaseEarlyLines();
+    std::string text = body(dir.file("log.txt"));
+    size_t lines = 0;
+    for (size_t at = text.find("ERROR: x\r\n"); at != std::string::npos; at = text.find("ERROR: x\r\n", at + 1))
+        ++lines;
+    EXPECT_EQ(lines, Logger::earlyLineLimit);
+    EXPECT_NE(text.find("WARNING: Logger::releaseEarlyLines - 5 start-up lines were not kept."), std::string::npos);
 }

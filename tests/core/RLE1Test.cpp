@@ -91,9 +91,20 @@ TEST(Rle, CodecRoundTripsInBothWidthsAndOddSizes)
     const uint16_t negative[] = {0xA0EA, 5, 0xFFFF, 9};
     EXPECT_EQ(rleUnpack(8, negative, out, sizeof(out)), 2) << "a negative count writes nothing";
     EXPECT_EQ(out[0], 9);
+    // Refused calls keep the width and the markers set before them: packed
+    // directly after them, the data still uses 16-bit units and the earlier
+    // markers.
+    rleSetUnitBits(16);
+    rleSetMarkers(0xB0, 0xB1, 0xB2);
     rleSetUnitBits(7);
     rleSetMarkers(1, 3, 4);
-    EXPECT_EQ(pack16(std::vector<uint16_t>(300, 7)), (std::vector<uint16_t>{0xA0EB, 0xFF07, 0xA0EB, 0x2B07}));
+    rleSetMarkers(-1, 0, 1);
+    rleSetMarkers(0xFFFE, 0xFFFF, 0x10000);
+    std::vector<uint16_t> sevens(300, 7), packed(308);
+    int packedBytes = rlePack(int(sevens.size() * 2), sevens.data(), packed.data());
+    packed.resize(size_t(packedBytes > 0 ? packedBytes / 2 : 0));
+    EXPECT_EQ(packed, (std::vector<uint16_t>{0xB1, 0xFF07, 0xB1, 0x2B07}));
+    rleSetMarkers(0xA0EA, 0xA0EB, 0xA0EC);
 }
 
 TEST_F(RleFiles, RecordsReadBackBitForBit)

@@ -1,7 +1,13 @@
 // The main loop's clock arithmetic, on times the test chooses.
 #include "game/Shell.h"
 
+#include "core/Timer.h"
+#include "platform/win/Clock.h"
+
 #include <gtest/gtest.h>
+
+#include <cmath>
+#include <ctime>
 
 TEST(MainLoop, TicksAndCatchUp)
 {
@@ -99,4 +105,68 @@ TEST(MainLoop, InputDeviceFlags)
     EXPECT_EQ(shell::inputDeviceFlags(true, true, false), 3);
     EXPECT_EQ(shell::inputDeviceFlags(false, true, true), 61);
     EXPECT_EQ(shell::inputDeviceFlags(false, false, false), 2) << "the mouse is forced";
+}
+
+// The frame cap sleeps the whole milliseconds left less one at once, then
+// waits the last one out in short steps: the frame time is kept and the
+// processor rests.
+TEST(MainLoop, FrameCapSleepsAllButTheLastMillisecond)
+{
+    Timer::resetForTests();
+    win::setManualTime(10000);
+    Timer::update();
+    int frameTime = Timer::getTime();
+    win::advanceManualTime(3);
+    shell::waitForMinimumFrame(frameTime, 16);
+    // A hand-driven clock only moves when slept on: one sleep of 12 ms.
+    EXPECT_EQ(Timer::getTime() - frameTime, 15);
+    win::advanceManualTime(20);
+    Timer::update();
+    frameTime = Timer::getTime();
+    win::advanceManualTime(30);
+    shell::waitForMinimumFrame(frameTime, 16);
+    EXPECT_EQ(Timer::getTime() - frameTime, 30) << "a late frame does not wait";
+    win::clearManualTime();
+    Timer::resetForTests();
+
+    // On the real clock the wait ends on time and costs little processor
+    // time (a spin with zero sleeps would cost the whole wait).
+    Timer::update();
+    frameTime = Timer::getTime();
+    timespec cpuBefore, cpuAfter;
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &cpuBefore);
+    shell::waitForMinimumFrame(frameTime, 50);
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &cpuAfter);
+    EXPECT_GE(Timer::getTime() - frameTime, 50);
+    double cpuMs = (cpuAfter.tv_sec - cpuBefore.tv_sec) * 1000.0 + (cpuAfter.tv_nsec - cpuBefore.tv_nsec) / 1e6;
+    EXPECT_LT(cpuMs, 25.0) << "the processor rests while the frame waits";
+}
+
+TEST(MainLoop, SizesAndSensitivityAreHeldToWhatWorks)
+{
+    struct Case
+    {
+        int width, height, expectWidth, expectHeight;
+        bool changed;
+    };
+    const Case cases[] = {
+        {800, 600, 800, 600, false},
+        {2147483647, 600, shell::maxScreenSize, 600, true},
+        {0, -5, shell::minScreenSize, shell::minScreenSize, true},
+        {-2147483647 - 1, 2147483647, shell::minScreenSize, shell::maxScreenSize, true},
+    };
+    for (const Case &c : cases)
+    {
+        int width = c.width, height = c.height;
+        EXPECT_EQ(shell::clampScreenSize(width, height), c.changed) << c.width << " x " << c.height;
+        EXPECT_EQ(width, c.expectWidth);
+        EXPECT_EQ(height, c.expectHeight);
+        // The GUI scale of the shell stays in range.
+        EXPECT_GT(width * 1024 / 1024, 0);
+        EXPECT_GT(height * 1024 / 768, 0);
+    }
+    EXPECT_FLOAT_EQ(shell::clampMouseSensitivity(0.0f), 0.01f);
+    EXPECT_FLOAT_EQ(shell::clampMouseSensitivity(2.0f), 2.0f);
+    EXPECT_FLOAT_EQ(shell::clampMouseSensitivity(std::nanf("")), 0.01f);
+    EXPECT_FLOAT_EQ(shell::clampMouseSensitivity(-INFINITY), 0.01f);
 }

@@ -10,6 +10,7 @@
 
 #include <chrono>
 #include <csignal>
+#include <cstring>
 #include <filesystem>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -20,18 +21,32 @@ extern char **environ;
 
 namespace
 {
-pid_t startGame(const std::string &dir, std::vector<std::string> args)
+// Started with this process's environment, with the given settings in
+// place of its own.
+pid_t startGame(const std::string &dir, std::vector<std::string> args, std::vector<std::string> settings = {})
 {
     args.insert(args.begin(), VARN_GAME_BINARY);
     std::vector<char *> argv;
     for (std::string &arg : args)
         argv.push_back(arg.data());
     argv.push_back(nullptr);
+    std::vector<char *> env;
+    for (std::string &setting : settings)
+        env.push_back(setting.data());
+    for (char **entry = environ; *entry != nullptr; ++entry)
+    {
+        bool replaced = false;
+        for (const std::string &setting : settings)
+            replaced |= strncmp(*entry, setting.c_str(), setting.find('=') + 1) == 0;
+        if (!replaced)
+            env.push_back(*entry);
+    }
+    env.push_back(nullptr);
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addchdir_np(&actions, dir.c_str());
     pid_t pid = -1;
-    int result = posix_spawn(&pid, VARN_GAME_BINARY, &actions, nullptr, argv.data(), environ);
+    int result = posix_spawn(&pid, VARN_GAME_BINARY, &actions, nullptr, argv.data(), env.data());
     posix_spawn_file_actions_destroy(&actions);
     return result == 0 ? pid : -1;
 }
@@ -87,8 +102,93 @@ TEST(Program, StartsAndShutsDownInOrderWithOptionsSaved)
         at = found == std::string::npos ? at : found;
     }
     EXPECT_NE(readWholeFile(dir.file("Config/options.txt")).find("640"), std::string::npos);
-    EXPECT_FALSE(std::filesystem::exists(dir.file("log_errors.txt")))
-        << "a clean run has no errors to extract";
+    // The missing load screen is reported before the log options are read:
+    // it still reaches the log, and the error log holds it alone.
+    EXPECT_NE(log.find("WARNING: Vrell3D::loadTexture - Cannot read file Data/none.png"), std::string::npos)
+        << log;
+    std::string errors = readWholeFile(dir.file("log_errors.txt"));
+    EXPECT_NE(errors.find("Vrell3D::loadTexture - Cannot read file Data/none.png"), std::string::npos);
+    EXPECT_EQ(errors.find("INFO"), std::string::npos) << errors;
+}
+
+// What start-up reports before it has read "loglevel" reaches "log.txt" when
+// that level accepts it: a wrong-typed option of the user's file, the
+// command line's notes.
+TEST(Program, StartUpReportsReachTheLog)
+{
+    TempDir dir;
+    writeWholeFile(dir.file("Config/options.txt"), "Controllers\n{\nmouse_sensitivity = nan\n}\n");
+    pid_t pid = startGame(dir.path().string(), {"-compileonly", "-loglevel=2"});
+    ASSERT_GT(pid, 0);
+    EXPECT_EQ(waitForExit(pid, 30), 0);
+    std::string log = readWholeFile(dir.file("log.txt"));
+    EXPECT_NE(log.find("WARNING: GameOptionManager::load - Value \"nan\" of option mouse_sensitivity is not a "
+                       "decimal number (file Config/options.txt)"),
+              std::string::npos)
+        << log;
+    EXPECT_EQ(log.find("INFO: Compileonly command line parameter given."), std::string::npos)
+        << "above the level: " << log;
+    std::string saved = readWholeFile(dir.file("Config/options.txt"));
+    EXPECT_NE(saved.find("mouse_sensitivity = 1"), std::string::npos) << "the default is saved: " << saved;
+}
+
+// A size no window can have is held to what one can, and saved so.
+TEST(Program, ScreenSizesAreClampedAndSavedSo)
+{
+    TempDir dir;
+    std::filesystem::create_directories(dir.file("Config"));
+    pid_t pid = startGame(dir.path().string(),
+                          {"-compileonly", "-loglevel=2", "-screen_width=2147483647", "-screen_height=-3"});
+    ASSERT_GT(pid, 0);
+    EXPECT_EQ(waitForExit(pid, 30), 0);
+    std::string saved = readWholeFile(dir.file("Config/options.txt"));
+    EXPECT_NE(saved.find("screen_width = 16384"), std::string::npos) << saved;
+    EXPECT_NE(saved.find("screen_height = 32"), std::string::npos) << saved;
+    EXPECT_NE(readWholeFile(dir.file("log.txt")).find("WARNING: Screen size 2147483647 x -3 is out of range; "
+                                                     "using 16384 x 32."),
+              std::string::npos);
+}
+
+// No renderer: the reason is in the log and the exit status says it failed;
+// nothing is saved.
+TEST(Program, RendererFailureIsLoggedAndExitsNonZero)
+{
+    TempDir dir;
+    std::filesystem::create_directories(dir.file("Config"));
+    pid_t pid = startGame(dir.path().string(), {"-windowed", "-loglevel=1"}, {"SDL_VIDEODRIVER=none_such"});
+    ASSERT_GT(pid, 0);
+    int status = waitForExit(pid, 30);
+    EXPECT_NE(status, 0);
+    EXPECT_NE(status, -1) << "ended by itself";
+    std::string log = readWholeFile(dir.file("log.txt"));
+    EXPECT_NE(log.find("ERROR: Failed to initialize renderer"), std::string::npos) << log;
+    EXPECT_FALSE(std::filesystem::exists(dir.file("Config/options.txt")));
+}
+
+// The lock is taken by the check itself: of two copies started at once, one
+// gives up after its retry and one runs on.
+TEST(Program, TwoCopiesStartedTogetherLeaveOne)
+{
+    TempDir dir;
+    pid_t first = startGame(dir.path().string(), {"-windowed"});
+    pid_t second = startGame(dir.path().string(), {"-windowed"});
+    ASSERT_GT(first, 0);
+    ASSERT_GT(second, 0);
+    std::this_thread::sleep_for(std::chrono::milliseconds(5000));
+    int running = 0;
+    for (pid_t pid : {first, second})
+    {
+        int status = 0;
+        if (waitpid(pid, &status, WNOHANG) == pid)
+        {
+            EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the copy that gives up ends with 0";
+            continue;
+        }
+        ++running;
+        kill(pid, SIGTERM);
+        EXPECT_EQ(waitForExit(pid, 30), 0);
+    }
+    EXPECT_EQ(running, 1) << "exactly one copy is left";
 }
 
 TEST(Program, WindowedRunsUntilTerminated)

@@ -13,8 +13,13 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <filesystem>
+#include <functional>
 #include <stb_image.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 TEST(CommandLine, Switches)
 {
@@ -77,6 +82,12 @@ TEST(CommandLine, OptionValues)
                  "x -screen_width=7");
     parseCommandLine({"-camera_time_factor=1.5"}, windowed, compileOnly);
     EXPECT_FLOAT_EQ(game::getOptionFloat(game::OPTION_CAMERA_TIME_FACTOR), 1.5f);
+    // Not a number, or no finite one: the option keeps its value.
+    for (const char *text : {"nan", "inf", "-infinity", "1e999"})
+    {
+        parseCommandLine({std::string("-mouse_sensitivity=") + text}, windowed, compileOnly);
+        EXPECT_FLOAT_EQ(game::getOptionFloat(game::OPTION_MOUSE_SENSITIVITY), 1.0f) << text;
+    }
 }
 
 TEST(WindowHook, ActivationAndMinimise)
@@ -98,10 +109,25 @@ TEST(WindowHook, ActivationAndMinimise)
         EXPECT_EQ(windowMessageHook(nullptr, win::WM_ACTIVATE, c.wParam, 0), 0);
         EXPECT_EQ(shell::applicationInactive, c.inactive) << c.wParam;
     }
+    // Keys and characters before the game interface exists reach nothing:
+    // the engine goes on with its own handling, and none of the shell's
+    // state (activity, requests) changes, whichever it was.
+    for (bool inactive : {false, true})
+    {
+        for (auto [message, wParam] : {std::pair{win::WM_KEYDOWN, win::WPARAM(win::VK_LEFT)},
+                                       std::pair{win::WM_KEYDOWN, win::WPARAM(win::VK_DELETE)},
+                                       std::pair{win::WM_CHAR, win::WPARAM('a')}})
+        {
+            shell::applicationInactive = inactive;
+            shell::interfaceGenerationRequested = false;
+            shell::gameOptionsApplyRequested = false;
+            EXPECT_EQ(windowMessageHook(nullptr, message, wParam, 0), 0);
+            EXPECT_EQ(shell::applicationInactive, inactive) << message << " " << wParam;
+            EXPECT_FALSE(shell::interfaceGenerationRequested);
+            EXPECT_FALSE(shell::gameOptionsApplyRequested);
+        }
+    }
     shell::applicationInactive = false;
-    // Keys before the game interface exists are dropped.
-    EXPECT_EQ(windowMessageHook(nullptr, win::WM_KEYDOWN, win::VK_LEFT, 0), 0);
-    EXPECT_EQ(windowMessageHook(nullptr, win::WM_CHAR, 'a', 0), 0);
 }
 
 TEST(Version, BannerLines)
@@ -135,6 +161,46 @@ TEST(ErrorLog, CopiesErrorsWarningsAndTheirContinuations)
               "continued line \r\n"
               "a.krs:12: Undefined sub \r\n"
               "Data/b.krs:1: Bad value \r\n");
+}
+
+namespace
+{
+// Runs the writer in a child process whose files cannot grow past the limit
+// (as on a full disk); true when it reported success.
+bool writesWithFileSizeLimit(rlim_t limit, const std::function<bool()> &write)
+{
+    pid_t child = fork();
+    if (child == 0)
+    {
+        signal(SIGXFSZ, SIG_IGN);
+        rlimit size = {limit, limit};
+        setrlimit(RLIMIT_FSIZE, &size);
+        _exit(write() ? 0 : 1);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+} // namespace
+
+// "log_errors.txt" is written whole or not at all: a write that fails
+// leaves the previous one.
+TEST(ErrorLog, FailedWriteKeepsThePreviousErrorLog)
+{
+    TempDir dir;
+    std::string log = "5.3.2008 [9:07]\r\n";
+    for (int i = 0; i < 50; ++i)
+        log += "ERROR: something went wrong, number " + std::to_string(i) + "\r\n";
+    writeWholeFile(dir.file("log.txt"), log);
+    writeWholeFile(dir.file("log_errors.txt"), "previous run");
+    EXPECT_FALSE(writesWithFileSizeLimit(
+        256, [&] { return shell::extractErrorLog(dir.file("log.txt").c_str(), dir.file("log_errors.txt").c_str()); }));
+    EXPECT_EQ(readWholeFile(dir.file("log_errors.txt")), "previous run");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), std::filesystem::directory_iterator()),
+              2)
+        << "no temporary file is left";
+    EXPECT_TRUE(shell::extractErrorLog(dir.file("log.txt").c_str(), dir.file("log_errors.txt").c_str()));
+    EXPECT_NE(readWholeFile(dir.file("log_errors.txt")).find("something went wrong, number 49"), std::string::npos);
 }
 
 TEST(ErrorLog, NothingFoundOrNoLogWritesNothing)
@@ -213,4 +279,34 @@ TEST_F(ScreenshotInDir, EngineFrameSavedAsBmp)
     EXPECT_EQ(shot[(20 * w + 5) * 3], 0) << "black elsewhere";
     stbi_image_free(shot);
     EXPECT_TRUE(std::filesystem::exists(name.substr(0, name.size() - 4) + "_GUI.bmp"));
+}
+
+// A screenshot is written whole or not at all: one that cannot be written
+// leaves the file of that name as it was.
+TEST_F(ScreenshotInDir, FailedShotLeavesTheOldFile)
+{
+    const struct tm time = exampleTime();
+    for (char letter = 'A'; letter <= 'Y'; ++letter)
+        writeWholeFile(screenshotFileName(time, letter), "old shot");
+    EXPECT_FALSE(writesWithFileSizeLimit(1000,
+                                         [&]
+                                         {
+                                             setenv("VARN_RENDERER", "null", 1);
+                                             IVrell3D *engine =
+                                                 IVrell3D::Create_Vrell3D_Interface(true, nullptr, nullptr);
+                                             engine->setWindowClassName("VarnVovodFullShot");
+                                             engine->setWindowTitle("VarnVovodFullShot");
+                                             if (!engine->createWindowedRenderer(64, 64, false))
+                                                 return true; // reported as a failure of the test below
+                                             engine->getScene()->render(true);
+                                             takeScreenshotAt(engine, time);
+                                             bool saved = engine->saveScreenshot(getLastScreenshotName().c_str());
+                                             engine->release();
+                                             return saved;
+                                         }));
+    EXPECT_EQ(readWholeFile(screenshotFileName(time, 'Y')), "old shot");
+    size_t files = 0;
+    for (const auto &entry : std::filesystem::directory_iterator("Screenshots"))
+        files += entry.is_regular_file();
+    EXPECT_EQ(files, 25u) << "no temporary file is left";
 }

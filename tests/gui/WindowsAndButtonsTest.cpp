@@ -1,6 +1,7 @@
 // Windows and buttons of the GUI core: placement on the virtual screen, the
 // window list, button clamping and what deletion leaves behind.
 #include "tests/gui/GuiTestSupport.h"
+#include "tests/CaseName.h"
 
 namespace
 {
@@ -11,6 +12,10 @@ struct PlacementCase
     int16_t x, y, width, height;
     int16_t expectX, expectY;
 };
+void PrintTo(const PlacementCase &c, std::ostream *out)
+{
+    *out << caseName(c.name);
+}
 
 const PlacementCase placementCases[] = {
     {"created overhanging the right edge", -1, 1000, 10, 100, 50, 924, 10},
@@ -86,6 +91,10 @@ struct ButtonCase
     int16_t expectX, expectY, expectWidth, expectHeight;
     bool logged;
 };
+void PrintTo(const ButtonCase &c, std::ostream *out)
+{
+    *out << caseName(c.name);
+}
 
 // In a window 200 x 100.
 const ButtonCase buttonCases[] = {

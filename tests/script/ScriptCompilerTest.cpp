@@ -1,6 +1,7 @@
 // The command compiler: what statements compile to, and every compile report
 // with its file and line.
 #include "ScriptTestSupport.h"
+#include "tests/CaseName.h"
 
 #include <gtest/gtest.h>
 
@@ -20,6 +21,11 @@ struct CompileCase
     const char *dump; // of positions 1 on; null: not checked
     std::vector<std::string> problems;
 };
+// Cases are named by their title, not their bytes.
+void PrintTo(const CompileCase &c, std::ostream *out)
+{
+    *out << caseName(c.title);
+}
 
 class CompileTable : public ::testing::TestWithParam<CompileCase>
 {

@@ -2,6 +2,7 @@
 // checks with automatic if nesting, extends, imports and internal macros.
 #include "../core/MemoryFileSource.h"
 #include "ScriptTestSupport.h"
+#include "tests/CaseName.h"
 #include "core/FileSource.h"
 
 #include <cstring>
@@ -126,6 +127,10 @@ struct BlockCase
     const char *text;
     std::vector<std::string> problems;
 };
+void PrintTo(const BlockCase &c, std::ostream *out)
+{
+    *out << caseName(c.title);
+}
 
 class BlockChecks : public ::testing::TestWithParam<BlockCase>
 {

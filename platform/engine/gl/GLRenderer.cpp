@@ -10,12 +10,45 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <dlfcn.h>
+#include <link.h>
 #include <unordered_map>
+
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define VARN_LEAK_CHECKED 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__)
+#define VARN_LEAK_CHECKED 1
+#endif
 
 namespace vrell
 {
 namespace
 {
+
+#ifdef VARN_LEAK_CHECKED
+// Mesa frees some of its memory only by unloading its driver, which the
+// leak checker then reports without a name at exit. Keeping every library
+// loaded once a context exists (the driver among them) leaves its memory
+// reachable, so the report shows our own leaks alone.
+void keepLibrariesLoaded()
+{
+    static bool done = false;
+    if (done)
+        return;
+    done = true;
+    dl_iterate_phdr(
+        [](dl_phdr_info *info, size_t, void *)
+        {
+            if (info->dlpi_name != nullptr && info->dlpi_name[0] != '\0')
+                dlopen(info->dlpi_name, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
+            return 0;
+        },
+        nullptr);
+}
+#endif
 
 // The GL entry points we use, loaded through SDL.
 #define VARN_GL_FUNCTIONS(X)                                                                                 \
@@ -137,6 +170,9 @@ class GLRenderer final : public Renderer
             error = std::string("OpenGL 3.3 context creation failed: ") + SDL_GetError();
             return false;
         }
+#ifdef VARN_LEAK_CHECKED
+        keepLibrariesLoaded();
+#endif
         std::string missing;
         if (!gl.load(missing))
         {

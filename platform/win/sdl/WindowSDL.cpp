@@ -359,6 +359,30 @@ bool FindWindow(const char *className, const char *title)
     return fd == -2;
 }
 
+namespace
+{
+int claimedInstance = -1;
+}
+
+bool ClaimInstance(const char *className, const char *title)
+{
+    if (claimedInstance >= 0)
+        return true;
+    int fd = bindInstanceSocket(instanceName(className, title));
+    if (fd >= 0)
+        claimedInstance = fd;
+    // Without local sockets there is no lock to take: the copy runs, as it
+    // would have found no window.
+    return fd != -2;
+}
+
+void ReleaseInstance()
+{
+    if (claimedInstance >= 0)
+        close(claimedInstance);
+    claimedInstance = -1;
+}
+
 bool PeekMessage(MSG *message, HWND window)
 {
     if (window == nullptr)

@@ -6,11 +6,22 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <vector>
 
 namespace
 {
 std::vector<win::MSG> dispatched;
+
+// The instance lock is seen by every process in the working directory, and
+// the tests run in parallel: each process has a title of its own.
+const std::string &ownTitle()
+{
+    static const std::string title = "WindowTest" + std::to_string(getpid());
+    return title;
+}
 
 win::LRESULT recordingProc(win::HWND window, unsigned int message, win::WPARAM wParam, win::LPARAM lParam)
 {
@@ -24,7 +35,7 @@ class WindowTest : public ::testing::Test
     void SetUp() override
     {
         dispatched.clear();
-        window = win::CreateGameWindow("WindowTest", "WindowTest", 32, 32, win::WindowHidden);
+        window = win::CreateGameWindow("WindowTest", ownTitle().c_str(), 32, 32, win::WindowHidden);
         ASSERT_NE(window, nullptr) << win::getLastError();
         win::SetWindowProc(window, recordingProc);
     }
@@ -102,11 +113,34 @@ TEST_F(WindowTest, ClosingEndsThePump)
 
 TEST_F(WindowTest, WindowIsFoundByClassAndTitleUntilDestroyed)
 {
-    EXPECT_TRUE(win::FindWindow("WindowTest", "WindowTest"));
+    EXPECT_TRUE(win::FindWindow("WindowTest", ownTitle().c_str()));
     EXPECT_FALSE(win::FindWindow("WindowTest", "Other"));
     win::DestroyWindow(window);
-    EXPECT_FALSE(win::FindWindow("WindowTest", "WindowTest"));
-    window = win::CreateGameWindow("WindowTest", "WindowTest", 32, 32, win::WindowHidden);
+    EXPECT_FALSE(win::FindWindow("WindowTest", ownTitle().c_str()));
+    window = win::CreateGameWindow("WindowTest", ownTitle().c_str(), 32, 32, win::WindowHidden);
+}
+
+// The single-instance lock taken by the check itself: held until released,
+// found like a window, refused to a second claim from elsewhere.
+TEST(InstanceLock, ClaimHoldsUntilReleased)
+{
+    std::string title = ownTitle() + "-claim";
+    ASSERT_FALSE(win::FindWindow("ClaimTest", title.c_str()));
+    ASSERT_TRUE(win::ClaimInstance("ClaimTest", title.c_str()));
+    EXPECT_TRUE(win::FindWindow("ClaimTest", title.c_str()));
+    EXPECT_TRUE(win::ClaimInstance("ClaimTest", title.c_str())) << "held already";
+    pid_t child = fork();
+    if (child == 0)
+    {
+        // The child's copy of the lock is not the parent's hold on it.
+        win::ReleaseInstance();
+        _exit(win::ClaimInstance("ClaimTest", title.c_str()) ? 1 : 0);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "another process cannot claim it";
+    win::ReleaseInstance();
+    EXPECT_FALSE(win::FindWindow("ClaimTest", title.c_str()));
 }
 
 TEST(Clock, ManualClockAndSleep)
