@@ -36,7 +36,18 @@ struct CameraData
     float target[3] = {0, 0, 0};
     float up[3] = {0, 1, 0};
     float range = 1000;
+    float fieldOfView = 1.0471976f; // vertical, radians
+    float fieldOfViewFactor = 1;
+    bool orthographic = false;
+    float orthographicBounds[4] = {}; // ground x from, x to, z from, z to
 };
+
+// The camera's right, up and forward axes (unit length; zero when the view
+// direction is undefined).
+void cameraAxes(const CameraData &camera, float right[3], float up[3], float forward[3]);
+// A world point as fractions of a picture of that aspect (width / height);
+// false behind the camera.
+bool projectToScreen(const CameraData &camera, float aspect, const float point[3], float &x, float &y);
 
 // One textured quad queued for the next frame: pictures, and the glyphs text
 // draws are broken into.
