@@ -118,7 +118,7 @@ void CameraArea::update(float x, float y, float z, float, float)
             outsideSide = true;
             if (m > 1)
                 m = 2 - m;
-            else if (m < 0)
+            if (m < 0)
                 m = 0;
             const float ee = e.getDotWith(e);
             const float ts = ee > 0 ? q.getDotWith(e) / ee : 0.0f;

@@ -17,7 +17,8 @@ inline float wrapAngle360(float angle)
 }
 
 // (d, 0, 0) turned by the rotation made from the angles (0, heading, pitch)
-// in degrees, with 3.14 standing for pi: d (cos b cos a, sin b, -cos b sin a).
+// in degrees, with 3.14 standing for pi: d (cos b cos a, -sin b, -cos b sin a);
+// a positive pitch looks down.
 inline Vector3 rotateByHeadingAndPitch(float heading, float pitch, float d)
 {
     Quaternion rotation(0.0f, heading * 3.14f / 180.0f, pitch * 3.14f / 180.0f);
