@@ -29,6 +29,12 @@ void Logger::cleanInstance()
     instance = nullptr;
 }
 
+void Logger::createInstance(const char *fileName)
+{
+    cleanInstance();
+    instance = new Logger(fileName);
+}
+
 Logger::Logger(const char *fileName) : fileName(fileName ? fileName : "log.txt") {}
 
 Logger::~Logger()

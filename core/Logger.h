@@ -25,6 +25,8 @@ class Logger
   public:
     static Logger *getInstance();
     static void cleanInstance();
+    // The launcher's log: the instance is replaced by one writing fileName.
+    static void createInstance(const char *fileName);
 
     explicit Logger(const char *fileName);
     ~Logger();

@@ -11,6 +11,8 @@
 #include "core/Timer.h"
 #include "core/ZipPackage.h"
 #include "game/CommandLine.h"
+#include "game/Game.h"
+#include "game/GameRandom.h"
 #include "game/LoggerSink.h"
 #include "game/OptionApplier.h"
 #include "game/Shell.h"
@@ -69,6 +71,7 @@ struct Session
     std::unique_ptr<LoggerSink> loggerSink;
     IVrell3D *engine = nullptr;
     ShellGui gui;
+    std::unique_ptr<game::Game> game;
 };
 
 // The input devices report into the game's log.
@@ -230,6 +233,7 @@ StartUp startUp(Session &session, const std::vector<std::string> &commandLine)
     }
 
     // 12. Display options; input devices and the mouse area.
+    OptionApplier::applyDisplayOptions(engine);
     startInput(engine, options);
     // 13. Texture detail, lightmaps, the scene and the load screen.
     engine->setTextureDetail(engineTextureDetail(options.textureDetailLevel));
@@ -256,6 +260,16 @@ StartUp startUp(Session &session, const std::vector<std::string> &commandLine)
     // 18. Sound.
     // 19. Part types, the Game, the GameUI, unit types, the first camera,
     //     Game::newGame.
+    //     a. createPartTypes and PlayerWeaponry::initWeaponry: join with part types.
+    //     b. The Game.
+    session.game = std::make_unique<game::Game>();
+    //     c. The GameUI, given the driver and the console, handed to the game
+    //        and to activeGameUI; "music_shuffle": join with the game interface.
+    //     d. The two unit actors and createUnitTypes: join with units.
+    //     e. Camera 0 in mode 3 with the camera time factor: joins with the
+    //        game interface.
+    //     f. Game::newGame, which opens the main menu.
+    session.game->newGame(false);
     // 20. Logo videos, unless compile-only.
     // 21. Menu background; then the loop's clocks start.
     Timer::update();
@@ -292,7 +306,7 @@ void runMainLoop(Session &session)
         int ticks = takePendingTicks(gameTimeBase, static_cast<unsigned int>(frameTime));
         for (int i = 0; i < ticks; ++i)
         {
-            // Game::run
+            session.game->run();
             ++mainLoopTickCount;
         }
         // 4. Input devices; timer.
@@ -351,6 +365,8 @@ void runMainLoop(Session &session)
         {
             Logger::getInstance()->debug("About to apply game options...");
             gameOptionsApplyRequested = false;
+            OptionApplier::applyOptions(session.game.get(), game::GameOptionManager::getInstance(),
+                                        session.gui.gui, engine);
             Logger::getInstance()->debug("Game options applied.");
         }
         // 20. Leave after one pass when compiling only.
@@ -390,9 +406,15 @@ void shutDown(Session &session)
     Logger::getInstance()->debug("Starting exit cleanup...");
     // 2. Logger listener, debug overlay, animator, cursor images.
     Logger::getInstance()->setListener(nullptr);
-    // 3. GameUI, then Game.
+    // 3. GameUI, then Game. Deleting the GameUI and clearing the game's
+    //    pointer to it join with the game interface.
+    if (session.game)
+        session.game->cleanup();
+    session.game.reset();
     // 4. Script manager, random table, interface fonts and images.
     ScriptManager::cleanInstance();
+    game::GameRandom::cleanTable();
+    //    The interface fonts and images: join with the game interface.
     // 5. Unit types and actors, part types.
     // 6. Sound mixer and library, console window, Wexel and its driver.
     stopGui(session.gui);

@@ -43,6 +43,13 @@ GameObjectList::GameObjectList() : list(new LinkedList())
 
 GameObjectList::~GameObjectList()
 {
+    LinkedListIterator objects(list);
+    while (objects.hasNext())
+    {
+        GameObject *object = static_cast<GameObject *>(objects.next());
+        object->registry = nullptr;
+        object->registryNode = nullptr;
+    }
     delete list;
 }
 

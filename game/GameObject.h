@@ -24,12 +24,14 @@ class GameObject
     virtual const char *getTypeText() const = 0;
 
   private:
+    friend class GameObjectList;
     LinkedListNode *registryNode = nullptr;
     GameObjectList *registry = nullptr;
 };
 
 // Lists the registered objects in the order they were made; owns its list,
-// not the objects.
+// not the objects. Objects that outlive it forget it, so their destructors
+// touch nothing that is gone.
 class GameObjectList
 {
   public:

@@ -2,6 +2,8 @@
 
 #include "core/GameOptionManager.h"
 #include "core/Logger.h"
+#include "game/Game.h"
+#include "platform/engine/IVrell3D.h"
 
 #include <algorithm>
 
@@ -16,4 +18,47 @@ void OptionApplier::applyLoggerOptions()
     Logger::getInstance()->releaseEarlyLines();
     if (level == 4)
         Logger::getInstance()->debug("Logger on debug level.");
+}
+
+void OptionApplier::applyDisplayOptions(IVrell3D *engine)
+{
+    if (engine == nullptr)
+        return;
+    using namespace game;
+    engine->setDisplayGamma(getOptionFloat(OPTION_GAMMA), getOptionFloat(OPTION_BRIGHTNESS),
+                            getOptionFloat(OPTION_CONTRAST), getOptionFloat(OPTION_RED_CORRECTION),
+                            getOptionFloat(OPTION_GREEN_CORRECTION), getOptionFloat(OPTION_BLUE_CORRECTION),
+                            getOptionBool(OPTION_CALIBRATE_GAMMA));
+}
+
+void OptionApplier::applyCameraUpVector(IVrell3D_Scene *scene)
+{
+    if (scene == nullptr || scene->getCamera() == nullptr)
+        return;
+    if (game::getOptionBool(game::OPTION__RESERVED_GAME_SIDEWAYS))
+        scene->getCamera()->setUpVector(0, 0, 1);
+    else
+        scene->getCamera()->setUpVector(0, 1, 0);
+}
+
+void OptionApplier::applyOptions(game::Game *game, game::GameOptionManager *options, Wexel *gui,
+                                 IVrell3D *engine)
+{
+    (void)game;
+    (void)options;
+    (void)gui;
+    // 1. Logger; OptionApplier::applySoundOptions with the interface's sound
+    //    mixer: joins with sound.
+    applyLoggerOptions();
+    // 2. With the interface's terrain: OptionApplier::applyRenderOptions with
+    //    the engine, the game scene's engine scene, the engine terrain and the
+    //    light manager (joins with terrain); otherwise the display options.
+    applyDisplayOptions(engine);
+    // 3. With a GameScene, applyCameraUpVector on its engine scene: joins with
+    //    the game scene.
+    // 4. The physics library's debug views 0-4 and 6 from the
+    //    "physics_visualize_..." options: joins with physics.
+    // 5. The particle system's model particle limits: joins with particles.
+    // 6. The GUI's window visualisation from "gui_visualize_windows": joins
+    //    with the GUI toolkit's window visualisation.
 }

@@ -1,6 +1,16 @@
 // Pushes option values into the running services.
 #pragma once
 
+class IVrell3D;
+class IVrell3D_Scene;
+class Wexel;
+
+namespace game
+{
+class Game;
+class GameOptionManager;
+} // namespace game
+
 class OptionApplier
 {
   public:
@@ -8,4 +18,14 @@ class OptionApplier
     // "console_loglevel", each clamped to 0..4; then the lines kept from
     // before (Logger::releaseEarlyLines) that they accept.
     static void applyLoggerOptions();
+    // Gamma, brightness, contrast, the three colour corrections and
+    // "calibrate_gamma", in one engine call. Null does nothing.
+    static void applyDisplayOptions(IVrell3D *engine);
+    // The scene camera's up vector: z with "_reserved_game_sideways", else y.
+    static void applyCameraUpVector(IVrell3D_Scene *scene);
+    // The whole set, when the main loop is asked to apply options. The
+    // engine is passed here until the game interface carries it; game, GUI
+    // and engine may be null.
+    static void applyOptions(game::Game *game, game::GameOptionManager *options, Wexel *gui,
+                             IVrell3D *engine);
 };

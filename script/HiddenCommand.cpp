@@ -12,7 +12,7 @@ constexpr size_t maxCommandLength = 512;
 constexpr int maxWaitSleeps = 100;
 } // namespace
 
-HiddenCommandResult runHiddenCommand(const char *commandLine, bool wait, int *exitCode)
+HiddenCommandResult runHiddenCommand(const char *commandLine, bool wait, int *exitCode, bool limitLength)
 {
     Logger *log = Logger::getInstance();
     if (commandLine == nullptr)
@@ -20,7 +20,7 @@ HiddenCommandResult runHiddenCommand(const char *commandLine, bool wait, int *ex
         log->error("hiddencommand - Null parameter given.");
         return HiddenCommandResult::NotStarted;
     }
-    if (strlen(commandLine) > maxCommandLength)
+    if (limitLength && strlen(commandLine) > maxCommandLength)
     {
         log->error("hiddencommand - Command string too long.");
         return HiddenCommandResult::NotStarted;

@@ -16,5 +16,7 @@ enum class HiddenCommandResult
 bool hiddencommand(const char *commandLine, bool wait);
 
 // The same, telling whether a waited-for program ended in time and its exit
-// code (for callers that must not take a half-finished run as success).
-HiddenCommandResult runHiddenCommand(const char *commandLine, bool wait, int *exitCode = nullptr);
+// code (for callers that must not take a half-finished run as success). The
+// launcher's build has no length limit (limitLength false).
+HiddenCommandResult runHiddenCommand(const char *commandLine, bool wait, int *exitCode = nullptr,
+                                     bool limitLength = true);

@@ -102,7 +102,10 @@ bool Process::start(const std::vector<std::string> &argv, const ProcessOptions &
     sigaddset(&defaults, SIGTERM);
     sigaddset(&defaults, SIGINT);
     posix_spawnattr_setsigdefault(&attributes, &defaults);
-    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
+    short flags = POSIX_SPAWN_SETSIGDEF;
+    if (options.newSession)
+        flags |= POSIX_SPAWN_SETSID;
+    posix_spawnattr_setflags(&attributes, flags);
     pid_t child = -1;
     int result = posix_spawnp(&child, args[0], &actions, &attributes, args.data(), environ);
     posix_spawnattr_destroy(&attributes);

@@ -19,6 +19,8 @@ struct ProcessOptions
     bool hidden = true;
     // Where standard output goes when not hidden; empty keeps ours.
     std::string outputFile;
+    // A session of its own: the program outlives us and our terminal.
+    bool newSession = false;
 };
 
 class Process

@@ -72,6 +72,14 @@ bool stillRunning(pid_t pid)
     int status = 0;
     return waitpid(pid, &status, WNOHANG) == 0;
 }
+// The mission definitions and the first mission a new game reads; without
+// them the game logs errors.
+void writeFirstMission(const TempDir &dir)
+{
+    writeWholeFile(dir.file("Data/Missions/missiondefs.txt"), "firstmission = Data/Missions/menu.txt\n");
+    writeWholeFile(dir.file("Data/Missions/menu.txt"), "section before\nsetMissionId menu\n");
+}
+
 } // namespace
 
 TEST(Program, CompileOnlyRunsOnePassAndExits)
@@ -87,6 +95,7 @@ TEST(Program, StartsAndShutsDownInOrderWithOptionsSaved)
     TempDir dir;
     std::filesystem::create_directories(dir.file("Config"));
     writeWholeFile(dir.file("Config/main.txt"), "load_screen = Data/none.png\n");
+    writeFirstMission(dir);
     pid_t pid = startGame(dir.path().string(),
                           {"-compileonly", "-loglevel=4", "-create_error_log", "-screen_width", "640"});
     ASSERT_GT(pid, 0);
@@ -246,6 +255,7 @@ TEST(Program, StartsWithTheGuiAndItsDefaultFont)
     for (const TempDir *data : {&dir, &empty})
     {
         std::filesystem::create_directories(data->file("Config"));
+        writeFirstMission(*data);
         pid_t pid = startGame(data->path().string(), {"-compileonly", "-loglevel=4", "-create_error_log"});
         ASSERT_GT(pid, 0);
         EXPECT_EQ(waitForExit(pid, 30), 0);

@@ -1,0 +1,417 @@
+// The game's life: construction and clean-up in their fixed orders,
+// newGame, pause and cooperative play, the scene graph dump.
+#include "game/Game.h"
+
+#include "core/GameOptionManager.h"
+#include "core/Logger.h"
+#include "core/SimpleParser.h"
+#include "core/Timer.h"
+#include "game/GameRandom.h"
+#include "game/MissionParser.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace game
+{
+
+namespace
+{
+Game *currentGame = nullptr;
+}
+
+Game *getCurrentGame()
+{
+    return currentGame;
+}
+
+// [SECTION] Construction and clean-up
+
+Game::Game()
+{
+    // 1. GroupOrders, and the shared map layer manager cleared: join with units
+    //    and the game interface.
+    // 2. The current game.
+    currentGame = this;
+    // 3. Unit variable names: join with units.
+    // 4. Model storage: joins with visual objects. The two game-object lists;
+    //    the second is the registry of every game object.
+    gameObjectLists[0] = std::make_unique<GameObjectList>();
+    gameObjectLists[1] = std::make_unique<GameObjectList>();
+    setGameObjectList(gameObjectLists[1].get());
+    // 5. Unit list, part list, building list, projectile list, part type
+    //    availability, game map (handed to GroupOrders): join with units,
+    //    part types, terrain and items. The timed event list is the deque.
+    // 6. GameScripting over the game, and the animation manager over it
+    //    (AniManager::createInstance): join with the script bridge and
+    //    animation recording.
+    // 7. The random table.
+    gameRandom = std::make_unique<GameRandom>();
+    // 8. Players: local player 0; per player its UnitSelection (joins with unit
+    //    selection), no money, no spawn cell, hostile to every other player.
+    localPlayer = 0;
+    resetPlayers();
+    // 9. UnitVisibilityUpdater: joins with unit visibility.
+    // 10. Mission definitions.
+    readMissionDefinitions();
+    // 11. The remaining mission strings, the scene and the combat-only objects
+    //     start cleared (their members' defaults).
+    // 12. Handle resolver; item list, item manager, upgrade manager (join with
+    //     items); the damage level holder; profiles (join with player
+    //     profiles); the alien spawner (joins with units).
+    handleResolver = std::make_unique<UnifiedHandleResolver>(this);
+    damageLevel = GameDamageLevel();
+    // 13. The four GameStats: join with game statistics.
+    // 14. VarnController, handed the game and published; GamePhysics; the
+    //     pool of 3173 trackable handle objects; the ObjectTracker: join with
+    //     physics.
+    // 15. The second handle resolver.
+    projectileHandleResolver = std::make_unique<UnifiedHandleResolver>(this);
+    // 16. The trackable-object source over the unit list, then the projectile
+    //     tracker type after the tracker factory has the game: join with the
+    //     object tracker.
+}
+
+Game::~Game()
+{
+    cleanup();
+}
+
+void Game::cleanup()
+{
+    if (cleanedUp)
+        return;
+    cleanedUp = true;
+    // 1. The trackable-object source, the second handle resolver and the
+    //    object tracker; the trackable pool; GamePhysics and the
+    //    VarnController (join with physics).
+    projectileHandleResolver.reset();
+    // 2. The four GameStats, the alien spawner, the profiles: join with their
+    //    subsystems.
+    // 3. Every custom script process stopped and deleted: joins with missions.
+    // 4. Every unit retired completely (UnitSpawner::retireUnitCompletely):
+    //    joins with the unit spawner.
+    // 5. GameScripting: joins with the script bridge.
+    // 6. The timed events.
+    timedEvents.clear();
+    // 7. UnitVisibilityUpdater, DecorationManager, WaterAreaManager, both
+    //    light effects and the GameScene: join with their subsystems.
+    // 8. The mission strings.
+    missionFile.reset();
+    missionScript.reset();
+    missionId.reset();
+    pendingLoad.reset();
+    buildingsScript.reset();
+    sectionScript.reset();
+    // 9. The four unit selections and the game map; the light amount model:
+    //    join with unit selection and terrain.
+    // 10. The random table.
+    gameRandom.reset();
+    // 11. Per unit: its Character unbound and deleted, its part visuals and
+    //     parts, then the unit itself: joins with units.
+    // 12. Parts, projectiles, buildings; the item manager, item list, upgrade
+    //     manager, building list, part type availability, projectile, part
+    //     and unit lists: join with their subsystems.
+    // 13. The registry cleared, both object lists deleted.
+    if (getGameObjectList() == gameObjectLists[1].get())
+        setGameObjectList(nullptr);
+    gameObjectLists[0].reset();
+    gameObjectLists[1].reset();
+    // 14. The map configuration; the unit variable names (join with units).
+    mapConfig.reset();
+    // 15. The handle resolver, the model storage (joins with visual objects),
+    //     the damage level holder.
+    handleResolver.reset();
+    damageLevel = GameDamageLevel();
+    // 16. The temporary save, the success and failure missions.
+    temporarySave.reset();
+    successMission.reset();
+    failureMission.reset();
+    // 17. The shared map layer manager and GroupOrders' record: join with the
+    //     game interface and units.
+    if (currentGame == this)
+        currentGame = nullptr;
+}
+
+void Game::resetPlayers()
+{
+    for (int i = 0; i < playerCount; ++i)
+    {
+        money[i] = 0;
+        spawnCellX[i] = 0;
+        spawnCellY[i] = 0;
+        for (int j = 0; j < playerCount; ++j)
+            hostile[i][j] = i != j;
+    }
+}
+
+// The file of "game_missiondefs": one key, "firstmission", names the mission
+// file a new game starts with.
+void Game::readMissionDefinitions()
+{
+    const char *fileName = defaultMissionDefinitions;
+    GameOption *option = GameOptionManager::getInstance()->getOptionById(OPTION_GAME_MISSIONDEFS);
+    if (option != nullptr && option->getStringValue() != nullptr && option->getStringValue()[0] != '\0')
+        fileName = option->getStringValue();
+    SimpleParser parser;
+    if (!parser.loadFile(fileName))
+    {
+        Logger::getInstance()->error("Game - Could not open missiondefs file.");
+        return;
+    }
+    bool found = false;
+    while (parser.next())
+    {
+        const char *key = parser.getKey();
+        const char *value = parser.getValue();
+        if (key != nullptr && strcmp(key, "firstmission") == 0 && value != nullptr && value[0] != '\0')
+        {
+            missionFile = value;
+            found = true;
+        }
+        else
+        {
+            parser.error("Unknown key encountered in mission definitions file.");
+        }
+    }
+    if (!found)
+        Logger::getInstance()->error(std::string("Game - Missing firstmission definition. (file ") +
+                                     fileName + ")");
+}
+
+// [SECTION] New game
+
+void Game::newGame(bool tickStep8)
+{
+    // 1. Players as at construction.
+    resetPlayers();
+    // 2. Tick state; the random table seeded from the fresh time.
+    newGameFlag = tickStep8;
+    tickLimitMode = true;
+    tickCount = 0;
+    tickLimitStep = tickStep8 ? 8 : 1;
+    tickLimit = 0;
+    lastTickTime = Timer::getTime();
+    inCombat = false;
+    endCombatRequested = false;
+    Timer::update();
+    gameRandom->seed(Timer::getTime());
+    // 3. The user's autoexec script and its sub "runbefore".
+    localPlayer = 0;
+    loadScripts("Config/user_autoexec.krs", "Config/user_autoexec.krs");
+    runMissionScript("user_autoexec", "runbefore");
+    // 4. The first mission file's "before" section; its section script runs
+    //    "runbefore" and is cleared.
+    MissionParser::parseMission(*this, getMissionFile(), MissionParser::sectionBefore);
+    if (sectionScript)
+    {
+        std::string script = *sectionScript;
+        runMissionScript(script.c_str(), "runbefore");
+        sectionScript.reset();
+    }
+    // 5. The local player's main menu: GameUI::openMenu joins with the game
+    //    interface.
+    missingCall("GameUI::openMenu");
+    // 6. Music playlists 0, 2, 1, 3, 4, 5, 6; playlist 0 selected, prepared
+    //    and played: joins with sound.
+    static const char *const playlists[] = {
+        "Data/Music/Playlists/default_menus.txt",   "Data/Music/Playlists/default_action.txt",
+        "Data/Music/Playlists/default_calm.txt",    "Data/Music/Playlists/default_failure.txt",
+        "Data/Music/Playlists/default_success.txt", "Data/Music/Playlists/default_intro.txt",
+        "Data/Music/Playlists/default_credits.txt"};
+    for (const char *playlist : playlists)
+        missingCall("MusicPlaylist::load", playlist);
+}
+
+// [SECTION] Scripts
+
+void Game::loadScripts(const char *fileName, const char *relativeTo)
+{
+    // GameScripting::loadScripts: joins with the script bridge.
+    (void)relativeTo;
+    missingCall("GameScripting::loadScripts", fileName != nullptr ? fileName : "");
+}
+
+void Game::runMissionScript(const char *scriptName, const char *subName)
+{
+    if (scriptName == nullptr)
+        return;
+    // GameScripting::runMissionScript: joins with the script bridge.
+    missingCall("GameScripting::runMissionScript", std::string(scriptName) + ":" + (subName ? subName : ""));
+}
+
+void Game::missingCall(std::string_view call, std::string_view argument)
+{
+    if (testHook != nullptr)
+        testHook->onMissingCall(call, argument);
+}
+
+// [SECTION] Timed events
+
+void Game::addTimedEvent(std::unique_ptr<GameTimedEvent> event)
+{
+    if (!event)
+        return;
+    auto later = std::upper_bound(timedEvents.begin(), timedEvents.end(), event->getTick(),
+                                  [](int tick, const std::unique_ptr<GameTimedEvent> &queued)
+                                  { return tick < queued->getTick(); });
+    timedEvents.insert(later, std::move(event));
+}
+
+// [SECTION] Pause and players
+
+void Game::setPaused(bool pause)
+{
+    paused = pause;
+    // The interface's sounds pause while paused or uiPaused: joins with the
+    // game interface.
+    if (pause && pauseStartTick == 0)
+        pauseStartTick = tickCount;
+    if (!pause && pauseStartTick != 0)
+    {
+        totalPausedTicks += tickCount - pauseStartTick;
+        pauseStartTick = 0;
+    }
+}
+
+void Game::setUIPaused(bool pause)
+{
+    uiPaused = pause;
+    // The interface's sounds pause while uiPaused or paused: joins with the
+    // game interface.
+}
+
+void Game::setCooperative(bool on)
+{
+    cooperative = on;
+    GameOptionManager *options = GameOptionManager::getInstance();
+    if (on)
+    {
+        savedAimUpward = getOptionBool(OPTION_GAME_MODE_AIM_UPWARD);
+        if (options->getOptionById(OPTION_GAME_MODE_AIM_UPWARD) != nullptr)
+            options->setBooleanOptionValue(OPTION_GAME_MODE_AIM_UPWARD, false);
+        // Player 0's controls are reset: joins with player control.
+        return;
+    }
+    if (savedAimUpward && options->getOptionById(OPTION_GAME_MODE_AIM_UPWARD) != nullptr)
+        options->setBooleanOptionValue(OPTION_GAME_MODE_AIM_UPWARD, true);
+    if (options->getOptionById(OPTION_1ST_PLAYER_ENABLED) != nullptr)
+    {
+        options->setBooleanOptionValue(OPTION_1ST_PLAYER_ENABLED, true);
+        options->setBooleanOptionValue(OPTION_2ND_PLAYER_ENABLED, false);
+        options->setBooleanOptionValue(OPTION_3RD_PLAYER_ENABLED, false);
+        options->setBooleanOptionValue(OPTION_4TH_PLAYER_ENABLED, false);
+    }
+    // "1st_player_has_cursor" and "1st_player_control_scheme" from player 0's
+    // controller, and the controllers of players 1 to 3 reset: join with
+    // player control.
+}
+
+bool Game::isDeveloperProfile() const
+{
+    // Player 0's current profile is exactly "Developer": joins with player
+    // profiles; without profiles the answer is false.
+    return false;
+}
+
+int Game::getEnabledPlayerCount() const
+{
+    return int(getOptionBool(OPTION_1ST_PLAYER_ENABLED)) + int(getOptionBool(OPTION_2ND_PLAYER_ENABLED)) +
+           int(getOptionBool(OPTION_3RD_PLAYER_ENABLED)) + int(getOptionBool(OPTION_4TH_PLAYER_ENABLED));
+}
+
+bool Game::isAutoaimHorizontal() const
+{
+    return getOptionBool(OPTION_AUTOAIM_HORIZONTAL);
+}
+
+bool Game::isAutoaimVertical() const
+{
+    return getOptionBool(OPTION_AUTOAIM_VERTICAL);
+}
+
+namespace
+{
+bool isPlayer(int player)
+{
+    return player >= 0 && player < Game::playerCount;
+}
+} // namespace
+
+int Game::addMoney(int player, int amount)
+{
+    if (!isPlayer(player))
+        return 0;
+    money[player] += amount;
+    return money[player];
+}
+
+int Game::getMoney(int player) const
+{
+    return isPlayer(player) ? money[player] : 0;
+}
+
+void Game::setSpawnCell(int player, int x, int y)
+{
+    if (!isPlayer(player))
+        return;
+    spawnCellX[player] = x;
+    spawnCellY[player] = y;
+}
+
+int Game::getSpawnCellX(int player) const
+{
+    return isPlayer(player) ? spawnCellX[player] : 0;
+}
+
+int Game::getSpawnCellY(int player) const
+{
+    return isPlayer(player) ? spawnCellY[player] : 0;
+}
+
+bool Game::isHostile(int player, int other) const
+{
+    return isPlayer(player) && isPlayer(other) && hostile[player][other];
+}
+
+void Game::assign(std::optional<std::string> &target, const char *value)
+{
+    if (value == nullptr || value[0] == '\0')
+        target.reset();
+    else
+        target = value;
+}
+
+// [SECTION] Services
+
+std::string Game::getSceneGraphDump() const
+{
+    static constexpr size_t limit = 60000;
+    std::string dump = "Game scene graph dump follows:\n";
+    GameObjectList *registry = gameObjectLists[1].get();
+    if (registry == nullptr)
+        return dump;
+    registry->resetIterate();
+    while (registry->iterateAvailable())
+    {
+        GameObject *object = registry->iterateNext();
+        const char *type = object->getTypeText();
+        size_t length = (type != nullptr ? strlen(type) : 0) + 2;
+        if (dump.size() + length > limit)
+        {
+            dump += "--continues--\n";
+            break;
+        }
+        if (type != nullptr)
+            dump += type;
+        dump += "\r\n";
+    }
+    return dump;
+}
+
+void Game::clearModelStorage()
+{
+    // Every shared model of the model storage: joins with visual objects.
+}
+
+} // namespace game

@@ -1,0 +1,239 @@
+// The running game: the single owner of the world's lists and controllers,
+// with the 15 ms tick that advances everything in a fixed order. Missions,
+// combat and save games are further operations of the same object.
+#pragma once
+#include "game/GameObject.h"
+#include "game/GameTickSteps.h"
+#include "game/GameTimedEvent.h"
+#include "game/UnifiedHandleResolver.h"
+
+#include <deque>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace game
+{
+
+class GameRandom;
+
+// Every 100 ticks the damage level refreshes from the script global int
+// "damage_amount_level".
+struct GameDamageLevel
+{
+    int countdown = 0;
+    int value = 0;
+};
+
+class Game
+{
+  public:
+    static constexpr int playerCount = 4;
+    static constexpr const char *defaultMissionDefinitions = "Data/Missions/missiondefs.txt";
+
+    Game();
+    // Cleans up when the owner did not.
+    ~Game();
+    Game(const Game &) = delete;
+    Game &operator=(const Game &) = delete;
+
+    // Frees everything the constructor and the missions made; the owner calls
+    // it right before deleting the game.
+    void cleanup();
+    // Once, before the main loop; tickStep8 lets ticks through in steps of 8.
+    void newGame(bool tickStep8);
+    // One tick of 15 ms.
+    void run();
+
+    // [SECTION] Timed events
+    // Takes the event; events of one tick run in the order they were added.
+    void addTimedEvent(std::unique_ptr<GameTimedEvent> event);
+    int getTimedEventCount() const { return int(timedEvents.size()); }
+
+    // [SECTION] State
+    int getTickCount() const { return tickCount; }
+    int getLastTickTime() const { return lastTickTime; }
+    bool isInCombat() const { return inCombat; }
+    // Combat starts and ends here once missions exist; until then the flag
+    // is set directly.
+    void setInCombat(bool combat) { inCombat = combat; }
+    void setPaused(bool pause);
+    bool isPaused() const { return paused; }
+    void setUIPaused(bool pause);
+    bool isUIPaused() const { return uiPaused; }
+    int getTotalPausedTicks() const { return totalPausedTicks; }
+    bool isCooperative() const { return cooperative; }
+    void setCooperative(bool cooperative);
+    bool isDeveloperProfile() const;
+    int getEnabledPlayerCount() const;
+    bool isOtherPlayer(int player) const { return player != localPlayer; }
+    int getLocalPlayer() const { return localPlayer; }
+    bool isAutoaimHorizontal() const;
+    bool isAutoaimVertical() const;
+    int getDamageLevel() const { return damageLevel.value; }
+    // The units handed to their actors so far in this tick, counted from 1;
+    // actors spread their line-of-fire traces over 32 ticks by it.
+    int getUnitActCounter() const { return unitActCounter; }
+
+    // [SECTION] Players
+    // Adds to the player's money and gives the new value.
+    int addMoney(int player, int amount);
+    int getMoney(int player) const;
+    void setSpawnCell(int player, int x, int y);
+    int getSpawnCellX(int player) const;
+    int getSpawnCellY(int player) const;
+    bool isHostile(int player, int other) const;
+
+    // [SECTION] Mission state: null when unset; a null or empty text clears.
+    const char *getMissionFile() const { return text(missionFile); }
+    const char *getSuccessMission() const { return text(successMission); }
+    const char *getFailureMission() const { return text(failureMission); }
+    const char *getMissionScript() const { return text(missionScript); }
+    const char *getMissionId() const { return text(missionId); }
+    const char *getBuildingsScript() const { return text(buildingsScript); }
+    const char *getSectionScript() const { return text(sectionScript); }
+    const char *getMapConfig() const { return text(mapConfig); }
+    void setMissionFile(const char *value) { assign(missionFile, value); }
+    void setSuccessMission(const char *value) { assign(successMission, value); }
+    void setFailureMission(const char *value) { assign(failureMission, value); }
+    void setMissionScript(const char *value) { assign(missionScript, value); }
+    void setMissionId(const char *value) { assign(missionId, value); }
+    void setBuildingsScript(const char *value) { assign(buildingsScript, value); }
+    void setSectionScript(const char *value) { assign(sectionScript, value); }
+    void setMapConfig(const char *value) { assign(mapConfig, value); }
+    int getSuccessCountdown() const { return successCountdown; }
+    int getFailureCountdown() const { return failureCountdown; }
+
+    // [SECTION] Scripts
+    // Loads a script file (messages name relativeTo as the including file).
+    void loadScripts(const char *fileName, const char *relativeTo);
+    // Runs a sub of a loaded script to its end; a null script does nothing.
+    void runMissionScript(const char *scriptName, const char *subName);
+
+    // [SECTION] Services
+    GameRandom &getGameRandom() { return *gameRandom; }
+    const UnifiedHandleResolver &getHandleResolver() const { return *handleResolver; }
+    const UnifiedHandleResolver &getProjectileHandleResolver() const { return *projectileHandleResolver; }
+    GameObjectList &getGameObjectRegistry() { return *gameObjectLists[1]; }
+    // The type texts of the registered objects, one a line, cut with
+    // "--continues--\n" before 60000 characters.
+    std::string getSceneGraphDump() const;
+    // Deletes every shared model; the interface calls it for each new
+    // interface generation.
+    void clearModelStorage();
+
+    // Tests watch the tick's steps and the calls into subsystems that are
+    // not built yet (null: none).
+    void setTestHook(IGameTestHook *hook) { testHook = hook; }
+
+  private:
+    static const char *text(const std::optional<std::string> &value)
+    {
+        return value ? value->c_str() : nullptr;
+    }
+    static void assign(std::optional<std::string> &target, const char *value);
+    void resetPlayers();
+    void readMissionDefinitions();
+    void missingCall(std::string_view call, std::string_view argument = {});
+    void record(GameTickStep step);
+
+    // [SECTION] Tick steps (Game_tick.cpp), in the order run calls them.
+    void runTimedEvents();
+    bool passTickGate();
+    void runMissionStartPhase2();
+    void runLoadingWindowCountdown();
+    void updateReplacedTerrainObstacles();
+    void bindVarnController();
+    void runPhysicsAndTracker();
+    void writeRouteSearchHints();
+    void spreadFire();
+    void handCameraHeightToPhysics();
+    void runUnitVisibility();
+    void runUnits();
+    void runProjectiles();
+    void runAmbientSoundAndEffects();
+    void runOverheadContactDamage();
+    void runAlienSpawner();
+    void runMissionCheckSub();
+    void runScriptProcesses();
+    void runMissionEndCountdowns();
+    void runDecorationsAndAnimation();
+    void runParticleSpawners();
+    void runCameraSystem();
+    void runAnimationRecorderWindow();
+    void runGameStatistics();
+    void runMissionEndChecks();
+    void runUnitVisualSteps();
+    void advanceTickCount();
+
+    // Members in the order of the design; those of subsystems not built yet
+    // keep their place as a comment.
+    // gameUI: the GameUI, not owned; joins with the game interface.
+    int localPlayer = 0;
+    std::unique_ptr<GameObjectList> gameObjectLists[2];
+    // unitList: joins with the unit list.
+    // partList: joins with part types.
+    std::unique_ptr<UnifiedHandleResolver> handleResolver;
+    // projectileList, itemList, itemManager, upgradeManager: join with items.
+    // buildingList: joins with terrain. modelStorage: joins with visual objects.
+    int money[playerCount] = {};
+    int spawnCellX[playerCount] = {};
+    int spawnCellY[playerCount] = {};
+    bool hostile[playerCount][playerCount] = {};
+    // unitSelection[4]: joins with unit selection.
+    // partTypeAvailability: joins with part types.
+    std::deque<std::unique_ptr<GameTimedEvent>> timedEvents;
+    // gameMap: joins with terrain.
+    std::unique_ptr<GameRandom> gameRandom;
+    // gameScene: null outside combat; joins with the game scene.
+    // visibilityUpdater, groupOrders: join with units.
+    // decorationManager, waterAreaManager, lightEffects, particleSpawnerManager,
+    // mapLayerManager: made by combat start; join with their subsystems.
+    // alienSpawner: joins with units.
+    std::unique_ptr<UnifiedHandleResolver> projectileHandleResolver;
+    // objectTracker: joins with physics.
+    bool tickLimitMode = false;
+    bool newGameFlag = false;
+    bool cooperative = false;
+    std::optional<std::string> missionFile, successMission, failureMission, missionScript, missionId,
+        pendingLoad, buildingsScript, sectionScript;
+    // gameProfiles: joins with player profiles.
+    bool missionStartRequested = false;
+    bool missionStartPhase2 = false;
+    std::optional<std::string> temporarySave;
+    // cinematicProcess: joins with missions.
+    bool cinematicSkipped = false;
+    bool endCombatRequested = false;
+    bool savedAimUpward = false;
+    bool paused = false;
+    bool uiPaused = false;
+    GameDamageLevel damageLevel;
+    // environmentalEffectManager: not owned; joins with the game interface.
+    // customScriptProcesses: joins with missions.
+    // gamePhysics: joins with physics.
+    bool inCombat = false;
+    int tickCount = 0;
+    std::optional<std::string> mapConfig;
+    int tickLimit = 0;
+    int tickLimitStep = 1;
+    std::string lastSaveName;
+    // gameScripting: recreated at every mission end; joins with the script bridge.
+    int successCountdown = 0;
+    int failureCountdown = 0;
+    int combatStartTick = 0;
+    bool endImmediately = false;
+    int pauseStartTick = 0;
+    int totalPausedTicks = 0;
+    int lastTickTime = 0;
+    // varnController: joins with physics.
+
+    int unitActCounter = 0;
+    bool cleanedUp = false;
+    IGameTestHook *testHook = nullptr;
+};
+
+// The game made last, null before and after it; other subsystems reach it here.
+Game *getCurrentGame();
+
+} // namespace game

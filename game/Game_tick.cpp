@@ -1,0 +1,301 @@
+// One game tick of 15 ms. run() keeps the whole order in one place; each
+// step is a function of its own, and the steps of subsystems that are not
+// built yet keep their place as a numbered comment.
+#include "game/Game.h"
+
+#include "core/GameOptionManager.h"
+#include "core/Timer.h"
+
+namespace game
+{
+
+const char *getGameTickStepName(GameTickStep step)
+{
+    static const char *const names[] = {
+#define VARN_GAME_TICK_STEP_NAME(name, meaning) #name,
+        VARN_GAME_TICK_STEPS(VARN_GAME_TICK_STEP_NAME)
+#undef VARN_GAME_TICK_STEP_NAME
+    };
+    static_assert(sizeof(names) / sizeof(names[0]) == size_t(GameTickStep::Count));
+    int index = int(step);
+    return index >= 0 && index < int(GameTickStep::Count) ? names[index] : "";
+}
+
+void Game::record(GameTickStep step)
+{
+    if (testHook != nullptr)
+        testHook->onTickStep(step);
+}
+
+void Game::run()
+{
+    // 1. Timed events that are due.
+    runTimedEvents();
+    // 2. Tick gate: a stopped tick changes nothing, not even the counter.
+    if (!passTickGate())
+        return;
+    if (!inCombat)
+    {
+        // 3. Outside combat only the automatic mission start of phase 2.
+        runMissionStartPhase2();
+    }
+    else
+    {
+        // 4. In combat.
+        runLoadingWindowCountdown(); // 4.1
+        if (!paused && !uiPaused)    // 4.2
+        {
+            if (getOptionBool(OPTION_PHYSICS_UPDATE)) // 4.3
+                updateReplacedTerrainObstacles();
+            bindVarnController();    // 4.4
+            runPhysicsAndTracker();  // 4.5
+            writeRouteSearchHints(); // 4.6
+            if (tickCount % 32 == 3) // 4.7
+                spreadFire();
+            if (tickCount % 16 == 3) // 4.8
+                handCameraHeightToPhysics();
+            if (tickCount % 2 == 0) // 4.9
+                runUnitVisibility();
+            runUnits();                  // 4.10
+            runProjectiles();            // 4.11
+            runAmbientSoundAndEffects(); // 4.12
+            runOverheadContactDamage();  // 4.13
+            runAlienSpawner();           // 4.14
+            if (tickCount % 166 == 0)    // 4.15
+                runMissionCheckSub();
+            runScriptProcesses();                            // 4.16
+            runMissionEndCountdowns();                       // 4.17
+            runDecorationsAndAnimation();                    // 4.18
+            runParticleSpawners();                           // 4.19
+            if (getOptionBool(OPTION_CAMERA_SYSTEM_ENABLED)) // 4.20
+                runCameraSystem();
+        }
+        // 5. In combat, also when paused.
+        runAnimationRecorderWindow();
+        runGameStatistics();
+        runMissionEndChecks();
+    }
+    // 6. Visual objects of the active units.
+    runUnitVisualSteps();
+    // 7. The counter advances.
+    advanceTickCount();
+}
+
+// An event of a passed tick is dropped unrun, and the events behind it wait
+// for the next tick.
+void Game::runTimedEvents()
+{
+    record(GameTickStep::TimedEvents);
+    while (!timedEvents.empty())
+    {
+        if (timedEvents.front()->getTick() > tickCount)
+            break;
+        std::unique_ptr<GameTimedEvent> event = std::move(timedEvents.front());
+        timedEvents.pop_front();
+        if (event->getTick() < tickCount)
+            break;
+        event->run(*this);
+    }
+}
+
+bool Game::passTickGate()
+{
+    record(GameTickStep::TickGate);
+    if (tickLimitMode && tickLimitStep > 0 && tickCount % tickLimitStep == 0)
+        tickLimit = tickCount + tickLimitStep;
+    return tickCount < tickLimit;
+}
+
+void Game::runMissionStartPhase2()
+{
+    record(GameTickStep::MissionStartPhase2);
+    // The second phase of an automatic mission start: joins with missions.
+}
+
+void Game::runLoadingWindowCountdown()
+{
+    record(GameTickStep::LoadingWindowCountdown);
+    // With the interface's loading window open, paused and a success
+    // countdown running: the countdown goes down; at 0 the loading window
+    // finishes, the game unpauses and the countdown is 1, so the completion
+    // follows in the next unpaused tick. Joins with the game interface.
+}
+
+void Game::updateReplacedTerrainObstacles()
+{
+    record(GameTickStep::ReplacedTerrainObstacles);
+    // The terrain objects physics replaced this tick (with the occlusion
+    // culler when "occlusion_culling_enabled"), then
+    // GameScene::modifyTerrainObstacles for them: joins with terrain.
+}
+
+void Game::bindVarnController()
+{
+    record(GameTickStep::BindVarnController);
+    // The player 0 first-person unit's model and position to the
+    // VarnController: joins with physics and units.
+}
+
+void Game::runPhysicsAndTracker()
+{
+    record(GameTickStep::PhysicsAndTracker);
+    // GamePhysics' step; the ObjectTracker's step of 15 ms: joins with physics.
+}
+
+void Game::writeRouteSearchHints()
+{
+    record(GameTickStep::RouteSearchHints);
+    // The obstacle-map cells of the VarnController's tail (7 units ahead) and
+    // of the player 0 first-person unit (5 units ahead), read by the route
+    // search: joins with physics and terrain.
+}
+
+void Game::spreadFire()
+{
+    record(GameTickStep::FireSpreading);
+    // Flammable objects burn and spread fire, when set up: joins with physics.
+}
+
+void Game::handCameraHeightToPhysics()
+{
+    record(GameTickStep::CameraHeightToPhysics);
+    // The camera's (or the first-person unit's) position, its height taken
+    // from the map inside the inner bounds, and that height + 1.8 to physics:
+    // joins with physics, terrain and the camera.
+}
+
+void Game::runUnitVisibility()
+{
+    record(GameTickStep::UnitVisibility);
+    // UnitVisibilityUpdater::run: joins with unit visibility.
+}
+
+void Game::runUnits()
+{
+    record(GameTickStep::Units);
+    unitActCounter = 0;
+    // Every unit of the unit list in its order, numbered k = 1, 2, ...,
+    // thinned by thinUnitForTick (GameUnitThinning.h); for a handled unit
+    // Unit::advanceFades and UnitLevelAI::runUnitAI, then for an acting
+    // unit the physics object update, its actor (counted in unitActCounter),
+    // muzzle flash and eject timers, and the flashlight: joins with the unit
+    // list.
+}
+
+void Game::runProjectiles()
+{
+    record(GameTickStep::Projectiles);
+    // The projectile actor on a snapshot of the projectile list, then the
+    // item manager: joins with items.
+}
+
+void Game::runAmbientSoundAndEffects()
+{
+    record(GameTickStep::AmbientSoundAndEffects);
+    // The interface's listener position to the ambient sound manager, which
+    // runs (joins with sound); the visual effect manager's tick and 10 ms of
+    // terrain animation (join with visual effects and terrain).
+}
+
+void Game::runOverheadContactDamage()
+{
+    record(GameTickStep::OverheadContactDamage);
+    // Per player with a first-person unit: the owner-2 contact units within
+    // 1.0 whose id mod 4 is tickCount mod 4, hit by a downward ray from 20
+    // above, make a contact projectile: joins with units and items.
+}
+
+void Game::runAlienSpawner()
+{
+    record(GameTickStep::AlienSpawner);
+    // The alien spawner at the sum of the active first-person units'
+    // positions: joins with units.
+}
+
+void Game::runMissionCheckSub()
+{
+    record(GameTickStep::MissionCheckSub);
+    if (missionScript)
+        runMissionScript(missionScript->c_str(), "check");
+}
+
+void Game::runScriptProcesses()
+{
+    record(GameTickStep::ScriptProcesses);
+    // The cinematic process and the custom script processes (joins with
+    // missions), GameScripting::runTick (joins with the script bridge),
+    // UnitList::updateSpatialTree (joins with the unit list) and the two
+    // light effects (join with visual effects).
+}
+
+void Game::runMissionEndCountdowns()
+{
+    record(GameTickStep::MissionEndCountdowns);
+    // The success and failure countdowns: joins with missions.
+}
+
+void Game::runDecorationsAndAnimation()
+{
+    record(GameTickStep::DecorationsAndAnimation);
+    // The DecorationManager when made (joins with visual effects); the
+    // animation manager (joins with animation recording).
+    // The damage level refreshes every 100 ticks.
+    if (--damageLevel.countdown <= 0)
+    {
+        damageLevel.countdown = 100;
+        // GameScripting::getGlobalIntVariableValue("damage_amount_level"):
+        // joins with the script bridge.
+        missingCall("GameScripting::getGlobalIntVariableValue", "damage_amount_level");
+    }
+    // The environmental effect manager, when set: joins with the game
+    // interface.
+}
+
+void Game::runParticleSpawners()
+{
+    record(GameTickStep::ParticleSpawners);
+    // The spawner manager's reference position (the player 0 first-person
+    // unit, or the current camera), then its spawners: joins with particles.
+}
+
+void Game::runCameraSystem()
+{
+    record(GameTickStep::CameraSystem);
+    // The camera system fed with the player 0 unit's position, the
+    // VarnController's prediction and state, "camera_system_response" and
+    // the player position with 15: joins with player control.
+}
+
+void Game::runAnimationRecorderWindow()
+{
+    record(GameTickStep::AnimationRecorderWindow);
+    // The animation recorder window, when open: joins with animation recording.
+}
+
+void Game::runGameStatistics()
+{
+    record(GameTickStep::GameStatistics);
+    // Each player's GameStats: joins with game statistics.
+}
+
+void Game::runMissionEndChecks()
+{
+    record(GameTickStep::MissionEndChecks);
+    // The mission end and automatic mission start checks: joins with missions.
+}
+
+void Game::runUnitVisualSteps()
+{
+    record(GameTickStep::UnitVisualSteps);
+    // Every active unit's visual object takes its tick step: joins with units
+    // and visual objects.
+}
+
+void Game::advanceTickCount()
+{
+    record(GameTickStep::AdvanceTickCount);
+    ++tickCount;
+    lastTickTime = Timer::getTime();
+}
+
+} // namespace game

@@ -1,0 +1,119 @@
+// Resolution of unified handles to their owners. Each kind's owner answers
+// for its own handles; an owner that is not there (no terrain in the menus,
+// no light manager) means the object does not exist.
+#include "game/UnifiedHandleResolver.h"
+
+namespace game
+{
+
+UnifiedHandleKind getUnifiedHandleKindForQuery(UnifiedHandle handle)
+{
+    if (isUnifiedHandleUnit(handle))
+        return UnifiedHandleKind::Unit;
+    if (isUnifiedHandleTerrainObject(handle))
+        return UnifiedHandleKind::TerrainObject;
+    if (isUnifiedHandleLight(handle))
+        return UnifiedHandleKind::Light;
+    if (isUnifiedHandleDynamicLight(handle))
+        return UnifiedHandleKind::DynamicLight;
+    if (isUnifiedHandleTracker(handle))
+        return UnifiedHandleKind::Tracker;
+    if (isUnifiedHandleParticleSpawner(handle))
+        return UnifiedHandleKind::ParticleSpawner;
+    return UnifiedHandleKind::None;
+}
+
+UnifiedHandleKind getUnifiedHandleKindForMove(UnifiedHandle handle)
+{
+    if (isUnifiedHandleTracker(handle))
+        return UnifiedHandleKind::Tracker;
+    // The rest in the query order, which tests trackers after the others.
+    return getUnifiedHandleKindForQuery(handle);
+}
+
+bool UnifiedHandleResolver::doesObjectExist(UnifiedHandle handle) const
+{
+    (void)game;
+    switch (getUnifiedHandleKindForQuery(handle))
+    {
+    case UnifiedHandleKind::Unit:
+        // 1. The unit list's trackable-object answer: joins with the unit list.
+        return false;
+    case UnifiedHandleKind::TerrainObject:
+        // 2. The interface terrain's answer, false without terrain: joins with terrain.
+        return false;
+    case UnifiedHandleKind::Light:
+        // 3. The light manager's answer, false without it: joins with lights.
+        return false;
+    case UnifiedHandleKind::DynamicLight:
+        // 4. The dynamic light manager's answer, false without it: joins with lights.
+        return false;
+    case UnifiedHandleKind::Tracker:
+        // 5. ObjectTracker::getTrackerByUnifiedHandle is not null: joins with the object tracker.
+        return false;
+    case UnifiedHandleKind::ParticleSpawner:
+        // 6. The game's particle spawner manager exists and has the spawner:
+        //    joins with particles.
+        return false;
+    case UnifiedHandleKind::None:
+        break;
+    }
+    return false;
+}
+
+void UnifiedHandleResolver::setObjectPosition(UnifiedHandle handle, const Vector3 &position) const
+{
+    (void)position;
+    switch (getUnifiedHandleKindForMove(handle))
+    {
+    case UnifiedHandleKind::Tracker:
+        // 1. The tracker's own position setter: joins with the object tracker.
+        break;
+    case UnifiedHandleKind::Unit:
+        // 2. UnitList::getUnitById; UnitActor::removeUnitObstacle,
+        //    Unit::setPosition, UnitActor::addUnitObstacle: joins with units.
+        break;
+    case UnifiedHandleKind::TerrainObject:
+        // 3. The terrain object of terrainObjectModelIndex and
+        //    terrainObjectInstanceIndex moves: joins with terrain.
+        break;
+    case UnifiedHandleKind::Light:
+    case UnifiedHandleKind::DynamicLight:
+        // 4. The (dynamic) light manager's position setter: joins with lights.
+        break;
+    case UnifiedHandleKind::ParticleSpawner:
+        // 5. The particle spawner manager's position setter: joins with particles.
+        break;
+    case UnifiedHandleKind::None:
+        break;
+    }
+}
+
+Vector3 UnifiedHandleResolver::getObjectPosition(UnifiedHandle handle) const
+{
+    switch (getUnifiedHandleKindForQuery(handle))
+    {
+    case UnifiedHandleKind::Unit:
+        // 1. The unit list's trackable answer: joins with the unit list.
+        break;
+    case UnifiedHandleKind::TerrainObject:
+        // 2. The terrain's answer: joins with terrain.
+        break;
+    case UnifiedHandleKind::Light:
+    case UnifiedHandleKind::DynamicLight:
+        // 3-4. The (dynamic) light manager's answer: joins with lights.
+        break;
+    case UnifiedHandleKind::Tracker:
+        // 5. The tracker's position: joins with the object tracker.
+        break;
+    case UnifiedHandleKind::ParticleSpawner:
+        // 6. The spawner's position, zero when the manager has none: joins
+        //    with particles.
+        break;
+    case UnifiedHandleKind::None:
+        break;
+    }
+    return Vector3();
+}
+
+} // namespace game

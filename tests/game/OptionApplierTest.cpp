@@ -1,0 +1,92 @@
+// The option applier: logger levels clamped, display options in one engine
+// call, the camera's up vector, and the whole set without terrain.
+#include "game/OptionApplier.h"
+#include "core/GameOptionManager.h"
+#include "game/Game.h"
+#include "game/GameStatics.h"
+#include "platform/engine/IVrell3D.h"
+
+#include "../core/LogCapture.h"
+
+#include <gtest/gtest.h>
+
+using namespace game;
+
+TEST(OptionApplier, LoggerLevelsAreClamped)
+{
+    GameOptionManager *options = GameOptionManager::getInstance();
+    options->load();
+    struct Case
+    {
+        int level, consoleLevel, expected, expectedConsole;
+        bool debugLine;
+    };
+    const Case cases[] = {{7, 5, 4, 4, true}, {-1, -1, 0, 0, false}, {3, 2, 3, 2, false}};
+    for (const Case &c : cases)
+    {
+        options->setIntOptionValue(OPTION_LOGLEVEL, c.level);
+        options->setIntOptionValue(OPTION_CONSOLE_LOGLEVEL, c.consoleLevel);
+        LogCapture log;
+        OptionApplier::applyLoggerOptions();
+        EXPECT_EQ(Logger::getInstance()->getLogLevel(), c.expected);
+        EXPECT_EQ(Logger::getInstance()->getListenerLogLevel(), c.expectedConsole);
+        EXPECT_EQ(log.contains("Logger on debug level."), c.debugLine) << c.level;
+    }
+}
+
+TEST(OptionApplier, DisplayOptionsAndUpVectorReachTheEngine)
+{
+    GameOptionManager *options = GameOptionManager::getInstance();
+    options->load();
+    options->setFloatOptionValue(OPTION_GAMMA, 1.5f);
+    options->setFloatOptionValue(OPTION_BRIGHTNESS, 0.75f);
+    options->setFloatOptionValue(OPTION_CONTRAST, 1.25f);
+    options->setFloatOptionValue(OPTION_RED_CORRECTION, 0.5f);
+    options->setFloatOptionValue(OPTION_GREEN_CORRECTION, 0.625f);
+    options->setFloatOptionValue(OPTION_BLUE_CORRECTION, 0.875f);
+    options->setBooleanOptionValue(OPTION_CALIBRATE_GAMMA, true);
+    IVrell3D *engine = IVrell3D::Create_Vrell3D_Interface(true, nullptr, nullptr);
+    OptionApplier::applyDisplayOptions(engine);
+    const Vrell3D_Settings &s = engine->getSettings();
+    EXPECT_EQ(s.gamma, 1.5f);
+    EXPECT_EQ(s.brightness, 0.75f);
+    EXPECT_EQ(s.contrast, 1.25f);
+    EXPECT_EQ(s.red, 0.5f);
+    EXPECT_EQ(s.green, 0.625f);
+    EXPECT_EQ(s.blue, 0.875f);
+    EXPECT_TRUE(s.calibrateGamma);
+
+    // Without terrain the whole set still applies the display options.
+    options->setFloatOptionValue(OPTION_GAMMA, 0.8f);
+    Game game;
+    OptionApplier::applyOptions(&game, options, nullptr, engine);
+    EXPECT_EQ(engine->getSettings().gamma, 0.8f);
+
+    IVrell3D_Scene *scene = engine->getScene();
+    ASSERT_NE(scene, nullptr);
+    float x = 0, y = 0, z = 0;
+    for (bool sideways : {true, false})
+    {
+        options->setBooleanOptionValue(OPTION__RESERVED_GAME_SIDEWAYS, sideways);
+        OptionApplier::applyCameraUpVector(scene);
+        scene->getCamera()->getUpVector(x, y, z);
+        EXPECT_EQ(y, sideways ? 0.0f : 1.0f);
+        EXPECT_EQ(z, sideways ? 1.0f : 0.0f);
+    }
+    OptionApplier::applyDisplayOptions(nullptr);
+    OptionApplier::applyCameraUpVector(nullptr);
+    engine->release();
+}
+
+TEST(GameStatics, DefaultsBeforeUse)
+{
+    EXPECT_EQ(terrainMaterialName, "sand");
+    EXPECT_EQ(survivalScoreFileName, "");
+    savegameInfo.type = "save";
+    savegameInfo.stats = "kills 3";
+    resetSavegameInfo();
+    EXPECT_EQ(savegameInfo.type, "invalid");
+    EXPECT_EQ(savegameInfo.description, "(invalid description)");
+    EXPECT_EQ(savegameInfo.time, "(invalid time)");
+    EXPECT_EQ(savegameInfo.stats, "");
+}

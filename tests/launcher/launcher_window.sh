@@ -1,0 +1,48 @@
+#!/usr/bin/env bash
+# The real launcher under Xvfb: its window appears with its title, a changed
+# resolution and the launch button start a stand-in game with the mod's
+# switches, and the choice is saved in the mod's options.
+set -euo pipefail
+launcher=$1
+source_dir=$2
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+cd "$work"
+
+mkdir -p Config Mods/testmod/Config
+cp "$source_dir/demo/Config/launcher.txt" Config/
+cp -r "$source_dir/demo/Data" .
+cp -r "$source_dir/demo/Data" Mods/testmod/
+printf 'Test Mod\n' > Mods/testmod/description.txt
+printf 'testmod' > Mods/active.txt
+printf 'Display\n{\nscreen_width = 800\nscreen_height = 600\n}\n' > Mods/testmod/Config/options.txt
+cat > varn_vovod <<'STUB'
+#!/bin/sh
+printf '%s\n' "$@" > arguments.txt
+STUB
+chmod +x varn_vovod
+
+cat > drive.sh <<DRIVE
+set -eu
+"$launcher" &
+pid=\$!
+window=\$(timeout 20 xdotool search --sync --name '^Pell Varn Launcher\$' | head -n 1)
+sleep 1
+# The resolution list (dialog units 125,98 at 7/4 pixels each), then the
+# next entry, then the launch button (156,7).
+xdotool mousemove --window "\$window" 306 183 click 1
+sleep 1
+xdotool key Down Return
+sleep 1
+xdotool mousemove --window "\$window" 339 25 click 1
+timeout 20 tail --pid=\$pid -f /dev/null
+DRIVE
+timeout 60 xvfb-run -a -s "-screen 0 1024x768x24" bash drive.sh
+
+for _ in $(seq 50); do [ -f arguments.txt ] && break; sleep 0.1; done
+expected=$'-mod=testmod\n-menu_language=0\n-speech_language=0\n-subtitle_language=0'
+if [ "$(cat arguments.txt)" != "$expected" ]; then
+  echo "unexpected game arguments:"; cat arguments.txt; exit 1
+fi
+grep -q 'screen_width = 1024' Mods/testmod/Config/options.txt || { echo "resolution not saved"; cat Mods/testmod/Config/options.txt; exit 1; }
+echo "launcher window test passed"
