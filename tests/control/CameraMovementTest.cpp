@@ -52,6 +52,7 @@ TEST_F(CameraMovement, OnlyTheLeadingEnabledPlayersAreRead)
         {{true, false, true, false}, 2, false},
         {{true, true, true, false}, 2, true},
         {{false, true, false, false}, 1, false},
+        {{true, true, true, true}, 3, true},
     };
     for (const auto &c : cases)
     {
@@ -270,21 +271,22 @@ TEST_F(CameraMovement, MapBoundsLimiterAndBlendShapeTheOutput)
     limited.doMovement(0);
     EXPECT_NEAR(limited.getPosition().z, 0, 0.001f);
 
-    // A half-second blend: halfway after 250 ms (smooth either way), then
-    // the camera's own output.
+    // A half-second blend: its first half eased as the source camera says,
+    // its second as this one says; then the camera's own output.
     GameCamera from(scene(), &map, controllers), to(scene(), &map, controllers);
     from.setPosition(Vector3(-100, 0, 0));
     to.setPosition(Vector3(100, 0, 0));
     to.setPositionOffset(Vector3(0, 0, 10));
     to.interpolateFrom(&from, 0.5f);
-    const float quarter = std::sin(-0.25f * 3.1415925f) * 0.5f + 0.5f;
+    const float eased = std::sin(0.25f * 3.1415925f) * 0.5f + 0.5f;
+    from.setSmoothInterpolation(false);
     to.doMovement(125);
-    EXPECT_NEAR(to.getActualPosition().z, 10 * quarter, 0.001f);
+    EXPECT_NEAR(to.getActualPosition().z, 2.5f, 0.001f);
     to.doMovement(125);
     EXPECT_NEAR(to.getActualPosition().x, (from.getPosition().x + to.getPosition().x) / 2, 0.01f);
-    to.setSmoothInterpolation(false);
     to.doMovement(125);
-    EXPECT_NEAR(to.getActualPosition().z, 7.5f, 0.001f);
+    EXPECT_NEAR(to.getActualPosition().z, 10 * eased, 0.001f);
+    to.setSmoothInterpolation(false);
     to.doMovement(125);
     EXPECT_FALSE(to.isInterpolating());
     expectNear(to.getActualPosition(), to.getPosition() + Vector3(0, 0, 10));

@@ -230,6 +230,8 @@ TEST_F(CameraSystemTest, GameTickFeedFollowsTheFocusWithTheResponseOption)
     mixer.addArea(std::make_unique<CameraArea>(square(20)));
     feedCameraSystem(mixer, Vector3(1, 0, 1));
     EXPECT_EQ(mixer.getCurrentSystem(), 0);
+    // The first move pushes the offset by 300 / response of it.
+    expectNear(mixer.getAreaSystem().getUnsmoothedTarget(), Vector3(15, 2, 15));
     feedCameraSystem(mixer, Vector3(1, 0, 1));
     options().setIntOptionValue(game::OPTION_CAMERA_SCROLLY_AMOUNT, 0);
     feedCameraSystem(mixer, Vector3(1, 0, 1));
