@@ -80,7 +80,8 @@ CameraArea::CameraArea(const CameraAreaParameters &parameters)
 void CameraArea::update(float x, float y, float z, float, float)
 {
     const Vector3 p(x, y, z);
-    const Vector3 corners[4] = {parameters.corner1, parameters.corner2, parameters.corner3, parameters.corner4};
+    const Vector3 corners[4] = {parameters.corner1, parameters.corner2, parameters.corner3,
+                                parameters.corner4};
 
     // 1. Inside: on the inner side of all four edges.
     insideWeight = 1;
@@ -144,10 +145,11 @@ void CameraArea::update(float x, float y, float z, float, float)
     const Vector3 l0 = local(parameters.target), l1 = local(p);
     const Vector3 k(l0.x + (l1.x - l0.x) * parameters.follow.x, l0.y + (l1.y - l0.y) * parameters.follow.y,
                     l0.z + (l1.z - l0.z) * parameters.follow.z);
-    const Vector3 c = Vector3(middle12.x + side.x * k.x + forward.x * k.z, k.y,
-                              middle12.z + side.z * k.x + forward.z * k.z) +
-                      offset +
-                      turnedDistance(parameters.angle + angleAdjustment, -parameters.betaAngle, parameters.distance);
+    const Vector3 c =
+        Vector3(middle12.x + side.x * k.x + forward.x * k.z, k.y,
+                middle12.z + side.z * k.x + forward.z * k.z) +
+        offset +
+        turnedDistance(parameters.angle + angleAdjustment, -parameters.betaAngle, parameters.distance);
 
     // 4. The view from there back at the point.
     const Vector3 w = (p + offset) - c;
@@ -241,8 +243,8 @@ void AreaCameraSystem::update(float x, float y, float z, float dt)
         }
         insideSum += wi;
         edgeSum += we;
-        debugText += std::to_string(i) + ": " + number(wi) + ", " + number(we) + ", " + number(area.getAngle()) +
-                     "    ";
+        debugText += std::to_string(i) + ": " + number(wi) + ", " + number(we) + ", " +
+                     number(area.getAngle()) + "    ";
     }
 
     const float reference = currentArea >= 0 ? areas[size_t(currentArea)]->getAngle() : angle;

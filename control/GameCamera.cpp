@@ -18,12 +18,12 @@
 namespace ui
 {
 
-const char *const GameCamera::cameraModeNames[5] = {"invalid", "zoom_centric", "camera_centric", "target_centric",
-                                                    "flying"};
+const char *const GameCamera::cameraModeNames[5] = {"invalid", "zoom_centric", "camera_centric",
+                                                    "target_centric", "flying"};
 const char *const GameCamera::cameraMovementNames[CAMERA_MOVE_AMOUNT] = {
-    "invalid",  "forward",  "backward",  "left",      "right",       "rotate_left",
-    "rotate_right", "orbit_left", "orbit_right", "zoom_in", "zoom_out", "up",
-    "down",     "rotate_up", "rotate_down", "zoom_next", "fov_in",   "fov_out"};
+    "invalid",      "forward",    "backward",    "left",      "right",    "rotate_left",
+    "rotate_right", "orbit_left", "orbit_right", "zoom_in",   "zoom_out", "up",
+    "down",         "rotate_up",  "rotate_down", "zoom_next", "fov_in",   "fov_out"};
 
 namespace
 {
@@ -85,7 +85,8 @@ Vector3 CameraObstacleProbe::probe(const Vector3 &point, float heading)
 
     const float a = wrapAngle360(heading + 90) * 0.017453292f;
     const float s = std::sin(a), c = std::cos(a);
-    const auto blockingAt = [&](int n) { return isBlocking(int(float(x) + float(n) * s), int(float(y) + float(n) * c)); };
+    const auto blockingAt = [&](int n)
+    { return isBlocking(int(float(x) + float(n) * s), int(float(y) + float(n) * c)); };
 
     float tx = 0;
     for (int n = -1; n >= -9; --n)
@@ -375,7 +376,8 @@ void GameCamera::addFollowCandidate(float probeX, float probeZ, float x, float z
         const float viewPitch = betaAngle - tx;
         target = point;
         position = point - rotateByHeadingAndPitch(viewHeading, viewPitch, distance);
-        const float floor = isInsideMap(position.x, position.z) ? map->getScaledHeightAt(position.x, position.z) + 1 : 0;
+        const float floor =
+            isInsideMap(position.x, position.z) ? map->getScaledHeightAt(position.x, position.z) + 1 : 0;
         if (floor > position.y)
             position.y = floor;
     }
@@ -384,8 +386,8 @@ void GameCamera::addFollowCandidate(float probeX, float probeZ, float x, float z
     ++frame->count;
 }
 
-void GameCamera::setFromPositionAndTarget(const Vector3 &newPosition, const Vector3 &newTarget, const Vector3 &up,
-                                          float newFov)
+void GameCamera::setFromPositionAndTarget(const Vector3 &newPosition, const Vector3 &newTarget,
+                                          const Vector3 &up, float newFov)
 {
     const Vector3 d = newTarget - newPosition;
     const Vector3 flat(d.x, 0, d.z);

@@ -198,7 +198,8 @@ class GameCamera
     // and pitch change; the probe point is (probeX, y, probeZ).
     void addFollowCandidate(float probeX, float probeZ, float x, float z, float y, float heading,
                             float pitchChange);
-    void setFromPositionAndTarget(const Vector3 &position, const Vector3 &target, const Vector3 &up, float fov);
+    void setFromPositionAndTarget(const Vector3 &position, const Vector3 &target, const Vector3 &up,
+                                  float fov);
     // Once per frame, after the movement step and the candidates.
     void applyToScene();
     // One frame of dt milliseconds (GameCamera_movement.cpp).

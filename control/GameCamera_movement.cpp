@@ -31,25 +31,24 @@ const StepControls &stepControls()
     {
         StepControls c;
         const auto id = [](const char *name) { return GameController::getControlIdByName(name); };
-        const char *moves[GameCamera::CAMERA_MOVE_AMOUNT] = {
-            nullptr,
-            "camera_move_forward",
-            "camera_move_backward",
-            "camera_move_left",
-            "camera_move_right",
-            "camera_move_rotate_left",
-            "camera_move_rotate_right",
-            "camera_move_orbit_left",
-            "camera_move_orbit_right",
-            "camera_move_zoom_in",
-            "camera_move_zoom_out",
-            "camera_move_up",
-            "camera_move_down",
-            "camera_move_rotate_up",
-            "camera_move_rotate_down",
-            nullptr,
-            "camera_move_fov_in",
-            "camera_move_fov_out"};
+        const char *moves[GameCamera::CAMERA_MOVE_AMOUNT] = {nullptr,
+                                                             "camera_move_forward",
+                                                             "camera_move_backward",
+                                                             "camera_move_left",
+                                                             "camera_move_right",
+                                                             "camera_move_rotate_left",
+                                                             "camera_move_rotate_right",
+                                                             "camera_move_orbit_left",
+                                                             "camera_move_orbit_right",
+                                                             "camera_move_zoom_in",
+                                                             "camera_move_zoom_out",
+                                                             "camera_move_up",
+                                                             "camera_move_down",
+                                                             "camera_move_rotate_up",
+                                                             "camera_move_rotate_down",
+                                                             nullptr,
+                                                             "camera_move_fov_in",
+                                                             "camera_move_fov_out"};
         for (int i = 0; i < GameCamera::CAMERA_MOVE_AMOUNT; ++i)
             c.move[i] = moves[i] != nullptr ? id(moves[i]) : -1;
         c.zoomNext = id("camera_move_zoom_next");
@@ -122,7 +121,8 @@ void GameCamera::doMovement(float dt)
     eachController(
         [&](GameController &controller)
         {
-            for (int type : {CAMERA_MOVE_FOV_IN, CAMERA_MOVE_FOV_OUT, CAMERA_MOVE_ZOOM_IN, CAMERA_MOVE_ZOOM_OUT})
+            for (int type :
+                 {CAMERA_MOVE_FOV_IN, CAMERA_MOVE_FOV_OUT, CAMERA_MOVE_ZOOM_IN, CAMERA_MOVE_ZOOM_OUT})
                 controlMovement[type] = controller.isDown(ids.move[type]);
             if (controller.wasPressed(ids.zoomNext))
             {
@@ -273,7 +273,8 @@ void GameCamera::doMovement(float dt)
     // 16. Planar movement, faster high above the ground.
     if (!followPointValid)
     {
-        const float ground = isInsideMap(position.x, position.z) ? map->getScaledHeightAt(position.x, position.z) : 0;
+        const float ground =
+            isInsideMap(position.x, position.z) ? map->getScaledHeightAt(position.x, position.z) : 0;
         const float maxHeight = map != nullptr ? map->getScaledMaxHeight() : 0.0f;
         const float f = maxHeight > 0 ? (position.y - ground) / maxHeight * 4 + 1 : 1.0f;
         const auto move = [&](float angle, float length)
@@ -303,10 +304,11 @@ void GameCamera::doMovement(float dt)
         if (alphaAngle < 0)
             alphaAngle += 360;
     }
-    if ((isSet(CAMERA_MOVE_ORBIT_LEFT) || isSet(CAMERA_MOVE_ORBIT_RIGHT)) && cameraMode != CAMERA_MODE_TARGET_CENTRIC)
+    if ((isSet(CAMERA_MOVE_ORBIT_LEFT) || isSet(CAMERA_MOVE_ORBIT_RIGHT)) &&
+        cameraMode != CAMERA_MODE_TARGET_CENTRIC)
     {
-        const Vector3 back =
-            rotateByHeadingAndPitch(alphaAngle, cameraMode == CAMERA_MODE_ZOOM_CENTRIC ? 0 : betaAngle, -lookDistance);
+        const Vector3 back = rotateByHeadingAndPitch(
+            alphaAngle, cameraMode == CAMERA_MODE_ZOOM_CENTRIC ? 0 : betaAngle, -lookDistance);
         position.x = target.x + back.x;
         position.z = target.z + back.z;
     }
@@ -338,9 +340,10 @@ void GameCamera::doMovement(float dt)
         float base = 0;
         if (isInsideMap(position.x, position.z))
         {
-            const float depth = waterAreas != nullptr
-                                    ? waterAreas->getWaterDepthAt(Vector3(position.x, -999999.6875f, position.z))
-                                    : 0.0f;
+            const float depth =
+                waterAreas != nullptr
+                    ? waterAreas->getWaterDepthAt(Vector3(position.x, -999999.6875f, position.z))
+                    : 0.0f;
             if (depth > 0)
                 base = depth - 999999;
             else
@@ -372,8 +375,8 @@ void GameCamera::doMovement(float dt)
         const float base = groundBase(position.x, position.z);
         position.y = zoom + base;
         const float d = cameraMode == CAMERA_MODE_TARGET_CENTRIC ? zoom : lookDistance;
-        target = position +
-                 rotateByHeadingAndPitch(alphaAngle, cameraMode == CAMERA_MODE_ZOOM_CENTRIC ? 0 : betaAngle, d);
+        target = position + rotateByHeadingAndPitch(
+                                alphaAngle, cameraMode == CAMERA_MODE_ZOOM_CENTRIC ? 0 : betaAngle, d);
         target.y = base;
         if (ending)
             glide.active = false;
@@ -426,7 +429,8 @@ void GameCamera::doMovement(float dt)
         const float p = interpolationDuration > 0 ? interpolationElapsed / interpolationDuration : 1.0f;
         const bool smooth = p >= 0.5f ? smoothInterpolation : source.smoothInterpolation;
         const float h = smooth ? std::sin((p - 0.5f) * 3.1415925f) * 0.5f + 0.5f : p;
-        const auto blend = [h](const Vector3 &from, const Vector3 &to) { return from + scaled(to - from, h); };
+        const auto blend = [h](const Vector3 &from, const Vector3 &to)
+        { return from + scaled(to - from, h); };
         outputPosition = blend(source.position, position);
         outputPositionOffset = blend(source.positionOffset, positionOffset);
         outputTargetOffset = blend(source.targetOffset, targetOffset);

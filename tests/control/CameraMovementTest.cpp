@@ -48,10 +48,8 @@ TEST_F(CameraMovement, OnlyTheLeadingEnabledPlayersAreRead)
         int boundTo; // the controller that has rotate_left on the key
         bool turns;
     } cases[] = {
-        {{true, false, true, false}, 0, true},
-        {{true, false, true, false}, 2, false},
-        {{true, true, true, false}, 2, true},
-        {{false, true, false, false}, 1, false},
+        {{true, false, true, false}, 0, true}, {{true, false, true, false}, 2, false},
+        {{true, true, true, false}, 2, true},  {{false, true, false, false}, 1, false},
         {{true, true, true, true}, 3, true},
     };
     for (const auto &c : cases)
@@ -209,15 +207,15 @@ TEST_F(CameraMovement, ModesPlaceTheCameraOverGroundAndWater)
     {
         int mode;
         Vector3 position;
-        float y;        // the camera's height after one step
-        float targetY;  // -1000: not checked
+        float y;       // the camera's height after one step
+        float targetY; // -1000: not checked
     } cases[] = {
-        {1, Vector3(200, 50, 0), 40 + 12, 12},      // zoom above ground + 2
-        {1, Vector3(-200, 50, 0), 40 + 3.7f, 3.7f}, // over water: surface + 0.7
+        {1, Vector3(200, 50, 0), 40 + 12, 12},          // zoom above ground + 2
+        {1, Vector3(-200, 50, 0), 40 + 3.7f, 3.7f},     // over water: surface + 0.7
         {2, Vector3(-200, 50, 0), 40 + 3.6875f, -1000}, // the surface + 0.6875
-        {2, Vector3(200, 50, 0), 40 + 12, -1000},   // dry ground: ground + 2
-        {4, Vector3(-200, 1, 0), 3.6875f, -1000},   // raised out of the water
-        {4, Vector3(200, 1, 0), 1, -1000},          // no water: stays
+        {2, Vector3(200, 50, 0), 40 + 12, -1000},       // dry ground: ground + 2
+        {4, Vector3(-200, 1, 0), 3.6875f, -1000},       // raised out of the water
+        {4, Vector3(200, 1, 0), 1, -1000},              // no water: stays
     };
     for (const auto &c : cases)
     {
@@ -262,7 +260,10 @@ TEST_F(CameraMovement, MapBoundsLimiterAndBlendShapeTheOutput)
     struct NoPositiveZ : ui::ICameraPositionLimiter
     {
         bool isAllowed(const Vector3 &p) const override { return p.z <= 0; }
-        void getCorrection(const Vector3 &p, Vector3 &correction) const override { correction = Vector3(0, 0, -p.z); }
+        void getCorrection(const Vector3 &p, Vector3 &correction) const override
+        {
+            correction = Vector3(0, 0, -p.z);
+        }
     } limiter;
     GameCamera limited(scene(), &map, controllers);
     limited.setPositionLimiter(&limiter);

@@ -33,12 +33,12 @@ TEST_F(CameraSystemTest, AreaWeightsInsideNearTheEndsAndOutside)
         Vector3 point;
         float inside, edge;
     } cases[] = {
-        {20, Vector3(0, 0, 0), 1, 0},        // deep inside
-        {20, Vector3(0, 0, 16), 1, 0},       // still clear of the end
-        {20, Vector3(0, 0, 18), 0, 0.988f},  // near the end: edge
-        {20, Vector3(0, 0, 24), 0, 0.381f},  // beyond it, fading out
-        {20, Vector3(0, 0, 30), 0, 0},       // far beyond
-        {20, Vector3(50, 0, 0), 0, 0},       // far off a side
+        {20, Vector3(0, 0, 0), 1, 0},       // deep inside
+        {20, Vector3(0, 0, 16), 1, 0},      // still clear of the end
+        {20, Vector3(0, 0, 18), 0, 0.988f}, // near the end: edge
+        {20, Vector3(0, 0, 24), 0, 0.381f}, // beyond it, fading out
+        {20, Vector3(0, 0, 30), 0, 0},      // far beyond
+        {20, Vector3(50, 0, 0), 0, 0},      // far off a side
         // The default area is so small that its centre lies in both end
         // fades.
         {1, Vector3(0, 0, 0), 0, 1},

@@ -222,8 +222,8 @@ TEST_F(GameCameraTest, TopDownCandidatesTurnTowardTheHeadingAndStayAboveGround)
     camera.addFollowCandidate(0, 0, 0, 0, 0, 0, 0);
     EXPECT_NEAR(camera.getPosition().y, 7, 0.0001f);
     expectNear(camera.getTarget(), Vector3(0, 0, 0));
-    EXPECT_NEAR(Vector3(camera.getPosition().x, 0, camera.getPosition().z).getLength(), 8 * std::cos(30 * 3.14f / 180),
-                0.01f);
+    EXPECT_NEAR(Vector3(camera.getPosition().x, 0, camera.getPosition().z).getLength(),
+                8 * std::cos(30 * 3.14f / 180), 0.01f);
 }
 
 TEST_F(GameCameraTest, ObstacleProbeTiltsAwayFromObstaclesSmoothly)
@@ -235,10 +235,10 @@ TEST_F(GameCameraTest, ObstacleProbeTiltsAwayFromObstaclesSmoothly)
         std::vector<int> columns; // obstacle cells on the probe line, row 50
         float front, side;
     } cases[] = {
-        {{47}, -14, -7},     // three cells before the point
-        {{52}, 0, 8},        // two cells on the other side
-        {{47, 53}, -14, 0},  // the same distance on both sides
-        {{41}, -2, -1},      // nine cells away
+        {{47}, -14, -7},    // three cells before the point
+        {{52}, 0, 8},       // two cells on the other side
+        {{47, 53}, -14, 0}, // the same distance on both sides
+        {{41}, -2, -1},     // nine cells away
         {{}, 0, 0},
     };
     for (const auto &c : cases)

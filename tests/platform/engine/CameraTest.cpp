@@ -46,17 +46,15 @@ TEST_F(EngineCamera, PerspectiveProjectsByTheFieldOfViewAndTheFactor)
         bool projectable;
         float sx, sy;
     } cases[] = {
-        {0, 0, 0, true, 0.5f, 0.5f},
-        {0, top, 0, true, 0.5f, 0},
-        {0, -top, 0, true, 0.5f, 1},
-        {2 * top, 0, 0, true, 1, 0.5f},    // aspect 2: twice as wide
-        {-top, 0, 0, true, 0.25f, 0.5f},
-        {0, 0, -20, false, 0, 0},          // behind
+        {0, 0, 0, true, 0.5f, 0.5f},     {0, top, 0, true, 0.5f, 0},
+        {0, -top, 0, true, 0.5f, 1},     {2 * top, 0, 0, true, 1, 0.5f}, // aspect 2: twice as wide
+        {-top, 0, 0, true, 0.25f, 0.5f}, {0, 0, -20, false, 0, 0},       // behind
     };
     for (const auto &c : cases)
     {
         float sx = -1, sy = -1;
-        EXPECT_EQ(camera->projectPoint(c.x, c.y, c.z, sx, sy), c.projectable) << c.x << " " << c.y << " " << c.z;
+        EXPECT_EQ(camera->projectPoint(c.x, c.y, c.z, sx, sy), c.projectable)
+            << c.x << " " << c.y << " " << c.z;
         if (c.projectable)
         {
             EXPECT_NEAR(sx, c.sx, 0.0001f) << c.x << " " << c.y;
