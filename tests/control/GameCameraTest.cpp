@@ -406,3 +406,25 @@ TEST_F(GameCameraTest, OptionsMenuLocksTheYAxisAndAutozoomGlides)
     ui::applyCameraAutozoom(camera);
     EXPECT_FLOAT_EQ(camera.getTargetZoom(), 11.5f);
 }
+
+TEST_F(GameCameraTest, ShakeMovesPositionAndTargetTogetherWithinItsAmplitude)
+{
+    TestMap map(100, 100);
+    GameCamera camera(scene(), &map, controllers);
+    IVrell3D_Camera *view = engineCamera();
+    camera.setPosition(Vector3(0, 10, 0));
+    camera.setTarget(Vector3(0, 0, 10));
+    camera.shakeNearPosition(100, 1000, Vector3(0, 0, 0));
+    camera.doMovement(500); // half-way: amplitude 50, so at most 0.25 a component
+    float largest = 0;
+    for (int i = 0; i < 50; ++i)
+    {
+        camera.applyToScene();
+        const Vector3 eye = enginePosition(view) - camera.getPosition();
+        const Vector3 look = engineTarget(view) - camera.getTarget();
+        expectNear(eye, look, 0.0001f);
+        largest = std::max({largest, std::fabs(eye.x), std::fabs(eye.y), std::fabs(eye.z)});
+    }
+    EXPECT_LE(largest, 0.25f + 0.0001f);
+    EXPECT_GT(largest, 0.05f);
+}
