@@ -2,6 +2,7 @@
 #include "control/CameraSystem.h"
 
 #include "CameraTestSupport.h"
+#include "control/GameCamera_local.h"
 
 #include "../core/LogCapture.h"
 
@@ -236,4 +237,22 @@ TEST_F(CameraSystemTest, GameTickFeedFollowsTheFocusWithTheResponseOption)
     options().setIntOptionValue(game::OPTION_CAMERA_SCROLLY_AMOUNT, 0);
     feedCameraSystem(mixer, Vector3(1, 0, 1));
     expectNear(mixer.getAreaSystem().getUnsmoothedTarget(), Vector3(1, 2, 1));
+}
+
+TEST_F(CameraSystemTest, OverlappingAreasShareTheViewTheShortWayRound)
+{
+    CameraAreaParameters a = square(20), b = square(20);
+    a.angle = 10;
+    b.angle = 350;
+    b.distance = 20;
+    AreaCameraSystem system;
+    system.addArea(std::make_unique<CameraArea>(a));
+    system.addArea(std::make_unique<CameraArea>(b));
+    for (int i = 0; i < 3; ++i)
+    {
+        system.update(0, 0, 0, 15);
+        EXPECT_NEAR(ui::wrapAngle360(system.getBlendedAngle() + 180) - 180, 0, 0.01f) << i;
+        EXPECT_NEAR(system.getBlendedDistance(), 15, 0.001f);
+        EXPECT_EQ(system.getCurrentArea(), 1);
+    }
 }
