@@ -40,6 +40,31 @@ void cameraAxes(const CameraData &camera, float right[3], float up[3], float for
     cross(forward, right, up);
 }
 
+float cameraViewAngle(const CameraData &camera)
+{
+    return std::clamp(camera.fieldOfView * camera.fieldOfViewFactor, 0.001f, 3.14f);
+}
+
+bool orthographicViewRect(const CameraData &camera, float &left, float &right, float &bottom, float &top)
+{
+    float axisRight[3], axisUp[3], forward[3];
+    cameraAxes(camera, axisRight, axisUp, forward);
+    // What the four ground corners span on the view plane.
+    const float *b = camera.orthographicBounds;
+    const float corners[4][2] = {{b[0], b[2]}, {b[1], b[2]}, {b[0], b[3]}, {b[1], b[3]}};
+    for (int i = 0; i < 4; ++i)
+    {
+        const float corner[3] = {corners[i][0] - camera.position[0], 0.0f - camera.position[1],
+                                 corners[i][1] - camera.position[2]};
+        const float u = dot(corner, axisRight), v = dot(corner, axisUp);
+        left = i == 0 ? u : std::min(left, u);
+        right = i == 0 ? u : std::max(right, u);
+        bottom = i == 0 ? v : std::min(bottom, v);
+        top = i == 0 ? v : std::max(top, v);
+    }
+    return right - left > 0 && top - bottom > 0;
+}
+
 bool projectToScreen(const CameraData &camera, float aspect, const float point[3], float &x, float &y)
 {
     float right[3], up[3], forward[3];
@@ -50,22 +75,8 @@ bool projectToScreen(const CameraData &camera, float aspect, const float point[3
 
     if (camera.orthographic)
     {
-        // The view rectangle is what the four ground corners span on the
-        // view plane.
-        const float *b = camera.orthographicBounds;
         float left = 0, rightEdge = 0, bottom = 0, top = 0;
-        const float corners[4][2] = {{b[0], b[2]}, {b[1], b[2]}, {b[0], b[3]}, {b[1], b[3]}};
-        for (int i = 0; i < 4; ++i)
-        {
-            const float corner[3] = {corners[i][0] - camera.position[0], 0.0f - camera.position[1],
-                                     corners[i][1] - camera.position[2]};
-            const float cu = dot(corner, right), cv = dot(corner, up);
-            left = i == 0 ? cu : std::min(left, cu);
-            rightEdge = i == 0 ? cu : std::max(rightEdge, cu);
-            bottom = i == 0 ? cv : std::min(bottom, cv);
-            top = i == 0 ? cv : std::max(top, cv);
-        }
-        if (rightEdge - left <= 0 || top - bottom <= 0)
+        if (!orthographicViewRect(camera, left, rightEdge, bottom, top))
             return false;
         x = (u - left) / (rightEdge - left);
         y = (top - v) / (top - bottom);
@@ -74,8 +85,7 @@ bool projectToScreen(const CameraData &camera, float aspect, const float point[3
 
     if (w <= 0.0001f)
         return false;
-    const float angle = std::clamp(camera.fieldOfView * camera.fieldOfViewFactor, 0.001f, 3.14f);
-    const float yScale = 1.0f / std::tan(angle / 2.0f);
+    const float yScale = 1.0f / std::tan(cameraViewAngle(camera) / 2.0f);
     const float xScale = yScale / (aspect > 0 ? aspect : 1.0f);
     x = (u * xScale / w + 1.0f) * 0.5f;
     y = (1.0f - v * yScale / w) * 0.5f;

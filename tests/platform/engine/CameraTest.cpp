@@ -1,6 +1,7 @@
 // The engine camera: field of view with its factor, orthographic bounds, the
 // projection of world points, the side vector and the render target size.
 #include "platform/engine/IVrell3D.h"
+#include "platform/engine/World.h"
 
 #include <gtest/gtest.h>
 
@@ -105,4 +106,37 @@ TEST_F(EngineCamera, RenderTargetSizeOnceTheTargetExistsElseTheScreen)
     EXPECT_TRUE(engine->getScene()->getRenderTargetSize(width, height));
     EXPECT_EQ(width, 256);
     EXPECT_EQ(height, 256);
+}
+
+// The renderer draws through the same projection that points are projected
+// with.
+TEST(EngineCameraMatrix, RendererMatrixAgreesWithThePointProjection)
+{
+    vrell::CameraData perspective;
+    perspective.position[0] = 3, perspective.position[1] = 8, perspective.position[2] = -12;
+    perspective.target[0] = 1, perspective.target[1] = 0, perspective.target[2] = 2;
+    perspective.fieldOfView = 1.2f;
+    perspective.fieldOfViewFactor = 0.7f;
+    vrell::CameraData orthographic;
+    orthographic.position[1] = 500;
+    orthographic.target[0] = orthographic.target[1] = orthographic.target[2] = 0;
+    orthographic.up[0] = 1, orthographic.up[1] = 0;
+    orthographic.orthographic = true;
+    orthographic.orthographicBounds[0] = -40, orthographic.orthographicBounds[1] = 60;
+    orthographic.orthographicBounds[2] = -10, orthographic.orthographicBounds[3] = 30;
+
+    const float points[][3] = {{0, 0, 0}, {5, 2, 7}, {-3, 1, 4}, {20, -2, 15}, {-40, 0, 30}};
+    for (const vrell::CameraData *camera : {&perspective, &orthographic})
+        for (const auto &p : points)
+        {
+            const Matrix matrix = vrell::cameraViewProjection(*camera, 1.5f);
+            const float *m = matrix.m;
+            const float x = p[0] * m[0] + p[1] * m[4] + p[2] * m[8] + m[12];
+            const float y = p[0] * m[1] + p[1] * m[5] + p[2] * m[9] + m[13];
+            const float w = p[0] * m[3] + p[1] * m[7] + p[2] * m[11] + m[15];
+            float sx = 0, sy = 0;
+            ASSERT_TRUE(vrell::projectToScreen(*camera, 1.5f, p, sx, sy));
+            EXPECT_NEAR(sx, (x / w + 1) / 2, 0.0005f) << p[0] << " " << p[1] << " " << p[2];
+            EXPECT_NEAR(sy, (1 - y / w) / 2, 0.0005f) << p[0] << " " << p[1] << " " << p[2];
+        }
 }
