@@ -3,6 +3,7 @@
 // selectable buttons with their highlight styles, typing into a button with
 // a blinking cursor, and Escape as "back".
 #pragma once
+#include "control/IKeyreader.h"
 #include "gui/WexelButton.h"
 #include "menus/IGameMenu.h"
 
@@ -32,7 +33,7 @@ constexpr int MENU_KEY_ESCAPE = 1;
 constexpr int MENU_KEY_BACKSPACE = 14;
 constexpr int MENU_KEY_ENTER = 28;
 
-class GameMenuBase : public IGameMenu, public IWexelButtonListener
+class GameMenuBase : public IGameMenu, public IWexelButtonListener, public ui::IKeyreader
 {
   public:
     // Reads the common styles; the concrete menu creates its window after.
@@ -72,7 +73,7 @@ class GameMenuBase : public IGameMenu, public IWexelButtonListener
     // The base handling of button events; concrete menus call it first.
     void CursorEvent(WexelButtonEvent *event) override;
     // Typed keys from the game controller's key reader.
-    virtual void readKey(char ascii, int keycode, const char *keycodeName);
+    void readKey(char ascii, int keycode, const char *keycodeName) override;
     static void logKeyreader(int id, bool released, const char *name);
 
     // [SECTION] State for concrete menus and tests
