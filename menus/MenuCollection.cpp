@@ -14,6 +14,7 @@
 #include "menus/CreditsMenu.h"
 #include "menus/LoadGameMenu.h"
 #include "menus/MainMenu.h"
+#include "menus/NewGameMenu.h"
 #include "menus/ProfilesMenu.h"
 
 #include <memory>
@@ -297,8 +298,7 @@ IGameMenu *MenuCollection::createMenu(int menuId)
     case MENU_CREDITS:
         return new CreditsMenu(this, impl->fonts, impl->gui, impl->game);
     case MENU_NEW_GAME:
-        // 1. NewGameMenu (this, fonts, gui, game): not built yet.
-        return nullptr;
+        return new NewGameMenu(this, impl->fonts, impl->gui, impl->game);
     case MENU_OPTIONS:
         // 2. OptionsMenu: joins with the options menu.
         return nullptr;

@@ -1,7 +1,10 @@
 // The profiles menu over profile folders: the current profile's slot, new
 // names typed and refused, the name limit, deleting and swapping players.
 #include "menus/MenuCollection.h"
+#include "menus/NewGameMenu.h"
 #include "menus/ProfilesMenu.h"
+#include "script/Script.h"
+#include "tests/core/TestFiles.h"
 
 #include "game/Game.h"
 #include "game/GameProfiles.h"
@@ -20,7 +23,7 @@ class ProfilesMenuTest : public WexelTest
   protected:
     void SetUp() override
     {
-        locale = std::make_unique<LocaleFiles>("gui_pm_player = Player\ngui_pm_empty = (empty)\n");
+        locale = std::make_unique<LocaleFiles>("gui_pm_player = Player\ngui_pm_empty = (empty)\ngui_newgame_text_none = (none)\n");
         WexelTest::SetUp();
         fs::create_directories("Profiles/A/Config");
         fs::create_directories("Profiles/B/Config");
@@ -129,4 +132,40 @@ TEST_F(ProfilesMenuTest, CreditsRiseAndEscapeReturnsToTheMainMenu)
     collection->hideAll();
     menu->readKey(27, MENU_KEY_ESCAPE, "ESCAPE");
     EXPECT_EQ(collection->getCurrentMenu()->getMenuId(), MENU_MAIN);
+}
+
+TEST_F(ProfilesMenuTest, NewGameDifficultyAndCooperativeStart)
+{
+    NewGameMenu::resetShared();
+    game::GameOptionManager::getInstance()->load();
+    Script::newGlobalIntVariable("general_difficulty_level", true);
+    Script::setGlobalIntVariableValue("general_difficulty_level", 110);
+    testFiles().files["Data/Missions/newgame.krs"] = "script newgame\nsub apply_mission\nendSub\nendScript\n";
+    collection->closeMenu();
+    collection->openMenu(MENU_NEW_GAME);
+    auto *menu = dynamic_cast<NewGameMenu *>(collection->getCurrentMenu());
+    ASSERT_NE(menu, nullptr);
+    // Very hard is not available: 110 selects nothing.
+    EXPECT_FALSE(menu->hasDifficultyButton(NewGameMenu::VERY_HARD));
+    EXPECT_EQ(menu->getSelectedDifficulty(), -1);
+    EXPECT_EQ(menu->getSelectedGameMode(), NewGameMenu::SINGLE_PLAYER);
+    EXPECT_EQ(menu->getCoopProfile(NewGameMenu::FIRST_PROFILE), "B");
+
+    // The same profile for player 2 and then player 3 leaves player 2 with none.
+    menu->selectGameMode(NewGameMenu::COOPERATIVE);
+    menu->setCoopProfile(NewGameMenu::FIRST_PROFILE, "(none)");
+    menu->setCoopProfile(NewGameMenu::FIRST_PROFILE + 1, "A");
+    menu->setCoopProfile(NewGameMenu::FIRST_PROFILE + 2, "A");
+    EXPECT_EQ(menu->getCoopProfile(NewGameMenu::FIRST_PROFILE + 1), "(none)");
+    menu->setCoopProfile(NewGameMenu::FIRST_PROFILE + 3, "B");
+    menu->startGame();
+    EXPECT_STREQ(profiles->getCurrentProfile(0), "A");
+    EXPECT_STREQ(profiles->getCurrentProfile(1), "B");
+    EXPECT_STREQ(profiles->getCurrentProfile(2), "");
+    EXPECT_TRUE(game->isCooperative());
+    int level = 0;
+    Script::getGlobalIntVariableValue("hostile_amount_level", &level);
+    EXPECT_EQ(level, 25);
+    EXPECT_STREQ(game->getPendingLoad(), "new");
+    Script::deleteAllGlobalVariables();
 }
