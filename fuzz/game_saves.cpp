@@ -38,7 +38,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     std::ofstream("Profiles/current_profile.txt", std::ios::binary) << bytes;
     std::ofstream("Profiles/Default/Save/save_raw.krs", std::ios::binary) << bytes;
     std::ofstream("Profiles/Default/Save/save_headed.krs", std::ios::binary) << game::saveGameHeader << "\n"
-                                                                              << bytes;
+                                                                             << bytes;
     {
         game::Game game;
         game.getGameProfiles()->setCurrentProfile("Default", 0, false);

@@ -81,8 +81,9 @@ void GameProfilesImpl::loadCurrentProfile()
         text.append(chunk, size_t(in.gcount()));
         if (std::streamoff(text.size()) > maxCurrentProfileBytes)
         {
-            Logger::getInstance()->warning(std::string("GameProfilesImpl::loadCurrentProfile - File too large: ") +
-                                           GameProfiles::currentProfileFile);
+            Logger::getInstance()->warning(
+                std::string("GameProfilesImpl::loadCurrentProfile - File too large: ") +
+                GameProfiles::currentProfileFile);
             return;
         }
     }
@@ -100,8 +101,9 @@ void GameProfilesImpl::loadCurrentProfile()
                 continue;
             if (!profileExists(value))
             {
-                const char *message = "GameProfilesImpl::loadCurrentProfile - Current profile data does not exist "
-                                      "(falling back to Default).";
+                const char *message =
+                    "GameProfilesImpl::loadCurrentProfile - Current profile data does not exist "
+                    "(falling back to Default).";
                 if (player == 0)
                     Logger::getInstance()->warning(message);
                 else
@@ -143,8 +145,8 @@ bool GameProfilesImpl::removeDirectory(const std::string &directory)
         if (!fs::remove(file, error))
             Logger::getInstance()->error("GameProfilesImpl::removeDirectory() Could not remove file: " +
                                          file.generic_string());
-    std::sort(folders.begin(), folders.end(), [](const fs::path &a, const fs::path &b)
-              { return a.native().size() > b.native().size(); });
+    std::sort(folders.begin(), folders.end(),
+              [](const fs::path &a, const fs::path &b) { return a.native().size() > b.native().size(); });
     folders.push_back(directory);
     bool removed = true;
     for (const fs::path &folder : folders)
@@ -222,7 +224,8 @@ bool GameProfiles::setCurrentProfile(const char *name, int player, bool check)
     }
     if (check && !impl->profileExists(name))
     {
-        Logger::getInstance()->error("GameProfiles::setCurrentProfile - Attempt to select a non-existing profile.");
+        Logger::getInstance()->error(
+            "GameProfiles::setCurrentProfile - Attempt to select a non-existing profile.");
         return false;
     }
     impl->setProfile(player, empty ? "" : name);
@@ -233,7 +236,8 @@ bool GameProfiles::createNewProfile(const char *name)
 {
     if (!isValidProfileName(name))
     {
-        Logger::getInstance()->error("GameProfiles::createNewProfile - Attempt to create an invalid profile.");
+        Logger::getInstance()->error(
+            "GameProfiles::createNewProfile - Attempt to create an invalid profile.");
         return false;
     }
     std::string root = std::string("Profiles/") + name;
@@ -241,7 +245,8 @@ bool GameProfiles::createNewProfile(const char *name)
     for (const std::string &folder : {root, root + "/Save", root + "/Config"})
         if (!fs::create_directories(folder, error) && error)
         {
-            Logger::getInstance()->error("GameProfiles::createNewProfile - Could not create directory: " + folder);
+            Logger::getInstance()->error("GameProfiles::createNewProfile - Could not create directory: " +
+                                         folder);
             return false;
         }
     // An existing profile keeps the bindings its player made.

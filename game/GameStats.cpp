@@ -56,7 +56,8 @@ unsigned char scrambleScoreByte(unsigned char byte)
     return static_cast<unsigned char>((byte << 4) | (byte >> 4));
 }
 
-GameStats::GameStats(Game *game, int player) : data(std::make_unique<GameStatsData>()), game(game), player(player)
+GameStats::GameStats(Game *game, int player)
+    : data(std::make_unique<GameStatsData>()), game(game), player(player)
 {
     data->player = player;
 }
@@ -182,8 +183,8 @@ std::string GameStats::buildMissionStatsText(const std::vector<StatsWeaponColumn
         bool kills = false;
         for (int i = 0; i < GameStatsData::killNameCount; ++i)
             kills = kills || !d.killNames[i].empty();
-        if (d.deaths[slice] == 0 && !kills && d.pickups[slice].empty() && d.health[slice] == d.health[slice - 1] &&
-            d.upgradeParts[slice] == d.upgradeParts[slice - 1])
+        if (d.deaths[slice] == 0 && !kills && d.pickups[slice].empty() &&
+            d.health[slice] == d.health[slice - 1] && d.upgradeParts[slice] == d.upgradeParts[slice - 1])
             ++uninteresting;
     }
     const char *eol = "\r\n";
@@ -193,7 +194,8 @@ std::string GameStats::buildMissionStatsText(const std::vector<StatsWeaponColumn
     std::snprintf(line, sizeof line, "Total mission time roughly: %d min %d sec", seconds / 60, seconds % 60);
     text += std::string(line) + eol;
     text += formatLine("Total kills (not counting indirect kills): %d", getTotalKills()) + eol;
-    text += formatLine("Uninteresting time slices in minutes: %d min", uninteresting * secondsPerSlice / 60) + eol;
+    text += formatLine("Uninteresting time slices in minutes: %d min", uninteresting * secondsPerSlice / 60) +
+            eol;
     text += std::string(eol) + "<spreadsheed_start>" + eol;
     text += "marker;maplayer;pickups;health;deaths;upgradeparts;boughtparts;totalupgparts;boughtupg;";
     for (const StatsWeaponColumn &weapon : weapons)
@@ -213,12 +215,16 @@ std::string GameStats::buildMissionStatsText(const std::vector<StatsWeaponColumn
             text += std::to_string(value) + ";";
         for (const StatsWeaponColumn &weapon : weapons)
         {
-            int ammo = weapon.slot >= 0 && weapon.slot < GameStatsData::weaponSlotCount ? d.ammo[weapon.slot][slice] : 0;
+            int ammo = weapon.slot >= 0 && weapon.slot < GameStatsData::weaponSlotCount
+                           ? d.ammo[weapon.slot][slice]
+                           : 0;
             text += ammo >= 99999 ? std::string("999;") : std::to_string(ammo) + ";";
         }
         for (const StatsWeaponColumn &weapon : weapons)
         {
-            int ammo = weapon.slot >= 0 && weapon.slot < GameStatsData::weaponSlotCount ? d.ammo[weapon.slot][slice] : 0;
+            int ammo = weapon.slot >= 0 && weapon.slot < GameStatsData::weaponSlotCount
+                           ? d.ammo[weapon.slot][slice]
+                           : 0;
             long long percent = (long long)ammo * 100 / (weapon.maxAmmo < 1 ? 1 : weapon.maxAmmo);
             text += ammo >= 99999 ? std::string("100;") : std::to_string(percent > 100 ? 100 : percent) + ";";
         }
@@ -253,7 +259,8 @@ void GameStats::getSurvivorScore(int *seconds, int *kills, int *timeScore, int *
         *score = value + s * 50;
 }
 
-void GameStats::insertSurvivorScore(std::vector<ScoreRecord> &records, int *rank, const char *playerName) const
+void GameStats::insertSurvivorScore(std::vector<ScoreRecord> &records, int *rank,
+                                    const char *playerName) const
 {
     int seconds = 0, score = 0;
     getSurvivorScore(&seconds, nullptr, nullptr, nullptr, &score);

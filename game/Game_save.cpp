@@ -66,8 +66,8 @@ std::string Game::getSaveGamePath(const char *name) const
     if (std::strchr(name, '/') != nullptr)
         path = name;
     else
-        path = std::string(gameProfiles ? gameProfiles->getCurrentProfileDirectory(0) : "Profiles/") + "/Save/save_" +
-               name + ".krs";
+        path = std::string(gameProfiles ? gameProfiles->getCurrentProfileDirectory(0) : "Profiles/") +
+               "/Save/save_" + name + ".krs";
     if (!norquell::filesystem::checkDataPath(path, "Game::getSaveGamePath"))
         return std::string();
     return path;
@@ -95,8 +95,8 @@ bool Game::saveVariablesToMemory(std::string &out, const char *id, const char *t
     std::tm local{};
     localtime_r(&now, &local);
     char timeText[64];
-    std::snprintf(timeText, sizeof timeText, "%.4i/%.2i/%.2i - %.2i:%.2i", local.tm_year + 1900, local.tm_mon + 1,
-                  local.tm_mday, local.tm_hour, local.tm_min);
+    std::snprintf(timeText, sizeof timeText, "%.4i/%.2i/%.2i - %.2i:%.2i", local.tm_year + 1900,
+                  local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min);
     text += "sub get_info\n";
     text += "savegameVersion " + quotedSaveText(getVersionString()) + "\n";
     text += "savegameDescription " + quotedSaveText(description) + "\n";
@@ -183,7 +183,8 @@ bool Game::runSaveGameText(const std::string &text, const char *name, const char
     Script *script = manager->getScript(scriptNameOf(name));
     if (script == nullptr)
     {
-        Logger::getInstance()->warning(std::string("Game::runSaveGameText - Savegame script not found: ") + name);
+        Logger::getInstance()->warning(std::string("Game::runSaveGameText - Savegame script not found: ") +
+                                       name);
         return true;
     }
     // 1. The process's game data (GameScriptData): joins with the script
@@ -192,7 +193,8 @@ bool Game::runSaveGameText(const std::string &text, const char *name, const char
     for (int slice = 0; slice < maxSaveGameSlices && !process->isFinished(); ++slice)
         script->run(process.get(), false);
     if (!process->isFinished())
-        Logger::getInstance()->warning(std::string("Game::runSaveGameText - Savegame sub did not finish: ") + name);
+        Logger::getInstance()->warning(std::string("Game::runSaveGameText - Savegame sub did not finish: ") +
+                                       name);
     return true;
 }
 

@@ -6,14 +6,14 @@
 #include "game/GameProfiles.h"
 #include "script/Script.h"
 
-#include <cstdio>
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <vector>
 #include <memory>
+#include <vector>
 
 namespace game
 {
@@ -167,7 +167,8 @@ std::string buildSaveVariableLines()
         {
             char value[64];
             std::snprintf(value, sizeof value, "%f", double(variable->floatValue));
-            lines += "permanentGlobal float," + n + "; setFloatValue " + value + "; setFloatVariable " + n + "\n";
+            lines +=
+                "permanentGlobal float," + n + "; setFloatValue " + value + "; setFloatVariable " + n + "\n";
             break;
         }
         case ScriptVariableType::IntArray:
@@ -175,7 +176,8 @@ std::string buildSaveVariableLines()
             int count = std::min<int>(variable->arraySize, int(variable->arrayData.size()));
             if (count < 1)
                 break;
-            lines += "permanentGlobal int[" + std::to_string(count) + "]," + n + "; setArrayVariableValues " + n;
+            lines +=
+                "permanentGlobal int[" + std::to_string(count) + "]," + n + "; setArrayVariableValues " + n;
             for (int i = 0; i < count; ++i)
                 lines += "," + std::to_string(variable->arrayData[size_t(i)]);
             lines += "\n";

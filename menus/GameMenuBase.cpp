@@ -121,9 +121,9 @@ WexelButton *GameMenuBase::addButton(const char *text, int id, IWexelFont *font,
                                      IWexelFont *downFont, IWexelFont *disabledFont, int hAlign)
 {
     std::string caption = buttonPrefix + (text != nullptr ? text : "");
-    WexelButton *button = gui->CreateSimpleTextButton(window, x, y, buttonWidth, buttonHeight, imageName(buttonImage),
-                                                      imageName(buttonImageDown), imageName(buttonImageHigh),
-                                                      caption.c_str(), id, nullptr);
+    WexelButton *button = gui->CreateSimpleTextButton(
+        window, x, y, buttonWidth, buttonHeight, imageName(buttonImage), imageName(buttonImageDown),
+        imageName(buttonImageHigh), caption.c_str(), id, nullptr);
     if (font != nullptr)
         button->SetFont(font);
     if (highFont != nullptr)
@@ -143,9 +143,9 @@ WexelButton *GameMenuBase::addButton(const char *text, int id, IWexelFont *font,
 
 WexelButton *GameMenuBase::addLabel(const char *text, int offsetX, int offsetY, IWexelFont *font)
 {
-    WexelButton *button = gui->CreateSimpleTextButton(window, x + offsetX, y + offsetY, labelWidth, labelHeight,
-                                                      nullptr, nullptr, nullptr, text != nullptr ? text : "", 3,
-                                                      nullptr);
+    WexelButton *button =
+        gui->CreateSimpleTextButton(window, x + offsetX, y + offsetY, labelWidth, labelHeight, nullptr,
+                                    nullptr, nullptr, text != nullptr ? text : "", 3, nullptr);
     takeButton(button, EVENTS_CLICK_OVER);
     button->SetEventMask(0);
     button->SetDisabled(true);
@@ -167,10 +167,9 @@ WexelButton *GameMenuBase::addSmallButton(const char *text, int id, IWexelFont *
         smallX = x + smallStartX;
         smallY = y + smallStartY;
     }
-    WexelButton *button = gui->CreateSimpleTextButton(window, smallX, smallY, smallWidth, smallHeight,
-                                                      imageName(smallImage), imageName(smallImageDown),
-                                                      imageName(smallImageHigh), text != nullptr ? text : "", id,
-                                                      nullptr);
+    WexelButton *button = gui->CreateSimpleTextButton(
+        window, smallX, smallY, smallWidth, smallHeight, imageName(smallImage), imageName(smallImageDown),
+        imageName(smallImageHigh), text != nullptr ? text : "", id, nullptr);
     if (font != nullptr)
         button->SetFont(font);
     if (highFont != nullptr)
@@ -201,24 +200,25 @@ void GameMenuBase::addSeparator()
     y += separatorHeight;
 }
 
-WexelButton *GameMenuBase::addImageButton(const char *normal, const char *down, const char *high, const char *disabled,
-                                          int id, int bx, int by, int width, int height)
+WexelButton *GameMenuBase::addImageButton(const char *normal, const char *down, const char *high,
+                                          const char *disabled, int id, int bx, int by, int width, int height)
 {
-    WexelButton *button =
-        gui->CreateSimpleImageButton(window, bx, by, width, height, normal, down, high, disabled, id, nullptr, true);
+    WexelButton *button = gui->CreateSimpleImageButton(window, bx, by, width, height, normal, down, high,
+                                                       disabled, id, nullptr, true);
     takeButton(button, EVENTS_CLICK_OVER);
     buttons.push_back(button);
     return button;
 }
 
-void GameMenuBase::addSelectButton(const char *text, int index, IWexelFont *font, CompanionButtons *companions)
+void GameMenuBase::addSelectButton(const char *text, int index, IWexelFont *font,
+                                   CompanionButtons *companions)
 {
     if (index > highestIndex)
         highestIndex = index;
     std::string caption = buttonPrefix + (text != nullptr ? text : "");
-    WexelButton *button = gui->CreateSimpleTextButton(window, x, y, buttonWidth, buttonHeight, imageName(buttonImage),
-                                                      imageName(buttonImageDown), imageName(buttonImageHigh),
-                                                      caption.c_str(), index, companions);
+    WexelButton *button = gui->CreateSimpleTextButton(
+        window, x, y, buttonWidth, buttonHeight, imageName(buttonImage), imageName(buttonImageDown),
+        imageName(buttonImageHigh), caption.c_str(), index, companions);
     if (font != nullptr)
         button->SetFont(font);
     button->SetTextHAlign(1);
@@ -230,10 +230,9 @@ void GameMenuBase::addSelectButton(const char *text, int index, IWexelFont *font
 
 WexelButton *GameMenuBase::addCloseButton(const char *text, int id, int)
 {
-    WexelButton *button = gui->CreateSimpleTextButton(window, closeX, closeY, closeWidth, closeHeight,
-                                                      imageName(closeImage), imageName(closeImageDown),
-                                                      imageName(closeImageHigh), text != nullptr ? text : "", id,
-                                                      nullptr);
+    WexelButton *button = gui->CreateSimpleTextButton(
+        window, closeX, closeY, closeWidth, closeHeight, imageName(closeImage), imageName(closeImageDown),
+        imageName(closeImageHigh), text != nullptr ? text : "", id, nullptr);
     takeButton(button, EVENTS_CLICK_OVER);
     closeX += closeStepX;
     closeY += closeStepY;
@@ -243,7 +242,8 @@ WexelButton *GameMenuBase::addCloseButton(const char *text, int id, int)
 
 void GameMenuBase::setHeader(const char *text, IWexelFont *font)
 {
-    header = gui->CreateTextLabel(window, headerX, headerY, headerWidth, headerHeight, text != nullptr ? text : "");
+    header = gui->CreateTextLabel(window, headerX, headerY, headerWidth, headerHeight,
+                                  text != nullptr ? text : "");
     header->SetTextHAlign(1);
     if (font != nullptr)
         header->SetFont(font);
@@ -428,7 +428,8 @@ void GameMenuBase::readKey(char ascii, int keycode, const char *)
 void GameMenuBase::logKeyreader(int id, bool released, const char *name)
 {
     Logger::getInstance()->debug(std::string(name != nullptr ? name : "") + " " +
-                                 (released ? "released keyreader " : "created keyreader ") + std::to_string(id));
+                                 (released ? "released keyreader " : "created keyreader ") +
+                                 std::to_string(id));
 }
 
 } // namespace menus

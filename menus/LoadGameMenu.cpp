@@ -45,7 +45,8 @@ LoadGameMenu::LoadGameMenu(MenuCollection *collection, const MenuFonts &fonts, W
 {
     if (slotCount == 0)
     {
-        game::GameOption *option = game::GameOptionManager::getInstance()->getOptionByName("savegame_slot_amount");
+        game::GameOption *option =
+            game::GameOptionManager::getInstance()->getOptionByName("savegame_slot_amount");
         slotCount = option != nullptr ? option->getIntValue() : 11;
         if (slotCount < 0 || slotCount > maxSlots)
             slotCount = slotCount < 0 ? 0 : maxSlots;
@@ -109,8 +110,8 @@ LoadGameMenu::LoadGameMenu(MenuCollection *collection, const MenuFonts &fonts, W
             bestSlot = slot;
         }
     }
-    loadButton = addSmallButton(getLocaleGuiString("gui_lgm_load"), loadButtonId, fonts.medium, fonts.mediumHigh,
-                                nullptr, nullptr);
+    loadButton = addSmallButton(getLocaleGuiString("gui_lgm_load"), loadButtonId, fonts.medium,
+                                fonts.mediumHigh, nullptr, nullptr);
     int start = rememberedSlot != -1 ? rememberedSlot : bestSlot;
     if (start >= 0 && start < int(validSlots.size()) && validSlots[size_t(start)])
         selectButton(start);

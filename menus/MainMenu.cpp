@@ -46,9 +46,10 @@ MainMenu::MainMenu(MenuCollection *collection, const MenuFonts &fonts, Wexel *gu
                                      getLocaleGuiInt("gui_mainmenu_window_y", 0),
                                      getLocaleGuiInt("gui_mainmenu_window_w", 1024),
                                      getLocaleGuiInt("gui_mainmenu_window_h", 150), nullptr, 0);
-    secondWindow = gui->CreateSimpleWindow(
-        getLocaleGuiInt("gui_mainmenu_window2_x", 0), getLocaleGuiInt("gui_mainmenu_window2_y", 0),
-        getLocaleGuiInt("gui_mainmenu_window2_w", 0), getLocaleGuiInt("gui_mainmenu_window2_h", 0), nullptr, 0);
+    secondWindow = gui->CreateSimpleWindow(getLocaleGuiInt("gui_mainmenu_window2_x", 0),
+                                           getLocaleGuiInt("gui_mainmenu_window2_y", 0),
+                                           getLocaleGuiInt("gui_mainmenu_window2_w", 0),
+                                           getLocaleGuiInt("gui_mainmenu_window2_h", 0), nullptr, 0);
     // Hidden until the collection shows them; they take clicks but cannot
     // be dragged.
     for (WexelWindow *w : {window, secondWindow})
@@ -58,7 +59,8 @@ MainMenu::MainMenu(MenuCollection *collection, const MenuFonts &fonts, Wexel *gu
     }
     inCombat = game != nullptr && game->isInCombat();
     x = getLocaleGuiInt("gui_mainmenu_button_x", 65);
-    y = inCombat ? getLocaleGuiInt("gui_mainmenu_button_y_fromgame", 226) : getLocaleGuiInt("gui_mainmenu_button_y", 275);
+    y = inCombat ? getLocaleGuiInt("gui_mainmenu_button_y_fromgame", 226)
+                 : getLocaleGuiInt("gui_mainmenu_button_y", 275);
     buttonStepX = getLocaleGuiInt("gui_mainmenu_button_add_x", buttonStepX);
     buttonStepY = getLocaleGuiInt("gui_mainmenu_button_add_y", buttonStepY);
     buttonWidth = getLocaleGuiInt("gui_mainmenu_button_w", buttonWidth);
@@ -104,10 +106,10 @@ WexelButton *MainMenu::addButton(const char *text, int id, IWexelFont *font, IWe
     int bw = positionInt("w", n, buttonWidth), bh = positionInt("h", n, buttonHeight);
     WexelWindow *target = positionInt("window", n, 1) == 2 ? secondWindow : window;
     std::string caption = buttonPrefix + (text != nullptr ? text : "");
-    WexelButton *button = gui->CreateSimpleTextButton(target, bx, by, bw, bh, buttonImage.empty() ? nullptr : buttonImage.c_str(),
-                                                      buttonImageDown.empty() ? nullptr : buttonImageDown.c_str(),
-                                                      buttonImageHigh.empty() ? nullptr : buttonImageHigh.c_str(),
-                                                      caption.c_str(), id, nullptr);
+    WexelButton *button = gui->CreateSimpleTextButton(
+        target, bx, by, bw, bh, buttonImage.empty() ? nullptr : buttonImage.c_str(),
+        buttonImageDown.empty() ? nullptr : buttonImageDown.c_str(),
+        buttonImageHigh.empty() ? nullptr : buttonImageHigh.c_str(), caption.c_str(), id, nullptr);
     if (font != nullptr)
         button->SetFont(font);
     if (highFont != nullptr)
@@ -251,8 +253,8 @@ void MainMenu::CursorEvent(WexelButtonEvent *event)
         break;
     }
     // A submenu that could not be made leaves nothing to close again.
-    if (markedButton == clicked && clicked->GetId() >= BUTTON_NEW_GAME && clicked->GetId() <= BUTTON_CREDITS &&
-        collection->getCurrentMenu() == this)
+    if (markedButton == clicked && clicked->GetId() >= BUTTON_NEW_GAME &&
+        clicked->GetId() <= BUTTON_CREDITS && collection->getCurrentMenu() == this)
     {
         clicked->SetFont(fonts.medium);
         markedButton = nullptr;

@@ -26,8 +26,8 @@ class MainMenu final : public GameMenuBase
     void openMenu(int menuId) override;
     void closeMenu() override;
     void back() override;
-    WexelButton *addButton(const char *text, int id, IWexelFont *font, IWexelFont *highFont, IWexelFont *downFont,
-                           IWexelFont *disabledFont, int hAlign) override;
+    WexelButton *addButton(const char *text, int id, IWexelFont *font, IWexelFont *highFont,
+                           IWexelFont *downFont, IWexelFont *disabledFont, int hAlign) override;
     void CursorEvent(WexelButtonEvent *event) override;
 
     WexelButton *getContinueButton() const { return continueButton; }

@@ -82,7 +82,8 @@ class MenuCollectionImpl
     std::vector<int> history;
     std::vector<std::unique_ptr<IGameMenu>> setAside;
 
-    MenuCollectionImpl(MenuCollection &outer, Wexel *gui, game::Game *game, MenuCollection::MenuFactory factory)
+    MenuCollectionImpl(MenuCollection &outer, Wexel *gui, game::Game *game,
+                       MenuCollection::MenuFactory factory)
         : outer(outer), gui(gui), game(game), factory(std::move(factory))
     {
     }
@@ -92,9 +93,10 @@ class MenuCollectionImpl
 
 void MenuCollectionImpl::build()
 {
-    backgroundWindow = gui->CreateSimpleWindow(guiInt("gui_menu_background_x", 0), guiInt("gui_menu_background_y", 0),
-                                               guiInt("gui_menu_background_w", 1), guiInt("gui_menu_background_h", 1),
-                                               guiText("gui_menu_background_img").c_str(), 0);
+    backgroundWindow =
+        gui->CreateSimpleWindow(guiInt("gui_menu_background_x", 0), guiInt("gui_menu_background_y", 0),
+                                guiInt("gui_menu_background_w", 1), guiInt("gui_menu_background_h", 1),
+                                guiText("gui_menu_background_img").c_str(), 0);
     const char *count = nullptr;
     int alternativeCount = 0;
     game::KRLocaleManager *locale = game::KRLocaleManager::getInstance();
@@ -103,18 +105,21 @@ void MenuCollectionImpl::build()
         alternativeCount = stringToIntOrDefault(count, 0);
     if (alternativeCount > maxAlternatives)
     {
-        Logger::getInstance()->warning("MenuCollection::MenuCollection - Too many background alternatives, using " +
-                                       std::to_string(maxAlternatives) + ".");
+        Logger::getInstance()->warning(
+            "MenuCollection::MenuCollection - Too many background alternatives, using " +
+            std::to_string(maxAlternatives) + ".");
         alternativeCount = maxAlternatives;
     }
     if (alternativeCount > 0)
     {
-        int ax = guiInt("gui_menu_background_alternatives_x", 0), ay = guiInt("gui_menu_background_alternatives_y", 0);
-        int aw = guiInt("gui_menu_background_alternatives_w", 0), ah = guiInt("gui_menu_background_alternatives_h", 0);
-        alternativeBack =
-            gui->CreateSimpleImageButton(backgroundWindow, ax, ay, aw, ah, nullptr, nullptr, nullptr, 0, nullptr);
-        alternativeFront =
-            gui->CreateSimpleImageButton(backgroundWindow, ax, ay, aw, ah, nullptr, nullptr, nullptr, 0, nullptr);
+        int ax = guiInt("gui_menu_background_alternatives_x", 0),
+            ay = guiInt("gui_menu_background_alternatives_y", 0);
+        int aw = guiInt("gui_menu_background_alternatives_w", 0),
+            ah = guiInt("gui_menu_background_alternatives_h", 0);
+        alternativeBack = gui->CreateSimpleImageButton(backgroundWindow, ax, ay, aw, ah, nullptr, nullptr,
+                                                       nullptr, 0, nullptr);
+        alternativeFront = gui->CreateSimpleImageButton(backgroundWindow, ax, ay, aw, ah, nullptr, nullptr,
+                                                        nullptr, 0, nullptr);
         alternativeBack->SetDisabled(true);
         alternativeFront->SetDisabled(true);
         for (int i = 0; i < alternativeCount; ++i)
@@ -130,17 +135,18 @@ void MenuCollectionImpl::build()
         alternativeBack->SetDisabledImage(alternatives[0].image);
         lastSwitch = Timer::getTime();
     }
-    foregroundWindow = gui->CreateSimpleWindow(guiInt("gui_menu_foreground_x", 0), guiInt("gui_menu_foreground_y", 0),
-                                               guiInt("gui_menu_foreground_w", 1), guiInt("gui_menu_foreground_h", 1),
-                                               guiText("gui_menu_foreground_img").c_str(), 0);
+    foregroundWindow =
+        gui->CreateSimpleWindow(guiInt("gui_menu_foreground_x", 0), guiInt("gui_menu_foreground_y", 0),
+                                guiInt("gui_menu_foreground_w", 1), guiInt("gui_menu_foreground_h", 1),
+                                guiText("gui_menu_foreground_img").c_str(), 0);
     foregroundWindow->SetUnmovable();
-    videoButton = gui->CreateSimpleImageButton(backgroundWindow, guiInt("gui_menu_video_x", 0),
-                                               guiInt("gui_menu_video_y", 0), guiInt("gui_menu_video_w", screenWidth),
-                                               guiInt("gui_menu_video_h", screenHeight), nullptr, nullptr, nullptr, 0,
-                                               nullptr);
+    videoButton = gui->CreateSimpleImageButton(
+        backgroundWindow, guiInt("gui_menu_video_x", 0), guiInt("gui_menu_video_y", 0),
+        guiInt("gui_menu_video_w", screenWidth), guiInt("gui_menu_video_h", screenHeight), nullptr, nullptr,
+        nullptr, 0, nullptr);
     videoButton->SetDisabled(true);
-    overrideButton = gui->CreateSimpleImageButton(backgroundWindow, 0, 0, screenWidth, screenHeight, nullptr, nullptr,
-                                                  nullptr, 0, nullptr);
+    overrideButton = gui->CreateSimpleImageButton(backgroundWindow, 0, 0, screenWidth, screenHeight, nullptr,
+                                                  nullptr, nullptr, 0, nullptr);
     overrideButton->SetDisabled(true);
     backgroundWindow->Hide();
     foregroundWindow->Hide();
@@ -253,10 +259,9 @@ void MenuCollection::startBackground()
     }
     impl->videoButton->SetDisabledImage(impl->videoImage);
     delete impl->logoButton;
-    impl->logoButton = impl->gui->CreateSimpleImageButton(impl->foregroundWindow, guiInt("gui_menu_logo_x", 0),
-                                                          guiInt("gui_menu_logo_y", 0), guiInt("gui_menu_logo_w", 1),
-                                                          guiInt("gui_menu_logo_h", 1), nullptr, nullptr, nullptr, 0,
-                                                          nullptr);
+    impl->logoButton = impl->gui->CreateSimpleImageButton(
+        impl->foregroundWindow, guiInt("gui_menu_logo_x", 0), guiInt("gui_menu_logo_y", 0),
+        guiInt("gui_menu_logo_w", 1), guiInt("gui_menu_logo_h", 1), nullptr, nullptr, nullptr, 0, nullptr);
     // 2. The logo video when both videos are allowed ("menu_logo_video_enabled"):
     //    joins with the engine's video, as above.
     if (impl->logoImage == nullptr)
@@ -313,7 +318,8 @@ void MenuCollection::openMenu(int menuId)
     std::unique_ptr<IGameMenu> menu(createMenu(menuId));
     if (!menu)
     {
-        Logger::getInstance()->warning("MenuCollection::openMenu - No menu of id " + std::to_string(menuId) + ".");
+        Logger::getInstance()->warning("MenuCollection::openMenu - No menu of id " + std::to_string(menuId) +
+                                       ".");
         return;
     }
     IGameMenu *previous = impl->current.get();
@@ -352,7 +358,8 @@ void MenuCollection::changeMenu(int menuId)
     std::unique_ptr<IGameMenu> menu(createMenu(menuId));
     if (!menu)
     {
-        Logger::getInstance()->warning("MenuCollection::changeMenu - No menu of id " + std::to_string(menuId) + ".");
+        Logger::getInstance()->warning("MenuCollection::changeMenu - No menu of id " +
+                                       std::to_string(menuId) + ".");
         return;
     }
     if (!impl->history.empty())

@@ -30,7 +30,8 @@ class MenuCollection
     // Opens the main menu, then menuId on top of it when not 0.
     MenuCollection(Wexel *gui, game::Game *game, int client, bool startBackground, int menuId);
     // The same with the menus made by the factory in place of createMenu.
-    MenuCollection(Wexel *gui, game::Game *game, int client, bool startBackground, int menuId, MenuFactory factory);
+    MenuCollection(Wexel *gui, game::Game *game, int client, bool startBackground, int menuId,
+                   MenuFactory factory);
     // Closes every open menu (each gets its onClose), top first.
     ~MenuCollection();
     MenuCollection(const MenuCollection &) = delete;

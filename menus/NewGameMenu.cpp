@@ -25,10 +25,10 @@ int lastDifficulty = -1;
 int lastGameMode = -1;
 std::map<int, std::string> coopChoices;
 
-const int enabledOptions[4] = {OPTION_1ST_PLAYER_ENABLED, OPTION_2ND_PLAYER_ENABLED, OPTION_3RD_PLAYER_ENABLED,
-                               OPTION_4TH_PLAYER_ENABLED};
-const char *const difficultyGlobals[] = {"general_difficulty_level", "damage_amount_level", "item_amount_level",
-                                         "hostile_amount_level"};
+const int enabledOptions[4] = {OPTION_1ST_PLAYER_ENABLED, OPTION_2ND_PLAYER_ENABLED,
+                               OPTION_3RD_PLAYER_ENABLED, OPTION_4TH_PLAYER_ENABLED};
+const char *const difficultyGlobals[] = {"general_difficulty_level", "damage_amount_level",
+                                         "item_amount_level", "hostile_amount_level"};
 
 int guiInt(const std::string &key, int defaultValue)
 {
@@ -76,9 +76,9 @@ NewGameMenu::NewGameMenu(MenuCollection *collection, const MenuFonts &fonts, Wex
     noneText = guiText("gui_newgame_text_none");
     this->game = game;
     buttonPrefix.clear();
-    window = gui->CreateSimpleWindow(guiInt("gui_newgamemenu_window_x", 0), guiInt("gui_newgamemenu_window_y", 0),
-                                     guiInt("gui_newgamemenu_window_w", 1024), guiInt("gui_newgamemenu_window_h", 768),
-                                     nullptr, 0);
+    window = gui->CreateSimpleWindow(
+        guiInt("gui_newgamemenu_window_x", 0), guiInt("gui_newgamemenu_window_y", 0),
+        guiInt("gui_newgamemenu_window_w", 1024), guiInt("gui_newgamemenu_window_h", 768), nullptr, 0);
     window->Hide();
     window->SetUnmovable();
     const std::string *fontNames[4] = {&buttonFontNormal, &buttonFontDown, &descFontNormal, &descFontDown};
@@ -96,8 +96,9 @@ NewGameMenu::NewGameMenu(MenuCollection *collection, const MenuFonts &fonts, Wex
 
     auto label = [&](const std::string &key)
     {
-        WexelTextLabel *made = gui->CreateTextLabel(window, guiInt(key + "_x", 0), guiInt(key + "_y", 0),
-                                                    guiInt(key + "_w", 0), guiInt(key + "_h", 0), guiText(key));
+        WexelTextLabel *made =
+            gui->CreateTextLabel(window, guiInt(key + "_x", 0), guiInt(key + "_y", 0), guiInt(key + "_w", 0),
+                                 guiInt(key + "_h", 0), guiText(key));
         if (fonts.big != nullptr)
             made->SetFont(fonts.big);
         made->SetTextHAlign(1);
@@ -107,14 +108,19 @@ NewGameMenu::NewGameMenu(MenuCollection *collection, const MenuFonts &fonts, Wex
     difficultyLabel = label("gui_newgamemenu_text_difficultylevel");
 
     // Game mode.
-    int mx = guiInt("gui_newgamemenu_gamemode_button_x", 0), my = guiInt("gui_newgamemenu_gamemode_button_y", 0);
-    int mw = guiInt("gui_newgamemenu_gamemode_button_w", 0), mh = guiInt("gui_newgamemenu_gamemode_button_h", 0);
-    int mdx = guiInt("gui_newgamemenu_gamemode_button_add_x", 0), mdy = guiInt("gui_newgamemenu_gamemode_button_add_y", 0);
-    const char *modeKeys[2] = {"gui_newgamemenu_gamemode_singleplayer", "gui_newgamemenu_gamemode_cooperative"};
+    int mx = guiInt("gui_newgamemenu_gamemode_button_x", 0),
+        my = guiInt("gui_newgamemenu_gamemode_button_y", 0);
+    int mw = guiInt("gui_newgamemenu_gamemode_button_w", 0),
+        mh = guiInt("gui_newgamemenu_gamemode_button_h", 0);
+    int mdx = guiInt("gui_newgamemenu_gamemode_button_add_x", 0),
+        mdy = guiInt("gui_newgamemenu_gamemode_button_add_y", 0);
+    const char *modeKeys[2] = {"gui_newgamemenu_gamemode_singleplayer",
+                               "gui_newgamemenu_gamemode_cooperative"};
     for (int i = 0; i < 2; ++i)
     {
-        WexelButton *button = gui->CreateSimpleTextButton(window, mx + i * mdx, my + i * mdy, mw, mh, nullptr, nullptr,
-                                                          nullptr, guiText(modeKeys[i]), SINGLE_PLAYER + i);
+        WexelButton *button =
+            gui->CreateSimpleTextButton(window, mx + i * mdx, my + i * mdy, mw, mh, nullptr, nullptr, nullptr,
+                                        guiText(modeKeys[i]), SINGLE_PLAYER + i);
         button->SetTextHAlign(1);
         if (fonts.medium != nullptr)
             button->SetFont(fonts.medium);
@@ -137,9 +143,9 @@ NewGameMenu::NewGameMenu(MenuCollection *collection, const MenuFonts &fonts, Wex
                                       "gui_optionsmenu_text_extremely_hard"};
     auto addDifficulty = [&](int id, int bx, int by, int bw, int bh)
     {
-        WexelButton *button =
-            gui->CreateSimpleTextButton(window, bx, by, bw, bh, imageOrNull(normalImage), imageOrNull(downImage),
-                                        imageOrNull(highImage), guiText(difficultyTexts[id - EASY]), id);
+        WexelButton *button = gui->CreateSimpleTextButton(window, bx, by, bw, bh, imageOrNull(normalImage),
+                                                          imageOrNull(downImage), imageOrNull(highImage),
+                                                          guiText(difficultyTexts[id - EASY]), id);
         if (fonts.medium != nullptr)
             button->SetFont(fonts.medium);
         if (fonts.mediumHigh != nullptr)
@@ -148,9 +154,12 @@ NewGameMenu::NewGameMenu(MenuCollection *collection, const MenuFonts &fonts, Wex
         difficultyButtons[id] = button;
         buttons.push_back(button);
     };
-    int dx = guiInt("gui_newgamemenu_difficult_button_x", 0), dy = guiInt("gui_newgamemenu_difficult_button_y", 0);
-    int dw = guiInt("gui_optionsmenu_difficult_button_w", 0), dh = guiInt("gui_optionsmenu_difficult_button_h", 0);
-    int ddx = guiInt("gui_optionsmenu_difficult_button_add_x", 0), ddy = guiInt("gui_optionsmenu_difficult_button_add_y", 0);
+    int dx = guiInt("gui_newgamemenu_difficult_button_x", 0),
+        dy = guiInt("gui_newgamemenu_difficult_button_y", 0);
+    int dw = guiInt("gui_optionsmenu_difficult_button_w", 0),
+        dh = guiInt("gui_optionsmenu_difficult_button_h", 0);
+    int ddx = guiInt("gui_optionsmenu_difficult_button_add_x", 0),
+        ddy = guiInt("gui_optionsmenu_difficult_button_add_y", 0);
     for (int i = 0; i < 3; ++i)
         addDifficulty(EASY + i, dx + i * ddx, dy + i * ddy, dw, dh);
     if (game::getOptionBool(OPTION_GAME_VERY_HARD_AVAILABLE))
@@ -167,8 +176,11 @@ NewGameMenu::NewGameMenu(MenuCollection *collection, const MenuFonts &fonts, Wex
     int level = 0;
     if (Script::getGlobalIntVariableValue("general_difficulty_level", &level))
     {
-        int initial = level < 50 ? EASY : level < 75 ? NORMAL : level < 100 ? HARD : level < 125 ? VERY_HARD
-                                                                                                  : EXTREMELY_HARD;
+        int initial = level < 50    ? EASY
+                      : level < 75  ? NORMAL
+                      : level < 100 ? HARD
+                      : level < 125 ? VERY_HARD
+                                    : EXTREMELY_HARD;
         if (hasDifficultyButton(initial))
             selectDifficulty(initial);
     }
@@ -181,8 +193,8 @@ NewGameMenu::NewGameMenu(MenuCollection *collection, const MenuFonts &fonts, Wex
         for (int i = 0; i < 5; ++i)
             tooltips[EASY + i] = guiText(std::string("gui_newgamemenu_text_tooltip_") + suffixes[i]);
         const std::string key = "gui_newgamemenu_text_difficultytooltip";
-        tooltip = gui->CreateTextArea(window, guiInt(key + "_x", 0), guiInt(key + "_y", 0), guiInt(key + "_w", 0),
-                                      guiInt(key + "_h", 0), "");
+        tooltip = gui->CreateTextArea(window, guiInt(key + "_x", 0), guiInt(key + "_y", 0),
+                                      guiInt(key + "_w", 0), guiInt(key + "_h", 0), "");
         const char *fontFile = guiText(key + "_font");
         tooltipFont = imageOrNull(fontFile) ? gui->LoadFont(fontFile) : nullptr;
         if (tooltipFont != nullptr)
@@ -205,10 +217,10 @@ NewGameMenu::NewGameMenu(MenuCollection *collection, const MenuFonts &fonts, Wex
 
     const std::string start = "gui_newgamemenu_startgame";
     const char *startHigh = guiText(start + "_high");
-    startButton = gui->CreateSimpleTextButton(window, guiInt(start + "_x", 0), guiInt(start + "_y", 0),
-                                              guiInt(start + "_w", 0), guiInt(start + "_h", 0),
-                                              imageOrNull(guiText(start + "_norm")), imageOrNull(startHigh),
-                                              imageOrNull(startHigh), guiText("gui_newgame_startgame_text"), START);
+    startButton = gui->CreateSimpleTextButton(
+        window, guiInt(start + "_x", 0), guiInt(start + "_y", 0), guiInt(start + "_w", 0),
+        guiInt(start + "_h", 0), imageOrNull(guiText(start + "_norm")), imageOrNull(startHigh),
+        imageOrNull(startHigh), guiText("gui_newgame_startgame_text"), START);
     if (fonts.big != nullptr)
         startButton->SetFont(fonts.big);
     startButton->SetTextHAlign(1);
@@ -298,8 +310,8 @@ void NewGameMenu::buildCoopSection()
     if (coopLabel != nullptr)
         return;
     const std::string key = "gui_newgamemenu_text_coopprofile";
-    coopLabel = gui->CreateTextLabel(window, guiInt(key + "_x", 0), guiInt(key + "_y", 0), guiInt(key + "_w", 0),
-                                     guiInt(key + "_h", 0), guiText(key));
+    coopLabel = gui->CreateTextLabel(window, guiInt(key + "_x", 0), guiInt(key + "_y", 0),
+                                     guiInt(key + "_w", 0), guiInt(key + "_h", 0), guiText(key));
     if (fonts.big != nullptr)
         coopLabel->SetFont(fonts.big);
     coopLabel->SetTextHAlign(1);

@@ -65,9 +65,11 @@ ProfilesMenu::ProfilesMenu(MenuCollection *collection, const MenuFonts &fonts, W
     companionFontHigh = loadedFonts[3];
     rebuildSlots();
 
-    addSmallButton(getLocaleGuiString("gui_pm_select"), selectId, fonts.medium, fonts.mediumHigh, nullptr, nullptr);
+    addSmallButton(getLocaleGuiString("gui_pm_select"), selectId, fonts.medium, fonts.mediumHigh, nullptr,
+                   nullptr);
     addSmallButton(getLocaleGuiString("gui_pm_new"), newId, fonts.medium, fonts.mediumHigh, nullptr, nullptr);
-    addSmallButton(getLocaleGuiString("gui_pm_delete"), deleteId, fonts.medium, fonts.mediumHigh, nullptr, nullptr);
+    addSmallButton(getLocaleGuiString("gui_pm_delete"), deleteId, fonts.medium, fonts.mediumHigh, nullptr,
+                   nullptr);
     headerX = getLocaleGuiInt("gui_profilesmenu_header_x", headerX);
     headerY = getLocaleGuiInt("gui_profilesmenu_header_y", headerY);
     setHeader(getLocaleGuiString("gui_pm_header"), fonts.big);

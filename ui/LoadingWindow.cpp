@@ -48,7 +48,8 @@ bool optionOn(const char *name)
 std::string LoadingWindow::chooseVideoFile(const std::string &file, bool highQuality, int screenWidth,
                                            int screenHeight)
 {
-    if (highQuality && screenWidth >= 1280 && screenHeight >= 720 && file == "Data/Videos/chain-anim_640x360.wmv")
+    if (highQuality && screenWidth >= 1280 && screenHeight >= 720 &&
+        file == "Data/Videos/chain-anim_640x360.wmv")
         return "Data/Videos/chain-anim_720p.wmv";
     return file;
 }
@@ -66,7 +67,8 @@ LoadingWindow::~LoadingWindow()
 void LoadingWindow::build()
 {
     std::string m = game != nullptr && game->getMissionId() != nullptr ? game->getMissionId() : "";
-    window = gui->CreateSimpleWindow(0, 0, 1024, 768, orNull(guiText("gui_loadingwindow_" + m + "_background")), 0);
+    window = gui->CreateSimpleWindow(0, 0, 1024, 768,
+                                     orNull(guiText("gui_loadingwindow_" + m + "_background")), 0);
     window->SetEffectListener(this);
 
     auto loadFont = [this](const std::string &key) -> IWexelFont *
@@ -86,15 +88,16 @@ void LoadingWindow::build()
     headerFont = loadFont("gui_loadingwindow_header_font");
     header = label("gui_loadingwindow_headertext", guiText(m + "_header_text"), headerFont);
     captionFont = loadFont("gui_loadingwindow_mission_font");
-    caption = label("gui_loadingwindow_missiontext", guiText("gui_loadingwindow_missiontext_text"), captionFont);
+    caption =
+        label("gui_loadingwindow_missiontext", guiText("gui_loadingwindow_missiontext_text"), captionFont);
 
-    const char *fontKeys[4] = {"gui_loadingwindow_font", "gui_loadingwindow_font_bold", "gui_loadingwindow_font_italic",
-                               "gui_loadingwindow_font_underline"};
+    const char *fontKeys[4] = {"gui_loadingwindow_font", "gui_loadingwindow_font_bold",
+                               "gui_loadingwindow_font_italic", "gui_loadingwindow_font_underline"};
     for (int i = 0; i < 4; ++i)
         briefingFonts[i] = loadFont(fontKeys[i]);
     const std::string area = "gui_loadingwindow_briefing_area";
-    briefing = new WexelFormattedText(window, gui, guiInt(area + "_x"), guiInt(area + "_y"), guiInt(area + "_w"),
-                                      guiInt(area + "_h"), 0);
+    briefing = new WexelFormattedText(window, gui, guiInt(area + "_x"), guiInt(area + "_y"),
+                                      guiInt(area + "_w"), guiInt(area + "_h"), 0);
     if (briefingFonts[0] != nullptr)
     {
         briefing->SetDefaultFont(briefingFonts[0]);
@@ -115,9 +118,9 @@ void LoadingWindow::build()
     createCloseButton(false);
     const std::string loading = "gui_loadingwindow_loadingbutton";
     loadingButton = gui->CreateSimpleTextButton(
-        window, guiInt(loading + "_x"), guiInt(loading + "_y"), guiInt(loading + "_w"), guiInt(loading + "_h"),
-        orNull(guiText(loading + "_normal")), orNull(guiText(loading + "_down")), orNull(guiText(loading + "_high")),
-        guiText(loading + "_text").c_str(), loadingButtonId);
+        window, guiInt(loading + "_x"), guiInt(loading + "_y"), guiInt(loading + "_w"),
+        guiInt(loading + "_h"), orNull(guiText(loading + "_normal")), orNull(guiText(loading + "_down")),
+        orNull(guiText(loading + "_high")), guiText(loading + "_text").c_str(), loadingButtonId);
     loadingButton->SetEventMask(0);
     loadingButton->SetListener(this);
     if (buttonFont != nullptr)
@@ -138,8 +141,8 @@ void LoadingWindow::createCloseButton(bool enabled)
     const std::string close = "gui_loadingwindow_closebutton";
     closeButton = gui->CreateSimpleTextButton(
         window, guiInt(close + "_x"), guiInt(close + "_y"), guiInt(close + "_w"), guiInt(close + "_h"),
-        orNull(guiText(close + "_normal")), orNull(guiText(close + "_down")), orNull(guiText(close + "_high")),
-        guiText(close + "_text").c_str(), closeButtonId);
+        orNull(guiText(close + "_normal")), orNull(guiText(close + "_down")),
+        orNull(guiText(close + "_high")), guiText(close + "_text").c_str(), closeButtonId);
     closeButton->SetListener(this);
     closeButton->SetDisabled(!enabled);
     if (buttonFont != nullptr)

@@ -52,7 +52,8 @@ class LoadingWindow final : public IWexelButtonListener, public IWexelWindowList
     bool isVideoStarted() const { return videoStarted; }
     const std::string &getCinematic() const { return cinematic; }
     // The video file the window plays for the mission's video key.
-    static std::string chooseVideoFile(const std::string &file, bool highQuality, int screenWidth, int screenHeight);
+    static std::string chooseVideoFile(const std::string &file, bool highQuality, int screenWidth,
+                                       int screenHeight);
 
   private:
     void build();

@@ -9,8 +9,9 @@ namespace ui
 {
 
 MessageBoxWindow::MessageBoxWindow(Wexel *gui, const char *text, int buttonCount, const char *const *captions,
-                                   const MessageBoxButtonImages *images, int width, int height, int buttonWidth,
-                                   int buttonHeight, const char *background, int id, IMessageBoxListener *listener)
+                                   const MessageBoxButtonImages *images, int width, int height,
+                                   int buttonWidth, int buttonHeight, const char *background, int id,
+                                   IMessageBoxListener *listener)
     : gui(gui), id(id), listener(listener)
 {
     window = gui->CreateSimpleWindow((screenWidth - width) / 2, (screenHeight - height) / 2, width, height,
@@ -24,9 +25,9 @@ MessageBoxWindow::MessageBoxWindow(Wexel *gui, const char *text, int buttonCount
     {
         MessageBoxButtonImages triple = images != nullptr ? images[i] : MessageBoxButtonImages();
         const char *caption = captions != nullptr && captions[i] != nullptr ? captions[i] : "";
-        WexelButton *button = gui->CreateSimpleTextButton(window, x + i * buttonWidth, y, buttonWidth,
-                                                          buttonHeight, triple.normal, triple.down,
-                                                          triple.highlighted, caption, i);
+        WexelButton *button =
+            gui->CreateSimpleTextButton(window, x + i * buttonWidth, y, buttonWidth, buttonHeight,
+                                        triple.normal, triple.down, triple.highlighted, caption, i);
         button->SetListener(this);
         buttons.push_back(button);
     }

@@ -1,9 +1,9 @@
 // Mission statistics slices and their sheet, survivor ranking, the score
 // file, and whole-or-nothing writes of scores, profiles and saves under
 // SIGKILL.
+#include "game/GameStats.h"
 #include "game/Game.h"
 #include "game/GameProfiles.h"
-#include "game/GameStats.h"
 
 #include "core/AtomicFile.h"
 
@@ -170,7 +170,8 @@ TEST(WholeOrNothing, FilesSurviveSigkillOfTheWriter)
         int status = 0;
         waitpid(child, &status, 0);
         std::string scores = readWholeFile("scores.dat");
-        EXPECT_TRUE(scores == oldScores || scores == newScores) << "round " << round << " size " << scores.size();
+        EXPECT_TRUE(scores == oldScores || scores == newScores)
+            << "round " << round << " size " << scores.size();
         std::string save = readWholeFile("save.krs");
         EXPECT_TRUE(save == oldSave || save == newSave) << "round " << round << " size " << save.size();
     }

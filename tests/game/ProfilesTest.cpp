@@ -21,10 +21,10 @@ TEST(GameProfiles, NameRule)
         bool valid;
     };
     const Case cases[] = {
-        {"Default", true},     {"Mr. Smith", true},  {"a.b", true},   {"semi;colon", true}, {"", false},
-        {".hidden", false},    {"trail.", false},    {"..", false},   {"a..b", false},      {"a/b", false},
-        {"a\\b", false},       {"c:", false},        {"a*", false},   {"a|b", false},       {"why?", false},
-        {"<x>", false},        {"tab\there", false}, {"nl\n", false}, {"\x7f", false},
+        {"Default", true},  {"Mr. Smith", true},  {"a.b", true},   {"semi;colon", true}, {"", false},
+        {".hidden", false}, {"trail.", false},    {"..", false},   {"a..b", false},      {"a/b", false},
+        {"a\\b", false},    {"c:", false},        {"a*", false},   {"a|b", false},       {"why?", false},
+        {"<x>", false},     {"tab\there", false}, {"nl\n", false}, {"\x7f", false},
     };
     for (const Case &c : cases)
         EXPECT_EQ(GameProfiles::isValidProfileName(c.name), c.valid) << c.name;
@@ -62,7 +62,8 @@ TEST(GameProfiles, CreateSelectDeleteWithFiles)
         EXPECT_EQ(list->next(), "");
     }
     EXPECT_EQ(readWholeFile("Profiles/current_profile.txt"),
-              "current_profile=Anna\r\n\r\nplayer2_profile=\r\n\r\nplayer3_profile=Anna\r\n\r\nplayer4_profile=\r\n\r\n");
+              "current_profile=Anna\r\n\r\nplayer2_profile=\r\n\r\nplayer3_profile=Anna\r\n\r\nplayer4_"
+              "profile=\r\n\r\n");
     {
         GameProfiles profiles;
         EXPECT_STREQ(profiles.getCurrentProfile(0), "Anna");

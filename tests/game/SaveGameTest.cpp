@@ -1,8 +1,8 @@
 // Save games: the text encoding, the generated script compiled and run back
 // through the script engine, overwriting, refused files, failed writes.
+#include "game/SaveGame.h"
 #include "game/Game.h"
 #include "game/GameProfiles.h"
-#include "game/SaveGame.h"
 #include "game/SaveGameCommands.h"
 
 #include "core/GameOptionIds.h"
@@ -61,10 +61,10 @@ TEST(SaveGameText, HeaderAndNames)
 namespace
 {
 
-const char *const commandNames[] = {"setValue",        "setOptionValue",      "setProfile",    "setLoadMissionFile",
-                                    "setMissionId",    "savegameVersion",     "savegameDescription",
-                                    "savegameTime",    "savegameType",        "savegameStats", "setStringValue",
-                                    "setNullString",   "setStringVariable",   "setFloatValue", "setFloatVariable"};
+const char *const commandNames[] = {
+    "setValue",        "setOptionValue",      "setProfile",        "setLoadMissionFile", "setMissionId",
+    "savegameVersion", "savegameDescription", "savegameTime",      "savegameType",       "savegameStats",
+    "setStringValue",  "setNullString",       "setStringVariable", "setFloatValue",      "setFloatVariable"};
 const int commandTypes[] = {1, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 0, 2, 3, 2};
 
 // The save commands as the script bridge will route them, over the game.
@@ -171,7 +171,8 @@ TEST_F(SaveFixture, SavedStateCompilesAndRestoresValues)
               std::string::npos);
     EXPECT_NE(text.find("permanentGlobal float,speed; setFloatValue 2.500000; setFloatVariable speed\n"),
               std::string::npos);
-    EXPECT_NE(text.find("permanentGlobal int[3],keys; setArrayVariableValues keys,7,-1,3\n"), std::string::npos);
+    EXPECT_NE(text.find("permanentGlobal int[3],keys; setArrayVariableValues keys,7,-1,3\n"),
+              std::string::npos);
     EXPECT_EQ(text.find(",none"), std::string::npos);
     EXPECT_EQ(text.find("transient"), std::string::npos);
     EXPECT_NE(text.find("setValue 0; setProfile \"Player\"\n"), std::string::npos);

@@ -58,7 +58,8 @@ class TestMenu final : public GameMenuBase
         if (closed != nullptr)
             closed->push_back(std::to_string(id));
     }
-    void setSelectStyle(IWexelFont *normal, IWexelFont *high, IWexelFont *companionNormal, IWexelFont *companionHigh)
+    void setSelectStyle(IWexelFont *normal, IWexelFont *high, IWexelFont *companionNormal,
+                        IWexelFont *companionHigh)
     {
         selectFont = normal;
         selectFontHigh = high;
@@ -123,7 +124,8 @@ TEST_F(MenuTest, SelectButtonsFollowTheScriptedMouse)
     EXPECT_EQ(menu.getSelectedIndex(), -1);
 
     WexelWindow *side = wexel->CreateSimpleWindow(900, 0, 10, 10, nullptr, 0);
-    WexelButton *companionA = wexel->CreateSimpleTextButton(side, 0, 0, 1, 1, nullptr, nullptr, nullptr, "", 99);
+    WexelButton *companionA =
+        wexel->CreateSimpleTextButton(side, 0, 0, 1, 1, nullptr, nullptr, nullptr, "", 99);
     CompanionButtons companions{companionA, nullptr};
     for (int index = 0; index <= 5; ++index)
         menu.addSelectButton(("slot " + std::to_string(index)).c_str(), index, normal,

@@ -1,8 +1,8 @@
 // The profiles menu over profile folders: the current profile's slot, new
 // names typed and refused, the name limit, deleting and swapping players.
+#include "menus/ProfilesMenu.h"
 #include "menus/MenuCollection.h"
 #include "menus/NewGameMenu.h"
-#include "menus/ProfilesMenu.h"
 #include "script/Script.h"
 #include "tests/core/TestFiles.h"
 
@@ -23,7 +23,8 @@ class ProfilesMenuTest : public WexelTest
   protected:
     void SetUp() override
     {
-        locale = std::make_unique<LocaleFiles>("gui_pm_player = Player\ngui_pm_empty = (empty)\ngui_newgame_text_none = (none)\n");
+        locale = std::make_unique<LocaleFiles>(
+            "gui_pm_player = Player\ngui_pm_empty = (empty)\ngui_newgame_text_none = (none)\n");
         WexelTest::SetUp();
         fs::create_directories("Profiles/A/Config");
         fs::create_directories("Profiles/B/Config");

@@ -30,9 +30,9 @@ struct InfoCommands final : IScriptProcessor
 {
     bool process(ScriptProcess *, int command, int, const char *text, CheckedIntValue *) override
     {
-        static const game::SaveGameInfoField fields[] = {game::SaveGameInfoField::Version,
-                                                         game::SaveGameInfoField::Description,
-                                                         game::SaveGameInfoField::Time, game::SaveGameInfoField::Type};
+        static const game::SaveGameInfoField fields[] = {
+            game::SaveGameInfoField::Version, game::SaveGameInfoField::Description,
+            game::SaveGameInfoField::Time, game::SaveGameInfoField::Type};
         game::setSaveGameInfoText(fields[command], text);
         return false;
     }
@@ -63,7 +63,8 @@ class SaveMenusTest : public WexelTest
         writeWholeFile("Profiles/Default/Save/save_" + std::to_string(slot) + ".krs",
                        std::string(game::saveGameHeader) + "\nscript savegame_" + std::to_string(slot) +
                            "\nsub get_info\nsavegameVersion \"0.7\"\nsavegameDescription \"Slot " +
-                           std::to_string(slot) + "\"\nsavegameTime \"" + time + "\"\nsavegameType \"" + type +
+                           std::to_string(slot) + "\"\nsavegameTime \"" + time + "\"\nsavegameType \"" +
+                           type +
                            "\"\nendSub\nsub apply_mission\nendSub\nsub apply_variables\nendSub\nendScript\n");
     }
     // The centre of slot row i of the load menu (rows from (0, 0), 28 apart).

@@ -16,7 +16,8 @@ TEST(LoadingWindowVideo, HighQualityChoiceOnlyForTheChainVideo)
     EXPECT_EQ(LoadingWindow::chooseVideoFile(chain, true, 1280, 720), "Data/Videos/chain-anim_720p.wmv");
     EXPECT_EQ(LoadingWindow::chooseVideoFile(chain, true, 1279, 720), chain);
     EXPECT_EQ(LoadingWindow::chooseVideoFile(chain, false, 1920, 1080), chain);
-    EXPECT_EQ(LoadingWindow::chooseVideoFile("Data/Videos/other.wmv", true, 1920, 1080), "Data/Videos/other.wmv");
+    EXPECT_EQ(LoadingWindow::chooseVideoFile("Data/Videos/other.wmv", true, 1920, 1080),
+              "Data/Videos/other.wmv");
 }
 
 TEST_F(WexelTest, LoadingWindowButtonsAndClosingOnce)

@@ -40,11 +40,12 @@ TEST_F(WexelTest, MessageBoxLayoutAndImmediateAnswer)
         void CursorEvent(WexelButtonEvent *event) override { *count += event->type == 1; }
     } counter;
     counter.count = &otherClicks;
-    WexelButton *otherButton = wexel->CreateSimpleTextButton(other, 10, 10, 100, 40, nullptr, nullptr, nullptr, "x", 9);
+    WexelButton *otherButton =
+        wexel->CreateSimpleTextButton(other, 10, 10, 100, 40, nullptr, nullptr, nullptr, "x", 9);
     otherButton->SetListener(&counter);
 
-    auto *box = new MessageBoxWindow(wexel.get(), "Really?", 2, captions, nullptr, 256, 92, 96, 27, nullptr, 7,
-                                     &listener);
+    auto *box = new MessageBoxWindow(wexel.get(), "Really?", 2, captions, nullptr, 256, 92, 96, 27, nullptr,
+                                     7, &listener);
     EXPECT_EQ(box->getWindow()->GetPositionX(), 384);
     EXPECT_EQ(box->getWindow()->GetPositionY(), 338);
     WexelButton *area = box->getTextArea()->GetButton();
