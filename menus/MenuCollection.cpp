@@ -184,14 +184,14 @@ void MenuCollectionImpl::runAlternatives()
         return;
     }
     int fade = alternatives[size_t(previousAlternative)].fadeTime;
-    // A fade time of 0 keeps the replaced image until the next switch.
-    if (fade <= 0 || elapsed > fade)
+    // A fade time of 0 keeps the replaced image until the next switch. A
+    // frame that lands past the fade's end still ends it.
+    if (fade <= 0 || alternativeFront->GetDisabledImage() == nullptr)
         return;
-    float t = float(elapsed) / float(fade);
-    if (t >= 1.0f)
+    if (elapsed >= fade)
         alternativeFront->SetDisabledImage(nullptr);
     else
-        alternativeFront->SetTransparency(int(t * 100.0f));
+        alternativeFront->SetTransparency(int(float(elapsed) / float(fade) * 100.0f));
 }
 
 MenuCollection::MenuCollection(Wexel *gui, game::Game *game, int client, bool startBackground, int menuId)

@@ -11,6 +11,7 @@
 #include "core/GameOptionManager.h"
 #include "core/LocaleManager.h"
 #include "core/StandardPackage.h"
+#include "core/Timer.h"
 #include "gui/WexelWindow.h"
 #include "tests/core/TestHelpers.h"
 #include "tests/gui/WexelTestSupport.h"
@@ -18,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <unistd.h>
 
 using namespace menus;
 
@@ -239,4 +241,42 @@ TEST_F(MenuTest, CollectionStackAndHistory)
         EXPECT_EQ(collection.getOverrideButton()->GetDisabledImage(), nullptr);
     }
     EXPECT_EQ(closed, (std::vector<std::string>{"6", "4", "0"}));
+}
+
+TEST_F(MenuTest, BackgroundAlternativesCrossFade)
+{
+    writeWholeFile("Data/Locales/menu.txt", std::string(menuLocale) +
+                                                "gui_menu_background_alternatives = 2\n"
+                                                "gui_menu_background_alternatives_w = 100\n"
+                                                "gui_menu_background_alternatives_h = 100\n"
+                                                "gui_menu_background_alt0_img = Data/red.png\n"
+                                                "gui_menu_background_alt0_time = 5000\n"
+                                                "gui_menu_background_alt0_fade = 1000\n"
+                                                "gui_menu_background_alt1_img = Data/green.png\n"
+                                                "gui_menu_background_alt1_time = 600000\n"
+                                                "gui_menu_background_alt1_fade = 1000\n");
+    game::KRLocaleManager::cleanInstance();
+    norquell::filesystem::DirectoryCache::getInstance().clear();
+    auto factory = [&](MenuCollection &collection, const MenuFonts &, int id) -> IGameMenu *
+    { return new TestMenu(wexel.get(), id, &collection, nullptr); };
+    Timer::update();
+    MenuCollection collection(wexel.get(), nullptr, 0, false, 0, factory);
+    ASSERT_NE(collection.getAlternativeBack(), nullptr);
+    IWexelImage *first = collection.getAlternativeBack()->GetDisabledImage();
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(collection.getAlternativeFront()->GetDisabledImage(), nullptr);
+
+    // Game time 200 times faster: 40 ms are 8 s, past the first display time.
+    Timer::setTimeFactor(200.0f);
+    usleep(40000);
+    Timer::update();
+    collection.run();
+    EXPECT_NE(collection.getAlternativeBack()->GetDisabledImage(), first);
+    EXPECT_EQ(collection.getAlternativeFront()->GetDisabledImage(), first);
+    // A frame past the end of the fade removes the replaced image.
+    usleep(10000);
+    Timer::update();
+    collection.run();
+    EXPECT_EQ(collection.getAlternativeFront()->GetDisabledImage(), nullptr);
+    Timer::resetForTests();
 }
