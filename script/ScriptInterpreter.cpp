@@ -52,6 +52,7 @@ enum DispatchCode : unsigned char
     ThenCode,     // then going on directly into the else or endif it skips to
     ElseCode,     // else going on directly into the endif it skips to
     NoOpGotoCode, // a command without effect, then goto: loop ends and breaks
+    DirectCode,   // a game command with a direct form, called from the loop
     DispatchCodeCount
 };
 
@@ -202,6 +203,8 @@ struct ScriptInterpreter
             buildDispatchCodes(s);
         return s.dispatchCodes.data();
     }
+    // Valid after dispatchCodes.
+    static const ScriptDirectCommand *directCommands(Script &s) { return s.directCommands.data(); }
     static void stepLimitReached(Script &s, ScriptProcess *process);
     static bool gotoByName(Script &s, ScriptProcess *process, int e, int *target);
     static bool callByName(Script &s, ScriptProcess *process, int e, int *target);
@@ -273,6 +276,7 @@ void ScriptInterpreter::run(Script &s, ScriptProcess *process, bool allowPause)
     int budget = s.longRunning ? longRunningStepLimit : sliceStepLimit;
     const int *ids = s.commandIds.data();
     const unsigned char *codes = dispatchCodes(s);
+    const ScriptDirectCommand *direct = directCommands(s);
     int *data = s.intData.data();
     unsigned size = static_cast<unsigned>(s.size);
     CheckedIntValue &L = process->lastValue;
@@ -290,7 +294,7 @@ void ScriptInterpreter::run(Script &s, ScriptProcess *process, bool allowPause)
         VARN_SCRIPT_KEYWORDS(VARN_KEYWORD_LABEL)
 #undef VARN_KEYWORD_LABEL
             && op_GameCommand,
-        &&fused_IfThen, &&fused_Then, &&fused_Else, &&fused_NoOpGoto};
+        &&fused_IfThen, &&fused_Then, &&fused_Else, &&fused_NoOpGoto, &&op_Direct};
     static_assert(sizeof(jumpTable) / sizeof(jumpTable[0]) == DispatchCodeCount);
 
     // ip follows e, so that every report marks the command being executed.
@@ -693,6 +697,7 @@ op_GameCommand:
     }
     ids = s.commandIds.data();
     codes = dispatchCodes(s);
+    direct = directCommands(s);
     data = s.intData.data();
     size = static_cast<unsigned>(s.size);
     ++e;
@@ -702,6 +707,12 @@ op_GameCommand:
         goto done;
     VM_DISPATCH();
 }
+
+op_Direct:
+    // A value command of the game: no pause, no script change, so nothing to
+    // reload afterwards.
+    direct[e](process, data[e], &L);
+    VM_NEXT();
 
 pastEnd:
     Logger::getInstance()->error("Script::run - Instruction pointer past end of script.");
@@ -735,6 +746,7 @@ void ScriptInterpreter::buildDispatchCodes(Script &s)
     const bool fuse = Script::isFusionOn();
     const int n = s.size;
     s.dispatchCodes.assign(static_cast<size_t>(n), 0);
+    s.directCommands.assign(static_cast<size_t>(n), nullptr);
     for (int p = 0; p < n; ++p)
     {
         int id = s.commandIds[p];
@@ -752,6 +764,14 @@ void ScriptInterpreter::buildDispatchCodes(Script &s)
                 code = ElseCode;
             else if (hasNoEffect(id) && following == Goto)
                 code = NoOpGotoCode;
+            else if (code == GameCommandCode && s.processor && s.externals)
+            {
+                if (ScriptDirectCommand command = s.externals->directCommand(id - scriptExternalIdOffset))
+                {
+                    code = DirectCode;
+                    s.directCommands[static_cast<size_t>(p)] = command;
+                }
+            }
         }
         s.dispatchCodes[static_cast<size_t>(p)] = code;
     }

@@ -1,0 +1,121 @@
+// The game's side of the script language: registers the command table with
+// the script engine, routes every game command a process executes to the
+// handler of its area, starts and runs the processes of game events, and is
+// the game's door to script loading, globals and single commands.
+#pragma once
+#include "core/Vector.h"
+#include "game/UnifiedHandle.h"
+#include "script/IScriptProcessor.h"
+#include "scripting/IScriptRunner.h"
+
+#include <memory>
+#include <string_view>
+#include <vector>
+
+class CheckedIntValue;
+class ScriptProcess;
+
+namespace game
+{
+
+class Game;
+class GameScriptData;
+class Unit;
+
+class GameScripting : public IScriptProcessor, public IScriptRunnerOwner
+{
+  public:
+    // Registers the command table and this dispatcher with the script manager.
+    explicit GameScripting(Game *game);
+    ~GameScripting() override;
+    GameScripting(const GameScripting &) = delete;
+    GameScripting &operator=(const GameScripting &) = delete;
+
+    // [SECTION] Dispatch
+    // "$" stands for the string register when there is one; the command goes
+    // to the handler of its id range. True asks the process to pause.
+    bool process(ScriptProcess *process, int command, int intData, const char *stringData,
+                 CheckedIntValue *lastValue) override;
+
+    // The registered keyword slots: the name and type of the command of id i,
+    // "__reserved_no_command" and 0 for an id without one.
+    static const char *getCommandName(int id);
+    static int getCommandType(int id);
+
+    // [SECTION] Processes (GameScripting_processes.cpp)
+    // A new process at the sub with a fresh GameScriptData whose unit and
+    // original unit are the unit; the call parameters are pushed in order.
+    // Null (logged) when the script or the sub is missing. The caller frees
+    // it with deleteProcess.
+    ScriptProcess *startUnitScript(Unit *unit, const char *scriptName, const char *subName,
+                                   const std::vector<int> *callParameters = nullptr);
+    ScriptProcess *startNonUnitScript(const char *scriptName, const char *subName,
+                                      const std::vector<int> *callParameters = nullptr);
+    // Frees the process's GameScriptData with its texts, then the process.
+    static void deleteProcess(ScriptProcess *process);
+
+    // Run-to-completion entries: at most 101 passes, then two warnings.
+    void runMissionScript(const char *scriptName, const char *subName);
+    // The value the sub leaves; 0 when it cannot start.
+    int runOtherScript(const char *scriptName, const char *subName, Unit *unit, const Vector3 &position);
+    int runOtherScriptForUnifiedHandle(const char *scriptName, const char *subName, UnifiedHandle handle,
+                                       const Vector3 &position);
+    int runTrackerScript(const char *scriptName, const char *subName, UnifiedHandle tracker,
+                         const std::vector<int> *callParameters);
+
+    // Once per game tick for every long-running process: its waits, then a
+    // slice of Script::run with the run flag.
+    void runScriptProcess(ScriptProcess *process, bool runFlag);
+    // The dispatcher's own clock, 15 ms per unpaused combat tick.
+    void runTick() { dispatcherTime += 15; }
+    int getDispatcherTime() const { return dispatcherTime; }
+
+    // [SECTION] Loading, globals and single commands (GameScripting_services.cpp)
+    void loadScripts(const char *fileName, const char *relativeTo);
+    // Replaces a script already loaded under the name.
+    void loadMemoryScripts(const char *name, const char *text, int length);
+    // Console completion within the process's script; the text of matches.
+    std::string completeCommandName(ScriptProcess *process, int *count, const char *text, int *length);
+
+    // "name[3]" reads element 3 of a global array; 0 (logged) when missing.
+    int getGlobalIntVariableValue(const char *name);
+    void setGlobalIntVariableValue(const char *name, int value);
+    // Nothing changes when the global exists.
+    void newGlobalIntVariable(const char *name, int value);
+
+    // The command by its exact name, the parameter read by its type.
+    bool runSingleSimpleStringCommand(const char *name, const char *parameter, int *value, int *secondary);
+    void runSingleCommand(int command, int intData, const char *stringData, int *value, int *secondary);
+    void runSingleCommandWithData(int command, int intData, const char *stringData, int *value, int *secondary,
+                                  GameScriptData *gsd);
+
+    // The script runner: the sub with no unit at (0, 0, 0); true when it
+    // leaves a non-zero value.
+    bool runScript(const char *scriptName, const char *subName) override;
+    IScriptRunner *getScriptRunner() override;
+
+    // [SECTION] State the item and hit commands share with the entries.
+    bool deleteItemAfterScript = false;
+    bool disableItemAfterScript = false;
+    int disableItemTime = 0;
+
+    Game *getGame() const { return game; }
+
+  private:
+    class RunnerAdapter;
+    enum class RunEntry;
+    // Runs the process pass after pass, then frees it; the value register
+    // when value is given.
+    void runToCompletion(ScriptProcess *process, RunEntry entry, const char *scriptName, const char *subName,
+                         int *value);
+    ScriptProcess *startProcess(const char *caller, Unit *unit, const char *scriptName, const char *subName,
+                                const std::vector<int> *callParameters);
+    ScriptProcess *getSingleCommandProcess();
+
+    Game *game;
+    std::unique_ptr<RunnerAdapter> scriptRunnerAdapter;
+    ScriptProcess *singleCommandProcess = nullptr;
+    int dispatcherTime = 0;
+};
+
+} // namespace game
