@@ -50,9 +50,13 @@ enum DispatchCode : unsigned char
     GameCommandCode = ScriptKeyword::Count,
     IfThenCode,   // if, then
     ThenCode,     // then going on directly into the else or endif it skips to
+    ThenElseCode, // such a then right before its else (an if-not)
     ElseCode,     // else going on directly into the endif it skips to
     NoOpGotoCode, // a command without effect, then goto: loop ends and breaks
     DirectCode,   // a game command with a direct form, called from the loop
+    DirectIfThenCode, // such a command, then if and then: a comparison tested
+    GetDirectCode,    // getVariable, then a direct command
+    GetDirectIfThenCode, // getVariable, then a direct command with if and then
     DispatchCodeCount
 };
 
@@ -225,6 +229,16 @@ struct ScriptInterpreter
                            const char *prefix, int *index);
     static bool setArrayVariableValues(Script &s, ScriptProcess *process, int e);
 
+    // The word of a local variable command when its slot is there, else null.
+    [[gnu::always_inline]] static intptr_t *localWord(ScriptProcess *process, int reference)
+    {
+        int k = reference & ~scriptLocalVariableBit;
+        int slot = process->localVarCount - k;
+        if ((reference & scriptLocalVariableBit) && k > 0 && slot >= 0) [[likely]]
+            return process->localVarStack.data() + slot;
+        return nullptr;
+    }
+
     // The variable of a variable command: local and shared slots inline,
     // globals through their cached reference.
     [[gnu::always_inline]] static IntSlot resolveVariable(Script &s, ScriptProcess *process, int e, int id)
@@ -294,7 +308,7 @@ void ScriptInterpreter::run(Script &s, ScriptProcess *process, bool allowPause)
         VARN_SCRIPT_KEYWORDS(VARN_KEYWORD_LABEL)
 #undef VARN_KEYWORD_LABEL
             && op_GameCommand,
-        &&fused_IfThen, &&fused_Then, &&fused_Else, &&fused_NoOpGoto, &&op_Direct};
+        &&fused_IfThen, &&fused_Then, &&fused_Then, &&fused_Else, &&fused_NoOpGoto, &&op_Direct, &&fused_DirectIfThen, &&fused_GetDirect, &&fused_GetDirectIfThen};
     static_assert(sizeof(jumpTable) / sizeof(jumpTable[0]) == DispatchCodeCount);
 
     // ip follows e, so that every report marks the command being executed.
@@ -491,6 +505,16 @@ fused_Then:
 thenAtDepthOne:
     if (L != 0)
     {
+        // "then" right before its "else" (an if-not): on over the else branch
+        // when its skip is cached, as the else would do itself.
+        if (codes[e] == ThenElseCode && data[e + 1] != 0 && budget >= 1)
+        {
+            ++e;
+            --budget;
+            process->ifTaken = false;
+            e = data[e];
+            goto skipLanded;
+        }
         process->ifTaken = true;
         VM_NEXT();
     }
@@ -646,10 +670,20 @@ op_PopCallStackMarker:
     VM_NEXT();
 
 op_SetVariable:
+    if (intptr_t *word = localWord(process, data[e]))
+    {
+        *word = static_cast<int>(L.toWord());
+        VM_NEXT();
+    }
     if (IntSlot v = resolveVariable(s, process, e, SetVariable))
         v.set(static_cast<int>(L.toWord()));
     VM_NEXT();
 op_GetVariable:
+    if (intptr_t *word = localWord(process, data[e]))
+    {
+        L = static_cast<int>(*word);
+        VM_NEXT();
+    }
     if (IntSlot v = resolveVariable(s, process, e, GetVariable))
         L = v.get();
     VM_NEXT();
@@ -662,6 +696,11 @@ op_DecreaseVariableFromValue:
         L -= v.get();
     VM_NEXT();
 op_AddValueToVariable:
+    if (intptr_t *word = localWord(process, data[e]))
+    {
+        *word = static_cast<int>(*word) + L;
+        VM_NEXT();
+    }
     if (IntSlot v = resolveVariable(s, process, e, AddValueToVariable))
         v.set(v.get() + L);
     VM_NEXT();
@@ -714,6 +753,34 @@ op_Direct:
     direct[e](process, data[e], &L);
     VM_NEXT();
 
+    // getVariable, then the direct command that follows it in the script.
+#define VM_GET_VARIABLE_THEN(label)                                                                          \
+    do                                                                                                       \
+    {                                                                                                        \
+        if (budget < 1)                                                                                      \
+            goto op_GetVariable;                                                                             \
+        if (intptr_t *word = localWord(process, data[e]))                                                    \
+            L = static_cast<int>(*word);                                                                     \
+        else if (IntSlot v = resolveVariable(s, process, e, GetVariable))                                    \
+            L = v.get();                                                                                     \
+        VM_STEP_INTO(label);                                                                                 \
+    } while (0)
+fused_GetDirect:
+    VM_GET_VARIABLE_THEN(op_Direct);
+fused_GetDirectIfThen:
+    VM_GET_VARIABLE_THEN(fused_DirectIfThen);
+#undef VM_GET_VARIABLE_THEN
+
+fused_DirectIfThen:
+    // The if and then follow within the script, so only the step limit can
+    // come between.
+    direct[e](process, data[e], &L);
+    ++e;
+    if (__builtin_expect(--budget < 0, 0))
+        goto stepLimit;
+    process->ip = e;
+    goto fused_IfThen;
+
 pastEnd:
     Logger::getInstance()->error("Script::run - Instruction pointer past end of script.");
     process->finished = true;
@@ -759,7 +826,7 @@ void ScriptInterpreter::buildDispatchCodes(Script &s)
             if (id == If && following == Then)
                 code = IfThenCode;
             else if (id == Then)
-                code = ThenCode;
+                code = following == Else ? ThenElseCode : ThenCode;
             else if (id == Else)
                 code = ElseCode;
             else if (hasNoEffect(id) && following == Goto)
@@ -768,12 +835,24 @@ void ScriptInterpreter::buildDispatchCodes(Script &s)
             {
                 if (ScriptDirectCommand command = s.externals->directCommand(id - scriptExternalIdOffset))
                 {
-                    code = DirectCode;
+                    code = (following == If && p + 2 < n && s.commandIds[p + 2] == Then) ? DirectIfThenCode
+                                                                                          : DirectCode;
                     s.directCommands[static_cast<size_t>(p)] = command;
                 }
             }
         }
         s.dispatchCodes[static_cast<size_t>(p)] = code;
+    }
+    // A getVariable before a direct command goes on into it without a dispatch.
+    if (fuse)
+    {
+        for (int p = 0; p + 1 < n; ++p)
+        {
+            unsigned char following = s.dispatchCodes[static_cast<size_t>(p) + 1];
+            if (s.commandIds[p] == GetVariable && (following == DirectCode || following == DirectIfThenCode))
+                s.dispatchCodes[static_cast<size_t>(p)] =
+                    following == DirectCode ? GetDirectCode : GetDirectIfThenCode;
+        }
     }
     s.dispatchCodesSize = n;
     s.dispatchCodesFused = fuse;
@@ -1140,7 +1219,8 @@ VariableReference *ScriptInterpreter::buildReference(Script &s, ScriptProcess *p
 bool ScriptInterpreter::indexValue(Script &s, ScriptProcess *process, const VariableReference &reference,
                                    const char *prefix, int *index)
 {
-    std::string p(prefix);
+    // The report texts are built only on failure: this runs on every
+    // indexed access.
     if (reference.constantIndex != scriptNoConstantIndex)
     {
         *index = reference.constantIndex;
@@ -1158,7 +1238,7 @@ bool ScriptInterpreter::indexValue(Script &s, ScriptProcess *process, const Vari
         if (k <= 0 || slot < 0)
         {
             fail(process,
-                 (p + ", internal error (reference to invalid local array index variable).").c_str());
+                 (std::string(prefix) + ", internal error (reference to invalid local array index variable).").c_str());
             return false;
         }
         *index = static_cast<int>(process->localVarStack[slot]);
@@ -1177,12 +1257,12 @@ bool ScriptInterpreter::indexValue(Script &s, ScriptProcess *process, const Vari
     ScriptVariable *indexVariable = Script::findGlobalVariable(reference.indexNameHash);
     if (!indexVariable)
     {
-        fail(process, (p + ", array index variable not found.").c_str());
+        fail(process, (std::string(prefix) + ", array index variable not found.").c_str());
         return false;
     }
     if (indexVariable->type != ScriptVariableType::Int)
     {
-        fail(process, (p + ", array index variable is not integer type.").c_str());
+        fail(process, (std::string(prefix) + ", array index variable is not integer type.").c_str());
         return false;
     }
     *index = indexVariable->intValue;

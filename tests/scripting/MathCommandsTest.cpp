@@ -6,6 +6,8 @@
 
 #include <climits>
 
+using game::GameScripting;
+
 namespace
 {
 struct MathCase
@@ -114,4 +116,33 @@ TEST_F(BridgeTest, DirectValueCommandsInALoop)
         EXPECT_EQ(r.value, expected);
     }
     EXPECT_EQ(log.problems(), std::vector<std::string>());
+}
+
+// A slice cut by the step limit stops at the same command with the same
+// registers whether or not the fused codes and direct calls run, wherever
+// in a fused sequence the limit falls.
+TEST_F(BridgeTest, StepLimitFallsAlikeWithAndWithoutFastPath)
+{
+    load("sub main\nlocal int,i\nloop\ngetVariable i\naddValue 1\nsetVariable i\ngetVariable i\n"
+         "valueLessThan 2000000\nif\nthen\nelse\nbreakLoop\nendif\nmoduloValue 7\nif\nthen\nsetValue 1\n"
+         "endif\nendLoop\nendSub\n");
+    for (int slices = 1; slices <= 7; ++slices)
+    {
+        int ip[2] = {};
+        int value[2] = {};
+        for (int fused = 0; fused < 2; ++fused)
+        {
+            Script::setFusion(fused == 1);
+            ScriptProcess *process = scripting->startNonUnitScript("t", "main");
+            ASSERT_NE(process, nullptr);
+            for (int slice = 0; slice < slices; ++slice)
+                process->getScript()->run(process, true);
+            ip[fused] = process->getIp();
+            value[fused] = process->getLastValue()->getStoredValue();
+            EXPECT_FALSE(process->isFinished());
+            GameScripting::deleteProcess(process);
+        }
+        EXPECT_EQ(ip[1], ip[0]) << slices << " slices";
+        EXPECT_EQ(value[1], value[0]) << slices << " slices";
+    }
 }
