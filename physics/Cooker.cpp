@@ -1,0 +1,381 @@
+// Cooking of models, heightmaps and cylinders; the cooked file streams;
+// the mesh holders and PhysicsLib's loading of cooked files.
+#include "physics/Cooker.h"
+
+#include "physics/PhysicsLib.h"
+#include "physics/PhysicsLibInternal.h"
+
+#include "core/FilePackageManager.h"
+#include "core/Logger.h"
+#include "platform/physics/CookedMesh.h"
+#include "platform/physics/PhysicsSdk.h"
+
+#include <cmath>
+#include <cstring>
+
+namespace physics
+{
+
+using norquell::filesystem::FilePackageManager;
+using norquell::filesystem::InputStream;
+using norquell::filesystem::OutputStream;
+
+// [SECTION] Streams
+
+// Writes the cooked bytes little-endian into a new plain file, which
+// appears whole when the stream goes.
+class CookedFileWriteStream final : public psdk::Stream
+{
+  public:
+    explicit CookedFileWriteStream(const std::string &fileName)
+        : stream(norquell::filesystem::createOutputFileStream(fileName))
+    {
+    }
+    void storeByte(uint8_t value) override { stream.writeUnsignedChar(value); }
+    void storeDword(uint32_t value) override { stream.writeInt(int(value)); }
+    void storeFloat(float value) override { stream.writeFloat(value); }
+    bool readByte(uint8_t &) override { return false; }
+    bool readDword(uint32_t &) override { return false; }
+    bool readFloat(float &) override { return false; }
+    int64_t remaining() const override { return 0; }
+
+  private:
+    OutputStream stream;
+};
+
+// Reads a cooked file through the packages.
+class CookedFileReadStream final : public psdk::Stream
+{
+  public:
+    explicit CookedFileReadStream(const std::string &fileName)
+        : stream(FilePackageManager::getInstance().getFile(fileName)), left(stream.getSize())
+    {
+    }
+    int getSize() const { return stream.getSize(); }
+    void storeByte(uint8_t) override {}
+    void storeDword(uint32_t) override {}
+    void storeFloat(float) override {}
+    bool readByte(uint8_t &value) override
+    {
+        if (left < 1)
+            return false;
+        --left;
+        stream.readUnsignedChar(value);
+        return true;
+    }
+    bool readDword(uint32_t &value) override
+    {
+        if (left < 4)
+            return false;
+        left -= 4;
+        int v = 0;
+        stream.readInt(v);
+        value = uint32_t(v);
+        return true;
+    }
+    bool readFloat(float &value) override
+    {
+        if (left < 4)
+            return false;
+        left -= 4;
+        stream.readFloat(value);
+        return true;
+    }
+    int64_t remaining() const override { return left; }
+
+  private:
+    InputStream stream;
+    int64_t left;
+};
+
+// [SECTION] Cooker
+
+class CookerImpl
+{
+  public:
+    bool initialised = false;
+    psdk::Cooking *cooking = nullptr;
+
+    bool init(const char *method, const char *fileName)
+    {
+        if (initialised)
+            return true;
+        cooking = psdk::getCookingLib();
+        if (cooking == nullptr)
+        {
+            Logger::getInstance()->error(std::string("Cooker::") + method + " - cooking init failed.");
+            Logger::getInstance()->debug(fileName);
+            return false;
+        }
+        initialised = true;
+        cooking->initCooking(getPhysicsOutputStream());
+        return true;
+    }
+};
+
+Cooker::Cooker() : impl(std::make_unique<CookerImpl>()) {}
+
+Cooker::~Cooker()
+{
+    if (impl->initialised)
+        impl->cooking->closeCooking();
+}
+
+bool Cooker::cookMesh(const char *fileName, const ICookableModel &model)
+{
+    if (!impl->init("cookMesh", fileName))
+        return false;
+    psdk::MeshData mesh;
+    for (int object = 0; object < model.getObjectCount(); ++object)
+    {
+        const std::string name = model.getObjectName(object);
+        if (name.find("NoPhysics") != std::string::npos)
+            continue;
+        const bool doubleSided = name.find("FireThrough") != std::string::npos;
+        if (!doubleSided && model.isObjectExcluded(object))
+            continue;
+        if (!model.hasMesh(object))
+            continue;
+        const uint32_t base = uint32_t(mesh.points.size());
+        const std::span<const Vector3> vertices = model.getVertexPositions(object);
+        mesh.points.insert(mesh.points.end(), vertices.begin(), vertices.end());
+        const std::span<const uint32_t> indices = model.getFaceIndices(object);
+        // The override may not claim more faces than the object has.
+        size_t faces = indices.size() / 3;
+        const int override = model.getFaceCountOverride(object);
+        if (override != -1 && override >= 0 && size_t(override) < faces)
+            faces = size_t(override);
+        for (size_t f = 0; f < faces; ++f)
+        {
+            const uint32_t a = indices[3 * f], b = indices[3 * f + 1], c = indices[3 * f + 2];
+            if (a >= vertices.size() || b >= vertices.size() || c >= vertices.size())
+                continue; // a face past the object's vertices
+            mesh.triangles.insert(mesh.triangles.end(), {a + base, b + base, c + base});
+            if (doubleSided)
+                mesh.triangles.insert(mesh.triangles.end(), {a + base, c + base, b + base});
+        }
+    }
+    if (mesh.points.empty() || mesh.triangles.empty())
+    {
+        Logger::getInstance()->error("Cooker::cookMesh - cannot cook model without collision mesh.");
+        Logger::getInstance()->error(fileName);
+        return false;
+    }
+    CookedFileWriteStream stream(fileName);
+    return impl->cooking->cookTriangleMesh(mesh, psdk::CookHardwareMesh, stream);
+}
+
+std::vector<uint32_t> Cooker::triangulateHeightmap(const uint16_t *heights, const uint8_t *mask, int width,
+                                                   int height)
+{
+    std::vector<uint32_t> triangles;
+    if (width < 2 || height < 2 || heights == nullptr)
+        return triangles;
+    auto at = [&](int i, int r) { return heights[size_t(i) + size_t(width) * size_t(r)]; };
+    auto masked = [&](int i, int r)
+    { return mask != nullptr && mask[size_t(i) + size_t(width) * size_t(r)] != 0; };
+    auto edge = [&](int i, int r)
+    {
+        const uint16_t h = at(i, r);
+        for (int dr = -1; dr <= 1; ++dr)
+            for (int di = -1; di <= 1; ++di)
+            {
+                const int x = i + di, y = r + dr;
+                if (x >= 0 && x < width && y >= 0 && y < height && at(x, y) != h)
+                    return true;
+            }
+        return false;
+    };
+    // The far end of a flat run on row r from column v with height c.
+    auto runEnd = [&](int v, int r, uint16_t c)
+    {
+        int f = v + 1;
+        while (f < width - 1)
+        {
+            if (at(f, r) != c)
+            {
+                if (f > v + 1)
+                    --f;
+                break;
+            }
+            if (masked(f, r))
+                break;
+            ++f;
+        }
+        return f;
+    };
+    struct Point
+    {
+        int x;
+        uint32_t index;
+    };
+    std::vector<Point> upper, lower;
+    for (int r = 0; r + 1 < height; ++r)
+    {
+        int v = 0;
+        while (v < width - 1)
+        {
+            upper.assign(1, {v, uint32_t(v + width * r)});
+            lower.assign(1, {v, uint32_t(v + width * (r + 1))});
+            int t = v + 1;
+            if (!masked(v, r) && !masked(v, r + 1))
+            {
+                const int f = runEnd(v, r, at(v, r));
+                const int e = runEnd(v, r + 1, at(v, r + 1));
+                t = std::min(f, e);
+            }
+            for (int i = v + 1; i < t; ++i)
+            {
+                if (edge(i, r))
+                    upper.push_back({i, uint32_t(i + width * r)});
+                if (edge(i, r + 1))
+                    lower.push_back({i, uint32_t(i + width * (r + 1))});
+            }
+            upper.push_back({t, uint32_t(t + width * r)});
+            lower.push_back({t, uint32_t(t + width * (r + 1))});
+            size_t u = 0, l = 0;
+            auto isMasked = [&](uint32_t index) { return mask != nullptr && mask[index] != 0; };
+            while (upper.size() - u >= 2 || lower.size() - l >= 2)
+            {
+                const float dLower = lower.size() - l >= 2 ? float(lower[l + 1].x - upper[u].x) : 1000000.0f;
+                const float dUpper = upper.size() - u >= 2 ? float(upper[u + 1].x - lower[l].x) : 1000000.0f;
+                uint32_t tri[3];
+                if (dLower > dUpper)
+                {
+                    tri[0] = upper[u].index, tri[1] = lower[l].index, tri[2] = upper[u + 1].index;
+                    ++u;
+                }
+                else
+                {
+                    tri[0] = upper[u].index, tri[1] = lower[l].index, tri[2] = lower[l + 1].index;
+                    ++l;
+                }
+                if (!(isMasked(tri[0]) && isMasked(tri[1]) && isMasked(tri[2])))
+                    triangles.insert(triangles.end(), std::begin(tri), std::end(tri));
+            }
+            v = t;
+        }
+    }
+    return triangles;
+}
+
+bool Cooker::cookHeightmap(const uint16_t *heights, const uint8_t *mask, int width, int height,
+                           const Vector3 &worldSize, const char *fileName)
+{
+    if (!impl->init("cookHeightmap", fileName))
+        return false;
+    if (width < 2 || height < 2 || heights == nullptr)
+    {
+        Logger::getInstance()->error("Cooker::cookHeightmap - heightmap smaller than 2 x 2.");
+        Logger::getInstance()->debug(fileName);
+        return true; // the missing file is found when it is loaded
+    }
+    const float sx = worldSize.x / float(width), sy = worldSize.y / 65535.0f,
+                sz = worldSize.z / float(height);
+    psdk::MeshData mesh;
+    mesh.points.reserve(size_t(width) * size_t(height));
+    for (int r = 0; r < height; ++r)
+        for (int i = 0; i < width; ++i)
+            mesh.points.push_back(Vector3(float(i) * sx - worldSize.x / 2,
+                                          float(heights[size_t(i) + size_t(width) * size_t(r)]) * sy,
+                                          float(r) * sz - worldSize.z / 2));
+    mesh.triangles = triangulateHeightmap(heights, mask, width, height);
+    CookedFileWriteStream stream(fileName);
+    impl->cooking->cookTriangleMesh(mesh, psdk::CookHardwareMesh, stream);
+    return true;
+}
+
+bool Cooker::cookCylinder(const char *fileName, float length, float radius, float start, int axis)
+{
+    if (!impl->init("cookCylinder", fileName))
+        return false;
+    psdk::MeshData points;
+    points.points.resize(18);
+    for (int k = 0; k < 9; ++k)
+    {
+        const float a = float(k) * 6.28f / 9.0f;
+        const float c = radius * std::cos(a), s = radius * std::sin(a);
+        if (axis == 0)
+            points.points[k] = Vector3(start, c, s), points.points[k + 9] = Vector3(start + length, c, s);
+        else if (axis == 1)
+            points.points[k] = Vector3(c, start, s), points.points[k + 9] = Vector3(c, start + length, s);
+        else
+            points.points[k] = Vector3(c, s, start), points.points[k + 9] = Vector3(c, s, start + length);
+    }
+    CookedFileWriteStream stream(fileName);
+    impl->cooking->cookConvexMesh(points, psdk::CookComputeConvex, stream);
+    return true;
+}
+
+bool Cooker::isCookedFileCurrent(const std::string &fileName)
+{
+    CookedFileReadStream stream(fileName);
+    uint32_t magic = 0, version = 0;
+    return stream.readDword(magic) && stream.readDword(version) && magic == psdk::cookedMagic &&
+           version == psdk::cookedVersion;
+}
+
+// [SECTION] Holders and loading
+
+ConvexMeshHolder::ConvexMeshHolder(psdk::Sdk *sdk, std::shared_ptr<psdk::ConvexMesh> mesh)
+    : sdk(sdk), mesh(std::move(mesh))
+{
+}
+ConvexMeshHolder::~ConvexMeshHolder() = default;
+
+StaticMeshHolder::StaticMeshHolder(psdk::Sdk *sdk, std::shared_ptr<psdk::TriangleMesh> mesh)
+    : sdk(sdk), mesh(std::move(mesh))
+{
+}
+StaticMeshHolder::~StaticMeshHolder() = default;
+
+namespace
+{
+
+// A foreign or damaged file is one log line; the caller cooks it again.
+void reportRefused(psdk::Stream &, const std::string &fileName)
+{
+    if (!Cooker::isCookedFileCurrent(fileName))
+        Logger::getInstance()->warning("PhysicsLib - Cooked file of another format or version refused: " +
+                                       fileName);
+    else
+        Logger::getInstance()->warning("PhysicsLib - Damaged cooked file refused: " + fileName);
+}
+
+} // namespace
+
+std::shared_ptr<ConvexMeshHolder> PhysicsLib::loadConvexMesh(const std::string &fileName)
+{
+    if (getSdk() == nullptr)
+        return nullptr;
+    Logger::getInstance()->debug("Loading convex cook file: " + fileName);
+    CookedFileReadStream stream(fileName);
+    std::shared_ptr<psdk::ConvexMesh> mesh;
+    if (stream.getSize() > 0)
+    {
+        mesh = getSdk()->createConvexMesh(stream);
+        if (mesh == nullptr)
+            reportRefused(stream, fileName);
+    }
+    Logger::getInstance()->debug("Done");
+    return std::make_shared<ConvexMeshHolder>(getSdk(), mesh);
+}
+
+std::shared_ptr<StaticMeshHolder> PhysicsLib::loadStaticMesh(const std::string &fileName)
+{
+    if (getSdk() == nullptr)
+        return nullptr;
+    Logger::getInstance()->debug("Loading static cook file: " + fileName);
+    CookedFileReadStream stream(fileName);
+    std::shared_ptr<psdk::TriangleMesh> mesh;
+    if (stream.getSize() > 0)
+    {
+        mesh = getSdk()->createTriangleMesh(stream);
+        if (mesh == nullptr)
+            reportRefused(stream, fileName);
+    }
+    Logger::getInstance()->debug("Done");
+    return std::make_shared<StaticMeshHolder>(getSdk(), mesh);
+}
+
+} // namespace physics

@@ -1,0 +1,216 @@
+// Cooking: heightmap strips, models and cylinders, and cooked files read back.
+#include "PhysicsTestSupport.h"
+
+#include "physics/ActorBase.h"
+#include "physics/Cooker.h"
+
+#include "core/FilePackageManager.h"
+#include "core/StandardPackage.h"
+#include "platform/physics/CookedMesh.h"
+#include "tests/core/TestHelpers.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+using physics::Cooker;
+
+namespace
+{
+
+struct Object
+{
+    std::string name;
+    bool excluded = false;
+    std::vector<Vector3> vertices;
+    std::vector<uint32_t> faces;
+    int faceOverride = -1;
+};
+
+struct FakeModel final : physics::ICookableModel
+{
+    std::vector<Object> objects;
+    int getObjectCount() const override { return int(objects.size()); }
+    std::string getObjectName(int i) const override { return objects[size_t(i)].name; }
+    bool isObjectExcluded(int i) const override { return objects[size_t(i)].excluded; }
+    bool hasMesh(int i) const override { return !objects[size_t(i)].vertices.empty(); }
+    std::span<const Vector3> getVertexPositions(int i) const override { return objects[size_t(i)].vertices; }
+    std::span<const uint32_t> getFaceIndices(int i) const override { return objects[size_t(i)].faces; }
+    int getFaceCountOverride(int i) const override { return objects[size_t(i)].faceOverride; }
+};
+
+Object triangle(const std::string &name)
+{
+    return {name, false, {Vector3(0, 0, 0), Vector3(1, 0, 0), Vector3(0, 0, 1)}, {0, 1, 2}, -1};
+}
+
+// Cooked files are read through the packages, from the working directory.
+class CookerTest : public ::testing::Test
+{
+  protected:
+    static void SetUpTestSuite()
+    {
+        norquell::filesystem::FilePackageManager::getInstance().addPackage(
+            std::make_shared<norquell::filesystem::StandardPackage>(), 999);
+    }
+    LoggedWorkingDir dir;
+    LogCapture logs;
+
+    psdk::MeshData readBack(const std::string &file)
+    {
+        RecordingLib rec;
+        auto holder = rec.lib->loadStaticMesh(file);
+        return holder->getMesh() != nullptr ? holder->getMesh()->getData() : psdk::MeshData();
+    }
+};
+
+} // namespace
+
+TEST_F(CookerTest, HeightmapStrips)
+{
+    struct Case
+    {
+        const char *name;
+        int width, height;
+        std::vector<uint16_t> heights;
+        std::vector<uint8_t> mask;
+        std::vector<uint32_t> triangles;
+    } cases[] = {
+        {"flat 2x2", 2, 2, {5, 5, 5, 5}, {}, {0, 2, 3, 0, 3, 1}},
+        // One run from column 0 to 4: upper (0,0),(4,0), lower (0,1),(4,1).
+        {"flat 5x2", 5, 2, {0, 0, 0, 0, 0, 0, 0, 0, 0, 0}, {}, {0, 5, 9, 0, 9, 4}},
+        // A masked cell stops the run there; the cell's own triangles that
+        // touch only masked corners are left out.
+        {"masked", 4, 2, {0, 0, 0, 0, 0, 0, 0, 0}, {0, 0, 1, 1, 0, 0, 1, 1}, {0, 4, 6, 0, 6, 2}},
+        // A step in height keeps the edge points of the run.
+        {"step", 4, 2, {0, 0, 0, 9, 0, 0, 0, 9}, {}, {0, 4, 6, 0, 6, 2, 2, 6, 7, 2, 7, 3}},
+    };
+    for (const Case &c : cases)
+    {
+        EXPECT_EQ(Cooker::triangulateHeightmap(c.heights.data(), c.mask.empty() ? nullptr : c.mask.data(),
+                                               c.width, c.height),
+                  c.triangles)
+            << c.name;
+    }
+}
+
+TEST_F(CookerTest, AHeightmapRoundTripsThroughItsFile)
+{
+    const uint16_t heights[9] = {0, 0, 0, 0, 65535, 0, 0, 0, 0};
+    Cooker cooker;
+    ASSERT_TRUE(cooker.cookHeightmap(heights, nullptr, 3, 3, Vector3(30, 10, 60), "terrain.cook"));
+    EXPECT_TRUE(Cooker::isCookedFileCurrent("terrain.cook"));
+    const psdk::MeshData mesh = readBack("terrain.cook");
+    ASSERT_EQ(mesh.points.size(), 9u);
+    EXPECT_FLOAT_EQ(mesh.points[4].x, 10 - 15);
+    EXPECT_FLOAT_EQ(mesh.points[4].y, 10);
+    EXPECT_FLOAT_EQ(mesh.points[4].z, 20 - 30);
+    EXPECT_EQ(mesh.triangles, Cooker::triangulateHeightmap(heights, nullptr, 3, 3));
+    EXPECT_TRUE(logs.contains("Loading static cook file: terrain.cook", 4));
+    EXPECT_TRUE(logs.contains("Done", 4));
+}
+
+TEST_F(CookerTest, ModelObjectsByName)
+{
+    FakeModel model;
+    model.objects = {triangle("Wall"), triangle("Glass_FireThrough"), triangle("Hidden_NoPhysics"),
+                     triangle("Skipped")};
+    model.objects[3].excluded = true;
+    model.objects[0].faces = {0, 1, 2, 2, 1, 0};
+    model.objects[0].faceOverride = 1;
+    Cooker cooker;
+    ASSERT_TRUE(cooker.cookMesh("model.cook", model));
+    const psdk::MeshData mesh = readBack("model.cook");
+    EXPECT_EQ(mesh.points.size(), 6u);
+    EXPECT_EQ(mesh.triangles, (std::vector<uint32_t>{0, 1, 2, 3, 4, 5, 3, 5, 4}));
+
+    FakeModel none;
+    none.objects = {triangle("Box_NoPhysics")};
+    EXPECT_FALSE(cooker.cookMesh("none.cook", none));
+    EXPECT_TRUE(logs.contains("Cooker::cookMesh - cannot cook model without collision mesh.", 1));
+    EXPECT_TRUE(logs.contains("none.cook", 1));
+}
+
+TEST_F(CookerTest, CylinderPoints)
+{
+    Cooker cooker;
+    ASSERT_TRUE(cooker.cookCylinder("cylinder.cook", 2, 0.5f, 0, 1));
+    RecordingLib rec;
+    auto holder = rec.lib->loadConvexMesh("cylinder.cook");
+    ASSERT_NE(holder->getMesh(), nullptr);
+    const auto &points = holder->getMesh()->getData().points;
+    ASSERT_EQ(points.size(), 18u);
+    for (int k = 0; k < 9; ++k)
+    {
+        const float a = float(k) * 6.28f / 9.0f;
+        EXPECT_FLOAT_EQ(points[size_t(k)].x, 0.5f * std::cos(a));
+        EXPECT_FLOAT_EQ(points[size_t(k)].y, 0);
+        EXPECT_FLOAT_EQ(points[size_t(k)].z, 0.5f * std::sin(a));
+        EXPECT_FLOAT_EQ(points[size_t(k) + 9].y, 2);
+    }
+}
+
+TEST_F(CookerTest, ForeignEmptyAndLyingFilesGiveNoMesh)
+{
+    Cooker cooker;
+    const uint16_t flat[4] = {1, 1, 1, 1};
+    ASSERT_TRUE(cooker.cookHeightmap(flat, nullptr, 2, 2, Vector3(1, 1, 1), "good.cook"));
+    std::string good = readWholeFile(dir.dir().file("good.cook"));
+
+    std::string foreign = good;
+    foreign[0] = 'N';
+    writeWholeFile(dir.dir().file("foreign.cook"), foreign);
+    std::string newer = good;
+    newer[4] = 2;
+    writeWholeFile(dir.dir().file("newer.cook"), newer);
+    std::string lying = good;
+    lying[16] = char(0xff), lying[17] = char(0xff), lying[18] = char(0xff), lying[19] = char(0x7f);
+    writeWholeFile(dir.dir().file("lying.cook"), lying);
+    std::string badIndex = good;
+    badIndex[badIndex.size() - 4] = 9;
+    writeWholeFile(dir.dir().file("index.cook"), badIndex);
+    writeWholeFile(dir.dir().file("empty.cook"), "");
+
+    EXPECT_FALSE(readBack("good.cook").points.empty());
+    for (const char *file : {"foreign.cook", "newer.cook"})
+    {
+        EXPECT_TRUE(readBack(file).points.empty()) << file;
+        EXPECT_FALSE(Cooker::isCookedFileCurrent(file)) << file;
+    }
+    EXPECT_EQ(logs.count("Cooked file of another format or version refused", 2), 2);
+    for (const char *file : {"lying.cook", "index.cook", "missing.cook"})
+        EXPECT_TRUE(readBack(file).points.empty()) << file;
+    EXPECT_EQ(logs.count("Damaged cooked file refused", 2), 2);
+
+    logs.clear();
+    EXPECT_TRUE(readBack("empty.cook").points.empty());
+    EXPECT_TRUE(logs.contains("Loading static cook file: empty.cook"));
+    EXPECT_TRUE(logs.contains("Done"));
+}
+
+TEST_F(CookerTest, BoxesComeToRestOnACookedHeightmap)
+{
+    std::vector<uint16_t> heights(16 * 16, 0);
+    Cooker cooker;
+    ASSERT_TRUE(cooker.cookHeightmap(heights.data(), nullptr, 16, 16, Vector3(32, 10, 32), "flat.cook"));
+    auto lib = makeBulletLib();
+    auto mesh = lib->loadStaticMesh("flat.cook");
+    ASSERT_NE(mesh->getMesh(), nullptr);
+    auto ground = lib->createStaticMeshActor(mesh, Vector3(0, 0, 0), Quaternion());
+    ASSERT_NE(ground, nullptr);
+    auto box = lib->createBoxActor(Vector3(0.5f, 0.5f, 0.5f), Vector3(1, 3, 1), Vector3());
+    ASSERT_NE(box, nullptr);
+    physics::PhysicsLib::setCollisionGroupFlag(0, 0, true);
+    runSteps(*lib, 240);
+    // The collision table was read at construction: group 0 does not collide
+    // with itself, so the box falls through.
+    EXPECT_LT(box->getPosition().y, -10);
+
+    auto colliding = makeBulletLib();
+    auto mesh2 = colliding->loadStaticMesh("flat.cook");
+    auto ground2 = colliding->createStaticMeshActor(mesh2, Vector3(0, 0, 0), Quaternion());
+    auto box2 = colliding->createBoxActor(Vector3(0.5f, 0.5f, 0.5f), Vector3(1, 3, 1), Vector3());
+    runSteps(*colliding, 240);
+    EXPECT_NEAR(box2->getPosition().y, 0, 0.1f);
+    physics::PhysicsLib::clearGroupTables();
+}
