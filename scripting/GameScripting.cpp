@@ -150,7 +150,7 @@ void registerCommands()
 }
 } // namespace
 
-class GameScripting::RunnerAdapter : public IScriptRunner
+class GameScripting::RunnerAdapter : public physics::IScriptRunner
 {
   public:
     explicit RunnerAdapter(GameScripting *owner) : owner(owner) {}
@@ -212,7 +212,7 @@ int GameScripting::getCommandType(int id)
     return commandTypes[id];
 }
 
-IScriptRunner *GameScripting::getScriptRunner()
+physics::IScriptRunner *GameScripting::getScriptRunner()
 {
     return scriptRunnerAdapter.get();
 }

@@ -92,7 +92,7 @@ class GameScripting : public IScriptProcessor, public IScriptRunnerOwner
     // The script runner: the sub with no unit at (0, 0, 0); true when it
     // leaves a non-zero value.
     bool runScript(const char *scriptName, const char *subName) override;
-    IScriptRunner *getScriptRunner() override;
+    physics::IScriptRunner *getScriptRunner() override;
 
     // [SECTION] State the item and hit commands share with the entries.
     bool deleteItemAfterScript = false;

@@ -33,6 +33,9 @@ void GameScripting::loadScripts(const char *fileName, const char *relativeTo)
 {
     if (!fileName)
         return;
+    // A file named relative to itself is read where it is named.
+    if (relativeTo && std::strcmp(relativeTo, fileName) == 0)
+        relativeTo = nullptr;
     ScriptManager::getInstance()->loadScripts(fileName, relativeTo, false);
 }
 
