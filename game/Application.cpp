@@ -18,15 +18,18 @@
 #include "game/Shell.h"
 #include "game/ShellGui.h"
 #include "game/ShellOptions.h"
+#include "game/ShellSound.h"
 #include "game/Version.h"
 #include "game/WindowHook.h"
 #include "gui/Wexel.h"
+#include "items/PartType.h"
 #include "platform/engine/IVrell3D.h"
 #include "platform/input/InputDevices.h"
 #include "platform/win/Clock.h"
 #include "platform/win/Process.h"
 #include "platform/win/Window.h"
 #include "script/ScriptManager.h"
+#include "units/UnitType.h"
 
 #include <algorithm>
 #include <memory>
@@ -72,6 +75,7 @@ struct Session
     IVrell3D *engine = nullptr;
     ShellGui gui;
     std::unique_ptr<game::Game> game;
+    ShellSound sound;
 };
 
 // The input devices report into the game's log.
@@ -257,15 +261,20 @@ StartUp startUp(Session &session, const std::vector<std::string> &commandLine)
     logVersionBanner();
     // 17. Cursors.
     startCursors(session.gui.gui, options);
-    // 18. Sound.
+    // 18. Sound, when enabled: the library on the window, then the mixer.
+    session.sound = startSound(engine->getWindowHandle());
     // 19. Part types, the Game, the GameUI, unit types, the first camera,
     //     Game::newGame.
-    //     a. createPartTypes and PlayerWeaponry::initWeaponry: join with part types.
+    //     a. createPartTypes, then PlayerWeaponry::initWeaponry: joins with
+    //        the player weaponry.
+    game::createPartTypes();
     //     b. The Game.
     session.game = std::make_unique<game::Game>();
     //     c. The GameUI, given the driver and the console, handed to the game
     //        and to activeGameUI; "music_shuffle": join with the game interface.
-    //     d. The two unit actors and createUnitTypes: join with units.
+    //     d. The two unit actors (createUnitActors: joins with the unit
+    //        actors), then createUnitTypes.
+    game::createUnitTypes();
     //     e. Camera 0 in mode 3 with the camera time factor: joins with the
     //        game interface.
     //     f. Game::newGame, which opens the main menu.
@@ -414,7 +423,11 @@ void shutDown(Session &session)
     game::GameRandom::cleanTable();
     //    The interface fonts and images: join with the game interface.
     // 5. Unit types and actors, part types.
+    game::deleteUnitTypes();
+    //    deleteUnitActors: joins with the two unit actors.
+    game::deletePartTypes();
     // 6. Sound mixer and library, console window, Wexel and its driver.
+    stopSound(session.sound);
     stopGui(session.gui);
     // 7. Input devices; the engine instance.
     input_shutdown();

@@ -6,6 +6,7 @@
 #include "core/GameOptionManager.h"
 #include "core/Timer.h"
 #include "scripting/GameScripting.h"
+#include "units/UnitList.h"
 
 namespace game
 {
@@ -227,8 +228,8 @@ void Game::runScriptProcesses()
     // missions.
     if (gameScripting)
         gameScripting->runTick();
-    // UnitList::updateSpatialTree (joins with the unit list) and the two
-    // light effects (join with visual effects).
+    unitList->updateSpatialTree();
+    // The two light effects: join with visual effects.
 }
 
 void Game::runMissionEndCountdowns()
