@@ -175,8 +175,10 @@ GameScripting::GameScripting(Game *game) : game(game)
         if (getGameCommandArea(id) == GameCommandArea::Math)
             direct[static_cast<size_t>(id)] = MathScripting::getDirectCommand(id);
     manager->setDirectCommands(gameCommandSlotCount, direct.data());
-    // 4. The unit area tree over the map's world size in x and z: joins with
-    //    the game map and the area trigger tree.
+    // 4. The unit area tree over the map's world size in x and z: the size
+    //    joins with the game map. Until then the tree is one cell; areas
+    //    and their checks work the same, only without the spatial split.
+    unitAreas = std::make_unique<AreaTriggerTree>(0.0f, 0.0f);
     scriptRunnerAdapter = std::make_unique<RunnerAdapter>(this);
 }
 
@@ -188,7 +190,7 @@ GameScripting::~GameScripting()
         delete singleCommandProcess;
         singleCommandProcess = nullptr;
     }
-    // The unit area tree: joins with the area trigger tree.
+    unitAreas.reset();
     ScriptManager *manager = ScriptManager::getInstance();
     if (manager)
         manager->setProcessor(nullptr);

@@ -3,6 +3,7 @@
 // handler of its area, starts and runs the processes of game events, and is
 // the game's door to script loading, globals and single commands.
 #pragma once
+#include "core/AreaTriggerTree.h"
 #include "core/Vector.h"
 #include "game/UnifiedHandle.h"
 #include "script/IScriptProcessor.h"
@@ -18,11 +19,12 @@ class ScriptProcess;
 namespace game
 {
 
+class Bullet;
 class Game;
 class GameScriptData;
 class Unit;
 
-class GameScripting : public IScriptProcessor, public IScriptRunnerOwner
+class GameScripting : public IScriptProcessor, public IAreaTriggerListener, public IScriptRunnerOwner
 {
   public:
     // Registers the command table and this dispatcher with the script manager.
@@ -63,11 +65,41 @@ class GameScripting : public IScriptProcessor, public IScriptRunnerOwner
     int runTrackerScript(const char *scriptName, const char *subName, UnifiedHandle tracker,
                          const std::vector<int> *callParameters);
 
+    // [SECTION] Unit events (GameScripting_units.cpp): the unit's script at
+    // the sub; a unit without a script is left alone.
+    void runEventScript(Unit *unit, const char *subName);
+    // Also for the other units of its door group; true when a sub ran.
+    bool runExecuteScript(Unit *unit, Unit *executor);
+    void runHitScript(Unit *unit, Unit *shooter, const Bullet *bullet);
+    void runHitMissScript(Unit *unit, Unit *shooter);
+    void runPointedScript(Unit *unit, int value);
+    void runHearNoiseScript(Unit *unit, Unit *noiseMaker);
+    void runSpottedScript(Unit *unit, Unit *spotted);
+    // Sub "alerted" of the alerter's comrades near the position.
+    void makeAlert(Unit *alerter, int radius, const Vector3 &position);
+    // The bullet of the hit whose sub "hit" runs, else null.
+    static const Bullet *getCurrentHitBullet() { return currentHitBullet; }
+
+    // [SECTION] Unit trigger areas (GameScripting_units.cpp)
+    // Replaces the unit's area; entering units come from the list (nulls skipped).
+    void setUnitArea(Unit *unit, const Vector3 &centre, float range, int clip, const std::vector<Unit *> &listeners);
+    // The area listener: the area is gone and the unit's level AI stops waiting.
+    void areaTriggered(int areaIndex, Unit *owner) override;
+    void onUnitAreaEntered(int areaIndex, Unit *owner) { areaTriggered(areaIndex, owner); }
+    // Once per game tick.
+    void updateUnitAreas();
+    int getUnitAreaCount() const { return unitAreas ? unitAreas->getAreaCount() : 0; }
+
     // Once per game tick for every long-running process: its waits, then a
     // slice of Script::run with the run flag.
     void runScriptProcess(ScriptProcess *process, bool runFlag);
-    // The dispatcher's own clock, 15 ms per unpaused combat tick.
-    void runTick() { dispatcherTime += 15; }
+    // The dispatcher's own clock, 15 ms per unpaused combat tick: the unit
+    // trigger areas advance with it.
+    void runTick()
+    {
+        dispatcherTime += 15;
+        updateUnitAreas();
+    }
     int getDispatcherTime() const { return dispatcherTime; }
 
     // [SECTION] Loading, globals and single commands (GameScripting_services.cpp)
@@ -103,7 +135,22 @@ class GameScripting : public IScriptProcessor, public IScriptRunnerOwner
 
   private:
     class RunnerAdapter;
-    enum class RunEntry;
+    // The entries that run a sub to completion, each with its own reports.
+    enum class RunEntry
+    {
+        Mission,
+        Other,
+        OtherForUnifiedHandle,
+        Tracker,
+        Alert,
+        Execute,
+        Hit,
+        HitMiss,
+        Pointed,
+        Event,
+        HearNoise,
+        Spotted,
+    };
     // Runs the process pass after pass, then frees it; the value register
     // when value is given.
     void runToCompletion(ScriptProcess *process, RunEntry entry, const char *scriptName, const char *subName,
@@ -111,10 +158,20 @@ class GameScripting : public IScriptProcessor, public IScriptRunnerOwner
     ScriptProcess *startProcess(const char *caller, Unit *unit, const char *scriptName, const char *subName,
                                 const std::vector<int> *callParameters);
     ScriptProcess *getSingleCommandProcess();
+    // The unit's sub as an event: false when the unit has no script or the
+    // process cannot start (logged only for runEventScript).
+    bool runUnitEvent(Unit *unit, const char *subName, RunEntry entry, void (*prepare)(GameScriptData &, void *),
+                      void *context);
+    bool hasUnitArrived(Unit *unit) const;
+
+    // One level of passing an execute or hit on to a door group.
+    static inline bool groupGuard = false;
+    static inline const Bullet *currentHitBullet = nullptr;
 
     Game *game;
     std::unique_ptr<RunnerAdapter> scriptRunnerAdapter;
     ScriptProcess *singleCommandProcess = nullptr;
+    std::unique_ptr<AreaTriggerTree> unitAreas;
     int dispatcherTime = 0;
 };
 

@@ -18,14 +18,6 @@ namespace
 constexpr int maxRunPasses = 100;
 } // namespace
 
-enum class GameScripting::RunEntry
-{
-    Mission,
-    Other,
-    OtherForUnifiedHandle,
-    Tracker,
-};
-
 namespace
 {
 struct PassLimitTexts
@@ -101,7 +93,24 @@ void GameScripting::runToCompletion(ScriptProcess *process, RunEntry entry, cons
          "GameScripting::runOtherScriptForUnifiedHandle - Script process will be abnormally terminated."},
         {"GameScripting::runTrackerScript - Script sub did not finish within defined limit.",
          "GameScripting::runTrackerScript - Script process will be abnormally terminated."},
+        {"GameScripting::makeAlert - Script sub \"alerted\" did not finish within defined limit.",
+         "GameScripting::makeAlert - Script process will be abnormally terminated."},
+        {"GameScripting::runExecuteScript - Script sub \"execute\" did not finish within defined limit.",
+         "GameScripting::runExecuteScript - Script process will be abnormally terminated."},
+        {"GameScripting::runHitScript - Script sub \"hit\" did not finish within defined limit.",
+         "GameScripting::runHitScript - Script process will be abnormally terminated."},
+        {"GameScripting::runHitMissScript - Script sub \"hitmiss\" did not finish within defined limit.",
+         "GameScripting::runHitMissScript - Script process will be abnormally terminated."},
+        {"GameScripting::runPointedScript - Script sub \"pointed\" did not finish within defined limit.",
+         "GameScripting::runPointedScript - Script process will be abnormally terminated."},
+        {"GameScripting::runEventScript - Script event sub did not finish within defined limit.",
+         "GameScripting::runEventScript - Script process will be abnormally terminated."},
+        {"GameScripting::runHearNoiseScript - Script sub \"hearnoise\" did not finish within defined limit.",
+         "GameScripting::runHearNoiseScript - Script process will be abnormally terminated."},
+        {"GameScripting::runSpottedScript - Script sub \"spotted\" did not finish within defined limit.",
+         "GameScripting::runSpottedScript - Script process will be abnormally terminated."},
     };
+    static_assert(sizeof(texts) / sizeof(texts[0]) == static_cast<size_t>(RunEntry::Spotted) + 1);
     int passes = 0;
     while (!process->isFinished() && process->getScript())
     {
@@ -111,8 +120,15 @@ void GameScripting::runToCompletion(ScriptProcess *process, RunEntry entry, cons
             const PassLimitTexts &limit = texts[static_cast<int>(entry)];
             process->warning(limit.notFinished);
             process->warning(limit.terminated);
-            process->debug(scriptName);
-            process->debug(subName);
+            if (entry <= RunEntry::Tracker)
+            {
+                process->debug(scriptName);
+                process->debug(subName);
+            }
+            else if (entry == RunEntry::Event)
+            {
+                process->debug(subName);
+            }
             break;
         }
     }
@@ -192,9 +208,8 @@ void GameScripting::runScriptProcess(ScriptProcess *process, bool runFlag)
         }
         if (gsd->waitForDestination)
         {
-            // 2. The unit's arrival at its final destination (sticky and
-            //    pathaccuracy of its type) and its pending facing: join with
-            //    units. Without a unit the wait ends at once.
+            if (gsd->unit && !hasUnitArrived(gsd->unit))
+                return;
             gsd->waitForDestination = false;
         }
         else if (gsd->waitForCinematicScreen)
