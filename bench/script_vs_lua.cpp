@@ -276,9 +276,10 @@ std::string bigScript()
     for (int s = 0; s < 250; ++s)
     {
         std::string n = std::to_string(s);
-        text += "sub part" + n + "\nlocal int,a\nlocal int,b\nsetValue " + n +
-                "\nsetVariable a\nloop\ngetVariable a\nvalueLessThan 3\nif\nthen\nbreakLoop\nendif\naddValue 1\n"
-                "setVariable b\nendLoop\nselect\ncase 1\ncall part0\ndefault\nendSelect\nendSub\n";
+        text +=
+            "sub part" + n + "\nlocal int,a\nlocal int,b\nsetValue " + n +
+            "\nsetVariable a\nloop\ngetVariable a\nvalueLessThan 3\nif\nthen\nbreakLoop\nendif\naddValue 1\n"
+            "setVariable b\nendLoop\nselect\ncase 1\ncall part0\ndefault\nendSelect\nendSub\n";
     }
     return text + "endScript\n";
 }

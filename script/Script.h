@@ -52,7 +52,8 @@ struct ScriptCommandTable
     // The direct form of the command of slot n (null: through the processor).
     ScriptDirectCommand directCommand(int slot) const
     {
-        return (slot >= 0 && slot < static_cast<int>(direct.size())) ? direct[static_cast<size_t>(slot)] : nullptr;
+        return (slot >= 0 && slot < static_cast<int>(direct.size())) ? direct[static_cast<size_t>(slot)]
+                                                                     : nullptr;
     }
 
     std::vector<std::string> names;

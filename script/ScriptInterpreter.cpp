@@ -48,14 +48,14 @@ bool userStackWarningGiven = false;
 enum DispatchCode : unsigned char
 {
     GameCommandCode = ScriptKeyword::Count,
-    IfThenCode,   // if, then
-    ThenCode,     // then going on directly into the else or endif it skips to
-    ThenElseCode, // such a then right before its else (an if-not)
-    ElseCode,     // else going on directly into the endif it skips to
-    NoOpGotoCode, // a command without effect, then goto: loop ends and breaks
-    DirectCode,   // a game command with a direct form, called from the loop
-    DirectIfThenCode, // such a command, then if and then: a comparison tested
-    GetDirectCode,    // getVariable, then a direct command
+    IfThenCode,          // if, then
+    ThenCode,            // then going on directly into the else or endif it skips to
+    ThenElseCode,        // such a then right before its else (an if-not)
+    ElseCode,            // else going on directly into the endif it skips to
+    NoOpGotoCode,        // a command without effect, then goto: loop ends and breaks
+    DirectCode,          // a game command with a direct form, called from the loop
+    DirectIfThenCode,    // such a command, then if and then: a comparison tested
+    GetDirectCode,       // getVariable, then a direct command
     GetDirectIfThenCode, // getVariable, then a direct command with if and then
     DispatchCodeCount
 };
@@ -308,7 +308,15 @@ void ScriptInterpreter::run(Script &s, ScriptProcess *process, bool allowPause)
         VARN_SCRIPT_KEYWORDS(VARN_KEYWORD_LABEL)
 #undef VARN_KEYWORD_LABEL
             && op_GameCommand,
-        &&fused_IfThen, &&fused_Then, &&fused_Then, &&fused_Else, &&fused_NoOpGoto, &&op_Direct, &&fused_DirectIfThen, &&fused_GetDirect, &&fused_GetDirectIfThen};
+        &&fused_IfThen,
+        &&fused_Then,
+        &&fused_Then,
+        &&fused_Else,
+        &&fused_NoOpGoto,
+        &&op_Direct,
+        &&fused_DirectIfThen,
+        &&fused_GetDirect,
+        &&fused_GetDirectIfThen};
     static_assert(sizeof(jumpTable) / sizeof(jumpTable[0]) == DispatchCodeCount);
 
     // ip follows e, so that every report marks the command being executed.
@@ -836,7 +844,7 @@ void ScriptInterpreter::buildDispatchCodes(Script &s)
                 if (ScriptDirectCommand command = s.externals->directCommand(id - scriptExternalIdOffset))
                 {
                     code = (following == If && p + 2 < n && s.commandIds[p + 2] == Then) ? DirectIfThenCode
-                                                                                          : DirectCode;
+                                                                                         : DirectCode;
                     s.directCommands[static_cast<size_t>(p)] = command;
                 }
             }
@@ -1238,7 +1246,8 @@ bool ScriptInterpreter::indexValue(Script &s, ScriptProcess *process, const Vari
         if (k <= 0 || slot < 0)
         {
             fail(process,
-                 (std::string(prefix) + ", internal error (reference to invalid local array index variable).").c_str());
+                 (std::string(prefix) + ", internal error (reference to invalid local array index variable).")
+                     .c_str());
             return false;
         }
         *index = static_cast<int>(process->localVarStack[slot]);

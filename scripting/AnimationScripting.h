@@ -13,7 +13,8 @@ class GameScriptData;
 class AnimationScripting
 {
   public:
-    static void process(ScriptProcess *process, int command, int intData, const char *stringData, CheckedIntValue *lastValue, GameScriptData *gsd, Game *game, bool *pause);
+    static void process(ScriptProcess *process, int command, int intData, const char *stringData,
+                        CheckedIntValue *lastValue, GameScriptData *gsd, Game *game, bool *pause);
 };
 
 } // namespace game

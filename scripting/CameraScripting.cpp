@@ -7,7 +7,8 @@
 namespace game
 {
 
-void CameraScripting::process(ScriptProcess *process, int command, int intData, const char *stringData, CheckedIntValue *lastValue, GameScriptData *gsd, Game *game)
+void CameraScripting::process(ScriptProcess *process, int command, int intData, const char *stringData,
+                              CheckedIntValue *lastValue, GameScriptData *gsd, Game *game)
 {
     // 1. The commands of the area: join with player control.
     (void)command, (void)intData, (void)stringData, (void)lastValue, (void)gsd, (void)game;

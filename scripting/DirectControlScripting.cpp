@@ -7,10 +7,12 @@
 namespace game
 {
 
-void DirectControlScripting::process(ScriptProcess *process, int command, int intData, const char *stringData, CheckedIntValue *lastValue, GameScriptData *gsd, Game *game, bool *pause)
+void DirectControlScripting::process(ScriptProcess *process, int command, int intData, const char *stringData,
+                                     CheckedIntValue *lastValue, GameScriptData *gsd, Game *game, bool *pause)
 {
     // 1. The commands of the area: join with direct control of units.
-    (void)command, (void)intData, (void)stringData, (void)lastValue, (void)gsd, (void)game; (void)pause;
+    (void)command, (void)intData, (void)stringData, (void)lastValue, (void)gsd, (void)game;
+    (void)pause;
     process->error("DirectControlScripting::process - Unknown command.");
 }
 

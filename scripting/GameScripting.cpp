@@ -45,10 +45,10 @@ namespace
 const char *commandNames[gameCommandSlotCount];
 int commandTypes[gameCommandSlotCount];
 
-using AreaHandler = void (*)(ScriptProcess *, int, int, const char *, CheckedIntValue *, GameScriptData *, Game *,
-                             bool *);
-using PlainAreaHandler = void (*)(ScriptProcess *, int, int, const char *, CheckedIntValue *, GameScriptData *,
-                                  Game *);
+using AreaHandler = void (*)(ScriptProcess *, int, int, const char *, CheckedIntValue *, GameScriptData *,
+                             Game *, bool *);
+using PlainAreaHandler = void (*)(ScriptProcess *, int, int, const char *, CheckedIntValue *,
+                                  GameScriptData *, Game *);
 
 // An area without the pause argument, called through the common form.
 template <PlainAreaHandler Handler>
@@ -120,7 +120,8 @@ AreaHandler getAreaHandler(GameCommandArea area)
 // the unknown ones. Built once: the ranges never change.
 const std::array<AreaHandler, gameCommandSlotCount> &areaHandlers()
 {
-    static const std::array<AreaHandler, gameCommandSlotCount> handlers = [] {
+    static const std::array<AreaHandler, gameCommandSlotCount> handlers = []
+    {
         std::array<AreaHandler, gameCommandSlotCount> table{};
         for (int id = 0; id < gameCommandSlotCount; ++id)
             table[static_cast<size_t>(id)] = getAreaHandler(getGameCommandArea(id));
@@ -233,8 +234,9 @@ bool GameScripting::process(ScriptProcess *process, int command, int intData, co
     }
     if (stringData && stringData[0] == '$' && stringData[1] == '\0' && gsd->getStringValue())
         stringData = gsd->getStringValue();
-    AreaHandler handler =
-        (command >= 0 && command < gameCommandSlotCount) ? areaHandlers()[static_cast<size_t>(command)] : nullptr;
+    AreaHandler handler = (command >= 0 && command < gameCommandSlotCount)
+                              ? areaHandlers()[static_cast<size_t>(command)]
+                              : nullptr;
     if (!handler)
     {
         process->error("GameScripting::process - Unknown command.");

@@ -82,7 +82,8 @@ class GameScripting : public IScriptProcessor, public IAreaTriggerListener, publ
 
     // [SECTION] Unit trigger areas (GameScripting_units.cpp)
     // Replaces the unit's area; entering units come from the list (nulls skipped).
-    void setUnitArea(Unit *unit, const Vector3 &centre, float range, int clip, const std::vector<Unit *> &listeners);
+    void setUnitArea(Unit *unit, const Vector3 &centre, float range, int clip,
+                     const std::vector<Unit *> &listeners);
     // The area listener: the area is gone and the unit's level AI stops waiting.
     void areaTriggered(int areaIndex, Unit *owner) override;
     void onUnitAreaEntered(int areaIndex, Unit *owner) { areaTriggered(areaIndex, owner); }
@@ -118,8 +119,8 @@ class GameScripting : public IScriptProcessor, public IAreaTriggerListener, publ
     // The command by its exact name, the parameter read by its type.
     bool runSingleSimpleStringCommand(const char *name, const char *parameter, int *value, int *secondary);
     void runSingleCommand(int command, int intData, const char *stringData, int *value, int *secondary);
-    void runSingleCommandWithData(int command, int intData, const char *stringData, int *value, int *secondary,
-                                  GameScriptData *gsd);
+    void runSingleCommandWithData(int command, int intData, const char *stringData, int *value,
+                                  int *secondary, GameScriptData *gsd);
 
     // The script runner: the sub with no unit at (0, 0, 0); true when it
     // leaves a non-zero value.
@@ -160,8 +161,8 @@ class GameScripting : public IScriptProcessor, public IAreaTriggerListener, publ
     ScriptProcess *getSingleCommandProcess();
     // The unit's sub as an event: false when the unit has no script or the
     // process cannot start (logged only for runEventScript).
-    bool runUnitEvent(Unit *unit, const char *subName, RunEntry entry, void (*prepare)(GameScriptData &, void *),
-                      void *context);
+    bool runUnitEvent(Unit *unit, const char *subName, RunEntry entry,
+                      void (*prepare)(GameScriptData &, void *), void *context);
     bool hasUnitArrived(Unit *unit) const;
 
     // One level of passing an execute or hit on to a door group.

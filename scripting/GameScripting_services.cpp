@@ -151,7 +151,8 @@ void GameScripting::runSingleCommandWithData(int command, int intData, const cha
     process->setData(nullptr);
 }
 
-void GameScripting::runSingleCommand(int command, int intData, const char *stringData, int *value, int *secondary)
+void GameScripting::runSingleCommand(int command, int intData, const char *stringData, int *value,
+                                     int *secondary)
 {
     GameScriptData gsd;
     int ownValue = 0;
@@ -187,25 +188,28 @@ bool GameScripting::runSingleSimpleStringCommand(const char *name, const char *p
     case ScriptDataType::Int:
         if (!parameter)
         {
-            log->error("GameScripting::runSingleSimpleStringCommand - Command expected int, but no parameter given.");
+            log->error("GameScripting::runSingleSimpleStringCommand - Command expected int, but no parameter "
+                       "given.");
             break;
         }
         intData = stringToInt(parameter);
         if (getStringToIntError())
-            log->error("GameScripting::runSingleSimpleStringCommand - Command expected int, but given parameter is not "
+            log->error("GameScripting::runSingleSimpleStringCommand - Command expected int, but given "
+                       "parameter is not "
                        "a valid int value.");
         break;
     case ScriptDataType::Float:
     {
         if (!parameter)
         {
-            log->error(
-                "GameScripting::runSingleSimpleStringCommand - Command expected float, but no parameter given.");
+            log->error("GameScripting::runSingleSimpleStringCommand - Command expected float, but no "
+                       "parameter given.");
             break;
         }
         if (!std::isdigit(static_cast<unsigned char>(parameter[0])) && parameter[0] != '-')
-            log->error("GameScripting::runSingleSimpleStringCommand - Command expected float, but given parameter "
-                       "is not a valid float value.");
+            log->error(
+                "GameScripting::runSingleSimpleStringCommand - Command expected float, but given parameter "
+                "is not a valid float value.");
         intData = std::bit_cast<int>(std::strtof(parameter, nullptr));
         break;
     }

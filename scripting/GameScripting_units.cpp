@@ -55,8 +55,9 @@ bool GameScripting::runUnitEvent(Unit *unit, const char *subName, RunEntry entry
     {
         if (entry == RunEntry::Event)
         {
-            Logger::getInstance()->warning("GameScripting::runEventScript - Could not start event script process "
-                                           "(requested script/sub does not exist?).");
+            Logger::getInstance()->warning(
+                "GameScripting::runEventScript - Could not start event script process "
+                "(requested script/sub does not exist?).");
             Logger::getInstance()->debug(subName ? subName : "(null)");
         }
         return false;
@@ -129,7 +130,8 @@ void GameScripting::runHearNoiseScript(Unit *unit, Unit *noiseMaker)
 {
     runUnitEvent(
         unit, "hearnoise", RunEntry::HearNoise,
-        [](GameScriptData &gsd, void *context) { gsd.noiseValue = static_cast<Unit *>(context); }, noiseMaker);
+        [](GameScriptData &gsd, void *context) { gsd.noiseValue = static_cast<Unit *>(context); },
+        noiseMaker);
 }
 
 void GameScripting::runSpottedScript(Unit *unit, Unit *spotted)
@@ -160,10 +162,12 @@ void GameScripting::makeAlert(Unit *alerter, int radius, const Vector3 &position
         auto *unit = static_cast<Unit *>(it.next());
         if (!unit)
         {
-            log->error("GameScripting::makeAlert - Fatal internal error. Unit list contains null unit pointer.");
+            log->error(
+                "GameScripting::makeAlert - Fatal internal error. Unit list contains null unit pointer.");
             continue;
         }
-        if (!unit->isActive() || unit->isDestroyed() || unit->getOwner() != alerter->getOwner() || unit == alerter)
+        if (!unit->isActive() || unit->isDestroyed() || unit->getOwner() != alerter->getOwner() ||
+            unit == alerter)
             continue;
         const Vector3 d = unit->getPosition() - position;
         const float distance = d.x * d.x + d.y * d.y + d.z * d.z;

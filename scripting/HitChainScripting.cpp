@@ -7,7 +7,8 @@
 namespace game
 {
 
-void HitChainScripting::process(ScriptProcess *process, int command, int intData, const char *stringData, CheckedIntValue *lastValue, GameScriptData *gsd, Game *game)
+void HitChainScripting::process(ScriptProcess *process, int command, int intData, const char *stringData,
+                                CheckedIntValue *lastValue, GameScriptData *gsd, Game *game)
 {
     // 1. The commands of the area: join with projectiles.
     (void)command, (void)intData, (void)stringData, (void)lastValue, (void)gsd, (void)game;

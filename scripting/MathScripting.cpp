@@ -90,7 +90,8 @@ template <int Command> inline bool runValueCommand(ScriptProcess *process, int p
         else
         {
             if (p == -1 && stored == INT_MIN)
-                process->warning("MathScripting::process - divideValue, result out of int range, value kept.");
+                process->warning(
+                    "MathScripting::process - divideValue, result out of int range, value kept.");
             value /= p;
         }
         return true;

@@ -7,15 +7,18 @@
 namespace game
 {
 
-void MiscScripting::process(ScriptProcess *process, int command, int intData, const char *stringData, CheckedIntValue *lastValue, GameScriptData *gsd, Game *game, bool *pause)
+void MiscScripting::process(ScriptProcess *process, int command, int intData, const char *stringData,
+                            CheckedIntValue *lastValue, GameScriptData *gsd, Game *game, bool *pause)
 {
     // 1. The commands of the area: join with the miscellaneous command handlers.
-    (void)command, (void)intData, (void)stringData, (void)lastValue, (void)gsd, (void)game; (void)pause;
+    (void)command, (void)intData, (void)stringData, (void)lastValue, (void)gsd, (void)game;
+    (void)pause;
     process->error("MiscScripting::process - Unknown command.");
 }
 
-void MiscScripting::processTerrainObject(ScriptProcess *process, int command, int intData, const char *stringData,
-                                         CheckedIntValue *lastValue, GameScriptData *gsd, Game *game)
+void MiscScripting::processTerrainObject(ScriptProcess *process, int command, int intData,
+                                         const char *stringData, CheckedIntValue *lastValue,
+                                         GameScriptData *gsd, Game *game)
 {
     // 1. The terrain-object commands: join with terrain objects.
     (void)command, (void)intData, (void)stringData, (void)lastValue, (void)gsd, (void)game;

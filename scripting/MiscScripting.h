@@ -1,4 +1,5 @@
-// The handler of the miscellaneous commands (ids 1400 to 1595) and terrain-object commands (ids 2350 to 2363).
+// The handler of the miscellaneous commands (ids 1400 to 1595) and terrain-object commands (ids 2350 to
+// 2363).
 #pragma once
 
 class CheckedIntValue;
@@ -13,7 +14,8 @@ class GameScriptData;
 class MiscScripting
 {
   public:
-    static void process(ScriptProcess *process, int command, int intData, const char *stringData, CheckedIntValue *lastValue, GameScriptData *gsd, Game *game, bool *pause);
+    static void process(ScriptProcess *process, int command, int intData, const char *stringData,
+                        CheckedIntValue *lastValue, GameScriptData *gsd, Game *game, bool *pause);
     // The terrain-object commands, ids 2350 to 2363.
     static void processTerrainObject(ScriptProcess *process, int command, int intData, const char *stringData,
                                      CheckedIntValue *lastValue, GameScriptData *gsd, Game *game);

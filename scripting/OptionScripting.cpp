@@ -67,8 +67,9 @@ void OptionScripting::process(ScriptProcess *process, int command, int intData, 
     switch (command)
     {
     case GetOptionValue:
-        if (GameOption *option = findOption(process, stringData, "OptionScripting::process - getOptionValue parameter missing.",
-                                            "OptionScripting::process - getOptionValue, No option with given name."))
+        if (GameOption *option = findOption(
+                process, stringData, "OptionScripting::process - getOptionValue parameter missing.",
+                "OptionScripting::process - getOptionValue, No option with given name."))
         {
             int value = 0;
             VariableScriptingUtils::getVariableValueToInt(option, &value);
@@ -76,8 +77,9 @@ void OptionScripting::process(ScriptProcess *process, int command, int intData, 
         }
         break;
     case SetOptionValue:
-        if (GameOption *option = findOption(process, stringData, "OptionScripting::process - setOptionValue parameter missing.",
-                                            "OptionScripting::process - setOptionValue, no option with given name."))
+        if (GameOption *option = findOption(
+                process, stringData, "OptionScripting::process - setOptionValue parameter missing.",
+                "OptionScripting::process - setOptionValue, no option with given name."))
         {
             VariableScriptingUtils::setVariableValueToInt(option, lastValue->getStoredValue());
             if (option->doesNeedApply())
@@ -85,8 +87,9 @@ void OptionScripting::process(ScriptProcess *process, int command, int intData, 
         }
         break;
     case PrintOptionValue:
-        if (GameOption *option = findOption(process, stringData, "OptionScripting::process - printOptionValue parameter missing.",
-                                            "OptionScripting::process - printOptionValue, no option with given name."))
+        if (GameOption *option = findOption(
+                process, stringData, "OptionScripting::process - printOptionValue parameter missing.",
+                "OptionScripting::process - printOptionValue, no option with given name."))
             VariableScriptingUtils::logVariableValue(option);
         break;
     case ListOptions:
@@ -109,8 +112,9 @@ void OptionScripting::process(ScriptProcess *process, int command, int intData, 
     case GetBonusOptionsAvailable:
         break;
     case ToggleOption:
-        if (GameOption *option = findOption(process, stringData, "OptionScripting::process - toggleOption parameter missing.",
-                                            "OptionScripting::process - toggleOption, no option with given name."))
+        if (GameOption *option =
+                findOption(process, stringData, "OptionScripting::process - toggleOption parameter missing.",
+                           "OptionScripting::process - toggleOption, no option with given name."))
         {
             if (option->isReadOnly())
             {
@@ -133,12 +137,14 @@ void OptionScripting::process(ScriptProcess *process, int command, int intData, 
         requestApply();
         break;
     case SetOptionStringValue:
-        if (GameOption *option = findOption(process, stringData, "OptionScripting::process - setOptionStringValue parameter missing.",
-                                            "OptionScripting::process - setOptionStringValue, no option with given name."))
+        if (GameOption *option = findOption(
+                process, stringData, "OptionScripting::process - setOptionStringValue parameter missing.",
+                "OptionScripting::process - setOptionStringValue, no option with given name."))
         {
             if (option->getVariableType() != stringOptionType)
             {
-                process->error("OptionScripting::process - setOptionStringValue, option is not of string type.");
+                process->error(
+                    "OptionScripting::process - setOptionStringValue, option is not of string type.");
                 process->debug(stringData);
                 break;
             }

@@ -13,7 +13,8 @@ class GameScriptData;
 class PositionScripting
 {
   public:
-    static void process(ScriptProcess *process, int command, int intData, const char *stringData, CheckedIntValue *lastValue, GameScriptData *gsd, Game *game);
+    static void process(ScriptProcess *process, int command, int intData, const char *stringData,
+                        CheckedIntValue *lastValue, GameScriptData *gsd, Game *game);
 };
 
 } // namespace game

@@ -79,9 +79,11 @@ void StringScripting::process(ScriptProcess *process, int command, int intData, 
         if (!stringData)
             process->warning("StringScripting::process - append/appendNextLineString parameter missing.");
         else if (!current)
-            process->warning("StringScripting::process - Attempt to append/appendNextLineString to null string.");
+            process->warning(
+                "StringScripting::process - Attempt to append/appendNextLineString to null string.");
         else
-            gsd->setStringValue((std::string(current) + (command == AppendNextLineString ? "\n" : "") + stringData).c_str());
+            gsd->setStringValue(
+                (std::string(current) + (command == AppendNextLineString ? "\n" : "") + stringData).c_str());
         break;
     case PrependString:
         if (!stringData)
@@ -95,23 +97,27 @@ void StringScripting::process(ScriptProcess *process, int command, int intData, 
         if (!current)
             process->warning("StringScripting::process - Attempt to substringFromStart from null string.");
         else if (!keepFirst(gsd->getStringBuffer(), intData))
-            process->debug("StringScripting::process - substringFromStart parameter value greater or equal to string length.");
+            process->debug("StringScripting::process - substringFromStart parameter value greater or equal "
+                           "to string length.");
         break;
     case SubstringFromEnd:
         if (!current)
             process->warning("StringScripting::process - Attempt to substringFromEnd from null string.");
         else if (!keepLast(gsd->getStringBuffer(), intData))
-            process->debug("StringScripting::process - substringFromEnd parameter value greater or equal to string length.");
+            process->debug("StringScripting::process - substringFromEnd parameter value greater or equal to "
+                           "string length.");
         break;
     case SubstringFromStartByValue:
         if (!current)
-            process->warning("StringScripting::process - Attempt to substringFromStartByValue from null string.");
+            process->warning(
+                "StringScripting::process - Attempt to substringFromStartByValue from null string.");
         else
             keepFirst(gsd->getStringBuffer(), lastValue->getStoredValue());
         break;
     case SubstringFromEndByValue:
         if (!current)
-            process->warning("StringScripting::process - Attempt to substringFromEndByValue from null string.");
+            process->warning(
+                "StringScripting::process - Attempt to substringFromEndByValue from null string.");
         else
             keepLast(gsd->getStringBuffer(), lastValue->getStoredValue());
         break;
@@ -190,7 +196,8 @@ void StringScripting::process(ScriptProcess *process, int command, int intData, 
             *lastValue = stringToInt(current);
             if (getStringToIntError())
             {
-                process->warning("StringScripting::process - stringToValue, string was not a valid integer number.");
+                process->warning(
+                    "StringScripting::process - stringToValue, string was not a valid integer number.");
                 Logger::getInstance()->debug(current);
             }
         }

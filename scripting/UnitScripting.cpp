@@ -7,10 +7,12 @@
 namespace game
 {
 
-void UnitScripting::process(ScriptProcess *process, int command, int intData, const char *stringData, CheckedIntValue *lastValue, GameScriptData *gsd, Game *game, bool *pause)
+void UnitScripting::process(ScriptProcess *process, int command, int intData, const char *stringData,
+                            CheckedIntValue *lastValue, GameScriptData *gsd, Game *game, bool *pause)
 {
     // 1. The commands of the area: join with the unit command handlers.
-    (void)command, (void)intData, (void)stringData, (void)lastValue, (void)gsd, (void)game; (void)pause;
+    (void)command, (void)intData, (void)stringData, (void)lastValue, (void)gsd, (void)game;
+    (void)pause;
     process->error("UnitScripting::process - Unknown command.");
 }
 

@@ -28,11 +28,22 @@ const std::string uninitialized = "W: CheckedIntValue - use of unitialized value
 
 const MathCase mathCases[] = {
     {"divide rounds toward zero", "setValue -7; divideValue 7", -1, 0, {}},
-    {"divide by zero", "setValue 5; divideValue 0", 0, 0, {"E: MathScripting::process - divideValue, division by zero."}},
-    {"minimum int by -1 stays defined", "setValue -2147483648; divideValue -1", INT_MIN, 0,
+    {"divide by zero",
+     "setValue 5; divideValue 0",
+     0,
+     0,
+     {"E: MathScripting::process - divideValue, division by zero."}},
+    {"minimum int by -1 stays defined",
+     "setValue -2147483648; divideValue -1",
+     INT_MIN,
+     0,
      {"W: MathScripting::process - divideValue, result out of int range, value kept."}},
     {"modulo follows the dividend", "setValue -7; moduloValue 3", -1, 0, {}},
-    {"modulo by zero", "setValue 5; moduloValue 0", 0, 0, {"E: MathScripting::process - moduloValue, division by zero."}},
+    {"modulo by zero",
+     "setValue 5; moduloValue 0",
+     0,
+     0,
+     {"E: MathScripting::process - moduloValue, division by zero."}},
     {"minimum int modulo -1", "setValue -2147483648; moduloValue -1", 0, 0, {}},
     {"add and multiply wrap", "setValue 2147483647; addValue 1; multiplyValue 2", 0, 0, {}},
     {"negate", "setValue 5; negateValue", -5, 0, {}},
@@ -44,29 +55,56 @@ const MathCase mathCases[] = {
     {"less or equal", "setValue 5; valueLessThanOrEqual 4", 0, 0, {}},
     {"equals", "setValue 4; valueEquals 4", 1, 0, {}},
     {"notValue on nothing set gives 1 quietly", "notValue", 1, 0, {}},
-    {"valueEquals on nothing set reports", "valueEquals 0", 1, 0, {uninitialized + "(CheckedIntValue == int)."}},
+    {"valueEquals on nothing set reports",
+     "valueEquals 0",
+     1,
+     0,
+     {uninitialized + "(CheckedIntValue == int)."}},
     {"secondary logic", "setValue 0; setSecondary; setValue 1; andNotSecondary; orSecondary", 1, 0, {}},
     {"notSecondary", "setValue 3; setSecondary; notSecondary", 0, 0, {}},
     {"orNotSecondary", "setValue 3; setSecondary; setValue 0; orNotSecondary", 0, 0, {}},
     {"andSecondary", "setValue 3; setSecondary; andSecondary", 1, 0, {}},
     {"float truncates down", "setFloatValue 2.9; floatValueToValue", 2, 2.9f, {}},
     {"float truncates toward zero", "setFloatValue -2.9; floatValueToValue", -2, -2.9f, {}},
-    {"float past the int range stops at its end", "setFloatValue 1e10; floatValueToValue", INT_MAX, 1e10f, {}},
-    {"commands without effect", "setValue 4; setFloatValue 1.5; getFloatVariable; setFloatVariable; isFloatValueNAN", 4,
-     1.5f, {}},
-    {"value to float and back", "setValue 3; valueToFloatValue; multiplyFloatValue 1.5; addFloatValue 0.5", 3, 5.0f, {}},
+    {"float past the int range stops at its end",
+     "setFloatValue 1e10; floatValueToValue",
+     INT_MAX,
+     1e10f,
+     {}},
+    {"commands without effect",
+     "setValue 4; setFloatValue 1.5; getFloatVariable; setFloatVariable; isFloatValueNAN",
+     4,
+     1.5f,
+     {}},
+    {"value to float and back",
+     "setValue 3; valueToFloatValue; multiplyFloatValue 1.5; addFloatValue 0.5",
+     3,
+     5.0f,
+     {}},
     {"float times value", "setFloatValue 1.5; setValue 4; multiplyFloatValueWithValue", 4, 6.0f, {}},
     {"float by value", "setFloatValue 3; setValue 2; divideFloatValueWithValue", 2, 1.5f, {}},
-    {"float by value zero", "setFloatValue 3; setValue 0; divideFloatValueWithValue", 0, 0.0f,
+    {"float by value zero",
+     "setFloatValue 3; setValue 0; divideFloatValueWithValue",
+     0,
+     0.0f,
      {"E: MathScripting::process - divideFloatValueWithValue, division by zero."}},
-    {"float by zero", "setFloatValue 3; divideFloatValue 0", 0, 0.0f,
+    {"float by zero",
+     "setFloatValue 3; divideFloatValue 0",
+     0,
+     0.0f,
      {"E: MathScripting::process - divideFloatValue, division by zero."}},
-    {"float comparisons", "setFloatValue 2.5; floatValueGreaterThan 2; setSecondary; floatValueLessThan 2; addSecondary",
-     0, 2.5f, {}},
+    {"float comparisons",
+     "setFloatValue 2.5; floatValueGreaterThan 2; setSecondary; floatValueLessThan 2; addSecondary",
+     0,
+     2.5f,
+     {}},
     {"float equals", "setFloatValue 2.5; floatValueEquals 2.5", 1, 2.5f, {}},
     {"negate float", "setFloatValue 2.5; negateFloatValue", 0, -2.5f, {}},
-    {"float to value adds truncated", "setValue 1; setFloatValue 2.7; addFloatValueToValue; addValueToFloatValue", 3,
-     5.7f, {}},
+    {"float to value adds truncated",
+     "setValue 1; setFloatValue 2.7; addFloatValueToValue; addValueToFloatValue",
+     3,
+     5.7f,
+     {}},
 };
 } // namespace
 
@@ -101,10 +139,11 @@ INSTANTIATE_TEST_SUITE_P(Table, MathCommands, ::testing::ValuesIn(mathCases),
 // computes what the processor would.
 TEST_F(BridgeTest, DirectValueCommandsInALoop)
 {
-    const std::string body = "local int,i\nlocal int,x\nloop\ngetVariable i\naddValue 1\nsetVariable i\n"
-                             "moduloValue 3\nif\nthen\nsetValue -1\naddValueToVariable x\nelse\ngetVariable i\n"
-                             "addValueToVariable x\nendif\ngetVariable i\nvalueLessThan 100\nif\nthen\nelse\n"
-                             "breakLoop\nendif\nendLoop\ngetVariable x";
+    const std::string body =
+        "local int,i\nlocal int,x\nloop\ngetVariable i\naddValue 1\nsetVariable i\n"
+        "moduloValue 3\nif\nthen\nsetValue -1\naddValueToVariable x\nelse\ngetVariable i\n"
+        "addValueToVariable x\nendif\ngetVariable i\nvalueLessThan 100\nif\nthen\nelse\n"
+        "breakLoop\nendif\nendLoop\ngetVariable x";
     int expected = 0;
     for (int i = 1; i <= 100; ++i)
         expected = (i % 3 != 0) ? expected - 1 : expected + i;

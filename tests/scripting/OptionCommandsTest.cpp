@@ -91,10 +91,12 @@ TEST_F(OptionCommands, ReportsAndCommandsWithoutEffect)
         {"setOptionStringValue", {E + "setOptionStringValue parameter missing."}},
         {"setOptionStringValue no_such_option", {E + "setOptionStringValue, no option with given name."}},
         {"setOptionStringValue friendly_fire", {E + "setOptionStringValue, option is not of string type."}},
-        {"setOptionStringValue 1st_player_keybinds", {E + "Attempt to setOptionStringValue for null string."}},
+        {"setOptionStringValue 1st_player_keybinds",
+         {E + "Attempt to setOptionStringValue for null string."}},
         {"unlockBonusOption", {E + "unlockBonusOption parameter missing."}},
         {"setValue 7; setOptionIntValueTo render_max_fps; setOptionBoolValueTo friendly_fire; "
-         "setOptionFloatValueTo physics_gravity; setOptionStringValueTo 1st_player_keybinds; unlockBonusOption x; "
+         "setOptionFloatValueTo physics_gravity; setOptionStringValueTo 1st_player_keybinds; "
+         "unlockBonusOption x; "
          "makeBonusOptionsAvailable; getBonusOptionsAvailable",
          {}},
     };

@@ -14,8 +14,9 @@ namespace
 // 4000 steps, so 1000 rounds take two or three passes.
 std::string subOfRounds(const char *name, int thousands)
 {
-    return std::string("sub ") + name + "\nlocal int,i\nloop\nsetValue 1\naddValueToVariable i\ngetVariable i\n" +
-           "valueLessThan " + std::to_string(thousands * 1000) + "\nif\nthen\nelse\nbreakLoop\nendif\nendLoop\n" +
+    return std::string("sub ") + name +
+           "\nlocal int,i\nloop\nsetValue 1\naddValueToVariable i\ngetVariable i\n" + "valueLessThan " +
+           std::to_string(thousands * 1000) + "\nif\nthen\nelse\nbreakLoop\nendif\nendLoop\n" +
            "setValue 42\nendSub\n";
 }
 } // namespace
@@ -59,8 +60,10 @@ TEST_F(BridgeTest, RunToCompletionWithinTheirPassLimit)
     {
         log.clear();
         int value = scripting->runOtherScript("t", c.sub, nullptr, Vector3(1, 2, 3));
-        bool warned = log.contains("W: GameScripting::runOtherScript - Script sub did not finish within defined limit.") &&
-                      log.contains("W: GameScripting::runOtherScript - Script process will be abnormally terminated.");
+        bool warned =
+            log.contains(
+                "W: GameScripting::runOtherScript - Script sub did not finish within defined limit.") &&
+            log.contains("W: GameScripting::runOtherScript - Script process will be abnormally terminated.");
         EXPECT_EQ(warned, c.cut) << c.sub;
         if (!c.cut)
         {
@@ -69,7 +72,8 @@ TEST_F(BridgeTest, RunToCompletionWithinTheirPassLimit)
     }
     log.clear();
     scripting->runMissionScript("t", "long");
-    EXPECT_TRUE(log.contains("W: GameScripting::runMissionScript - Script sub did not finish within defined limit."));
+    EXPECT_TRUE(
+        log.contains("W: GameScripting::runMissionScript - Script sub did not finish within defined limit."));
     EXPECT_TRUE(log.contains("D: long"));
     log.clear();
     scripting->runOtherScriptForUnifiedHandle("t", "long", 0x01000005, Vector3());
@@ -77,7 +81,8 @@ TEST_F(BridgeTest, RunToCompletionWithinTheirPassLimit)
         "W: GameScripting::runOtherScriptForUnifiedHandle - Script process will be abnormally terminated."));
     log.clear();
     scripting->runTrackerScript("t", "long", 0x48000001, nullptr);
-    EXPECT_TRUE(log.contains("W: GameScripting::runTrackerScript - Script sub did not finish within defined limit."));
+    EXPECT_TRUE(
+        log.contains("W: GameScripting::runTrackerScript - Script sub did not finish within defined limit."));
     EXPECT_EQ(scripting->runOtherScript(nullptr, "value", nullptr, Vector3()), 0);
     EXPECT_EQ(scripting->runOtherScript("none", "value", nullptr, Vector3()), 0);
 }
@@ -117,18 +122,22 @@ TEST_F(BridgeTest, GlobalIntVariablesByNameAndIndex)
     load("sub main\nsetArrayVariableValues bridgeArr, 10, 11, 12, 13, 14\nendSub\nglobal int[5],bridgeArr\n");
     scripting->runMissionScript("t", "main");
     EXPECT_EQ(scripting->getGlobalIntVariableValue("bridgeArr[3]"), 13);
-    EXPECT_EQ(log.count("W: GameScripting::getGlobalIntVariableValue - Global variable with given name not found."), 0);
+    EXPECT_EQ(
+        log.count("W: GameScripting::getGlobalIntVariableValue - Global variable with given name not found."),
+        0);
     for (const char *missing : {"bridgeArr[]", "bridgeArr[-1]", "nothing", "bridgeArr[9]"})
     {
         log.clear();
         EXPECT_EQ(scripting->getGlobalIntVariableValue(missing), 0) << missing;
-        EXPECT_TRUE(log.contains("W: GameScripting::getGlobalIntVariableValue - Global variable with given name not found."))
+        EXPECT_TRUE(log.contains(
+            "W: GameScripting::getGlobalIntVariableValue - Global variable with given name not found."))
             << missing;
         EXPECT_TRUE(log.contains(std::string("D: ") + missing)) << missing;
     }
     log.clear();
     scripting->setGlobalIntVariableValue("nothing", 1);
-    EXPECT_TRUE(log.contains("W: GameScripting::setGlobalIntVariableValue - Global variable with given name not found."));
+    EXPECT_TRUE(log.contains(
+        "W: GameScripting::setGlobalIntVariableValue - Global variable with given name not found."));
     scripting->newGlobalIntVariable("bridgeNew", 4);
     scripting->newGlobalIntVariable("bridgeNew", 6);
     EXPECT_EQ(scripting->getGlobalIntVariableValue("bridgeNew"), 4);
@@ -148,10 +157,17 @@ TEST_F(BridgeTest, SingleSimpleStringCommands)
     const Case cases[] = {
         {"setValue", "12", true, 12, {}},
         {"SETVALUE", "12", false, 3, {E + "No command of given name."}},
-        {"setValue", "x7", true, 0, {E + "Command expected int, but given parameter is not a valid int value."}},
+        {"setValue",
+         "x7",
+         true,
+         0,
+         {E + "Command expected int, but given parameter is not a valid int value."}},
         {"setValue", nullptr, true, 0, {E + "Command expected int, but no parameter given."}},
         {"notValue", nullptr, true, 0, {}},
-        {"stringLength", "ignored", true, 0,
+        {"stringLength",
+         "ignored",
+         true,
+         0,
          {"W: StringScripting::process - Attempt to stringLength for null string."}},
         {"invalidGSCommand", nullptr, true, 3, {"E: GameScripting::process - Unknown command."}},
     };
@@ -160,7 +176,8 @@ TEST_F(BridgeTest, SingleSimpleStringCommands)
         log.clear();
         int value = 3;
         int secondary = 0;
-        EXPECT_EQ(scripting->runSingleSimpleStringCommand(c.name, c.parameter, &value, &secondary), c.ran) << c.name;
+        EXPECT_EQ(scripting->runSingleSimpleStringCommand(c.name, c.parameter, &value, &secondary), c.ran)
+            << c.name;
         EXPECT_EQ(value, c.value) << c.name << " " << (c.parameter ? c.parameter : "");
         EXPECT_EQ(log.problems(), c.problems) << c.name << " " << (c.parameter ? c.parameter : "");
     }
@@ -168,27 +185,30 @@ TEST_F(BridgeTest, SingleSimpleStringCommands)
 
 TEST_F(BridgeTest, SingleFloatCommandsReadTheirText)
 {
-    const std::string invalid =
-        "E: GameScripting::runSingleSimpleStringCommand - Command expected float, but given parameter is not a "
-        "valid float value.";
+    const std::string invalid = "E: GameScripting::runSingleSimpleStringCommand - Command expected float, "
+                                "but given parameter is not a "
+                                "valid float value.";
     struct Case
     {
         const char *parameter;
         int value; // after floatValueToValue of the float times 10
         bool reported;
     };
-    for (const Case &c : {Case{"abc", 0, true}, Case{".5", 5, true}, Case{"-2.5", -25, false}, Case{"3", 30, false}})
+    for (const Case &c :
+         {Case{"abc", 0, true}, Case{".5", 5, true}, Case{"-2.5", -25, false}, Case{"3", 30, false}})
     {
         log.clear();
         GameScriptData gsd;
         int value = 0;
         int secondary = 0;
         // The same steps as runSingleSimpleStringCommand, on data that stays.
-        ASSERT_TRUE(scripting->runSingleSimpleStringCommand("setFloatValue", c.parameter, &value, &secondary));
+        ASSERT_TRUE(
+            scripting->runSingleSimpleStringCommand("setFloatValue", c.parameter, &value, &secondary));
         EXPECT_EQ(log.contains(invalid), c.reported) << c.parameter;
-        scripting->runSingleCommandWithData(1380, std::bit_cast<int>(std::strtof(c.parameter, nullptr)), nullptr,
-                                            &value, &secondary, &gsd);
-        scripting->runSingleCommandWithData(1375, std::bit_cast<int>(10.0f), nullptr, &value, &secondary, &gsd);
+        scripting->runSingleCommandWithData(1380, std::bit_cast<int>(std::strtof(c.parameter, nullptr)),
+                                            nullptr, &value, &secondary, &gsd);
+        scripting->runSingleCommandWithData(1375, std::bit_cast<int>(10.0f), nullptr, &value, &secondary,
+                                            &gsd);
         scripting->runSingleCommandWithData(1370, 0, nullptr, &value, &secondary, &gsd);
         EXPECT_EQ(value, c.value) << c.parameter;
     }

@@ -44,7 +44,8 @@ class UnitEvents : public ::testing::Test
         Script::deleteAllGlobalVariables();
     }
     // A unit of the game running script `script`.
-    Unit *add(UnitType *type, int owner, const Vector3 &at, const char *script, const Vector3 &spawn = Vector3())
+    Unit *add(UnitType *type, int owner, const Vector3 &at, const char *script,
+              const Vector3 &spawn = Vector3())
     {
         Unit *unit = new ArmorUnit(owner);
         unit->setUnitType(type);
@@ -66,13 +67,13 @@ class UnitEvents : public ::testing::Test
             {
                 size_t end = subs.find(',', at);
                 std::string sub = subs.substr(at, end == std::string::npos ? std::string::npos : end - at);
-                text += "sub " + sub + "\nsetValue " + std::to_string(weight) + "\naddValueToVariable eventSum\nendSub\n";
+                text += "sub " + sub + "\nsetValue " + std::to_string(weight) +
+                        "\naddValueToVariable eventSum\nendSub\n";
                 at = end == std::string::npos ? subs.size() : end + 1;
             }
             text += "endScript\n";
         }
         ScriptManager::getInstance()->loadScripts("events.krs", text.c_str(), int(text.size()), true);
-
     }
     int eventSum() { return scripting->getGlobalIntVariableValue("eventSum"); }
 
@@ -91,7 +92,7 @@ TEST_F(UnitEvents, DoorGroupsPassAHitAndAnExecuteOnOnce)
     add(&door, 1, spot, "d2", spot);
     add(&door, 1, spot, "d3", spot);
     add(&door, 1, Vector3(6, 0, 5), "d4", Vector3(6, 0, 5)); // another spawn spot
-    add(&door, 2, spot, "d5", spot);                          // another owner
+    add(&door, 2, spot, "d5", spot);                         // another owner
     scripting->runHitScript(hit, nullptr, nullptr);
     EXPECT_EQ(eventSum(), 111);
     EXPECT_EQ(GameScripting::getCurrentHitBullet(), nullptr);
@@ -120,8 +121,9 @@ TEST_F(UnitEvents, EventSubsAndTheirReports)
     log.clear();
     scripting->runEventScript(unit, "missing");
     EXPECT_TRUE(log.contains("D: GameScripting::startUnitScript - Given sub not defined in script."));
-    EXPECT_EQ(log.problems(), std::vector<std::string>{"W: GameScripting::runEventScript - Could not start event "
-                                                       "script process (requested script/sub does not exist?)."});
+    EXPECT_EQ(log.problems(),
+              std::vector<std::string>{"W: GameScripting::runEventScript - Could not start event "
+                                       "script process (requested script/sub does not exist?)."});
     log.clear();
     scripting->runHitMissScript(unit, nullptr);
     scripting->runSpottedScript(add(&guard, 0, Vector3(), nullptr), unit); // no script: nothing at all
@@ -130,19 +132,21 @@ TEST_F(UnitEvents, EventSubsAndTheirReports)
 
 TEST_F(UnitEvents, AlertReachesComradesByTypeAndRadius)
 {
-    loadWeighted({{"a1", 1}, {"a2", 10}, {"a3", 100}, {"a4", 1000}, {"a5", 10000}, {"a6", 100000}}, "alerted");
+    loadWeighted({{"a1", 1}, {"a2", 10}, {"a3", 100}, {"a4", 1000}, {"a5", 10000}, {"a6", 100000}},
+                 "alerted");
     // The level AI is only looked at for being there: any non-null object.
     alignas(16) static unsigned char levelAI[64];
-    auto withAI = [](Unit *unit) {
+    auto withAI = [](Unit *unit)
+    {
         unit->setUnitLevelAI(reinterpret_cast<UnitLevelAI *>(levelAI));
         return unit;
     };
     Unit *alerter = withAI(add(&guard, 1, Vector3(), "a1"));
-    withAI(add(&guard, 1, Vector3(8, 0, 0), "a2"));  // same type within 9
-    withAI(add(&dog, 1, Vector3(5, 0, 0), "a3"));    // other type within 6
-    withAI(add(&dog, 1, Vector3(7, 0, 0), "a4"));    // other type beyond 6
-    add(&guard, 1, Vector3(1, 0, 0), "a5");          // no level AI
-    withAI(add(&guard, 2, Vector3(1, 0, 0), "a6"));  // another owner
+    withAI(add(&guard, 1, Vector3(8, 0, 0), "a2")); // same type within 9
+    withAI(add(&dog, 1, Vector3(5, 0, 0), "a3"));   // other type within 6
+    withAI(add(&dog, 1, Vector3(7, 0, 0), "a4"));   // other type beyond 6
+    add(&guard, 1, Vector3(1, 0, 0), "a5");         // no level AI
+    withAI(add(&guard, 2, Vector3(1, 0, 0), "a6")); // another owner
     scripting->makeAlert(alerter, 9, Vector3());
     EXPECT_EQ(eventSum(), 110);
 
@@ -153,7 +157,8 @@ TEST_F(UnitEvents, AlertReachesComradesByTypeAndRadius)
 
     log.clear();
     scripting->makeAlert(nullptr, 9, Vector3());
-    EXPECT_TRUE(log.contains("E: GameScripting::makeAlert - Internal error, makeAlert called for null unit."));
+    EXPECT_TRUE(
+        log.contains("E: GameScripting::makeAlert - Internal error, makeAlert called for null unit."));
 }
 
 TEST_F(UnitEvents, UnitProcessWaitsForItsDestination)
