@@ -55,6 +55,8 @@ enum DispatchCode : unsigned char
     NoOpGotoCode,        // a command without effect, then goto: loop ends and breaks
     DirectCode,          // a game command with a direct form, called from the loop
     DirectIfThenCode,    // such a command, then if and then: a comparison tested
+    DirectSetCode,       // such a command, then setVariable
+    DirectAddToCode,     // such a command, then addValueToVariable
     GetDirectCode,       // getVariable, then a direct command
     GetDirectIfThenCode, // getVariable, then a direct command with if and then
     DispatchCodeCount
@@ -315,6 +317,8 @@ void ScriptInterpreter::run(Script &s, ScriptProcess *process, bool allowPause)
         &&fused_NoOpGoto,
         &&op_Direct,
         &&fused_DirectIfThen,
+        &&fused_DirectSet,
+        &&fused_DirectAddTo,
         &&fused_GetDirect,
         &&fused_GetDirectIfThen};
     static_assert(sizeof(jumpTable) / sizeof(jumpTable[0]) == DispatchCodeCount);
@@ -774,10 +778,25 @@ op_Direct:
         VM_STEP_INTO(label);                                                                                 \
     } while (0)
 fused_GetDirect:
-    VM_GET_VARIABLE_THEN(op_Direct);
+    VM_GET_VARIABLE_THEN(directAfterGet);
 fused_GetDirectIfThen:
     VM_GET_VARIABLE_THEN(fused_DirectIfThen);
 #undef VM_GET_VARIABLE_THEN
+directAfterGet:
+    goto *jumpTable[codes[e]];
+
+fused_DirectSet:
+    // On into the setVariable or addValueToVariable that follows in the
+    // script, unless the step limit falls between.
+    direct[e](process, data[e], &L);
+    if (budget < 1)
+        VM_NEXT();
+    VM_STEP_INTO(op_SetVariable);
+fused_DirectAddTo:
+    direct[e](process, data[e], &L);
+    if (budget < 1)
+        VM_NEXT();
+    VM_STEP_INTO(op_AddValueToVariable);
 
 fused_DirectIfThen:
     // The if and then follow within the script, so only the step limit can
@@ -844,6 +863,8 @@ void ScriptInterpreter::buildDispatchCodes(Script &s)
                 if (ScriptDirectCommand command = s.externals->directCommand(id - scriptExternalIdOffset))
                 {
                     code = (following == If && p + 2 < n && s.commandIds[p + 2] == Then) ? DirectIfThenCode
+                           : following == SetVariable                                    ? DirectSetCode
+                           : following == AddValueToVariable                             ? DirectAddToCode
                                                                                          : DirectCode;
                     s.directCommands[static_cast<size_t>(p)] = command;
                 }
@@ -851,15 +872,18 @@ void ScriptInterpreter::buildDispatchCodes(Script &s)
         }
         s.dispatchCodes[static_cast<size_t>(p)] = code;
     }
-    // A getVariable before a direct command goes on into it without a dispatch.
+    // A getVariable before a direct command goes on into it without the
+    // checks of a dispatch.
     if (fuse)
     {
         for (int p = 0; p + 1 < n; ++p)
         {
             unsigned char following = s.dispatchCodes[static_cast<size_t>(p) + 1];
-            if (s.commandIds[p] == GetVariable && (following == DirectCode || following == DirectIfThenCode))
-                s.dispatchCodes[static_cast<size_t>(p)] =
-                    following == DirectCode ? GetDirectCode : GetDirectIfThenCode;
+            if (s.commandIds[p] == GetVariable &&
+                (following == DirectCode || following == DirectSetCode || following == DirectAddToCode))
+                s.dispatchCodes[static_cast<size_t>(p)] = GetDirectCode;
+            else if (s.commandIds[p] == GetVariable && following == DirectIfThenCode)
+                s.dispatchCodes[static_cast<size_t>(p)] = GetDirectIfThenCode;
         }
     }
     s.dispatchCodesSize = n;
