@@ -60,6 +60,8 @@ class ScriptManager
     static constexpr int maxImportDepth = 64;
 
     static ScriptManager *getInstance();
+    // Null when none exists; never makes one.
+    static ScriptManager *getExistingInstance() { return instance; }
     // Resets the non-permanent globals and deletes the manager with its scripts.
     static void cleanInstance();
 

@@ -192,8 +192,8 @@ GameScripting::~GameScripting()
         singleCommandProcess = nullptr;
     }
     unitAreas.reset();
-    ScriptManager *manager = ScriptManager::getInstance();
-    if (manager)
+    // Scripts compiled from now on find no processor rather than a deleted one.
+    if (ScriptManager *manager = ScriptManager::getExistingInstance())
         manager->setProcessor(nullptr);
 }
 

@@ -127,6 +127,16 @@ class GameScripting : public IScriptProcessor, public IAreaTriggerListener, publ
     bool runScript(const char *scriptName, const char *subName) override;
     physics::IScriptRunner *getScriptRunner() override;
 
+    // [SECTION] Entries that join with their subsystems
+    // 5. runHitChainScript (script, projectile, hit unit, shooter, follow-up
+    //    bullet, hit position, hit type, chain direction, plane normal): sub
+    //    "hitchain" with the hit-chain context; joins with projectiles.
+    // 6. runItemScript, runItemExecuteScript, runItemPickupScript,
+    //    runNamedItemScript and runItemUseScript, with the current item and
+    //    the delete and disable requests below: join with the item manager.
+    // 7. parseMapPosition (heightmap cells to world points inside the map):
+    //    joins with the game map.
+
     // [SECTION] State the item and hit commands share with the entries.
     bool deleteItemAfterScript = false;
     bool disableItemAfterScript = false;
