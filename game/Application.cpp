@@ -30,6 +30,9 @@
 #include "platform/win/Window.h"
 #include "script/ScriptManager.h"
 #include "units/UnitType.h"
+#include "visual/models/Animator.h"
+#include "visual/models/ProceduralTextureManager.h"
+#include "visual/models/VisualObjectModel.h"
 
 #include <algorithm>
 #include <memory>
@@ -74,6 +77,7 @@ struct Session
     std::unique_ptr<LoggerSink> loggerSink;
     IVrell3D *engine = nullptr;
     ShellGui gui;
+    std::unique_ptr<ProceduralTextureManager> procedurals;
     std::unique_ptr<game::Game> game;
     ShellSound sound;
 };
@@ -181,6 +185,8 @@ StartUp startUp(Session &session, const std::vector<std::string> &commandLine)
         engine->setLowQualityVideo(true);
 
     // 9. Procedural textures.
+    session.procedurals = std::make_unique<ProceduralTextureManager>();
+    applyProceduralTextureSize(engine, *session.procedurals);
     // 10. Input and camera options, screen size, vertical sync, antialiasing.
     screenWidth = options.screenWidth;
     screenHeight = options.screenHeight;
@@ -238,6 +244,7 @@ StartUp startUp(Session &session, const std::vector<std::string> &commandLine)
 
     // 12. Display options; input devices and the mouse area.
     OptionApplier::applyDisplayOptions(engine);
+    registerProceduralTextures(engine, *session.procedurals);
     startInput(engine, options);
     // 13. Texture detail, lightmaps, the scene and the load screen.
     engine->setTextureDetail(engineTextureDetail(options.textureDetailLevel));
@@ -256,6 +263,8 @@ StartUp startUp(Session &session, const std::vector<std::string> &commandLine)
     //     images, model and video services.
     session.gui =
         startGui(engine, screenWidth, screenHeight, clampMouseSensitivity(options.mouseSensitivity));
+    VisualObjectModel::setEngine(engine, engineScene);
+    Animator::init(engine);
     // 16. Console window as the logger's listener, logger levels, banner.
     OptionApplier::applyLoggerOptions();
     logVersionBanner();
@@ -335,7 +344,9 @@ void runMainLoop(Session &session)
             float factor = cameraTimingFactor(options.cameraDisableTiming, options.cameraNoDeltaTimeLimit,
                                               rates.framesPerSecond) *
                            cameraTimeFactor;
-            (void)factor; // GameCamera::doMovement in combat
+            // The current camera's GameCamera::doMovement (factor) while
+            // Game::inCombat: joins with the GameUI and its four cameras.
+            (void)factor;
             lastCameraTime = frameTime;
         }
         // 10. Frame rate.
@@ -413,6 +424,7 @@ void shutDown(Session &session)
     Logger::getInstance()->debug("Starting exit cleanup...");
     // 2. Logger listener, debug overlay, animator, cursor images.
     Logger::getInstance()->setListener(nullptr);
+    Animator::uninit();
     // 3. GameUI, then Game. Deleting the GameUI and clearing the game's
     //    pointer to it join with the game interface.
     if (session.game)
