@@ -231,6 +231,39 @@ struct ScriptInterpreter
                            const char *prefix, int *index);
     static bool setArrayVariableValues(Script &s, ScriptProcess *process, int e);
 
+    // The element of a global int array seen before, when its index is a
+    // constant, the last value, a local or a shared local and lies inside
+    // the array; null for every other case, which the full path handles.
+    [[gnu::always_inline]] static int *cachedArrayElement(Script &s, ScriptProcess *process,
+                                                          const VariableReference &reference)
+    {
+        ScriptVariable *variable = reference.cachedVariable;
+        if (!variable || variable->type != ScriptVariableType::IntArray || reference.indexNameHash != 0)
+            return nullptr;
+        int index;
+        if (reference.constantIndex != scriptNoConstantIndex)
+            index = reference.constantIndex;
+        else if (reference.indexFromLastValue && process->lastValue.isInitialized())
+            index = process->lastValue.getStoredValue();
+        else if (reference.indexFromLastValue)
+            return nullptr; // its report comes from the full path, once
+        else if (reference.indexReference & scriptLocalVariableBit)
+        {
+            intptr_t *word = localWord(process, reference.indexReference);
+            if (!word)
+                return nullptr;
+            index = static_cast<int>(*word);
+        }
+        else if (reference.indexReference != 0)
+            index = s.intData[reference.indexReference];
+        else
+            return nullptr;
+        if (index < 0 || index >= variable->arraySize ||
+            index >= static_cast<int>(variable->arrayData.size()))
+            return nullptr;
+        return &variable->arrayData[static_cast<size_t>(index)];
+    }
+
     // The word of a local variable command when its slot is there, else null.
     [[gnu::always_inline]] static intptr_t *localWord(ScriptProcess *process, int reference)
     {
@@ -258,8 +291,13 @@ struct ScriptInterpreter
             return {nullptr, &s.intData[reference]};
         // A plain int global seen before: its cached value.
         const VariableReference *cached = s.references[e].get();
-        if (cached && cached->cachedInt && cached->cachedGeneration == Script::getGlobalGeneration())
-            return {nullptr, cached->cachedInt};
+        if (cached && cached->cachedGeneration == Script::getGlobalGeneration())
+        {
+            if (cached->cachedInt)
+                return {nullptr, cached->cachedInt};
+            if (int *element = cachedArrayElement(s, process, *cached))
+                return {nullptr, element};
+        }
         return resolveGlobal(s, process, e, id);
     }
 };

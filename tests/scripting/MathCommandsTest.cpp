@@ -185,3 +185,30 @@ TEST_F(BridgeTest, StepLimitFallsAlikeWithAndWithoutFastPath)
         EXPECT_EQ(value[1], value[0]) << slices << " slices";
     }
 }
+
+// Array elements once their global is known take a shorter way; every bad
+// index still reports each time, and only once.
+TEST_F(BridgeTest, ArrayAccessesAfterTheFirstReportAlike)
+{
+    const std::string outOfBounds =
+        "E: Script::run - setVariable or getVariable or variant, array index out of bounds.";
+    for (bool fused : {false, true})
+    {
+        Script::setFusion(fused);
+        Script::deleteAllGlobalVariables();
+        log.clear();
+        SubResult r =
+            run("global int[3],bridgeArr\nlocal int,i\nlocal int,sum\nloop\ngetVariable i\n"
+                "setVariable bridgeArr[]\ngetVariable bridgeArr[i]\naddValueToVariable sum\nsetValue 1\n"
+                "addValueToVariable i\ngetVariable i\nvalueLessThan 6\nif\nthen\nelse\nbreakLoop\nendif\n"
+                "endLoop\ngetVariable sum");
+        EXPECT_TRUE(r.finished);
+        // 0 + 1 + 2, then for 3..5 the failed reads leave the index itself.
+        EXPECT_EQ(r.value, 0 + 1 + 2 + 3 + 4 + 5) << fused;
+        EXPECT_EQ(log.count(outOfBounds), 6) << fused; // a write and a read for 3, 4 and 5
+        log.clear();
+        run("global int[3],bridgeArr\ngetVariable bridgeArr[1]\nsetVariable bridgeArr[]\nsetVariable "
+            "bridgeArr[]");
+        EXPECT_EQ(log.problems(), std::vector<std::string>()) << fused;
+    }
+}
