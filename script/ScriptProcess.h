@@ -82,9 +82,9 @@ class ScriptProcess
     // Pushes a frame (returnPosition, if-depth, if-taken) and clears the if state.
     void pushFrame(intptr_t returnPosition)
     {
-        // One capacity check for the three words: a call does this every time.
-        const intptr_t frame[3] = {returnPosition, ifDepth, ifTaken ? 1 : 0};
-        ipStack.insert(ipStack.end(), frame, frame + 3);
+        ipStack.push_back(returnPosition);
+        ipStack.push_back(ifDepth);
+        ipStack.push_back(ifTaken ? 1 : 0);
         ifDepth = 0;
         ifTaken = false;
     }
