@@ -55,6 +55,7 @@ class GameScripting : public IScriptProcessor, public IAreaTriggerListener, publ
                                       const std::vector<int> *callParameters = nullptr);
     // Frees the process's GameScriptData with its texts, then the process.
     static void deleteProcess(ScriptProcess *process);
+    static void deleteScriptProcess(ScriptProcess *process) { deleteProcess(process); }
 
     // Run-to-completion entries: at most 101 passes, then two warnings.
     void runMissionScript(const char *scriptName, const char *subName);
@@ -109,6 +110,10 @@ class GameScripting : public IScriptProcessor, public IAreaTriggerListener, publ
     void loadMemoryScripts(const char *name, const char *text, int length);
     // Console completion within the process's script; the text of matches.
     std::string completeCommandName(ScriptProcess *process, int *count, const char *text, int *length);
+    std::string completeCommand(ScriptProcess *process, int *count, const char *text, int *length)
+    {
+        return completeCommandName(process, count, text, length);
+    }
 
     // "name[3]" reads element 3 of a global array; 0 (logged) when missing.
     int getGlobalIntVariableValue(const char *name);

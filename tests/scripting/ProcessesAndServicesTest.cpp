@@ -279,3 +279,18 @@ TEST(PositionTexts, PairsAndVectors)
     EXPECT_FALSE(parseVector3(nullptr, &v));
     EXPECT_FALSE(parseVector3(std::string(64, '1').c_str(), &v));
 }
+
+TEST_F(BridgeTest, CompletionWithinTheProcessScript)
+{
+    load("sub main\nendSub\n");
+    ScriptProcess *process = scripting->startNonUnitScript("t", "main");
+    ASSERT_NE(process, nullptr);
+    int count = 0;
+    int length = 0;
+    std::string text = scripting->completeCommand(process, &count, "valueLessThanO", &length);
+    EXPECT_EQ(count, 1);
+    EXPECT_NE(text.find("valueLessThanOrEqual"), std::string::npos);
+    EXPECT_EQ(scripting->completeCommandName(process, &count, "__reserved", &length), "");
+    EXPECT_EQ(count, 0);
+    GameScripting::deleteScriptProcess(process);
+}
