@@ -16,6 +16,7 @@
 #include "script/Script.h"
 #include "script/ScriptManager.h"
 #include "script/ScriptProcess.h"
+#include "scripting/GameScripting.h"
 
 #include <cstdio>
 #include <cstring>
@@ -175,20 +176,26 @@ void Game::applyTemporarySave()
 
 bool Game::runSaveGameText(const std::string &text, const char *name, const char *subName)
 {
+    std::string scriptName = scriptNameOf(name);
+    if (gameScripting)
+    {
+        gameScripting->loadMemoryScripts("memory/savegame", text.c_str(), int(text.size()));
+        resetSaveGameInfo("(invalid savegame)");
+        gameScripting->runMissionScript(scriptName.c_str(), subName);
+        return true;
+    }
+    // Without the bridge (after cleanup) the engine alone compiles and runs
+    // it; game commands then have no game data.
     ScriptManager *manager = ScriptManager::getInstance();
-    // The bridge's GameScripting::loadMemoryScripts takes this over once it
-    // lands; the text is compiled the same way there.
     manager->loadScripts("memory/savegame", text.c_str(), int(text.size()), true);
     resetSaveGameInfo("(invalid savegame)");
-    Script *script = manager->getScript(scriptNameOf(name));
+    Script *script = manager->getScript(scriptName);
     if (script == nullptr)
     {
         Logger::getInstance()->warning(std::string("Game::runSaveGameText - Savegame script not found: ") +
                                        name);
         return true;
     }
-    // 1. The process's game data (GameScriptData): joins with the script
-    //    bridge; the save commands need none.
     std::unique_ptr<ScriptProcess> process(script->createNewProcess(subName));
     for (int slice = 0; slice < maxSaveGameSlices && !process->isFinished(); ++slice)
         script->run(process.get(), false);

@@ -22,22 +22,6 @@ using namespace menus;
 namespace
 {
 
-const char *const infoCommands[] = {"savegameVersion", "savegameDescription", "savegameTime", "savegameType"};
-const int infoTypes[] = {2, 2, 2, 2};
-
-// The save game information commands, as the script bridge routes them.
-struct InfoCommands final : IScriptProcessor
-{
-    bool process(ScriptProcess *, int command, int, const char *text, CheckedIntValue *) override
-    {
-        static const game::SaveGameInfoField fields[] = {
-            game::SaveGameInfoField::Version, game::SaveGameInfoField::Description,
-            game::SaveGameInfoField::Time, game::SaveGameInfoField::Type};
-        game::setSaveGameInfoText(fields[command], text);
-        return false;
-    }
-};
-
 class SaveMenusTest : public WexelTest
 {
   protected:
@@ -45,9 +29,6 @@ class SaveMenusTest : public WexelTest
     {
         locale = std::make_unique<LocaleFiles>("gui_mainmenu_window_h = 768\n");
         WexelTest::SetUp();
-        ScriptManager *manager = ScriptManager::getInstance();
-        manager->setKeywords(4, infoCommands, infoTypes);
-        manager->setProcessor(&commands);
         LoadGameMenu::resetShared();
         game = std::make_unique<game::Game>();
     }
@@ -71,7 +52,6 @@ class SaveMenusTest : public WexelTest
     static int rowY(int slot) { return (slot - 1) * 28 + 12; }
 
     std::unique_ptr<LocaleFiles> locale;
-    InfoCommands commands;
     std::unique_ptr<game::Game> game;
 };
 
