@@ -27,6 +27,13 @@
 #include "platform/win/Process.h"
 #include "platform/win/Window.h"
 #include "script/ScriptManager.h"
+#include "gui/WexelVrellDriver.h"
+#include "ui/CursorImages.h"
+#include "ui/DefaultGuiResources.h"
+#include "ui/GameConsoleWindow.h"
+#include "ui/GameUI.h"
+#include "ui/SmallWindows.h"
+#include "ui/UIEffects.h"
 
 #include <algorithm>
 #include <memory>
@@ -52,9 +59,11 @@ bool pumpMessages(win::HWND window)
         }
         else
         {
-            // GameUI::requestQuit once the game interface exists; until then
-            // the shell ends its loop itself.
-            return false;
+            // The window is closing: the interface is asked to quit; before
+            // it exists the shell ends its loop itself.
+            if (ui::getActiveGameUI() == nullptr)
+                return false;
+            ui::getActiveGameUI()->requestQuit();
         }
     }
     return true;
@@ -72,7 +81,37 @@ struct Session
     IVrell3D *engine = nullptr;
     ShellGui gui;
     std::unique_ptr<game::Game> game;
+    std::unique_ptr<ui::GameConsoleWindow> consoleWindow;
+    std::unique_ptr<ui::GameUI> gameUI;
 };
+
+// The frame and polygon rates over everything else, in the in-game font.
+void drawRateOverlays(const ShellOptions &options, const FrameRateCounter &rates)
+{
+    (void)options;
+    const bool showFps = game::getOptionBool(game::OPTION_SHOW_FPS);
+    const bool showPolys = game::getOptionBool(game::OPTION_SHOW_POLYS);
+    auto *font = dynamic_cast<WexelVrellFont *>(ui::defaultGuiResources().ingameFont);
+    if ((!showFps && !showPolys) || font == nullptr || font->GetEngineFont() == nullptr || engineScene == nullptr)
+        return;
+    const Vrell3D_Color white{1, 1, 1};
+    int y = 0;
+    if (showFps)
+    {
+        const std::string text = "FPS:" + std::to_string(rates.framesPerSecond);
+        engineScene->drawText(font->GetEngineFont(), 0, 0, 16, 16, text.c_str(), 1, white);
+        y = 16;
+    }
+    if (showPolys)
+    {
+        const int perFrame = rates.framesPerSecond < 1 ? 0 : rates.polygonsPerSecond / rates.framesPerSecond;
+        const std::string perSecond = "POLYS PER S:" + std::to_string(rates.polygonsPerSecond);
+        const std::string frame = "POLYS PER F:" + std::to_string(perFrame);
+        engineScene->drawText(font->GetEngineFont(), 0, static_cast<float>(y), 16, 16, perSecond.c_str(), 1, white);
+        engineScene->drawText(font->GetEngineFont(), 0, static_cast<float>(y + 16), 16, 16, frame.c_str(), 1,
+                              white);
+    }
+}
 
 // The input devices report into the game's log.
 void logInputMessage(int level, const char *message)
@@ -252,10 +291,16 @@ StartUp startUp(Session &session, const std::vector<std::string> &commandLine)
     //     images, model and video services.
     session.gui =
         startGui(engine, screenWidth, screenHeight, clampMouseSensitivity(options.mouseSensitivity));
+    ui::loadDefaultGuiResources(session.gui.gui);
+    ui::GUIImageHolder::setGUI(session.gui.gui);
     // 16. Console window as the logger's listener, logger levels, banner.
+    session.consoleWindow = std::make_unique<ui::GameConsoleWindow>(session.gui.gui);
+    Logger::getInstance()->setListener(session.consoleWindow.get());
     OptionApplier::applyLoggerOptions();
     logVersionBanner();
     // 17. Cursors.
+    for (int cursor = 0; cursor < 4; ++cursor)
+        ui::setCursorImages(session.gui.gui, cursor);
     startCursors(session.gui.gui, options);
     // 18. Sound.
     // 19. Part types, the Game, the GameUI, unit types, the first camera,
@@ -264,10 +309,18 @@ StartUp startUp(Session &session, const std::vector<std::string> &commandLine)
     //     b. The Game.
     session.game = std::make_unique<game::Game>();
     //     c. The GameUI, given the driver and the console, handed to the game
-    //        and to activeGameUI; "music_shuffle": join with the game interface.
+    //        and to activeGameUI. The sound mixer joins with sound; until
+    //        then there is none, as with sound off. "music_shuffle": joins
+    //        with the music playlist.
+    session.gameUI = std::make_unique<ui::GameUI>(session.gui.gui, session.game.get(), engine, engineScene, nullptr);
+    session.gameUI->setGuiDriver(session.gui.driver);
+    session.gameUI->createConsole(session.consoleWindow.get());
+    session.game->setGameUI(session.gameUI.get());
+    ui::setActiveGameUI(session.gameUI.get());
     //     d. The two unit actors and createUnitTypes: join with units.
-    //     e. Camera 0 in mode 3 with the camera time factor: joins with the
-    //        game interface.
+    //     e. Camera 0 in mode 3: joins with the game cameras; the camera
+    //        time factor.
+    session.gameUI->setCameraTimeFactor(options.cameraTimeFactor > 0 ? options.cameraTimeFactor : 1.0f);
     //     f. Game::newGame, which opens the main menu.
     session.game->newGame(false);
     // 20. Logo videos, unless compile-only.
@@ -294,7 +347,6 @@ void runMainLoop(Session &session)
     rates.lastFpsTime = loopStartTime;
     bool quitRequested = false;
     const int minimumFrame = minimumFrameTime(options.renderMaxFps);
-    const float cameraTimeFactor = options.cameraTimeFactor > 0 ? options.cameraTimeFactor : 1.0f;
 
     while (true)
     {
@@ -315,28 +367,36 @@ void runMainLoop(Session &session)
         // 5. Frame cap.
         waitForMinimumFrame(frameTime, minimumFrame);
         // 6. GameUI::runUI with the game time since the loop started.
+        session.gameUI->runUI(Timer::getTime() - loopStartTime);
         // 7. Frame time.
         Timer::update();
         frameTime = Timer::getTime();
         ++mainLoopFrameCount;
-        // 8. Quit requests of the interface.
+        // 8. Quit requests of the interface; Game::endCombat in combat joins
+        //    with missions.
+        if (session.gameUI->isQuitRequested())
+            quitRequested = true;
         // 9. Camera timing.
         if (frameTime != lastCameraTime)
         {
             float factor = cameraTimingFactor(options.cameraDisableTiming, options.cameraNoDeltaTimeLimit,
                                               rates.framesPerSecond) *
-                           cameraTimeFactor;
+                           session.gameUI->getCameraTimeFactor();
             (void)factor; // GameCamera::doMovement in combat
             lastCameraTime = frameTime;
         }
         // 10. Frame rate.
         rates.countFrame(frameTime);
-        // 11. Combat subwindows; the console on top.
+        // 11. Combat subwindows (join with the combat window); the console on
+        //     top.
+        if (session.consoleWindow->isOpen())
+            session.consoleWindow->raise();
         // 12. Wexel::Run with at most 200 ms.
         int guiStep = std::min(frameTime - lastGuiTime, 200);
         session.gui.gui->Run(guiStep);
         lastGuiTime = frameTime;
         // 13. Frame-rate overlays.
+        drawRateOverlays(options, rates);
         // 14. The console gets the lines logged since the last pass.
         Logger::getInstance()->syncListener();
         // 15. Render.
@@ -355,7 +415,11 @@ void runMainLoop(Session &session)
             {
                 interfaceGenerationSkipCount = 0;
                 Logger::getInstance()->debug("About to create next interface generation.");
+                session.gameUI->nextInterfaceGeneration();
+                engineScene = session.gameUI->getScene();
             }
+            if (session.gameUI->getEffects() != nullptr)
+                session.gameUI->getEffects()->startFadeIn(500);
         }
         // 18. Automatic mission start.
         // 19. Option application.
@@ -401,20 +465,26 @@ void shutDown(Session &session)
 {
     // 1.
     const bool createErrorLog = game::getOptionBool(game::OPTION_CREATE_ERROR_LOG);
+    ui::setActiveGameUI(nullptr);
     Logger::getInstance()->debug("Starting exit cleanup...");
     // 2. Logger listener, debug overlay, animator, cursor images.
     Logger::getInstance()->setListener(nullptr);
-    // 3. GameUI, then Game. Deleting the GameUI and clearing the game's
-    //    pointer to it join with the game interface.
+    ui::clearCursorImages(session.gui.gui, 0);
+    // 3. GameUI, then Game.
+    session.gameUI.reset();
+    if (session.game)
+        session.game->setGameUI(nullptr);
     if (session.game)
         session.game->cleanup();
     session.game.reset();
     // 4. Script manager, random table, interface fonts and images.
     ScriptManager::cleanInstance();
     game::GameRandom::cleanTable();
-    //    The interface fonts and images: join with the game interface.
+    ui::freeDefaultGuiResources();
     // 5. Unit types and actors, part types.
-    // 6. Sound mixer and library, console window, Wexel and its driver.
+    // 6. Sound mixer and library (join with sound), console window, Wexel
+    //    and its driver.
+    session.consoleWindow.reset();
     stopGui(session.gui);
     // 7. Input devices; the engine instance.
     input_shutdown();

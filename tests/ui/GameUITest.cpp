@@ -1,0 +1,205 @@
+// The GameUI: construction and destruction, its frame, the UI state stack,
+// the console hand-off and the smaller services.
+#include "tests/ui/UiTestSupport.h"
+
+#include "core/GameOptionIds.h"
+#include "game/Game.h"
+#include "platform/engine/IVrell3D.h"
+#include "ui/GameConsole.h"
+#include "ui/GameConsoleWindow.h"
+#include "ui/GameUI.h"
+#include "ui/UIEffects.h"
+
+#include <memory>
+
+using ui::GameConsoleWindow;
+using ui::GameUI;
+
+class GameUITest : public UiTest
+{
+  protected:
+    void SetUp() override
+    {
+        UiTest::SetUp();
+        game = std::make_unique<game::Game>();
+        gameUI = std::make_unique<GameUI>(wexel.get(), game.get(), engine->engine, engine->engine->getScene(),
+                                          nullptr);
+        gameUI->setGuiDriver(engine->driver);
+        log.clear();
+    }
+    void TearDown() override
+    {
+        gameUI.reset();
+        game.reset();
+        UiTest::TearDown();
+    }
+    std::unique_ptr<game::Game> game;
+    std::unique_ptr<GameUI> gameUI;
+};
+
+TEST_F(GameUITest, ConstructionWithoutMixerFadesInAndStepsFrames)
+{
+    EXPECT_EQ(gameUI->getSoundMixer(), nullptr);
+    ASSERT_NE(gameUI->getEffects(), nullptr);
+    EXPECT_NE(gameUI->getEffects()->getFadeWindow(), nullptr);
+    EXPECT_EQ(gameUI->getEffects()->getFadeTimeLeft(), 500);
+    EXPECT_FLOAT_EQ(gameUI->getCameraTimeFactor(), 0.0f);
+    EXPECT_FLOAT_EQ(gameUI->getTimeFactor(), 1.0f);
+    // The first frame's elapsed time is now itself.
+    gameUI->runUI(100);
+    EXPECT_EQ(gameUI->getEffects()->getFadeTimeLeft(), 400);
+    EXPECT_EQ(gameUI->getPreviousNow(), 100);
+    gameUI->runUI(600);
+    EXPECT_EQ(gameUI->getEffects()->getFadeWindow(), nullptr);
+}
+
+TEST_F(GameUITest, PausedCombatFreezesTheScreenEffects)
+{
+    game->setInCombat(true);
+    game->setPaused(true);
+    gameUI->runUI(200);
+    EXPECT_EQ(gameUI->getEffects()->getFadeTimeLeft(), 500);
+    EXPECT_EQ(gameUI->getPreviousNow(), 200);
+    game->setPaused(false);
+    gameUI->runUI(300);
+    EXPECT_EQ(gameUI->getEffects()->getFadeTimeLeft(), 400);
+    game->setInCombat(false);
+}
+
+TEST_F(GameUITest, StateStackReportsNesting)
+{
+    gameUI->setCameraTimeFactor(0.5f);
+    EXPECT_TRUE(gameUI->pushUIState());
+    gameUI->setCameraTimeFactor(0.25f);
+    EXPECT_FALSE(gameUI->pushUIState());
+    EXPECT_TRUE(log.contains("GameUI::pushUIState - State stack is not empty (multiple states stored), storing as ID 1"));
+    gameUI->setCameraTimeFactor(2.0f);
+    wexel->SetCursorScreenX(0, 10);
+    EXPECT_FALSE(gameUI->popUIState());
+    EXPECT_TRUE(log.contains("GameUI::popUIState - State stack has multiple states stored, popped state ID 1"));
+    EXPECT_FLOAT_EQ(gameUI->getCameraTimeFactor(), 0.25f);
+    EXPECT_EQ(wexel->GetCursorScreenX(0), 512);
+    EXPECT_EQ(wexel->GetCursorScreenY(0), 307);
+    EXPECT_TRUE(gameUI->popUIState());
+    EXPECT_FLOAT_EQ(gameUI->getCameraTimeFactor(), 0.5f);
+
+    wexel->SetCursorScreenX(0, 10);
+    EXPECT_FALSE(gameUI->popUIState());
+    EXPECT_TRUE(log.contains("GameUI::popUIState - State stack is empty."));
+    EXPECT_EQ(wexel->GetCursorScreenX(0), 10) << "an empty pop moves no cursor";
+}
+
+TEST_F(GameUITest, StatesLeftAtCombatEndAreReportedNewestFirst)
+{
+    gameUI->pushUIState();
+    gameUI->pushUIState();
+    log.clear();
+    gameUI->endCombatUI();
+    const auto &lines = log.lines();
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[0], "UIState with ID 1 left unpopped");
+    EXPECT_EQ(lines[1], "UIState with ID 0 left unpopped");
+    EXPECT_EQ(gameUI->getUIStateCount(), 0);
+    gameUI->pushUIState();
+    log.clear();
+    gameUI.reset();
+    EXPECT_TRUE(log.contains("UIState with ID 0 left unpopped"));
+}
+
+TEST_F(GameUITest, ConsoleKeysFollowTheNameTable)
+{
+    GameConsoleWindow window(wexel.get());
+    gameUI->createConsole(&window);
+    ui::GameConsole *console = gameUI->getConsole();
+    ASSERT_NE(console, nullptr);
+    gameUI->runConsoleKeys(true);
+    EXPECT_TRUE(console->isOpen());
+    for (char c : std::string("ab"))
+        gameUI->readKey(c, 0, "x");
+    gameUI->readKey('q', 0, "left");
+    EXPECT_EQ(console->getLine(), "a");
+    gameUI->readKey('E', 0, "Enter"); // no console key: only inserts
+    EXPECT_EQ(console->getLine(), "aE");
+    gameUI->readKey(0, 0, "F1");
+    EXPECT_EQ(console->getLine(), "aE");
+    gameUI->readKey('u', 0, "up"); // nothing stored yet: only the history step
+    EXPECT_EQ(console->getLine(), "aE");
+    gameUI->readKey(0, 0, "esc");
+    EXPECT_EQ(console->getLine(), "");
+    EXPECT_FALSE(console->isOpen());
+    gameUI->runConsoleKeys(true);
+    EXPECT_TRUE(console->isOpen());
+    gameUI->runConsoleKeys(true);
+    EXPECT_FALSE(console->isOpen());
+    gameUI.reset(); // the console goes with the interface, before its window
+}
+
+TEST(CursorControllerFlags, SchemesGiveTheirDevices)
+{
+    struct Case
+    {
+        int scheme;
+        bool multiple, apply;
+        int flags;
+    };
+    const Case cases[] = {{101, false, true, 1},   {101, true, true, 256}, {103, true, true, 1024},
+                          {102, false, false, 129}, {100, false, true, 2},  {105, false, true, 8},
+                          {108, false, true, 64},  {12, false, true, 0}};
+    for (const Case &c : cases)
+        EXPECT_EQ(ui::cursorControllerFlags(c.scheme, c.multiple, c.apply), c.flags) << c.scheme;
+}
+
+TEST_F(GameUITest, CursorZeroGetsTheMouseWithoutJoystickCursors)
+{
+    options()->setBooleanOptionValue(game::OPTION_1ST_PLAYER_ENABLED, true);
+    options()->setIntOptionValue(game::OPTION_1ST_PLAYER_CONTROL_SCHEME, 105);
+    options()->setBooleanOptionValue(game::OPTION_2ND_PLAYER_ENABLED, false);
+    gameUI->updateCursorControllers(true);
+    EXPECT_EQ(wexel->GetCursorController(0), 8 | 1);
+    EXPECT_EQ(wexel->GetCursorController(1), 0);
+    EXPECT_FALSE(options()->getBooleanOptionValue(game::OPTION_1ST_PLAYER_HAS_CURSOR));
+
+    options()->setIntOptionValue(game::OPTION_1ST_PLAYER_CONTROL_SCHEME, 101);
+    options()->setBooleanOptionValue(game::OPTION_MULTIPLE_INPUT_DEVICES_ENABLED, true);
+    gameUI->updateCursorControllers(true);
+    EXPECT_EQ(wexel->GetCursorController(0), 256);
+    EXPECT_TRUE(options()->getBooleanOptionValue(game::OPTION_1ST_PLAYER_HAS_CURSOR));
+}
+
+TEST_F(GameUITest, SmallServices)
+{
+    gameUI->setCameraRange(10);
+    EXPECT_FLOAT_EQ(gameUI->getCameraRange(), 20);
+    gameUI->setCameraRange(3000);
+    EXPECT_FLOAT_EQ(gameUI->getCameraRange(), 2500);
+    options()->setIntOptionValue(game::OPTION_CAMERA_RANGE, 400);
+    gameUI->resetCameraRange();
+    EXPECT_FLOAT_EQ(gameUI->getCameraRange(), 400);
+
+    options()->setBooleanOptionValue(game::OPTION_CAMERA_SCROLLY_ENABLED, false);
+    gameUI->setCameraScroll(true);
+    EXPECT_FALSE(gameUI->isCameraScrollEnabled());
+    options()->setBooleanOptionValue(game::OPTION_CAMERA_SCROLLY_ENABLED, true);
+    gameUI->setCameraScroll(true);
+    EXPECT_FALSE(gameUI->parkCameraScroll(true));
+    EXPECT_FALSE(gameUI->isCameraScrollEnabled());
+    gameUI->parkCameraScroll(false);
+    EXPECT_TRUE(gameUI->isCameraScrollEnabled());
+
+    EXPECT_FALSE(gameUI->isQuitRequested());
+    gameUI->requestQuit();
+    EXPECT_TRUE(gameUI->isQuitRequested());
+}
+
+TEST_F(GameUITest, InterfaceGenerationLogsItsTime)
+{
+    gameUI->nextInterfaceGeneration();
+    const auto &lines = log.lines();
+    size_t at = lines.size();
+    for (size_t i = 0; i < lines.size(); ++i)
+        if (lines[i] == "GameUI::nextInterfaceGeneration - Interface recreate done, time used (msec) follows:")
+            at = i;
+    ASSERT_LT(at + 1, lines.size());
+    EXPECT_EQ(lines[at + 1].find_first_not_of("-0123456789"), std::string::npos);
+    EXPECT_EQ(gameUI->getScene(), engine->engine->getScene());
+}

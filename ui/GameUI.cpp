@@ -1,0 +1,601 @@
+#include "ui/GameUI.h"
+
+#include "core/GameOptionIds.h"
+#include "core/GameOptionManager.h"
+#include "core/Logger.h"
+#include "core/Timer.h"
+#include "game/Game.h"
+#include "gui/Wexel.h"
+#include "gui/WexelVrellDriver.h"
+#include "platform/engine/IVrell3D.h"
+#include "ui/GameConsole.h"
+#include "ui/GameConsoleWindow.h"
+#include "ui/UIEffects.h"
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+
+namespace ui
+{
+
+namespace
+{
+GameUI *activeGameUI = nullptr;
+} // namespace
+
+GameUI *getActiveGameUI()
+{
+    return activeGameUI;
+}
+
+void setActiveGameUI(GameUI *gameUI)
+{
+    activeGameUI = gameUI;
+}
+
+// [SECTION] Construction and destruction
+
+GameUI::GameUI(Wexel *gui, game::Game *game, IVrell3D *engine, IVrell3D_Scene *scene, sfx::SoundMixer *soundMixer)
+    // 1. Listener position, first-person motion, pitch and the roof handler
+    //    are zeroed by their initialisers; the roof handler joins with the
+    //    building map.
+    // 2. The five arguments; no game map or screen picker.
+    : gui(gui), game(game), engine(engine), scene(scene), soundMixer(soundMixer)
+{
+    // 3. Terrain creator on the engine and the scene: joins with terrain.
+    // 4. The GUI driver comes with setGuiDriver.
+    // 5. Music playlist, ambient area manager, sound looper and the ambient
+    //    sound manager, built even without a mixer: join with sound.
+    // 6. The UI state stack.
+    uiStates = new LinkedList();
+    // 7. Screen effects.
+    effects = new UIEffects(gui, engine);
+    // 8. Camera area system: joins with the game cameras.
+    // 9. Visual effect manager and the game's environmental effect manager:
+    //    join with the visual effects.
+    // 10-11. Per-client windows and menus all none, quit and save/load flags
+    //    false: join with their windows.
+    // 12. Log manager and terminal window: join with their windows.
+    // 13. Camera view limiter on the game's unit list: joins with units.
+    // 14. Four GameControllers, their key bindings from "Profiles/<profile>/
+    //     Config/keybinds.txt" for enabled players, enabled: join with the
+    //     player controllers.
+    // 15. The cameras.
+    createCameras();
+    // 16-17. Cursor targets invalid; update requests, clocks, message box
+    //     flag, previous now, message timers zero; no first-person units.
+    // 18. Top-down shooter mode.
+    topdownShooter = game::getOptionBool(game::OPTION_GAME_MODE_TOPDOWN_SHOOTER);
+    controlMode = topdownShooter;
+    //     Camera 0's top-down shooter mode: joins with the game cameras.
+    // 19. Time factors; VisualEffectManager::loadParticleEffects: joins with
+    //     the visual effects.
+    cameraTimeFactor = 0.0f;
+    gameTimeFactor = 1.0f;
+    // 20. Key reader id -1, no console, the per-player fields.
+    for (int i = 0; i < playerCount; ++i)
+    {
+        for (bool &bound : screenBounds[i])
+            bound = true;
+        lastPrimaryWeapon[i] = -1;
+        lastSecondaryWeapon[i] = -1;
+        firstPersonScreenX[i] = 512.0f;
+        firstPersonScreenY[i] = 384.0f;
+    }
+    // 21. No lightning; camera scrolling from its option.
+    cameraScrollEnabled = game::getOptionBool(game::OPTION_CAMERA_SCROLLY_ENABLED);
+    scrollSaved = false;
+    // 22. Texture cache and switcher, the visual objects' cache: join with the
+    //     visual texture cache.
+    // 23. No light, dynamic light or lip-sync manager; lighting floor on.
+    // 24. The screen fades in.
+    effects->startFadeIn(500);
+    // 25. No occlusion grid.
+    // 26. The four contact listeners added to the game physics: join with
+    //     the game physics.
+    // 27. Each player's control scheme option from its controller's type:
+    //     joins with the player controllers.
+    // 28. The cursors' devices.
+    updateCursorControllers(true);
+    cameraRange = static_cast<float>(game::getOptionInt(game::OPTION_CAMERA_RANGE));
+}
+
+GameUI::~GameUI()
+{
+    // 1. The four contact listeners: join with the game physics.
+    // 2. Light managers, texture switcher and cache: join with their
+    //    subsystems; the game console.
+    delete console;
+    console = nullptr;
+    // 3. States left on the stack.
+    while (!uiStates->isEmpty())
+    {
+        auto *state = static_cast<UIState *>(uiStates->popLast());
+        Logger::getInstance()->error("UIState with ID " + std::to_string(state->id) + " left unpopped");
+        delete state;
+    }
+    delete uiStates;
+    uiStates = nullptr;
+    // 4. The lightning effect: joins with the visual effects.
+    // 5. Screen effects, then the combat effects.
+    delete effects;
+    effects = nullptr;
+    releaseCombatEffects();
+    // 6. Environmental and visual effect managers: join with the visual
+    //    effects.
+    // 7. Ambient sound manager, sound looper (its sounds stopped), music
+    //    playlist, ambient area manager: join with sound.
+    // 8. The terrain out of the trackable factory: joins with terrain.
+    // 9. Cursor targets, cameras, camera area system, controllers, terrain
+    //    creator, view limiter, screen picker, aim cursors.
+    deleteCameras();
+    // 10-11. Upgrade, map, log, terminal windows, log manager and the
+    //    per-client windows: join with their windows.
+    // 12. Looping sound handles, lip-sync manager, roof handler: join with
+    //    sound, lip-sync and the building map.
+}
+
+void GameUI::createCameras()
+{
+    // Four GameCameras on the scene, the game map and the controllers, with
+    // the modes, follow distances, zoom limits and up vector of each, camera
+    // 0 current and published: join with the game cameras.
+}
+
+void GameUI::deleteCameras()
+{
+    // Each camera deleted and its slot cleared: joins with the game cameras.
+}
+
+void GameUI::updateCursorControllers(bool apply)
+{
+    static const int enabledOptions[playerCount] = {
+        game::OPTION_1ST_PLAYER_ENABLED, game::OPTION_2ND_PLAYER_ENABLED, game::OPTION_3RD_PLAYER_ENABLED,
+        game::OPTION_4TH_PLAYER_ENABLED};
+    static const int schemeOptions[playerCount] = {
+        game::OPTION_1ST_PLAYER_CONTROL_SCHEME, game::OPTION_2ND_PLAYER_CONTROL_SCHEME,
+        game::OPTION_3RD_PLAYER_CONTROL_SCHEME, game::OPTION_4TH_PLAYER_CONTROL_SCHEME};
+    static const int cursorOptions[playerCount] = {
+        game::OPTION_1ST_PLAYER_HAS_CURSOR, game::OPTION_2ND_PLAYER_HAS_CURSOR, game::OPTION_3RD_PLAYER_HAS_CURSOR,
+        game::OPTION_4TH_PLAYER_HAS_CURSOR};
+    if (gui == nullptr)
+        return;
+    game::GameOptionManager *options = game::GameOptionManager::getInstance();
+    bool joystickCursor = false;
+    for (int i = 0; i < playerCount; ++i)
+    {
+        if (!game::getOptionBool(enabledOptions[i]))
+        {
+            gui->SetCursorController(i, 0);
+            continue;
+        }
+        const int scheme = game::getOptionInt(schemeOptions[i]);
+        const int flags = cursorControllerFlags(scheme, game::getOptionBool(game::OPTION_MULTIPLE_INPUT_DEVICES_ENABLED),
+                                                apply);
+        if (scheme >= 101 && scheme <= 104)
+        {
+            options->setBooleanOptionValue(cursorOptions[i], true);
+            gui->SetCursorController(i, flags);
+            joystickCursor = true;
+        }
+        else if (apply)
+        {
+            options->setBooleanOptionValue(cursorOptions[i], false);
+            // Scheme 100 binds the six keys of the player's controller
+            // (Wexel::SetCursorControllerKeys): joins with the player
+            // controllers.
+            gui->SetCursorController(i, flags);
+        }
+    }
+    if (!joystickCursor)
+        gui->SetCursorController(0, gui->GetCursorController(0) | 1);
+}
+
+int cursorControllerFlags(int scheme, bool multipleInputDevices, bool apply)
+{
+    if (scheme >= 101 && scheme <= 104)
+    {
+        int flags = multipleInputDevices ? 256 << (scheme - 101) : 1;
+        if (!apply)
+            flags |= 128;
+        return flags;
+    }
+    switch (scheme)
+    {
+    case 100: return 2;
+    case 105: return 8;
+    case 106: return 16;
+    case 107: return 32;
+    case 108: return 64;
+    default: return 0;
+    }
+}
+
+// [SECTION] Combat start and end
+
+void GameUI::startCombatUI()
+{
+    // 1. Message channel timers.
+    std::fill(std::begin(messageTimers), std::end(messageTimers), 0);
+    // 2. The cursors' devices.
+    updateCursorControllers(true);
+    // 3-4. Map window; tab window, hidden: join with their windows.
+    // 5. The script commands' start-of-combat hook: joins with the script
+    //    bridge.
+    // 6. The engine terrain's render setting 2 to 0.0: joins with terrain.
+}
+
+void GameUI::releaseCombatEffects()
+{
+    // 1. The lightning effect; 2. projectile effects and the units' muzzle
+    //    flash and pointer effects; 3. the running effects detached from
+    //    what they follow: join with the visual effects, items and units.
+}
+
+void GameUI::endCombatUI()
+{
+    // 1. States left on the stack, reported and freed.
+    while (!uiStates->isEmpty())
+    {
+        auto *state = static_cast<UIState *>(uiStates->popLast());
+        Logger::getInstance()->error("UIState with ID " + std::to_string(state->id) + " left unpopped");
+        delete state;
+    }
+    // 2. Fades, masks and filters end.
+    effects->clearFade();
+    effects->clearAllMaskPictures();
+    effects->clearFilterEffects();
+    // 3-5. Animation recorder, upgrade, map and tab windows: join with their
+    //    windows.
+    // 6. The looping sound handles: join with the sound mixer.
+}
+
+// [SECTION] Interface generations
+
+void GameUI::nextInterfaceGeneration()
+{
+    // 1.
+    Timer::update();
+    const int start = Timer::getTime();
+    // 2-5. Lightning, environmental and visual effect managers, terrain
+    //    creator: join with the visual effects and terrain.
+    // 4. The cameras.
+    deleteCameras();
+    // 5. The visual object models and the part types' models.
+    if (game != nullptr)
+        game->clearModelStorage();
+    //    deleteAllPartTypeModels: joins with part types.
+    // 6. Texture switcher and cache: join with the visual texture cache.
+    // 7. The GUI driver's images of the old scene and its texture cache.
+    if (guiDriver != nullptr)
+    {
+        guiDriver->ReleaseImages();
+        guiDriver->ReleaseTextureCache();
+    }
+    // 8. The lip-sync manager: joins with lip-sync.
+    // 9. The engine recreates its device: joins with the engine's device
+    //    recreation.
+    // 10. A new texture cache and switcher: join with the visual texture
+    //    cache.
+    // 11. The engine's scene; VisualObjectModel::setEngine: joins with the
+    //    visual objects.
+    if (engine != nullptr)
+        scene = engine->getScene();
+    // 12. The GUI driver takes the new scene and reloads; the GUI restores.
+    if (guiDriver != nullptr)
+    {
+        try
+        {
+            guiDriver->nextVrellGeneration(scene);
+        }
+        catch (WexelException *exception)
+        {
+            Logger::getInstance()->error(std::string("GameUI::nextInterfaceGeneration - ") +
+                                         exception->GetMessage());
+            delete exception;
+        }
+    }
+    if (gui != nullptr)
+        gui->RestoreAfterDeviceReset();
+    // 13. The loading frame's context: joins with the loading frame; the main
+    //    loop's scene pointer follows getScene.
+    // 14. Cursor 0's image state 1.
+    if (gui != nullptr)
+        gui->SetCursorImageState(0, 1);
+    // 15. Terrain creator, visual effect manager with its particle effects,
+    //    environmental effect manager: join with terrain and the visual
+    //    effects.
+    // 16. The cameras.
+    createCameras();
+    // 17.
+    Timer::update();
+    Logger::getInstance()->debug("GameUI::nextInterfaceGeneration - Interface recreate done, time used (msec) follows:");
+    Logger::getInstance()->debug(std::to_string(Timer::getTime() - start));
+}
+
+// [SECTION] UI state stack
+
+int GameUI::getUIStateCount() const
+{
+    int count = 0;
+    LinkedListIterator it(uiStates);
+    while (it.hasNext())
+    {
+        it.next();
+        ++count;
+    }
+    return count;
+}
+
+bool GameUI::pushUIState()
+{
+    bool result = true;
+    int id = 0;
+    if (!uiStates->isEmpty())
+    {
+        id = static_cast<UIState *>(uiStates->peekLast())->id + 1;
+        Logger::getInstance()->error("GameUI::pushUIState - State stack is not empty (multiple states stored), "
+                                     "storing as ID " +
+                                     std::to_string(id));
+        result = false;
+    }
+    auto *state = new UIState();
+    state->id = id;
+    // The current camera's number among the four, its field of view and
+    // tilt angle: join with the game cameras (0 until then).
+    state->cameraNumber = 0;
+    state->cameraTimeFactor = cameraTimeFactor;
+    // The local client's combat window visibility: joins with the combat
+    // window (visible without one).
+    state->combatWindowVisible = true;
+    uiStates->append(state);
+    return result;
+}
+
+bool GameUI::popUIState()
+{
+    if (uiStates->isEmpty())
+    {
+        Logger::getInstance()->error("GameUI::popUIState - State stack is empty.");
+        return false;
+    }
+    auto *state = static_cast<UIState *>(uiStates->popLast());
+    bool result = true;
+    if (state->id != 0)
+    {
+        Logger::getInstance()->error("GameUI::popUIState - State stack has multiple states stored, popped state ID " +
+                                     std::to_string(state->id));
+        result = false;
+    }
+    // 3. The local client's combat window shown or hidden: joins with the
+    //    combat window. 4. The controllers' controls enabled by it: join with
+    //    the player controllers. 5. The current camera, its field of view and
+    //    tilt: join with the game cameras.
+    cameraTimeFactor = state->cameraTimeFactor;
+    delete state;
+    if (gui != nullptr)
+    {
+        gui->SetCursorScreenX(0, 512);
+        gui->SetCursorScreenY(0, 307);
+    }
+    return result;
+}
+
+// [SECTION] Console
+
+void GameUI::createConsole(GameConsoleWindow *window)
+{
+    delete console;
+    // The game's script interpreter joins with the script bridge.
+    console = new GameConsole(window);
+}
+
+void GameUI::showConsole()
+{
+    if (console == nullptr)
+        return;
+    console->open();
+    // Registering with controller 0 (GameController::addKeyreader) joins
+    // with the player controllers; keyreaderId keeps its id.
+}
+
+void GameUI::hideConsole()
+{
+    if (console == nullptr)
+        return;
+    console->close();
+    if (keyreaderId != -1)
+    {
+        // GameController::removeKeyreader on controller 0: joins with the
+        // player controllers.
+        keyreaderId = -1;
+    }
+}
+
+void GameUI::readKey(char character, int, const char *keyName)
+{
+    if (console == nullptr)
+        return;
+    const std::string name = keyName != nullptr ? keyName : "";
+    if (name == "esc")
+    {
+        console->clearLine();
+        console->close();
+    }
+    else if (name == "tab")
+        console->complete();
+    else if (name == "left")
+        console->cursorLeft();
+    else if (name == "right")
+        console->cursorRight();
+    else if (name == "backspace")
+        console->backspace();
+    else if (name == "delete")
+        console->deleteChar();
+    else if (name == "enter")
+        console->enter();
+    else if (name == "up")
+        console->historyBack();
+    else if (name == "down")
+        console->historyForward();
+    else if (character != 0)
+        console->insertChar(character);
+}
+
+void GameUI::runConsoleKeys(bool toggled)
+{
+    if (keyreaderId != -1 && (console == nullptr || !console->isOpen()))
+    {
+        if (console != nullptr)
+            console->clearLine();
+        // GameController::removeKeyreader on controller 0: joins with the
+        // player controllers.
+        keyreaderId = -1;
+    }
+    if (!toggled || console == nullptr)
+        return;
+    if (console->isOpen())
+    {
+        console->close();
+        keyreaderId = -1;
+    }
+    else
+    {
+        console->open();
+        // Registered with controller 0: joins with the player controllers.
+    }
+}
+
+// [SECTION] Smaller services
+
+int GameUI::getCursorScreenX(int cursor) const
+{
+    return gui != nullptr ? gui->GetCursorScreenX(cursor) : 0;
+}
+
+int GameUI::getCursorScreenY(int cursor) const
+{
+    return gui != nullptr ? gui->GetCursorScreenY(cursor) : 0;
+}
+
+void GameUI::setCameraRange(float range)
+{
+    cameraRange = std::clamp(range, 20.0f, 2500.0f);
+    // The scene camera's range, when a terrain exists: joins with terrain.
+}
+
+void GameUI::resetCameraRange()
+{
+    cameraRange = static_cast<float>(game::getOptionInt(game::OPTION_CAMERA_RANGE));
+    // The scene camera gets the smaller of this and the terrain's maximum
+    // view range, when a terrain exists: joins with terrain.
+}
+
+void GameUI::setTimeFactor(float factor)
+{
+    gameTimeFactor = factor;
+    // The engine's time factor: joins with the engine's animation clock.
+    // SoundMixer::setFrequencyFactor, with a mixer: joins with the mixer.
+    Timer::setTimeFactor(factor);
+}
+
+void GameUI::setCameraScroll(bool on)
+{
+    cameraScrollEnabled = game::getOptionBool(game::OPTION_CAMERA_SCROLLY_ENABLED) ? on : false;
+}
+
+bool GameUI::parkCameraScroll(bool park)
+{
+    if (park && cameraScrollEnabled)
+    {
+        cameraScrollEnabled = false;
+        scrollSaved = true;
+    }
+    else if (!park && scrollSaved)
+    {
+        cameraScrollEnabled = true;
+        scrollSaved = false;
+    }
+    return false;
+}
+
+// [SECTION] The frame
+
+void GameUI::runUI(int now)
+{
+    const int elapsed = now - previousNow;
+    const bool combat = game != nullptr && game->isInCombat();
+    // 1. A pending mission load opens the loading window and closes the menu:
+    //    joins with missions and the menus.
+    // 2. The loading window's step: joins with the loading window.
+    // 3. MusicPlaylist::run: joins with sound.
+    // 4. The texture cache's step with elapsed: joins with the visual texture
+    //    cache.
+    // 5. LipsyncManager::run: joins with lip-sync.
+    // 6. GamePhysics::markFrame: joins with the game physics.
+    // 7. In combat, the debug views chosen by options: join with the debug
+    //    views.
+    // 8. The listener position: the current camera's actual position, or the
+    //    top-down player's unit: joins with the game cameras.
+    // 9. Occlusion culling by the camera's cell: joins with terrain.
+    // 10. Sound, only with a mixer: the looper's step, SoundMixer::update
+    //     (now), the listener position and orientation: join with sound.
+    // 11. Player keys through the controllers: join with the player
+    //     controllers.
+    // 12. Console keys; the toggle ("console_toggle" of any controller)
+    //     joins with the player controllers.
+    runConsoleKeys(false);
+    // 13. Quit and escape: join with the player controllers and the menus.
+    // 14. Radar and units toggles of the combat window: join with the combat
+    //     window.
+    // 15-24. In combat, the play-screen block: cursor targets and the
+    //     combat window's services under the roof pick mode (16), unit
+    //     appearance (17), item visuals (18), lights and the visual effect
+    //     manager (19), game pointers (20), pause keys (21), first-person
+    //     control and the camera (22), the target display (23): join with
+    //     units, items, lights, the combat window and the cameras.
+    // 25. The loading window's continue request: joins with the loading
+    //     window.
+    // 26. Joystick navigation of the GUI: on outside combat, under a message
+    //     box or with a loading window.
+    if (gui != nullptr)
+        gui->SetJoystickNavigation(!combat || messageBoxShown);
+    // 27. Screenshots: join with the player controllers.
+    // 28. Message channel timers: join with the message channels.
+    // 29. Roofs, every 100 ms in combat: join with the building map.
+    if (combat && now - lastRoofCheck > 100)
+        lastRoofCheck = now;
+    // 30. The ambient area type at player 0's unit: joins with sound.
+    // 31. The lightning effect's time: joins with the visual effects.
+    // 32. Screen effects, unless paused in combat without a score window.
+    const bool frozen = combat && game->isPaused();
+    if (!frozen && effects != nullptr)
+        effects->run(elapsed);
+    // 33. AmbientAreaManager::update (elapsed): joins with sound.
+    // 34. The combat window raises its message windows: joins with the combat
+    //     window.
+    // 35-37. Map, upgrade and log windows: join with their windows.
+    // 38. The cinematic screen runs and closes when finished: joins with the
+    //     cinematic screen.
+    // 39. The terminal window, unless a cinematic script runs: joins with the
+    //     terminal window.
+    // 40. The tab window raised when visible: joins with the tab window.
+    // 41. The loading window's display step: joins with the loading window.
+    // 42. The map window's player marker and layer reveal: join with the map
+    //     window.
+    // 43. In combat, every 20 ms, the health window animation.
+    if (combat && now - lastHealthStep > 20)
+    {
+        lastHealthStep = now;
+        // CombatWindow::updateHealthWindowAnimation: joins with the combat
+        // window.
+    }
+    // 44. In combat, the grabbing arm: joins with the Varn grab control.
+    // 45. The Game's per-frame interface hook does nothing.
+    // 46.
+    if (previousNow != now)
+        previousNow = now;
+}
+
+} // namespace ui

@@ -1,0 +1,210 @@
+// The player-side interface of the game: it owns the screen effects, the
+// console, the UI state stack and (as their subsystems arrive) the cameras,
+// controllers, sound helpers, windows and per-mission managers, and it steps
+// them once per frame in a fixed order. Exactly one exists, made after the
+// Game and deleted before it.
+#pragma once
+#include "core/LinkedList.h"
+#include "core/Vector.h"
+
+class Wexel;
+class WexelVrellDriver;
+class IVrell3D;
+class IVrell3D_Scene;
+
+namespace game
+{
+class Game;
+}
+namespace sfx
+{
+class SoundMixer;
+}
+
+namespace ui
+{
+
+class UIEffects;
+class GameConsole;
+class GameConsoleWindow;
+
+// One saved interface state of the cinematic start and end.
+struct UIState
+{
+    bool combatWindowVisible = true;
+    int cameraNumber = 0;
+    float cameraTimeFactor = 0;
+    float fov = 0;
+    float tiltAngle = 0;
+    int id = 0;
+};
+
+// The point under a player's cursor, rebuilt every frame.
+struct CursorTarget
+{
+    bool valid = false;
+    float x = 0;
+    float z = 0;
+    // unit: the Unit under the cursor; joins with units.
+};
+
+class GameUI
+{
+  public:
+    static constexpr int playerCount = 4;
+    static constexpr int messageChannelCount = 6;
+
+    // soundMixer is null when sound is off; every sound step tests it.
+    GameUI(Wexel *gui, game::Game *game, IVrell3D *engine, IVrell3D_Scene *scene, sfx::SoundMixer *soundMixer);
+    ~GameUI();
+    GameUI(const GameUI &) = delete;
+    GameUI &operator=(const GameUI &) = delete;
+
+    void setGuiDriver(WexelVrellDriver *driver) { guiDriver = driver; }
+
+    // One frame; now is the milliseconds since the main loop began.
+    void runUI(int now);
+
+    // Combat start and end, called by the Game.
+    void startCombatUI();
+    void releaseCombatEffects();
+    void endCombatUI();
+
+    void createCameras();
+    void deleteCameras();
+    void updateCursorControllers(bool apply);
+
+    // Interface generations; loadTerrain (game map, mission path) joins with
+    // terrain.
+    void nextInterfaceGeneration();
+
+    // UI state stack of cinematics.
+    bool pushUIState();
+    bool popUIState();
+    int getUIStateCount() const;
+
+    // Console.
+    void createConsole(GameConsoleWindow *window);
+    void showConsole();
+    void hideConsole();
+    // The key handler of controller 0's key reader.
+    void readKey(char character, int keycode, const char *keyName);
+    GameConsole *getConsole() const { return console; }
+    int getKeyreaderId() const { return keyreaderId; }
+    // The per-frame console step; toggled is whether any controller's
+    // "console_toggle" was pressed in this frame.
+    void runConsoleKeys(bool toggled);
+
+    // Smaller services.
+    UIEffects *getEffects() const { return effects; }
+    sfx::SoundMixer *getSoundMixer() const { return soundMixer; }
+    Wexel *getGUI() const { return gui; }
+    IVrell3D_Scene *getScene() const { return scene; }
+    int getCameraNumber() const { return -1; }
+    int getCursorScreenX(int cursor) const;
+    int getCursorScreenY(int cursor) const;
+    void requestQuit() { quitRequested = true; }
+    bool isQuitRequested() const { return quitRequested; }
+    bool isSaveLoadBlocked() const { return saveLoadBlocked; }
+    void setSaveLoadBlocked(bool blocked) { saveLoadBlocked = blocked; }
+    void setDeveloperAim(bool on) { developerAim = on; }
+    bool isDeveloperAim() const { return developerAim; }
+    void setPlayerLightingFloor(bool on) { playerLightingFloor = on; }
+    bool getPlayerLightingFloor() const { return playerLightingFloor; }
+    float getCameraRange() const { return cameraRange; }
+    void setCameraRange(float range);
+    void resetCameraRange();
+    float getCameraTimeFactor() const { return cameraTimeFactor; }
+    void setCameraTimeFactor(float factor) { cameraTimeFactor = factor; }
+    float getTimeFactor() const { return gameTimeFactor; }
+    void setTimeFactor(float factor);
+    void setCameraScroll(bool on);
+    bool parkCameraScroll(bool park);
+    bool isCameraScrollEnabled() const { return cameraScrollEnabled; }
+    bool isCharacterSelectionOpen() const { return false; }
+    bool isScoreScreenPending() const { return false; }
+    bool isPendingScreenOpen() const { return false; }
+    const CursorTarget &getCursorTarget(int player) const { return cursorTargets[player]; }
+    const Vector3 &getListenerPosition() const { return listenerPosition; }
+    bool isTopdownShooter() const { return topdownShooter; }
+    int getPreviousNow() const { return previousNow; }
+    int getMessageChannelTime(int channel) const { return messageTimers[channel]; }
+
+  private:
+    WexelVrellDriver *guiDriver = nullptr;
+    Wexel *gui;
+    game::Game *game;
+    IVrell3D *engine;
+    IVrell3D_Scene *scene;
+    // gameMap, currentCamera, cameras[4], terrain: join with terrain and the
+    // game cameras.
+    sfx::SoundMixer *soundMixer;
+    // screen picker, music playlist, ambient area manager, sound looper,
+    // camera area system: join with terrain, sound and the cameras.
+    bool quitRequested = false;
+    bool messageBoxShown = false;
+    bool developerAim = false;
+    float firstPersonPitch = 0;
+    float previousFirstPersonPitch = 0;
+    Vector3 firstPersonMotion;
+    // terrain creator: joins with terrain.
+    CursorTarget cursorTargets[playerCount];
+    // recorder dialogs, menu collections, overlay windows, combat windows,
+    // message boxes (kinds 1 and 2, 3 and 4) per client; loading, recorder,
+    // terminal, cinematic, map, log, upgrade, tab and score windows; log
+    // manager: join with their windows.
+    bool saveLoadBlocked = false;
+    UIEffects *effects = nullptr;
+    // camera view limiter, visual effect manager, controllers[4]: join with
+    // the cameras, the visual effects and the player controllers.
+    // roof handler: joins with the building map.
+    bool updateCombatWindowRequested = false;
+    bool updateSelectionRequested = false;
+    bool updateHealthRequested = false;
+    int lastSubwindowRefresh = 0;
+    int lastHealthStep = 0;
+    int lastRoofCheck = 0;
+    int previousNow = 0;
+    int messageTimers[messageChannelCount] = {};
+    // firstPersonUnits[4]: join with units.
+    bool topdownShooter = false;
+    float cameraRange = 0;
+    LinkedList *uiStates = nullptr;
+    float cameraTimeFactor = 0.0f;
+    float gameTimeFactor = 1.0f;
+    int keyreaderId = -1;
+    GameConsole *console = nullptr;
+    // ambient sound manager: joins with sound.
+    bool controlMode = false;
+    // aimCursors[4]: the stick aim cursors; join with units and controllers.
+    bool screenBounds[playerCount][4];
+    int lastPrimaryWeapon[playerCount];
+    int lastSecondaryWeapon[playerCount];
+    bool previousPrimaryFire[playerCount] = {};
+    bool previousSecondaryFire[playerCount] = {};
+    float firstPersonScreenX[playerCount];
+    float firstPersonScreenY[playerCount];
+    // lightning effect and its time left: join with the visual effects.
+    int lightningTimeLeft = 0;
+    bool cameraScrollEnabled = false;
+    bool scrollSaved = false;
+    bool playerLightingFloor = true;
+    // texture cache and switcher, light manager, dynamic light manager,
+    // lip-sync manager: join with the visual texture cache, lights and
+    // lip-sync.
+    Vector3 listenerPosition;
+    // looping sound handles: join with the sound mixer.
+    // occlusion grid: joins with terrain.
+};
+
+// The GUI cursor device flags of a player's control scheme: joysticks 1 to 4
+// (101..104) one device each, or the mouse (1) when several devices are
+// off, with 128 while not applying; the keyboard (100) 2; controller
+// schemes 105..108 8, 16, 32, 64; 0 for anything else.
+int cursorControllerFlags(int scheme, bool multipleInputDevices, bool apply);
+
+// The process-wide interface, set by the start-up once it is made.
+GameUI *getActiveGameUI();
+void setActiveGameUI(GameUI *gameUI);
+
+} // namespace ui
