@@ -2,6 +2,7 @@
 // nq_fopen family.
 #include "core/FilePackageManager.h"
 
+#include "core/DataPath.h"
 #include "core/FileList.h"
 #include "core/Logger.h"
 
@@ -37,8 +38,10 @@ void FilePackageManager::addPackage(std::shared_ptr<IFilePackage> package, int p
         data->packages.emplace(priority, std::move(package));
 }
 
-InputStream FilePackageManager::getFile(const std::string &path)
+InputStream FilePackageManager::getFile(const std::string &path, PathOrigin origin)
 {
+    if (origin == PathOrigin::data && !checkDataPath(path, "FilePackageManager::getFile"))
+        return InputStream();
     std::string name = path;
     std::replace(name.begin(), name.end(), '\\', '/');
     for (auto it = data->packages.rbegin(); it != data->packages.rend(); ++it)
@@ -51,10 +54,13 @@ InputStream FilePackageManager::getFile(const std::string &path)
 }
 
 std::shared_ptr<IFileList> FilePackageManager::getFileList(const std::string &directory,
-                                                           const std::string &pattern, bool caseSensitive)
+                                                           const std::string &pattern, bool caseSensitive,
+                                                           PathOrigin origin)
 {
     auto list = std::make_shared<FileList>();
     list->setCaseSensitive(caseSensitive);
+    if (origin == PathOrigin::data && !checkDataPath(directory, "FilePackageManager::getFileList"))
+        return list;
     for (auto &entry : data->packages)
         entry.second->findFiles(directory, pattern, *list);
     return list;
@@ -62,12 +68,24 @@ std::shared_ptr<IFileList> FilePackageManager::getFileList(const std::string &di
 
 bool FilePackageManager::readFile(const std::string &name, std::vector<unsigned char> &bytes)
 {
+    return readFile(name, bytes, maxMediaFileBytes);
+}
+
+bool FilePackageManager::readFile(const std::string &name, std::vector<unsigned char> &bytes, int limit,
+                                  PathOrigin origin)
+{
     bytes.clear();
-    InputStream stream = getFile(name);
+    InputStream stream = getFile(name, origin);
     if (stream.isEof())
         return false;
-    int size = stream.getSize();
-    bytes.resize(size_t(std::max(size, 0)));
+    int size = std::max(stream.getSize(), 0);
+    if (size > limit)
+    {
+        Logger::getInstance()->error("FilePackageManager::readFile - " + name + " is larger than " +
+                                     std::to_string(limit) + " bytes, not read");
+        return false;
+    }
+    bytes.resize(size_t(size));
     int got = size > 0 ? stream.readSome(reinterpret_cast<char *>(bytes.data()), size) : 0;
     if (got < size)
     {

@@ -41,6 +41,20 @@ class IFilePackage
     virtual InputStream getFile(const std::string &path) = 0;
 };
 
+// The most a whole-file reader takes of one file of its kind: text and
+// definition files, and media (textures, models, fonts). Larger files are
+// refused with a log line before anything is inflated.
+constexpr int maxTextFileBytes = 64 << 20;
+constexpr int maxMediaFileBytes = 256 << 20;
+
+// Where a name comes from: names read from data files are refused when they
+// leave the game folder (DataPath.h); the program's own pass as they are.
+enum class PathOrigin
+{
+    data,
+    program
+};
+
 // Also the engine's file source: the engine instance reads its models and
 // textures through the same packages.
 class FilePackageManager final : public IFileSource
@@ -56,14 +70,23 @@ class FilePackageManager final : public IFileSource
     // Higher priorities are asked first; of equal ones, the last added.
     void addPackage(std::shared_ptr<IFilePackage> package, int priority);
     // The file from the highest-priority package that has it; "\" and "/"
-    // alike. An empty stream (at its end) when none has it.
-    InputStream getFile(const std::string &path);
-    // Every package adds its matches, lowest priority first.
+    // alike. An empty stream (at its end) when none has it, and when a data
+    // name leaves the game folder (with a log line).
+    InputStream getFile(const std::string &path, PathOrigin origin = PathOrigin::data);
+    // Every package adds its matches, lowest priority first; nothing for a
+    // data directory outside the game folder.
     std::shared_ptr<IFileList> getFileList(const std::string &directory, const std::string &pattern,
-                                           bool caseSensitive);
+                                           bool caseSensitive, PathOrigin origin = PathOrigin::data);
 
-    // IFileSource: the whole file, false when no package has it.
+    // IFileSource: the whole media file (at most maxMediaFileBytes), false
+    // when no package has it.
     bool readFile(const std::string &name, std::vector<unsigned char> &data) override;
+    // The whole file, refused with a log line when it is larger than limit.
+    // The buffer is sized from what the package can vouch for (a loose
+    // file's size, an archive member bounded by its compressed data) and
+    // filled once.
+    bool readFile(const std::string &name, std::vector<unsigned char> &data, int limit,
+                  PathOrigin origin = PathOrigin::data);
 
   private:
     struct Data;

@@ -4,8 +4,11 @@
 #include "core/DirectoryCache.h"
 #include "core/FileList.h"
 #include "core/FilePackageManager.h"
+#include "core/Logger.h"
+#include "core/TextUtils.h"
 
 #include <algorithm>
+#include <string_view>
 
 namespace norquell
 {
@@ -62,11 +65,17 @@ std::vector<std::string> companionLines(const std::string &modelPath)
     if (real.empty())
         return lines;
     InputStream stream = createInputFileStream(real);
+    if (stream.getSize() > maxTextFileBytes)
+    {
+        Logger::getInstance()->warning("FileScanner - companion list " + real + " is larger than " +
+                                       std::to_string(maxTextFileBytes) + " bytes, not read");
+        return lines;
+    }
     std::string text(size_t(std::max(stream.getSize(), 0)), '\0');
     if (text.empty() || stream.readSome(text.data(), int(text.size())) != int(text.size()))
         return lines;
     std::string line;
-    for (char c : text)
+    for (char c : std::string_view(text).substr(utf8BomLength(text.data(), text.size())))
     {
         if (c == '\0' || c == '\r' || c == '\n')
         {

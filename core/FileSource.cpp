@@ -1,5 +1,8 @@
 #include "core/FileSource.h"
 
+#include "core/FilePackageManager.h"
+#include "core/Logger.h"
+
 #include <cstdio>
 
 bool DiskFileSource::readFile(const std::string &name, std::vector<unsigned char> &data)
@@ -10,9 +13,17 @@ bool DiskFileSource::readFile(const std::string &name, std::vector<unsigned char
         return false;
     unsigned char chunk[65536];
     size_t got;
-    while ((got = fread(chunk, 1, sizeof(chunk), file)) > 0)
-        data.insert(data.end(), chunk, chunk + got);
-    bool ok = ferror(file) == 0;
+    bool tooLarge = false;
+    while (!tooLarge && (got = fread(chunk, 1, sizeof(chunk), file)) > 0)
+    {
+        tooLarge = data.size() + got > size_t(norquell::filesystem::maxMediaFileBytes);
+        if (!tooLarge)
+            data.insert(data.end(), chunk, chunk + got);
+    }
+    if (tooLarge)
+        Logger::getInstance()->error("DiskFileSource::readFile - " + name + " is larger than " +
+                                     std::to_string(norquell::filesystem::maxMediaFileBytes) + " bytes, not read");
+    bool ok = ferror(file) == 0 && !tooLarge;
     fclose(file);
     if (!ok)
         data.clear();

@@ -155,8 +155,10 @@ void LocaleManager::initLocales(const char *fileName)
     for (int i = 0; i < ids.getValueCount(); ++i)
     {
         const std::string &key = ids.getValueKey(i);
+        // Strict: digits, or "-" and digits; the lax conversion's 0 for "" and
+        // a lone "-" is no index.
         int index = stringToInt(key.c_str());
-        if (getStringToIntError() || key.empty())
+        if (getStringToIntError() || key.empty() || key == "-")
             return;
         if (index < 0 || index >= maxLocales)
         {

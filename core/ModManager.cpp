@@ -59,6 +59,8 @@ std::string readRawFirstLine(const std::string &path)
     // A directory name is short; a huge file is not one.
     while (!stream.isEof() && text.size() < 4096 && stream.readSome(&c, 1) == 1 && c != '\n' && c != '\r')
         text += c;
+    // Editors may start the file with a byte order mark.
+    text.erase(0, utf8BomLength(text.data(), text.size()));
     return trimString(text);
 }
 

@@ -1,6 +1,7 @@
 // Plain file output buffer and the stream's little-endian writers.
 #include "core/OutputStream.h"
 
+#include "core/DataPath.h"
 #include "core/DirectoryCache.h"
 #include "core/Logger.h"
 
@@ -77,6 +78,9 @@ OutputStream &OutputStream::writeDouble(double value)
 
 OutputStream createOutputFileStream(const std::string &path)
 {
+    // Cache names are made from data names.
+    if (!checkDataPath(path, "createOutputFileStream"))
+        return OutputStream();
     return OutputStream(std::make_shared<OutputFileStreamBuffer>(path));
 }
 

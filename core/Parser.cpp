@@ -3,7 +3,9 @@
 
 #include "core/InputStream.h"
 #include "core/Logger.h"
+#include "core/TextUtils.h"
 
+#include <algorithm>
 #include <iterator>
 #include <map>
 #include <ostream>
@@ -96,6 +98,20 @@ class ParserGroupData
         long count = static_cast<long>(values.size() + lines.size() + subGroups.size());
         for (auto it = subGroups.begin(); it != subGroups.end() && count <= limit; ++it)
             count += it->second->data->countEntries(limit - count);
+        return count;
+    }
+
+    // Bytes of keys, values, lines and group names of the whole tree, counting
+    // no further than limit.
+    long long countBytes(long long limit) const
+    {
+        long long count = 0;
+        for (auto it = values.begin(); it != values.end() && count <= limit; ++it)
+            count += static_cast<long long>(it->first.size() + it->second.value.size());
+        for (auto it = lines.begin(); it != lines.end() && count <= limit; ++it)
+            count += static_cast<long long>(it->size());
+        for (auto it = subGroups.begin(); it != subGroups.end() && count <= limit; ++it)
+            count += static_cast<long long>(it->first.size()) + it->second->data->countBytes(limit - count);
         return count;
     }
 
@@ -335,8 +351,10 @@ bool beginsWith(const std::string &text, char c)
 class ParserReader
 {
   public:
-    ParserReader(LineSource &source, int flags, const std::string &fileName)
-        : source(source), flags(flags), fileName(fileName)
+    ParserReader(LineSource &source, int flags, const std::string &fileName, size_t textSize)
+        : source(source), flags(flags), fileName(fileName),
+          byteBudget(std::max<long long>(Parser::minInheritedBytes,
+                                         static_cast<long long>(textSize) * Parser::inheritedBytesPerByte))
     {
     }
 
@@ -450,7 +468,9 @@ class ParserReader
             {
                 long remaining = Parser::maxInheritedEntries - inherited;
                 long size = found->second->data->countEntries(remaining);
-                if (size > remaining)
+                long long bytesLeft = byteBudget - inheritedBytes;
+                long long bytes = size > remaining ? 0 : found->second->data->countBytes(bytesLeft);
+                if (size > remaining || bytes > bytesLeft)
                 {
                     if (!budgetReported)
                         Logger::getInstance()->error(
@@ -461,6 +481,7 @@ class ParserReader
                 else
                 {
                     inherited += size;
+                    inheritedBytes += bytes;
                     data.copyFrom(*found->second->data);
                     data.flags = flags;
                 }
@@ -493,6 +514,9 @@ class ParserReader
     int flags;
     const std::string &fileName;
     long inherited = 0;
+    // Bytes inheritance may still copy in this file, and those copied so far.
+    long long byteBudget;
+    long long inheritedBytes = 0;
     int closeLine = 0;
     bool depthReported = false;
     bool budgetReported = false;
@@ -517,14 +541,36 @@ Parser::~Parser()
 
 InputStream &Parser::readStream(InputStream &stream, const std::string &name)
 {
-    std::string text;
-    std::vector<char> chunk(65536);
+    const std::string &shown = name.empty() ? fileName : name;
+    auto refuse = [&]
+    {
+        Logger::getInstance()->error("Parser::readStream - File larger than " + std::to_string(maxFileBytes) +
+                                     " bytes, not read (file " +
+                                     (shown.empty() ? std::string("(unnamed)") : shown) + ")");
+    };
+    if (stream.getSize() > maxFileBytes)
+    {
+        refuse();
+        return stream;
+    }
+    // Read straight into one text: the size is the package's own (bounded)
+    // word for it. A stream that has more (a loose file still growing) goes
+    // on in chunks, up to the limit.
+    std::string text(static_cast<size_t>(std::max(stream.getSize(), 0)), '\0');
+    size_t got = text.empty() ? 0 : static_cast<size_t>(std::max(stream.readSome(text.data(), stream.getSize()), 0));
+    text.resize(got);
+    char chunk[16384];
     while (!stream.isEof())
     {
-        int got = stream.readSome(chunk.data(), static_cast<int>(chunk.size()));
-        if (got <= 0)
+        int read = stream.readSome(chunk, static_cast<int>(sizeof(chunk)));
+        if (read <= 0)
             break;
-        text.append(chunk.data(), static_cast<size_t>(got));
+        if (text.size() + static_cast<size_t>(read) > static_cast<size_t>(maxFileBytes))
+        {
+            refuse();
+            return stream;
+        }
+        text.append(chunk, static_cast<size_t>(read));
     }
     readText(text, name);
     return stream;
@@ -534,10 +580,11 @@ void Parser::readText(std::string_view text, const std::string &name)
 {
     if (!name.empty())
         fileName = name;
+    text.remove_prefix(utf8BomLength(text.data(), text.size()));
     int flags = reportMissing ? reportMissingFlag : 0;
     root.data->flags = flags;
     LineSource source(text);
-    ParserReader reader(source, flags, fileName);
+    ParserReader reader(source, flags, fileName, text.size());
     reader.readRoot(*root.data);
 }
 

@@ -82,7 +82,8 @@ class Parser
     Parser &operator=(const Parser &) = delete;
 
     // Reads the stream to its end into the tree (adding to what it holds).
-    // fileName only names the file in the log lines about bad structure.
+    // fileName only names the file in the log lines about bad structure. A
+    // leading UTF-8 byte order mark is skipped (also by readText).
     InputStream &readStream(InputStream &stream, const std::string &fileName = std::string());
     // The same for a text in memory.
     void readText(std::string_view text, const std::string &fileName = std::string());
@@ -95,8 +96,13 @@ class Parser
     // trees would exhaust the stack when read, copied or freed.
     static constexpr int maxDepth = 256;
     // Most values, lines and groups that inheritance may copy in one read, so
-    // that a small file cannot blow up into an enormous tree.
+    // that a small file cannot blow up into an enormous tree; and most bytes
+    // (keys, values, lines, names): 16 times the file's size, at least 16 MiB.
     static constexpr long maxInheritedEntries = 1L << 18;
+    static constexpr long long inheritedBytesPerByte = 16;
+    static constexpr long long minInheritedBytes = 16LL << 20;
+    // Larger files are refused with an error line, nothing of them read.
+    static constexpr int maxFileBytes = 64 << 20;
 
   private:
     ParserGroup root;

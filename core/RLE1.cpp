@@ -2,7 +2,7 @@
 #include "core/RLE1.h"
 
 #include "core/AtomicFile.h"
-
+#include "core/DataPath.h"
 #include "core/DirectoryCache.h"
 #include "core/FilePackageManager.h"
 
@@ -243,6 +243,8 @@ RleFile *rle_fopen(const char *path, const char *mode)
     }
     if (strcmp(mode, "wb") == 0)
     {
+        if (!norquell::filesystem::checkDataPath(path, "rle_fopen"))
+            return nullptr;
         auto writer = std::make_unique<AtomicFileWriter>(
             norquell::filesystem::DirectoryCache::getInstance().resolveForWrite(path));
         if (!writer->isOpen())

@@ -4,6 +4,7 @@
 #include "core/Conversion.h"
 #include "core/FilePackageManager.h"
 #include "core/Logger.h"
+#include "core/TextUtils.h"
 
 #include <cstring>
 
@@ -23,8 +24,17 @@ void SimpleParser::take(const char *bytes, int byteCount)
     if (byteCount < 0)
         byteCount = 0;
     buffer.assign(bytes, bytes + byteCount);
+    finishBuffer();
+}
+
+void SimpleParser::finishBuffer()
+{
+    // A byte order mark, as editors write it, is no part of the first line.
+    size_t bom = utf8BomLength(buffer.data(), buffer.size());
+    if (bom > 0)
+        buffer.erase(buffer.begin(), buffer.begin() + std::ptrdiff_t(bom));
     // Every line, the last one too, ends with a line feed.
-    if (byteCount == 0 || buffer.back() != '\n')
+    if (buffer.empty() || buffer.back() != '\n')
         buffer.push_back('\n');
     length = static_cast<int>(buffer.size());
     buffer.push_back('\0');
@@ -42,21 +52,25 @@ bool SimpleParser::loadFile(const char *name)
         return false;
     }
     size_t size = nq_fsize(file);
-    if (size > 0x7FFFFFF0u)
+    if (size > size_t(norquell::filesystem::maxTextFileBytes))
     {
         nq_fclose(file);
-        error("SimpleParser::loadFile - Error reading file.");
+        error("SimpleParser::loadFile - File larger than " +
+              std::to_string(norquell::filesystem::maxTextFileBytes) + " bytes, not read.");
         return false;
     }
-    std::vector<char> bytes(size);
-    size_t got = size == 0 ? 0 : nq_fread(bytes.data(), 1, size, file);
+    // Read straight into the line buffer: the size is the package's own
+    // (bounded) word for it.
+    buffer.resize(size);
+    size_t got = size == 0 ? 0 : nq_fread(buffer.data(), 1, size, file);
     nq_fclose(file);
     if (got < size)
     {
+        buffer.clear();
         error("SimpleParser::loadFile - Error reading file.");
         return false;
     }
-    take(bytes.data(), static_cast<int>(size));
+    finishBuffer();
     return true;
 }
 

@@ -13,7 +13,8 @@ class SimpleParser
     SimpleParser &operator=(const SimpleParser &) = delete;
 
     // Reads the whole file through the packages; false (with an error line
-    // naming the file) when it cannot be read.
+    // naming the file) when it cannot be read or is larger than 64 MiB. A
+    // leading UTF-8 byte order mark is skipped, here and in memory texts.
     bool loadFile(const char *fileName);
     // The same for bytes in memory, which are copied.
     void loadMemoryFile(const char *bytes, int byteCount);
@@ -38,6 +39,8 @@ class SimpleParser
   private:
     void reset();
     void take(const char *bytes, int byteCount);
+    // Drops a leading byte order mark, ends the text and makes splitBuffer.
+    void finishBuffer();
     // Trims trailing blanks by writing zeros; returns the first non-blank.
     static const char *trim(std::vector<char> &text, int start);
 

@@ -2,8 +2,12 @@
 #include "core/StandardPackage.h"
 
 #include "core/DirectoryCache.h"
+#include "core/Logger.h"
 
 #include <cctype>
+#include <set>
+#include <sys/stat.h>
+#include <utility>
 
 namespace norquell
 {
@@ -48,10 +52,32 @@ bool matchFrom(const char *pattern, const char *name)
     return *pattern == '\0';
 }
 
-void scan(DirectoryCache &cache, const std::string &directory, const std::string &realDirectory,
-          const std::string &pattern, IFileList &list, int depth)
+// One listing's walk: the directories met so far (device and inode), so that
+// symbolic links back up the tree are passed over.
+struct ScanState
 {
-    // Symbolic links may loop; real data trees are far shallower.
+    std::set<std::pair<dev_t, ino_t>> visited;
+    bool loopReported = false;
+
+    // False (with one log line per listing) for a directory met before.
+    bool enter(const std::string &realDirectory, const std::string &shown)
+    {
+        struct stat info;
+        if (stat(realDirectory.empty() ? "." : realDirectory.c_str(), &info) != 0 ||
+            visited.emplace(info.st_dev, info.st_ino).second)
+            return true;
+        if (!loopReported)
+            Logger::getInstance()->warning("StandardPackage::findFiles - skipping " + shown +
+                                           ": a directory already listed (a link loop)");
+        loopReported = true;
+        return false;
+    }
+};
+
+void scan(DirectoryCache &cache, const std::string &directory, const std::string &realDirectory,
+          const std::string &pattern, IFileList &list, int depth, ScanState &state)
+{
+    // Real data trees are far shallower.
     if (depth > 64)
         return;
     std::vector<DirectoryEntryInfo> entries;
@@ -65,9 +91,11 @@ void scan(DirectoryCache &cache, const std::string &directory, const std::string
         if (!entry.isDirectory || isSkippedEntry(entry.name))
             continue;
         std::string child = directory + "\\" + entry.name;
+        std::string realChild = realDirectory.empty() ? entry.name : realDirectory + "/" + entry.name;
+        if (!state.enter(realChild, child))
+            continue;
         list.addDirectory(child);
-        scan(cache, child, realDirectory.empty() ? entry.name : realDirectory + "/" + entry.name, pattern,
-             list, depth + 1);
+        scan(cache, child, realChild, pattern, list, depth + 1, state);
     }
 }
 } // namespace
@@ -85,7 +113,9 @@ void StandardPackage::findFiles(const std::string &directory, const std::string 
     std::string real = normalizeSeparators(directory).empty() ? std::string() : cache.resolve(directory);
     if (real.empty() && !normalizeSeparators(directory).empty())
         return;
-    scan(cache, directory, real, pattern, list, 0);
+    ScanState state;
+    state.enter(real, directory);
+    scan(cache, directory, real, pattern, list, 0, state);
 }
 
 InputStream StandardPackage::getFile(const std::string &path)

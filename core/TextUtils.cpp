@@ -3,6 +3,8 @@
 #include "core/TextUtils.h"
 
 #include "core/AtomicFile.h"
+#include "core/FilePackageManager.h"
+#include "core/Logger.h"
 
 #include <charconv>
 #include <cstdio>
@@ -89,6 +91,14 @@ int findOutsideMarkers(const std::string &needle, const std::string &haystack, i
         position = after;
     }
     return -1;
+}
+
+size_t utf8BomLength(const char *bytes, size_t size)
+{
+    if (bytes != nullptr && size >= 3 && static_cast<unsigned char>(bytes[0]) == 0xEF &&
+        static_cast<unsigned char>(bytes[1]) == 0xBB && static_cast<unsigned char>(bytes[2]) == 0xBF)
+        return 3;
+    return 0;
 }
 
 void stringToWide(const std::string &text, std::wstring &result)
@@ -258,7 +268,11 @@ bool TextFileBuffer::loadFile(const char *name)
     long size = -1;
     if (fseek(file, 0, SEEK_END) == 0)
         size = ftell(file);
-    if (size < 0 || size > 0x7FFFFFFF - 2 * spareRoom || fseek(file, 0, SEEK_SET) != 0)
+    if (size > long(norquell::filesystem::maxTextFileBytes))
+        Logger::getInstance()->error(std::string("TextFileBuffer::loadFile - ") + name + " is larger than " +
+                                     std::to_string(norquell::filesystem::maxTextFileBytes) +
+                                     " bytes, not read");
+    if (size < 0 || size > long(norquell::filesystem::maxTextFileBytes) || fseek(file, 0, SEEK_SET) != 0)
     {
         fclose(file);
         return false;
@@ -266,6 +280,13 @@ bool TextFileBuffer::loadFile(const char *name)
     text.assign(static_cast<size_t>(size) + spareRoom, '\0');
     length = static_cast<int>(fread(text.data(), 1, static_cast<size_t>(size), file));
     fclose(file);
+    // A byte order mark is no part of the text (and is not written back).
+    size_t bom = utf8BomLength(text.data(), static_cast<size_t>(length));
+    if (bom > 0)
+    {
+        text.erase(text.begin(), text.begin() + std::ptrdiff_t(bom));
+        length -= static_cast<int>(bom);
+    }
     text[length] = '\0';
     fileName = name;
     hasFileName = true;

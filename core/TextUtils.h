@@ -2,6 +2,7 @@
 // splitting, searching outside quoted stretches, UTF-8 and wide text, numbers
 // with a fallback, an editable text file with a selection, a forward searcher.
 #pragma once
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,10 @@ std::vector<std::string> splitString(const std::string &text, const std::string 
 // opening marker makes the rest of the haystack a stretch.
 int findOutsideMarkers(const std::string &needle, const std::string &haystack, int start,
                        const std::string &openMarker, const std::string &closeMarker);
+
+// 3 when the bytes begin with a UTF-8 byte order mark (EF BB BF), else 0.
+// Every text reader skips it: editors write it, and it belongs to no line.
+size_t utf8BomLength(const char *bytes, size_t size);
 
 // UTF-8 to wide text (one wchar_t per code point) and back. Bytes that are no
 // valid UTF-8 become U+FFFD; so do lone surrogates written out.

@@ -26,9 +26,10 @@ struct MemberEntry
     std::string name;
     uint32_t size = 0;
     uint64_t compressedSize = 0;
-    bool stored = false;
     unz64_file_pos position{};
 };
+
+class ZipInputBuffer;
 
 // Shared by the package and every stream of its members, so the archive stays
 // open while any stream lives.
@@ -38,6 +39,10 @@ struct ZipData
     unzFile archive = nullptr;
     uint64_t archiveSize = 0;
     std::map<std::string, MemberEntry> members;
+    // The stream whose member is open in the archive handle, or null. One
+    // member at a time can be open in a handle: a stream that finds it taken
+    // opens the archive once more for itself.
+    ZipInputBuffer *reader = nullptr;
 
     ~ZipData()
     {
@@ -92,7 +97,12 @@ struct ZipData
                                            archivePath + ": unsafe name");
             return;
         }
-        if (info.uncompressed_size > 0x7fffffffu || info.compressed_size > archiveSize)
+        // What the compressed data could at most inflate to: a size claimed
+        // beyond it is damage, and would otherwise size the readers' buffers.
+        uint64_t plausible = info.compression_method == 0 ? info.compressed_size
+                                                          : info.compressed_size * maxDeflateRatio + 64;
+        if (info.uncompressed_size > 0x7fffffffu || info.compressed_size > archiveSize ||
+            info.uncompressed_size > plausible)
         {
             Logger::getInstance()->warning("ZipPackage - skipping member " + name + " of archive " +
                                            archivePath + ": sizes beyond the archive");
@@ -102,18 +112,18 @@ struct ZipData
         entry.name = name;
         entry.size = uint32_t(info.uncompressed_size);
         entry.compressedSize = info.compressed_size;
-        entry.stored = info.compression_method == 0;
         if (unzGetFilePos64(archive, &entry.position) != UNZ_OK)
             return;
         members[name] = entry;
     }
 
-    // Opens the member for reading; false (with a log line) when it cannot.
-    bool open(const MemberEntry &entry)
+    // Opens the member for reading in the handle; false (with a log line)
+    // when it cannot.
+    bool open(unzFile handle, const MemberEntry &entry)
     {
         unz64_file_pos position = entry.position;
-        if (archive != nullptr && unzGoToFilePos64(archive, &position) == UNZ_OK &&
-            unzOpenCurrentFile(archive) == UNZ_OK)
+        if (handle != nullptr && unzGoToFilePos64(handle, &position) == UNZ_OK &&
+            unzOpenCurrentFile(handle) == UNZ_OK)
             return true;
         Logger::getInstance()->warning("ZipPackage - cannot open member " + entry.name + " of archive " +
                                        archivePath);
@@ -122,13 +132,13 @@ struct ZipData
 
     // Inflates up to want bytes of the open member; fewer at its end or on an
     // error, which sets failed.
-    size_t readInto(char *dest, size_t want, bool &failed)
+    static size_t readInto(unzFile handle, char *dest, size_t want, bool &failed)
     {
         size_t done = 0;
         while (done < want && !failed)
         {
             unsigned chunk = unsigned(std::min<size_t>(want - done, 1u << 30));
-            int got = unzReadCurrentFile(archive, dest + done, chunk);
+            int got = unzReadCurrentFile(handle, dest + done, chunk);
             if (got <= 0)
                 failed = true;
             else
@@ -139,9 +149,9 @@ struct ZipData
 
     // Closes the member after got bytes; false when the data is not to be
     // used (a CRC error). Logs what went wrong.
-    bool close(const MemberEntry &entry, size_t got, bool failed)
+    bool close(unzFile handle, const MemberEntry &entry, size_t got, bool failed)
     {
-        int closed = unzCloseCurrentFile(archive);
+        int closed = unzCloseCurrentFile(handle);
         if (!failed && closed == UNZ_CRCERROR)
         {
             Logger::getInstance()->warning("ZipPackage - CRC error in member " + entry.name + " of archive " +
@@ -154,36 +164,13 @@ struct ZipData
                                            " of " + std::to_string(entry.size) + " bytes");
         return true;
     }
-
-    // The member's bytes into a buffer of its own; short (or empty) when it
-    // cannot be read whole. The buffer grows towards the stored size only as
-    // fast as the data really comes, from what the compressed data could hold.
-    std::vector<char> load(const MemberEntry &entry)
-    {
-        std::vector<char> bytes;
-        if (!open(entry))
-            return bytes;
-        uint64_t plausible =
-            entry.stored ? entry.compressedSize : entry.compressedSize * maxDeflateRatio + 64;
-        size_t capacity = size_t(std::min<uint64_t>(entry.size, std::max<uint64_t>(plausible, 65536)));
-        bool failed = false;
-        std::unique_ptr<char[]> buffer(new char[capacity]);
-        size_t got = readInto(buffer.get(), capacity, failed);
-        while (!failed && got == capacity && capacity < entry.size)
-        {
-            size_t grown = std::min<size_t>(entry.size, capacity * 2);
-            std::unique_ptr<char[]> larger(new char[grown]);
-            memcpy(larger.get(), buffer.get(), got);
-            buffer = std::move(larger);
-            capacity = grown;
-            got += readInto(buffer.get() + got, capacity - got, failed);
-        }
-        if (close(entry, got, failed))
-            bytes.assign(buffer.get(), buffer.get() + got);
-        return bytes;
-    }
 };
 
+// One member, inflated as it is read through a small buffer of its own. A
+// member read whole in one call (or small enough for the first buffer fill)
+// is checked against its CRC before any byte is handed out, and a bad one
+// reads as empty; a longer one has its CRC checked at its end, with a log
+// line only.
 class ZipInputBuffer final : public IInputStreamBuffer
 {
   public:
@@ -191,71 +178,153 @@ class ZipInputBuffer final : public IInputStreamBuffer
         : zip(std::move(zip)), entry(entry), size(int(entry.size))
     {
     }
+    ~ZipInputBuffer() override { release(); }
+    ZipInputBuffer(const ZipInputBuffer &) = delete;
+    ZipInputBuffer &operator=(const ZipInputBuffer &) = delete;
 
     unsigned char readByte() override
     {
         if (position >= size)
             return 0;
-        load();
-        if (position >= size)
+        if (bufferPosition == bufferEnd && !fill())
             return 0;
-        return static_cast<unsigned char>(bytes[size_t(position++)]);
+        ++position;
+        return static_cast<unsigned char>(buffer[bufferPosition++]);
     }
 
     bool isEof() const override { return position >= size; }
     int getSize() const override { return size; }
 
-    int read(char *buffer, int count) override
+    int read(char *out, int count) override
     {
         if (count <= 0)
             return 0;
-        // A whole-member read inflates straight into the caller's buffer.
-        if (!loaded && position == 0 && count >= size)
-            return loadInto(buffer, count);
-        if (position < size)
-            load();
-        int got = std::clamp(size - position, 0, count);
-        if (got > 0)
-            memcpy(buffer, bytes.data() + position, size_t(got));
-        memset(buffer + got, 0, size_t(count - got));
-        position += got;
-        return got;
+        int done = 0;
+        while (done < count && position < size)
+        {
+            if (bufferPosition < bufferEnd)
+            {
+                int take = std::min(count - done, int(bufferEnd - bufferPosition));
+                memcpy(out + done, buffer.data() + bufferPosition, size_t(take));
+                bufferPosition += size_t(take);
+                position += take;
+                done += take;
+            }
+            else if (count - done >= size - position || size_t(count - done) >= bufferCapacity())
+            {
+                // Large reads inflate straight into the caller's buffer.
+                int got = inflateInto(out + done, std::min(count - done, size - position));
+                if (got < 0)
+                {
+                    size = position = 0;
+                    memset(out, 0, size_t(count));
+                    return 0;
+                }
+                position += got;
+                done += got;
+                if (got == 0)
+                    break;
+            }
+            else if (!fill())
+                break;
+        }
+        memset(out + done, 0, size_t(count - done));
+        return done;
     }
 
   private:
-    int loadInto(char *buffer, int count)
+    size_t bufferCapacity() const { return std::min<size_t>(size_t(entry.size), 65536); }
+
+    // Closes the member (without its CRC check) and what this stream opened.
+    void release()
     {
-        loaded = true;
-        size_t got = 0;
-        if (zip->open(entry))
-        {
-            bool failed = false;
-            got = zip->readInto(buffer, size_t(size), failed);
-            if (!zip->close(entry, got, failed))
-                got = 0;
-        }
-        memset(buffer + got, 0, size_t(count) - got);
-        size = int(got);
-        position = size;
-        return size;
+        if (handle != nullptr && !finished)
+            unzCloseCurrentFile(handle);
+        if (zip->reader == this)
+            zip->reader = nullptr;
+        if (ownArchive != nullptr)
+            unzClose(ownArchive);
+        handle = ownArchive = nullptr;
     }
 
-    void load()
+    // Opens the member at the first read: in the package's handle when it is
+    // free, else in one of the stream's own. False (the stream then ends)
+    // when it cannot.
+    bool open()
     {
-        if (loaded)
-            return;
-        loaded = true;
-        bytes = zip->load(entry);
-        // A member that could not be read whole ends where its data ends.
-        size = int(bytes.size());
+        if (handle != nullptr)
+            return true;
+        if (finished)
+            return false;
+        unzFile chosen = zip->archive;
+        if (zip->reader != nullptr)
+            chosen = ownArchive = unzOpen64(zip->archivePath.c_str());
+        if (chosen == nullptr || !zip->open(chosen, entry))
+        {
+            finished = true;
+            size = position;
+            return false;
+        }
+        if (chosen == zip->archive)
+            zip->reader = this;
+        handle = chosen;
+        return true;
+    }
+
+    // Inflates up to want bytes; -1 when the member turned out damaged before
+    // anything of it was handed out (a whole read with a CRC error).
+    int inflateInto(char *dest, int want)
+    {
+        if (!open())
+            return 0;
+        bool broken = false;
+        size_t got = ZipData::readInto(handle, dest, size_t(want), broken);
+        inflated += got;
+        if (broken || inflated >= entry.size)
+        {
+            bool wholeFirstRead = position == 0 && got == inflated;
+            bool usable = zip->close(handle, entry, inflated, broken);
+            finished = true;
+            release();
+            if (!usable && wholeFirstRead)
+                return -1;
+            // A member that ends early ends where its data ends.
+            size = position + int(got);
+        }
+        return int(got);
+    }
+
+    bool fill()
+    {
+        bufferPosition = bufferEnd = 0;
+        if (finished)
+            return false;
+        if (buffer.empty())
+            buffer.resize(bufferCapacity());
+        int want = int(std::min<int64_t>(int64_t(buffer.size()), int64_t(size - position)));
+        int got = inflateInto(buffer.data(), want);
+        if (got < 0)
+        {
+            size = position;
+            return false;
+        }
+        bufferEnd = size_t(got);
+        return got > 0;
     }
 
     std::shared_ptr<ZipData> zip;
     MemberEntry entry;
-    std::vector<char> bytes;
+    // Where the member is open (the package's handle or ownArchive), or null.
+    unzFile handle = nullptr;
+    unzFile ownArchive = nullptr;
+    std::vector<char> buffer;
+    size_t bufferPosition = 0;
+    size_t bufferEnd = 0;
+    // Bytes inflated so far (handed out plus buffered).
+    size_t inflated = 0;
     int size;
     int position = 0;
-    bool loaded = false;
+    bool finished = false;
 };
 } // namespace
 
@@ -275,6 +344,9 @@ ZipPackage::ZipPackage(const std::string &archivePath) : data(std::make_unique<D
     zip.archive = unzOpen64(archivePath.c_str());
     if (zip.archive != nullptr)
         zip.readDirectory();
+    else if (info.st_size > 0)
+        Logger::getInstance()->warning("ZipPackage - cannot open archive " + archivePath +
+                                       ": damaged or not a zip archive");
 }
 
 ZipPackage::~ZipPackage() = default;

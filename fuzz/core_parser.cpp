@@ -1,7 +1,13 @@
-// Fuzz target: any bytes as a text definition file, then every lookup, a
+// Fuzz target: any bytes as a text definition file, read the game's way (a
+// stream from the package manager) and from memory, then every lookup, a
 // copy of the tree and writing it back.
+#include "core/FilePackageManager.h"
 #include "core/Parser.h"
 
+#include "tests/core/MemoryPackage.h"
+
+#include <memory>
+#include <string>
 #include <cstddef>
 #include <cstdint>
 #include <sstream>
@@ -28,6 +34,20 @@ void walk(const ParserGroup &group, int depth)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
+    static auto package = []
+    {
+        auto created = std::make_shared<MemoryPackage>();
+        norquell::filesystem::FilePackageManager::getInstance().addPackage(created, 10000);
+        return created;
+    }();
+    package->files["Data/Units/fuzz.kru"] = std::string(reinterpret_cast<const char *>(data), size);
+    {
+        Parser fromPackage(false, false);
+        norquell::filesystem::InputStream stream =
+            norquell::filesystem::FilePackageManager::getInstance().getFile("Data/Units/fuzz.kru");
+        fromPackage.readStream(stream, "Data/Units/fuzz.kru");
+        walk(fromPackage.getRootGroup(), 0);
+    }
     Parser parser(true, true);
     parser.readText(std::string_view(reinterpret_cast<const char *>(data), size), "fuzz.txt");
     walk(parser.getRootGroup(), 0);

@@ -3,6 +3,7 @@
 #include "core/Conversion.h"
 #include "core/FilePackageManager.h"
 #include "core/Logger.h"
+#include "core/TextUtils.h"
 
 #include <cstring>
 #include <vector>
@@ -41,13 +42,15 @@ Character::Character(const char *fileName)
 void Character::read(const char *fileName)
 {
     std::vector<unsigned char> bytes;
-    if (!norquell::filesystem::FilePackageManager::getInstance().readFile(fileName, bytes))
+    if (!norquell::filesystem::FilePackageManager::getInstance().readFile(fileName, bytes,
+                                                                          norquell::filesystem::maxTextFileBytes))
     {
         Logger::getInstance()->error("Character - Could not open file.");
         Logger::getInstance()->debug(fileName);
         return;
     }
-    size_t position = 0;
+    // A leading byte order mark belongs to no line.
+    size_t position = utf8BomLength(reinterpret_cast<const char *>(bytes.data()), bytes.size());
     int lineNumber = 0;
     while (position < bytes.size())
     {

@@ -2,6 +2,7 @@
 
 #include "core/FilePackageManager.h"
 #include "core/Logger.h"
+#include "core/TextUtils.h"
 #include "game/Game.h"
 
 #include <cstring>
@@ -48,7 +49,8 @@ void MissionParser::parseMission(Game &game, const char *missionFile, int sectio
     if (section == sectionBefore)
         game.setMissionId(nullptr);
     std::vector<unsigned char> bytes;
-    if (!norquell::filesystem::FilePackageManager::getInstance().readFile(fileName, bytes))
+    if (!norquell::filesystem::FilePackageManager::getInstance().readFile(fileName, bytes,
+                                                                          norquell::filesystem::maxTextFileBytes))
     {
         report(true, "Could not open mission file.", fileName.c_str(), 0);
         return;
@@ -58,7 +60,8 @@ void MissionParser::parseMission(Game &game, const char *missionFile, int sectio
     // Lines are numbered by the LFs reached so far, plus one: a line ended by
     // CR LF keeps its own number, one ended by a lone LF takes the next.
     int lineFeeds = 0;
-    size_t position = 0;
+    // A leading byte order mark belongs to no line.
+    size_t position = utf8BomLength(reinterpret_cast<const char *>(bytes.data()), bytes.size());
     const size_t size = bytes.size();
     while (position < size)
     {

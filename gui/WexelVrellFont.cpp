@@ -11,6 +11,8 @@
 #include <algorithm>
 #include <cctype>
 #include <charconv>
+#include <climits>
+#include <cstdint>
 #include <cstring>
 
 namespace
@@ -234,8 +236,13 @@ WexelVrellFont *WexelVrellDriver::loadSystemFont(const char *fileName)
         else
             wx_log_error("WexelVrellDriver::LoadFont() - Couldn't load font file", nullptr);
     }
-    font->pixelWidth = width * wx_get_screen_width() / 1024;
-    font->pixelHeight = height * wx_get_screen_height() / 768;
+    // Sizes from the file are scaled in 64 bits: a huge one is no overflow.
+    auto scaled = [](int size, int screen, int reference)
+    {
+        return int(std::clamp<int64_t>(int64_t(size) * screen / reference, INT_MIN, INT_MAX));
+    };
+    font->pixelWidth = scaled(width, wx_get_screen_width(), 1024);
+    font->pixelHeight = scaled(height, wx_get_screen_height(), 768);
     if (engine != nullptr)
         setUpSystemEngineFont(*font, nullptr);
     return font.release();

@@ -11,12 +11,6 @@ using namespace dialog;
 
 namespace
 {
-struct ControlSetting
-{
-    int id;
-    const char *setting;
-};
-
 constexpr ControlSetting combos[] = {{1013, "Fake Shadows Texture Quality"},
                                      {1018, "Lighting Level"},
                                      {1015, "Lighting Texture Quality"},
@@ -47,20 +41,13 @@ AdvancedDialogHandler::AdvancedDialogHandler() : settings(&getModManager()) {}
 
 void AdvancedDialogHandler::fillControls(IDialogWindow *dialog)
 {
-    for (const ControlSetting &combo : combos)
-        fillCombo(dialog, combo.id, settings.getChoiceNames(combo.setting), settings.getCurrentChoice(combo.setting));
-    for (const ControlSetting &check : fillChecks)
-        setCheckBox(dialog, check.id, settings.getCurrentChoice(check.setting));
-    for (int id : localizedTexts)
-        localizeControlText(dialog, id);
+    fillSettingControls(dialog, settings, combos, fillChecks);
+    localizeControlTexts(dialog, localizedTexts);
 }
 
 void AdvancedDialogHandler::readControls(IDialogWindow *dialog)
 {
-    for (const ControlSetting &combo : combos)
-        settings.applyChoice(combo.setting, getComboChoice(dialog, combo.id));
-    for (const ControlSetting &check : readChecks)
-        settings.applyChoice(check.setting, getCheckBox(dialog, check.id));
+    applySettingControls(dialog, settings, combos, readChecks);
 }
 
 int AdvancedDialogHandler::handleMessage(IDialogWindow *dialog, int message, long wParam, long)

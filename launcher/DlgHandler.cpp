@@ -2,6 +2,7 @@
 #include "launcher/DlgHandler.h"
 
 #include "core/LocaleManager.h"
+#include "launcher/LauncherSettings.h"
 
 namespace norquell::launcher
 {
@@ -62,6 +63,32 @@ void DlgHandlerImpl::localizeControlText(IDialogWindow *window, int controlId)
     const char *text = locales->getString(KRLocaleManager::BANK_GUI, key.c_str());
     if (locales->hasString(KRLocaleManager::BANK_GUI, key.c_str()))
         window->setText(controlId, text);
+}
+
+void DlgHandlerImpl::fillSettingControls(IDialogWindow *window, const LauncherSettings &settings,
+                                         std::span<const ControlSetting> combos,
+                                         std::span<const ControlSetting> checks)
+{
+    for (const ControlSetting &combo : combos)
+        fillCombo(window, combo.id, settings.getChoiceNames(combo.setting), settings.getCurrentChoice(combo.setting));
+    for (const ControlSetting &check : checks)
+        setCheckBox(window, check.id, settings.getCurrentChoice(check.setting));
+}
+
+void DlgHandlerImpl::applySettingControls(IDialogWindow *window, const LauncherSettings &settings,
+                                          std::span<const ControlSetting> combos,
+                                          std::span<const ControlSetting> checks)
+{
+    for (const ControlSetting &combo : combos)
+        settings.applyChoice(combo.setting, getComboChoice(window, combo.id));
+    for (const ControlSetting &check : checks)
+        settings.applyChoice(check.setting, getCheckBox(window, check.id));
+}
+
+void DlgHandlerImpl::localizeControlTexts(IDialogWindow *window, std::span<const int> controlIds)
+{
+    for (int id : controlIds)
+        localizeControlText(window, id);
 }
 
 } // namespace norquell::launcher

@@ -6,6 +6,7 @@
 #include "platform/dialog/Dialog.h"
 
 #include <map>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,14 @@ namespace norquell::launcher
 {
 
 using dialog::IDialogWindow;
+class LauncherSettings;
+
+// A drop-down list or check box and the setting it shows.
+struct ControlSetting
+{
+    int id;
+    const char *setting;
+};
 
 class IDlgHandler
 {
@@ -40,6 +49,17 @@ class DlgHandlerImpl : public IDlgHandler
     virtual std::string getCheckBox(IDialogWindow *window, int controlId);
     // Takes the caption as a GUI key and shows its text where the bank has it.
     virtual void localizeControlText(IDialogWindow *window, int controlId);
+
+  protected:
+    // The lists from their settings' choices, the check boxes from their
+    // current choice, in the order given.
+    void fillSettingControls(IDialogWindow *window, const LauncherSettings &settings,
+                             std::span<const ControlSetting> combos, std::span<const ControlSetting> checks);
+    // The choice of each list, then of each check box, applied in the order
+    // given: a later setting wins where two set one option.
+    void applySettingControls(IDialogWindow *window, const LauncherSettings &settings,
+                              std::span<const ControlSetting> combos, std::span<const ControlSetting> checks);
+    void localizeControlTexts(IDialogWindow *window, std::span<const int> controlIds);
 
   private:
     std::map<std::string, std::string> textToChoice;

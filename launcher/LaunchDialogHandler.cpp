@@ -16,18 +16,12 @@ using game::GameOptionManager;
 
 namespace
 {
-struct ComboSetting
-{
-    int id;
-    const char *setting;
-};
-
-constexpr ComboSetting fillCombos[] = {{1013, "Language"},    {1018, "Resolution"}, {1019, "GraphicsDetail"},
+constexpr ControlSetting fillCombos[] = {{1013, "Language"},    {1018, "Resolution"}, {1019, "GraphicsDetail"},
                                        {1022, "SpeakerType"}, {1023, "MixingRate"}, {1028, "Physics Quality"}};
-constexpr ComboSetting checkBoxes[] = {
+constexpr ControlSetting checkBoxes[] = {
     {1020, "Sounds"}, {1021, "Hardware3D"}, {1024, "EnableMenuVideo"}, {1025, "VSync"}, {1027, "Eax"}};
 // The read order differs from the fill: a later setting wins.
-constexpr ComboSetting readCombos[] = {{1013, "Language"},        {1018, "Resolution"},  {1019, "GraphicsDetail"},
+constexpr ControlSetting readCombos[] = {{1013, "Language"},        {1018, "Resolution"},  {1019, "GraphicsDetail"},
                                        {1028, "Physics Quality"}, {1022, "SpeakerType"}, {1023, "MixingRate"}};
 constexpr int localizedTexts[] = {1054, 1053, 1055, 1056, 1,    2,    1026, 3,    1050, 1034, 1040, 1035,
                                   1036, 1024, 1025, 1057, 1058, 1039, 1020, 1021, 1037, 1038, 1027};
@@ -48,10 +42,7 @@ LaunchDialogHandler::LaunchDialogHandler() : settings(&getModManager())
 
 void LaunchDialogHandler::fillControls(IDialogWindow *dialog)
 {
-    for (const ComboSetting &combo : fillCombos)
-        fillCombo(dialog, combo.id, settings.getChoiceNames(combo.setting), settings.getCurrentChoice(combo.setting));
-    for (const ComboSetting &check : checkBoxes)
-        setCheckBox(dialog, check.id, settings.getCurrentChoice(check.setting));
+    fillSettingControls(dialog, settings, fillCombos, checkBoxes);
     localizeControlText(dialog, 1051);
     localizeControlText(dialog, 1052);
 
@@ -63,16 +54,12 @@ void LaunchDialogHandler::fillControls(IDialogWindow *dialog)
         dialog->addComboString(modList, mods.getModName(i));
     dialog->setComboSelection(modList, mods.getActiveModIndex() + 1);
 
-    for (int id : localizedTexts)
-        localizeControlText(dialog, id);
+    localizeControlTexts(dialog, localizedTexts);
 }
 
 void LaunchDialogHandler::readControls(IDialogWindow *dialog)
 {
-    for (const ComboSetting &combo : readCombos)
-        settings.applyChoice(combo.setting, getComboChoice(dialog, combo.id));
-    for (const ComboSetting &check : checkBoxes)
-        settings.applyChoice(check.setting, getCheckBox(dialog, check.id));
+    applySettingControls(dialog, settings, readCombos, checkBoxes);
 }
 
 int LaunchDialogHandler::handleMessage(IDialogWindow *dialog, int message, long wParam, long)

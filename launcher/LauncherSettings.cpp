@@ -205,7 +205,9 @@ void LauncherSettings::load()
     if (mods != nullptr && mods->getActiveModIndex() >= 0)
         path = std::string("..\\..\\") + settingsFile;
 
-    filesystem::InputStream stream = filesystem::FilePackageManager::getInstance().getFile(path);
+    // The launcher's own path: it may climb out of the mod's folder.
+    filesystem::InputStream stream =
+        filesystem::FilePackageManager::getInstance().getFile(path, filesystem::PathOrigin::program);
     editor::Parser parser(false, false);
     parser.readStream(stream, path);
     const editor::ParserGroup &root = parser.getRootGroup();

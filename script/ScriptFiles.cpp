@@ -2,10 +2,12 @@
 // files, nopp-flagged sources, the external preprocessor, reload of changed
 // files and the status text.
 #include "core/AtomicFile.h"
+#include "core/DataPath.h"
 #include "core/DirectoryCache.h"
 #include "core/FileTime.h"
 #include "core/GameOptionManager.h"
 #include "core/Logger.h"
+#include "core/TextUtils.h"
 #include "script/Preprocessor.h"
 #include "script/ScriptLoadState.h"
 #include "script/ScriptManager.h"
@@ -55,6 +57,7 @@ bool readDiskFile(const std::string &name, std::string &text)
     std::stringstream buffer;
     buffer << in.rdbuf();
     text = buffer.str();
+    text.erase(0, utf8BomLength(text.data(), text.size()));
     return true;
 }
 
@@ -104,6 +107,9 @@ void ScriptManager::loadScripts(const char *fileName, const char *relativeTo, bo
         size_t slash = base.rfind('/');
         name = ((slash == std::string::npos) ? std::string() : base.substr(0, slash + 1)) + name;
     }
+    // An import names its file from data: it stays inside the game folder.
+    if (relativeTo && !norquell::filesystem::checkDataPath(name, "ScriptManager::loadScripts"))
+        return;
     log->debug("About to load script files:");
     log->debug(name);
     auto started = std::chrono::steady_clock::now();

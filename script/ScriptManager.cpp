@@ -5,6 +5,7 @@
 #include "core/FilePackageManager.h"
 #include "core/FileTime.h"
 #include "core/Logger.h"
+#include "core/TextUtils.h"
 #include "script/ScriptLoadState.h"
 
 ScriptManager *ScriptManager::getInstance()
@@ -81,10 +82,14 @@ void ScriptManager::report(const char *text, bool isError)
 bool ScriptManager::readScriptFile(const std::string &fileName, std::string &text)
 {
     std::vector<unsigned char> data;
-    IFileSource *source = fileSource ? fileSource : &norquell::filesystem::FilePackageManager::getInstance();
-    if (!source->readFile(fileName, data))
+    // Scripts are text files: bounded as such when read from the packages.
+    bool read = fileSource ? fileSource->readFile(fileName, data)
+                           : norquell::filesystem::FilePackageManager::getInstance().readFile(
+                                 fileName, data, norquell::filesystem::maxTextFileBytes);
+    if (!read)
         return false;
-    text.assign(data.begin(), data.end());
+    size_t bom = utf8BomLength(reinterpret_cast<const char *>(data.data()), data.size());
+    text.assign(data.begin() + std::ptrdiff_t(bom), data.end());
     return true;
 }
 

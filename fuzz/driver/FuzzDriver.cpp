@@ -5,9 +5,11 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <string>
 #include <vector>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size);
+extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv);
 
 namespace
 {
@@ -21,10 +23,15 @@ void runFile(const std::filesystem::path &path)
 
 int main(int argc, char **argv)
 {
+    // Into a temporary working directory, the inputs named absolutely.
+    LLVMFuzzerInitialize(&argc, &argv);
     int count = 0;
     for (int i = 1; i < argc; ++i)
     {
-        std::filesystem::path arg(argv[i]);
+        std::string word = argv[i];
+        if (word.rfind("-", 0) == 0)
+            continue; // a libFuzzer flag
+        std::filesystem::path arg(word);
         if (std::filesystem::is_directory(arg))
         {
             for (const auto &entry : std::filesystem::recursive_directory_iterator(arg))

@@ -1,5 +1,6 @@
-// For fuzz targets whose reader takes a file name: the input as a file of
-// this process, removed again when the object goes.
+// For fuzz targets whose reader takes a file name: the input as a file in
+// the target's temporary working directory (a data name, as the game's
+// readers take), removed again when the object goes.
 #pragma once
 #include <cstdint>
 #include <cstdio>
@@ -10,7 +11,7 @@ class FuzzFile
 {
   public:
     FuzzFile(const char *kind, const uint8_t *data, size_t size)
-        : path("/tmp/varn_fuzz_" + std::string(kind) + "_" + std::to_string(getpid()))
+        : path("fuzz_input_" + std::string(kind))
     {
         FILE *file = fopen(path.c_str(), "wb");
         ok = file != nullptr;

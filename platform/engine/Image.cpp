@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdint>
 #include <cstring>
 
 namespace vrell
@@ -18,6 +19,13 @@ bool decodeImage(const std::vector<unsigned char> &data, Image &image)
     if (data.empty() || data.size() > static_cast<size_t>(INT32_MAX))
         return false;
     int width = 0, height = 0, channels = 0;
+    // The header's size alone does not decide the allocation: no format here
+    // packs more than about 33,000 output bytes into one byte of file (a
+    // one-bit PNG at deflate's best), so larger claims are damage.
+    if (!stbi_info_from_memory(data.data(), static_cast<int>(data.size()), &width, &height, &channels) ||
+        width <= 0 || height <= 0 ||
+        uint64_t(width) * uint64_t(height) * 4 > uint64_t(data.size()) * 33024 + (1u << 20))
+        return false;
     unsigned char *pixels =
         stbi_load_from_memory(data.data(), static_cast<int>(data.size()), &width, &height, &channels, 4);
     if (pixels == nullptr)

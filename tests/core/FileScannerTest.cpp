@@ -1,5 +1,7 @@
 #include "core/FileScanner.h"
+#include "core/FileList.h"
 
+#include "LogCapture.h"
 #include "LooseFilesTest.h"
 
 using namespace norquell::filesystem;
@@ -33,4 +35,27 @@ TEST_F(FileScannerTest, ModelCompanionListsAddFiles)
     EXPECT_EQ(FileScanner("data/models", "*.v3d", false).getAllFiles(), want);
     FileScanner other("data/models", "*.V3D", false);
     EXPECT_EQ(other.getAllFiles().size(), 2u) << "companion lists only for *.v3d";
+}
+
+TEST_F(FileScannerTest, LinkLoopsAreListedOnce)
+{
+    put("Data/Units/soldier.kru", "u");
+    put("Data/Units/Aliens/crawler.kru", "u");
+    std::filesystem::create_directory_symlink(".", "Data/Units/here");
+    std::filesystem::create_directory_symlink(".", "Data/Units/again");
+    std::filesystem::create_directory_symlink("..", "Data/Units/Aliens/up");
+    LogCapture log;
+    std::vector<std::string> names;
+    getAllFiles(*FilePackageManager::getInstance().getFileList("Data/Units", "*.kru", false), "Data/Units",
+                names, true, false);
+    EXPECT_EQ(names, (std::vector<std::string>{"data/units/aliens/crawler.kru", "data/units/soldier.kru"}));
+    EXPECT_EQ(log.count("a directory already listed (a link loop)", 2), 1);
+}
+
+TEST_F(FileScannerTest, CompanionListMaySaveAByteOrderMark)
+{
+    put("Data/Models/tank.v3d", "m");
+    put("Data/Models/tank.v3d.nqem", "\xEF\xBB\xBF_lod1\n");
+    EXPECT_EQ(FileScanner("data", "*.v3d", false).getAllFiles(),
+              (std::vector<std::string>{"data\\models\\tank.v3d", "data\\models\\tank.v3d_lod1"}));
 }

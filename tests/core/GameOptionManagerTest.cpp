@@ -429,3 +429,14 @@ TEST_F(Options, FloatsThatAreNotFiniteAreRefused)
         EXPECT_NE(readWholeFile("Config/options.txt").find("mouse_sensitivity = 0.5"), std::string::npos);
     }
 }
+
+TEST_F(Options, AByteOrderMarkKeepsTheFirstGroup)
+{
+    // As editors save it: the first group is read, and so survives a save.
+    GameOptionManager *manager = load("\xEF\xBB\xBF" "Display\n{\nscreen_width = 1234\n}\n");
+    EXPECT_EQ(getOptionInt(OPTION_SCREEN_WIDTH), 1234);
+    manager->save();
+    clean();
+    load(readWholeFile("Config/options.txt"));
+    EXPECT_EQ(getOptionInt(OPTION_SCREEN_WIDTH), 1234);
+}

@@ -127,6 +127,8 @@ TEST_F(Locales, BadDeclarationsStop)
         {"16 = xx\n2 = fi\n", "Invalid locale index", "aa"},
         {"0 = en\n1 = fin\n", "Invalid locale id", "aa"},
         {"1 = fi\nx = de\n", "", "fi"},
+        // A lone "-" is no index (the lax conversion would give 0).
+        {"- = en\n1 = fi\n", "", "aa"},
         {"10 = de\n2 = fr\n1 = fi\n", "", "fi"},
     };
     for (const Case &c : cases)

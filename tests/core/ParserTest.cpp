@@ -321,3 +321,37 @@ TEST(Parser, IndexWalksStayCorrectAcrossInserts)
     EXPECT_EQ(root.getSubGroupName(1), "y");
     EXPECT_EQ(root.getSubGroupName(0), "x");
 }
+
+TEST(Parser, InheritanceIsBudgetedInBytes)
+{
+    LogCapture log;
+    // One group with a 100 KB value inherited 400 times: 40 MB of copies from
+    // a file of about 105 KB, past the 16 MiB budget.
+    std::string text = "big\n{\nvalue = " + std::string(100000, 'v') + "\n}\n";
+    for (int i = 0; i < 400; ++i)
+        text += "g" + std::to_string(i) + ":big\n{\n}\n";
+    Parser parser(false, false);
+    parser.readText(text, "Data/Units/big.kru");
+    EXPECT_EQ(log.count("Inheritance copies too much", 1), 1);
+    EXPECT_TRUE(log.contains("(file Data/Units/big.kru, line", 1));
+    const ParserGroup &root = parser.getRootGroup();
+    int inherited = 0;
+    for (int i = 0; i < 400; ++i)
+        inherited += !root.getSubGroup("g" + std::to_string(i)).getValue("value").empty();
+    EXPECT_GT(inherited, 100) << "up to the budget inheritance works";
+    EXPECT_LT(inherited, 200);
+}
+
+TEST(Parser, SkipsAByteOrderMark)
+{
+    Parser parser(false, false);
+    parser.readText("\xEF\xBB\xBFGraphics\n{\nscreen_width = 800\n}\n");
+    EXPECT_EQ(parser.getRootGroup().getSubGroup("Graphics").getValue("screen_width"), "800");
+    EXPECT_EQ(parser.getRootGroup().getLineCount(), 0);
+    testFiles().files["bom_options.txt"] = "\xEF\xBB\xBFkey = value\n";
+    Parser fromStream(false, false);
+    norquell::filesystem::InputStream stream =
+        norquell::filesystem::FilePackageManager::getInstance().getFile("bom_options.txt");
+    fromStream.readStream(stream);
+    EXPECT_EQ(fromStream.getRootGroup().getValue("key"), "value");
+}

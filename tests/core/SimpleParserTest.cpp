@@ -121,3 +121,17 @@ TEST(SimpleParser, EmptyAndBinaryTexts)
     EXPECT_EQ(lines[1].value, "\xff");
     EXPECT_EQ(lines[3].key, "");
 }
+
+TEST(SimpleParser, SkipsAByteOrderMark)
+{
+    testFiles().files["bom_list.txt"] = "\xEF\xBB\xBF" "first = 1\nsecond\n";
+    SimpleParser fromFile;
+    ASSERT_TRUE(fromFile.loadFile("bom_list.txt"));
+    ASSERT_TRUE(fromFile.next());
+    EXPECT_STREQ(fromFile.getKey(), "first");
+    SimpleParser inMemory;
+    const char *text = "\xEF\xBB\xBF#comment\nline\n";
+    inMemory.loadMemoryFile(text, int(strlen(text)));
+    ASSERT_TRUE(inMemory.next());
+    EXPECT_STREQ(inMemory.getLine(), "line");
+}

@@ -3,12 +3,16 @@
 #include "core/FileList.h"
 #include "core/FilePackageManager.h"
 #include "core/Logger.h"
+#include "core/Parser.h"
 #include "core/StandardPackage.h"
+
+#include "LogCapture.h"
 
 #include "LooseFilesTest.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <map>
 
@@ -200,15 +204,14 @@ TEST_F(ZipFixture, HostileArchivesGiveShortStreamsAndALogLine)
     EXPECT_TRUE(crc.isEof());
     EXPECT_EQ(lastLog(), "ZipPackage - CRC error in member m.txt of archive crc.nqz");
 
-    // A member claiming 1 GiB: the stream ends with the real data.
+    // A member claiming 1 GiB from a few bytes of compressed data is damage.
     makeZip("huge.nqz", {{"m.txt", content}});
     patchMember("huge.nqz", "m.txt", 22, 24, 0x40000000);
+    clearLog();
     InputStream huge = ZipPackage("huge.nqz").getFile("m.txt");
-    EXPECT_EQ(huge.getSize(), 0x40000000);
-    char buffer[64] = {};
-    EXPECT_LE(huge.readSome(buffer, 64), int(content.size()));
-    EXPECT_NE(lastLog().find("of archive huge.nqz"), std::string::npos) << lastLog();
     EXPECT_TRUE(huge.isEof());
+    EXPECT_EQ(huge.getSize(), 0);
+    EXPECT_EQ(lastLog(), "ZipPackage - skipping member m.txt of archive huge.nqz: sizes beyond the archive");
 
     // A member claiming more than the central directory says.
     makeZip("mismatch.nqz", {{"m.txt", content}});
@@ -236,4 +239,100 @@ TEST_F(ZipFixture, HostileArchivesGiveShortStreamsAndALogLine)
     EXPECT_EQ(ZipPackage("cut.nqz").getMemberCount(), 0);
     put("junk.nqz", "PK\x03\x04 not really");
     EXPECT_EQ(ZipPackage("junk.nqz").getMemberCount(), 0);
+}
+
+TEST_F(ZipFixture, ClaimedSizesDoNotDriveAllocations)
+{
+    const std::string content = "twenty-five bytes of data";
+    // A few hundred bytes claiming 2,000,000,000: more than the compressed
+    // data can hold, so the member is damage and not indexed.
+    makeZip("claims.nqz", {{"m.txt", content}, {"ok.txt", "ok"}});
+    patchMember("claims.nqz", "m.txt", 22, 24, 2000000000u);
+    ASSERT_LT(readWholeFile("claims.nqz").size(), 400u);
+    FilePackageManager manager;
+    manager.addPackage(std::make_shared<ZipPackage>("claims.nqz"), 1);
+    std::vector<unsigned char> bytes;
+    clearLog();
+    EXPECT_FALSE(manager.readFile("m.txt", bytes));
+    EXPECT_TRUE(bytes.empty());
+    EXPECT_TRUE(manager.getFile("m.txt").isEof());
+    EXPECT_TRUE(manager.readFile("ok.txt", bytes));
+    EXPECT_EQ(std::string(bytes.begin(), bytes.end()), "ok");
+
+    // A claim the compressed data could hold but does not: the stream ends
+    // with the real data, and a whole-file read fails.
+    const std::string blanks(200, ' ');
+    makeZip("short.nqz", {{"m.txt", blanks}});
+    patchMember("short.nqz", "m.txt", 22, 24, 3000);
+    FilePackageManager shortManager;
+    shortManager.addPackage(std::make_shared<ZipPackage>("short.nqz"), 1);
+    EXPECT_FALSE(shortManager.readFile("m.txt", bytes));
+    EXPECT_NE(lastLog().find("short read of m.txt"), std::string::npos) << lastLog();
+    InputStream stream = shortManager.getFile("m.txt");
+    EXPECT_EQ(stream.getSize(), 3000);
+    char buffer[1024];
+    EXPECT_EQ(stream.readSome(buffer, 1024), int(blanks.size()));
+    EXPECT_EQ(std::string(buffer, blanks.size()), blanks);
+    EXPECT_TRUE(stream.isEof());
+}
+
+TEST_F(ZipFixture, MembersInflateAsTheyAreReadAndWholeReadersAreBounded)
+{
+    std::string big = bigText(1 << 20);
+    std::string other = bigText(300000);
+    std::reverse(other.begin(), other.end());
+    // The default options as 65 MiB of blanks: a small archive that inflates
+    // past what a text file may be.
+    makeZip("data1.nqz", {{"big.bin", big}, {"other.bin", other}, {"Config/options.txt",
+                                                                    std::string(65u << 20, ' ')}});
+    ASSERT_LT(readWholeFile("data1.nqz").size(), 2u << 20);
+    FilePackageManager manager;
+    manager.addPackage(std::make_shared<ZipPackage>("data1.nqz"), 1);
+
+    // Two streams read by turns share the one archive handle.
+    InputStream first = manager.getFile("big.bin");
+    InputStream second = manager.getFile("other.bin");
+    std::string gotFirst;
+    std::string gotSecond;
+    char chunk[7000];
+    while (!first.isEof() || !second.isEof())
+    {
+        gotFirst.append(chunk, size_t(first.readSome(chunk, sizeof(chunk))));
+        unsigned char c;
+        for (int i = 0; i < 100 && !second.isEof(); ++i)
+        {
+            second.readUnsignedChar(c);
+            gotSecond += char(c);
+        }
+    }
+    EXPECT_EQ(gotFirst, big);
+    EXPECT_EQ(gotSecond, other);
+
+    LogCapture log;
+    norquell::editor::Parser parser(true, false);
+    InputStream options = manager.getFile("Config/options.txt");
+    parser.readStream(options, "Config/options.txt");
+    EXPECT_TRUE(log.contains("Parser::readStream - File larger than 67108864 bytes, not read (file "
+                             "Config/options.txt)",
+                             1));
+    std::vector<unsigned char> bytes;
+    EXPECT_FALSE(manager.readFile("Config/options.txt", bytes, maxTextFileBytes));
+    EXPECT_TRUE(log.contains("Config/options.txt is larger than 67108864 bytes", 1));
+    EXPECT_TRUE(manager.readFile("Config/options.txt", bytes));
+    EXPECT_EQ(bytes.size(), size_t(65u << 20)) << "media may be larger";
+}
+
+TEST_F(ZipFixture, DamagedArchiveIsReportedMissingAndEmptyOnesAreNot)
+{
+    makeZip("data2.nqz", {{"m.txt", "member"}});
+    std::string bytes = readWholeFile("data2.nqz");
+    // The end record (22 bytes without a comment) cut off.
+    put("data2.nqz", bytes.substr(0, bytes.size() - 22));
+    put("data3.nqz", "");
+    clearLog();
+    EXPECT_EQ(ZipPackage("data4.nqz").getMemberCount(), 0);
+    EXPECT_EQ(ZipPackage("data3.nqz").getMemberCount(), 0);
+    EXPECT_EQ(lastLog(), "");
+    EXPECT_EQ(ZipPackage("data2.nqz").getMemberCount(), 0);
+    EXPECT_EQ(lastLog(), "ZipPackage - cannot open archive data2.nqz: damaged or not a zip archive");
 }

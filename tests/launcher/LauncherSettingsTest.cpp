@@ -2,6 +2,7 @@
 // options, applying them.
 #include "LauncherTestSupport.h"
 
+#include "core/ModManager.h"
 #include "core/Parser.h"
 #include "launcher/LauncherSettings.h"
 
@@ -118,4 +119,20 @@ TEST(LauncherConversions, WholeTextOnly)
     EXPECT_TRUE(parseLauncherBool("1", b));
     EXPECT_TRUE(b);
     EXPECT_FALSE(parseLauncherBool("true", b));
+}
+
+TEST_F(Settings, WithAModActiveTheFileTwoLevelsUpIsRead)
+{
+    putSettings("S\n{\nonly\n{\n}\n}\n");
+    put("Mods/m1/description.txt", "My mod\n");
+    // An editor's byte order mark does not hide the active mod's name.
+    put("Mods/active.txt", "\xEF\xBB\xBFm1\n");
+    norquell::ModManager mods;
+    ASSERT_EQ(mods.getActiveModIndex(), 0);
+    mods.enterActiveModDirectory();
+    GameOptionManager::getInstance()->load();
+    LauncherSettings settings(&mods);
+    settings.load();
+    mods.returnToStartDirectory();
+    EXPECT_EQ(settings.getChoiceNames("S"), std::vector<std::string>{"only"});
 }

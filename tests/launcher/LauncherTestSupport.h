@@ -2,16 +2,13 @@
 // programs it starts recorded instead of run.
 #pragma once
 
-#include "core/DirectoryCache.h"
-#include "core/FilePackageManager.h"
-#include "core/StandardPackage.h"
 #include "core/GameConfigs.h"
 #include "core/GameOptionManager.h"
 #include "core/LocaleManager.h"
 #include "launcher/LauncherApplication.h"
 #include "launcher/ProgramStarter.h"
 
-#include "../core/TestHelpers.h"
+#include "../core/LooseFilesTest.h"
 
 #include <gtest/gtest.h>
 
@@ -42,33 +39,17 @@ struct RecordingStarter : norquell::launcher::IProgramStarter
     std::vector<std::string> commands;
 };
 
-class LauncherTest : public ::testing::Test
+class LauncherTest : public LooseFilesTest
 {
   protected:
-    void SetUp() override
-    {
-        // What the launcher's start-up registers, for tests that read
-        // settings without it.
-        static bool added = false;
-        if (!added)
-            norquell::filesystem::FilePackageManager::getInstance().addPackage(
-                std::make_shared<norquell::filesystem::StandardPackage>(), 999);
-        added = true;
-        old = std::filesystem::current_path();
-        std::filesystem::current_path(dir.path());
-        norquell::filesystem::DirectoryCache::getInstance().clear();
-    }
     void TearDown() override
     {
         application.reset();
         game::KRLocaleManager::cleanInstance();
         game::GameOptionManager::cleanInstance();
         game::GameConfigs::cleanInstance();
-        std::filesystem::current_path(old);
-        norquell::filesystem::DirectoryCache::getInstance().clear();
+        LooseFilesTest::TearDown();
     }
-
-    static void put(const std::string &path, const std::string &text) { writeWholeFile(path, text); }
 
     // Locale texts (English only) and a settings file; paths are relative to
     // the start directory.
@@ -92,8 +73,6 @@ class LauncherTest : public ::testing::Test
     dialog::IDialogWindow &launchPage() { return application->getWindow().getLaunchPage().getDialog(); }
     dialog::IDialogWindow &advancedPage() { return application->getWindow().getAdvancedPage().getDialog(); }
 
-    TempDir dir;
-    std::filesystem::path old;
     RecordingStarter starter;
     std::unique_ptr<dialog::IDialogSystem> system;
     std::unique_ptr<norquell::launcher::LauncherApplication> application;

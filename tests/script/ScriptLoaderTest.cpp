@@ -365,3 +365,19 @@ TEST(ScriptLoader, JumpResolution)
         "D: Script::optimizeJumps - Requested sub was not found, but this is probably a conditional call."));
 }
 } // namespace
+
+TEST(ScriptLoader, ImportsThatLeaveTheGameFolderAreRefused)
+{
+    ManagerScope manager;
+    MemoryFiles files;
+    files.put("data/a.krps", "import ../../outside.krs\nimport ../inside.krs\nscript a\nendScript\n");
+    files.put("../outside.krps", "script outside\nendScript\n");
+    files.put("data/../inside.krps", "script inside\nendScript\n");
+    manager->setFileSource(&files);
+    LogCapture log;
+    manager->loadScripts("data/a.krs", nullptr, false);
+    EXPECT_TRUE(manager->getScript("a") && manager->getScript("inside"));
+    EXPECT_EQ(manager->getScript("outside"), nullptr);
+    EXPECT_EQ(log.problems(), std::vector<std::string>{"W: ScriptManager::loadScripts - refusing a path outside "
+                                                       "the game folder: data/../../outside.krs"});
+}

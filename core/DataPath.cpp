@@ -1,0 +1,50 @@
+// The one check of data-given names against the game folder.
+#include "core/DataPath.h"
+
+#include "core/Logger.h"
+
+#include <cctype>
+
+namespace norquell
+{
+namespace filesystem
+{
+
+bool isDataPathInside(const std::string &path)
+{
+    if (path.empty())
+        return true;
+    if (path[0] == '/' || path[0] == '\\')
+        return false;
+    if (path.size() >= 2 && std::isalpha(static_cast<unsigned char>(path[0])) && path[1] == ':')
+        return false;
+    int depth = 0;
+    size_t start = 0;
+    while (start <= path.size())
+    {
+        size_t end = path.find_first_of("/\\", start);
+        if (end == std::string::npos)
+            end = path.size();
+        size_t length = end - start;
+        if (length == 2 && path.compare(start, 2, "..") == 0)
+        {
+            if (--depth < 0)
+                return false;
+        }
+        else if (length > 0 && !(length == 1 && path[start] == '.'))
+            ++depth;
+        start = end + 1;
+    }
+    return true;
+}
+
+bool checkDataPath(const std::string &path, const char *who)
+{
+    if (isDataPathInside(path))
+        return true;
+    Logger::getInstance()->warning(std::string(who) + " - refusing a path outside the game folder: " + path);
+    return false;
+}
+
+} // namespace filesystem
+} // namespace norquell

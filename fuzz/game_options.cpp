@@ -1,0 +1,100 @@
+// Fuzz target of the option files and the command line: the input holds up
+// to four parts split at lines "----": the default file, the locked file, the
+// user's "Config/options.txt" and the command line (words split at blanks).
+// They are loaded as at start-up, every option read back, then saved.
+#include "core/DirectoryCache.h"
+#include "core/FilePackageManager.h"
+#include "core/GameConfigs.h"
+#include "core/GameOptionManager.h"
+#include "core/StandardPackage.h"
+#include "game/CommandLine.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+using namespace norquell::filesystem;
+
+namespace
+{
+void put(const char *name, const std::string &text)
+{
+    std::filesystem::create_directories(std::filesystem::path(name).parent_path());
+    if (FILE *file = fopen(name, "wb"))
+    {
+        fwrite(text.data(), 1, text.size(), file);
+        fclose(file);
+    }
+}
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    static bool added = false;
+    if (!added)
+        FilePackageManager::getInstance().addPackage(std::make_shared<StandardPackage>(), 999);
+    added = true;
+    std::string input(reinterpret_cast<const char *>(data), size);
+    std::vector<std::string> parts;
+    size_t start = 0;
+    while (parts.size() < 3)
+    {
+        size_t split = input.find("\n----\n", start);
+        if (split == std::string::npos)
+            break;
+        parts.push_back(input.substr(start, split - start));
+        start = split + 6;
+    }
+    parts.push_back(input.substr(start));
+    parts.resize(4);
+    put(game::GameOptionManager::defaultFile, parts[0]);
+    put(game::GameOptionManager::lockedFile, parts[1]);
+    put(game::GameOptionManager::userFile, parts[2]);
+    std::vector<std::string> words{"varn_vovod"};
+    std::string word;
+    for (char c : parts[3] + " ")
+    {
+        if (c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\0')
+        {
+            if (!word.empty())
+                words.push_back(word);
+            word.clear();
+        }
+        else
+            word += c;
+    }
+    DirectoryCache::getInstance().clear();
+
+    game::GameOptionManager *options = game::GameOptionManager::getInstance();
+    options->load();
+    bool windowed = false;
+    bool compileOnly = false;
+    parseCommandLine(words, windowed, compileOnly);
+    for (int id = 0; id < 380; ++id)
+    {
+        switch (options->getOptionType(id))
+        {
+        case 1:
+            options->getBooleanOptionValue(id);
+            break;
+        case 2:
+            options->getIntOptionValue(id);
+            break;
+        case 3:
+            options->getFloatOptionValue(id);
+            break;
+        case 4:
+            options->getStringOptionValue(id);
+            break;
+        }
+        if (options->isOptionToggleable(id))
+            options->toggleOptionValue(id);
+    }
+    // Saves "Config/options.txt" in the temporary working directory.
+    game::GameOptionManager::cleanInstance();
+    game::GameConfigs::cleanInstance();
+    return 0;
+}
