@@ -147,7 +147,10 @@ TEST_F(ConsoleTest, HistoryFileIsWrittenWholeAndReadBack)
     norquell::filesystem::FilePackageManager::getInstance().addPackage(
         std::make_shared<norquell::filesystem::StandardPackage>(), 999);
     TempDir dir;
-    const std::string path = dir.file("console_history.txt");
+    std::filesystem::create_directories(dir.file("Config"));
+    const std::filesystem::path old = std::filesystem::current_path();
+    std::filesystem::current_path(dir.path());
+    const std::string path = GameConsole::historyFile;
     for (const char *line : {"first", "second"})
     {
         type(line);
@@ -164,13 +167,14 @@ TEST_F(ConsoleTest, HistoryFileIsWrittenWholeAndReadBack)
 
     log.clear();
     GameConsole none(nullptr);
-    none.loadHistory(dir.file("missing.txt").c_str());
+    none.loadHistory("Config/missing.txt");
     EXPECT_TRUE(log.contains(
         "GameConsole::loadHistory - Console history file open failed (assuming no previous history saved)."));
     EXPECT_EQ(none.getWriteIndex(), 0);
 
-    console->saveHistory(dir.file("no_dir/console_history.txt").c_str());
+    console->saveHistory("no_dir/console_history.txt");
     EXPECT_TRUE(log.contains("GameConsole::saveHistory - Failed to open console history file for writing."));
+    std::filesystem::current_path(old);
 }
 
 TEST_F(ConsoleTest, WindowSplitsLinesAndKeepsFifteen)
