@@ -18,9 +18,11 @@
 #include "game/Shell.h"
 #include "game/ShellGui.h"
 #include "game/ShellOptions.h"
+#include "game/ShellSound.h"
 #include "game/Version.h"
 #include "game/WindowHook.h"
 #include "gui/Wexel.h"
+#include "items/PartType.h"
 #include "platform/engine/IVrell3D.h"
 #include "platform/input/InputDevices.h"
 #include "platform/win/Clock.h"
@@ -28,12 +30,14 @@
 #include "platform/win/Window.h"
 #include "script/ScriptManager.h"
 #include "gui/WexelVrellDriver.h"
+#include "sound/MusicPlaylist.h"
 #include "ui/CursorImages.h"
 #include "ui/DefaultGuiResources.h"
 #include "ui/GameConsoleWindow.h"
 #include "ui/GameUI.h"
 #include "ui/SmallWindows.h"
 #include "ui/UIEffects.h"
+#include "units/UnitType.h"
 
 #include <algorithm>
 #include <memory>
@@ -59,11 +63,11 @@ bool pumpMessages(win::HWND window)
         }
         else
         {
-            // The window is closing: the interface is asked to quit; before
-            // it exists the shell ends its loop itself.
-            if (ui::getActiveGameUI() == nullptr)
-                return false;
-            ui::getActiveGameUI()->requestQuit();
+            // The window is closing: the interface is asked to quit, and the
+            // shell ends its loop (also while inactive) itself.
+            if (ui::getActiveGameUI() != nullptr)
+                ui::getActiveGameUI()->requestQuit();
+            return false;
         }
     }
     return true;
@@ -81,6 +85,7 @@ struct Session
     IVrell3D *engine = nullptr;
     ShellGui gui;
     std::unique_ptr<game::Game> game;
+    ShellSound sound;
     std::unique_ptr<ui::GameConsoleWindow> consoleWindow;
     std::unique_ptr<ui::GameUI> gameUI;
 };
@@ -302,22 +307,29 @@ StartUp startUp(Session &session, const std::vector<std::string> &commandLine)
     for (int cursor = 0; cursor < 4; ++cursor)
         ui::setCursorImages(session.gui.gui, cursor);
     startCursors(session.gui.gui, options);
-    // 18. Sound.
+    // 18. Sound, when enabled: the library on the window, then the mixer.
+    session.sound = startSound(engine->getWindowHandle());
     // 19. Part types, the Game, the GameUI, unit types, the first camera,
     //     Game::newGame.
-    //     a. createPartTypes and PlayerWeaponry::initWeaponry: join with part types.
+    //     a. createPartTypes, then PlayerWeaponry::initWeaponry: joins with
+    //        the player weaponry.
+    game::createPartTypes();
     //     b. The Game.
     session.game = std::make_unique<game::Game>();
     //     c. The GameUI, given the driver and the console, handed to the game
-    //        and to activeGameUI. The sound mixer joins with sound; until
-    //        then there is none, as with sound off. "music_shuffle": joins
-    //        with the music playlist.
-    session.gameUI = std::make_unique<ui::GameUI>(session.gui.gui, session.game.get(), engine, engineScene, nullptr);
+    //        and to activeGameUI (the mixer null when sound is off);
+    //        "music_shuffle" shuffles the music playlist.
+    session.gameUI =
+        std::make_unique<ui::GameUI>(session.gui.gui, session.game.get(), engine, engineScene, session.sound.mixer);
     session.gameUI->setGuiDriver(session.gui.driver);
     session.gameUI->createConsole(session.consoleWindow.get());
     session.game->setGameUI(session.gameUI.get());
     ui::setActiveGameUI(session.gameUI.get());
-    //     d. The two unit actors and createUnitTypes: join with units.
+    if (game::getOptionBool(game::OPTION_MUSIC_SHUFFLE))
+        session.gameUI->getMusicPlaylist()->setShuffle(true);
+    //     d. The two unit actors (createUnitActors: joins with the unit
+    //        actors), then createUnitTypes.
+    game::createUnitTypes();
     //     e. Camera 0 in mode 3: joins with the game cameras; the camera
     //        time factor.
     session.gameUI->setCameraTimeFactor(options.cameraTimeFactor > 0 ? options.cameraTimeFactor : 1.0f);
@@ -482,8 +494,11 @@ void shutDown(Session &session)
     game::GameRandom::cleanTable();
     ui::freeDefaultGuiResources();
     // 5. Unit types and actors, part types.
-    // 6. Sound mixer and library (join with sound), console window, Wexel
-    //    and its driver.
+    game::deleteUnitTypes();
+    //    deleteUnitActors: joins with the two unit actors.
+    game::deletePartTypes();
+    // 6. Sound mixer and library, console window, Wexel and its driver.
+    stopSound(session.sound);
     session.consoleWindow.reset();
     stopGui(session.gui);
     // 7. Input devices; the engine instance.

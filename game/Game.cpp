@@ -7,7 +7,13 @@
 #include "core/SimpleParser.h"
 #include "core/Timer.h"
 #include "game/GameRandom.h"
+#include "core/LinkedList.h"
+#include "game/Character.h"
 #include "game/MissionParser.h"
+#include "items/Part.h"
+#include "units/Unit.h"
+#include "units/UnitList.h"
+#include "units/UnitVariables.h"
 
 #include <algorithm>
 #include <cstring>
@@ -33,15 +39,19 @@ Game::Game()
     //    and the game interface.
     // 2. The current game.
     currentGame = this;
-    // 3. Unit variable names: join with units.
+    // 3. Unit variable names.
+    UnitVariables::init();
     // 4. Model storage: joins with visual objects. The two game-object lists;
     //    the second is the registry of every game object.
     gameObjectLists[0] = std::make_unique<GameObjectList>();
     gameObjectLists[1] = std::make_unique<GameObjectList>();
     setGameObjectList(gameObjectLists[1].get());
-    // 5. Unit list, part list, building list, projectile list, part type
-    //    availability, game map (handed to GroupOrders): join with units,
-    //    part types, terrain and items. The timed event list is the deque.
+    // 5. Unit list, part list; building list, projectile list (join with
+    //    terrain and items); part type availability; game map (handed to
+    //    GroupOrders): joins with terrain. The timed event list is the deque.
+    unitList = std::make_unique<UnitList>();
+    partList = std::make_unique<PartList>();
+    partTypeAvailability = std::make_unique<PartTypeAvailabilityList>();
     // 6. GameScripting over the game, and the animation manager over it
     //    (AniManager::createInstance): join with the script bridge and
     //    animation recording.
@@ -107,18 +117,34 @@ void Game::cleanup()
     //    join with unit selection and terrain.
     // 10. The random table.
     gameRandom.reset();
-    // 11. Per unit: its Character unbound and deleted, its part visuals and
-    //     parts, then the unit itself: joins with units.
-    // 12. Parts, projectiles, buildings; the item manager, item list, upgrade
-    //     manager, building list, part type availability, projectile, part
-    //     and unit lists: join with their subsystems.
+    // 11. Per unit: its Character unbound and deleted; its part visuals
+    //     (joins with the unit part visuals) and parts; then the unit itself.
+    deleteAllUnits();
+    // 12. Parts; projectiles, buildings (join with items and terrain); the
+    //     item manager, item list, upgrade manager, building list (join with
+    //     items and terrain); part type availability; projectile list (joins
+    //     with items); part and unit lists.
+    if (partList)
+    {
+        LinkedList *parts = partList->getAllParts();
+        while (!parts->isEmpty())
+        {
+            Part *part = static_cast<Part *>(parts->peekFirst());
+            partList->removePart(part);
+            delete part;
+        }
+    }
+    partTypeAvailability.reset();
+    partList.reset();
+    unitList.reset();
     // 13. The registry cleared, both object lists deleted.
     if (getGameObjectList() == gameObjectLists[1].get())
         setGameObjectList(nullptr);
     gameObjectLists[0].reset();
     gameObjectLists[1].reset();
-    // 14. The map configuration; the unit variable names (join with units).
+    // 14. The map configuration; the unit variable names.
     mapConfig.reset();
+    UnitVariables::uninit();
     // 15. The handle resolver, the model storage (joins with visual objects),
     //     the damage level holder.
     handleResolver.reset();
@@ -131,6 +157,27 @@ void Game::cleanup()
     //     game interface and units.
     if (currentGame == this)
         currentGame = nullptr;
+}
+
+void Game::deleteAllUnits()
+{
+    if (!unitList)
+        return;
+    LinkedList *units = unitList->getAllUnits();
+    while (!units->isEmpty())
+    {
+        Unit *unit = static_cast<Unit *>(units->peekFirst());
+        Character *character = unit->getCharacter();
+        unit->setCharacter(nullptr);
+        delete character;
+        // The visuals of the part tree and the unit's visual object: join
+        // with the unit part visuals. Its parts are let go; at clean-up every
+        // one of them goes, in the tree or back in the part list.
+        deletePartTree(unit->getRootPart(), partList.get());
+        unit->setRootPart(nullptr);
+        unitList->removeUnit(unit);
+        delete unit;
+    }
 }
 
 void Game::resetPlayers()

@@ -22,6 +22,9 @@ namespace game
 {
 
 class GameRandom;
+class PartList;
+class PartTypeAvailabilityList;
+class UnitList;
 
 // Every 100 ticks the damage level refreshes from the script global int
 // "damage_amount_level".
@@ -80,6 +83,10 @@ class Game
     // The units handed to their actors so far in this tick, counted from 1;
     // actors spread their line-of-fire traces over 32 ticks by it.
     int getUnitActCounter() const { return unitActCounter; }
+    // The world's lists, made with the game and freed by cleanup (null after).
+    UnitList *getUnitList() const { return unitList.get(); }
+    PartList *getPartList() const { return partList.get(); }
+    PartTypeAvailabilityList *getPartTypeAvailabilityList() const { return partTypeAvailability.get(); }
 
     // [SECTION] Players
     // Adds to the player's money and gives the new value.
@@ -157,6 +164,7 @@ class Game
     void writeRouteSearchHints();
     void spreadFire();
     void handCameraHeightToPhysics();
+    void deleteAllUnits();
     void runUnitVisibility();
     void runUnits();
     void runProjectiles();
@@ -180,8 +188,8 @@ class Game
     ui::GameUI *gameUI = nullptr;
     int localPlayer = 0;
     std::unique_ptr<GameObjectList> gameObjectLists[2];
-    // unitList: joins with the unit list.
-    // partList: joins with part types.
+    std::unique_ptr<UnitList> unitList;
+    std::unique_ptr<PartList> partList;
     std::unique_ptr<UnifiedHandleResolver> handleResolver;
     // projectileList, itemList, itemManager, upgradeManager: join with items.
     // buildingList: joins with terrain. modelStorage: joins with visual objects.
@@ -190,7 +198,7 @@ class Game
     int spawnCellY[playerCount] = {};
     bool hostile[playerCount][playerCount] = {};
     // unitSelection[4]: joins with unit selection.
-    // partTypeAvailability: joins with part types.
+    std::unique_ptr<PartTypeAvailabilityList> partTypeAvailability;
     std::deque<std::unique_ptr<GameTimedEvent>> timedEvents;
     // gameMap: joins with terrain.
     std::unique_ptr<GameRandom> gameRandom;

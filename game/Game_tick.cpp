@@ -5,6 +5,7 @@
 
 #include "core/GameOptionManager.h"
 #include "core/Timer.h"
+#include "units/UnitList.h"
 
 namespace game
 {
@@ -224,8 +225,9 @@ void Game::runScriptProcesses()
     record(GameTickStep::ScriptProcesses);
     // The cinematic process and the custom script processes (joins with
     // missions), GameScripting::runTick (joins with the script bridge),
-    // UnitList::updateSpatialTree (joins with the unit list) and the two
-    // light effects (join with visual effects).
+    // UnitList::updateSpatialTree and the two light effects (join with
+    // visual effects).
+    unitList->updateSpatialTree();
 }
 
 void Game::runMissionEndCountdowns()

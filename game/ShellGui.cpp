@@ -2,6 +2,9 @@
 #include "game/ShellGui.h"
 
 #include "core/FilePackageManager.h"
+#include "core/GameOptionIds.h"
+#include "core/GameOptionManager.h"
+#include "core/LocaleManager.h"
 #include "core/Logger.h"
 #include "game/Shell.h"
 #include "game/ShellOptions.h"
@@ -26,11 +29,24 @@ ShellGui startGui(IVrell3D *engine, int screenWidth, int screenHeight, float mou
     parts.gui->SetDriver(parts.driver);
     parts.gui->SetScale(screenWidth * 1024 / 1024, screenHeight * 1024 / 768);
     parts.gui->SetMouseSensitivity(mouseSensitivity, mouseSensitivity);
+    // System-font definitions take the sizes of the menu language's group.
+    parts.driver->SetLanguageCode(menuLanguageCode());
     // Only a font file that is there is loaded: a missing one is no error
     // (reported with the cursors, once the log has its level).
     if (FilePackageManager::getInstance().getFile(defaultGuiFont).getSize() > 0)
         parts.gui->LoadDefaultFont(defaultGuiFont);
     return parts;
+}
+
+std::string menuLanguageCode()
+{
+    // Without declarations the locale manager would only report missing
+    // banks here, before the logger has its level; no group then applies.
+    using norquell::filesystem::FilePackageManager;
+    if (FilePackageManager::getInstance().getFile(game::KRLocaleManager::localesFile).getSize() <= 0)
+        return "";
+    return game::KRLocaleManager::getInstance()->getLocaleCode(
+        game::getOptionInt(game::OPTION_MENU_LANGUAGE));
 }
 
 int cursorZeroController(bool mouseEnabled, bool keyboardEnabled, bool joystickEnabled)

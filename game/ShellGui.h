@@ -2,6 +2,7 @@
 // and default font at start-up, cursor 0 given its device, deleted at
 // shut-down before its driver.
 #pragma once
+#include <string>
 
 class IVrell3D;
 class Wexel;
@@ -18,10 +19,13 @@ struct ShellGui
     WexelVrellDriver *driver = nullptr;
 };
 
-// The driver over the engine and its scene, the facade on a 1024 x 768
-// virtual screen at the mouse sensitivity, and the default font when its
-// file is there.
+// The driver over the engine and its scene (its font definitions in the
+// menu language), the facade on a 1024 x 768 virtual screen at the mouse
+// sensitivity, and the default font when its file is there.
 ShellGui startGui(IVrell3D *engine, int screenWidth, int screenHeight, float mouseSensitivity);
+// The two-letter code of the menu language (option "menu_language"), empty
+// when no languages are declared.
+std::string menuLanguageCode();
 // The controller bits of cursor 0: the mouse (1), else a joystick (8), else
 // the keyboard (2), which is also forced, with an error, when all are off.
 int cursorZeroController(bool mouseEnabled, bool keyboardEnabled, bool joystickEnabled);

@@ -3,6 +3,10 @@
 // no light manager) means the object does not exist.
 #include "game/UnifiedHandleResolver.h"
 
+#include "game/Game.h"
+#include "units/Unit.h"
+#include "units/UnitList.h"
+
 namespace game
 {
 
@@ -33,12 +37,11 @@ UnifiedHandleKind getUnifiedHandleKindForMove(UnifiedHandle handle)
 
 bool UnifiedHandleResolver::doesObjectExist(UnifiedHandle handle) const
 {
-    (void)game;
     switch (getUnifiedHandleKindForQuery(handle))
     {
     case UnifiedHandleKind::Unit:
-        // 1. The unit list's trackable-object answer: joins with the unit list.
-        return false;
+        return game != nullptr && game->getUnitList() != nullptr &&
+               game->getUnitList()->doesTrackableUnifiedHandleObjectExist(handle);
     case UnifiedHandleKind::TerrainObject:
         // 2. The interface terrain's answer, false without terrain: joins with terrain.
         return false;
@@ -63,15 +66,19 @@ bool UnifiedHandleResolver::doesObjectExist(UnifiedHandle handle) const
 
 void UnifiedHandleResolver::setObjectPosition(UnifiedHandle handle, const Vector3 &position) const
 {
-    (void)position;
     switch (getUnifiedHandleKindForMove(handle))
     {
     case UnifiedHandleKind::Tracker:
         // 1. The tracker's own position setter: joins with the object tracker.
         break;
     case UnifiedHandleKind::Unit:
-        // 2. UnitList::getUnitById; UnitActor::removeUnitObstacle,
-        //    Unit::setPosition, UnitActor::addUnitObstacle: joins with units.
+        if (game != nullptr && game->getUnitList() != nullptr)
+            if (Unit *unit = game->getUnitList()->getUnitById(handle))
+            {
+                // 2. UnitActor::removeUnitObstacle before and addUnitObstacle
+                //    after the move: join with the unit actors.
+                unit->setPosition(position);
+            }
         break;
     case UnifiedHandleKind::TerrainObject:
         // 3. The terrain object of terrainObjectModelIndex and
@@ -94,7 +101,8 @@ Vector3 UnifiedHandleResolver::getObjectPosition(UnifiedHandle handle) const
     switch (getUnifiedHandleKindForQuery(handle))
     {
     case UnifiedHandleKind::Unit:
-        // 1. The unit list's trackable answer: joins with the unit list.
+        if (game != nullptr && game->getUnitList() != nullptr)
+            return game->getUnitList()->getTrackableUnifiedHandleObjectPosition(handle);
         break;
     case UnifiedHandleKind::TerrainObject:
         // 2. The terrain's answer: joins with terrain.

@@ -34,8 +34,11 @@ Wexel::Wexel() = default;
 
 Wexel::~Wexel()
 {
-    delete defaultFont;
-    defaultFont = nullptr;
+    // Buttons first: they may still show the fonts and images.
+    while (!windowList.empty())
+        delete windowList.back();
+    while (!buttonList.empty())
+        delete buttonList.back();
     for (int c = 0; c < CURSOR_COUNT; ++c)
     {
         wx_set_cursor_image(c, nullptr);
@@ -45,10 +48,11 @@ Wexel::~Wexel()
             slot.image = nullptr;
         }
     }
-    while (!windowList.empty())
-        delete windowList.back();
-    while (!buttonList.empty())
-        delete buttonList.back();
+    delete defaultFont;
+    defaultFont = nullptr;
+    for (IWexelFont *font : replacedFonts)
+        delete font;
+    replacedFonts.clear();
 }
 
 void Wexel::SetScale(int scaleX, int scaleY)
@@ -434,7 +438,8 @@ void Wexel::LoadDefaultFont(const char *fileName)
         Logger::getInstance()->warning("Wexel::LoadDefaultFont - No driver set.");
         return;
     }
-    delete defaultFont;
+    if (defaultFont != nullptr)
+        replacedFonts.push_back(defaultFont);
     defaultFont = fileName != nullptr ? driver->LoadFont(lowerCase(fileName).c_str()) : nullptr;
 }
 

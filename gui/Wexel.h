@@ -22,8 +22,8 @@ class Wexel
     static constexpr int CURSOR_STATES = 40;
 
     Wexel();
-    // Deletes the default font and the cursor images, and whatever windows
-    // and buttons their owners left behind.
+    // Deletes whatever windows and buttons their owners left behind, the
+    // cursor images and the default fonts.
     ~Wexel();
     Wexel(const Wexel &) = delete;
     Wexel &operator=(const Wexel &) = delete;
@@ -95,7 +95,9 @@ class Wexel
     IWexelImage *ConvertVideoObjectToImage(IVrell3D_Video *video, IVrell3D_StreamBuilder *builder);
     // The name is lower-cased; none for no name.
     IWexelFont *LoadFont(const char *fileName);
-    // Replaces (and owns) the default font; none when loading fails.
+    // Replaces (and owns) the default font; none when loading fails. The
+    // replaced font lives on until the facade goes, since labels, text
+    // buttons and texts may still draw with it.
     void LoadDefaultFont(const char *fileName);
     IWexelFont *GetDefaultFont() const { return defaultFont; }
 
@@ -118,6 +120,7 @@ class Wexel
 
     IWexelDriver *driver = nullptr;
     IWexelFont *defaultFont = nullptr;
+    std::vector<IWexelFont *> replacedFonts;
     CursorSlot cursorImages[CURSOR_COUNT][CURSOR_STATES];
     std::vector<WexelButton *> buttonList;
     std::vector<WexelWindow *> windowList;

@@ -8,6 +8,8 @@
 #include "gui/WexelVrellDriver.h"
 #include "gui/WexelWindow.h"
 
+#include <algorithm>
+
 // [SECTION] Fonts of the driver
 
 IVrell3D_Font *wexelEngineFont(IWexelFont *font)
@@ -62,6 +64,11 @@ WexelButton::WexelButton(Wexel *owner, WexelWindow *window, wx_button *core, int
 
 WexelButton::~WexelButton()
 {
+    // Over a copy: a watcher may stop watching while it hears.
+    std::vector<IWexelButtonWatcher *> told;
+    told.swap(watchers);
+    for (IWexelButtonWatcher *watcher : told)
+        watcher->ButtonDeleted(this);
     SetSelected(false);
     if (window != nullptr)
         window->RemoveButton(this);
@@ -82,6 +89,19 @@ WexelButton::~WexelButton()
     delete selectedHighlightedImage;
     if (owner != nullptr)
         owner->RemoveButton(this);
+}
+
+void WexelButton::AddWatcher(IWexelButtonWatcher *watcher)
+{
+    if (watcher != nullptr && std::find(watchers.begin(), watchers.end(), watcher) == watchers.end())
+        watchers.push_back(watcher);
+}
+
+void WexelButton::RemoveWatcher(IWexelButtonWatcher *watcher)
+{
+    auto found = std::find(watchers.begin(), watchers.end(), watcher);
+    if (found != watchers.end())
+        watchers.erase(found);
 }
 
 // [SECTION] Geometry and state
@@ -221,9 +241,11 @@ void WexelButton::replaceImage(IWexelImage *&slot, bool &owned, IWexelImage *new
     applyImages();
 }
 
+// While selected the normal pair waits in the selected fields; the owned
+// flags always describe the normal pair.
 void WexelButton::SetImage(IWexelImage *newImage)
 {
-    replaceImage(image, ownsImage, newImage);
+    replaceImage(selected ? selectedImage : image, ownsImage, newImage);
 }
 
 void WexelButton::SetDownImage(IWexelImage *newImage)
@@ -238,7 +260,7 @@ void WexelButton::SetDisabledImage(IWexelImage *newImage)
 
 void WexelButton::SetHighlightedImage(IWexelImage *newImage)
 {
-    replaceImage(highlightedImage, ownsHighlightedImage, newImage);
+    replaceImage(selected ? selectedHighlightedImage : highlightedImage, ownsHighlightedImage, newImage);
 }
 
 void WexelButton::GetImagesOwned(bool *normal, bool *down, bool *disabled, bool *highlighted) const
@@ -300,6 +322,12 @@ void WexelButton::applyFonts()
     wx_set_button_text(core, nullptr, 0, 0, 0, 0);
     if (!shown.empty())
         SetText(shown.c_str());
+}
+
+bool WexelButton::UsesFont(const IWexelFont *used) const
+{
+    return used != nullptr &&
+           (font == used || downFont == used || disabledFont == used || highlightedFont == used);
 }
 
 void WexelButton::SetFont(IWexelFont *newFont)
@@ -367,10 +395,10 @@ void WexelButton::ApplyStyle(const WexelButtonStyle *style)
     if (style == nullptr)
         return;
     Resize(style->sizeX, style->sizeY);
-    replaceImage(image, ownsImage, style->image);
-    replaceImage(downImage, ownsDownImage, style->downImage);
-    replaceImage(disabledImage, ownsDisabledImage, style->disabledImage);
-    replaceImage(highlightedImage, ownsHighlightedImage, style->highlightedImage);
+    SetImage(style->image);
+    SetDownImage(style->downImage);
+    SetDisabledImage(style->disabledImage);
+    SetHighlightedImage(style->highlightedImage);
     SetFont(style->font);
     SetDownFont(style->downFont);
     SetHighlightedFont(style->highlightedFont);

@@ -3,6 +3,7 @@
 // WexelButtonEvents for one listener. Made only by WexelWindow::CreateButton.
 #pragma once
 #include <string>
+#include <vector>
 
 class Wexel;
 class WexelWindow;
@@ -31,6 +32,16 @@ class IWexelButtonListener
     virtual void CursorEvent(WexelButtonEvent *event) = 0;
 };
 
+// A widget that keeps a pointer to a button it made hears when the button is
+// deleted, also by its window: it forgets the button, so that its own later
+// delete of the button does nothing.
+class IWexelButtonWatcher
+{
+  public:
+    virtual ~IWexelButtonWatcher() = default;
+    virtual void ButtonDeleted(WexelButton *button) = 0;
+};
+
 // A button's size, images and fonts at once; the images belong to whoever
 // made the style.
 class WexelButtonStyle
@@ -55,8 +66,8 @@ class WexelButton
     WexelButton(Wexel *owner, WexelWindow *window, wx_button *core, int id, void *argument,
                 IWexelImage *image, IWexelImage *downImage, IWexelImage *disabledImage,
                 IWexelImage *highlightedImage, IWexelFont *font);
-    // Leaves its window and the facade, deletes the core button and the
-    // images it owns.
+    // Tells its watchers, leaves its window and the facade, deletes the core
+    // button and the images it owns.
     ~WexelButton();
     WexelButton(const WexelButton &) = delete;
     WexelButton &operator=(const WexelButton &) = delete;
@@ -77,6 +88,8 @@ class WexelButton
     // Event values that reach the listener.
     void SetListenerMask(int mask) { listenerMask = mask; }
     void SetListener(IWexelButtonListener *listener) { this->listener = listener; }
+    void AddWatcher(IWexelButtonWatcher *watcher);
+    void RemoveWatcher(IWexelButtonWatcher *watcher);
     IWexelButtonListener *GetListener() const { return listener; }
     void SetLineBreaks(bool lineBreaks);
     bool HasLineBreaks() const;
@@ -92,7 +105,9 @@ class WexelButton
     void MoveCursorHere(int cursor);
 
     // [SECTION] Images, fonts and text
-    // Each deletes the old image of that state when owned; the new one is not owned.
+    // Each deletes the old image of that state when owned; the new one is not
+    // owned. While selected, the normal and highlighted ones replace the
+    // images that come back when the button is no longer selected.
     void SetImage(IWexelImage *image);
     void SetDownImage(IWexelImage *image);
     void SetDisabledImage(IWexelImage *image);
@@ -110,6 +125,8 @@ class WexelButton
     void SetDisabledFont(IWexelFont *font);
     void SetHighlightedFont(IWexelFont *font);
     IWexelFont *GetFont() const { return font; }
+    // True when any state draws with the font.
+    bool UsesFont(const IWexelFont *font) const;
     // True when the shown text changed. A prefix of the full text (as the
     // typing effect sets) keeps the full text.
     bool SetText(const char *text);
@@ -147,6 +164,7 @@ class WexelButton
     std::string fullText;
     bool selected = false;
     IWexelImage *selectedImage = nullptr, *selectedHighlightedImage = nullptr;
+    std::vector<IWexelButtonWatcher *> watchers;
 };
 
 // The engine font and colour the core draws a driver font with; none and

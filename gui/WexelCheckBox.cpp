@@ -34,6 +34,7 @@ WexelCheckBox::WexelCheckBox(WexelWindow *window, Wexel *wexel, int x, int y, in
     images[5] = wexel->LoadWexelImage(orDefault(checkedHighlighted, checkedName));
     if (box != nullptr)
     {
+        box->AddWatcher(this);
         box->SetListener(this);
         box->SetListenerMask(WX_EVENT_PRESS);
     }
@@ -48,6 +49,14 @@ WexelCheckBox::~WexelCheckBox()
     delete label;
     for (IWexelImage *image : images)
         delete image;
+}
+
+void WexelCheckBox::ButtonDeleted(WexelButton *button)
+{
+    if (button == box)
+        box = nullptr;
+    if (button == label)
+        label = nullptr;
 }
 
 void WexelCheckBox::applyImages()
@@ -103,6 +112,7 @@ void WexelCheckBox::SetText(const char *text, int side, int labelWidthUnits, IWe
                                           nullptr, nullptr, labelId, nullptr, true);
     if (label == nullptr)
         return;
+    label->AddWatcher(this);
     label->SetTextHAlign(1);
     label->SetTextVAlign(verticalAlign);
     label->SetLineBreaks(true);

@@ -22,7 +22,7 @@ class IWexelCheckBoxListener
     virtual void CheckBoxEvent(WexelCheckBoxEvent *event) = 0;
 };
 
-class WexelCheckBox : public IWexelButtonListener
+class WexelCheckBox : public IWexelButtonListener, public IWexelButtonWatcher
 {
   public:
     // An empty down image name takes the normal one, an empty highlighted
@@ -48,6 +48,7 @@ class WexelCheckBox : public IWexelButtonListener
     WexelButton *GetLabel() const { return label; }
 
     void CursorEvent(WexelButtonEvent *event) override;
+    void ButtonDeleted(WexelButton *button) override;
 
   private:
     void applyImages();

@@ -92,15 +92,17 @@ void wx_find_target(int c)
     wx_cursor_state &cursor = wx_core.cursors[c];
     cursor.hit_button = nullptr;
     int x = cursor.cursor_x, y = cursor.cursor_y;
+    // The error window shows nothing and has no buttons: clicks in its area
+    // go on to the windows below, or one bad line of data would leave the
+    // top of every menu dead.
     wx_window *window = wx_core.window_top;
     for (; window != nullptr; window = window->next)
-        if (window->visible && (window->react_mask >> c & 1) &&
+        if (window->visible && window != wx_core.error_window && (window->react_mask >> c & 1) &&
             contains(x, y, window->x, window->y, window->width, window->height))
             break;
     if (window == nullptr)
         return;
-    if (wx_core.only_active_window != nullptr && window != wx_core.only_active_window &&
-        window != wx_core.error_window)
+    if (wx_core.only_active_window != nullptr && window != wx_core.only_active_window)
         return;
     int rx = x - window->x, ry = y - window->y;
     for (wx_button *button = window->first_button; button != nullptr; button = button->next)

@@ -17,7 +17,42 @@ bool isSeparator(char c)
 {
     return c == ' ' || c == '\t' || c == '\n' || c == '\r';
 }
+
+// The next of some characters at or after a position, remembered: the
+// layout asks again at every run, and searching the whole rest of the text
+// each time would make long texts quadratic.
+class NextOf
+{
+  public:
+    NextOf(const std::string &text, const char *characters) : text(text), characters(characters) {}
+    // The index, or none when no such character follows.
+    int at(int pos, int none)
+    {
+        auto from = static_cast<size_t>(pos);
+        if (!known || from < searchedFrom || (found != std::string::npos && from > found))
+        {
+            found = text.find_first_of(characters, from);
+            searchedFrom = from;
+            known = true;
+        }
+        return found == std::string::npos ? none : static_cast<int>(found);
+    }
+
+  private:
+    const std::string &text;
+    const char *characters;
+    bool known = false;
+    size_t searchedFrom = 0;
+    size_t found = std::string::npos;
+};
 } // namespace
+
+// The searches of one walk through the text, each remembered.
+struct WexelFormattedText::Scan
+{
+    explicit Scan(const std::string &text) : tags(text, "<"), newlines(text, "\r\n"), closes(text, ">") {}
+    NextOf tags, newlines, closes;
+};
 
 // [SECTION] Life and settings
 
@@ -96,18 +131,17 @@ void WexelFormattedText::MoveTo(int x, int y)
 
 void WexelFormattedText::Move(int dx, int dy, bool dropAbove, bool dropBelow)
 {
-    std::vector<WexelButton *> kept;
+    std::vector<WexelButton *> kept, dropped;
     for (WexelButton *part : parts)
     {
         part->MoveBy(dx, dy);
         bool above = dropAbove && part->GetY() < clip.y;
         bool below = dropBelow && part->GetY() + part->GetSizeY() > clip.y + clip.height;
-        if (above || below)
-            delete part;
-        else
-            kept.push_back(part);
+        (above || below ? dropped : kept).push_back(part);
     }
     parts.swap(kept);
+    for (WexelButton *part : dropped)
+        delete part;
 }
 
 void WexelFormattedText::SetTransparency(int percent)
@@ -118,8 +152,18 @@ void WexelFormattedText::SetTransparency(int percent)
 
 void WexelFormattedText::AddPart(WexelButton *part)
 {
-    if (part != nullptr)
-        parts.push_back(part);
+    if (part == nullptr)
+        return;
+    part->AddWatcher(this);
+    parts.push_back(part);
+}
+
+void WexelFormattedText::ButtonDeleted(WexelButton *button)
+{
+    // A window deletes its newest buttons first: look from the end.
+    auto found = std::find(parts.rbegin(), parts.rend(), button);
+    if (found != parts.rend())
+        parts.erase(std::next(found).base());
 }
 
 void WexelFormattedText::AddOwnedImage(IWexelImage *image)
@@ -130,9 +174,10 @@ void WexelFormattedText::AddOwnedImage(IWexelImage *image)
 
 void WexelFormattedText::clearParts()
 {
-    for (WexelButton *part : parts)
+    std::vector<WexelButton *> old;
+    old.swap(parts);
+    for (WexelButton *part : old)
         delete part;
-    parts.clear();
     for (IWexelImage *image : ownedImages)
         delete image;
     ownedImages.clear();
@@ -149,16 +194,21 @@ IWexelFont *WexelFormattedText::innermostFont(const std::vector<std::string> &st
     return found != fonts.end() ? found->second : defaultFont;
 }
 
-WexelFormattedText::Break WexelFormattedText::findBreak(int start, int available, IWexelFont *font) const
+WexelFormattedText::Break WexelFormattedText::findBreak(int start, int available, IWexelFont *font,
+                                                        int stop) const
 {
     // The longest run from start ending at a separator (or the text's end)
-    // that fits; tag characters count as ordinary ones here. When not even
-    // the first word fits it stands alone and overflows.
+    // that fits. The search ends at the next tag (stop, when there is one):
+    // a tag that is reached with room to spare is a break of its own, so
+    // dense tags never measure the rest of the text. Measuring stops at the
+    // first end that no longer fits; when not even the first word fits it
+    // stands alone and overflows.
     const int length = static_cast<int>(text.size());
+    const int limit = stop >= start && stop < length ? stop : length;
     Break best{-1, 0};
-    for (int end = start; end <= length; ++end)
+    for (int end = start; end <= limit; ++end)
     {
-        if (end < length && !isSeparator(text[static_cast<size_t>(end)]))
+        if (end < limit && !isSeparator(text[static_cast<size_t>(end)]))
             continue;
         int width = font->GetTextWidth(
             text.substr(static_cast<size_t>(start), static_cast<size_t>(end - start)).c_str());
@@ -173,31 +223,30 @@ WexelFormattedText::Break WexelFormattedText::findBreak(int start, int available
     return best;
 }
 
-int WexelFormattedText::measureLine(int start) const
+int WexelFormattedText::measureLine(int start, Scan &scan) const
 {
     // The line's visible width, following font tags on a copy of the stack.
     std::vector<std::string> stack = fontStack;
     IWexelFont *font = innermostFont(stack);
     const int length = static_cast<int>(text.size());
+    NextOf &tags = scan.tags, &newlines = scan.newlines, &closes = scan.closes;
     int used = 0;
     int pos = start;
     while (pos < length)
     {
-        size_t tagAt = text.find('<', static_cast<size_t>(pos));
-        size_t newlineAt = text.find_first_of("\r\n", static_cast<size_t>(pos));
-        int newlinePos = newlineAt == std::string::npos ? length : static_cast<int>(newlineAt);
-        Break found = findBreak(pos, rect.width - used, font);
-        if (tagAt != std::string::npos && static_cast<int>(tagAt) <= found.end &&
-            static_cast<int>(tagAt) <= newlinePos)
+        int tagPos = tags.at(pos, -1);
+        int newlinePos = newlines.at(pos, length);
+        Break found = findBreak(pos, rect.width - used, font, tagPos);
+        if (tagPos >= 0 && tagPos <= found.end && tagPos <= newlinePos)
         {
             used += font->GetTextWidth(
-                text.substr(static_cast<size_t>(pos), tagAt - static_cast<size_t>(pos)).c_str());
-            pos = static_cast<int>(tagAt) + 1;
-            size_t close = text.find('>', static_cast<size_t>(pos));
-            if (close == std::string::npos)
+                text.substr(static_cast<size_t>(pos), static_cast<size_t>(tagPos - pos)).c_str());
+            pos = tagPos + 1;
+            int close = closes.at(pos, -1);
+            if (close < 0)
                 continue;
-            std::string tagText = text.substr(static_cast<size_t>(pos), close - static_cast<size_t>(pos));
-            pos = static_cast<int>(close) + 1;
+            std::string tagText = text.substr(static_cast<size_t>(pos), static_cast<size_t>(close - pos));
+            pos = close + 1;
             if (!tagText.empty() && tagText[0] == '/')
             {
                 if (!stack.empty())
@@ -220,11 +269,11 @@ int WexelFormattedText::measureLine(int start) const
     return used;
 }
 
-int WexelFormattedText::lineX(const WexelTextLayoutState &state, int start) const
+int WexelFormattedText::lineX(const WexelTextLayoutState &state, int start, Scan &scan) const
 {
     if (hAlign == 1 || start >= static_cast<int>(text.size()))
         return state.left;
-    int width = measureLine(start);
+    int width = measureLine(start, scan);
     if (hAlign == 2)
         return state.left + (state.width - width) / 2;
     return state.left + state.width - width;
@@ -240,36 +289,35 @@ void WexelFormattedText::layout()
     state.y = state.top = rect.y;
     state.width = rect.width;
     state.height = state.wrapLimit = rect.height;
-    state.x = lineX(state, 0);
+    // Lines are measured ahead of the layout, each walk with its own searches.
+    Scan measuring(text), scan(text);
+    NextOf &tags = scan.tags, &newlines = scan.newlines, &closes = scan.closes;
+    state.x = lineX(state, 0, measuring);
     const int length = static_cast<int>(text.size());
     while (state.pos < length)
     {
-        size_t tagAt = text.find('<', static_cast<size_t>(state.pos));
-        size_t newlineAt = text.find_first_of("\r\n", static_cast<size_t>(state.pos));
-        state.tagPos = tagAt == std::string::npos ? -1 : static_cast<int>(tagAt);
-        state.newlinePos = newlineAt == std::string::npos ? length : static_cast<int>(newlineAt);
-        Break found = findBreak(state.pos, state.width - state.lineUsed, state.font);
+        state.tagPos = tags.at(state.pos, -1);
+        state.newlinePos = newlines.at(state.pos, length);
+        Break found = findBreak(state.pos, state.width - state.lineUsed, state.font, state.tagPos);
         state.breakPos = found.end;
         state.runWidth = found.width;
 
         if (state.tagPos >= 0 && state.tagPos <= state.breakPos && state.tagPos <= state.newlinePos)
         {
+            // The run before the tag is a part even when it is empty.
             std::string run =
                 text.substr(static_cast<size_t>(state.pos), static_cast<size_t>(state.tagPos - state.pos));
-            if (!run.empty())
-            {
-                int width = state.font->GetTextWidth(run.c_str());
-                addTextPart(state.x, state.y, width, state.font->GetLineHeight(), state.font, run);
-                state.x += width;
-                state.lineUsed += width;
-            }
+            int width = state.font->GetTextWidth(run.c_str());
+            addTextPart(state.x, state.y, width, state.font->GetLineHeight(), state.font, run);
+            state.x += width;
+            state.lineUsed += width;
             state.pos = state.tagPos + 1;
-            size_t close = text.find('>', static_cast<size_t>(state.pos));
-            if (close == std::string::npos)
+            int close = closes.at(state.pos, -1);
+            if (close < 0)
                 continue; // a lone "<" is dropped
             std::string tagText =
-                text.substr(static_cast<size_t>(state.pos), close - static_cast<size_t>(state.pos));
-            state.pos = static_cast<int>(close) + 1;
+                text.substr(static_cast<size_t>(state.pos), static_cast<size_t>(close - state.pos));
+            state.pos = close + 1;
             processTag(tagText, state);
             continue;
         }
@@ -280,7 +328,7 @@ void WexelFormattedText::layout()
         if (width > 0)
             addTextPart(state.x, state.y, width, state.font->GetLineHeight(), state.font, run);
         state.pos = end + 1; // the separator there is dropped
-        state.x = lineX(state, state.pos);
+        state.x = lineX(state, state.pos, measuring);
         state.y += static_cast<int>(static_cast<float>(state.font->GetLineHeight()) * lineSpacing);
         state.lineUsed = 0;
         if (state.savedWidth != 0 && state.y - state.top > state.wrapLimit)
@@ -361,5 +409,5 @@ void WexelFormattedText::addTextPart(int x, int y, int width, int height, IWexel
     part->SetClampToWindow(false);
     if (clipped)
         part->SetClip(left * 100, top * 100, right * 100, bottom * 100);
-    parts.push_back(part);
+    AddPart(part);
 }

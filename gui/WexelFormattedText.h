@@ -2,6 +2,8 @@
 // at tags, line breaks and word wrap become disabled text buttons. Tags
 // switch fonts ("<b>" ... "</b>") or call a handler such as "img".
 #pragma once
+#include "gui/WexelButton.h"
+
 #include <map>
 #include <string>
 #include <vector>
@@ -40,7 +42,7 @@ class IWexelTagHandler
                         WexelTextLayoutState *state) = 0;
 };
 
-class WexelFormattedText
+class WexelFormattedText : public IWexelButtonWatcher
 {
   public:
     // A text area at (x, y) width x height in the window's coordinates.
@@ -82,6 +84,9 @@ class WexelFormattedText
     void AddPart(WexelButton *part);
     void AddOwnedImage(IWexelImage *image);
 
+    // A part that its window deleted leaves the list.
+    void ButtonDeleted(WexelButton *button) override;
+
   private:
     struct Rect
     {
@@ -95,12 +100,14 @@ class WexelFormattedText
 
     void clearParts();
     void layout();
-    Break findBreak(int start, int available, IWexelFont *font) const;
-    int measureLine(int start) const;
+    // stop: index of the next tag, or -1.
+    Break findBreak(int start, int available, IWexelFont *font, int stop) const;
+    struct Scan;
+    int measureLine(int start, Scan &scan) const;
     void processTag(const std::string &tag, WexelTextLayoutState &state);
     void addTextPart(int x, int y, int width, int height, IWexelFont *font, const std::string &run);
     IWexelFont *innermostFont(const std::vector<std::string> &stack) const;
-    int lineX(const WexelTextLayoutState &state, int start) const;
+    int lineX(const WexelTextLayoutState &state, int start, Scan &scan) const;
 
     std::vector<WexelButton *> parts;
     std::map<std::string, IWexelTagHandler *> tagHandlers;

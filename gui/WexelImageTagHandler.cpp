@@ -2,10 +2,13 @@
 // the "img" tag.
 #include "gui/WexelImageTagHandler.h"
 
+#include "core/Logger.h"
 #include "core/TextUtils.h"
 #include "gui/Wexel.h"
 #include "gui/WexelButton.h"
 #include "gui/WexelDriver.h"
+
+#include <algorithm>
 
 // [SECTION] Attributes
 
@@ -61,6 +64,13 @@ char WexelAttributeTagHandler::GetCharAttribute(const std::string &name, char de
 
 // [SECTION] Pictures
 
+namespace
+{
+// Four screens wide or high: any larger picture is a mistake in the text,
+// and its sizes would overflow the positions of the layout.
+constexpr int maxPictureSize = 4096;
+} // namespace
+
 void WexelImageTagHandler::Handle(WexelFormattedText *text, const std::string &attributeText,
                                   WexelTextLayoutState *state)
 {
@@ -73,6 +83,12 @@ void WexelImageTagHandler::Handle(WexelFormattedText *text, const std::string &a
     bool video = GetAttribute("type", "image") == "video";
     if (width <= 0 || height <= 0 || source.empty())
         return;
+    if (width > maxPictureSize || height > maxPictureSize)
+    {
+        Logger::getInstance()->warning("WexelImageTagHandler::Handle - Picture too large, dropped: " +
+                                       source);
+        return;
+    }
 
     if (state->x != state->left)
     {
@@ -88,7 +104,8 @@ void WexelImageTagHandler::Handle(WexelFormattedText *text, const std::string &a
         state->savedWidth = state->width;
         state->savedLeft = state->left;
         state->wrapLimit = top - state->top + height;
-        state->width -= width;
+        // A picture as wide as the column still leaves one unit for the text.
+        state->width = std::max(1, state->width - width);
         if (shiftLeft)
             state->x = state->left = state->left + width;
     };

@@ -22,7 +22,7 @@ class WexelAttributeTagHandler : public IWexelTagHandler
     std::map<std::string, std::string> attributes;
 };
 
-// src, width, height (both above 0 or the tag is dropped), align "left",
+// src, width, height (both 1 to 4096 or the tag is dropped), align "left",
 // "right" or "center" (default), nowarp (any one character: no text beside
 // the picture), type "video" or "image" (default).
 class WexelImageTagHandler final : public WexelAttributeTagHandler

@@ -37,7 +37,13 @@ WexelSelectList::WexelSelectList(WexelWindow *, const std::vector<WexelButton *>
     if (selectedIndex >= 0 && selectedIndex < itemCount)
         selected[static_cast<size_t>(selectedIndex)] = true;
     for (WexelButton *row : rowButtons)
+    {
         row->SetListener(this);
+        row->AddWatcher(this);
+    }
+    for (WexelButton *scroll : {upButton, downButton})
+        if (scroll != nullptr)
+            scroll->AddWatcher(this);
     if (upButton != nullptr)
     {
         upButton->SetListener(this);
@@ -57,6 +63,17 @@ WexelSelectList::~WexelSelectList()
         delete row;
     delete upButton;
     delete downButton;
+}
+
+void WexelSelectList::ButtonDeleted(WexelButton *button)
+{
+    for (WexelButton *&row : rowButtons)
+        if (row == button)
+            row = nullptr;
+    if (button == upButton)
+        upButton = nullptr;
+    if (button == downButton)
+        downButton = nullptr;
 }
 
 // [SECTION] Items
@@ -190,6 +207,8 @@ void WexelSelectList::refresh()
     for (int i = 0; i < visibleRows; ++i)
     {
         WexelButton *row = rowButtons[static_cast<size_t>(i)];
+        if (row == nullptr)
+            continue; // its window deleted it
         int item = scrollOffset + i;
         if (item < itemCount)
         {
@@ -237,6 +256,8 @@ void WexelSelectList::CursorEvent(WexelButtonEvent *event)
 {
     if (event->type == WX_EVENT_CLICK && (event->prevButtons & (WX_CURSOR_WHEEL_UP | WX_CURSOR_WHEEL_DOWN)))
     {
+        // One step per wheel click; turns both ways within one update
+        // (both bits) count as up, the direction checked first.
         if (event->prevButtons & WX_CURSOR_WHEEL_UP)
             scroll(true);
         else

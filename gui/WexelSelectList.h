@@ -71,7 +71,7 @@ class IWexelSelectListListener
     virtual void SelectListEvent(WexelSelectListEvent *event) = 0;
 };
 
-class WexelSelectList : public IWexelButtonListener
+class WexelSelectList : public IWexelButtonListener, public IWexelButtonWatcher
 {
   public:
     // Made by Wexel::CreateSelectList over the rows and scroll buttons it
@@ -108,6 +108,7 @@ class WexelSelectList : public IWexelButtonListener
     int GetCapacity() const { return static_cast<int>(texts.size()); }
 
     void CursorEvent(WexelButtonEvent *event) override;
+    void ButtonDeleted(WexelButton *button) override;
 
   private:
     struct Slot

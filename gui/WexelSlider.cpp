@@ -68,6 +68,7 @@ void WexelSlider::build(const char *backgroundNames[3], const char *barNames[3],
     for (WexelButton *button : {background, bar})
         if (button != nullptr)
         {
+            button->AddWatcher(this);
             button->SetListener(this);
             button->SetListenerMask(WX_EVENT_CLICK | WX_EVENT_PRESS | WX_EVENT_OUT | WX_EVENT_HOLD);
         }
@@ -75,6 +76,8 @@ void WexelSlider::build(const char *backgroundNames[3], const char *barNames[3],
 
 WexelSlider::~WexelSlider()
 {
+    if (deletedFlag != nullptr)
+        *deletedFlag = true;
     if (pressedSlider == this)
         pressedSlider = nullptr;
     if (draggedSlider == this)
@@ -84,6 +87,14 @@ WexelSlider::~WexelSlider()
     delete bar;
     delete backgroundImage;
     delete barImage;
+}
+
+void WexelSlider::ButtonDeleted(WexelButton *button)
+{
+    if (button == background)
+        background = nullptr;
+    if (button == bar)
+        bar = nullptr;
 }
 
 void WexelSlider::showValue()
@@ -96,25 +107,45 @@ void WexelSlider::showValue()
         bar->SetClip(0, 0, value * 100, 100);
 }
 
-void WexelSlider::report(int kind, float reported)
+bool WexelSlider::report(int kind, float reported)
 {
     if (listener == nullptr)
-        return;
+        return true;
+    // The destructor sets the flag, so a listener that deletes the slider is
+    // noticed without touching the freed object.
+    bool deleted = false;
+    bool *outer = deletedFlag;
+    deletedFlag = &deleted;
     auto *event = new WexelSliderEvent;
     event->slider = this;
     event->value = reported;
     event->kind = kind;
     listener->SliderEvent(event);
     delete event;
+    if (deleted)
+    {
+        if (outer != nullptr)
+            *outer = true;
+        return false;
+    }
+    deletedFlag = outer;
+    return true;
 }
 
 void WexelSlider::SetValue(float newValue)
 {
+    setValue(newValue);
+}
+
+bool WexelSlider::setValue(float newValue)
+{
     if (newValue == value)
-        return;
+        return true;
     value = limit(newValue);
-    report(WEXEL_SLIDER_CHANGED, value);
+    if (!report(WEXEL_SLIDER_CHANGED, value))
+        return false; // the listener deleted the slider
     showValue();
+    return true;
 }
 
 void WexelSlider::SetBarRect(int barX, int barY, int barWidth, int barHeight)
@@ -223,10 +254,10 @@ void WexelSlider::CursorEvent(WexelButtonEvent *event)
     int wheel = event->buttons | event->prevButtons;
     if (wheel & (WX_CURSOR_WHEEL_UP | WX_CURSOR_WHEEL_DOWN))
     {
-        if (wheel & WX_CURSOR_WHEEL_UP)
-            SetValue(value + 0.1f);
+        if ((wheel & WX_CURSOR_WHEEL_UP) && !setValue(value + 0.1f))
+            return;
         if (wheel & WX_CURSOR_WHEEL_DOWN)
-            SetValue(value - 0.1f);
+            setValue(value - 0.1f);
         return;
     }
     switch (event->type)
@@ -254,7 +285,7 @@ void WexelSlider::CursorEvent(WexelButtonEvent *event)
         break;
     case WX_EVENT_HOLD:
         if (draggedSlider == this)
-            SetValue(cursorValue(event));
+            setValue(cursorValue(event));
         break;
     default:
         break;

@@ -29,7 +29,7 @@ class IWexelSliderListener
     virtual void SliderEvent(WexelSliderEvent *event) = 0;
 };
 
-class WexelSlider : public IWexelButtonListener
+class WexelSlider : public IWexelButtonListener, public IWexelButtonWatcher
 {
   public:
     struct DisplayOnly
@@ -47,7 +47,8 @@ class WexelSlider : public IWexelButtonListener
     WexelSlider(const WexelSlider &) = delete;
     WexelSlider &operator=(const WexelSlider &) = delete;
 
-    // Limited to 0..1; reports kind 2 when it changes.
+    // Limited to 0..1; reports kind 2 when it changes. The listener may
+    // delete the slider.
     void SetValue(float value);
     float GetValue() const { return value; }
     int GetId() const { return id; }
@@ -70,12 +71,15 @@ class WexelSlider : public IWexelButtonListener
     WexelButton *GetBar() const { return bar; }
 
     void CursorEvent(WexelButtonEvent *event) override;
+    void ButtonDeleted(WexelButton *button) override;
 
   private:
     void build(const char *backgroundNames[3], const char *barNames[3], float startValue);
     void showValue();
     float cursorValue(const WexelButtonEvent *event) const;
-    void report(int kind, float reported);
+    // False when the listener deleted the slider.
+    bool report(int kind, float reported);
+    bool setValue(float value);
 
     static const int backgroundId = 1;
     static const int barId = 2;
@@ -92,4 +96,5 @@ class WexelSlider : public IWexelButtonListener
     IWexelImage *barImage = nullptr;
     bool displayOnly = false;
     bool vertical = false;
+    bool *deletedFlag = nullptr; // set while a listener runs
 };

@@ -60,13 +60,27 @@ std::string wexelWrapText(const std::string &text, IWexelFont *font, int limit, 
     return result;
 }
 
+WexelTextLabel::WexelTextLabel(WexelButton *button) : button(button)
+{
+    if (button != nullptr)
+        button->AddWatcher(this);
+}
+
 WexelTextLabel::~WexelTextLabel()
 {
     delete button;
 }
 
+void WexelTextLabel::ButtonDeleted(WexelButton *deleted)
+{
+    if (deleted == button)
+        button = nullptr;
+}
+
 void WexelTextLabel::SetText(const char *text)
 {
+    if (button == nullptr)
+        return;
     IWexelFont *font = button->GetFont();
     if (!button->HasLineBreaks() || font == nullptr || text == nullptr)
     {
@@ -80,30 +94,36 @@ void WexelTextLabel::SetText(const char *text)
 
 void WexelTextLabel::Move(int x, int y)
 {
-    button->Move(x, y);
+    if (button != nullptr)
+        button->Move(x, y);
 }
 
 void WexelTextLabel::SetTextHAlign(int align)
 {
-    button->SetTextHAlign(align);
+    if (button != nullptr)
+        button->SetTextHAlign(align);
 }
 
 void WexelTextLabel::SetTextVAlign(int align)
 {
-    button->SetTextVAlign(align);
+    if (button != nullptr)
+        button->SetTextVAlign(align);
 }
 
 void WexelTextLabel::SetFont(IWexelFont *font)
 {
-    button->SetFont(font);
+    if (button != nullptr)
+        button->SetFont(font);
 }
 
 void WexelTextLabel::SetLineBreaks(bool lineBreaks)
 {
-    button->SetLineBreaks(lineBreaks);
+    if (button != nullptr)
+        button->SetLineBreaks(lineBreaks);
 }
 
 void WexelTextLabel::SetTransparency(int percent)
 {
-    button->SetTransparency(percent);
+    if (button != nullptr)
+        button->SetTransparency(percent);
 }

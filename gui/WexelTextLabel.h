@@ -1,17 +1,18 @@
 // A piece of text on a window: one disabled text button that wraps its text
 // into lines of the button's width when line breaks are on.
 #pragma once
+#include "gui/WexelButton.h"
+
 #include <string>
 
-class WexelButton;
 class IWexelFont;
 
-class WexelTextLabel
+class WexelTextLabel : public IWexelButtonWatcher
 {
   public:
-    // Owns the button.
-    explicit WexelTextLabel(WexelButton *button) : button(button) {}
-    ~WexelTextLabel();
+    // Owns the button; once its window deleted it the label does nothing.
+    explicit WexelTextLabel(WexelButton *button);
+    ~WexelTextLabel() override;
     WexelTextLabel(const WexelTextLabel &) = delete;
     WexelTextLabel &operator=(const WexelTextLabel &) = delete;
 
@@ -24,6 +25,8 @@ class WexelTextLabel
     void SetLineBreaks(bool lineBreaks);
     void SetTransparency(int percent);
     WexelButton *GetButton() const { return button; }
+
+    void ButtonDeleted(WexelButton *deleted) override;
 
   private:
     WexelButton *button;

@@ -11,7 +11,6 @@
 #include <algorithm>
 #include <cctype>
 #include <charconv>
-#include <climits>
 #include <cstdint>
 #include <cstring>
 
@@ -35,6 +34,11 @@ bool toBool(const std::string &text, bool fallback)
         return false;
     return fallback;
 }
+
+// Sizes past these are mistakes in a definition: a glyph cache for them
+// would take gigabytes, and a negative size is no size.
+constexpr int maxFontPixels = 512;
+constexpr int maxLineHeight = 768;
 
 bool endsWithNqf(const char *name)
 {
@@ -126,7 +130,7 @@ bool WexelVrellDriver::setUpBitmapEngineFont(WexelVrellFont &font, int textureFl
 WexelVrellFont *WexelVrellDriver::loadBitmapFont(const char *fileName)
 {
     std::vector<unsigned char> data;
-    if (!readFile(fileName, data) || data.empty())
+    if (!readFile(fileName, data))
     {
         wx_log_error("WexelVrellDriver::LoadFont - Could not open font file.", fileName);
         return nullptr;
@@ -236,13 +240,17 @@ WexelVrellFont *WexelVrellDriver::loadSystemFont(const char *fileName)
         else
             wx_log_error("WexelVrellDriver::LoadFont() - Couldn't load font file", nullptr);
     }
-    // Sizes from the file are scaled in 64 bits: a huge one is no overflow.
-    auto scaled = [](int size, int screen, int reference)
-    {
-        return int(std::clamp<int64_t>(int64_t(size) * screen / reference, INT_MIN, INT_MAX));
-    };
-    font->pixelWidth = scaled(width, wx_get_screen_width(), 1024);
-    font->pixelHeight = scaled(height, wx_get_screen_height(), 768);
+    // In 64 bits: a huge size in the definition must not wrap around.
+    auto pixels = [](int units, int screen, int span)
+    { return static_cast<long long>(units) * screen / span; };
+    long long pixelWidth = pixels(width, wx_get_screen_width(), 1024);
+    long long pixelHeight = pixels(height, wx_get_screen_height(), 768);
+    int lineHeight = font->charHeight;
+    font->pixelWidth = static_cast<int>(std::clamp<long long>(pixelWidth, 0, maxFontPixels));
+    font->pixelHeight = static_cast<int>(std::clamp<long long>(pixelHeight, 0, maxFontPixels));
+    font->charHeight = std::clamp(lineHeight, 0, maxLineHeight);
+    if (font->pixelWidth != pixelWidth || font->pixelHeight != pixelHeight || font->charHeight != lineHeight)
+        wx_log_error("WexelVrellDriver::LoadFont - Font size out of range, limited.", fileName);
     if (engine != nullptr)
         setUpSystemEngineFont(*font, nullptr);
     return font.release();

@@ -8,6 +8,9 @@
 #include "gui/Wexel.h"
 #include "gui/WexelVrellDriver.h"
 #include "platform/engine/IVrell3D.h"
+#include "sound/MusicPlaylist.h"
+#include "sound/SoundLooper.h"
+#include "sound/SoundMixer.h"
 #include "ui/GameConsole.h"
 #include "ui/GameConsoleWindow.h"
 #include "ui/UIEffects.h"
@@ -45,8 +48,11 @@ GameUI::GameUI(Wexel *gui, game::Game *game, IVrell3D *engine, IVrell3D_Scene *s
 {
     // 3. Terrain creator on the engine and the scene: joins with terrain.
     // 4. The GUI driver comes with setGuiDriver.
-    // 5. Music playlist, ambient area manager, sound looper and the ambient
-    //    sound manager, built even without a mixer: join with sound.
+    // 5. Sound helpers, built even without a mixer: the music playlist, the
+    //    ambient area manager (joins with the ambient area player), the sound
+    //    looper, then the ambient sound manager (joins with ambient sounds).
+    musicPlaylist = new sfx::MusicPlaylist(soundMixer);
+    soundLooper = new sfx::SoundLooper(soundMixer);
     // 6. The UI state stack.
     uiStates = new LinkedList();
     // 7. Screen effects.
@@ -124,8 +130,14 @@ GameUI::~GameUI()
     releaseCombatEffects();
     // 6. Environmental and visual effect managers: join with the visual
     //    effects.
-    // 7. Ambient sound manager, sound looper (its sounds stopped), music
-    //    playlist, ambient area manager: join with sound.
+    // 7. Ambient sound manager (joins with ambient sounds), sound looper
+    //    after stopping its sounds, music playlist, ambient area manager
+    //    (joins with the ambient area player).
+    soundLooper->stopAll();
+    delete soundLooper;
+    soundLooper = nullptr;
+    delete musicPlaylist;
+    musicPlaylist = nullptr;
     // 8. The terrain out of the trackable factory: joins with terrain.
     // 9. Cursor targets, cameras, camera area system, controllers, terrain
     //    creator, view limiter, screen picker, aim cursors.
@@ -496,7 +508,8 @@ void GameUI::setTimeFactor(float factor)
 {
     gameTimeFactor = factor;
     // The engine's time factor: joins with the engine's animation clock.
-    // SoundMixer::setFrequencyFactor, with a mixer: joins with the mixer.
+    if (soundMixer != nullptr)
+        soundMixer->setFrequencyFactor(factor);
     Timer::setTimeFactor(factor);
 }
 
@@ -529,7 +542,8 @@ void GameUI::runUI(int now)
     // 1. A pending mission load opens the loading window and closes the menu:
     //    joins with missions and the menus.
     // 2. The loading window's step: joins with the loading window.
-    // 3. MusicPlaylist::run: joins with sound.
+    // 3.
+    musicPlaylist->run();
     // 4. The texture cache's step with elapsed: joins with the visual texture
     //    cache.
     // 5. LipsyncManager::run: joins with lip-sync.
@@ -539,8 +553,15 @@ void GameUI::runUI(int now)
     // 8. The listener position: the current camera's actual position, or the
     //    top-down player's unit: joins with the game cameras.
     // 9. Occlusion culling by the camera's cell: joins with terrain.
-    // 10. Sound, only with a mixer: the looper's step, SoundMixer::update
-    //     (now), the listener position and orientation: join with sound.
+    // 10. Sound, only with a mixer.
+    if (soundMixer != nullptr)
+    {
+        soundLooper->run();
+        soundMixer->update(now);
+        soundMixer->setListenerPosition(listenerPosition.x, listenerPosition.y, listenerPosition.z);
+        // SoundMixer::setListener with the current camera's position and its
+        // direction to the target: joins with the game cameras.
+    }
     // 11. Player keys through the controllers: join with the player
     //     controllers.
     // 12. Console keys; the toggle ("console_toggle" of any controller)

@@ -19,7 +19,9 @@ class Game;
 namespace sfx
 {
 class SoundMixer;
-}
+class MusicPlaylist;
+class SoundLooper;
+} // namespace sfx
 
 namespace ui
 {
@@ -98,6 +100,13 @@ class GameUI
     // Smaller services.
     UIEffects *getEffects() const { return effects; }
     sfx::SoundMixer *getSoundMixer() const { return soundMixer; }
+    // client is not used: one playlist serves all.
+    sfx::MusicPlaylist *getMusicPlaylist(int client = 0) const
+    {
+        (void)client;
+        return musicPlaylist;
+    }
+    sfx::SoundLooper *getSoundLooper() const { return soundLooper; }
     Wexel *getGUI() const { return gui; }
     IVrell3D_Scene *getScene() const { return scene; }
     int getCameraNumber() const { return -1; }
@@ -139,8 +148,11 @@ class GameUI
     // gameMap, currentCamera, cameras[4], terrain: join with terrain and the
     // game cameras.
     sfx::SoundMixer *soundMixer;
-    // screen picker, music playlist, ambient area manager, sound looper,
-    // camera area system: join with terrain, sound and the cameras.
+    // screen picker: joins with terrain.
+    sfx::MusicPlaylist *musicPlaylist = nullptr;
+    // ambient area manager: joins with the ambient area player.
+    sfx::SoundLooper *soundLooper = nullptr;
+    // camera area system: joins with the game cameras.
     bool quitRequested = false;
     bool messageBoxShown = false;
     bool developerAim = false;

@@ -272,6 +272,7 @@ TEST(GameMissionDefinitions, FirstMissionAndBadFiles)
             testFiles().files["Data/Missions/missiondefs.txt"] = c.file;
         else
             testFiles().files.erase("Data/Missions/missiondefs.txt");
+        testFiles().files["Data/Units/unitvariables.txt"] = "0 = alarm\n";
         LogCapture log;
         Game game;
         if (c.missionFile)
@@ -327,7 +328,8 @@ TEST(GameLife, ObjectOutlivingTheRegistryLeavesNothingBehind)
     Game next;
     Kept fresh;
     early.reset();
-    EXPECT_EQ(next.getSceneGraphDump(), "Game scene graph dump follows:\nGameRandom\r\nKept\r\n");
+    EXPECT_EQ(next.getSceneGraphDump(), "Game scene graph dump follows:\nUnitList\r\nPartList\r\n"
+                                        "PartTypeAvailabilityList\r\nGameRandom\r\nKept\r\n");
 }
 
 TEST(GameLife, SceneGraphDumpStopsBeforeItsLimit)
@@ -342,14 +344,16 @@ TEST(GameLife, SceneGraphDumpStopsBeforeItsLimit)
     for (int i = 0; i < 3000; ++i)
         objects.push_back(std::make_unique<Named>());
     std::string dump = game.getSceneGraphDump();
-    EXPECT_EQ(dump.rfind("Game scene graph dump follows:\nGameRandom\r\n", 0), 0u);
+    EXPECT_EQ(dump.rfind("Game scene graph dump follows:\nUnitList\r\nPartList\r\nPartTypeAvailabilityList\r\nGameRandom\r\n",
+                         0),
+              0u);
     EXPECT_LE(dump.size(), 60000u + 14u);
     EXPECT_GT(dump.size(), 59000u);
     EXPECT_EQ(dump.substr(dump.size() - 14), "--continues--\n");
 
     objects.resize(3);
     dump = game.getSceneGraphDump();
-    EXPECT_EQ(dump.size(), 31u + 12u + 3u * 32u);
+    EXPECT_EQ(dump.size(), 31u + 10u + 10u + 26u + 12u + 3u * 32u);
     objects.clear();
 }
 

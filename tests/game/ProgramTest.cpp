@@ -4,6 +4,8 @@
 
 #include "gui/BitmapFontFile.h"
 
+#include "../platform/XServer.h"
+
 #include <stb_image_write.h>
 
 #include <gtest/gtest.h>
@@ -72,6 +74,15 @@ bool stillRunning(pid_t pid)
     int status = 0;
     return waitpid(pid, &status, WNOHANG) == 0;
 }
+// The part and unit lists a data directory must have: their absence is an
+// error of the data.
+void writeDataLists(const TempDir &dir)
+{
+    writeWholeFile(dir.file("Data/Parts/partlist.txt"), "// no part directories\n");
+    writeWholeFile(dir.file("Data/Units/unitlist.txt"), "// no unit files\n");
+    writeWholeFile(dir.file("Data/Units/unitvariables.txt"), "0 = alarm\n");
+}
+
 // The mission definitions and the first mission a new game reads; without
 // them the game logs errors.
 void writeFirstMission(const TempDir &dir)
@@ -95,6 +106,7 @@ TEST(Program, StartsAndShutsDownInOrderWithOptionsSaved)
     TempDir dir;
     std::filesystem::create_directories(dir.file("Config"));
     writeWholeFile(dir.file("Config/main.txt"), "load_screen = Data/none.png\n");
+    writeDataLists(dir);
     writeFirstMission(dir);
     pid_t pid = startGame(dir.path().string(),
                           {"-compileonly", "-loglevel=4", "-create_error_log", "-screen_width", "640"});
@@ -131,9 +143,10 @@ TEST(Program, StartUpReportsReachTheLog)
     ASSERT_GT(pid, 0);
     EXPECT_EQ(waitForExit(pid, 30), 0);
     std::string log = readWholeFile(dir.file("log.txt"));
-    EXPECT_NE(log.find("WARNING: GameOptionManager::load - Value \"nan\" of option mouse_sensitivity is not a "
-                       "decimal number (file Config/options.txt)"),
-              std::string::npos)
+    EXPECT_NE(
+        log.find("WARNING: GameOptionManager::load - Value \"nan\" of option mouse_sensitivity is not a "
+                 "decimal number (file Config/options.txt)"),
+        std::string::npos)
         << log;
     EXPECT_EQ(log.find("INFO: Compileonly command line parameter given."), std::string::npos)
         << "above the level: " << log;
@@ -153,8 +166,9 @@ TEST(Program, ScreenSizesAreClampedAndSavedSo)
     std::string saved = readWholeFile(dir.file("Config/options.txt"));
     EXPECT_NE(saved.find("screen_width = 16384"), std::string::npos) << saved;
     EXPECT_NE(saved.find("screen_height = 32"), std::string::npos) << saved;
-    EXPECT_NE(readWholeFile(dir.file("log.txt")).find("WARNING: Screen size 2147483647 x -3 is out of range; "
-                                                     "using 16384 x 32."),
+    EXPECT_NE(readWholeFile(dir.file("log.txt"))
+                  .find("WARNING: Screen size 2147483647 x -3 is out of range; "
+                        "using 16384 x 32."),
               std::string::npos);
 }
 
@@ -190,7 +204,8 @@ TEST(Program, TwoCopiesStartedTogetherLeaveOne)
         int status = 0;
         if (waitpid(pid, &status, WNOHANG) == pid)
         {
-            EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the copy that gives up ends with 0";
+            EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
+                << "the copy that gives up ends with 0";
             continue;
         }
         ++running;
@@ -209,6 +224,51 @@ TEST(Program, WindowedRunsUntilTerminated)
     ASSERT_TRUE(stillRunning(pid)) << "the loop ended by itself";
     kill(pid, SIGTERM);
     EXPECT_EQ(waitForExit(pid, 30), 0);
+}
+
+// On a real X server: a window manager's close (the window destroyed from
+// outside) shuts the game down in order, as its own close does.
+TEST(Program, WindowDestroyedFromOutsideShutsDownInOrder)
+{
+    if (!XServer::available())
+        GTEST_SKIP() << "needs Xvfb and xdotool";
+    XServer server;
+    ASSERT_FALSE(server.display.empty()) << "Xvfb did not start";
+    TempDir dir;
+    std::filesystem::create_directories(dir.file("Config"));
+    std::string oldDriver = getenv("SDL_VIDEODRIVER") != nullptr ? getenv("SDL_VIDEODRIVER") : "";
+    setenv("DISPLAY", server.display.c_str(), 1);
+    setenv("SDL_VIDEODRIVER", "x11", 1);
+    pid_t pid = startGame(dir.path().string(), {"-windowed", "-loglevel=4"});
+    unsetenv("DISPLAY");
+    setenv("SDL_VIDEODRIVER", oldDriver.c_str(), 1);
+    ASSERT_GT(pid, 0);
+    // The cursors are the last step of the start-up (a window lost before
+    // the renderer is made fails the start-up instead); then it is closed
+    // again until it ends.
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (readWholeFile(dir.file("log.txt")).find("GUI font") == std::string::npos &&
+           std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    int status = -1;
+    while (std::chrono::steady_clock::now() < deadline)
+    {
+        server.closeWindowsOf(pid);
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        int raw = 0;
+        if (waitpid(pid, &raw, WNOHANG) == pid)
+        {
+            status = WIFEXITED(raw) ? WEXITSTATUS(raw) : 128 + WTERMSIG(raw);
+            break;
+        }
+    }
+    if (status == -1)
+    {
+        EXPECT_EQ(waitForExit(pid, 1), 0) << "still running";
+    }
+    EXPECT_EQ(status, 0);
+    std::string log = readWholeFile(dir.file("log.txt"));
+    EXPECT_NE(log.find("DEBUG: Cleanup done, exiting."), std::string::npos) << log;
 }
 
 TEST(Program, SecondCopyInTheSameDirectoryGivesUp)
@@ -255,6 +315,7 @@ TEST(Program, StartsWithTheGuiAndItsDefaultFont)
     for (const TempDir *data : {&dir, &empty})
     {
         std::filesystem::create_directories(data->file("Config"));
+        writeDataLists(*data);
         writeFirstMission(*data);
         pid_t pid = startGame(data->path().string(), {"-compileonly", "-loglevel=4", "-create_error_log"});
         ASSERT_GT(pid, 0);

@@ -1,10 +1,17 @@
-// Which device drives cursor 0 for each choice of enabled devices.
+// Which device drives cursor 0 for each choice of enabled devices, and the
+// menu language that start-up hands to the font definitions.
 #include "game/ShellGui.h"
+#include "core/GameConfigs.h"
+#include "core/GameOptionManager.h"
+#include "core/LocaleManager.h"
 #include "game/Shell.h"
+#include "gui/Wexel.h"
 #include "gui/WexelCore.h"
+#include "gui/WexelDriver.h"
 #include "platform/engine/IVrell3D.h"
 
 #include "../core/LogCapture.h"
+#include "../core/LooseFilesTest.h"
 
 #include <gtest/gtest.h>
 
@@ -30,6 +37,50 @@ TEST(ShellGui, CursorZeroTakesTheFirstEnabledDevice)
         EXPECT_EQ(log.contains("Mouse, keyboard and joystick disabled in config - forced keyboard.", 1),
                   c.error);
     }
+}
+
+namespace
+{
+// A game directory with two declared languages, the menu in the second.
+class MenuLanguage : public LooseFilesTest
+{
+  protected:
+    void TearDown() override
+    {
+        game::KRLocaleManager::cleanInstance();
+        game::GameOptionManager::cleanInstance();
+        game::GameConfigs::cleanInstance();
+        LooseFilesTest::TearDown();
+    }
+    void declareLanguages()
+    {
+        writeWholeFile("Data/Locales/locales.txt", "Ids\n{\n0 = en\n1 = fi\n}\n");
+        writeWholeFile("Config/options.txt", "Locale\n{\nmenu_language = 1\n}\n");
+        game::GameOptionManager::getInstance()->load();
+    }
+};
+} // namespace
+
+TEST_F(MenuLanguage, StartUpGivesSystemFontsTheMenuLanguagesGroup)
+{
+    EXPECT_EQ(shell::menuLanguageCode(), "") << "no declarations, no group";
+    declareLanguages();
+    EXPECT_EQ(shell::menuLanguageCode(), "fi");
+
+    writeWholeFile("data/fonts/menu.nqf", "name = Sans\nheight = 10\nline_height = 12\n"
+                                          "fi\n{\nheight = 20\nline_height = 24\n}\n");
+    norquell::filesystem::DirectoryCache::getInstance().clear();
+    setenv("VARN_RENDERER", "null", 1);
+    IVrell3D *engine = IVrell3D::Create_Vrell3D_Interface(true, nullptr, nullptr);
+    ASSERT_TRUE(engine->createWindowedRenderer(1024, 768, false)) << engine->getErrorString();
+    unsetenv("VARN_RENDERER");
+    shell::ShellGui parts = shell::startGui(engine, 1024, 768, 1.0f);
+    IWexelFont *font = parts.gui->LoadFont("data/fonts/menu.nqf");
+    ASSERT_NE(font, nullptr);
+    EXPECT_EQ(font->GetLineHeight(), 24) << "the menu language's group applies";
+    delete font;
+    shell::stopGui(parts);
+    engine->release();
 }
 
 // Sizes no window can have are held before the GUI scale is computed from

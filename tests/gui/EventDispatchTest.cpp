@@ -296,3 +296,20 @@ TEST_F(EventDispatch, ReactMaskAndHiddenWindowsLetTheCursorThrough)
     frame(AX + 1, AY);
     EXPECT_EQ(take(), (std::vector<Event>{{"top", WX_EVENT_LEAVE}, {"A", WX_EVENT_OVER}}));
 }
+
+TEST_F(EventDispatch, ErrorWindowLetsClicksThroughToTheWindowsBelow)
+{
+    wx_window *menu = wx_create_window(0, 0, 1024, 100, nullptr);
+    wx_button *top = wx_create_button(menu, WX_IMAGE_BUTTON, 20, 20, 100, 50, true);
+    listen(top, "top");
+    wx_error("a bad line of mod data");
+    wx_window *error = wx_get_error_window();
+    ASSERT_TRUE(error->visible);
+    ASSERT_EQ(wx_get_window_top(), error) << "it keeps its place on top";
+    frame(50, 40);
+    frame(50, 40, 1);
+    frame(50, 40);
+    EXPECT_EQ(take(),
+              (std::vector<Event>{{"top", WX_EVENT_OVER}, {"top", WX_EVENT_PRESS}, {"top", WX_EVENT_CLICK}}));
+    EXPECT_EQ(wx_get_drag_window(0), nullptr);
+}

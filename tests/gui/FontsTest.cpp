@@ -109,7 +109,7 @@ TEST_F(Fonts, BrokenFontFilesGiveOneLogLineAndNoFont)
     const Case cases[] = {
         {"missing", "", false,
          "WexelVrellDriver::LoadFont - Could not open font file. (Data/Fonts/case.wxf)"},
-        {"empty", "", true, "WexelVrellDriver::LoadFont - Could not open font file. (Data/Fonts/case.wxf)"},
+        {"empty", "", true, "WexelVrellDriver::LoadFont - File size too small. (Data/Fonts/case.wxf)"},
         {"three bytes", "WXF", true,
          "WexelVrellDriver::LoadFont - File size too small. (Data/Fonts/case.wxf)"},
         {"wrong magic", "WXG" + good.substr(3), true,
@@ -214,6 +214,37 @@ TEST_F(Fonts, DefinitionFaultsStillGiveAFont)
     EXPECT_EQ(missing->GetLineHeight(), 0);
     EXPECT_EQ(missing->GetTextWidth("W"), 0);
     EXPECT_EQ(load("abc"), nullptr) << "a short name is a bitmap font file";
+}
+
+TEST_F(Fonts, DefinitionSizesAreLimitedWithOneLogLine)
+{
+    start();
+    struct Case
+    {
+        const char *sizes;
+        int pixelWidth, pixelHeight, lineHeight;
+        bool logged;
+    } cases[] = {
+        {"width = 12\nheight = 16\nline_height = 18\n", 12, 16, 18, false},
+        {"height = 20000\nline_height = 20000\n", 0, 512, 768, true},
+        {"width = -8\nheight = -16\nline_height = -18\n", 0, 0, 0, true},
+        {"width = 2000000000\nheight = 2000000000\n", 512, 512, 0, true},
+    };
+    for (const Case &c : cases)
+    {
+        gui->files.put("Data/Fonts/size.nqf", std::string("name = DejaVu Sans\n") + c.sizes);
+        log.clear();
+        auto font = load("Data/Fonts/size.nqf");
+        ASSERT_NE(font, nullptr) << c.sizes;
+        EXPECT_EQ(vrell(font)->pixelWidth, c.pixelWidth) << c.sizes;
+        EXPECT_EQ(vrell(font)->pixelHeight, c.pixelHeight) << c.sizes;
+        EXPECT_EQ(font->GetLineHeight(), c.lineHeight) << c.sizes;
+        std::vector<std::string> expected;
+        if (c.logged)
+            expected.push_back(
+                "WexelVrellDriver::LoadFont - Font size out of range, limited. (Data/Fonts/size.nqf)");
+        EXPECT_EQ(log.lines(), expected) << c.sizes;
+    }
 }
 
 TEST_F(Fonts, NewGenerationRebuildsFontsAndAMissingTextureThrows)

@@ -8,6 +8,8 @@
 #include "gui/WexelWindow.h"
 #include "platform/engine/IVrell3D.h"
 
+#include <cstring>
+
 namespace
 {
 struct Part
@@ -93,6 +95,7 @@ TEST_F(FormattedText, LaysOutRunsAsTheMarkupSays)
         std::vector<Part> parts;
     } cases[] = {
         {"empty", "", 200, 100, 1, {}},
+        // The run before a tag is a part, also an empty one.
         {"br", "aa<br>bb", 200, 100, 1, {{"aa", 0, 0, 32}, {"bb", 0, 16, 32}}},
         {"newline", "aa\nbb", 200, 100, 1, {{"aa", 0, 0, 32}, {"bb", 0, 16, 32}}},
         {"cr lf: two advances", "aa\r\nbb", 200, 100, 1, {{"aa", 0, 0, 32}, {"bb", 0, 32, 32}}},
@@ -102,13 +105,17 @@ TEST_F(FormattedText, LaysOutRunsAsTheMarkupSays)
          1000,
          100,
          1,
-         {{"one ", 0, 0, 128}, {"two", 128, 0, 24}, {"three", 152, 0, 160}, {"four", 312, 0, 64}}},
+         {{"", 0, 0, 0},
+          {"one ", 0, 0, 128},
+          {"two", 128, 0, 24},
+          {"three", 152, 0, 160},
+          {"four", 312, 0, 64}}},
         {"stray closing tag and a B that is no font",
          "</>a<B>b",
          200,
          100,
          1,
-         {{"a", 0, 0, 16}, {"b", 16, 0, 16}}},
+         {{"", 0, 0, 0}, {"a", 0, 0, 16}, {"b", 16, 0, 16}}},
         {"lone <", "a<b", 200, 100, 1, {{"a", 0, 0, 16}, {"b", 16, 0, 16}}},
         {"over-long word", "abcdefgh ab", 50, 100, 1, {{"abcdefgh", 0, 0, 128}, {"ab", 0, 16, 32}}},
         {"center", "aa bb", 200, 100, 2, {{"aa bb", 60, 0, 80}}},
@@ -120,7 +127,7 @@ TEST_F(FormattedText, LaysOutRunsAsTheMarkupSays)
          200,
          100,
          1,
-         {{"", 68, 0, 64, red}, {"after", 132, 32, 80}}},
+         {{"", 0, 0, 0}, {"", 68, 0, 64, red}, {"after", 132, 32, 80}}},
         {"picture left, text beside it",
          "ab" + std::string(picture) + " align=\"left\">cc dd ee ff gg hh",
          200,
@@ -136,7 +143,7 @@ TEST_F(FormattedText, LaysOutRunsAsTheMarkupSays)
          200,
          200,
          1,
-         {{"", 136, 0, 64, red}, {"cc dd ee", 0, 0, 128}, {"ff gg", 0, 16, 80}}},
+         {{"", 0, 0, 0}, {"", 136, 0, 64, red}, {"cc dd ee", 0, 0, 128}, {"ff gg", 0, 16, 80}}},
         {"nowarp",
          "ab" + std::string(picture) + " align=\"left\" nowarp=\"1\">cc",
          200,
@@ -148,19 +155,31 @@ TEST_F(FormattedText, LaysOutRunsAsTheMarkupSays)
          200,
          100,
          1,
-         {{"aa", 0, 0, 32}}},
+         {{"", 0, 0, 0}, {"aa", 0, 0, 32}}},
         {"the first src wins",
          "<img src=\"Data/green.png\" src=\"Data/red.png\" width=\"64\" height=\"32\">",
          200,
          100,
          1,
-         {{"", 68, 0, 64, "wexel;Data/green.png"}}},
+         {{"", 0, 0, 0}, {"", 68, 0, 64, "wexel;Data/green.png"}}},
+        {"a picture too large is dropped",
+         "<img src=\"Data/red.png\" width=\"2147483647\" height=\"32\">aa",
+         200,
+         100,
+         1,
+         {{"", 0, 0, 0}, {"aa", 0, 0, 32}}},
+        {"a picture wider than the area leaves a column of one unit",
+         "<img src=\"Data/red.png\" width=\"300\" height=\"32\" align=\"right\">a\nb",
+         200,
+         100,
+         3,
+         {{"", 184, 0, 0}, {"", -100, 16, 300, red}, {"a", 0, 16, 16}, {"b", -15, 32, 16}}},
         {"a video that does not load",
          "<img src=\"Data/none.ogv\" type=\"video\" width=\"64\" height=\"32\">aa",
          200,
          100,
          1,
-         {{"", 68, 0, 64}, {"aa", 132, 32, 32}}},
+         {{"", 0, 0, 0}, {"", 68, 0, 64}, {"aa", 132, 32, 32}}},
     };
     for (const Case &c : cases)
     {
@@ -169,6 +188,7 @@ TEST_F(FormattedText, LaysOutRunsAsTheMarkupSays)
         EXPECT_EQ(describe(*text), c.parts) << c.name;
     }
     EXPECT_TRUE(log.contains("WexelVrellDriver::ConvertVideoToImage - Could not load video. ()"));
+    EXPECT_TRUE(log.contains("WexelImageTagHandler::Handle - Picture too large, dropped: Data/red.png"));
 }
 
 TEST_F(FormattedText, ClipsScrollsAndLaysOutAgain)
@@ -196,4 +216,48 @@ TEST_F(FormattedText, ClipsScrollsAndLaysOutAgain)
     WexelFormattedText bare(window, wexel.get(), 0, 0, 100, 100, 0);
     bare.SetText("no font");
     EXPECT_TRUE(bare.GetParts().empty());
+}
+
+namespace
+{
+// Measures every character 8 wide and counts how many it was asked about.
+class CountingFont final : public IWexelFont
+{
+  public:
+    int GetWideTextWidth(const char16_t *) override { return 0; }
+    int GetTextWidth(const char *text) override
+    {
+        size_t length = std::strlen(text);
+        measured += length;
+        return static_cast<int>(length) * 8;
+    }
+    int GetTextHeight(const char *) override { return 16; }
+    int GetCharWidth() override { return 8; }
+    int GetLineHeight() override { return 16; }
+    size_t measured = 0;
+};
+} // namespace
+
+TEST_F(FormattedText, DenseTagsAreMeasuredOnlyUpToTheNextTag)
+{
+    // Breaking used to measure from each tag to the end of the text; the
+    // work per character must not grow with the length of the text.
+    for (int align : {1, 2})
+    {
+        std::string text;
+        for (int i = 0; i < 2000; ++i)
+            text += "<b>x</>";
+        CountingFont plain, bold;
+        WexelFormattedText formatted(window, wexel.get(), 0, 0, 1000, 100, 0);
+        formatted.SetDefaultFont(&plain);
+        formatted.RegisterFont("b", &bold);
+        formatted.SetTextHAlign(align);
+        formatted.SetText(text);
+        EXPECT_LT(plain.measured + bold.measured, 10 * text.size()) << "align " << align;
+        if (align == 1)
+        {
+            ASSERT_GE(formatted.GetParts().size(), 2u);
+            EXPECT_EQ(formatted.GetParts()[1]->GetText(), std::string("x"));
+        }
+    }
 }

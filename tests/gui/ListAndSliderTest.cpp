@@ -281,3 +281,64 @@ TEST_F(Slider, OnlyOneSliderIsPressedAtATime)
     EXPECT_EQ(otherLog.events.size(), 1u) << "a deleted slider no longer holds the press";
     slider = other;
 }
+
+namespace
+{
+// Deletes the slider when it hears that the value changed.
+struct DeletingSliderListener final : IWexelSliderListener
+{
+    WexelSlider **slider;
+    int heard = 0;
+    explicit DeletingSliderListener(WexelSlider **slider) : slider(slider) {}
+    void SliderEvent(WexelSliderEvent *event) override
+    {
+        ++heard;
+        if (event->kind == WEXEL_SLIDER_CHANGED)
+        {
+            delete *slider;
+            *slider = nullptr;
+        }
+    }
+};
+} // namespace
+
+TEST_F(Slider, ListenerMayDeleteTheSliderOnAChange)
+{
+    enum class Way
+    {
+        Set,
+        Wheel,
+        Drag
+    };
+    for (Way way : {Way::Set, Way::Wheel, Way::Drag})
+    {
+        if (slider == nullptr)
+            slider = new WexelSlider(window, wexel.get(), 50, 20, 200, 20, "Data/blue.png", "", "",
+                                     "Data/red.png", "", "", 3, 0.5f);
+        DeletingSliderListener deleting(&slider);
+        slider->SetListener(&deleting);
+        switch (way)
+        {
+        case Way::Set:
+            slider->SetValue(0.75f);
+            break;
+        case Way::Wheel:
+        {
+            // Both wheel bits: the second step must not reach the deleted slider.
+            WexelButtonEvent wheel;
+            wheel.type = WX_EVENT_CLICK;
+            wheel.prevButtons = WX_CURSOR_WHEEL_UP | WX_CURSOR_WHEEL_DOWN;
+            slider->CursorEvent(&wheel);
+            break;
+        }
+        case Way::Drag:
+            frame(300, 130);
+            frame(300, 130, 1);
+            frame(400, 130, 1);
+            frame(400, 130);
+            break;
+        }
+        EXPECT_EQ(slider, nullptr) << static_cast<int>(way);
+        EXPECT_EQ(deleting.heard, way == Way::Drag ? 2 : 1) << static_cast<int>(way);
+    }
+}

@@ -149,8 +149,8 @@ TEST_F(MenuWindow, BuiltFromLocaleKeysAndWorkedByMouseAndKeyboard)
     EXPECT_EQ(start->GetCore()->text_halign, 1);
     EXPECT_EQ(quit->GetCore()->text_halign, 2) << "alignment values are case-sensitive";
     EXPECT_EQ(start->GetFont(), quit->GetFont()) << "one font object for one file";
-    ASSERT_EQ(title->GetParts().size(), 1u);
-    EXPECT_EQ(title->GetParts()[0]->GetX(), 200 + (300 - 7 * 16) / 2);
+    ASSERT_EQ(title->GetParts().size(), 2u) << "the empty run before the tag, then the title";
+    EXPECT_EQ(title->GetParts()[1]->GetX(), 200 + (300 - 7 * 16) / 2);
 
     MenuEvents events;
     start->SetListener(&events);

@@ -6,7 +6,9 @@
 #include "gui/WexelButton.h"
 #include "gui/WexelCheckBox.h"
 #include "gui/WexelCore.h"
+#include "gui/WexelFormattedText.h"
 #include "gui/WexelSelectList.h"
+#include "gui/WexelSlider.h"
 #include "gui/WexelTextLabel.h"
 #include "gui/WexelVrellDriver.h"
 #include "gui/WexelWindow.h"
@@ -315,6 +317,96 @@ TEST_F(WexelTest, ButtonImagesAreDeletedByTheirOwnerOnce)
     delete button;
     EXPECT_EQ(deleted, 3) << "both selected images, once each; the replacement is not the button's";
     delete replacement;
+    delete window;
+}
+
+TEST_F(WexelTest, ImagesReplacedWhileSelectedStayWithTheirOwners)
+{
+    WexelWindow *window = wexel->CreateSimpleWindow(0, 0, 400, 300, nullptr, 0);
+    int deleted = 0;
+    for (int way = 0; way < 2; ++way)
+    {
+        WexelButton *button =
+            wexel->CreateSimpleImageButton(window, 0, 0, 50, 50, nullptr, nullptr, nullptr, 0, nullptr);
+        auto *owned = new CountedImage(deleted), *ownedHighlighted = new CountedImage(deleted);
+        button->SetImage(owned);
+        button->SetHighlightedImage(ownedHighlighted);
+        button->SetImagesOwned(true, false, false, true);
+        auto *selected = new CountedImage(deleted);
+        button->SetSelectedImages(selected, new CountedImage(deleted));
+        button->SetSelected(true);
+        deleted = 0;
+
+        CountedImage callers(deleted), callersHighlighted(deleted);
+        WexelButtonStyle style(&callers, nullptr, nullptr, &callersHighlighted, nullptr, 50, 50);
+        if (way == 0)
+        {
+            button->SetImage(&callers);
+            button->SetHighlightedImage(&callersHighlighted);
+        }
+        else
+            button->ApplyStyle(&style);
+        EXPECT_EQ(deleted, 2) << way << ": the owned normal pair goes, the shown selected pair stays";
+        EXPECT_EQ(button->GetImage(), selected) << way;
+        button->SetSelected(false);
+        EXPECT_EQ(button->GetImage(), &callers) << way;
+        button->SetSelected(true);
+        delete button;
+        EXPECT_EQ(deleted, 4) << way << ": the selected pair, never the caller's images";
+    }
+    delete window;
+}
+
+TEST_F(WexelTest, WindowDeletedBeforeItsWidgetsLeavesThemHarmless)
+{
+    WexelWindow *window = wexel->CreateSimpleWindow(0, 0, 400, 300, nullptr, 0);
+    WexelTextLabel *label = wexel->CreateTextLabel(window, 0, 0, 100, 20, "label");
+    WexelTextLabel *area = wexel->CreateTextArea(window, 0, 40, 100, 40, "a text area");
+    auto *box = new WexelCheckBox(window, wexel.get(), 200, 20, 20, 20, "Data/red.png", "", "",
+                                  "Data/green.png", "", "", 7, false, true);
+    box->SetText("hints", 1, 64, font, 1);
+    auto *slider = new WexelSlider(window, wexel.get(), 10, 100, 200, 20, "Data/blue.png", "", "",
+                                   "Data/red.png", "", "", 3, 0);
+    WexelButtonStyle row(nullptr, nullptr, nullptr, nullptr, nullptr, 100, 20);
+    WexelSelectListStyle listStyle(&row, &row, &row, &row, 100, 60, 20, 20);
+    WexelSelectList *list =
+        wexel->CreateSelectList(window, 10, 150, &listStyle, 0, nullptr, nullptr, false, -1);
+    auto *text = new WexelFormattedText(window, wexel.get(), 0, 200, 300, 60, 0);
+    text->SetDefaultFont(font);
+    text->SetText("some formatted text");
+    ASSERT_FALSE(text->GetParts().empty());
+
+    delete window;
+    EXPECT_EQ(label->GetButton(), nullptr);
+    EXPECT_EQ(box->GetBox(), nullptr);
+    EXPECT_EQ(slider->GetBar(), nullptr);
+    EXPECT_TRUE(text->GetParts().empty());
+    label->SetText("nothing to show");
+    slider->SetValue(0.5f);
+    list->AddItem("v", "an item", false);
+    delete label;
+    delete area;
+    delete box;
+    delete slider;
+    delete list;
+    delete text;
+}
+
+TEST_F(WexelTest, ReplacedDefaultFontLivesWhileLabelsUseIt)
+{
+    WexelWindow *window = wexel->CreateSimpleWindow(0, 0, 400, 300, nullptr, 0);
+    WexelTextLabel *label = wexel->CreateTextLabel(window, 0, 0, 100, 20, "before");
+    WexelButton *button =
+        wexel->CreateSimpleTextButton(window, 0, 40, 100, 20, nullptr, nullptr, nullptr, "before", 1);
+    IWexelFont *old = wexel->GetDefaultFont();
+    wexel->LoadDefaultFont("data/fonts/test.wxf");
+    EXPECT_NE(wexel->GetDefaultFont(), old);
+    EXPECT_EQ(label->GetButton()->GetFont(), old);
+    label->SetText("after, measured with the old font");
+    button->SetText("after");
+    EXPECT_EQ(button->GetCore()->text_width, 5 * 16);
+    frame(500, 500);
+    delete label;
     delete window;
 }
 

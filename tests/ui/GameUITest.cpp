@@ -5,6 +5,8 @@
 #include "core/GameOptionIds.h"
 #include "game/Game.h"
 #include "platform/engine/IVrell3D.h"
+#include "sound/SoundLib.h"
+#include "sound/SoundMixer.h"
 #include "ui/GameConsole.h"
 #include "ui/GameConsoleWindow.h"
 #include "ui/GameUI.h"
@@ -202,4 +204,28 @@ TEST_F(GameUITest, InterfaceGenerationLogsItsTime)
     ASSERT_LT(at + 1, lines.size());
     EXPECT_EQ(lines[at + 1].find_first_not_of("-0123456789"), std::string::npos);
     EXPECT_EQ(gameUI->getScene(), engine->engine->getScene());
+}
+
+// With sound on: a mixer on OpenAL Soft's null output, stepped by the frames
+// and given the game time factor, outlives the interface built on it.
+TEST_F(GameUITest, ConstructionWithMixerOnTheNullOutput)
+{
+    gameUI.reset();
+    sfx::SoundLib soundLib;
+    ASSERT_TRUE(soundLib.init(nullptr));
+    {
+        sfx::SoundMixer mixer(&soundLib);
+        gameUI = std::make_unique<GameUI>(wexel.get(), game.get(), engine->engine, engine->engine->getScene(),
+                                          &mixer);
+        EXPECT_EQ(gameUI->getSoundMixer(), &mixer);
+        ASSERT_NE(gameUI->getMusicPlaylist(), nullptr);
+        ASSERT_NE(gameUI->getSoundLooper(), nullptr);
+        for (int now = 16; now <= 160; now += 16)
+            gameUI->runUI(now);
+        gameUI->setTimeFactor(0.5f);
+        EXPECT_FLOAT_EQ(Timer::getTimeFactor(), 0.5f);
+        gameUI->setTimeFactor(1.0f);
+        gameUI.reset();
+    }
+    soundLib.close();
 }

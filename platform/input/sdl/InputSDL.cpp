@@ -1,10 +1,12 @@
-// The device layer on SDL2: the keyboard by scancode, the system mouse in
-// relative mode while it is confined, and SDL joysticks. The window's client
-// area serves as the screen: cursor points and rectangles are relative to it.
+// The device layer on SDL2: the keyboard by scancode, the system mouse
+// confined by the window grab, and SDL joysticks. The window's client area
+// serves as the screen: cursor points and rectangles are relative to it.
+// Presses shorter than an update are latched from the event stream.
 #include "platform/input/InputBackend.h"
 
 #include "platform/input/InputDevices.h"
 #include "platform/input/sdl/KeyMapSDL.h"
+#include "platform/input/sdl/PressLatchSDL.h"
 #include "platform/win/sdl/WindowSDL.h"
 
 #include <SDL.h>
@@ -50,6 +52,7 @@ class InputSDL final : public InputBackend
             joysticksStarted = true;
             controllerCount = std::max(0, SDL_NumJoysticks());
         }
+        SDL_AddEventWatch(&InputSDL::watchEvents, this);
         return true;
     }
 
@@ -60,7 +63,10 @@ class InputSDL final : public InputBackend
         if (joysticksStarted)
             SDL_QuitSubSystem(SDL_INIT_JOYSTICK);
         if (eventsStarted)
+        {
+            SDL_DelEventWatch(&InputSDL::watchEvents, this);
             SDL_QuitSubSystem(SDL_INIT_EVENTS);
+        }
         joysticksStarted = eventsStarted = false;
         sdlWindow = nullptr;
         hwnd = nullptr;
@@ -78,8 +84,6 @@ class InputSDL final : public InputBackend
             // Both are bound to the window; there is nothing to bind without one.
             if (sdlWindow == nullptr)
                 return false;
-            if (device == Device::Mouse)
-                SDL_AddEventWatch(&InputSDL::watchWheel, this);
         }
         else
         {
@@ -99,8 +103,6 @@ class InputSDL final : public InputBackend
         DeviceSlot &slot = slots[static_cast<int>(device)];
         if (!slot.open)
             return;
-        if (device == Device::Mouse)
-            SDL_DelEventWatch(&InputSDL::watchWheel, this);
         if (slot.joystick != nullptr)
             SDL_JoystickClose(slot.joystick);
         slot = DeviceSlot();
@@ -114,10 +116,13 @@ class InputSDL final : public InputBackend
             return INPUT_ERROR_FAILED;
         if (!slot.acquired && device == Device::Mouse)
         {
-            // Movement from before acquiring is not ours.
+            // Movement and presses from before acquiring are not ours.
             SDL_GetRelativeMouseState(nullptr, nullptr);
             wheel = 0;
+            latch.clearButtons();
         }
+        if (!slot.acquired && device == Device::Keyboard)
+            latch.clearKeys();
         slot.acquired = true;
         return INPUT_OK;
     }
@@ -153,6 +158,7 @@ class InputSDL final : public InputBackend
             if (pressed[scancode] && keyCode != 0)
                 keys[keyCode] = 0x80;
         }
+        latch.applyKeys(keys);
         return INPUT_OK;
     }
 
@@ -162,7 +168,8 @@ class InputSDL final : public InputBackend
         if (result != INPUT_OK)
             return result;
         reading = MouseReading();
-        Uint32 mask = SDL_GetRelativeMouseState(&reading.x, &reading.y);
+        SDL_GetRelativeMouseState(&reading.x, &reading.y);
+        Uint32 mask = SDL_GetMouseState(nullptr, nullptr);
         reading.z = wheel;
         wheel = 0;
         // Button order of the game: left, right, middle, then the side buttons.
@@ -170,6 +177,7 @@ class InputSDL final : public InputBackend
             SDL_BUTTON_LEFT, SDL_BUTTON_RIGHT, SDL_BUTTON_MIDDLE, SDL_BUTTON_X1, SDL_BUTTON_X2, 6, 7, 8};
         for (int i = 0; i < 8; ++i)
             reading.buttons[i] = (mask & SDL_BUTTON(sdlButtons[i])) ? 0x80 : 0;
+        latch.applyButtons(reading.buttons);
         return INPUT_OK;
     }
 
@@ -240,8 +248,10 @@ class InputSDL final : public InputBackend
             SDL_WarpMouseInWindow(sdlWindow, x, y);
     }
 
-    // Relative mode keeps the mouse's movement coming at the edges of the
-    // confinement, as the game's mouse look needs.
+    // The window grab with a mouse rectangle, not relative mode: the cursor
+    // point must follow absolute pointers too (tablets, touch screens,
+    // remote desktops, a virtual machine's pointer), which relative mode
+    // never moves.
     void clipCursor(const Rect *rect) override
     {
         confined = rect != nullptr;
@@ -249,7 +259,6 @@ class InputSDL final : public InputBackend
             return;
         if (rect == nullptr)
         {
-            SDL_SetRelativeMouseMode(SDL_FALSE);
             SDL_SetWindowGrab(sdlWindow, SDL_FALSE);
             SDL_SetWindowMouseRect(sdlWindow, nullptr);
             return;
@@ -259,7 +268,6 @@ class InputSDL final : public InputBackend
                       std::max(1, clip.bottom - clip.top)};
         SDL_SetWindowMouseRect(sdlWindow, &area);
         SDL_SetWindowGrab(sdlWindow, SDL_TRUE);
-        SDL_SetRelativeMouseMode(SDL_TRUE);
     }
 
     int showCursor(bool show) override
@@ -272,12 +280,14 @@ class InputSDL final : public InputBackend
     void messageBox(const char *text, const char *caption) override { win::MessageBox(hwnd, text, caption); }
 
   private:
-    // Wheel turns arrive only as events; the watch sees them whoever polls.
-    static int SDLCALL watchWheel(void *self, SDL_Event *event)
+    // Wheel turns arrive only as events, and presses may be over before the
+    // next read; the watch sees them whoever polls.
+    static int SDLCALL watchEvents(void *self, SDL_Event *event)
     {
         auto *input = static_cast<InputSDL *>(self);
-        if (event->type == SDL_MOUSEWHEEL && event->wheel.which != SDL_TOUCH_MOUSEID &&
-            input->slots[static_cast<int>(Device::Mouse)].acquired)
+        bool mouse = input->slots[static_cast<int>(Device::Mouse)].acquired;
+        input->latch.note(*event, input->slots[static_cast<int>(Device::Keyboard)].acquired, mouse);
+        if (event->type == SDL_MOUSEWHEEL && event->wheel.which != SDL_TOUCH_MOUSEID && mouse)
         {
             // Fine-grained wheels report parts of a notch.
             float notches = event->wheel.preciseY;
@@ -320,6 +330,7 @@ class InputSDL final : public InputBackend
     int controllerCount = 0;
     DeviceSlot slots[DEVICE_COUNT];
     int wheel = 0;
+    PressLatchSDL latch;
     bool confined = false;
     Rect clip;
     int displayCount = 0;

@@ -1,6 +1,8 @@
 // The game window on SDL2: events become Win32-shaped messages.
 #include "platform/win/sdl/WindowSDL.h"
 
+#include "platform/win/sdl/X11Errors.h"
+
 #include <SDL.h>
 
 #include <atomic>
@@ -225,7 +227,8 @@ void pumpEvents(Window *window)
     SDL_Event event;
     while (SDL_PollEvent(&event))
         translateEvent(event);
-    if (terminateFlag && window != nullptr && !window->quitPosted)
+    // A window destroyed from outside closes as if from its own button.
+    if ((terminateFlag || x11WindowLost()) && window != nullptr && !window->quitPosted)
         post(window, WM_CLOSE, 0, 0);
 }
 } // namespace
@@ -235,6 +238,7 @@ bool initSdlVideo(std::string &error)
     if (SDL_WasInit(SDL_INIT_VIDEO))
         return true;
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    installX11ErrorHandler();
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
     {
         error = std::string("SDL video initialization failed: ") + SDL_GetError();
@@ -293,6 +297,7 @@ HWND CreateGameWindow(const char *className, const char *title, int width, int h
         lastError = std::string("Window creation failed: ") + SDL_GetError();
         return nullptr;
     }
+    watchX11Window(sdl);
     Window *window = new Window();
     window->sdl = sdl;
     window->instanceLock = bindInstanceSocket(instanceName(className, title));

@@ -1,10 +1,14 @@
 // The SDL device layer on the offscreen video driver: it starts, reads and
-// stops on a real window, and without one runs with no keyboard or mouse.
+// stops on a real window, and without one runs with no keyboard or mouse;
+// taps between reads are latched.
 #include "platform/input/InputDevices.h"
 
 #include "platform/input/InputBackend.h"
+#include "platform/input/KeyCodes.h"
+#include "platform/input/sdl/PressLatchSDL.h"
 #include "platform/win/Window.h"
 
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -61,6 +65,40 @@ TEST_F(InputSDLTest, WithoutAWindowKeyboardAndMouseStayClosed)
     ASSERT_EQ(input_init(nullptr, INPUT_INIT_KEYBOARD | INPUT_INIT_MOUSE), 1);
     EXPECT_EQ(input_update(), INPUT_OK);
     EXPECT_FALSE(anyCodeDown());
+}
+
+TEST(PressLatchSDL, TapsBetweenReadsCountOnce)
+{
+    input::PressLatchSDL latch;
+    SDL_Event key{};
+    key.type = SDL_KEYDOWN;
+    key.key.keysym.scancode = SDL_SCANCODE_SPACE;
+    SDL_Event button{};
+    button.type = SDL_MOUSEBUTTONDOWN;
+    button.button.button = SDL_BUTTON_RIGHT;
+    SDL_Event released = key;
+    released.type = SDL_KEYUP;
+
+    latch.note(key, true, true);
+    latch.note(released, true, true);
+    latch.note(button, true, true);
+    uint8_t keys[256] = {}, buttons[8] = {};
+    latch.applyKeys(keys);
+    latch.applyButtons(buttons);
+    EXPECT_EQ(keys[DIK_SPACE], 0x80) << "pressed and released before the read";
+    EXPECT_EQ(buttons[1], 0x80) << "the right button is the game's second";
+    uint8_t later[256] = {}, laterButtons[8] = {};
+    latch.applyKeys(later);
+    latch.applyButtons(laterButtons);
+    EXPECT_EQ(later[DIK_SPACE], 0) << "one read only";
+    EXPECT_EQ(laterButtons[1], 0);
+
+    latch.note(key, false, false);
+    latch.note(button, false, false);
+    latch.applyKeys(later);
+    latch.applyButtons(laterButtons);
+    EXPECT_EQ(later[DIK_SPACE], 0) << "devices not acquired latch nothing";
+    EXPECT_EQ(laterButtons[1], 0);
 }
 
 } // namespace

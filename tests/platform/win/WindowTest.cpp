@@ -1,7 +1,10 @@
-// The window's message pump under SDL's offscreen driver.
+// The window's message pump under SDL's offscreen driver, and on an X
+// server of the test's own.
 #include "platform/win/Window.h"
 #include "platform/win/Clock.h"
 #include "platform/win/sdl/WindowSDL.h"
+
+#include "../XServer.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
@@ -153,4 +156,42 @@ TEST(Clock, ManualClockAndSleep)
     uint32_t before = win::timeGetTime();
     win::Sleep(2);
     EXPECT_GE(win::timeGetTime() - before, 2u);
+}
+
+// A window destroyed from outside (a window manager, a tool) on a real X
+// server closes like one closed by its own button, instead of Xlib ending
+// the process. Skipped without Xvfb and xdotool, or when SDL's video already
+// runs in this process.
+TEST(WindowX11, DestroyedFromOutsideClosesInOrder)
+{
+    if (!XServer::available())
+        GTEST_SKIP() << "needs Xvfb and xdotool";
+    if (SDL_WasInit(SDL_INIT_VIDEO))
+        GTEST_SKIP() << "SDL video already runs in this process";
+    XServer server;
+    ASSERT_FALSE(server.display.empty()) << "Xvfb did not start";
+    setenv("DISPLAY", server.display.c_str(), 1);
+    setenv("SDL_VIDEODRIVER", "x11", 1);
+    win::HWND window = win::CreateGameWindow("WindowX11", "WindowX11Test", 64, 64, 0);
+    ASSERT_NE(window, nullptr) << win::getLastError();
+    win::MSG message;
+    for (int i = 0; i < 20; ++i)
+    {
+        win::PeekMessage(&message, window);
+        SDL_Delay(5);
+    }
+    ASSERT_TRUE(server.xdotool("search --name WindowX11Test windowclose"));
+    bool closed = false;
+    for (int i = 0; i < 200 && !closed; ++i)
+    {
+        SDL_SetWindowTitle(win::sdlWindowOf(window), "WindowX11Test"); // touches the lost window
+        while (!closed && win::PeekMessage(&message, window))
+            closed = win::GetMessage(&message, window) == 0;
+        SDL_Delay(5);
+    }
+    EXPECT_TRUE(closed) << "the pump ends as for a close";
+    win::DestroyWindow(window);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    unsetenv("DISPLAY");
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
 }

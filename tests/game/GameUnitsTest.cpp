@@ -1,0 +1,70 @@
+// The game's unit list and part lists: made with the game, reached by the
+// handle resolver, and emptied by clean-up with every unit, its character
+// and its parts.
+#include "core/LinkedList.h"
+#include "game/Character.h"
+#include "game/Game.h"
+#include "items/Part.h"
+#include "tests/core/TestFiles.h"
+#include "units/Unit.h"
+#include "units/UnitList.h"
+
+#include <gtest/gtest.h>
+
+using namespace game;
+
+namespace
+{
+
+struct CountedPart final : Part
+{
+    explicit CountedPart(int &deleted) : deleted(deleted) {}
+    ~CountedPart() override { deleted++; }
+    int &deleted;
+};
+
+} // namespace
+
+TEST(GameUnits, ResolverAnswersForListedUnits)
+{
+    Game game;
+    ASSERT_NE(game.getUnitList(), nullptr);
+    ASSERT_NE(game.getPartList(), nullptr);
+    ASSERT_NE(game.getPartTypeAvailabilityList(), nullptr);
+    Unit *unit = new ArmorUnit(0);
+    unit->setPosition(Vector3(4, 5, 6));
+    game.getUnitList()->addUnit(unit);
+    const UnifiedHandleResolver &resolver = game.getHandleResolver();
+    const UnifiedHandle id = unit->getIdNumber();
+    EXPECT_TRUE(resolver.doesObjectExist(id));
+    EXPECT_FALSE(resolver.doesObjectExist(id ^ 0x00FFFFFF));
+    EXPECT_FLOAT_EQ(resolver.getObjectPosition(id).y, 5.0f);
+    resolver.setObjectPosition(id, Vector3(7, 8, 9));
+    EXPECT_FLOAT_EQ(unit->getPosition().z, 9.0f);
+}
+
+TEST(GameUnits, CleanupDeletesUnitsCharactersAndParts)
+{
+    testFiles().files["Data/Characters/hero.txt"] = "name = Hero\n";
+    int deleted = 0;
+    auto game = std::make_unique<Game>();
+    Unit *unit = new ArmorUnit(1);
+    Character *hero = new Character("Data/Characters/hero.txt");
+    unit->setCharacter(hero);
+    EXPECT_EQ(hero->getUnit(), unit);
+    Part *root = new CountedPart(deleted);
+    Part *arm = new CountedPart(deleted);
+    root->setSubPart(2, arm);
+    unit->setRootPart(root);
+    game->getUnitList()->addUnit(unit);
+    // A part in storage, listed by the part list only.
+    Part *stored = new CountedPart(deleted);
+    stored->setOwner(0);
+    game->getPartList()->addPart(stored);
+    const int nodesBefore = LinkedList::getNodePoolUsed();
+    game->cleanup();
+    EXPECT_EQ(deleted, 3);
+    EXPECT_EQ(game->getUnitList(), nullptr);
+    EXPECT_EQ(game->getPartList(), nullptr);
+    EXPECT_LT(LinkedList::getNodePoolUsed(), nodesBefore);
+}

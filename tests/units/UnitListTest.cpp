@@ -1,0 +1,157 @@
+// The unit list: ids from one counter, owner lists, lookups, the quadtree
+// and its area query, and the tracker's questions.
+#include "units/UnitList.h"
+#include "core/LinkedList.h"
+#include "tests/items/PartTestSupport.h"
+#include "units/Unit.h"
+#include "units/UnitType.h"
+
+#include <vector>
+
+using namespace game;
+
+namespace
+{
+
+std::vector<Unit *> drain(IUnitListIterator *it)
+{
+    std::vector<Unit *> units;
+    while (it->iterateAvailable())
+        units.push_back(it->iterateNext());
+    EXPECT_EQ(it->iterateNext(), nullptr);
+    delete it;
+    return units;
+}
+
+} // namespace
+
+TEST(UnitListIds, OneCounterThatWrapsAndSkipsUsedIds)
+{
+    UnitList::setNextUnitIdForTests(0x01000000);
+    UnitList list;
+    ArmorUnit a(0), b(1), c(2), d(3);
+    list.addUnit(&a);
+    list.addUnit(&b);
+    EXPECT_EQ(a.getIdNumber(), 0x01000000);
+    EXPECT_EQ(b.getIdNumber(), 0x01000001);
+    EXPECT_TRUE(isUnifiedHandleUnit(b.getIdNumber()));
+    UnitList::setNextUnitIdForTests(0x01FFFFFF);
+    list.addUnit(&c);
+    EXPECT_EQ(c.getIdNumber(), 0x01FFFFFF);
+    // Past the top the counter starts again and steps over the ids in use.
+    list.addUnit(&d);
+    EXPECT_EQ(d.getIdNumber(), 0x01000002);
+    EXPECT_EQ(list.getUnitById(0x01000001), &b);
+    EXPECT_EQ(list.getIdForUnit(&d), 0x01000002);
+    for (Unit *unit : {&a, &b, &c, &d})
+        list.removeUnit(unit);
+}
+
+TEST(UnitListOwners, ListsCountsAndOwnerChanges)
+{
+    LogCapture log;
+    UnitList list;
+    ArmorUnit mine(1), neutral(UNIT_NO_OWNER), odd(7);
+    mine.setIdString("player1");
+    list.addUnit(&mine);
+    list.addUnit(&neutral);
+    list.addUnit(&odd);
+    EXPECT_TRUE(log.contains("UnitList::addUnit - Unit owner out of range."));
+    EXPECT_EQ(list.getAllUnitAmount(), 3);
+    EXPECT_EQ(list.getOwnedUnitAmount(1), 1);
+    EXPECT_EQ(list.getOwnedUnits(7), nullptr);
+    EXPECT_EQ(list.getUnitByIdString("player1"), &mine);
+    EXPECT_EQ(list.getUnitByIdString("player2"), nullptr);
+    EXPECT_EQ(list.getUnitById(0x00000005), nullptr);
+    EXPECT_TRUE(log.contains("UnitList::getUnitById - Given id did not match any unit.", 4));
+
+    list.changeOwner(&mine, 3);
+    EXPECT_EQ(list.getOwnedUnitAmount(1), 0);
+    EXPECT_EQ(list.getOwnedUnitAmount(3), 1);
+    EXPECT_EQ(mine.getOwner(), 3);
+    list.changeOwner(&neutral, 0);
+    EXPECT_EQ(list.getOwnedUnits(0)->peekFirst(), &neutral);
+    list.removeUnit(&mine);
+    EXPECT_EQ(list.getOwnedUnitAmount(3), 0);
+    EXPECT_EQ(list.getAllUnitAmount(), 2);
+    list.removeUnit(&neutral);
+    list.removeUnit(&odd);
+}
+
+TEST(UnitListTree, AreaQueryComparesWithSquaredDistances)
+{
+    UnitList list;
+    ArmorUnit centre(0), near(0), far(0);
+    near.setPosition(Vector3(9, 0, 0));
+    far.setPosition(Vector3(11, 0, 0));
+    list.addUnit(&centre);
+    list.addUnit(&near);
+    list.addUnit(&far);
+    // Before the tree exists the query finds nothing.
+    EXPECT_TRUE(drain(list.getNearbyAllUnits(Vector3(), 100)).empty());
+    list.createSpatialTree(64, 64);
+    std::vector<Unit *> found = drain(list.getNearbyAllUnits(Vector3(), 100));
+    EXPECT_EQ(found.size(), 2u);
+    EXPECT_EQ(std::count(found.begin(), found.end(), &far), 0);
+
+    // The owned query skips a unit whose owner changed after it was made.
+    IUnitListIterator *owned = list.getNearbyOwnedUnits(0, Vector3(), 1000);
+    list.changeOwner(&near, 2);
+    std::vector<Unit *> ownedFound = drain(owned);
+    EXPECT_EQ(std::count(ownedFound.begin(), ownedFound.end(), &near), 0);
+    EXPECT_EQ(ownedFound.size(), 2u);
+    for (Unit *unit : {&centre, &near, &far})
+        list.removeUnit(unit);
+}
+
+TEST(UnitListTree, EntriesMoveOnlyAfterHalfAUnitSideways)
+{
+    UnitList list;
+    ArmorUnit unit(0);
+    unit.setActive(true);
+    unit.setPosition(Vector3(10, 0, 10));
+    list.addUnit(&unit);
+    list.createSpatialTree(64, 64);
+    const Vector3 placed = unit.getTreeRecord()->position;
+    unit.setPosition(Vector3(10, 30, 10.4f));
+    list.updateSpatialTree();
+    EXPECT_FLOAT_EQ(unit.getTreeRecord()->position.y, placed.y);
+    unit.setPosition(Vector3(-20, 0, -20));
+    list.updateSpatialTree();
+    EXPECT_FLOAT_EQ(unit.getTreeRecord()->position.x, -20.0f);
+    EXPECT_EQ(drain(list.getNearbyAllUnits(Vector3(-20, 0, -20), 1)).size(), 1u);
+    EXPECT_TRUE(drain(list.getNearbyAllUnits(Vector3(10, 0, 10), 1)).empty());
+    // Far outside the map the entry stays in the root and is still found.
+    unit.setPosition(Vector3(5000, 0, 0));
+    list.updateSpatialTree();
+    EXPECT_EQ(drain(list.getNearbyAllUnits(Vector3(5000, 0, 0), 1)).size(), 1u);
+    list.removeUnit(&unit);
+}
+
+TEST(UnitListTracker, AnswersByHandleAndOnlyBurnableAreas)
+{
+    LogCapture log;
+    UnitList list;
+    ArmorUnit unit(0);
+    unit.setRotation(0, 90, 0);
+    unit.setVelocity(Vector3(1, 2, 3));
+    list.addUnit(&unit);
+    list.createSpatialTree(32, 32);
+    const UnifiedHandle id = unit.getIdNumber();
+    EXPECT_TRUE(list.doesTrackableUnifiedHandleObjectExist(id));
+    EXPECT_FALSE(list.doesTrackableUnifiedHandleObjectExist(id + 7));
+    EXPECT_FLOAT_EQ(list.getTrackableUnifiedHandleObjectVelocity(id).z, 3.0f);
+    const Quaternion turn = list.getTrackableUnifiedHandleObjectRotation(id);
+    EXPECT_NEAR(std::fabs(turn.w), std::cos(3.1415927f / 4.0f), 0.0001f);
+    EXPECT_TRUE(list.getTrackableUnifiedHandleObjectsFromArea(Vector3(), 10, 3).empty());
+    EXPECT_TRUE(
+        log.contains("UnitList::getTrackableUnifiedHandleObjectsFromArea - Only burnable type supported."));
+    ArmorUnitType burnable;
+    burnable.getValues().trackabletypemask = 1;
+    unit.setUnitType(&burnable);
+    const std::vector<UnifiedHandle> handles =
+        list.getTrackableUnifiedHandleObjectsFromArea(Vector3(), 10, 1);
+    ASSERT_EQ(handles.size(), 1u);
+    EXPECT_EQ(handles[0], id);
+    list.removeUnit(&unit);
+}

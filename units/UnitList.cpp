@@ -1,0 +1,339 @@
+// The unit list, its ids and its quadtree.
+#include "units/UnitList.h"
+
+#include "core/LinkedList.h"
+#include "core/Logger.h"
+#include "units/Unit.h"
+#include "units/UnitType.h"
+
+#include <cstring>
+#include <unordered_set>
+
+namespace game
+{
+
+namespace
+{
+
+constexpr UnifiedHandle FIRST_UNIT_ID = 0x01000000;
+constexpr UnifiedHandle LAST_UNIT_ID = 0x01FFFFFF;
+UnifiedHandle nextUnitId = FIRST_UNIT_ID;
+
+constexpr float DEFAULT_TREE_RADIUS = 2.0f;
+// Bit 1 of the trackable type mask: the type "burnable".
+constexpr int TRACKABLE_BURNABLE = 1;
+
+bool isOwner(int owner)
+{
+    return owner >= 0 && owner < 4;
+}
+
+class VectorUnitIterator final : public IUnitListIterator
+{
+  public:
+    VectorUnitIterator(std::vector<Unit *> units, int owner) : units(std::move(units)), owner(owner) {}
+    Unit *iterateNext() override
+    {
+        skipOthers();
+        return position < units.size() ? units[position++] : nullptr;
+    }
+    bool iterateAvailable() override
+    {
+        skipOthers();
+        return position < units.size();
+    }
+
+  private:
+    // The owned iterator skips units whose owner changed after the query.
+    void skipOthers()
+    {
+        while (owner != UNIT_NO_OWNER && position < units.size() && units[position]->getOwner() != owner)
+            position++;
+    }
+    std::vector<Unit *> units;
+    size_t position = 0;
+    int owner;
+};
+
+} // namespace
+
+UnitList::UnitList() : allUnits(new LinkedList())
+{
+    for (LinkedList *&list : ownedUnits)
+        list = new LinkedList();
+}
+
+UnitList::~UnitList()
+{
+    LinkedListIterator it(allUnits);
+    while (it.hasNext())
+    {
+        Unit *unit = static_cast<Unit *>(it.next());
+        delete unit->getTreeRecord();
+        unit->setTreeRecord(nullptr);
+    }
+    tree.reset();
+    delete allUnits;
+    for (LinkedList *list : ownedUnits)
+        delete list;
+}
+
+void UnitList::setNextUnitIdForTests(UnifiedHandle id)
+{
+    nextUnitId = id;
+}
+
+bool UnitList::isIdInUse(UnifiedHandle id) const
+{
+    LinkedListIterator it(allUnits);
+    while (it.hasNext())
+        if (static_cast<Unit *>(it.next())->getIdNumber() == id)
+            return true;
+    return false;
+}
+
+float UnitList::computeTreeRadius(const Unit *) const
+{
+    // 13. The engine's model radius when the type has no bones and the unit
+    //     a model: joins with the visual objects.
+    return DEFAULT_TREE_RADIUS;
+}
+
+void UnitList::insertIntoTree(Unit *unit)
+{
+    const float radius = computeTreeRadius(unit);
+    unit->setTreeRadius(radius);
+    UnitQuadtree::Entry *entry = tree->insert(unit->getPosition(), radius, unit);
+    unit->getTreeRecord()->cell = entry->cell;
+    unit->getTreeRecord()->position = unit->getPosition();
+}
+
+void UnitList::addUnit(Unit *unit)
+{
+    unit->setTreeRecord(new UnitTreeRecord());
+    if (tree)
+        insertIntoTree(unit);
+    allUnits->append(unit);
+    const int owner = unit->getOwner();
+    if (isOwner(owner))
+    {
+        ownedUnits[owner]->append(unit);
+        ownedAmount[owner]++;
+    }
+    else if (owner != UNIT_NO_OWNER)
+        Logger::getInstance()->warning("UnitList::addUnit - Unit owner out of range.");
+    unitAmount++;
+    unit->setIdNumber(nextUnitId);
+    // On to the next id no listed unit holds; the range has room for all.
+    std::unordered_set<UnifiedHandle> used;
+    LinkedListIterator it(allUnits);
+    while (it.hasNext())
+        used.insert(static_cast<Unit *>(it.next())->getIdNumber());
+    for (int steps = 0; steps <= LAST_UNIT_ID - FIRST_UNIT_ID + 1; steps++)
+    {
+        nextUnitId = nextUnitId >= LAST_UNIT_ID ? FIRST_UNIT_ID : nextUnitId + 1;
+        if (used.count(nextUnitId) == 0)
+            break;
+    }
+}
+
+void UnitList::removeUnit(Unit *unit)
+{
+    UnitTreeRecord *record = unit->getTreeRecord();
+    if (tree && record != nullptr && record->cell != nullptr)
+        tree->erase(static_cast<UnitQuadtree::Cell *>(record->cell)->entry);
+    delete record;
+    unit->setTreeRecord(nullptr);
+    if (allUnits->remove(unit))
+    {
+        unitAmount--;
+        const int owner = unit->getOwner();
+        if (isOwner(owner) && ownedUnits[owner]->remove(unit))
+            ownedAmount[owner]--;
+    }
+}
+
+void UnitList::changeOwner(Unit *unit, int owner)
+{
+    const int old = unit->getOwner();
+    if (isOwner(old) && ownedUnits[old]->remove(unit))
+        ownedAmount[old]--;
+    unit->setOwner(owner);
+    if (isOwner(owner))
+    {
+        ownedUnits[owner]->append(unit);
+        ownedAmount[owner]++;
+    }
+    else if (owner != UNIT_NO_OWNER)
+        Logger::getInstance()->warning("UnitList::changeOwner - Unit owner out of range.");
+}
+
+UnifiedHandle UnitList::getIdForUnit(const Unit *unit) const
+{
+    return unit->getIdNumber();
+}
+
+Unit *UnitList::getUnitById(UnifiedHandle id) const
+{
+    LinkedListIterator it(allUnits);
+    while (it.hasNext())
+    {
+        Unit *unit = static_cast<Unit *>(it.next());
+        if (unit->getIdNumber() == id)
+            return unit;
+    }
+    Logger::getInstance()->debug("UnitList::getUnitById - Given id did not match any unit.");
+    return nullptr;
+}
+
+Unit *UnitList::getUnitByIdString(const char *idString) const
+{
+    if (idString == nullptr)
+        return nullptr;
+    LinkedListIterator it(allUnits);
+    while (it.hasNext())
+    {
+        Unit *unit = static_cast<Unit *>(it.next());
+        if (unit->getIdString() != nullptr && strcmp(unit->getIdString(), idString) == 0)
+            return unit;
+    }
+    return nullptr;
+}
+
+LinkedList *UnitList::getOwnedUnits(int owner) const
+{
+    return isOwner(owner) ? ownedUnits[owner] : nullptr;
+}
+
+int UnitList::getOwnedUnitAmount(int owner) const
+{
+    return isOwner(owner) ? ownedAmount[owner] : 0;
+}
+
+// [SECTION] The quadtree
+
+std::vector<Unit *> UnitList::queryArea(const Vector3 &p, float range) const
+{
+    std::vector<Unit *> found;
+    if (!tree)
+        return found;
+    tree->visitNear(p, range,
+                    [&](UnitQuadtree::Entry *entry)
+                    {
+                        Unit *unit = entry->payload;
+                        const Vector3 d = unit->getPosition() - p;
+                        if (unit->getTreeRecord() == nullptr ||
+                            unit->getTreeRadius() + range >= d.getLengthSquared())
+                            found.push_back(unit);
+                    });
+    return found;
+}
+
+IUnitListIterator *UnitList::getNearbyAllUnits(const Vector3 &position, float range) const
+{
+    return new VectorUnitIterator(queryArea(position, range), UNIT_NO_OWNER);
+}
+
+IUnitListIterator *UnitList::getNearbyOwnedUnits(int owner, const Vector3 &position, float range) const
+{
+    std::vector<Unit *> units = queryArea(position, range);
+    return new VectorUnitIterator(std::move(units), owner);
+}
+
+void UnitList::createSpatialTree(float sizeX, float sizeZ)
+{
+    LinkedListIterator old(allUnits);
+    while (old.hasNext())
+    {
+        Unit *unit = static_cast<Unit *>(old.next());
+        delete unit->getTreeRecord();
+        unit->setTreeRecord(nullptr);
+    }
+    tree = std::make_unique<UnitQuadtree>(sizeX, sizeZ);
+    LinkedListIterator it(allUnits);
+    while (it.hasNext())
+    {
+        Unit *unit = static_cast<Unit *>(it.next());
+        unit->setTreeRecord(new UnitTreeRecord());
+        insertIntoTree(unit);
+    }
+}
+
+void UnitList::updateSpatialTree()
+{
+    if (!tree)
+        return;
+    LinkedListIterator it(allUnits);
+    while (it.hasNext())
+    {
+        Unit *unit = static_cast<Unit *>(it.next());
+        UnitTreeRecord *record = unit->getTreeRecord();
+        if (!unit->isActive() || record == nullptr || record->cell == nullptr)
+            continue;
+        const Vector3 &p = unit->getPosition();
+        if (std::fabs(p.x - record->position.x) <= 0.5f && std::fabs(p.z - record->position.z) <= 0.5f)
+            continue;
+        UnitQuadtree::Entry *entry = static_cast<UnitQuadtree::Cell *>(record->cell)->entry;
+        entry->centre = p;
+        tree->replace(entry);
+        record->position = p;
+    }
+}
+
+void UnitList::updateUnitRadius(Unit *unit)
+{
+    UnitTreeRecord *record = unit->getTreeRecord();
+    if (!tree || record == nullptr || record->cell == nullptr)
+        return;
+    const float radius = computeTreeRadius(unit);
+    UnitQuadtree::Entry *entry = static_cast<UnitQuadtree::Cell *>(record->cell)->entry;
+    entry->radius = radius;
+    tree->replace(entry);
+    unit->setTreeRadius(radius);
+}
+
+// [SECTION] Tracker answers
+
+bool UnitList::doesTrackableUnifiedHandleObjectExist(UnifiedHandle handle) const
+{
+    return getUnitById(handle) != nullptr;
+}
+
+Vector3 UnitList::getTrackableUnifiedHandleObjectPosition(UnifiedHandle handle) const
+{
+    const Unit *unit = getUnitById(handle);
+    return unit != nullptr ? unit->getPosition() : Vector3();
+}
+
+Quaternion UnitList::getTrackableUnifiedHandleObjectRotation(UnifiedHandle handle) const
+{
+    const Unit *unit = getUnitById(handle);
+    if (unit == nullptr)
+        return Quaternion();
+    const Vector3 r = unit->getRotation();
+    return Quaternion(r.x * 0.017453292f, r.y * 0.017453292f, r.z * 0.017453292f);
+}
+
+Vector3 UnitList::getTrackableUnifiedHandleObjectVelocity(UnifiedHandle handle) const
+{
+    const Unit *unit = getUnitById(handle);
+    return unit != nullptr ? unit->getVelocity() : Vector3();
+}
+
+std::vector<UnifiedHandle> UnitList::getTrackableUnifiedHandleObjectsFromArea(const Vector3 &position,
+                                                                              float range, int typeMask) const
+{
+    std::vector<UnifiedHandle> handles;
+    if (typeMask != TRACKABLE_BURNABLE)
+    {
+        Logger::getInstance()->error(
+            "UnitList::getTrackableUnifiedHandleObjectsFromArea - Only burnable type supported.");
+        return handles;
+    }
+    for (Unit *unit : queryArea(position, range))
+        if (unit->getUnitType() != nullptr && (unit->getUnitType()->getValues().trackabletypemask & 1) != 0)
+            handles.push_back(unit->getIdNumber());
+    return handles;
+}
+
+} // namespace game

@@ -1,0 +1,96 @@
+// Every unit of the running game: ids (which are the units' unified
+// handles) from one process-wide counter, the list of all units and one per
+// owner 0..3, and a loose quadtree through which others ask for the units
+// near a position. Holds the units; never deletes them.
+#pragma once
+#include "core/Quadtree.h"
+#include "core/Quaternion.h"
+#include "core/Vector.h"
+#include "game/GameObject.h"
+#include "game/UnifiedHandle.h"
+
+#include <memory>
+#include <vector>
+
+class LinkedList;
+
+namespace game
+{
+
+class Unit;
+
+// The result of an area query; the caller deletes it.
+class IUnitListIterator
+{
+  public:
+    virtual ~IUnitListIterator() = default;
+    // Null when none is left.
+    virtual Unit *iterateNext() = 0;
+    virtual bool iterateAvailable() = 0;
+};
+
+using UnitQuadtree = Quadtree<Unit *>;
+
+class UnitList : public GameObject
+{
+  public:
+    UnitList();
+    ~UnitList() override;
+    int getGameObjectKind() const override { return 0; }
+    const char *getTypeText() const override { return "UnitList"; }
+
+    // Gives the unit the next free id. An owner outside 0..3 other than the
+    // no-owner value is logged and kept in the list of all units only.
+    void addUnit(Unit *unit);
+    void removeUnit(Unit *unit);
+    void changeOwner(Unit *unit, int owner);
+    UnifiedHandle getIdForUnit(const Unit *unit) const;
+    // Null (with a debug line) when no unit has the id.
+    Unit *getUnitById(UnifiedHandle id) const;
+    Unit *getUnitByIdString(const char *idString) const;
+    LinkedList *getAllUnits() const { return allUnits; }
+    // Null for an owner outside 0..3.
+    LinkedList *getOwnedUnits(int owner) const;
+    int getOwnedUnitAmount(int owner) const;
+    int getAllUnitAmount() const { return unitAmount; }
+
+    // The range is compared with squared distances: pass the square of the
+    // wanted distance. Without a tree the iterators are empty.
+    IUnitListIterator *getNearbyAllUnits(const Vector3 &position, float range) const;
+    IUnitListIterator *getNearbyOwnedUnits(int owner, const Vector3 &position, float range) const;
+    // At combat start, over the map's scaled size.
+    void createSpatialTree(float sizeX, float sizeZ);
+    bool hasSpatialTree() const { return tree != nullptr; }
+    // Once per game tick: re-places units that moved more than 0.5 in x or z.
+    void updateSpatialTree();
+    void updateUnitRadius(Unit *unit);
+
+    // What the object tracker asks of units by handle.
+    // 12. The ITrackableObjectFactory base and TrackableHandleIterator:
+    //     join with the object tracker.
+    bool doesTrackableUnifiedHandleObjectExist(UnifiedHandle handle) const;
+    // Zero vectors and the identity for a handle that names no unit.
+    Vector3 getTrackableUnifiedHandleObjectPosition(UnifiedHandle handle) const;
+    Quaternion getTrackableUnifiedHandleObjectRotation(UnifiedHandle handle) const;
+    Vector3 getTrackableUnifiedHandleObjectVelocity(UnifiedHandle handle) const;
+    // Burnable units only (mask exactly 1); another mask logs and gives none.
+    std::vector<UnifiedHandle> getTrackableUnifiedHandleObjectsFromArea(const Vector3 &position, float range,
+                                                                        int typeMask) const;
+
+    // The process-wide id counter, for tests that check its wrap.
+    static void setNextUnitIdForTests(UnifiedHandle id);
+
+  private:
+    float computeTreeRadius(const Unit *unit) const;
+    void insertIntoTree(Unit *unit);
+    std::vector<Unit *> queryArea(const Vector3 &position, float range) const;
+    bool isIdInUse(UnifiedHandle id) const;
+
+    LinkedList *allUnits;
+    LinkedList *ownedUnits[4];
+    int unitAmount = 0;
+    int ownedAmount[4] = {};
+    std::unique_ptr<UnitQuadtree> tree;
+};
+
+} // namespace game

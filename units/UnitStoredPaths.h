@@ -1,0 +1,51 @@
+// A unit's 64 numbered stored paths: whole paths with their ends, or start
+// and end markers. Slot 0 is the working slot of the path commands.
+#pragma once
+#include "core/Vector.h"
+
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace game
+{
+
+class Path;
+
+inline constexpr int UNIT_STORED_PATHS = 64;
+
+class UnitStoredPaths
+{
+  public:
+    struct Slot
+    {
+        bool used = false;
+        std::unique_ptr<Path> path;
+        std::optional<std::string> name;
+        bool isStart = false;
+        bool isEnd = false;
+        Vector3 startPosition;
+        Vector3 endPosition;
+    };
+
+    UnitStoredPaths();
+    ~UnitStoredPaths();
+    UnitStoredPaths(const UnitStoredPaths &) = delete;
+    UnitStoredPaths &operator=(const UnitStoredPaths &) = delete;
+
+    int getCurrentPathNumber() const { return currentPathNumber; }
+    void setCurrentPathNumber(int number) { currentPathNumber = number; }
+    int getSlotCount() const { return UNIT_STORED_PATHS; }
+    // Frees every path and name; the current path number stays.
+    void reset();
+
+    // The caller checks the slot number.
+    Slot &getSlot(int slot) { return slots[slot]; }
+    const Slot &getSlot(int slot) const { return slots[slot]; }
+
+  private:
+    int currentPathNumber = 0;
+    Slot slots[UNIT_STORED_PATHS];
+};
+
+} // namespace game
