@@ -38,6 +38,9 @@
 #include "ui/SmallWindows.h"
 #include "ui/UIEffects.h"
 #include "units/UnitType.h"
+#include "visual/models/Animator.h"
+#include "visual/models/ProceduralTextureManager.h"
+#include "visual/models/VisualObjectModel.h"
 
 #include <algorithm>
 #include <memory>
@@ -84,6 +87,7 @@ struct Session
     std::unique_ptr<LoggerSink> loggerSink;
     IVrell3D *engine = nullptr;
     ShellGui gui;
+    std::unique_ptr<ProceduralTextureManager> procedurals;
     std::unique_ptr<game::Game> game;
     ShellSound sound;
     std::unique_ptr<ui::GameConsoleWindow> consoleWindow;
@@ -221,6 +225,8 @@ StartUp startUp(Session &session, const std::vector<std::string> &commandLine)
         engine->setLowQualityVideo(true);
 
     // 9. Procedural textures.
+    session.procedurals = std::make_unique<ProceduralTextureManager>();
+    applyProceduralTextureSize(engine, *session.procedurals);
     // 10. Input and camera options, screen size, vertical sync, antialiasing.
     screenWidth = options.screenWidth;
     screenHeight = options.screenHeight;
@@ -278,6 +284,7 @@ StartUp startUp(Session &session, const std::vector<std::string> &commandLine)
 
     // 12. Display options; input devices and the mouse area.
     OptionApplier::applyDisplayOptions(engine);
+    registerProceduralTextures(engine, *session.procedurals);
     startInput(engine, options);
     // 13. Texture detail, lightmaps, the scene and the load screen.
     engine->setTextureDetail(engineTextureDetail(options.textureDetailLevel));
@@ -298,6 +305,8 @@ StartUp startUp(Session &session, const std::vector<std::string> &commandLine)
         startGui(engine, screenWidth, screenHeight, clampMouseSensitivity(options.mouseSensitivity));
     ui::loadDefaultGuiResources(session.gui.gui);
     ui::GUIImageHolder::setGUI(session.gui.gui);
+    VisualObjectModel::setEngine(engine, engineScene);
+    Animator::init(engine);
     // 16. Console window as the logger's listener, logger levels, banner.
     session.consoleWindow = std::make_unique<ui::GameConsoleWindow>(session.gui.gui);
     Logger::getInstance()->setListener(session.consoleWindow.get());
@@ -481,6 +490,7 @@ void shutDown(Session &session)
     Logger::getInstance()->debug("Starting exit cleanup...");
     // 2. Logger listener, debug overlay, animator, cursor images.
     Logger::getInstance()->setListener(nullptr);
+    Animator::uninit();
     ui::clearCursorImages(session.gui.gui, 0);
     // 3. GameUI, then Game.
     session.gameUI.reset();

@@ -14,6 +14,9 @@
 #include "ui/GameConsole.h"
 #include "ui/GameConsoleWindow.h"
 #include "ui/UIEffects.h"
+#include "visual/models/TextureCache.h"
+#include "visual/models/VisualObject.h"
+#include "visual/models/VisualObjectModel.h"
 
 #include <algorithm>
 #include <cstring>
@@ -92,8 +95,10 @@ GameUI::GameUI(Wexel *gui, game::Game *game, IVrell3D *engine, IVrell3D_Scene *s
     // 21. No lightning; camera scrolling from its option.
     cameraScrollEnabled = game::getOptionBool(game::OPTION_CAMERA_SCROLLY_ENABLED);
     scrollSaved = false;
-    // 22. Texture cache and switcher, the visual objects' cache: join with the
-    //     visual texture cache.
+    // 22. Texture cache and switcher; the cache serves the visual objects.
+    textureCache = new TextureCache(engine);
+    textureSwitcher = new TextureSwitcher(*textureCache);
+    VisualObject::setTextureCache(textureCache);
     // 23. No light, dynamic light or lip-sync manager; lighting floor on.
     // 24. The screen fades in.
     effects->startFadeIn(500);
@@ -110,10 +115,15 @@ GameUI::GameUI(Wexel *gui, game::Game *game, IVrell3D *engine, IVrell3D_Scene *s
 GameUI::~GameUI()
 {
     // 1. The four contact listeners: join with the game physics.
-    // 2. Light managers, texture switcher and cache: join with their
-    //    subsystems; the game console.
+    // 2. Light and dynamic light managers (join with lights), the game
+    //    console, texture switcher and cache.
     delete console;
     console = nullptr;
+    delete textureSwitcher;
+    textureSwitcher = nullptr;
+    VisualObject::setTextureCache(nullptr);
+    delete textureCache;
+    textureCache = nullptr;
     // 3. States left on the stack.
     while (!uiStates->isEmpty())
     {
@@ -278,7 +288,12 @@ void GameUI::nextInterfaceGeneration()
     if (game != nullptr)
         game->clearModelStorage();
     //    deleteAllPartTypeModels: joins with part types.
-    // 6. Texture switcher and cache: join with the visual texture cache.
+    // 6.
+    delete textureSwitcher;
+    textureSwitcher = nullptr;
+    VisualObject::setTextureCache(nullptr);
+    delete textureCache;
+    textureCache = nullptr;
     // 7. The GUI driver's images of the old scene and its texture cache.
     if (guiDriver != nullptr)
     {
@@ -286,14 +301,18 @@ void GameUI::nextInterfaceGeneration()
         guiDriver->ReleaseTextureCache();
     }
     // 8. The lip-sync manager: joins with lip-sync.
-    // 9. The engine recreates its device: joins with the engine's device
-    //    recreation.
-    // 10. A new texture cache and switcher: join with the visual texture
-    //    cache.
-    // 11. The engine's scene; VisualObjectModel::setEngine: joins with the
-    //    visual objects.
+    // 9. The engine recreates its device.
+    if (engine != nullptr)
+        engine->recreateDevice();
+    // 10. A new texture cache and switcher; the cache serves the visual
+    //    objects.
+    textureCache = new TextureCache(engine);
+    textureSwitcher = new TextureSwitcher(*textureCache);
+    VisualObject::setTextureCache(textureCache);
+    // 11. The engine's scene for the models.
     if (engine != nullptr)
         scene = engine->getScene();
+    VisualObjectModel::setEngine(engine, scene);
     // 12. The GUI driver takes the new scene and reloads; the GUI restores.
     if (guiDriver != nullptr)
     {
@@ -544,8 +563,8 @@ void GameUI::runUI(int now)
     // 2. The loading window's step: joins with the loading window.
     // 3.
     musicPlaylist->run();
-    // 4. The texture cache's step with elapsed: joins with the visual texture
-    //    cache.
+    // 4.
+    textureCache->update(elapsed);
     // 5. LipsyncManager::run: joins with lip-sync.
     // 6. GamePhysics::markFrame: joins with the game physics.
     // 7. In combat, the debug views chosen by options: join with the debug

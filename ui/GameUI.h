@@ -11,6 +11,8 @@ class Wexel;
 class WexelVrellDriver;
 class IVrell3D;
 class IVrell3D_Scene;
+class TextureCache;
+class TextureSwitcher;
 
 namespace game
 {
@@ -107,6 +109,8 @@ class GameUI
         return musicPlaylist;
     }
     sfx::SoundLooper *getSoundLooper() const { return soundLooper; }
+    TextureCache *getTextureCache() const { return textureCache; }
+    TextureSwitcher *getTextureSwitcher() const { return textureSwitcher; }
     Wexel *getGUI() const { return gui; }
     IVrell3D_Scene *getScene() const { return scene; }
     int getCameraNumber() const { return -1; }
@@ -201,9 +205,10 @@ class GameUI
     bool cameraScrollEnabled = false;
     bool scrollSaved = false;
     bool playerLightingFloor = true;
-    // texture cache and switcher, light manager, dynamic light manager,
-    // lip-sync manager: join with the visual texture cache, lights and
-    // lip-sync.
+    TextureCache *textureCache = nullptr;
+    TextureSwitcher *textureSwitcher = nullptr;
+    // light manager, dynamic light manager, lip-sync manager: join with
+    // lights and lip-sync.
     Vector3 listenerPosition;
     // looping sound handles: join with the sound mixer.
     // occlusion grid: joins with terrain.

@@ -195,7 +195,13 @@ TEST_F(GameUITest, SmallServices)
 
 TEST_F(GameUITest, InterfaceGenerationLogsItsTime)
 {
+    TextureCache *oldCache = gameUI->getTextureCache();
+    ASSERT_NE(oldCache, nullptr);
+    const int generation = engine->engine->getDeviceGeneration();
     gameUI->nextInterfaceGeneration();
+    EXPECT_EQ(engine->engine->getDeviceGeneration(), generation + 1);
+    EXPECT_NE(gameUI->getTextureCache(), nullptr);
+    EXPECT_NE(gameUI->getTextureSwitcher(), nullptr);
     const auto &lines = log.lines();
     size_t at = lines.size();
     for (size_t i = 0; i < lines.size(); ++i)
