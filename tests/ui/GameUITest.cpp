@@ -235,3 +235,17 @@ TEST_F(GameUITest, ConstructionWithMixerOnTheNullOutput)
     }
     soundLib.close();
 }
+
+// A font whose texture is gone after the device reset is logged; the
+// generation still completes.
+TEST_F(GameUITest, FontTextureLostInAGenerationIsLogged)
+{
+    engine->files.files.erase("data/fonts/glyphs.png");
+    gameUI->nextInterfaceGeneration();
+    bool reported = false;
+    for (const std::string &line : log.lines())
+        reported |= line.rfind("GameUI::nextInterfaceGeneration - ", 0) == 0 &&
+                    line.find("Interface recreate done") == std::string::npos;
+    EXPECT_TRUE(reported);
+    EXPECT_TRUE(log.contains("GameUI::nextInterfaceGeneration - Interface recreate done, time used (msec) follows:"));
+}
