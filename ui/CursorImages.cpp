@@ -64,7 +64,8 @@ void clearCursorImages(Wexel *gui, int cursor)
         gui->LoadCursorImage(cursor, nullptr, state);
 }
 
-float stickAimStep(float angle, const StickAimInput &input, int elapsedMs, float &directionX, float &directionY)
+float stickAimStep(float angle, const StickAimInput &input, int elapsedMs, float &directionX,
+                   float &directionY)
 {
     const float x = static_cast<float>(input.x);
     const float y = static_cast<float>(input.y);
@@ -103,7 +104,8 @@ float stickAimStep(float angle, const StickAimInput &input, int elapsedMs, float
     return angle;
 }
 
-void stickAimCursorPosition(int unitX, int unitY, float directionX, float directionY, int &cursorX, int &cursorY)
+void stickAimCursorPosition(int unitX, int unitY, float directionX, float directionY, int &cursorX,
+                            int &cursorY)
 {
     cursorX = unitX + static_cast<int>(directionX * 256.0f);
     cursorY = unitY + static_cast<int>(directionY * 192.0f);

@@ -68,7 +68,8 @@ void loadDefaultGuiResources(Wexel *gui)
     r.defaultFont = loadFont(gui, "Data/Fonts/default.wxf");
     r.thinFont = loadFont(gui, "Data/Fonts/default_thin.wxf");
     const char *unicodeIngame = "Data/Fonts/Unicode/small_blueish.nqf";
-    r.ingameFont = loadFont(gui, isGuiFilePresent(unicodeIngame) ? unicodeIngame : "Data/Fonts/default_ingame.wxf");
+    r.ingameFont =
+        loadFont(gui, isGuiFilePresent(unicodeIngame) ? unicodeIngame : "Data/Fonts/default_ingame.wxf");
     r.ingameBigFont = loadFont(gui, "Data/Fonts/default_ingame_big.wxf");
     r.ingameSmallFont = loadFont(gui, "Data/Fonts/default_ingame_small.wxf");
     r.numbersBoldFont = loadFont(gui, "Data/Fonts/default_ingame_numbers_bold.wxf");
@@ -82,8 +83,8 @@ void loadDefaultGuiResources(Wexel *gui)
     r.closeImage = loadImage(gui, "Data/GUI/Buttons/close.tga");
     r.closeDownImage = loadImage(gui, "Data/GUI/Buttons/close_down.tga");
     r.closeDisabledImage = loadImage(gui, "Data/GUI/Buttons/close_disabled.tga");
-    r.closeButtonStyle =
-        new WexelButtonStyle(r.closeImage, r.closeDownImage, r.closeDisabledImage, r.closeImage, nullptr, 16, 16);
+    r.closeButtonStyle = new WexelButtonStyle(r.closeImage, r.closeDownImage, r.closeDisabledImage,
+                                              r.closeImage, nullptr, 16, 16);
 }
 
 void freeDefaultGuiResources()

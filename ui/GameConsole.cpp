@@ -336,8 +336,9 @@ void GameConsole::loadHistory(const char *path)
     NqFile *file = nq_fopen(path, "rb");
     if (file == nullptr)
     {
-        Logger::getInstance()->debug("GameConsole::loadHistory - Console history file open failed (assuming no "
-                                     "previous history saved).");
+        Logger::getInstance()->debug(
+            "GameConsole::loadHistory - Console history file open failed (assuming no "
+            "previous history saved).");
         return;
     }
     nq_fclose(file);
@@ -366,7 +367,8 @@ void GameConsole::saveHistory(const char *path)
     AtomicFileWriter writer(path);
     if (!writer.isOpen())
     {
-        Logger::getInstance()->warning("GameConsole::saveHistory - Failed to open console history file for writing.");
+        Logger::getInstance()->warning(
+            "GameConsole::saveHistory - Failed to open console history file for writing.");
         return;
     }
     for (int i = 0; i < historySize; ++i)

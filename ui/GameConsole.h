@@ -44,7 +44,10 @@ class GameConsole
     const std::string &getLine() const { return line; }
     const std::string &getRest() const { return rest; }
     int getWriteIndex() const { return writeIndex; }
-    const std::string &getHistoryEntry(int index) const { return history[((index % historySize) + historySize) % historySize]; }
+    const std::string &getHistoryEntry(int index) const
+    {
+        return history[((index % historySize) + historySize) % historySize];
+    }
     bool isMiniQuery() const { return miniQuery; }
 
   private:

@@ -18,13 +18,13 @@ bool addingLine = false;
 
 // A left-aligned text label in the given font (the GUI's default when that
 // did not load); without any font it shows nothing, quietly.
-WexelTextLabel *createLabel(Wexel *gui, WexelWindow *window, int x, int y, int width, int height, const char *text,
-                            IWexelFont *font)
+WexelTextLabel *createLabel(Wexel *gui, WexelWindow *window, int x, int y, int width, int height,
+                            const char *text, IWexelFont *font)
 {
     if (font == nullptr)
         font = gui->GetDefaultFont();
-    WexelButton *button =
-        window->CreateButton(x, y, width, height, nullptr, nullptr, nullptr, nullptr, true, text, 0, nullptr, font, true);
+    WexelButton *button = window->CreateButton(x, y, width, height, nullptr, nullptr, nullptr, nullptr, true,
+                                               text, 0, nullptr, font, true);
     if (button == nullptr)
         return nullptr;
     button->SetDisabled(true);

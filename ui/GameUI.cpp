@@ -42,7 +42,8 @@ void setActiveGameUI(GameUI *gameUI)
 
 // [SECTION] Construction and destruction
 
-GameUI::GameUI(Wexel *gui, game::Game *game, IVrell3D *engine, IVrell3D_Scene *scene, sfx::SoundMixer *soundMixer)
+GameUI::GameUI(Wexel *gui, game::Game *game, IVrell3D *engine, IVrell3D_Scene *scene,
+               sfx::SoundMixer *soundMixer)
     // 1. Listener position, first-person motion, pitch and the roof handler
     //    are zeroed by their initialisers; the roof handler joins with the
     //    building map.
@@ -179,8 +180,8 @@ void GameUI::updateCursorControllers(bool apply)
         game::OPTION_1ST_PLAYER_CONTROL_SCHEME, game::OPTION_2ND_PLAYER_CONTROL_SCHEME,
         game::OPTION_3RD_PLAYER_CONTROL_SCHEME, game::OPTION_4TH_PLAYER_CONTROL_SCHEME};
     static const int cursorOptions[playerCount] = {
-        game::OPTION_1ST_PLAYER_HAS_CURSOR, game::OPTION_2ND_PLAYER_HAS_CURSOR, game::OPTION_3RD_PLAYER_HAS_CURSOR,
-        game::OPTION_4TH_PLAYER_HAS_CURSOR};
+        game::OPTION_1ST_PLAYER_HAS_CURSOR, game::OPTION_2ND_PLAYER_HAS_CURSOR,
+        game::OPTION_3RD_PLAYER_HAS_CURSOR, game::OPTION_4TH_PLAYER_HAS_CURSOR};
     if (gui == nullptr)
         return;
     game::GameOptionManager *options = game::GameOptionManager::getInstance();
@@ -193,8 +194,8 @@ void GameUI::updateCursorControllers(bool apply)
             continue;
         }
         const int scheme = game::getOptionInt(schemeOptions[i]);
-        const int flags = cursorControllerFlags(scheme, game::getOptionBool(game::OPTION_MULTIPLE_INPUT_DEVICES_ENABLED),
-                                                apply);
+        const int flags = cursorControllerFlags(
+            scheme, game::getOptionBool(game::OPTION_MULTIPLE_INPUT_DEVICES_ENABLED), apply);
         if (scheme >= 101 && scheme <= 104)
         {
             options->setBooleanOptionValue(cursorOptions[i], true);
@@ -225,12 +226,18 @@ int cursorControllerFlags(int scheme, bool multipleInputDevices, bool apply)
     }
     switch (scheme)
     {
-    case 100: return 2;
-    case 105: return 8;
-    case 106: return 16;
-    case 107: return 32;
-    case 108: return 64;
-    default: return 0;
+    case 100:
+        return 2;
+    case 105:
+        return 8;
+    case 106:
+        return 16;
+    case 107:
+        return 32;
+    case 108:
+        return 64;
+    default:
+        return 0;
     }
 }
 
@@ -341,7 +348,8 @@ void GameUI::nextInterfaceGeneration()
     createCameras();
     // 17.
     Timer::update();
-    Logger::getInstance()->debug("GameUI::nextInterfaceGeneration - Interface recreate done, time used (msec) follows:");
+    Logger::getInstance()->debug(
+        "GameUI::nextInterfaceGeneration - Interface recreate done, time used (msec) follows:");
     Logger::getInstance()->debug(std::to_string(Timer::getTime() - start));
 }
 
@@ -366,9 +374,10 @@ bool GameUI::pushUIState()
     if (!uiStates->isEmpty())
     {
         id = static_cast<UIState *>(uiStates->peekLast())->id + 1;
-        Logger::getInstance()->error("GameUI::pushUIState - State stack is not empty (multiple states stored), "
-                                     "storing as ID " +
-                                     std::to_string(id));
+        Logger::getInstance()->error(
+            "GameUI::pushUIState - State stack is not empty (multiple states stored), "
+            "storing as ID " +
+            std::to_string(id));
         result = false;
     }
     auto *state = new UIState();
@@ -395,8 +404,9 @@ bool GameUI::popUIState()
     bool result = true;
     if (state->id != 0)
     {
-        Logger::getInstance()->error("GameUI::popUIState - State stack has multiple states stored, popped state ID " +
-                                     std::to_string(state->id));
+        Logger::getInstance()->error(
+            "GameUI::popUIState - State stack has multiple states stored, popped state ID " +
+            std::to_string(state->id));
         result = false;
     }
     // 3. The local client's combat window shown or hidden: joins with the

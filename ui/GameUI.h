@@ -59,7 +59,8 @@ class GameUI
     static constexpr int messageChannelCount = 6;
 
     // soundMixer is null when sound is off; every sound step tests it.
-    GameUI(Wexel *gui, game::Game *game, IVrell3D *engine, IVrell3D_Scene *scene, sfx::SoundMixer *soundMixer);
+    GameUI(Wexel *gui, game::Game *game, IVrell3D *engine, IVrell3D_Scene *scene,
+           sfx::SoundMixer *soundMixer);
     ~GameUI();
     GameUI(const GameUI &) = delete;
     GameUI &operator=(const GameUI &) = delete;

@@ -6,8 +6,8 @@
 #include "core/Timer.h"
 #include "gui/Wexel.h"
 #include "gui/WexelTextLabel.h"
-#include "ui/DefaultGuiResources.h"
 #include "platform/engine/IVrell3D.h"
+#include "ui/DefaultGuiResources.h"
 
 namespace ui
 {
@@ -183,7 +183,8 @@ void UIEffects::setFadeTransparency(int percent)
 void UIEffects::setFaded()
 {
     if (fadeWindow == nullptr && gui != nullptr)
-        fadeWindow = gui->CreateSimpleWindow(0, 0, 1024, 768, hasFadeImage ? presentGuiFile(fadeImage.c_str()) : nullptr, 0);
+        fadeWindow = gui->CreateSimpleWindow(0, 0, 1024, 768,
+                                             hasFadeImage ? presentGuiFile(fadeImage.c_str()) : nullptr, 0);
     if (fadeWindow != nullptr)
         fadeWindow->Raise();
     setFadeTransparency(0);
@@ -287,16 +288,35 @@ void UIEffects::placeMaskPicture()
     int x = dx / 2, y = dy / 2;
     switch (layer.positionCode)
     {
-    case 1: x = 0, y = 0; break;
-    case 2: x = dx / 2, y = 0; break;
-    case 3: x = dx, y = 0; break;
-    case 4: x = 0, y = dy / 2; break;
-    case 6: x = dx, y = dy / 2; break;
-    case 7: x = 0, y = dy; break;
-    case 8: x = dx / 2, y = dy; break;
-    case 9: x = dx, y = dy; break;
-    case 10: x = layer.positionX, y = layer.positionY; break;
-    default: break;
+    case 1:
+        x = 0, y = 0;
+        break;
+    case 2:
+        x = dx / 2, y = 0;
+        break;
+    case 3:
+        x = dx, y = 0;
+        break;
+    case 4:
+        x = 0, y = dy / 2;
+        break;
+    case 6:
+        x = dx, y = dy / 2;
+        break;
+    case 7:
+        x = 0, y = dy;
+        break;
+    case 8:
+        x = dx / 2, y = dy;
+        break;
+    case 9:
+        x = dx, y = dy;
+        break;
+    case 10:
+        x = layer.positionX, y = layer.positionY;
+        break;
+    default:
+        break;
     }
     layer.window->MoveTo(x, y);
 }
@@ -403,8 +423,8 @@ void UIEffects::setMaskPictureText(const char *text, int horizontalAlign)
     }
     else
     {
-        layer.textArea =
-            gui->CreateTextArea(layer.window, layer.textX, layer.textY, layer.textWidth, layer.textHeight, text);
+        layer.textArea = gui->CreateTextArea(layer.window, layer.textX, layer.textY, layer.textWidth,
+                                             layer.textHeight, text);
         if (layer.textArea != nullptr)
         {
             layer.textArea->SetLineBreaks(true);
@@ -487,22 +507,26 @@ void UIEffects::startPictureEffect(int kind, int duration, const char *warning)
 
 void UIEffects::startMaskPictureFadeIn(int duration)
 {
-    startPictureEffect(2, duration, "UIEffects::startMaskPictureFadeIn - Active mask layer has no mask picture.");
+    startPictureEffect(2, duration,
+                       "UIEffects::startMaskPictureFadeIn - Active mask layer has no mask picture.");
 }
 
 void UIEffects::startMaskPictureFadeOut(int duration)
 {
-    startPictureEffect(1, duration, "UIEffects::startMaskPictureFadeOut - Active mask layer has no mask picture.");
+    startPictureEffect(1, duration,
+                       "UIEffects::startMaskPictureFadeOut - Active mask layer has no mask picture.");
 }
 
 void UIEffects::startMaskPictureMoveIn(int duration)
 {
-    startPictureEffect(8, duration, "UIEffects::startMaskPictureMoveIn - Active mask layer has no mask picture.");
+    startPictureEffect(8, duration,
+                       "UIEffects::startMaskPictureMoveIn - Active mask layer has no mask picture.");
 }
 
 void UIEffects::startMaskPictureMoveOut(int duration)
 {
-    startPictureEffect(4, duration, "UIEffects::startMaskPictureMoveOut - Active mask layer has no mask picture.");
+    startPictureEffect(4, duration,
+                       "UIEffects::startMaskPictureMoveOut - Active mask layer has no mask picture.");
 }
 
 void UIEffects::clearAllMaskPictures()
@@ -555,7 +579,8 @@ void UIEffects::setHealEffectEnabled(bool enabled)
     heal = enabled;
 }
 
-void UIEffects::setCustomFilterEffect(bool enabled, int brightness, int contrast, int red, int green, int blue)
+void UIEffects::setCustomFilterEffect(bool enabled, int brightness, int contrast, int red, int green,
+                                      int blue)
 {
     customChangeTime = Timer::getRealTime();
     if (enabled)
@@ -634,11 +659,11 @@ void UIEffects::endHitEffect()
         return;
     }
     if (engine != nullptr)
-        engine->setDisplayGamma(getOptionFloat(game::OPTION_GAMMA), getOptionFloat(game::OPTION_BRIGHTNESS),
-                                getOptionFloat(game::OPTION_CONTRAST), getOptionFloat(game::OPTION_RED_CORRECTION),
-                                getOptionFloat(game::OPTION_GREEN_CORRECTION),
-                                getOptionFloat(game::OPTION_BLUE_CORRECTION),
-                                getOptionBool(game::OPTION_CALIBRATE_GAMMA));
+        engine->setDisplayGamma(
+            getOptionFloat(game::OPTION_GAMMA), getOptionFloat(game::OPTION_BRIGHTNESS),
+            getOptionFloat(game::OPTION_CONTRAST), getOptionFloat(game::OPTION_RED_CORRECTION),
+            getOptionFloat(game::OPTION_GREEN_CORRECTION), getOptionFloat(game::OPTION_BLUE_CORRECTION),
+            getOptionBool(game::OPTION_CALIBRATE_GAMMA));
 }
 
 void UIEffects::applyColor(ColorFactors f)
@@ -653,7 +678,8 @@ void UIEffects::applyColor(ColorFactors f)
     if (slomoOn || slomoFadingOut)
     {
         bool over = false;
-        const float s = fadingFilterStrength(Timer::getRealTime() - slomoChangeTime, slomoFadingOut, 500, over);
+        const float s =
+            fadingFilterStrength(Timer::getRealTime() - slomoChangeTime, slomoFadingOut, 500, over);
         if (over)
             slomoFadingOut = false;
         f.brightness += 0.5f * s;
@@ -694,7 +720,8 @@ void UIEffects::applyColor(ColorFactors f)
     if (customOn || customFadingOut)
     {
         bool over = false;
-        const float s = fadingFilterStrength(Timer::getRealTime() - customChangeTime, customFadingOut, 1000, over);
+        const float s =
+            fadingFilterStrength(Timer::getRealTime() - customChangeTime, customFadingOut, 1000, over);
         if (over)
             customFadingOut = false;
         f.brightness += custom[0] * 0.01f * s;

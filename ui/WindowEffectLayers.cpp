@@ -16,9 +16,9 @@ WindowEffectLayers::WindowEffectLayers(Wexel *gui, const char *image1, const cha
     WexelWindow **layers[3] = {&layer1, &layer2, &layer3};
     for (int i = 0; i < 3; ++i)
     {
-        *layers[i] = gui != nullptr
-                         ? gui->CreateSimpleWindow(position[0], position[1], size[0], size[1], presentGuiFile(images[i]), 0)
-                         : nullptr;
+        *layers[i] = gui != nullptr ? gui->CreateSimpleWindow(position[0], position[1], size[0], size[1],
+                                                              presentGuiFile(images[i]), 0)
+                                    : nullptr;
         if (*layers[i] != nullptr)
             (*layers[i])->SetReactMask(0);
     }
@@ -46,7 +46,7 @@ WindowEffectLayers::~WindowEffectLayers()
 }
 
 #define EACH_LAYER(call)                                                                                     \
-    for (WexelWindow *layer : {layer1, layer2, layer3})                                                      \
+    for (WexelWindow * layer : {layer1, layer2, layer3})                                                     \
         if (layer != nullptr)                                                                                \
             layer->call;
 

@@ -60,7 +60,8 @@ TEST_F(ConsoleTest, OptionCommandsSetByType)
         log.clear();
         type(line);
         console->enter();
-        EXPECT_TRUE(log.contains("GameConsole::enter - No new value for option given, so nothing done.")) << line;
+        EXPECT_TRUE(log.contains("GameConsole::enter - No new value for option given, so nothing done."))
+            << line;
     }
     log.clear();
     type("/no_such_option 1");

@@ -74,11 +74,13 @@ TEST_F(GameUITest, StateStackReportsNesting)
     EXPECT_TRUE(gameUI->pushUIState());
     gameUI->setCameraTimeFactor(0.25f);
     EXPECT_FALSE(gameUI->pushUIState());
-    EXPECT_TRUE(log.contains("GameUI::pushUIState - State stack is not empty (multiple states stored), storing as ID 1"));
+    EXPECT_TRUE(log.contains(
+        "GameUI::pushUIState - State stack is not empty (multiple states stored), storing as ID 1"));
     gameUI->setCameraTimeFactor(2.0f);
     wexel->SetCursorScreenX(0, 10);
     EXPECT_FALSE(gameUI->popUIState());
-    EXPECT_TRUE(log.contains("GameUI::popUIState - State stack has multiple states stored, popped state ID 1"));
+    EXPECT_TRUE(
+        log.contains("GameUI::popUIState - State stack has multiple states stored, popped state ID 1"));
     EXPECT_FLOAT_EQ(gameUI->getCameraTimeFactor(), 0.25f);
     EXPECT_EQ(wexel->GetCursorScreenX(0), 512);
     EXPECT_EQ(wexel->GetCursorScreenY(0), 307);
@@ -144,9 +146,9 @@ TEST(CursorControllerFlags, SchemesGiveTheirDevices)
         bool multiple, apply;
         int flags;
     };
-    const Case cases[] = {{101, false, true, 1},   {101, true, true, 256}, {103, true, true, 1024},
+    const Case cases[] = {{101, false, true, 1},    {101, true, true, 256}, {103, true, true, 1024},
                           {102, false, false, 129}, {100, false, true, 2},  {105, false, true, 8},
-                          {108, false, true, 64},  {12, false, true, 0}};
+                          {108, false, true, 64},   {12, false, true, 0}};
     for (const Case &c : cases)
         EXPECT_EQ(ui::cursorControllerFlags(c.scheme, c.multiple, c.apply), c.flags) << c.scheme;
 }
@@ -205,7 +207,8 @@ TEST_F(GameUITest, InterfaceGenerationLogsItsTime)
     const auto &lines = log.lines();
     size_t at = lines.size();
     for (size_t i = 0; i < lines.size(); ++i)
-        if (lines[i] == "GameUI::nextInterfaceGeneration - Interface recreate done, time used (msec) follows:")
+        if (lines[i] ==
+            "GameUI::nextInterfaceGeneration - Interface recreate done, time used (msec) follows:")
             at = i;
     ASSERT_LT(at + 1, lines.size());
     EXPECT_EQ(lines[at + 1].find_first_not_of("-0123456789"), std::string::npos);
@@ -247,5 +250,6 @@ TEST_F(GameUITest, FontTextureLostInAGenerationIsLogged)
         reported |= line.rfind("GameUI::nextInterfaceGeneration - ", 0) == 0 &&
                     line.find("Interface recreate done") == std::string::npos;
     EXPECT_TRUE(reported);
-    EXPECT_TRUE(log.contains("GameUI::nextInterfaceGeneration - Interface recreate done, time used (msec) follows:"));
+    EXPECT_TRUE(
+        log.contains("GameUI::nextInterfaceGeneration - Interface recreate done, time used (msec) follows:"));
 }

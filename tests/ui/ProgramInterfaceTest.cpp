@@ -43,7 +43,8 @@ TEST(ProgramInterface, BuildsTheInterfaceInItsPlaceAndShutsDown)
     writeWholeFile(dir.file("Config/console_history.txt"), "/loglevel 4\r\n");
     ASSERT_EQ(runGame(dir.path().string(), {"-compileonly", "-loglevel=4", "-console_history_save=1"}), 0);
     const std::string log = readWholeFile(dir.file("log.txt"));
-    const size_t cursors = log.find("Interface file missing, shown without it: Data/Cursors/cursor_arrow.tga");
+    const size_t cursors =
+        log.find("Interface file missing, shown without it: Data/Cursors/cursor_arrow.tga");
     const size_t fade = log.find("Interface file missing, shown without it: Data/GUI/Windows/faded.dds");
     const size_t exit = log.find("DEBUG: Starting exit cleanup...");
     const size_t done = log.find("DEBUG: Cleanup done, exiting.");
@@ -52,8 +53,9 @@ TEST(ProgramInterface, BuildsTheInterfaceInItsPlaceAndShutsDown)
     ASSERT_NE(done, std::string::npos) << log;
     EXPECT_LT(cursors, fade) << "the cursor images come before the interface";
     EXPECT_LT(fade, exit);
-    EXPECT_EQ(log.find("Interface file missing, shown without it: Data/Cursors/cursor_arrow.tga", cursors + 1),
-              std::string::npos)
+    EXPECT_EQ(
+        log.find("Interface file missing, shown without it: Data/Cursors/cursor_arrow.tga", cursors + 1),
+        std::string::npos)
         << "a missing file is named once";
     // The history was read at construction and written whole at the end.
     EXPECT_EQ(readWholeFile(dir.file("Config/console_history.txt")), "/loglevel 4\r\n");

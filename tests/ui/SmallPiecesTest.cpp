@@ -34,7 +34,8 @@ TEST_F(SmallPiecesTest, EffectLayersSpanAndScroll)
     EXPECT_TRUE(u >= 0.2f && u < 1.0f) << u;
 
     const int small[2] = {64, 64};
-    ui::WindowEffectLayers face(wexel.get(), "Data/red.png", "Data/green.png", "Data/blue.png", position, small);
+    ui::WindowEffectLayers face(wexel.get(), "Data/red.png", "Data/green.png", "Data/blue.png", position,
+                                small);
     EXPECT_FLOAT_EQ(face.getLayer(1)->GetCore()->u_span, 2.0f);
     face.advance(10);
     EXPECT_FLOAT_EQ(face.getLayer(0)->GetCore()->u_span, 1.0f) << "small layers keep their span";

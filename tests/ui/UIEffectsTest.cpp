@@ -90,8 +90,9 @@ TEST_F(UIEffectsTest, PositionCodesPlaceThePicture)
         int code, x, y;
     };
     // A 301 x 201 picture: free width 723, free height 567.
-    const Case cases[] = {{0, 361, 283}, {1, 0, 0},     {2, 361, 0},   {3, 723, 0},   {4, 0, 283}, {5, 361, 283},
-                          {6, 723, 283}, {7, 0, 567},   {8, 361, 567}, {9, 723, 567}, {10, 40, 50}};
+    const Case cases[] = {{0, 361, 283}, {1, 0, 0},     {2, 361, 0},   {3, 723, 0},
+                          {4, 0, 283},   {5, 361, 283}, {6, 723, 283}, {7, 0, 567},
+                          {8, 361, 567}, {9, 723, 567}, {10, 40, 50}};
     effects->setMaskPictureSizeX(301);
     effects->setMaskPictureSizeY(201);
     effects->setMaskPicture("Data/red.png");
@@ -139,7 +140,8 @@ TEST_F(UIEffectsTest, LayersTextAndFontFollowThePicture)
 
     effects->setActiveMaskPictureLayer(3);
     effects->setMaskPictureText("no picture", 1);
-    EXPECT_TRUE(log.contains("UIEffects::setMaskPictureText - Cannot set mask picture text when no picture set."));
+    EXPECT_TRUE(
+        log.contains("UIEffects::setMaskPictureText - Cannot set mask picture text when no picture set."));
     effects->setMaskPictureFont("data/fonts/test.wxf");
     EXPECT_NE(effects->getMaskPictureFont(3), nullptr);
     effects->setMaskPicture("Data/red.png");
@@ -241,17 +243,16 @@ TEST(HitEffectTable, WhichRequestsStartOrReplace)
         int current, running, kind, result;
     };
     const Case cases[] = {
-        {false, 1, 0, 3, 3},     // nothing runs
-        {true, 9, 100, 3, 0},    // an explosion during a hit is ignored
-        {true, 5, 100, 3, 3},    // lightning gives way to anything
-        {true, 6, 50, 6, 6},     // flow on flow
-        {true, 3, 100, 6, 0},    // flow on an explosion: ignored
-        {true, 3, 100, 10, 10},  // a hit always
+        {false, 1, 0, 3, 3},      // nothing runs
+        {true, 9, 100, 3, 0},     // an explosion during a hit is ignored
+        {true, 5, 100, 3, 3},     // lightning gives way to anything
+        {true, 6, 50, 6, 6},      // flow on flow
+        {true, 3, 100, 6, 0},     // flow on an explosion: ignored
+        {true, 3, 100, 10, 10},   // a hit always
         {true, 12, 5000, 12, 13}, // poison on old poison: one step up
-        {true, 13, 5000, 12, 14},
-        {true, 14, 5000, 14, 14},
-        {true, 12, 3000, 12, 0}, // poison on recent poison: ignored
-        {true, 9, 100, 12, 12},  // poison on a hit
+        {true, 13, 5000, 12, 14}, {true, 14, 5000, 14, 14},
+        {true, 12, 3000, 12, 0},  // poison on recent poison: ignored
+        {true, 9, 100, 12, 12},   // poison on a hit
         {false, 12, 100, 12, 12}, // an ended poison hit counts for nothing
     };
     for (const Case &c : cases)

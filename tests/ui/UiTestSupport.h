@@ -18,8 +18,10 @@ class EngineFilesPackage final : public norquell::filesystem::IFilePackage
     void findFiles(const std::string &, const std::string &, norquell::filesystem::IFileList &) override {}
     norquell::filesystem::InputStream getFile(const std::string &path) override
     {
-        auto lower = [](std::string text) {
-            std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
+        auto lower = [](std::string text)
+        {
+            std::transform(text.begin(), text.end(), text.begin(),
+                           [](unsigned char c) { return std::tolower(c); });
             return text;
         };
         auto it = std::find_if(files.files.begin(), files.files.end(),
