@@ -31,6 +31,7 @@
 #include "script/ScriptManager.h"
 #include "gui/WexelVrellDriver.h"
 #include "sound/MusicPlaylist.h"
+#include "control/GameCamera.h"
 #include "ui/CursorImages.h"
 #include "ui/DefaultGuiResources.h"
 #include "ui/GameConsoleWindow.h"
@@ -339,8 +340,9 @@ StartUp startUp(Session &session, const std::vector<std::string> &commandLine)
     //     d. The two unit actors (createUnitActors: joins with the unit
     //        actors), then createUnitTypes.
     game::createUnitTypes();
-    //     e. Camera 0 in mode 3: joins with the game cameras; the camera
-    //        time factor.
+    //     e. Camera 0 in mode 3; the camera time factor.
+    session.gameUI->selectCamera(0);
+    session.gameUI->getGameCamera()->setCameraMode(3);
     session.gameUI->setCameraTimeFactor(options.cameraTimeFactor > 0 ? options.cameraTimeFactor : 1.0f);
     //     f. Game::newGame, which opens the main menu.
     session.game->newGame(false);
@@ -403,7 +405,8 @@ void runMainLoop(Session &session)
             float factor = cameraTimingFactor(options.cameraDisableTiming, options.cameraNoDeltaTimeLimit,
                                               rates.framesPerSecond) *
                            session.gameUI->getCameraTimeFactor();
-            (void)factor; // GameCamera::doMovement in combat
+            if (session.game->isInCombat() && session.gameUI->getGameCamera() != nullptr)
+                session.gameUI->getGameCamera()->doMovement(factor);
             lastCameraTime = frameTime;
         }
         // 10. Frame rate.

@@ -1,5 +1,7 @@
 #include "ui/GameUI.h"
 
+#include "control/GameCamera.h"
+#include "control/GameController.h"
 #include "core/GameOptionIds.h"
 #include "core/GameOptionManager.h"
 #include "core/Logger.h"
@@ -29,6 +31,18 @@ namespace
 {
 GameUI *activeGameUI = nullptr;
 } // namespace
+
+const int enabledOptions[GameUI::playerCount] = {
+    game::OPTION_1ST_PLAYER_ENABLED, game::OPTION_2ND_PLAYER_ENABLED, game::OPTION_3RD_PLAYER_ENABLED,
+    game::OPTION_4TH_PLAYER_ENABLED};
+const int schemeOptions[GameUI::playerCount] = {
+    game::OPTION_1ST_PLAYER_CONTROL_SCHEME, game::OPTION_2ND_PLAYER_CONTROL_SCHEME,
+    game::OPTION_3RD_PLAYER_CONTROL_SCHEME, game::OPTION_4TH_PLAYER_CONTROL_SCHEME};
+
+int controlId(const char *name)
+{
+    return GameController::getControlIdByName(name);
+}
 
 GameUI *getActiveGameUI()
 {
@@ -68,9 +82,11 @@ GameUI::GameUI(Wexel *gui, game::Game *game, IVrell3D *engine, IVrell3D_Scene *s
     //    false: join with their windows.
     // 12. Log manager and terminal window: join with their windows.
     // 13. Camera view limiter on the game's unit list: joins with units.
-    // 14. Four GameControllers, their key bindings from "Profiles/<profile>/
-    //     Config/keybinds.txt" for enabled players, enabled: join with the
-    //     player controllers.
+    // 14. Four controllers. An enabled player's key bindings come from
+    //     "Profiles/<profile>/Config/keybinds.txt" of the game's profiles:
+    //     joins with the profiles; until then the default bindings.
+    for (GameController *&controller : controllers)
+        controller = new GameController(gui);
     // 15. The cameras.
     createCameras();
     // 16-17. Cursor targets invalid; update requests, clocks, message box
@@ -78,7 +94,8 @@ GameUI::GameUI(Wexel *gui, game::Game *game, IVrell3D *engine, IVrell3D_Scene *s
     // 18. Top-down shooter mode.
     topdownShooter = game::getOptionBool(game::OPTION_GAME_MODE_TOPDOWN_SHOOTER);
     controlMode = topdownShooter;
-    //     Camera 0's top-down shooter mode: joins with the game cameras.
+    if (topdownShooter && cameras[0] != nullptr)
+        cameras[0]->setTopdownShooterMode(true);
     // 19. Time factors; VisualEffectManager::loadParticleEffects: joins with
     //     the visual effects.
     cameraTimeFactor = 0.0f;
@@ -106,8 +123,10 @@ GameUI::GameUI(Wexel *gui, game::Game *game, IVrell3D *engine, IVrell3D_Scene *s
     // 25. No occlusion grid.
     // 26. The four contact listeners added to the game physics: join with
     //     the game physics.
-    // 27. Each player's control scheme option from its controller's type:
-    //     joins with the player controllers.
+    // 27. Each player's control scheme option from its controller's type.
+    for (int i = 0; i < playerCount; ++i)
+        game::GameOptionManager::getInstance()->setIntOptionValue(schemeOptions[i],
+                                                                  controllers[i]->getControllerType());
     // 28. The cursors' devices.
     updateCursorControllers(true);
     cameraRange = static_cast<float>(game::getOptionInt(game::OPTION_CAMERA_RANGE));
@@ -153,6 +172,11 @@ GameUI::~GameUI()
     // 9. Cursor targets, cameras, camera area system, controllers, terrain
     //    creator, view limiter, screen picker, aim cursors.
     deleteCameras();
+    for (GameController *&controller : controllers)
+    {
+        delete controller;
+        controller = nullptr;
+    }
     // 10-11. Upgrade, map, log, terminal windows, log manager and the
     //    per-client windows: join with their windows.
     // 12. Looping sound handles, lip-sync manager, roof handler: join with
@@ -161,24 +185,55 @@ GameUI::~GameUI()
 
 void GameUI::createCameras()
 {
-    // Four GameCameras on the scene, the game map and the controllers, with
-    // the modes, follow distances, zoom limits and up vector of each, camera
-    // 0 current and published: join with the game cameras.
+    // 1. On the scene and the controllers; the game map joins with terrain.
+    for (GameCamera *&camera : cameras)
+        camera = new GameCamera(scene, nullptr, controllers);
+    // 2. Camera 0 in mode 3. Its follow distances (80, 40) and kind 1, the
+    //    zoom limits (20, or "camera_default_zoom" plus the per-player
+    //    increment in top-down mode), auto-rotation off and the view limiter
+    //    bound join with the camera's settings of those.
+    cameras[0]->setCameraMode(3);
+    if (game::getOptionBool(game::OPTION_GAME_MODE_TOPDOWN_SHOOTER))
+        cameras[0]->setFOV(static_cast<float>(game::getOptionInt(game::OPTION_CAMERA_DEFAULT_FOV)));
+    // 3-4. Cameras 1 to 3: their follow distances, kinds and limits likewise.
+    // 5. Camera 0 is current.
+    currentCamera = cameras[0];
+    if (topdownShooter)
+        currentCamera->setTopdownShooterMode(true);
+    // 6.
+    if (game::getOptionBool(game::OPTION__RESERVED_GAME_SIDEWAYS))
+        cameras[0]->setUpVector(Vector3(0, 0, 1));
+    else
+        cameras[0]->setUpVector(Vector3(0, 1, 0));
+    // 7. The process-wide camera pointer joins with the camera's users.
 }
 
 void GameUI::deleteCameras()
 {
-    // Each camera deleted and its slot cleared: joins with the game cameras.
+    for (GameCamera *&camera : cameras)
+    {
+        delete camera;
+        camera = nullptr;
+    }
+    currentCamera = nullptr;
+}
+
+int GameUI::getCameraNumber() const
+{
+    for (int i = 0; i < playerCount; ++i)
+        if (cameras[i] != nullptr && cameras[i] == currentCamera)
+            return i;
+    return -1;
+}
+
+void GameUI::getCameraPosition(Vector3 *out) const
+{
+    if (out != nullptr && currentCamera != nullptr)
+        *out = currentCamera->getPosition();
 }
 
 void GameUI::updateCursorControllers(bool apply)
 {
-    static const int enabledOptions[playerCount] = {
-        game::OPTION_1ST_PLAYER_ENABLED, game::OPTION_2ND_PLAYER_ENABLED, game::OPTION_3RD_PLAYER_ENABLED,
-        game::OPTION_4TH_PLAYER_ENABLED};
-    static const int schemeOptions[playerCount] = {
-        game::OPTION_1ST_PLAYER_CONTROL_SCHEME, game::OPTION_2ND_PLAYER_CONTROL_SCHEME,
-        game::OPTION_3RD_PLAYER_CONTROL_SCHEME, game::OPTION_4TH_PLAYER_CONTROL_SCHEME};
     static const int cursorOptions[playerCount] = {
         game::OPTION_1ST_PLAYER_HAS_CURSOR, game::OPTION_2ND_PLAYER_HAS_CURSOR,
         game::OPTION_3RD_PLAYER_HAS_CURSOR, game::OPTION_4TH_PLAYER_HAS_CURSOR};
@@ -205,10 +260,17 @@ void GameUI::updateCursorControllers(bool apply)
         else if (apply)
         {
             options->setBooleanOptionValue(cursorOptions[i], false);
-            // Scheme 100 binds the six keys of the player's controller
-            // (Wexel::SetCursorControllerKeys): joins with the player
-            // controllers.
             gui->SetCursorController(i, flags);
+            if (scheme == 100 && controllers[i] != nullptr)
+            {
+                const char *names[6] = {
+                    "camera_move_left", "camera_move_right", "camera_move_forward", "camera_move_backward",
+                    "attack",           "attack_secondary"};
+                int keys[6];
+                for (int k = 0; k < 6; ++k)
+                    keys[k] = controllers[i]->getBoundKey(controlId(names[k]), 0);
+                gui->SetCursorControllerKeys(i, keys[0], keys[1], keys[2], keys[3], keys[4], keys[5]);
+            }
         }
     }
     if (!joystickCursor)
@@ -382,9 +444,10 @@ bool GameUI::pushUIState()
     }
     auto *state = new UIState();
     state->id = id;
-    // The current camera's number among the four, its field of view and
-    // tilt angle: join with the game cameras (0 until then).
-    state->cameraNumber = 0;
+    // The current camera's number among the four (0 when none), its field
+    // of view; its tilt angle joins with the camera's script tilt.
+    state->cameraNumber = std::max(0, getCameraNumber());
+    state->fov = currentCamera != nullptr ? currentCamera->getFOV() : 0.0f;
     state->cameraTimeFactor = cameraTimeFactor;
     // The local client's combat window visibility: joins with the combat
     // window (visible without one).
@@ -410,10 +473,18 @@ bool GameUI::popUIState()
         result = false;
     }
     // 3. The local client's combat window shown or hidden: joins with the
-    //    combat window. 4. The controllers' controls enabled by it: join with
-    //    the player controllers. 5. The current camera, its field of view and
-    //    tilt: join with the game cameras.
+    //    combat window.
+    // 4.
+    for (GameController *controller : controllers)
+        if (controller != nullptr)
+            controller->setControlsEnabled(state->combatWindowVisible);
+    // 5. The camera, the time factor and the field of view; the tilt joins
+    //    with the camera's script tilt.
+    if (cameras[state->cameraNumber] != nullptr)
+        currentCamera = cameras[state->cameraNumber];
     cameraTimeFactor = state->cameraTimeFactor;
+    if (currentCamera != nullptr)
+        currentCamera->setFOV(state->fov);
     delete state;
     if (gui != nullptr)
     {
@@ -437,8 +508,8 @@ void GameUI::showConsole()
     if (console == nullptr)
         return;
     console->open();
-    // Registering with controller 0 (GameController::addKeyreader) joins
-    // with the player controllers; keyreaderId keeps its id.
+    if (keyreaderId == -1)
+        keyreaderId = controllers[0]->addKeyreader(this);
 }
 
 void GameUI::hideConsole()
@@ -448,8 +519,7 @@ void GameUI::hideConsole()
     console->close();
     if (keyreaderId != -1)
     {
-        // GameController::removeKeyreader on controller 0: joins with the
-        // player controllers.
+        controllers[0]->removeKeyreader(keyreaderId);
         keyreaderId = -1;
     }
 }
@@ -490,8 +560,7 @@ void GameUI::runConsoleKeys(bool toggled)
     {
         if (console != nullptr)
             console->clearLine();
-        // GameController::removeKeyreader on controller 0: joins with the
-        // player controllers.
+        controllers[0]->removeKeyreader(keyreaderId);
         keyreaderId = -1;
     }
     if (!toggled || console == nullptr)
@@ -499,12 +568,15 @@ void GameUI::runConsoleKeys(bool toggled)
     if (console->isOpen())
     {
         console->close();
+        if (keyreaderId != -1)
+            controllers[0]->removeKeyreader(keyreaderId);
         keyreaderId = -1;
     }
     else
     {
         console->open();
-        // Registered with controller 0: joins with the player controllers.
+        if (keyreaderId == -1)
+            keyreaderId = controllers[0]->addKeyreader(this);
     }
 }
 
@@ -579,8 +651,10 @@ void GameUI::runUI(int now)
     // 6. GamePhysics::markFrame: joins with the game physics.
     // 7. In combat, the debug views chosen by options: join with the debug
     //    views.
-    // 8. The listener position: the current camera's actual position, or the
-    //    top-down player's unit: joins with the game cameras.
+    // 8. The listener position: the current camera's actual position (the
+    //    top-down player's unit joins with first-person control).
+    if (currentCamera != nullptr)
+        listenerPosition = currentCamera->getActualPosition();
     // 9. Occlusion culling by the camera's cell: joins with terrain.
     // 10. Sound, only with a mixer.
     if (soundMixer != nullptr)
@@ -588,14 +662,26 @@ void GameUI::runUI(int now)
         soundLooper->run();
         soundMixer->update(now);
         soundMixer->setListenerPosition(listenerPosition.x, listenerPosition.y, listenerPosition.z);
-        // SoundMixer::setListener with the current camera's position and its
-        // direction to the target: joins with the game cameras.
+        if (currentCamera != nullptr)
+        {
+            const Vector3 position = currentCamera->getPosition();
+            Vector3 forward = currentCamera->getTarget() - position;
+            const float length = forward.getLength();
+            if (length > 0.0f)
+                forward = Vector3(forward.x / length, forward.y / length, forward.z / length);
+            soundMixer->setListener(position.x, position.y, position.z, 0, 0, 0, forward.x, forward.y,
+                                    forward.z, 0, 1, 0);
+        }
     }
-    // 11. Player keys through the controllers: join with the player
-    //     controllers.
-    // 12. Console keys; the toggle ("console_toggle" of any controller)
-    //     joins with the player controllers.
-    runConsoleKeys(false);
+    // 11. Each controller runs; the per-player keys join with the player
+    //     keys.
+    for (GameController *controller : controllers)
+        controller->run();
+    // 12. Console keys; the toggle is read once from all four controllers.
+    bool toggled = false;
+    for (GameController *controller : controllers)
+        toggled |= controller->wasPressed(GameController::CONTROL_CONSOLE_TOGGLE);
+    runConsoleKeys(toggled);
     // 13. Quit and escape: join with the player controllers and the menus.
     // 14. Radar and units toggles of the combat window: join with the combat
     //     window.

@@ -4,6 +4,7 @@
 // them once per frame in a fixed order. Exactly one exists, made after the
 // Game and deleted before it.
 #pragma once
+#include "control/IKeyreader.h"
 #include "core/LinkedList.h"
 #include "core/Vector.h"
 
@@ -29,6 +30,8 @@ namespace ui
 {
 
 class UIEffects;
+class GameCamera;
+class GameController;
 class GameConsole;
 class GameConsoleWindow;
 
@@ -52,7 +55,8 @@ struct CursorTarget
     // unit: the Unit under the cursor; joins with units.
 };
 
-class GameUI
+// IMessageBoxListener (the first base) joins with the message boxes.
+class GameUI : public IKeyreader
 {
   public:
     static constexpr int playerCount = 4;
@@ -93,7 +97,7 @@ class GameUI
     void showConsole();
     void hideConsole();
     // The key handler of controller 0's key reader.
-    void readKey(char character, int keycode, const char *keyName);
+    void readKey(char character, int keycode, const char *keyName) override;
     GameConsole *getConsole() const { return console; }
     int getKeyreaderId() const { return keyreaderId; }
     // The per-frame console step; toggled is whether any controller's
@@ -114,7 +118,14 @@ class GameUI
     TextureSwitcher *getTextureSwitcher() const { return textureSwitcher; }
     Wexel *getGUI() const { return gui; }
     IVrell3D_Scene *getScene() const { return scene; }
-    int getCameraNumber() const { return -1; }
+    GameCamera *getGameCamera() const { return currentCamera; }
+    GameCamera *getCamera(int n) const { return cameras[n]; }
+    // n 0..3; the caller keeps it in range.
+    void selectCamera(int n) { currentCamera = cameras[n]; }
+    // 0..3, -1 when the current camera is none of the four.
+    int getCameraNumber() const;
+    void getCameraPosition(Vector3 *out) const;
+    GameController *getController(int player) const { return controllers[player]; }
     int getCursorScreenX(int cursor) const;
     int getCursorScreenY(int cursor) const;
     void requestQuit() { quitRequested = true; }
@@ -150,8 +161,10 @@ class GameUI
     game::Game *game;
     IVrell3D *engine;
     IVrell3D_Scene *scene;
-    // gameMap, currentCamera, cameras[4], terrain: join with terrain and the
-    // game cameras.
+    // gameMap: joins with terrain.
+    GameCamera *currentCamera = nullptr;
+    GameCamera *cameras[playerCount] = {};
+    // terrain: joins with terrain.
     sfx::SoundMixer *soundMixer;
     // screen picker: joins with terrain.
     sfx::MusicPlaylist *musicPlaylist = nullptr;
@@ -172,8 +185,9 @@ class GameUI
     // manager: join with their windows.
     bool saveLoadBlocked = false;
     UIEffects *effects = nullptr;
-    // camera view limiter, visual effect manager, controllers[4]: join with
-    // the cameras, the visual effects and the player controllers.
+    // camera view limiter, visual effect manager: join with units and the
+    // visual effects.
+    GameController *controllers[playerCount] = {};
     // roof handler: joins with the building map.
     bool updateCombatWindowRequested = false;
     bool updateSelectionRequested = false;

@@ -2,6 +2,8 @@
 // the console hand-off and the smaller services.
 #include "tests/ui/UiTestSupport.h"
 
+#include "control/GameCamera.h"
+#include "control/GameController.h"
 #include "core/GameOptionIds.h"
 #include "game/Game.h"
 #include "platform/engine/IVrell3D.h"
@@ -252,4 +254,41 @@ TEST_F(GameUITest, FontTextureLostInAGenerationIsLogged)
     EXPECT_TRUE(reported);
     EXPECT_TRUE(
         log.contains("GameUI::nextInterfaceGeneration - Interface recreate done, time used (msec) follows:"));
+}
+
+TEST_F(GameUITest, StateStackRestoresTheCameraAndItsFieldOfView)
+{
+    EXPECT_EQ(gameUI->getCameraNumber(), 0);
+    EXPECT_EQ(gameUI->getGameCamera()->getCameraMode(), 3);
+    gameUI->selectCamera(2);
+    gameUI->getGameCamera()->setFOV(70);
+    gameUI->pushUIState();
+    gameUI->selectCamera(1);
+    gameUI->getCamera(2)->setFOV(30);
+    EXPECT_TRUE(gameUI->popUIState());
+    EXPECT_EQ(gameUI->getCameraNumber(), 2);
+    EXPECT_FLOAT_EQ(gameUI->getGameCamera()->getFOV(), 70);
+    // A new generation makes the cameras again, camera 0 current.
+    gameUI->nextInterfaceGeneration();
+    EXPECT_EQ(gameUI->getCameraNumber(), 0);
+    EXPECT_EQ(gameUI->getGameCamera()->getCameraMode(), 3);
+}
+
+TEST_F(GameUITest, ConsoleRegistersWithTheFirstController)
+{
+    GameConsoleWindow window(wexel.get());
+    gameUI->createConsole(&window);
+    gameUI->showConsole();
+    EXPECT_NE(gameUI->getKeyreaderId(), -1);
+    gameUI->getController(0)->addReadKey('z', 0);
+    gameUI->getController(0)->run();
+    EXPECT_EQ(gameUI->getConsole()->getLine(), "z") << "typed keys reach the console";
+    gameUI->hideConsole();
+    EXPECT_EQ(gameUI->getKeyreaderId(), -1);
+    // Closed by other means: the next frame drops the registration.
+    gameUI->showConsole();
+    gameUI->getConsole()->close();
+    gameUI->runUI(16);
+    EXPECT_EQ(gameUI->getKeyreaderId(), -1);
+    gameUI.reset();
 }
