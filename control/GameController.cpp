@@ -773,8 +773,6 @@ void GameController::loadConfiguration(const char *path)
             if (keycode == 0)
                 continue;
             Binding &binding = bindings[id];
-            if (binding.keycode[0] == keycode || binding.keycode[1] == keycode)
-                continue;
             if (binding.keycode[0] != 0 && binding.keycode[1] != 0)
             {
                 Logger::getInstance()->warning(std::string("GameController::loadConfiguration - Too many keys "
@@ -782,6 +780,8 @@ void GameController::loadConfiguration(const char *path)
                                                controlNames[id] + "\" (value " + value + ").");
                 continue;
             }
+            if (binding.keycode[0] == keycode)
+                continue;
             binding.keycode[binding.keycode[0] == 0 ? 0 : 1] = keycode;
         }
     }

@@ -319,6 +319,7 @@ TEST_F(Controllers, BindingFileReadWrittenAndReadAgain)
                                              "controller_type = 2\n"
                                              "attack = space,enter,tab\n"
                                              "reload = space,space\n"
+                                             "stop = space,enter,space\n"
                                              "grenade = space, enter\n"
                                              "flashlight = #84\n"
                                              "execute = nosuchkey\n"
@@ -335,6 +336,8 @@ TEST_F(Controllers, BindingFileReadWrittenAndReadAgain)
     EXPECT_EQ(controller.getBoundKey(reload, 0), 57);
     EXPECT_EQ(controller.getBoundKey(reload, 1), 0);
     EXPECT_EQ(log.count("\"reload\""), 0);
+    // Full slots warn even for a key already bound.
+    EXPECT_TRUE(log.contains("Too many keys bound to \"stop\"", 2));
     EXPECT_EQ(controller.getBoundKey(grenade, 0), 57);
     EXPECT_EQ(controller.getBoundKey(grenade, 1), 0);
     EXPECT_TRUE(log.contains("Unknown key bound to \"grenade\" (value space, enter).", 2));
