@@ -9,6 +9,7 @@
 #include "game/Game.h"
 #include "gui/Wexel.h"
 #include "gui/WexelVrellDriver.h"
+#include "items/Weapon.h"
 #include "platform/engine/IVrell3D.h"
 #include "sound/MusicPlaylist.h"
 #include "sound/SoundLooper.h"
@@ -16,6 +17,7 @@
 #include "ui/GameConsole.h"
 #include "ui/GameConsoleWindow.h"
 #include "ui/UIEffects.h"
+#include "units/Unit.h"
 #include "visual/models/TextureCache.h"
 #include "visual/models/VisualObject.h"
 #include "visual/models/VisualObjectModel.h"
@@ -590,6 +592,82 @@ int GameUI::getCursorScreenX(int cursor) const
 int GameUI::getCursorScreenY(int cursor) const
 {
     return gui != nullptr ? gui->GetCursorScreenY(cursor) : 0;
+}
+
+// [SECTION] Direct control
+
+bool GameUI::isDirectControl(int action, game::Unit *unit)
+{
+    int p = 0;
+    while (p < playerCount && (unit == nullptr || firstPersonUnits[p] != unit))
+        ++p;
+    if (p == playerCount)
+        return false;
+    GameController *c = controllers[p];
+    auto down = [c](const char *name) { return c->isDown(controlId(name)); };
+    if (down("weapon_select_mode"))
+        return false;
+    switch (action)
+    {
+    case 1:
+        return screenBounds[p][2] && down("camera_move_forward");
+    case 2:
+        return screenBounds[p][3] && !down("camera_move_forward") && down("camera_move_backward");
+    case 3:
+        return screenBounds[p][0] && down("camera_move_left");
+    case 4:
+        return screenBounds[p][1] && !down("camera_move_left") && down("camera_move_right");
+    case 5:
+    case 8:
+    {
+        const bool primary = action == 5;
+        const char *control = primary ? "attack" : "attack_secondary";
+        int slot = unit->getSelectedWeapon();
+        if (!primary)
+        {
+            game::Weapon *selected = slot >= 0 ? unit->getWeaponType(slot) : nullptr;
+            game::Weapon *attached = selected != nullptr ? selected->getAttachedWeaponType() : nullptr;
+            slot = attached != nullptr ? unit->getWeaponByWeaponType(attached->getPartTypeId()) : -1;
+        }
+        int &last = primary ? lastPrimaryWeapon[p] : lastSecondaryWeapon[p];
+        // After a weapon change the key must be released first.
+        if (slot != last && down(control))
+            return false;
+        last = slot;
+        if (!down(control) || messageBoxShown)
+            return false;
+        // Fire-by-click weapons need a new press (Weapon::isFireByClick with
+        // the previous fire state), and a requested reload fires only on a
+        // press of this frame (Unit::isReloadRequested): join with weapons.
+        return true;
+    }
+    case 6:
+        return down("camera_move_rotate_left");
+    case 7:
+        return down("camera_move_rotate_right");
+    case 9:
+        return down("special_move") && !messageBoxShown;
+    case 10:
+        // The unit's throw charge holds the grenade until the key is
+        // released: joins with the unit's grenade throw.
+        return down("grenade") && !messageBoxShown;
+    default:
+        Logger::getInstance()->warning("GameUI::isDirectControl - Unknown control.");
+        return false;
+    }
+}
+
+void GameUI::setFiresPreviously(game::Unit *unit)
+{
+    for (int p = 0; p < playerCount; ++p)
+    {
+        if (unit == nullptr || firstPersonUnits[p] != unit)
+            continue;
+        previousPrimaryFire[p] = controllers[p]->isDown(controlId("attack"));
+        previousSecondaryFire[p] = controllers[p]->isDown(controlId("attack_secondary"));
+        return;
+    }
+    Logger::getInstance()->error("GameUI::setFiresPreviously - Unit has no client number.");
 }
 
 void GameUI::setCameraRange(float range)

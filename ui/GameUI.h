@@ -18,7 +18,8 @@ class TextureSwitcher;
 namespace game
 {
 class Game;
-}
+class Unit;
+} // namespace game
 namespace sfx
 {
 class SoundMixer;
@@ -146,6 +147,15 @@ class GameUI : public IKeyreader
     void setCameraScroll(bool on);
     bool parkCameraScroll(bool park);
     bool isCameraScrollEnabled() const { return cameraScrollEnabled; }
+    // The unit a player steers in first person; null for none.
+    game::Unit *getFirstPersonUnit(int player) const { return firstPersonUnits[player]; }
+    void setFirstPersonUnit(int player, game::Unit *unit) { firstPersonUnits[player] = unit; }
+    // Direct control of a first-person unit: actions 1 forward, 2 backward,
+    // 3 left, 4 right, 5 primary fire, 6 and 7 turning, 8 secondary fire,
+    // 9 special move, 10 grenade.
+    bool isDirectControl(int action, game::Unit *unit);
+    void setFiresPreviously(game::Unit *unit);
+    void setMessageBoxShown(bool shown) { messageBoxShown = shown; }
     bool isCharacterSelectionOpen() const { return false; }
     bool isScoreScreenPending() const { return false; }
     bool isPendingScreenOpen() const { return false; }
@@ -197,7 +207,7 @@ class GameUI : public IKeyreader
     int lastRoofCheck = 0;
     int previousNow = 0;
     int messageTimers[messageChannelCount] = {};
-    // firstPersonUnits[4]: join with units.
+    game::Unit *firstPersonUnits[playerCount] = {};
     bool topdownShooter = false;
     float cameraRange = 0;
     LinkedList *uiStates = nullptr;
@@ -208,6 +218,7 @@ class GameUI : public IKeyreader
     // ambient sound manager: joins with sound.
     bool controlMode = false;
     // aimCursors[4]: the stick aim cursors; join with units and controllers.
+    // x above 255, x below 769, y above 127, y below 705.
     bool screenBounds[playerCount][4];
     int lastPrimaryWeapon[playerCount];
     int lastSecondaryWeapon[playerCount];

@@ -13,6 +13,7 @@
 #include "ui/GameConsoleWindow.h"
 #include "ui/GameUI.h"
 #include "ui/UIEffects.h"
+#include "units/Unit.h"
 
 #include <memory>
 
@@ -291,4 +292,32 @@ TEST_F(GameUITest, ConsoleRegistersWithTheFirstController)
     gameUI->runUI(16);
     EXPECT_EQ(gameUI->getKeyreaderId(), -1);
     gameUI.reset();
+}
+
+TEST_F(GameUITest, DirectControlOfTheFirstPersonUnit)
+{
+    game::ArmorUnit unit(0), other(0);
+    gameUI->setFirstPersonUnit(1, &unit);
+    ui::GameController *c = gameUI->getController(1);
+    auto id = [](const char *name) { return ui::GameController::getControlIdByName(name); };
+    EXPECT_FALSE(gameUI->isDirectControl(1, &other)) << "no player steers it";
+    c->setControlOn(id("camera_move_forward"));
+    c->setControlOn(id("camera_move_backward"));
+    EXPECT_TRUE(gameUI->isDirectControl(1, &unit));
+    EXPECT_FALSE(gameUI->isDirectControl(2, &unit)) << "backward gives way to forward";
+    c->setControlOff(id("camera_move_forward"));
+    EXPECT_TRUE(gameUI->isDirectControl(2, &unit));
+    c->setControlOn(id("attack"));
+    EXPECT_TRUE(gameUI->isDirectControl(5, &unit));
+    gameUI->setMessageBoxShown(true);
+    EXPECT_FALSE(gameUI->isDirectControl(5, &unit));
+    gameUI->setMessageBoxShown(false);
+    c->setControlOn(id("weapon_select_mode"));
+    EXPECT_FALSE(gameUI->isDirectControl(5, &unit));
+    c->setControlOff(id("weapon_select_mode"));
+    log.clear();
+    EXPECT_FALSE(gameUI->isDirectControl(11, &unit));
+    EXPECT_TRUE(log.contains("GameUI::isDirectControl - Unknown control."));
+    gameUI->setFiresPreviously(&other);
+    EXPECT_TRUE(log.contains("GameUI::setFiresPreviously - Unit has no client number."));
 }
