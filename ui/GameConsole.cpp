@@ -8,6 +8,8 @@
 #include "core/Logger.h"
 #include "core/SimpleParser.h"
 #include "game/Shell.h"
+#include "script/ScriptManager.h"
+#include "scripting/GameScripting.h"
 #include "ui/GameConsoleWindow.h"
 
 #include <cstdio>
@@ -46,7 +48,8 @@ std::string optionValueText(game::GameOptionManager *options, int id)
 }
 } // namespace
 
-GameConsole::GameConsole(GameConsoleWindow *window) : window(window)
+GameConsole::GameConsole(GameConsoleWindow *window, game::GameScripting *scripting)
+    : window(window), scripting(scripting)
 {
     if (game::getOptionBool(game::OPTION_CONSOLE_HISTORY_SAVE))
         loadHistory(historyFile);
@@ -258,10 +261,20 @@ void GameConsole::enter()
         else
         {
             Logger::getInstance()->debug("GameConsole::enter - Executing console command...");
-            // The entry runs as the memory script "memory/console" (sub
-            // "_exec" of "_console_command", the log level raised to 4 when
-            // "debug_console_commands" is on): joins with the script bridge
-            // (GameScripting::loadMemoryScripts, runMissionScript).
+            if (scripting != nullptr)
+            {
+                Logger *log = Logger::getInstance();
+                const bool raise = game::getOptionBool(game::OPTION_DEBUG_CONSOLE_COMMANDS);
+                const int level = log->getLogLevel();
+                if (raise)
+                    log->setLogLevel(4);
+                const std::string text =
+                    "script _console_command;sub _exec;" + entry + ";endSub;endScript\r\n";
+                scripting->loadMemoryScripts("memory/console", text.c_str(), static_cast<int>(text.size()));
+                scripting->runMissionScript("_console_command", "_exec");
+                if (raise)
+                    log->setLogLevel(level);
+            }
         }
     }
     line.clear();
@@ -325,10 +338,38 @@ void GameConsole::complete()
     if (line.empty())
         return;
     completeOption();
-    // Script completion of the word after the last ";" through a context
-    // process of "_console_command" (GameScripting::completeCommand): joins
-    // with the script bridge.
+    completeScript();
     refresh();
+}
+
+void GameConsole::completeScript()
+{
+    if (scripting == nullptr || line.empty())
+        return;
+    if (ScriptManager::getInstance()->getScript("_console_command") == nullptr)
+    {
+        const char *empty = "script _console_command;sub _exec;endSub;endScript\r\n";
+        scripting->loadMemoryScripts("memory/console", empty,
+                                     static_cast<int>(std::char_traits<char>::length(empty)));
+    }
+    ScriptProcess *process = scripting->startNonUnitScript("_console_command", "_exec");
+    if (process == nullptr)
+        return;
+    size_t start = line.rfind(';');
+    start = start == std::string::npos ? 0 : start + 1;
+    while (start < line.size() && line[start] == ' ')
+        ++start;
+    int count = 0;
+    int length = 0;
+    const std::string text = scripting->completeCommand(process, &count, line.c_str() + start, &length);
+    if (count > 1 && window != nullptr)
+    {
+        window->logLine("", 3);
+        window->logLine(text.c_str(), 3);
+    }
+    if (count >= 1 && length >= 0 && static_cast<size_t>(length) <= text.size() && start + length < 256)
+        line = line.substr(0, start) + text.substr(0, static_cast<size_t>(length));
+    game::GameScripting::deleteScriptProcess(process);
 }
 
 void GameConsole::loadHistory(const char *path)

@@ -5,6 +5,11 @@
 #pragma once
 #include <string>
 
+namespace game
+{
+class GameScripting;
+}
+
 namespace ui
 {
 
@@ -16,9 +21,8 @@ class GameConsole
     static constexpr int historySize = 32;
     static constexpr const char *historyFile = "Config/console_history.txt";
 
-    // The script interpreter (GameScripting) joins with the script bridge;
-    // until then script lines and script completion only log.
-    explicit GameConsole(GameConsoleWindow *window);
+    // Without the game's script interpreter script lines are not run.
+    explicit GameConsole(GameConsoleWindow *window, game::GameScripting *scripting = nullptr);
     ~GameConsole();
     GameConsole(const GameConsole &) = delete;
     GameConsole &operator=(const GameConsole &) = delete;
@@ -56,7 +60,10 @@ class GameConsole
     void runOptionCommand(const std::string &entry);
     bool completeOption();
 
+    void completeScript();
+
     GameConsoleWindow *window;
+    game::GameScripting *scripting;
     std::string line;
     std::string rest;
     std::string history[historySize];

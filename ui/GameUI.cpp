@@ -11,6 +11,7 @@
 #include "gui/WexelVrellDriver.h"
 #include "items/Weapon.h"
 #include "platform/engine/IVrell3D.h"
+#include "scripting/GameScripting.h"
 #include "sound/MusicPlaylist.h"
 #include "sound/SoundLooper.h"
 #include "sound/SoundMixer.h"
@@ -501,8 +502,7 @@ bool GameUI::popUIState()
 void GameUI::createConsole(GameConsoleWindow *window)
 {
     delete console;
-    // The game's script interpreter joins with the script bridge.
-    console = new GameConsole(window);
+    console = new GameConsole(window, game != nullptr ? game->getGameScripting() : nullptr);
 }
 
 void GameUI::showConsole()

@@ -321,3 +321,23 @@ TEST_F(GameUITest, DirectControlOfTheFirstPersonUnit)
     gameUI->setFiresPreviously(&other);
     EXPECT_TRUE(log.contains("GameUI::setFiresPreviously - Unit has no client number."));
 }
+
+// A console line runs as a script through the game's script interpreter.
+TEST_F(GameUITest, ConsoleLinesRunAsScripts)
+{
+    ASSERT_NE(game->getGameScripting(), nullptr);
+    GameConsoleWindow window(wexel.get());
+    gameUI->createConsole(&window);
+    ui::GameConsole *console = gameUI->getConsole();
+    for (char c : std::string("printOptionValue no_such_option"))
+        console->insertChar(c);
+    log.clear();
+    console->enter();
+    EXPECT_TRUE(log.contains("GameConsole::enter - Executing console command..."));
+    EXPECT_TRUE(log.contains("OptionScripting::process - printOptionValue, no option with given name."));
+    for (char c : std::string("printOptionV"))
+        console->insertChar(c);
+    console->complete();
+    EXPECT_EQ(console->getLine().rfind("printOptionValue", 0), 0u) << console->getLine();
+    gameUI.reset();
+}
