@@ -96,9 +96,8 @@ struct Session
 };
 
 // The frame and polygon rates over everything else, in the in-game font.
-void drawRateOverlays(const ShellOptions &options, const FrameRateCounter &rates)
+void drawRateOverlays(const FrameRateCounter &rates)
 {
-    (void)options;
     const bool showFps = game::getOptionBool(game::OPTION_SHOW_FPS);
     const bool showPolys = game::getOptionBool(game::OPTION_SHOW_POLYS);
     auto *font = dynamic_cast<WexelVrellFont *>(ui::defaultGuiResources().ingameFont);
@@ -420,7 +419,7 @@ void runMainLoop(Session &session)
         session.gui.gui->Run(guiStep);
         lastGuiTime = frameTime;
         // 13. Frame-rate overlays.
-        drawRateOverlays(options, rates);
+        drawRateOverlays(rates);
         // 14. The console gets the lines logged since the last pass.
         Logger::getInstance()->syncListener();
         // 15. Render.
