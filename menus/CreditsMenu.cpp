@@ -50,13 +50,14 @@ CreditsMenu::CreditsMenu(MenuCollection *collection, const MenuFonts &fonts, Wex
     overlay->SetReactMask(0);
     lastStep = Timer::getTime();
     update();
-    // Outside combat the key reader of player 1's controller
-    // (GameController::addKeyreader): joins with player control.
     readsKeysItself = game == nullptr || !game->isInCombat();
+    if (readsKeysItself)
+        registerKeyreader(nullptr);
 }
 
 CreditsMenu::~CreditsMenu()
 {
+    releaseKeyreader(nullptr);
     delete text;
     for (WexelButton *button : buttons)
         delete button;

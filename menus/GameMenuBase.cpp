@@ -1,12 +1,15 @@
 // The menus' common builders, selection, text editing and Escape.
 #include "menus/GameMenuBase.h"
 
+#include "control/GameController.h"
 #include "core/LocaleManager.h"
 #include "core/Logger.h"
 #include "core/Timer.h"
+#include "game/Game.h"
 #include "gui/Wexel.h"
 #include "gui/WexelTextLabel.h"
 #include "gui/WexelWindow.h"
+#include "ui/GameUI.h"
 
 namespace menus
 {
@@ -423,6 +426,28 @@ void GameMenuBase::readKey(char ascii, int keycode, const char *)
     else if (ascii != 0)
         typedText += ascii;
     showEditCaption();
+}
+
+bool GameMenuBase::registerKeyreader(const char *logName)
+{
+    ui::GameUI *gameUI = game != nullptr ? game->getGameUI() : nullptr;
+    keyreaderController = gameUI != nullptr ? gameUI->getController(0) : nullptr;
+    if (keyreaderController == nullptr)
+        return false;
+    keyreaderId = keyreaderController->addKeyreader(this);
+    if (logName != nullptr)
+        logKeyreader(keyreaderId, false, logName);
+    return true;
+}
+
+void GameMenuBase::releaseKeyreader(const char *logName)
+{
+    if (keyreaderController == nullptr)
+        return;
+    keyreaderController->removeKeyreader(keyreaderId);
+    if (logName != nullptr)
+        logKeyreader(keyreaderId, true, logName);
+    keyreaderController = nullptr;
 }
 
 void GameMenuBase::logKeyreader(int id, bool released, const char *name)

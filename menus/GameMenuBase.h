@@ -22,6 +22,11 @@ namespace game
 class Game;
 }
 
+namespace ui
+{
+class GameController;
+}
+
 namespace menus
 {
 
@@ -75,6 +80,10 @@ class GameMenuBase : public IGameMenu, public IWexelButtonListener, public ui::I
     // Typed keys from the game controller's key reader.
     void readKey(char ascii, int keycode, const char *keycodeName) override;
     static void logKeyreader(int id, bool released, const char *name);
+    // Registers the menu with player 1's controller (logged under the name
+    // when given); false when the game has no interface or controller.
+    bool registerKeyreader(const char *logName);
+    void releaseKeyreader(const char *logName);
 
     // [SECTION] State for concrete menus and tests
     int getSelectedIndex() const { return selectedIndex; }
@@ -134,6 +143,7 @@ class GameMenuBase : public IGameMenu, public IWexelButtonListener, public ui::I
 
     std::string soundClick, soundMouseOver, soundDisabled;
     int keyreaderId = 0;
+    ui::GameController *keyreaderController = nullptr;
     bool readsKeysItself = true;
     bool escapeAllowed = true;
 };

@@ -124,11 +124,8 @@ LoadGameMenu::LoadGameMenu(MenuCollection *collection, const MenuFonts &fonts, W
                 button->SetDisabled(true);
     if (game == nullptr || !game->isInCombat())
     {
-        // The key reader of player 1's controller (GameUI::getController(0),
-        // GameController::addKeyreader): joins with player control. Until
-        // then Escape arrives through readKey from the caller.
         readsKeysItself = true;
-        logKeyreader(keyreaderId, false, "LoadGameMenu::LoadGameMenu()");
+        registerKeyreader("LoadGameMenu::LoadGameMenu()");
     }
     else
         readsKeysItself = false;
@@ -136,8 +133,7 @@ LoadGameMenu::LoadGameMenu(MenuCollection *collection, const MenuFonts &fonts, W
 
 LoadGameMenu::~LoadGameMenu()
 {
-    if (readsKeysItself)
-        logKeyreader(keyreaderId, true, "LoadGameMenu::~LoadGameMenu()");
+    releaseKeyreader("LoadGameMenu::~LoadGameMenu()");
     delete header;
     for (auto &entry : selectButtons)
         delete entry.second;

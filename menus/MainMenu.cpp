@@ -7,6 +7,7 @@
 #include "gui/Wexel.h"
 #include "gui/WexelWindow.h"
 #include "menus/MenuCollection.h"
+#include "ui/GameUI.h"
 
 #include <string>
 
@@ -247,7 +248,8 @@ void MainMenu::CursorEvent(WexelButtonEvent *event)
         openMenu(MENU_CREDITS);
         break;
     case BUTTON_QUIT:
-        // GameUI::requestQuit: joins with the game interface.
+        if (game != nullptr && game->getGameUI() != nullptr)
+            game->getGameUI()->requestQuit();
         break;
     default:
         break;

@@ -227,17 +227,14 @@ NewGameMenu::NewGameMenu(MenuCollection *collection, const MenuFonts &fonts, Wex
     takeButton(startButton, 25);
     buttons.push_back(startButton);
 
-    // Outside combat the key reader of player 1's controller
-    // (GameController::addKeyreader): joins with player control.
     readsKeysItself = game == nullptr || !game->isInCombat();
     if (readsKeysItself)
-        logKeyreader(keyreaderId, false, "NewGameMenu::NewGameMenu()");
+        registerKeyreader("NewGameMenu::NewGameMenu()");
 }
 
 NewGameMenu::~NewGameMenu()
 {
-    if (readsKeysItself)
-        logKeyreader(keyreaderId, true, "NewGameMenu::~NewGameMenu()");
+    releaseKeyreader("NewGameMenu::~NewGameMenu()");
     removeCoopSection();
     delete tooltip;
     delete modeLabel;

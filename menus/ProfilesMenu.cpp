@@ -73,16 +73,14 @@ ProfilesMenu::ProfilesMenu(MenuCollection *collection, const MenuFonts &fonts, W
     headerX = getLocaleGuiInt("gui_profilesmenu_header_x", headerX);
     headerY = getLocaleGuiInt("gui_profilesmenu_header_y", headerY);
     setHeader(getLocaleGuiString("gui_pm_header"), fonts.big);
-    // The key reader of player 1's controller (GameController::addKeyreader):
-    // joins with player control.
     readsKeysItself = true;
-    logKeyreader(keyreaderId, false, "ProfilesMenu::ProfilesMenu()");
+    registerKeyreader("ProfilesMenu::ProfilesMenu()");
     builtInCombat = game != nullptr && game->isInCombat();
 }
 
 ProfilesMenu::~ProfilesMenu()
 {
-    logKeyreader(keyreaderId, true, "ProfilesMenu::~ProfilesMenu()");
+    releaseKeyreader("ProfilesMenu::~ProfilesMenu()");
     delete header;
     for (auto &entry : selectButtons)
         delete entry.second;

@@ -23,7 +23,8 @@ TEST_F(WexelTest, LetterboxBarsCoverTheTopAndBottomRows)
     // A window raised before the bars ends up below them: a click on a bar
     // reaches no button of it.
     WexelWindow *game = wexel->CreateSimpleWindow(0, 0, 1024, 768, nullptr, 0);
-    WexelButton *button = wexel->CreateSimpleTextButton(game, 0, 0, 1024, 768, nullptr, nullptr, nullptr, "", 5);
+    WexelButton *button =
+        wexel->CreateSimpleTextButton(game, 0, 0, 1024, 768, nullptr, nullptr, nullptr, "", 5);
     struct Count final : IWexelButtonListener
     {
         int clicks = 0;
