@@ -1,6 +1,7 @@
 // The game's life: construction and clean-up in their fixed orders,
 // newGame, pause and cooperative play, the scene graph dump.
 #include "game/Game.h"
+#include "ui/GameUI.h"
 
 #include "core/FilePackageManager.h"
 #include "core/GameOptionManager.h"
@@ -272,8 +273,10 @@ void Game::newGame(bool tickStep8)
         runMissionScript(script.c_str(), "runbefore");
         sectionScript.reset();
     }
-    // 5. The local player's main menu: GameUI::openMenu joins with the game
-    //    interface.
+    // 5. The local player's main menu. Tests still watch the call through
+    //    the hook.
+    if (gameUI != nullptr)
+        gameUI->openMenu(localPlayer);
     missingCall("GameUI::openMenu");
     // 6. Music playlists 0, 2, 1, 3, 4, 5, 6; playlist 0 selected, prepared
     //    and played: joins with sound.

@@ -1,6 +1,7 @@
 // Save games: the generated save script, writing it whole, running its subs
 // for loading, for the temporary save and for the load menu's information.
 #include "game/Game.h"
+#include "ui/GameUI.h"
 
 #include "core/AtomicFile.h"
 #include "core/DataPath.h"
@@ -228,7 +229,9 @@ bool Game::loadGame(const char *name)
     if (path.empty() || !runSaveGameFile(path, name, "apply_mission"))
         return false;
     setCooperative(getEnabledPlayerCount() > 1);
-    // 2. The loading window for the local player: joins with the game interface.
+    // 2. The loading window for the local player.
+    if (gameUI != nullptr)
+        gameUI->openLoadingWindow(localPlayer);
     missingCall("GameUI::openLoadingWindow", std::to_string(localPlayer));
     if (inCombat)
     {

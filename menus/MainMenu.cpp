@@ -165,8 +165,9 @@ void MainMenu::closeMenu()
 
 void MainMenu::back()
 {
-    // In combat: GameUI::resumeFromMenu of the game's interface: joins with
-    // the game interface. Outside combat Escape does nothing here.
+    // Outside combat Escape does nothing here.
+    if (game != nullptr && game->isInCombat() && game->getGameUI() != nullptr)
+        game->getGameUI()->resumeFromMenu();
 }
 
 int MainMenu::findContinueSlot(game::Game *game)
@@ -227,8 +228,10 @@ void MainMenu::CursorEvent(WexelButtonEvent *event)
     switch (clicked->GetId())
     {
     case BUTTON_RESUME:
-        // GameUI::resumeFromMenu: joins with the game interface.
-        break;
+        // Deletes this menu with its collection: nothing more of it here.
+        if (game != nullptr && game->getGameUI() != nullptr)
+            game->getGameUI()->resumeFromMenu();
+        return;
     case BUTTON_CONTINUE:
         continueGame();
         break;

@@ -18,6 +18,8 @@
 #include "ui/GameConsole.h"
 #include "ui/GameConsoleWindow.h"
 #include "ui/UIEffects.h"
+#include "ui/LoadingWindow.h"
+#include "menus/MenuCollection.h"
 #include "units/Unit.h"
 #include "visual/models/TextureCache.h"
 #include "visual/models/VisualObject.h"
@@ -137,6 +139,18 @@ GameUI::GameUI(Wexel *gui, game::Game *game, IVrell3D *engine, IVrell3D_Scene *s
 
 GameUI::~GameUI()
 {
+    // The screens first: the menus read keys through controller 0.
+    for (int c = 0; c < playerCount; ++c)
+    {
+        delete menuCollections[c];
+        menuCollections[c] = nullptr;
+        delete messageBoxes12[c];
+        messageBoxes12[c] = nullptr;
+        delete messageBoxes34[c];
+        messageBoxes34[c] = nullptr;
+    }
+    delete loadingWindow;
+    loadingWindow = nullptr;
     // 1. The four contact listeners: join with the game physics.
     // 2. Light and dynamic light managers (join with lights), the game
     //    console, texture switcher and cache.
@@ -718,9 +732,20 @@ void GameUI::runUI(int now)
 {
     const int elapsed = now - previousNow;
     const bool combat = game != nullptr && game->isInCombat();
-    // 1. A pending mission load opens the loading window and closes the menu:
-    //    joins with missions and the menus.
-    // 2. The loading window's step: joins with the loading window.
+    // 1. A pending mission load opens the loading window and closes the menu.
+    if (game != nullptr)
+    {
+        const int local = game->getLocalPlayer();
+        const char *pending = game->getPendingLoad();
+        if (pending != nullptr && *pending != '\0' && getMenuCollection(local) != nullptr)
+        {
+            openLoadingWindow(local);
+            closeMenu(local);
+        }
+    }
+    // 2.
+    if (loadingWindow != nullptr)
+        loadingWindow->update();
     // 3.
     musicPlaylist->run();
     // 4.
@@ -760,7 +785,10 @@ void GameUI::runUI(int now)
     for (GameController *controller : controllers)
         toggled |= controller->wasPressed(GameController::CONTROL_CONSOLE_TOGGLE);
     runConsoleKeys(toggled);
-    // 13. Quit and escape: join with the player controllers and the menus.
+    // 13. Quit and escape: the local client's menus step here; the escape
+    //     chain joins with the player controllers' menu keys.
+    if (menus::MenuCollection *menu = getMenuCollection(game != nullptr ? game->getLocalPlayer() : 0))
+        menu->run();
     // 14. Radar and units toggles of the combat window: join with the combat
     //     window.
     // 15-24. In combat, the play-screen block: cursor targets and the

@@ -5,6 +5,7 @@
 // Game and deleted before it.
 #pragma once
 #include "control/IKeyreader.h"
+#include "ui/MessageBoxWindow.h"
 #include "core/LinkedList.h"
 #include "core/Vector.h"
 
@@ -26,9 +27,15 @@ class SoundMixer;
 class MusicPlaylist;
 class SoundLooper;
 } // namespace sfx
+namespace menus
+{
+class MenuCollection;
+} // namespace menus
 
 namespace ui
 {
+
+class LoadingWindow;
 
 class UIEffects;
 class GameCamera;
@@ -56,8 +63,7 @@ struct CursorTarget
     // unit: the Unit under the cursor; joins with units.
 };
 
-// IMessageBoxListener (the first base) joins with the message boxes.
-class GameUI : public IKeyreader
+class GameUI : public IMessageBoxListener, public IKeyreader
 {
   public:
     static constexpr int playerCount = 4;
@@ -104,6 +110,27 @@ class GameUI : public IKeyreader
     // The per-frame console step; toggled is whether any controller's
     // "console_toggle" was pressed in this frame.
     void runConsoleKeys(bool toggled);
+
+    // Menus, one collection per client 0..3.
+    void openMenu(int client);
+    void closeMenu(int client);
+    void startMenuBackground(int client);
+    void openInGameMenu(int menuId);
+    void resumeFromMenu();
+    menus::MenuCollection *getMenuCollection(int client) const;
+
+    // The loading window of a mission.
+    void openLoadingWindow(int client);
+    void restartLoadingWindow(int client);
+    void finishLoadingWindow();
+    void closeLoadingWindow();
+    bool isLoadingWindowOpen() const;
+    LoadingWindow *getLoadingWindow() const { return loadingWindow; }
+
+    // Message boxes of a client: kinds 1 and 2 in one slot, 3 and 4 in the
+    // other. The interface owns a box once it is stored.
+    void setMessageBox(int client, int kind, MessageBoxWindow *box);
+    void messageBoxClosed(MessageBoxWindow *box, int kind, int answer) override;
 
     // Smaller services.
     UIEffects *getEffects() const { return effects; }
@@ -183,6 +210,10 @@ class GameUI : public IKeyreader
     // camera area system: joins with the game cameras.
     bool quitRequested = false;
     bool messageBoxShown = false;
+    menus::MenuCollection *menuCollections[playerCount] = {};
+    MessageBoxWindow *messageBoxes12[playerCount] = {};
+    MessageBoxWindow *messageBoxes34[playerCount] = {};
+    LoadingWindow *loadingWindow = nullptr;
     bool developerAim = false;
     float firstPersonPitch = 0;
     float previousFirstPersonPitch = 0;

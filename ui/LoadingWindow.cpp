@@ -7,6 +7,7 @@
 #include "core/Logger.h"
 #include "core/Timer.h"
 #include "game/Game.h"
+#include "ui/GameUI.h"
 #include "gui/Wexel.h"
 #include "gui/WexelFormattedText.h"
 #include "gui/WexelTextLabel.h"
@@ -273,9 +274,9 @@ void LoadingWindow::EffectEvent(WexelWindowEvent *event)
 {
     if (event == nullptr || event->type != WEXEL_EFFECT_FADE_OUT)
         return;
-    // GameUI::closeLoadingWindow(client), which deletes this window: joins
-    // with the game interface.
-    (void)client;
+    // The interface deletes this window: nothing of it may be used after.
+    if (game != nullptr && game->getGameUI() != nullptr && game->getGameUI()->getLoadingWindow() == this)
+        game->getGameUI()->closeLoadingWindow();
 }
 
 } // namespace ui

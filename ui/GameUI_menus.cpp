@@ -1,0 +1,187 @@
+// The interface's full-screen windows over the play screen: the menus of the
+// four clients, the loading window and the answers of the message boxes.
+#include "core/Logger.h"
+#include "game/Game.h"
+#include "gui/Wexel.h"
+#include "menus/MenuCollection.h"
+#include "platform/engine/IVrell3D.h"
+#include "ui/GameUI.h"
+#include "ui/LoadingWindow.h"
+
+namespace ui
+{
+
+namespace
+{
+bool validClient(int client)
+{
+    return client >= 0 && client < GameUI::playerCount;
+}
+} // namespace
+
+// [SECTION] Menus
+
+void GameUI::openMenu(int client)
+{
+    if (!validClient(client))
+        return;
+    delete messageBoxes34[client];
+    messageBoxes34[client] = nullptr;
+    messageBoxShown = false;
+    if (menuCollections[client] == nullptr)
+        menuCollections[client] = new menus::MenuCollection(gui, game, client, false, 0);
+    menuCollections[client]->showAll();
+}
+
+void GameUI::closeMenu(int client)
+{
+    if (!validClient(client) || menuCollections[client] == nullptr)
+        return;
+    delete menuCollections[client];
+    menuCollections[client] = nullptr;
+    // Terrain render flag 0 on: joins with terrain.
+}
+
+void GameUI::startMenuBackground(int client)
+{
+    if (validClient(client) && menuCollections[client] != nullptr)
+        menuCollections[client]->startBackground();
+}
+
+void GameUI::openInGameMenu(int menuId)
+{
+    if (menuCollections[0] == nullptr)
+    {
+        if (game != nullptr)
+            game->setPaused(true);
+        // AmbientAreaManager::fadeOutAreaSounds (500): joins with the ambient
+        // area player.
+        menuCollections[0] = new menus::MenuCollection(gui, game, 0, true, menuId);
+        // Terrain render flag 0 off: joins with terrain.
+    }
+    menuCollections[0]->showAll();
+}
+
+void GameUI::resumeFromMenu()
+{
+    if (menuCollections[0] == nullptr)
+        return;
+    delete menuCollections[0];
+    menuCollections[0] = nullptr;
+    // Terrain render flag 0 on: joins with terrain.
+    if (game != nullptr)
+        game->setPaused(false);
+    // AmbientAreaManager::playAreaSounds: joins with the ambient area player.
+}
+
+menus::MenuCollection *GameUI::getMenuCollection(int client) const
+{
+    return validClient(client) ? menuCollections[client] : nullptr;
+}
+
+// [SECTION] Loading window
+
+void GameUI::openLoadingWindow(int client)
+{
+    if (gui != nullptr)
+        for (int cursor = 0; cursor < playerCount; ++cursor)
+            gui->SetCursorImageState(cursor, 0);
+    if (loadingWindow == nullptr)
+        loadingWindow = new LoadingWindow(gui, game, client);
+    if (gui != nullptr)
+        gui->Run(15);
+    if (scene != nullptr)
+        scene->render(true);
+    // GameUI::setPlayScreenVisible (local client, false): joins with the
+    // combat window.
+}
+
+void GameUI::restartLoadingWindow(int client)
+{
+    (void)client;
+    if (loadingWindow == nullptr)
+        return;
+    loadingWindow->rebuild();
+    if (gui != nullptr)
+        gui->Run(15);
+    if (scene != nullptr)
+        scene->render(true);
+    // GameUI::setPlayScreenVisible (local client, false): joins with the
+    // combat window.
+}
+
+void GameUI::finishLoadingWindow()
+{
+    if (gui != nullptr)
+        gui->SetCursorImageState(0, 1);
+    if (loadingWindow == nullptr)
+        return;
+    updateCursorControllers(true);
+    loadingWindow->loadingFinished();
+}
+
+void GameUI::closeLoadingWindow()
+{
+    delete loadingWindow;
+    loadingWindow = nullptr;
+}
+
+bool GameUI::isLoadingWindowOpen() const
+{
+    return loadingWindow != nullptr && !loadingWindow->isClosing();
+}
+
+// [SECTION] Message boxes
+
+void GameUI::setMessageBox(int client, int kind, MessageBoxWindow *box)
+{
+    if (!validClient(client) || box == nullptr)
+    {
+        delete box;
+        return;
+    }
+    MessageBoxWindow *&slot = (kind == 1 || kind == 2) ? messageBoxes12[client] : messageBoxes34[client];
+    if (slot != box)
+        delete slot;
+    slot = box;
+    messageBoxShown = true;
+}
+
+void GameUI::messageBoxClosed(MessageBoxWindow *box, int kind, int answer)
+{
+    // 1. Kinds 3 and 4.
+    if (kind == 3 || kind == 4)
+    {
+        for (MessageBoxWindow *&slot : messageBoxes34)
+            if (slot == box)
+                slot = nullptr;
+        if (kind == 3 && answer == 1)
+            saveLoadBlocked = true;
+        if ((kind == 3 && answer == 2) || (kind == 4 && answer == 0))
+            quitRequested = true;
+    }
+    // 2. Kinds 1 and 2.
+    else if (kind == 1 || kind == 2)
+    {
+        int found = -1;
+        for (int c = 0; c < playerCount && found < 0; ++c)
+            if (messageBoxes12[c] == box)
+                found = c;
+        if (found < 0)
+            Logger::getInstance()->warning("GameUI::messageBoxClosed - Called from unknown message box.");
+        else
+        {
+            messageBoxes12[found] = nullptr;
+            if (kind == 2 && answer == 1 && menuCollections[found] != nullptr)
+            {
+                openLoadingWindow(game != nullptr ? game->getLocalPlayer() : 0);
+                menuCollections[found]->hideAll();
+            }
+        }
+    }
+    // 3. Any kind.
+    messageBoxShown = false;
+    delete box;
+}
+
+} // namespace ui
