@@ -12,6 +12,8 @@
 #include "menus/MenuCollection.h"
 #include "script/Script.h"
 
+#include <algorithm>
+#include <memory>
 #include <vector>
 
 namespace menus
@@ -235,7 +237,15 @@ NewGameMenu::NewGameMenu(MenuCollection *collection, const MenuFonts &fonts, Wex
 NewGameMenu::~NewGameMenu()
 {
     releaseKeyreader("NewGameMenu::~NewGameMenu()");
+    closeProfileList();
     removeCoopSection();
+    delete listStyle;
+    for (WexelButtonStyle *style : rowStyles)
+        delete style;
+    for (IWexelImage *image : listImages)
+        delete image;
+    for (IWexelFont *font : listFonts)
+        delete font;
     delete tooltip;
     delete modeLabel;
     delete difficultyLabel;
@@ -322,6 +332,7 @@ void NewGameMenu::buildCoopSection()
 
 void NewGameMenu::removeCoopSection()
 {
+    closeProfileList();
     delete coopLabel;
     coopLabel = nullptr;
     for (auto &entry : selectButtons)
@@ -412,6 +423,11 @@ void NewGameMenu::CursorEvent(WexelButtonEvent *event)
     if (event == nullptr || event->button == nullptr)
         return;
     int id = event->button->GetId();
+    if (event->type == 1 && event->button == listCatcher)
+    {
+        closeProfileList();
+        return;
+    }
     if (event->type == 1)
     {
         switch (id)
@@ -433,7 +449,7 @@ void NewGameMenu::CursorEvent(WexelButtonEvent *event)
         case FIRST_PROFILE + 1:
         case FIRST_PROFILE + 2:
         case FIRST_PROFILE + 3:
-            // The profile list under the button: not built yet.
+            openProfileList(id);
             break;
         default:
             if (id >= EASY && id <= EXTREMELY_HARD)
@@ -450,6 +466,115 @@ void NewGameMenu::CursorEvent(WexelButtonEvent *event)
             tooltip->SetText("");
     }
     GameMenuBase::CursorEvent(event);
+}
+
+// [SECTION] Profile list
+
+WexelButtonStyle *NewGameMenu::loadRowStyle(const std::string &prefix)
+{
+    auto image = [&](const char *suffix) -> IWexelImage *
+    {
+        const std::string name = guiText(prefix + suffix);
+        if (name.empty())
+            return nullptr;
+        IWexelImage *loaded = gui->LoadWexelImage(name.c_str());
+        if (loaded != nullptr)
+            listImages.push_back(loaded);
+        return loaded;
+    };
+    auto font = [&](const char *suffix) -> IWexelFont *
+    {
+        const std::string name = guiText(prefix + suffix);
+        if (name.empty())
+            return nullptr;
+        IWexelFont *loaded = gui->LoadFont(name.c_str());
+        if (loaded != nullptr)
+            listFonts.push_back(loaded);
+        return loaded;
+    };
+    IWexelImage *normal = image("_norm");
+    IWexelImage *high = image("_high");
+    IWexelImage *down = image("_down");
+    IWexelImage *disabled = image("_disa");
+    auto *style = new WexelButtonStyle(normal, down, disabled, high, font("_font"), guiInt(prefix + "_w", 0),
+                                       guiInt(prefix + "_h", 0));
+    style->downFont = font("_font_down");
+    style->disabledFont = font("_font_disa");
+    style->highlightedFont = font("_font_high");
+    rowStyles.push_back(style);
+    return style;
+}
+
+void NewGameMenu::openProfileList(int buttonId)
+{
+    if (buttonId < FIRST_PROFILE || buttonId >= FIRST_PROFILE + 4)
+        return;
+    closeProfileList();
+    const int player = buttonId - FIRST_PROFILE;
+    // 1. A click anywhere else closes the list.
+    listCatcher = gui->CreateSimpleImageButton(window, 0, 0, guiInt("gui_newgamemenu_window_w", 1024),
+                                               guiInt("gui_newgamemenu_window_h", 768), nullptr, nullptr,
+                                               nullptr, 0, nullptr);
+    listCatcher->SetListener(this);
+    // 2. The row style, built once.
+    if (listStyle == nullptr)
+    {
+        WexelButtonStyle *unselected = loadRowStyle("gui_newgamemenu_unselected_item");
+        WexelButtonStyle *selectedRow = loadRowStyle("gui_newgamemenu_selected_item");
+        WexelButtonStyle *up = loadRowStyle("gui_newgamemenu_arrow_up");
+        WexelButtonStyle *down = loadRowStyle("gui_newgamemenu_arrow_down");
+        listStyle = new WexelSelectListStyle(unselected, selectedRow, up, down, unselected->sizeX,
+                                             unselected->sizeY * std::max(0, guiInt("gui_newgamemenu_number_of_items", 0)),
+                                             std::max(up->sizeX, down->sizeX), up->sizeY);
+    }
+    // 3. Under the player's button.
+    const int listX = guiInt("gui_newgamemenu_coopprofile_x", 0) + player * buttonStepX;
+    const int listY = guiInt("gui_newgamemenu_coopprofile_y", 0) + player * buttonStepY + buttonHeight;
+    const int arrowWidth = std::max(listStyle->upButtonStyle->sizeX, listStyle->downButtonStyle->sizeX);
+    listFrame = gui->CreateSimpleImageButton(window, listX, listY, buttonWidth + arrowWidth,
+                                             std::max(0, guiInt("gui_newgamemenu_number_of_items", 0)) * buttonStepY,
+                                             nullptr, nullptr, nullptr, 0, nullptr);
+    // 4. The none row, then every existing profile.
+    std::vector<std::string> names{noneText};
+    game::GameProfiles *profiles = game != nullptr ? game->getGameProfiles() : nullptr;
+    if (profiles != nullptr)
+    {
+        std::unique_ptr<game::ProfileList> list = profiles->getProfileList();
+        while (list != nullptr && list->hasNext())
+            names.push_back(list->next());
+    }
+    std::vector<const char *> texts;
+    for (const std::string &name : names)
+        texts.push_back(name.c_str());
+    const std::string &current = getCoopProfile(buttonId);
+    int selected = -1;
+    for (size_t i = 1; i < names.size() && selected < 0; ++i)
+        if (names[i] == current)
+            selected = static_cast<int>(i);
+    profileList = gui->CreateSelectList(window, listX, listY, listStyle, static_cast<int>(texts.size()),
+                                        texts.data(), texts.data(), false, selected);
+    profileList->SetListener(this);
+    listButtonId = buttonId;
+}
+
+void NewGameMenu::closeProfileList()
+{
+    delete profileList;
+    profileList = nullptr;
+    delete listFrame;
+    listFrame = nullptr;
+    delete listCatcher;
+    listCatcher = nullptr;
+    listButtonId = -1;
+}
+
+void NewGameMenu::SelectListEvent(WexelSelectListEvent *event)
+{
+    if (event == nullptr || event->kind != WEXEL_LIST_SELECTED || listButtonId < 0)
+        return;
+    const std::string value = event->itemValue != nullptr ? event->itemValue : "";
+    setCoopProfile(listButtonId, value);
+    closeProfileList();
 }
 
 } // namespace menus

@@ -2,9 +2,11 @@
 // the start button writes them and asks the collection for a new game.
 #pragma once
 #include "menus/GameMenuBase.h"
+#include "gui/WexelSelectList.h"
 
 #include <map>
 #include <string>
+#include <vector>
 
 class WexelTextLabel;
 
@@ -13,7 +15,7 @@ namespace menus
 
 class MenuCollection;
 
-class NewGameMenu final : public GameMenuBase
+class NewGameMenu final : public GameMenuBase, public IWexelSelectListListener
 {
   public:
     enum ButtonId
@@ -37,6 +39,11 @@ class NewGameMenu final : public GameMenuBase
     void closeMenu() override;
     void onClose() override;
     void CursorEvent(WexelButtonEvent *event) override;
+    void SelectListEvent(WexelSelectListEvent *event) override;
+    // The profile list under a cooperative player's button (4..7).
+    void openProfileList(int buttonId);
+    void closeProfileList();
+    WexelSelectList *getProfileList() const { return profileList; }
 
     void selectDifficulty(int id);
     void selectGameMode(int id);
@@ -54,6 +61,7 @@ class NewGameMenu final : public GameMenuBase
   private:
     void buildCoopSection();
     void removeCoopSection();
+    WexelButtonStyle *loadRowStyle(const std::string &prefix);
 
     MenuCollection *collection;
     MenuFonts fonts;
@@ -72,6 +80,14 @@ class NewGameMenu final : public GameMenuBase
     WexelTextLabel *difficultyLabel = nullptr;
     WexelTextLabel *coopLabel = nullptr;
     IWexelFont *loadedFonts[4] = {};
+    WexelButton *listCatcher = nullptr;
+    WexelButton *listFrame = nullptr;
+    WexelSelectList *profileList = nullptr;
+    int listButtonId = -1;
+    WexelSelectListStyle *listStyle = nullptr;
+    std::vector<WexelButtonStyle *> rowStyles;
+    std::vector<IWexelImage *> listImages;
+    std::vector<IWexelFont *> listFonts;
 };
 
 } // namespace menus

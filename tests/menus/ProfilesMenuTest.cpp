@@ -170,3 +170,37 @@ TEST_F(ProfilesMenuTest, NewGameDifficultyAndCooperativeStart)
     EXPECT_STREQ(game->getPendingLoad(), "new");
     Script::deleteAllGlobalVariables();
 }
+
+TEST_F(ProfilesMenuTest, NewGameProfileListOffersNoneAndEveryProfile)
+{
+    NewGameMenu::resetShared();
+    collection->closeMenu();
+    collection->openMenu(MENU_NEW_GAME);
+    auto *menu = dynamic_cast<NewGameMenu *>(collection->getCurrentMenu());
+    ASSERT_NE(menu, nullptr);
+    menu->openProfileList(NewGameMenu::FIRST_PROFILE + 9);
+    EXPECT_EQ(menu->getProfileList(), nullptr);
+    menu->openProfileList(NewGameMenu::FIRST_PROFILE);
+    WexelSelectList *list = menu->getProfileList();
+    ASSERT_NE(list, nullptr);
+    ASSERT_EQ(list->GetItemCount(), 3);
+    EXPECT_STREQ(list->GetItemText(0), "(none)");
+    EXPECT_FALSE(list->IsSelected(0));
+    // Player 1's current profile is B.
+    for (int i = 1; i < 3; ++i)
+        EXPECT_EQ(list->IsSelected(i), std::string(list->GetItemText(i)) == "B");
+    // Choosing a row stores it for the button and closes the list.
+    WexelSelectListEvent over;
+    over.kind = WEXEL_LIST_OVER;
+    over.itemValue = "A";
+    menu->SelectListEvent(&over);
+    EXPECT_EQ(menu->getCoopProfile(NewGameMenu::FIRST_PROFILE), "B");
+    WexelSelectListEvent chosen;
+    chosen.kind = WEXEL_LIST_SELECTED;
+    chosen.itemValue = "A";
+    menu->SelectListEvent(&chosen);
+    EXPECT_EQ(menu->getProfileList(), nullptr);
+    EXPECT_EQ(menu->getCoopProfile(NewGameMenu::FIRST_PROFILE), "A");
+    // A list left open goes with the menu.
+    menu->openProfileList(NewGameMenu::FIRST_PROFILE + 1);
+}
