@@ -318,9 +318,8 @@ void GameMenuBase::playSound(const std::string &name)
 {
     if (game == nullptr)
         return;
-    // 1. GameUI::playGUISound(name, 100) on the game's interface: joins with
-    //    the game interface.
-    (void)name;
+    if (ui::GameUI *gameUI = game->getGameUI())
+        gameUI->playGUISound(name.c_str(), 100);
 }
 
 void GameMenuBase::CursorEvent(WexelButtonEvent *event)

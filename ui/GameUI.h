@@ -132,6 +132,10 @@ class GameUI : public IMessageBoxListener, public IKeyreader
     void setMessageBox(int client, int kind, MessageBoxWindow *box);
     void messageBoxClosed(MessageBoxWindow *box, int kind, int answer) override;
 
+    // A sound of the interface at the camera, volume clamped to 0..100;
+    // the channel or -1.
+    int playGUISound(const char *file, int volume);
+
     // Smaller services.
     UIEffects *getEffects() const { return effects; }
     sfx::SoundMixer *getSoundMixer() const { return soundMixer; }

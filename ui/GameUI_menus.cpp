@@ -1,12 +1,17 @@
 // The interface's full-screen windows over the play screen: the menus of the
 // four clients, the loading window and the answers of the message boxes.
+#include "control/GameCamera.h"
 #include "core/Logger.h"
 #include "game/Game.h"
 #include "gui/Wexel.h"
 #include "menus/MenuCollection.h"
 #include "platform/engine/IVrell3D.h"
 #include "ui/GameUI.h"
+#include "sound/SoundMixer.h"
 #include "ui/LoadingWindow.h"
+
+#include <algorithm>
+#include <memory>
 
 namespace ui
 {
@@ -129,6 +134,25 @@ void GameUI::closeLoadingWindow()
 bool GameUI::isLoadingWindowOpen() const
 {
     return loadingWindow != nullptr && !loadingWindow->isClosing();
+}
+
+// [SECTION] Interface sounds
+
+int GameUI::playGUISound(const char *file, int volume)
+{
+    if (soundMixer == nullptr || file == nullptr || *file == '\0')
+        return -1;
+    volume = std::clamp(volume, 0, 100);
+    std::shared_ptr<sfx::SoundSample> sample = soundMixer->loadSample(file, false);
+    if (!sample)
+        return -1;
+    const int channel = soundMixer->playSoundEffect(sample.get(), false, 999.0f, 20);
+    if (channel != -1)
+    {
+        Vector3 at = currentCamera != nullptr ? currentCamera->getActualPosition() : Vector3();
+        soundMixer->setSoundPosition(channel, at.x, at.y, at.z, 0, 0, 0, volume);
+    }
+    return channel;
 }
 
 // [SECTION] Message boxes

@@ -1,5 +1,7 @@
 // The interface's menus, loading window and message box answers.
 #include "tests/ui/UiTestSupport.h"
+#include "sound/SoundLib.h"
+#include "sound/SoundMixer.h"
 
 #include "game/Game.h"
 #include "menus/MenuCollection.h"
@@ -126,4 +128,40 @@ TEST_F(GameUIScreensTest, MessageBoxAnswers)
     gameUI->setMessageBox(1, 4, save);
     gameUI->messageBoxClosed(save, 4, 0);
     EXPECT_TRUE(gameUI->isQuitRequested());
+}
+
+TEST_F(GameUIScreensTest, GuiSoundsNeedAMixerAndAFile)
+{
+    EXPECT_EQ(gameUI->playGUISound("Data/Sounds/click.wav", 100), -1);
+    gameUI.reset();
+    // A short silent 8-bit mono wave.
+    std::string wav = "RIFF";
+    auto put32 = [&](unsigned v)
+    {
+        for (int i = 0; i < 4; ++i)
+            wav += static_cast<char>((v >> (8 * i)) & 0xff);
+    };
+    put32(36 + 2000);
+    wav += "WAVEfmt ";
+    put32(16);
+    put32(1 | (1u << 16));
+    put32(22050);
+    put32(22050);
+    put32(1 | (8u << 16));
+    wav += "data";
+    put32(2000);
+    wav += std::string(2000, static_cast<char>(128));
+    engine->files.files["Data/Sounds/click.wav"] = std::vector<unsigned char>(wav.begin(), wav.end());
+    sfx::SoundLib soundLib;
+    ASSERT_TRUE(soundLib.init(nullptr));
+    {
+        sfx::SoundMixer mixer(&soundLib);
+        gameUI = std::make_unique<GameUI>(wexel.get(), game.get(), engine->engine, engine->engine->getScene(),
+                                          &mixer);
+        EXPECT_EQ(gameUI->playGUISound("Data/Sounds/missing.wav", 100), -1);
+        EXPECT_EQ(gameUI->playGUISound(nullptr, 100), -1);
+        EXPECT_NE(gameUI->playGUISound("Data/Sounds/click.wav", 150), -1);
+        gameUI.reset();
+    }
+    soundLib.close();
 }
