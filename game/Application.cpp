@@ -18,6 +18,7 @@
 #include "game/Shell.h"
 #include "game/ShellGui.h"
 #include "game/ShellOptions.h"
+#include "game/ShellSound.h"
 #include "game/Version.h"
 #include "game/WindowHook.h"
 #include "gui/Wexel.h"
@@ -29,6 +30,9 @@
 #include "platform/win/Window.h"
 #include "script/ScriptManager.h"
 #include "units/UnitType.h"
+#include "visual/models/Animator.h"
+#include "visual/models/ProceduralTextureManager.h"
+#include "visual/models/VisualObjectModel.h"
 
 #include <algorithm>
 #include <memory>
@@ -73,7 +77,9 @@ struct Session
     std::unique_ptr<LoggerSink> loggerSink;
     IVrell3D *engine = nullptr;
     ShellGui gui;
+    std::unique_ptr<ProceduralTextureManager> procedurals;
     std::unique_ptr<game::Game> game;
+    ShellSound sound;
 };
 
 // The input devices report into the game's log.
@@ -179,6 +185,8 @@ StartUp startUp(Session &session, const std::vector<std::string> &commandLine)
         engine->setLowQualityVideo(true);
 
     // 9. Procedural textures.
+    session.procedurals = std::make_unique<ProceduralTextureManager>();
+    applyProceduralTextureSize(engine, *session.procedurals);
     // 10. Input and camera options, screen size, vertical sync, antialiasing.
     screenWidth = options.screenWidth;
     screenHeight = options.screenHeight;
@@ -236,6 +244,7 @@ StartUp startUp(Session &session, const std::vector<std::string> &commandLine)
 
     // 12. Display options; input devices and the mouse area.
     OptionApplier::applyDisplayOptions(engine);
+    registerProceduralTextures(engine, *session.procedurals);
     startInput(engine, options);
     // 13. Texture detail, lightmaps, the scene and the load screen.
     engine->setTextureDetail(engineTextureDetail(options.textureDetailLevel));
@@ -254,12 +263,15 @@ StartUp startUp(Session &session, const std::vector<std::string> &commandLine)
     //     images, model and video services.
     session.gui =
         startGui(engine, screenWidth, screenHeight, clampMouseSensitivity(options.mouseSensitivity));
+    VisualObjectModel::setEngine(engine, engineScene);
+    Animator::init(engine);
     // 16. Console window as the logger's listener, logger levels, banner.
     OptionApplier::applyLoggerOptions();
     logVersionBanner();
     // 17. Cursors.
     startCursors(session.gui.gui, options);
-    // 18. Sound.
+    // 18. Sound, when enabled: the library on the window, then the mixer.
+    session.sound = startSound(engine->getWindowHandle());
     // 19. Part types, the Game, the GameUI, unit types, the first camera,
     //     Game::newGame.
     //     a. createPartTypes, then PlayerWeaponry::initWeaponry: joins with
@@ -410,6 +422,7 @@ void shutDown(Session &session)
     Logger::getInstance()->debug("Starting exit cleanup...");
     // 2. Logger listener, debug overlay, animator, cursor images.
     Logger::getInstance()->setListener(nullptr);
+    Animator::uninit();
     // 3. GameUI, then Game. Deleting the GameUI and clearing the game's
     //    pointer to it join with the game interface.
     if (session.game)
@@ -424,6 +437,7 @@ void shutDown(Session &session)
     //    deleteUnitActors: joins with the two unit actors.
     game::deletePartTypes();
     // 6. Sound mixer and library, console window, Wexel and its driver.
+    stopSound(session.sound);
     stopGui(session.gui);
     // 7. Input devices; the engine instance.
     input_shutdown();

@@ -4,7 +4,7 @@
 
 #include "core/FileSource.h"
 #include "core/Logger.h"
-#include "gui/TextureCache.h"
+#include "visual/models/TextureCache.h"
 #include "gui/WexelCore.h"
 #include "platform/engine/IVrell3D.h"
 
@@ -155,7 +155,7 @@ IWexelImage *WexelVrellDriver::LoadWexelImage(const char *fileName)
 {
     if (fileName == nullptr || fileName[0] == 0)
         return nullptr;
-    IVrell3D_Texture *texture = textureCache ? textureCache->getTexture(fileName, 0) : nullptr;
+    IVrell3D_Texture *texture = textureCache ? textureCache->getTexture(fileName, false) : nullptr;
     if (texture == nullptr)
     {
         wx_log_error("WexelVrellDriver::LoadWexelImage - Could not load image.", fileName);
@@ -275,7 +275,7 @@ void WexelVrellDriver::nextVrellGeneration(IVrell3D_Scene *renderer)
                 image->texture = nullptr;
         }
         else
-            image->texture = textureCache->getTexture(image->fileName.c_str(), 0);
+            image->texture = textureCache->getTexture(image->fileName.c_str(), false);
         std::string name = image->fileName.empty() ? "wexel: null filename" : "wexel;" + image->fileName;
         image->engineImage = makeMaterial(engine, name, image->texture, image->renderTarget >= 0 ? 0 : 2);
         image->ownsMaterial = true;

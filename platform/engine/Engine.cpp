@@ -1,7 +1,13 @@
 // The engine instance: settings, window, renderer, scene, textures and
 // materials over the world model.
 #include "core/FileSource.h"
+#include "platform/engine/DdsFile.h"
+#include "platform/engine/EngineLocal.h"
 #include "platform/engine/Renderer.h"
+#include "platform/win/Clock.h"
+
+#include <algorithm>
+#include <map>
 
 #include <cstring>
 #include <string>
@@ -16,67 +22,6 @@ class EngineImpl;
 EngineImpl *theEngine = nullptr;
 
 std::shared_ptr<TextureData> newTextureData();
-
-class TextureImpl final : public IVrell3D_Texture
-{
-  public:
-    explicit TextureImpl(std::shared_ptr<TextureData> data, bool engineOwned = false)
-        : data(std::move(data)), engineOwned(engineOwned)
-    {
-    }
-    int getWidth() const override { return data->image.width; }
-    int getHeight() const override { return data->image.height; }
-    int getFlags() const override { return data->flags; }
-    bool isRenderTarget() const override { return data->renderTarget; }
-    bool uploadRGBA(const unsigned char *rgba, int width, int height) override
-    {
-        if (rgba == nullptr || width <= 0 || height <= 0)
-            return false;
-        data->image.width = width;
-        data->image.height = height;
-        data->image.rgba.assign(rgba, rgba + static_cast<size_t>(width) * height * 4);
-        ++data->revision;
-        return true;
-    }
-    void release() override
-    {
-        if (!engineOwned)
-            delete this;
-    }
-    std::shared_ptr<TextureData> data;
-    bool engineOwned;
-};
-
-std::shared_ptr<TextureData> textureDataOf(IVrell3D_Texture *texture)
-{
-    return texture ? static_cast<TextureImpl *>(texture)->data : nullptr;
-}
-
-class MaterialImpl final : public IVrell3D_Material
-{
-  public:
-    explicit MaterialImpl(const char *name) : name(name ? name : "") {}
-    const char *getName() const override { return name.c_str(); }
-    void setBaseTexture(IVrell3D_Texture *texture) override
-    {
-        base = textureDataOf(texture);
-        baseHandle = texture;
-    }
-    IVrell3D_Texture *getBaseTexture() const override { return baseHandle; }
-    void setColor(const Vrell3D_Color &newColor) override { color = newColor; }
-    Vrell3D_Color getColor() const override { return color; }
-    void setBlendMode(int mode) override { blendMode = mode; }
-    int getBlendMode() const override { return blendMode; }
-    void setTransparency(float value) override { transparency = value; }
-    float getTransparency() const override { return transparency; }
-    void release() override { delete this; }
-    std::string name;
-    std::shared_ptr<TextureData> base;
-    IVrell3D_Texture *baseHandle = nullptr;
-    Vrell3D_Color color{1, 1, 1};
-    int blendMode = 2;
-    float transparency = 0;
-};
 
 class FontImpl final : public IVrell3D_Font
 {
@@ -217,20 +162,20 @@ class SceneImpl final : public IVrell3D_Scene
         call.alpha = alpha, call.angle = angle;
         call.u1 = u1, call.v1 = v1, call.u2 = u2, call.v2 = v2;
         call.wrap = wrap;
-        call.color = impl ? impl->color : Vrell3D_Color{1, 1, 1};
+        call.color = impl ? impl->state.color : Vrell3D_Color{1, 1, 1};
         data.calls.push_back(call);
 
         PictureDraw picture;
-        picture.texture = impl ? impl->base : nullptr;
+        picture.texture = impl ? impl->state.base : nullptr;
         picture.x = x, picture.y = y, picture.width = width, picture.height = height;
         picture.u1 = u1, picture.v1 = v1, picture.u2 = u2, picture.v2 = v2;
         picture.angle = angle;
         picture.wrap = wrap;
-        picture.blendMode = impl ? impl->blendMode : 2;
+        picture.blendMode = impl ? impl->state.blendMode : 2;
         picture.tint[0] = call.color.r;
         picture.tint[1] = call.color.g;
         picture.tint[2] = call.color.b;
-        picture.tint[3] = alpha * (1.0f - (impl ? impl->transparency : 0.0f));
+        picture.tint[3] = alpha * (1.0f - (impl ? impl->state.transparency : 0.0f));
         data.pictures.push_back(picture);
     }
     void drawText(IVrell3D_Font *font, float x, float y, float charWidth, float charHeight, const char *text,
@@ -248,7 +193,38 @@ class SceneImpl final : public IVrell3D_Scene
                   alpha, color);
     }
     const std::vector<Vrell3D_DrawCall> &getLastFrameDrawCalls() const override { return data.lastCalls; }
+    void addModel(IVrell3D_Model *model) override
+    {
+        if (model != nullptr && std::find(models.begin(), models.end(), model) == models.end())
+            models.push_back(model);
+    }
+    void removeModel(IVrell3D_Model *model) override
+    {
+        models.erase(std::remove(models.begin(), models.end(), model), models.end());
+    }
+    int getModelCount() const override { return static_cast<int>(models.size()); }
+    bool rayTest(const Vector3 &origin, const Vector3 &direction, float range, Vrell3D_RayHit &hit) override
+    {
+        bool found = false;
+        for (IVrell3D_Model *model : models)
+        {
+            Vrell3D_RayHit candidate;
+            if (model->rayTest(origin, direction, range, candidate))
+            {
+                range = candidate.distance;
+                hit = candidate;
+                found = true;
+            }
+        }
+        return found;
+    }
+    const std::vector<Vrell3D_ModelDraw> &getLastFrameModelDraws() const override { return lastModelDraws; }
     int render(bool present) override;
+
+    std::vector<IVrell3D_Model *> models;
+    std::vector<Vrell3D_ModelDraw> lastModelDraws;
+    uint32_t lastRenderTime = 0;
+    bool rendered = false;
 
     EngineImpl &engine;
     SceneData data;
@@ -327,10 +303,29 @@ class SceneImpl final : public IVrell3D_Scene
     }
 };
 
-class EngineImpl final : public IVrell3D
+class ProceduralManagerImpl final : public IVrell3D_ProceduralManager
 {
   public:
-    EngineImpl(IFileSource *files, IVrell3D_Logger *logger) : files(files), logger(logger), scene(*this) {}
+    void addProceduralTexture(const std::string &name,
+                              const ProceduralTextureDescription &description) override
+    {
+        textures[name] = description;
+    }
+    int getProceduralTextureCount() const override { return static_cast<int>(textures.size()); }
+    const ProceduralTextureDescription *findProceduralTexture(const std::string &name) const override
+    {
+        auto found = textures.find(name);
+        return found == textures.end() ? nullptr : &found->second;
+    }
+    std::map<std::string, ProceduralTextureDescription> textures;
+};
+
+class EngineImpl final : public IVrell3D, public ModelHost
+{
+  public:
+    EngineImpl(IFileSource *files, IVrell3D_Logger *logger) : fileSource(files), logger(logger), scene(*this)
+    {
+    }
 
     void setWindowMessageHook(win::WNDPROC newHook) override { hook = newHook; }
     void setWindowClassName(const char *name) override { className = name ? name : ""; }
@@ -382,7 +377,7 @@ class EngineImpl final : public IVrell3D
     IVrell3D_Texture *loadTexture(const char *fileName, int flags) override
     {
         std::vector<unsigned char> bytes;
-        if (fileName == nullptr || files == nullptr || !files->readFile(fileName, bytes))
+        if (fileName == nullptr || fileSource == nullptr || !fileSource->readFile(fileName, bytes))
         {
             log(&IVrell3D_Logger::warning,
                 std::string("Vrell3D::loadTexture - Cannot read file ") + (fileName ? fileName : "(null)"));
@@ -391,6 +386,21 @@ class EngineImpl final : public IVrell3D
         auto data = newTextureData();
         data->name = fileName;
         data->flags = flags;
+        if (isDdsData(bytes))
+        {
+            // A short or lying DDS file is an empty texture.
+            std::vector<Image> levels;
+            std::string error;
+            if (!decodeDds(bytes, levels, error))
+                log(&IVrell3D_Logger::warning,
+                    std::string("Vrell3D::loadTexture - Bad DDS file ") + fileName + ": " + error);
+            else
+            {
+                data->image = std::move(levels[0]);
+                data->mipLevels = static_cast<int>(levels.size());
+            }
+            return new TextureImpl(data);
+        }
         if (!decodeImage(bytes, data->image))
         {
             log(&IVrell3D_Logger::warning,
@@ -432,7 +442,7 @@ class EngineImpl final : public IVrell3D
     {
         auto bytes = std::make_shared<std::vector<uint8_t>>();
         RegisteredFont font;
-        if (fileName == nullptr || files == nullptr || !files->readFile(fileName, *bytes) ||
+        if (fileName == nullptr || fileSource == nullptr || !fileSource->readFile(fileName, *bytes) ||
             !describeFontFile(*bytes, font.family, font.bold, font.italic))
         {
             log(&IVrell3D_Logger::warning, std::string("Vrell3D::registerFontFile - Cannot use font file ") +
@@ -486,7 +496,7 @@ class EngineImpl final : public IVrell3D
     IVrell3D_Video *loadVideo(const char *fileName, IVrell3D_StreamBuilder *, int) override
     {
         std::vector<unsigned char> bytes;
-        if (fileName == nullptr || files == nullptr || !files->readFile(fileName, bytes))
+        if (fileName == nullptr || fileSource == nullptr || !fileSource->readFile(fileName, bytes))
         {
             log(&IVrell3D_Logger::warning,
                 std::string("Vrell3D::loadVideo - Cannot read file ") + (fileName ? fileName : "(null)"));
@@ -505,6 +515,72 @@ class EngineImpl final : public IVrell3D
         return new VideoImpl(material, texture);
     }
     IVrell3D_Scene *getScene() override { return &scene; }
+
+    IVrell3D_Model *createModel() override { return createModelImpl(*this); }
+    IVrell3D_Animation *loadBoneAnimation(const char *fileName) override
+    {
+        if (fileName == nullptr)
+            return nullptr;
+        auto found = animations.find(fileName);
+        if (found != animations.end())
+            return found->second.get();
+        std::vector<unsigned char> bytes;
+        auto animation = std::make_unique<AnimationData>();
+        std::string error = "cannot read the file";
+        if (fileSource == nullptr || !fileSource->readFile(fileName, bytes) ||
+            !readAnimationFile(bytes, animation->file, error))
+        {
+            log(&IVrell3D_Logger::warning,
+                std::string("Vrell3D::loadBoneAnimation - ") + error + ": " + fileName);
+            return nullptr;
+        }
+        animation->name = fileName;
+        return (animations[fileName] = std::move(animation)).get();
+    }
+    int swapTextures(IVrell3D_Texture *first, IVrell3D_Texture *second) override
+    {
+        auto a = textureDataOf(first), b = textureDataOf(second);
+        if (!a || !b)
+            return 0;
+        if (a != b)
+        {
+            std::swap(a->image, b->image);
+            std::swap(a->mipLevels, b->mipLevels);
+            ++a->revision;
+            ++b->revision;
+        }
+        return 1;
+    }
+    void setProceduralTextureSize(const int (&size)[2]) override
+    {
+        proceduralSize[0] = size[0];
+        proceduralSize[1] = size[1];
+    }
+    void getProceduralTextureSize(int &x, int &y) const override
+    {
+        x = proceduralSize[0];
+        y = proceduralSize[1];
+    }
+    IVrell3D_ProceduralManager *getProceduralManager() override { return &procedurals; }
+
+    // ModelHost
+    IFileSource *files() override { return fileSource; }
+    void logWarning(const std::string &text) override { log(&IVrell3D_Logger::warning, text); }
+    std::shared_ptr<TextureData> modelTexture(const std::string &fileName) override
+    {
+        auto found = modelTextures.find(fileName);
+        if (found != modelTextures.end())
+            if (auto alive = found->second.lock())
+                return alive;
+        IVrell3D_Texture *texture = loadTexture(fileName.c_str(), 0);
+        if (texture == nullptr)
+            return nullptr;
+        auto data = textureDataOf(texture);
+        texture->release();
+        modelTextures[fileName] = data;
+        return data;
+    }
+    void forgetModel(IVrell3D_Model *model) override { scene.removeModel(model); }
 
     bool saveScreenshot(const char *fileName) override
     {
@@ -543,7 +619,11 @@ class EngineImpl final : public IVrell3D
             (logger->*level)(text.c_str());
     }
 
-    IFileSource *files;
+    IFileSource *fileSource;
+    std::map<std::string, std::unique_ptr<AnimationData>> animations;
+    std::map<std::string, std::weak_ptr<TextureData>> modelTextures;
+    ProceduralManagerImpl procedurals;
+    int proceduralSize[2] = {128, 128};
     IVrell3D_Logger *logger;
     SceneImpl scene;
     Vrell3D_Settings settings;
@@ -604,10 +684,23 @@ class EngineImpl final : public IVrell3D
 
 int SceneImpl::render(bool present)
 {
+    // Animations run on the frame clock; the first frame only poses.
+    uint32_t now = win::timeGetTime();
+    int elapsed = rendered ? static_cast<int>(std::min<uint32_t>(now - lastRenderTime, 200)) : 0;
+    lastRenderTime = now;
+    rendered = true;
+    std::vector<Vrell3D_ModelDraw> draws;
+    for (IVrell3D_Model *model : models)
+    {
+        model->advanceAnimation(elapsed);
+        draws.push_back(collectModelDraw(model, data.meshes));
+    }
     int polygons = 0;
     if (engine.renderer)
         polygons = engine.renderer->render(data, present);
     data.pictures.clear();
+    data.meshes.clear();
+    lastModelDraws.swap(draws);
     data.lastCalls.swap(data.calls);
     data.calls.clear();
     return polygons;

@@ -2,7 +2,16 @@
 // renderer, scene, camera, textures and materials. Our own stand-in, drawn
 // with OpenGL (or not at all, for tests) over a world model that holds the
 // scene.
+//
+// [SECTION] Shared types and the logger
+// [SECTION] Textures and materials
+// [SECTION] Fonts and video
+// [SECTION] Camera and scene
+// [SECTION] Procedural textures
+// [SECTION] Engine instance
+// Models, objects, helpers, bones and animations: IVrell3D_Model.h.
 #pragma once
+#include "platform/engine/IVrell3D_Model.h"
 #include "platform/win/Window.h"
 
 #include <string>
@@ -10,6 +19,8 @@
 
 class IFileSource;
 class IVrell3D_StreamBuilder; // the sound side of video playback; opaque here
+
+// [SECTION] Shared types and the logger
 
 struct Vrell3D_Color
 {
@@ -27,6 +38,8 @@ class IVrell3D_Logger
     virtual void error(const char *text) = 0;
 };
 
+// [SECTION] Textures and materials
+
 // Texture load flags are kept as given and read back; the stand-in draws
 // every texture the same way.
 class IVrell3D_Texture
@@ -39,6 +52,12 @@ class IVrell3D_Texture
     // Replaces the pixels: rows top-down, 4 bytes a pixel (RGBA); false for
     // a size of 0 or less or no data.
     virtual bool uploadRGBA(const unsigned char *rgba, int width, int height) = 0;
+    // Marks of a holder that keeps the texture loaded; counted.
+    virtual void addUse() = 0;
+    virtual void removeUse() = 0;
+    virtual int getUseCount() const = 0;
+    // Mip levels the file held (1 for pictures without levels).
+    virtual int getMipLevelCount() const = 0;
     // Textures of render targets belong to the engine: their release does
     // nothing.
     virtual void release() = 0;
@@ -63,11 +82,29 @@ class IVrell3D_Material
     // 0 opaque .. 1 invisible; multiplies the alpha of every draw.
     virtual void setTransparency(float transparency) = 0;
     virtual float getTransparency() const = 0;
+    // Model materials. Alpha types: 0 opaque, 1 solid, 2 alpha, 3 additive,
+    // 4 multiply.
+    virtual void setAlphaType(int type) = 0;
+    virtual int getAlphaType() const = 0;
+    virtual void setSelfIllumination(const Vrell3D_Color &color) = 0;
+    virtual Vrell3D_Color getSelfIllumination() const = 0;
+    virtual void setGlow(float glow) = 0;
+    virtual float getGlow() const = 0;
+    // Texture coordinates move by speed per second while scrolling is on.
+    virtual void setScrollSpeed(float u, float v) = 0;
+    virtual void getScrollSpeed(float &u, float &v) const = 0;
+    virtual void setScrolling(bool scrolling) = 0;
+    virtual bool isScrolling() const = 0;
+    // Back to the values the model file gave.
+    virtual void resetToLoaded() = 0;
+    // Materials of meshes belong to their mesh: their release does nothing.
     virtual void release() = 0;
 
   protected:
     virtual ~IVrell3D_Material() = default;
 };
+
+// [SECTION] Fonts and video
 
 // A text face: a bitmap font (glyphs in a grid of a texture, one 8-bit
 // character list with widths in 64ths of a cell) or a system font (a
@@ -135,6 +172,17 @@ struct Vrell3D_DrawCall
     Vrell3D_Color color;
 };
 
+// [SECTION] Camera and scene
+
+// One model of a rendered frame, as the scene recorded it.
+struct Vrell3D_ModelDraw
+{
+    const IVrell3D_Model *model = nullptr;
+    int objectsDrawn = 0;
+    int triangles = 0;
+    Vector3 boundsMin, boundsMax; // world box of what was drawn
+};
+
 class IVrell3D_Camera
 {
   public:
@@ -173,6 +221,18 @@ class IVrell3D_Scene
                               const char16_t *text, float alpha, const Vrell3D_Color &color) = 0;
     // The 2D calls of the last rendered frame, in order.
     virtual const std::vector<Vrell3D_DrawCall> &getLastFrameDrawCalls() const = 0;
+    // Models drawn each frame; the scene does not own them (removing a
+    // released model is the caller's part, the model's release does it too).
+    virtual void addModel(IVrell3D_Model *model) = 0;
+    virtual void removeModel(IVrell3D_Model *model) = 0;
+    virtual int getModelCount() const = 0;
+    // The nearest model hit along the ray within range, skipping models
+    // excluded from collision.
+    virtual bool rayTest(const Vector3 &origin, const Vector3 &direction, float range,
+                         Vrell3D_RayHit &hit) = 0;
+    // The models drawn in the last rendered frame, in order (both renderers
+    // alike).
+    virtual const std::vector<Vrell3D_ModelDraw> &getLastFrameModelDraws() const = 0;
     // Renders one frame (and shows it when present is set); returns the
     // number of polygons drawn.
     virtual int render(bool present = true) = 0;
@@ -180,6 +240,48 @@ class IVrell3D_Scene
   protected:
     virtual ~IVrell3D_Scene() = default;
 };
+
+// [SECTION] Procedural textures
+
+// One layer of a procedural texture: a texture part and an offset (or
+// distortion) part.
+struct ProceduralTextureLayer
+{
+    std::string texture;
+    float scaleX = 0, scaleY = 0;
+    float speedX = 0, speedY = 0;
+    std::string offset;
+    float amplitude = 0;
+    float reserved = 0;
+    float offsetSpeedX = 0, offsetSpeedY = 0;
+    float radiusX = 0, radiusY = 0;
+    float linearSpeedX = 0, linearSpeedY = 0;
+};
+
+// One procedural texture as handed to the engine: source 1, source 2, then
+// the distortion layers of both.
+struct ProceduralTextureDescription
+{
+    ProceduralTextureLayer layers[4];
+    std::string fallback;
+    bool distortion = false;
+};
+
+class IVrell3D_ProceduralManager
+{
+  public:
+    // The engine keeps its own copy.
+    virtual void addProceduralTexture(const std::string &name,
+                                      const ProceduralTextureDescription &description) = 0;
+    virtual int getProceduralTextureCount() const = 0;
+    // Null when there is none of that name.
+    virtual const ProceduralTextureDescription *findProceduralTexture(const std::string &name) const = 0;
+
+  protected:
+    virtual ~IVrell3D_ProceduralManager() = default;
+};
+
+// [SECTION] Engine instance
 
 // Engine settings kept for the renderer; some only matter to a renderer that
 // draws shadows, glow or reflections.
@@ -249,6 +351,19 @@ class IVrell3D
     // Null when the file cannot be read (logged).
     virtual IVrell3D_Video *loadVideo(const char *fileName, IVrell3D_StreamBuilder *builder, int flags) = 0;
     virtual IVrell3D_Scene *getScene() = 0;
+
+    // An empty model, owned by the caller.
+    virtual IVrell3D_Model *createModel() = 0;
+    // A bone animation read once per file name and kept by the engine; null
+    // when the file cannot be read (logged).
+    virtual IVrell3D_Animation *loadBoneAnimation(const char *fileName) = 0;
+    // Exchanges the pictures of two textures, so every material showing one
+    // shows the other; 1 on success, 0 for a missing texture.
+    virtual int swapTextures(IVrell3D_Texture *first, IVrell3D_Texture *second) = 0;
+    // Procedural textures: their size (x, y) is set before the renderer.
+    virtual void setProceduralTextureSize(const int (&size)[2]) = 0;
+    virtual void getProceduralTextureSize(int &x, int &y) const = 0;
+    virtual IVrell3D_ProceduralManager *getProceduralManager() = 0;
 
     // Saves the last rendered frame as a picture; the format follows the
     // extension (".bmp", ".png", ".tga").

@@ -1,6 +1,7 @@
 // The engine's world model: what a scene holds, independent of how (or
 // whether) it is drawn. Renderers read it; game queries are answered from it.
 #pragma once
+#include "core/Matrix.h"
 #include "platform/engine/IVrell3D.h"
 
 #include <cstdint>
@@ -28,6 +29,8 @@ struct TextureData
     bool renderTarget = false;
     uint32_t revision = 0;   // rises with every upload; renderers re-upload
     uint32_t rendererId = 0; // the renderer's name for it, 0 until uploaded
+    int useCount = 0;        // holders that mark it in use
+    int mipLevels = 1;       // levels the file held; the image is level 0
 };
 
 struct CameraData
@@ -36,7 +39,12 @@ struct CameraData
     float target[3] = {0, 0, 0};
     float up[3] = {0, 1, 0};
     float range = 1000;
+    float fieldOfView = 1.0471976f; // vertical, radians
 };
+
+// The view and projection of the camera for a target of that aspect
+// (width / height), left-handed, row vectors.
+Matrix cameraViewProjection(const CameraData &camera, float aspect);
 
 // One textured quad queued for the next frame: pictures, and the glyphs text
 // draws are broken into.
@@ -51,11 +59,33 @@ struct PictureDraw
     float tint[4] = {1, 1, 1, 1};
 };
 
+// Model geometry, shared by every clone of a model.
+struct Geometry
+{
+    std::vector<Vector3> positions, normals;
+    std::vector<float> uvs; // two a vertex
+    std::vector<uint32_t> indices;
+    Vector3 boundsMin, boundsMax;
+};
+
+// One mesh of a model queued for the next frame.
+struct MeshDraw
+{
+    Matrix world;
+    std::shared_ptr<const Geometry> geometry;
+    std::shared_ptr<TextureData> texture; // null draws the colour alone
+    float color[4] = {1, 1, 1, 1};        // alpha = 1 - transparency
+    float selfIllumination[3] = {0, 0, 0};
+    int alphaType = 0;
+    float uvOffset[2] = {0, 0};
+};
+
 struct SceneData
 {
     CameraData camera;
     Vrell3D_Color ambient;
     std::vector<PictureDraw> pictures;
+    std::vector<MeshDraw> meshes;            // drawn before the pictures
     std::vector<Vrell3D_DrawCall> calls;     // this frame's 2D calls, as asked
     std::vector<Vrell3D_DrawCall> lastCalls; // those of the last rendered frame
 };

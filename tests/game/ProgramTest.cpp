@@ -317,6 +317,8 @@ TEST(Program, StartsWithTheGuiAndItsDefaultFont)
         std::filesystem::create_directories(data->file("Config"));
         writeDataLists(*data);
         writeFirstMission(*data);
+        // The animator's id list is part of every game's data.
+        writeWholeFile(data->file("Data/Animations/animation_files.txt"), "// no animations\n");
         pid_t pid = startGame(data->path().string(), {"-compileonly", "-loglevel=4", "-create_error_log"});
         ASSERT_GT(pid, 0);
         EXPECT_EQ(waitForExit(pid, 30), 0);

@@ -71,6 +71,7 @@ TEST_F(Driver, ImagesOfEveryKind)
     EXPECT_EQ(driver().CreateImage(0, 8), nullptr);
     EXPECT_EQ(driver().GetWexelRenderTarget(99), nullptr);
     EXPECT_EQ(log.lines(), (std::vector<std::string>{
+                               "TextureCache::loadTexture - Can't find texture: data/none.png",
                                "WexelVrellDriver::LoadWexelImage - Could not load image. (Data/none.png)",
                                "WexelVrellDriver::LoadWexelImage - Could not create image.",
                                "WexelVrellDriver::GetWexelRenderTarget - Could not get render target.",

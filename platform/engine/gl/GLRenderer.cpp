@@ -105,7 +105,12 @@ void keepLibrariesLoaded()
     X(PFNGLBUFFERDATAPROC, glBufferData)                                                                     \
     X(PFNGLVERTEXATTRIBPOINTERPROC, glVertexAttribPointer)                                                   \
     X(PFNGLENABLEVERTEXATTRIBARRAYPROC, glEnableVertexAttribArray)                                           \
-    X(PFNGLDRAWARRAYSPROC, glDrawArrays)
+    X(PFNGLDRAWARRAYSPROC, glDrawArrays)                                                                     \
+    X(PFNGLDRAWELEMENTSPROC, glDrawElements)                                                                 \
+    X(PFNGLUNIFORMMATRIX4FVPROC, glUniformMatrix4fv)                                                         \
+    X(PFNGLUNIFORM3FPROC, glUniform3f)                                                                       \
+    X(PFNGLDEPTHFUNCPROC, glDepthFunc)                                                                       \
+    X(PFNGLDEPTHMASKPROC, glDepthMask)
 
 struct GL
 {
@@ -152,6 +157,41 @@ void main()
 }
 )";
 
+// Models: row-vector matrices uploaded as they are read as their transpose,
+// so the matrix goes on the left.
+const char *meshVertexShader = R"(#version 330 core
+layout(location = 0) in vec3 position;
+layout(location = 1) in vec3 normal;
+layout(location = 2) in vec2 uv;
+uniform mat4 world;
+uniform mat4 viewProjection;
+uniform vec2 uvOffset;
+out vec3 worldNormal;
+out vec2 texCoord;
+void main()
+{
+    gl_Position = viewProjection * (world * vec4(position, 1.0));
+    worldNormal = mat3(world) * normal;
+    texCoord = uv + uvOffset;
+}
+)";
+
+const char *meshFragmentShader = R"(#version 330 core
+in vec3 worldNormal;
+in vec2 texCoord;
+uniform sampler2D picture;
+uniform vec4 tint;
+uniform vec3 selfIllumination;
+out vec4 color;
+void main()
+{
+    vec3 light = normalize(vec3(0.3, 0.8, -0.5));
+    float lit = 0.45 + 0.55 * max(dot(normalize(worldNormal), light), 0.0);
+    vec4 base = texture(picture, texCoord) * tint;
+    color = vec4(min(base.rgb * lit + selfIllumination * base.rgb, vec3(1.0)), base.a);
+}
+)";
+
 class GLRenderer final : public Renderer
 {
   public:
@@ -180,7 +220,7 @@ class GLRenderer final : public Renderer
             return false;
         }
         SDL_GL_SetSwapInterval(settings.vsync ? 1 : 0);
-        if (!buildProgram(error))
+        if (!buildProgram(error) || !buildMeshProgram(error))
             return false;
         gl.glGenVertexArrays(1, &vertexArray);
         gl.glGenBuffers(1, &vertexBuffer);
@@ -213,7 +253,7 @@ class GLRenderer final : public Renderer
         gl.glClearColor(scene.ambient.r, scene.ambient.g, scene.ambient.b, 1.0f);
         gl.glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 
-        int polygons = 0;
+        int polygons = drawMeshes(scene, width, height);
         gl.glDisable(GL_DEPTH_TEST);
         gl.glEnable(GL_BLEND);
         gl.glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
@@ -315,6 +355,155 @@ class GLRenderer final : public Renderer
     }
 
   private:
+    struct MeshBuffers
+    {
+        std::weak_ptr<const Geometry> owner;
+        GLuint array = 0, vertices = 0, indices = 0;
+        GLsizei count = 0;
+    };
+
+    MeshBuffers &buffersOf(const std::shared_ptr<const Geometry> &geometry)
+    {
+        MeshBuffers &buffers = meshBuffers[geometry.get()];
+        if (buffers.array != 0 && !buffers.owner.expired())
+            return buffers;
+        if (buffers.array != 0)
+            freeBuffers(buffers);
+        buffers.owner = geometry;
+        std::vector<float> interleaved;
+        interleaved.reserve(geometry->positions.size() * 8);
+        for (size_t i = 0; i < geometry->positions.size(); ++i)
+        {
+            const Vector3 &p = geometry->positions[i], &n = geometry->normals[i];
+            interleaved.insert(interleaved.end(), {p.x, p.y, p.z, n.x, n.y, n.z, geometry->uvs[2 * i],
+                                                   geometry->uvs[2 * i + 1]});
+        }
+        gl.glGenVertexArrays(1, &buffers.array);
+        gl.glGenBuffers(1, &buffers.vertices);
+        gl.glGenBuffers(1, &buffers.indices);
+        gl.glBindVertexArray(buffers.array);
+        gl.glBindBuffer(GL_ARRAY_BUFFER, buffers.vertices);
+        gl.glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(interleaved.size() * sizeof(float)),
+                        interleaved.data(), GL_STATIC_DRAW);
+        gl.glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, buffers.indices);
+        gl.glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(geometry->indices.size() * 4),
+                        geometry->indices.data(), GL_STATIC_DRAW);
+        const GLsizei stride = 8 * sizeof(float);
+        gl.glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, nullptr);
+        gl.glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride,
+                                 reinterpret_cast<void *>(3 * sizeof(float)));
+        gl.glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride,
+                                 reinterpret_cast<void *>(6 * sizeof(float)));
+        gl.glEnableVertexAttribArray(0);
+        gl.glEnableVertexAttribArray(1);
+        gl.glEnableVertexAttribArray(2);
+        buffers.count = static_cast<GLsizei>(geometry->indices.size());
+        return buffers;
+    }
+
+    void freeBuffers(MeshBuffers &buffers)
+    {
+        gl.glDeleteVertexArrays(1, &buffers.array);
+        gl.glDeleteBuffers(1, &buffers.vertices);
+        gl.glDeleteBuffers(1, &buffers.indices);
+        buffers = MeshBuffers();
+    }
+
+    // The models of the frame, with depth; returns their triangles.
+    int drawMeshes(SceneData &scene, int width, int height)
+    {
+        // Buffers of geometry that is gone.
+        for (auto it = meshBuffers.begin(); it != meshBuffers.end();)
+            if (it->second.owner.expired())
+            {
+                freeBuffers(it->second);
+                it = meshBuffers.erase(it);
+            }
+            else
+                ++it;
+        if (scene.meshes.empty())
+            return 0;
+        int triangles = 0;
+        Matrix viewProjection = cameraViewProjection(scene.camera, static_cast<float>(width) / height);
+        gl.glEnable(GL_DEPTH_TEST);
+        gl.glDepthFunc(GL_LEQUAL);
+        gl.glUseProgram(meshProgram);
+        gl.glUniformMatrix4fv(meshViewProjection, 1, GL_FALSE, viewProjection.m);
+        gl.glUniform1i(meshPicture, 0);
+        gl.glActiveTexture(GL_TEXTURE0);
+        for (const MeshDraw &mesh : scene.meshes)
+        {
+            if (mesh.geometry->indices.empty())
+                continue;
+            switch (mesh.alphaType)
+            {
+            case 2:
+                gl.glEnable(GL_BLEND);
+                gl.glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+                break;
+            case 3:
+                gl.glEnable(GL_BLEND);
+                gl.glBlendFunc(GL_SRC_ALPHA, GL_ONE);
+                break;
+            case 4:
+                gl.glEnable(GL_BLEND);
+                gl.glBlendFunc(GL_DST_COLOR, GL_ZERO);
+                break;
+            default:
+                if (mesh.color[3] < 1.0f)
+                {
+                    gl.glEnable(GL_BLEND);
+                    gl.glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+                }
+                else
+                    gl.glDisable(GL_BLEND);
+            }
+            gl.glDepthMask(mesh.alphaType >= 2 || mesh.color[3] < 1.0f ? GL_FALSE : GL_TRUE);
+            gl.glUniformMatrix4fv(meshWorld, 1, GL_FALSE, mesh.world.m);
+            gl.glUniform4f(meshTint, mesh.color[0], mesh.color[1], mesh.color[2], mesh.color[3]);
+            gl.glUniform3f(meshSelfIllumination, mesh.selfIllumination[0], mesh.selfIllumination[1],
+                           mesh.selfIllumination[2]);
+            gl.glUniform2f(meshUvOffset, mesh.uvOffset[0], mesh.uvOffset[1]);
+            gl.glBindTexture(GL_TEXTURE_2D, mesh.texture ? textureOf(*mesh.texture) : whiteTexture);
+            gl.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
+            gl.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
+            MeshBuffers &buffers = buffersOf(mesh.geometry);
+            gl.glBindVertexArray(buffers.array);
+            gl.glDrawElements(GL_TRIANGLES, buffers.count, GL_UNSIGNED_INT, nullptr);
+            triangles += buffers.count / 3;
+        }
+        gl.glDepthMask(GL_TRUE);
+        return triangles;
+    }
+
+    bool buildMeshProgram(std::string &error)
+    {
+        GLuint vertex = compile(GL_VERTEX_SHADER, meshVertexShader, error);
+        GLuint fragment = vertex ? compile(GL_FRAGMENT_SHADER, meshFragmentShader, error) : 0;
+        if (vertex == 0 || fragment == 0)
+            return false;
+        meshProgram = gl.glCreateProgram();
+        gl.glAttachShader(meshProgram, vertex);
+        gl.glAttachShader(meshProgram, fragment);
+        gl.glLinkProgram(meshProgram);
+        gl.glDeleteShader(vertex);
+        gl.glDeleteShader(fragment);
+        GLint linked = 0;
+        gl.glGetProgramiv(meshProgram, GL_LINK_STATUS, &linked);
+        if (!linked)
+        {
+            error = "OpenGL model shader program did not link.";
+            return false;
+        }
+        meshWorld = gl.glGetUniformLocation(meshProgram, "world");
+        meshViewProjection = gl.glGetUniformLocation(meshProgram, "viewProjection");
+        meshTint = gl.glGetUniformLocation(meshProgram, "tint");
+        meshSelfIllumination = gl.glGetUniformLocation(meshProgram, "selfIllumination");
+        meshUvOffset = gl.glGetUniformLocation(meshProgram, "uvOffset");
+        meshPicture = gl.glGetUniformLocation(meshProgram, "picture");
+        return true;
+    }
+
     bool buildProgram(std::string &error)
     {
         GLuint vertex = compile(GL_VERTEX_SHADER, vertexShader, error);
@@ -441,6 +630,11 @@ class GLRenderer final : public Renderer
                 gl.glDeleteVertexArrays(1, &vertexArray);
             if (program)
                 gl.glDeleteProgram(program);
+            for (auto &entry : meshBuffers)
+                freeBuffers(entry.second);
+            meshBuffers.clear();
+            if (meshProgram)
+                gl.glDeleteProgram(meshProgram);
         }
         SDL_GL_DeleteContext(context);
         context = nullptr;
@@ -451,6 +645,10 @@ class GLRenderer final : public Renderer
     GL gl;
     GLuint program = 0, vertexArray = 0, vertexBuffer = 0, whiteTexture = 0;
     GLint screenUniform = -1, tintUniform = -1, pictureUniform = -1;
+    GLuint meshProgram = 0;
+    GLint meshWorld = -1, meshViewProjection = -1, meshTint = -1, meshSelfIllumination = -1,
+          meshUvOffset = -1, meshPicture = -1;
+    std::unordered_map<const Geometry *, MeshBuffers> meshBuffers;
     GLuint framebuffer = 0, colorTexture = 0, depthBuffer = 0;
     int frameWidth = 0, frameHeight = 0;
     struct Uploaded

@@ -1,0 +1,128 @@
+// Texture files: DDS of every kind we read, with their mip levels, and TGA
+// through stb_image; short and lying files give an empty texture.
+#include "../../core/MemoryFileSource.h"
+#include "platform/engine/DdsFile.h"
+#include "platform/engine/IVrell3D.h"
+
+#include <gtest/gtest.h>
+
+#include <stb_image_write.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+namespace
+{
+vrell::Image checker(int size)
+{
+    vrell::Image image;
+    image.width = image.height = size;
+    for (int y = 0; y < size; ++y)
+        for (int x = 0; x < size; ++x)
+        {
+            bool dark = ((x / 4) + (y / 4)) % 2 == 0;
+            image.rgba.insert(image.rgba.end(), {static_cast<uint8_t>(dark ? 0 : 255), 128,
+                                                 static_cast<uint8_t>(dark ? 255 : 0), 255});
+        }
+    return image;
+}
+
+struct Logged : IVrell3D_Logger
+{
+    std::vector<std::string> lines;
+    void debug(const char *) override {}
+    void info(const char *) override {}
+    void warning(const char *text) override { lines.push_back(text); }
+    void error(const char *text) override { lines.push_back(text); }
+};
+} // namespace
+
+TEST(DdsTest, EveryFormatDecodesWithItsMipLevels)
+{
+    vrell::Image image = checker(16);
+    for (vrell::DdsFormat format :
+         {vrell::DdsFormat::Rgba32, vrell::DdsFormat::Dxt1, vrell::DdsFormat::Dxt3, vrell::DdsFormat::Dxt5})
+    {
+        SCOPED_TRACE(static_cast<int>(format));
+        std::vector<unsigned char> bytes;
+        ASSERT_TRUE(vrell::encodeDds(image, format, 3, bytes));
+        std::vector<vrell::Image> levels;
+        std::string error;
+        ASSERT_TRUE(vrell::decodeDds(bytes, levels, error)) << error;
+        ASSERT_EQ(levels.size(), 3u);
+        EXPECT_EQ(levels[0].width, 16);
+        EXPECT_EQ(levels[2].width, 4);
+        // 4 x 4 cells of one colour survive block compression within a step.
+        for (int pixel : {0, 5, 16 * 4 + 4, 255})
+            for (int c = 0; c < 4; ++c)
+                EXPECT_NEAR(levels[0].rgba[pixel * 4 + c], image.rgba[pixel * 4 + c], 8) << pixel << "/" << c;
+        if (format == vrell::DdsFormat::Rgba32)
+        {
+            EXPECT_EQ(levels[0].rgba, image.rgba);
+        }
+    }
+}
+
+TEST(DdsTest, ShortAndLyingFilesAreRefused)
+{
+    std::vector<unsigned char> whole;
+    ASSERT_TRUE(vrell::encodeDds(checker(8), vrell::DdsFormat::Dxt5, 2, whole));
+    std::vector<vrell::Image> levels;
+    std::string error;
+    for (size_t length = 0; length < whole.size(); ++length)
+    {
+        std::vector<unsigned char> cut(whole.begin(), whole.begin() + length);
+        EXPECT_FALSE(vrell::decodeDds(cut, levels, error)) << length;
+    }
+    struct Lie
+    {
+        size_t offset;
+        uint32_t value;
+    };
+    for (Lie lie : {Lie{16, 16384}, Lie{12, 0}, Lie{16, 20000}, Lie{28, 40}, Lie{84, 0x31545844 + 1},
+                    Lie{112, 0x200}, Lie{4, 100}})
+    {
+        std::vector<unsigned char> bad = whole;
+        for (int i = 0; i < 4; ++i)
+            bad[lie.offset + i] = static_cast<unsigned char>(lie.value >> (8 * i));
+        EXPECT_FALSE(vrell::decodeDds(bad, levels, error)) << "offset " << lie.offset;
+        EXPECT_TRUE(levels.empty());
+    }
+}
+
+TEST(DdsTest, EngineLoadsDdsAndTgaAndGivesAnEmptyTextureForABadDds)
+{
+    setenv("VARN_RENDERER", "null", 1);
+    MemoryFiles files;
+    ASSERT_TRUE(vrell::encodeDds(checker(8), vrell::DdsFormat::Dxt1, 4, files.files["Data/good.dds"]));
+    files.files["Data/short.dds"] = std::vector<unsigned char>(files.files["Data/good.dds"].begin(),
+                                                               files.files["Data/good.dds"].begin() + 140);
+    vrell::Image small = checker(4);
+    stbi_write_tga_to_func(
+        [](void *context, void *data, int size)
+        {
+            auto *out = static_cast<std::vector<unsigned char> *>(context);
+            out->insert(out->end(), static_cast<unsigned char *>(data),
+                        static_cast<unsigned char *>(data) + size);
+        },
+        &files.files["Data/picture.tga"], 4, 4, 4, small.rgba.data());
+    Logged logger;
+    IVrell3D *engine = IVrell3D::Create_Vrell3D_Interface(true, &files, &logger);
+    IVrell3D_Texture *good = engine->loadTexture("Data/good.dds");
+    ASSERT_NE(good, nullptr);
+    EXPECT_EQ(good->getWidth(), 8);
+    EXPECT_EQ(good->getMipLevelCount(), 4);
+    IVrell3D_Texture *tga = engine->loadTexture("Data/picture.tga");
+    ASSERT_NE(tga, nullptr);
+    EXPECT_EQ(tga->getHeight(), 4);
+    IVrell3D_Texture *shortOne = engine->loadTexture("Data/short.dds");
+    ASSERT_NE(shortOne, nullptr);
+    EXPECT_EQ(shortOne->getWidth(), 0);
+    ASSERT_EQ(logger.lines.size(), 1u);
+    EXPECT_EQ(logger.lines[0], "Vrell3D::loadTexture - Bad DDS file Data/short.dds: pixel data cut short");
+    for (IVrell3D_Texture *texture : {good, tga, shortOne})
+        texture->release();
+    engine->release();
+    unsetenv("VARN_RENDERER");
+}

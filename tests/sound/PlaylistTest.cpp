@@ -1,0 +1,128 @@
+// The music playlist over the mixer.
+#include "SoundFixture.h"
+#include "sound/MusicPlaylist.h"
+
+namespace
+{
+
+class PlaylistTest : public SoundFixture
+{
+  protected:
+    void SetUp() override
+    {
+        SoundFixture::SetUp();
+        sfx::MusicPlaylist::resetSharedTimesForTests();
+        start();
+        soundFiles().files["playlists/three.txt"] =
+            "// calm tracks\nmusic/gone.ogg\nmusic/one.ogg\n\n  music/two.ogg  \n";
+        soundFiles().files["playlists/one.txt"] = "music/one.ogg\n";
+        playlist = std::make_unique<sfx::MusicPlaylist>(mixer.get());
+    }
+    std::vector<std::string> opened()
+    {
+        std::vector<std::string> names;
+        for (const std::string &call : recorder->takeCalls("FSOUND_Stream_Open"))
+            names.push_back(call.substr(19, call.find(',') - 19));
+        return names;
+    }
+    std::unique_ptr<sfx::MusicPlaylist> playlist;
+};
+
+TEST_F(PlaylistTest, StepsThroughTheTracksAndMovesOnFromMissingOnes)
+{
+    EXPECT_TRUE(log.contains("MusicPlaylist - Initialized with mixer.", 4));
+    playlist->loadPlaylist(1, "playlists/three.txt");
+    EXPECT_EQ(playlist->getTrackCount(1), 3);
+    playlist->setPlaylist(1);
+    playlist->play(); // the first track is missing: the mixer stays idle
+    mixer->update(0);
+    EXPECT_TRUE(opened().empty());
+    EXPECT_TRUE(mixer->isMusicIdle());
+    playlist->run(); // at time 0: within the limit of the start times
+    EXPECT_TRUE(log.contains("MusicPlaylist::run - Multiple track changes within time limit", 2));
+    mixer->update(10);
+    EXPECT_EQ(opened(), std::vector<std::string>{"music/one.ogg"});
+    playlist->run(); // music plays: nothing to do
+    EXPECT_EQ(playlist->getTrackIndex(1), 1);
+    playlist->nextTrack();
+    EXPECT_EQ(playlist->getTrackIndex(1), 2);
+    playlist->nextTrack();
+    EXPECT_EQ(playlist->getTrackIndex(1), 0);
+    playlist->previousTrack();
+    EXPECT_EQ(playlist->getTrackIndex(1), 2);
+    mixer->update(20);
+    EXPECT_EQ(opened(), std::vector<std::string>{"music/two.ogg"}); // the trimmed name
+}
+
+TEST_F(PlaylistTest, PlayFileOnlyWhileThePlaylistIsIdle)
+{
+    playlist->loadPlaylist(0, "playlists/one.txt");
+    playlist->play();
+    playlist->playFile("music/two.ogg");
+    mixer->update(0);
+    EXPECT_EQ(opened(), std::vector<std::string>{"music/one.ogg"});
+    playlist->stop();
+    EXPECT_FALSE(playlist->isPlaying());
+    playlist->playFile("music/two.ogg");
+    mixer->update(10);
+    EXPECT_EQ(opened(), std::vector<std::string>{"music/two.ogg"});
+}
+
+TEST_F(PlaylistTest, AnEmptyPlaylistStopsTheMusicOverOneSecond)
+{
+    playlist->setFadeTime(100);
+    playlist->playFile("music/one.ogg");
+    mixer->update(0);
+    playlist->loadPlaylist(0, "playlists/missing.txt");
+    EXPECT_TRUE(log.contains("MusicPlaylist::loadPlaylist - Failed to open playlist file.", 2));
+    playlist->play();
+    EXPECT_FALSE(playlist->isPlaying());
+    EXPECT_TRUE(log.contains("MusicPlaylist::play - No tracks in current playlist, so stopping.", 4));
+    for (int t = 100; t <= 900; t += 100)
+        mixer->update(t);
+    EXPECT_FALSE(mixer->isMusicIdle()); // a 1000 ms fade, not the playlist's 100
+    mixer->update(1000);
+    mixer->update(1100);
+    EXPECT_TRUE(mixer->isMusicIdle());
+}
+
+TEST_F(PlaylistTest, ReloadedShorterPlaylistCountsAsPlayingThenWraps)
+{
+    playlist->loadPlaylist(0, "playlists/three.txt");
+    playlist->nextTrack();
+    playlist->nextTrack();
+    mixer->update(0);
+    opened();
+    playlist->loadPlaylist(0, "playlists/one.txt");
+    playlist->play();
+    mixer->update(10);
+    EXPECT_TRUE(opened().empty());
+    EXPECT_TRUE(playlist->isPlaying());
+    playlist->nextTrack();
+    EXPECT_EQ(playlist->getTrackIndex(0), 0);
+}
+
+TEST_F(PlaylistTest, ShuffleOfOneTrackPlaysItAgain)
+{
+    playlist->loadPlaylist(0, "playlists/one.txt");
+    playlist->setShuffle(true);
+    for (int i = 0; i < 3; ++i)
+    {
+        playlist->nextTrack();
+        mixer->update(i * 10);
+        EXPECT_EQ(playlist->getTrackIndex(0), 0);
+    }
+    EXPECT_EQ(opened().size(), 3u);
+}
+
+TEST_F(PlaylistTest, WithoutMixerOnlyLogs)
+{
+    sfx::MusicPlaylist silent(nullptr);
+    EXPECT_TRUE(log.contains("MusicPlaylist - Initialized without mixer (no sounds).", 4));
+    silent.loadPlaylist(0, "playlists/one.txt");
+    silent.play();
+    silent.run();
+    EXPECT_FALSE(silent.isPlaying());
+}
+
+} // namespace

@@ -1,0 +1,151 @@
+// The model tool: writes the engine's ".v3d" models and ".v3a" bone
+// animations, procedurally (boxes, cylinders, the rigged figure and its arm
+// swing) for demo data and test fixtures.
+//   varn_model_tool box OUT.v3d SX SY SZ
+//   varn_model_tool cylinder OUT.v3d RADIUS HEIGHT SEGMENTS
+//   varn_model_tool figure OUT.v3d
+//   varn_model_tool swing OUT.v3a LENGTH_MS ANGLE_DEGREES
+//   varn_model_tool dds OUT.dds SIZE rgba|dxt1|dxt3|dxt5 MIPS   (a checker)
+//   varn_model_tool import IN.obj|IN.gltf|... OUT.v3d
+//   varn_model_tool info IN.v3d
+#include "core/AtomicFile.h"
+#include "platform/engine/DdsFile.h"
+#include "platform/engine/ModelFile.h"
+#include "tools/ModelImport.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+namespace
+{
+int usage()
+{
+    fprintf(stderr, "usage: varn_model_tool box OUT.v3d SX SY SZ\n"
+                    "       varn_model_tool cylinder OUT.v3d RADIUS HEIGHT SEGMENTS\n"
+                    "       varn_model_tool figure OUT.v3d\n"
+                    "       varn_model_tool swing OUT.v3a LENGTH_MS ANGLE_DEGREES\n"
+                    "       varn_model_tool dds OUT.dds SIZE rgba|dxt1|dxt3|dxt5 MIPS\n"
+                    "       varn_model_tool import IN OUT.v3d\n"
+                    "       varn_model_tool info IN.v3d\n");
+    return 2;
+}
+
+bool writeBytes(const std::string &path, const std::vector<uint8_t> &bytes)
+{
+    AtomicFileWriter writer(path);
+    if (!writer.isOpen())
+        return false;
+    writer.write(reinterpret_cast<const char *>(bytes.data()), bytes.size());
+    return writer.commit();
+}
+
+float number(const char *text)
+{
+    return static_cast<float>(atof(text));
+}
+
+bool writeChecker(int size, const std::string &format, int mips, std::vector<uint8_t> &bytes)
+{
+    if (size < 1 || size > 4096)
+        return false;
+    vrell::Image image;
+    image.width = image.height = size;
+    for (int y = 0; y < size; ++y)
+        for (int x = 0; x < size; ++x)
+        {
+            bool dark = ((x / 8) + (y / 8)) % 2 == 0;
+            image.rgba.insert(image.rgba.end(),
+                              {uint8_t(dark ? 40 : 220), uint8_t(dark ? 40 : 200), 180, 255});
+        }
+    vrell::DdsFormat kind = format == "dxt1"   ? vrell::DdsFormat::Dxt1
+                            : format == "dxt3" ? vrell::DdsFormat::Dxt3
+                            : format == "dxt5" ? vrell::DdsFormat::Dxt5
+                                               : vrell::DdsFormat::Rgba32;
+    return vrell::encodeDds(image, kind, mips, bytes);
+}
+
+// Prints what a model file holds.
+int info(const std::string &path)
+{
+    FILE *file = fopen(path.c_str(), "rb");
+    if (file == nullptr)
+    {
+        fprintf(stderr, "varn_model_tool: cannot read %s\n", path.c_str());
+        return 1;
+    }
+    std::vector<uint8_t> bytes;
+    for (int c; (c = fgetc(file)) != EOF;)
+        bytes.push_back(static_cast<uint8_t>(c));
+    fclose(file);
+    vrell::ModelFile model;
+    std::string error;
+    if (!vrell::readModelFile(bytes, model, error))
+    {
+        fprintf(stderr, "varn_model_tool: %s: %s\n", path.c_str(), error.c_str());
+        return 1;
+    }
+    size_t triangles = 0;
+    for (const vrell::ModelFileObject &object : model.objects)
+        triangles += object.indices.size() / 3;
+    printf("materials %zu\nbones %zu\nobjects %zu\nhelpers %zu\ntriangles %zu\n", model.materials.size(),
+           model.bones.size(), model.objects.size(), model.helpers.size(), triangles);
+    return 0;
+}
+
+vrell::ModelFile singleObject(const vrell::ModelFileObject &object)
+{
+    vrell::ModelFile model;
+    vrell::ModelFileMaterial material;
+    material.name = object.name;
+    model.materials.push_back(material);
+    model.objects.push_back(object);
+    return model;
+}
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (argc < 3)
+        return usage();
+    std::string kind = argv[1], out = argv[2];
+    std::vector<uint8_t> bytes;
+    bool ok = false;
+    if (kind == "box" && argc == 6)
+        ok = vrell::writeModelFile(singleObject(vrell::makeBoxObject(
+                                       "Box", Vector3(number(argv[3]), number(argv[4]), number(argv[5])), 0)),
+                                   bytes);
+    else if (kind == "cylinder" && argc == 6)
+        ok = vrell::writeModelFile(singleObject(vrell::makeCylinderObject("Cylinder", number(argv[3]),
+                                                                          number(argv[4]), atoi(argv[5]), 0)),
+                                   bytes);
+    else if (kind == "figure" && argc == 3)
+        ok = vrell::writeModelFile(vrell::makeRiggedFigure(), bytes);
+    else if (kind == "swing" && argc == 5)
+        ok = vrell::writeAnimationFile(vrell::makeArmSwingAnimation(atoi(argv[3]), number(argv[4])), bytes);
+    else if (kind == "info" && argc == 3)
+        return info(out);
+    else if (kind == "import" && argc == 4)
+    {
+        vrell::ModelFile model;
+        std::string error;
+        if (!importModel(argv[2], model, error))
+        {
+            fprintf(stderr, "varn_model_tool: cannot import %s: %s\n", argv[2], error.c_str());
+            return 1;
+        }
+        out = argv[3];
+        ok = vrell::writeModelFile(model, bytes);
+    }
+    else if (kind == "dds" && argc == 6)
+        ok = writeChecker(atoi(argv[3]), argv[4], atoi(argv[5]), bytes);
+    else
+        return usage();
+    if (!ok || !writeBytes(out, bytes))
+    {
+        fprintf(stderr, "varn_model_tool: cannot write %s\n", out.c_str());
+        return 1;
+    }
+    return 0;
+}
