@@ -44,7 +44,9 @@ bool BitmapFontMaker::make(const std::vector<unsigned char> &trueType, const std
     font.charWidth = charWidth;
     font.charHeight = charHeight;
     font.count = static_cast<int>(characters.size());
-    font.red = font.green = font.blue = 1.0f;
+    font.red = red;
+    font.green = green;
+    font.blue = blue;
     font.characters.assign(characters.begin(), characters.end());
     for (int advance : sheet.advances)
         font.widths.push_back(static_cast<unsigned char>(std::clamp(advance * 64 / cellPixels, 1, 64)));
