@@ -236,6 +236,47 @@ Canvas closeButton(Colour face)
     return c;
 }
 
+// An emblem for the menus' logo: a ring around a V of two strokes.
+Canvas logo()
+{
+    Canvas c(512, 128);
+    const Colour goldFace{0.95f, 0.80f, 0.35f, 1.0f};
+    c.fill(ring(64, 64, 48, 7), outline);
+    c.fill(ring(64, 64, 48, 4), goldFace);
+    c.fill(line(40, 36, 64, 92, 8), outline);
+    c.fill(line(88, 36, 64, 92, 8), outline);
+    c.fill(line(40, 36, 64, 92, 5), white);
+    c.fill(line(88, 36, 64, 92, 5), white);
+    // A rule under where the menus' title stands.
+    c.fill(roundedBox(128, 88, 500, 94, 3), goldFace);
+    return c;
+}
+
+// Over the scrolling credits: the top and the bottom fade to black.
+Canvas creditsOverlay()
+{
+    Canvas c(1024, 768);
+    for (int y = 0; y < 768; ++y)
+    {
+        float edge = std::min(y, 767 - y) / 160.0f;
+        float alpha = std::clamp(1.0f - edge, 0.0f, 1.0f);
+        for (int x = 0; x < 1024; ++x)
+            c.blend(x, y, {0, 0, 0, alpha});
+    }
+    return c;
+}
+
+Canvas arrow(bool up, Colour colour)
+{
+    Canvas c(32, 32);
+    std::vector<std::pair<float, float>> shape =
+        up ? std::vector<std::pair<float, float>>{{16, 8}, {26, 22}, {6, 22}}
+           : std::vector<std::pair<float, float>>{{6, 10}, {26, 10}, {16, 24}};
+    c.fill(roundedBox(1, 1, 31, 31, 5), {0.16f, 0.18f, 0.22f, 0.9f});
+    c.fill(polygon(shape), colour);
+    return c;
+}
+
 // A panel behind menu texts: dark and half see-through.
 Canvas panel(int width, int height)
 {
@@ -319,6 +360,13 @@ int main(int argc, char **argv)
          buttonFace(256, 48, {0.12f, 0.12f, 0.12f, 0.7f}, {0.30f, 0.30f, 0.30f, 1}));
     save("Data/GUI/Menus/smallbutton.png", buttonFace(128, 40, {0.16f, 0.18f, 0.22f, 0.9f}, {0.55f, 0.47f, 0.32f, 1}));
     save("Data/GUI/Menus/smallbutton_down.png", buttonFace(128, 40, {0.35f, 0.28f, 0.15f, 0.95f}, gold));
+    save("Data/GUI/Menus/clear.png", Canvas(8, 8));
+    save("Data/GUI/Menus/logo.png", logo());
+    save("Data/GUI/Menus/credits-hack.tga", creditsOverlay());
+    save("Data/GUI/Menus/arrow_up.png", arrow(true, white));
+    save("Data/GUI/Menus/arrow_up_high.png", arrow(true, gold));
+    save("Data/GUI/Menus/arrow_down.png", arrow(false, white));
+    save("Data/GUI/Menus/arrow_down_high.png", arrow(false, gold));
     save("Data/GUI/Buttons/close.tga", closeButton({0.45f, 0.15f, 0.12f, 1}));
     save("Data/GUI/Buttons/close_down.tga", closeButton({0.70f, 0.25f, 0.18f, 1}));
     save("Data/GUI/Buttons/close_disabled.tga", closeButton({0.30f, 0.30f, 0.30f, 1}));

@@ -16,6 +16,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <thread>
@@ -201,6 +202,45 @@ std::string xdotoolOutput(const XServer &server, const std::string &arguments)
     return out;
 }
 } // namespace
+
+// "key = value" lines of a locale file.
+std::map<std::string, std::string> localeEntries(const fs::path &file)
+{
+    std::map<std::string, std::string> entries;
+    std::istringstream lines(readWholeFile(file.string()));
+    for (std::string line; std::getline(lines, line);)
+    {
+        size_t equals = line.find(" = ");
+        if (line.rfind("//", 0) == 0 || equals == std::string::npos)
+            continue;
+        entries[line.substr(0, equals)] = line.substr(equals + 3);
+    }
+    return entries;
+}
+
+// The menu texts exist in every language of the demo, and every picture, font
+// and sound the layout names is made (videos are off in the demo).
+TEST(Demo, MenuLocalesAreCompleteAndNameFilesThatExist)
+{
+    const fs::path locales = fs::path(VARN_SOURCE_DIR) / "demo/Data/Locales";
+    std::map<std::string, std::string> english = localeEntries(locales / "menus_en.txt");
+    std::map<std::string, std::string> finnish = localeEntries(locales / "menus_fi.txt");
+    ASSERT_FALSE(english.empty());
+    for (auto &[key, text] : english)
+        EXPECT_TRUE(finnish.count(key)) << key << " has no Finnish text";
+    for (auto &[key, text] : finnish)
+        EXPECT_TRUE(english.count(key)) << key << " has no English text";
+    std::map<std::string, std::string> layout = localeEntries(locales / "menu_layout.txt");
+    ASSERT_FALSE(layout.empty());
+    for (auto &[key, value] : layout)
+    {
+        bool video = key.size() > 6 && key.compare(key.size() - 6, 6, "_video") == 0;
+        if (value.rfind("Data/", 0) == 0 && !video)
+        {
+            EXPECT_TRUE(fs::exists(fs::path(VARN_SOURCE_DIR) / "demo" / value)) << key << " = " << value;
+        }
+    }
+}
 
 // Start-up, one pass of the loop and shut-down on the demo: every file the
 // game reads is there, so the log has no error, and the default font loads.
