@@ -344,7 +344,9 @@ void runMainLoop(Session &session)
             float factor = cameraTimingFactor(options.cameraDisableTiming, options.cameraNoDeltaTimeLimit,
                                               rates.framesPerSecond) *
                            cameraTimeFactor;
-            (void)factor; // GameCamera::doMovement in combat
+            // The current camera's GameCamera::doMovement (factor) while
+            // Game::inCombat: joins with the GameUI and its four cameras.
+            (void)factor;
             lastCameraTime = frameTime;
         }
         // 10. Frame rate.

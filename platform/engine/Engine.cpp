@@ -113,7 +113,7 @@ class VideoImpl final : public IVrell3D_Video
 class CameraImpl final : public IVrell3D_Camera
 {
   public:
-    explicit CameraImpl(CameraData &data) : data(data) {}
+    CameraImpl(CameraData &data, EngineImpl &engine) : data(data), engine(engine) {}
     void setPosition(float x, float y, float z) override { set(data.position, x, y, z); }
     void setTarget(float x, float y, float z) override { set(data.target, x, y, z); }
     void setUpVector(float x, float y, float z) override { set(data.up, x, y, z); }
@@ -122,6 +122,33 @@ class CameraImpl final : public IVrell3D_Camera
     void getTarget(float &x, float &y, float &z) const override { get(data.target, x, y, z); }
     void getUpVector(float &x, float &y, float &z) const override { get(data.up, x, y, z); }
     float getRange() const override { return data.range; }
+    void setFieldOfView(float factor, float angle) override
+    {
+        data.fieldOfViewFactor = factor;
+        data.fieldOfView = angle;
+    }
+    float getFieldOfView() const override { return data.fieldOfView; }
+    float getFieldOfViewFactor() const override { return data.fieldOfViewFactor; }
+    void setOrthographic(float xFrom, float xTo, float zFrom, float zTo) override
+    {
+        data.orthographic = true;
+        float *b = data.orthographicBounds;
+        b[0] = xFrom, b[1] = xTo, b[2] = zFrom, b[3] = zTo;
+    }
+    void setOrthographicOff() override { data.orthographic = false; }
+    bool isOrthographic() const override { return data.orthographic; }
+    void getOrthographicBounds(float &xFrom, float &xTo, float &zFrom, float &zTo) const override
+    {
+        const float *b = data.orthographicBounds;
+        xFrom = b[0], xTo = b[1], zFrom = b[2], zTo = b[3];
+    }
+    bool projectPoint(float x, float y, float z, float &screenX, float &screenY) const override;
+    void getSideVector(float &x, float &y, float &z) const override
+    {
+        float right[3], up[3], forward[3];
+        cameraAxes(data, right, up, forward);
+        get(right, x, y, z);
+    }
 
   private:
     static void set(float *v, float x, float y, float z)
@@ -137,13 +164,15 @@ class CameraImpl final : public IVrell3D_Camera
         z = v[2];
     }
     CameraData &data;
+    EngineImpl &engine;
 };
 
 class SceneImpl final : public IVrell3D_Scene
 {
   public:
-    explicit SceneImpl(EngineImpl &engine) : engine(engine), camera(data.camera) {}
+    explicit SceneImpl(EngineImpl &engine) : engine(engine), camera(data.camera, engine) {}
     IVrell3D_Camera *getCamera() override { return &camera; }
+    bool getRenderTargetSize(int &width, int &height) const override;
     void setAmbientColor(const Vrell3D_Color &color) override { data.ambient = color; }
     Vrell3D_Color getAmbientColor() const override { return data.ambient; }
     void drawPicture(IVrell3D_Material *material, int x1, int y1, int x2, int y2) override
@@ -704,6 +733,26 @@ int SceneImpl::render(bool present)
     data.lastCalls.swap(data.calls);
     data.calls.clear();
     return polygons;
+}
+
+bool CameraImpl::projectPoint(float x, float y, float z, float &screenX, float &screenY) const
+{
+    int width = 0, height = 0;
+    engine.getRenderSize(width, height);
+    const float point[3] = {x, y, z};
+    return projectToScreen(data, height > 0 ? static_cast<float>(width) / height : 1.0f, point, screenX, screenY);
+}
+
+bool SceneImpl::getRenderTargetSize(int &width, int &height) const
+{
+    if (const TextureImpl *target = engine.renderTargets[0].get())
+    {
+        width = target->getWidth();
+        height = target->getHeight();
+        return true;
+    }
+    engine.getScreenSize(width, height);
+    return false;
 }
 
 std::shared_ptr<TextureData> newTextureData()

@@ -194,6 +194,23 @@ class IVrell3D_Camera
     virtual void getTarget(float &x, float &y, float &z) const = 0;
     virtual void getUpVector(float &x, float &y, float &z) const = 0;
     virtual float getRange() const = 0;
+    // The projection's vertical angle is angle x factor radians (the game
+    // hands over half of its own field of view).
+    virtual void setFieldOfView(float factor, float angle) = 0;
+    virtual float getFieldOfView() const = 0;
+    virtual float getFieldOfViewFactor() const = 0;
+    // An orthographic view in which the ground rectangle x from..to, z
+    // from..to fills the picture, as the camera faces it (a camera looking
+    // straight down); off again brings back the perspective.
+    virtual void setOrthographic(float xFrom, float xTo, float zFrom, float zTo) = 0;
+    virtual void setOrthographicOff() = 0;
+    virtual bool isOrthographic() const = 0;
+    virtual void getOrthographicBounds(float &xFrom, float &xTo, float &zFrom, float &zTo) const = 0;
+    // The world point as fractions of the picture (x to the right, y down;
+    // 0..1 inside it); false when it lies behind the camera.
+    virtual bool projectPoint(float x, float y, float z, float &screenX, float &screenY) const = 0;
+    // The unit vector to the right of the view.
+    virtual void getSideVector(float &x, float &y, float &z) const = 0;
 
   protected:
     virtual ~IVrell3D_Camera() = default;
@@ -203,6 +220,9 @@ class IVrell3D_Scene
 {
   public:
     virtual IVrell3D_Camera *getCamera() = 0;
+    // The size of render target 0 once it exists (true); otherwise the
+    // screen size (false).
+    virtual bool getRenderTargetSize(int &width, int &height) const = 0;
     virtual void setAmbientColor(const Vrell3D_Color &color) = 0;
     virtual Vrell3D_Color getAmbientColor() const = 0;
     // Draws the material's texture over the window rectangle from (x1, y1)

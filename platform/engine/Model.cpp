@@ -1080,8 +1080,23 @@ Matrix cameraViewProjection(const CameraData &camera, float aspect)
     Vector3 target(camera.target[0], camera.target[1], camera.target[2]);
     Vector3 up(camera.up[0], camera.up[1], camera.up[2]);
     Matrix view = matrixLookAtLH(eye, target, up);
-    Matrix projection = matrixPerspectiveFovLH(camera.fieldOfView, aspect > 0 ? aspect : 1.0f, 0.1f,
-                                               camera.range > 0.2f ? camera.range : 1000.0f);
+    const float nearZ = 0.1f, farZ = camera.range > 0.2f ? camera.range : 1000.0f;
+    Matrix projection = matrixPerspectiveFovLH(cameraViewAngle(camera), aspect > 0 ? aspect : 1.0f, nearZ, farZ);
+    float left = 0, right = 0, bottom = 0, top = 0;
+    if (camera.orthographic && orthographicViewRect(camera, left, right, bottom, top))
+    {
+        // The view rectangle fills the picture; depth 0 on the near plane,
+        // 1 on the far one.
+        for (float &element : projection.m)
+            element = 0.0f;
+        projection.m[0] = 2.0f / (right - left);
+        projection.m[5] = 2.0f / (top - bottom);
+        projection.m[10] = 1.0f / (farZ - nearZ);
+        projection.m[12] = (left + right) / (left - right);
+        projection.m[13] = (top + bottom) / (bottom - top);
+        projection.m[14] = nearZ / (nearZ - farZ);
+        projection.m[15] = 1.0f;
+    }
     return multiply(view, projection);
 }
 

@@ -40,7 +40,22 @@ struct CameraData
     float up[3] = {0, 1, 0};
     float range = 1000;
     float fieldOfView = 1.0471976f; // vertical, radians
+    float fieldOfViewFactor = 1;
+    bool orthographic = false;
+    float orthographicBounds[4] = {}; // ground x from, x to, z from, z to
 };
+
+// The camera's right, up and forward axes (unit length; zero when the view
+// direction is undefined).
+void cameraAxes(const CameraData &camera, float right[3], float up[3], float forward[3]);
+// The vertical angle of the perspective: the field of view times its factor.
+float cameraViewAngle(const CameraData &camera);
+// The orthographic view rectangle on the view plane (along the right and up
+// axes, from the eye); false when the bounds span nothing.
+bool orthographicViewRect(const CameraData &camera, float &left, float &right, float &bottom, float &top);
+// A world point as fractions of a picture of that aspect (width / height);
+// false behind the camera.
+bool projectToScreen(const CameraData &camera, float aspect, const float point[3], float &x, float &y);
 
 // The view and projection of the camera for a target of that aspect
 // (width / height), left-handed, row vectors.
