@@ -1,12 +1,12 @@
 // Bitmap fonts made from TrueType faces through the engine's glyph drawing.
 #include "gui/BitmapFontMaker.h"
 
+#include "core/AtomicFile.h"
 #include "core/FileSource.h"
 #include "gui/WexelCore.h"
 #include "platform/engine/GlyphSheet.h"
 
 #include <algorithm>
-#include <fstream>
 
 namespace
 {
@@ -21,11 +21,11 @@ std::string printableCharacters()
     return characters;
 }
 
+// Whole or not at all: a game started while the demo data is made again
+// never reads half a font.
 bool writeFile(const std::string &name, const std::vector<unsigned char> &bytes)
 {
-    std::ofstream out(name, std::ios::binary);
-    out.write(reinterpret_cast<const char *>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    return static_cast<bool>(out);
+    return writeFileAtomically(name, std::string_view(reinterpret_cast<const char *>(bytes.data()), bytes.size()));
 }
 } // namespace
 
