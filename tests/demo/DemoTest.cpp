@@ -5,6 +5,8 @@
 
 #include "../platform/XServer.h"
 
+#include "control/GameController.h"
+
 #include <stb_image_write.h>
 
 #include <gtest/gtest.h>
@@ -240,6 +242,44 @@ TEST(Demo, MenuLocalesAreCompleteAndNameFilesThatExist)
             EXPECT_TRUE(fs::exists(fs::path(VARN_SOURCE_DIR) / "demo" / value)) << key << " = " << value;
         }
     }
+}
+
+// The demo's key bindings name only controls and keys the controllers know;
+// the options menu lists at most 20 known controls.
+TEST(Demo, KeyBindingsNameKnownControlsAndKeys)
+{
+    const fs::path misc = fs::path(VARN_SOURCE_DIR) / "demo/Data/Misc";
+    std::map<std::string, std::string> binds = localeEntries(misc / "keybinds.txt");
+    ASSERT_GT(binds.size(), 10u);
+    for (auto &[control, keys] : binds)
+    {
+        if (control == "joystick_x_axis" || control == "joystick_y_axis")
+        {
+            EXPECT_GT(ui::GameController::convertToEnum(keys.c_str()), 0) << control;
+            continue;
+        }
+        if (control == "controller_type")
+            continue;
+        EXPECT_GE(ui::GameController::getControlIdByName(control.c_str()), 0) << control;
+        std::istringstream list(keys);
+        for (std::string key; std::getline(list, key, ',');)
+            EXPECT_GE(ui::GameController::getKeycodeByName(key.c_str()), 0) << control << " = " << key;
+    }
+    EXPECT_EQ(readWholeFile((misc / "keybinds.txt").string()),
+              readWholeFile((fs::path(VARN_SOURCE_DIR) / "demo/Profiles/Default/Config/keybinds.txt").string()))
+        << "the default profile starts with the default bindings";
+
+    std::istringstream rows(readWholeFile((misc / "options_menu_keybinds.txt").string()));
+    int count = 0;
+    for (std::string row; std::getline(rows, row);)
+    {
+        if (row.empty() || row.rfind("//", 0) == 0)
+            continue;
+        ++count;
+        EXPECT_GE(ui::GameController::getControlIdByName(row.c_str()), 0) << row;
+    }
+    EXPECT_GT(count, 0);
+    EXPECT_LE(count, 20);
 }
 
 // Start-up, one pass of the loop and shut-down on the demo: every file the
