@@ -25,7 +25,8 @@ std::string printableCharacters()
 // never reads half a font.
 bool writeFile(const std::string &name, const std::vector<unsigned char> &bytes)
 {
-    return writeFileAtomically(name, std::string_view(reinterpret_cast<const char *>(bytes.data()), bytes.size()));
+    return writeFileAtomically(name,
+                               std::string_view(reinterpret_cast<const char *>(bytes.data()), bytes.size()));
 }
 } // namespace
 

@@ -122,7 +122,8 @@ const Colour white{0.95f, 0.96f, 0.92f, 1.0f};
 Canvas arrowCursor()
 {
     Canvas c(32, 32);
-    std::vector<std::pair<float, float>> arrow = {{2, 2}, {2, 24}, {8, 18}, {12, 27}, {16, 25}, {12, 17}, {20, 17}};
+    std::vector<std::pair<float, float>> arrow = {{2, 2},   {2, 24},  {8, 18}, {12, 27},
+                                                  {16, 25}, {12, 17}, {20, 17}};
     c.fill(polygon(arrow, 1.5f), outline);
     c.fill(polygon(arrow), white);
     return c;
@@ -132,11 +133,13 @@ Canvas arrowCursor()
 Canvas aimCursor(Colour colour, float radius, float gap)
 {
     Canvas c(32, 32);
-    for (auto shape : {ring(16, 16, radius, 2.5f), line(16, 1, 16, 16 - gap, 2.5f), line(16, 31, 16, 16 + gap, 2.5f),
-                       line(1, 16, 16 - gap, 16, 2.5f), line(31, 16, 16 + gap, 16, 2.5f)})
+    for (auto shape :
+         {ring(16, 16, radius, 2.5f), line(16, 1, 16, 16 - gap, 2.5f), line(16, 31, 16, 16 + gap, 2.5f),
+          line(1, 16, 16 - gap, 16, 2.5f), line(31, 16, 16 + gap, 16, 2.5f)})
         c.fill(shape, outline);
-    for (auto shape : {ring(16, 16, radius, 1.0f), line(16, 2, 16, 16 - gap, 1.0f), line(16, 30, 16, 16 + gap, 1.0f),
-                       line(2, 16, 16 - gap, 16, 1.0f), line(30, 16, 16 + gap, 16, 1.0f)})
+    for (auto shape :
+         {ring(16, 16, radius, 1.0f), line(16, 2, 16, 16 - gap, 1.0f), line(16, 30, 16, 16 + gap, 1.0f),
+          line(2, 16, 16 - gap, 16, 1.0f), line(30, 16, 16 + gap, 16, 1.0f)})
         c.fill(shape, colour);
     return c;
 }
@@ -148,7 +151,8 @@ Canvas pointerCursor(float degrees, Colour colour)
     float a = degrees * 3.14159265f / 180.0f;
     auto at = [&](float x, float y)
     {
-        return std::pair<float, float>{16 + x * std::cos(a) - y * std::sin(a), 16 + x * std::sin(a) + y * std::cos(a)};
+        return std::pair<float, float>{16 + x * std::cos(a) - y * std::sin(a),
+                                       16 + x * std::sin(a) + y * std::cos(a)};
     };
     std::vector<std::pair<float, float>> shape = {at(0, -13), at(10, 6), at(0, 1), at(-10, 6)};
     c.fill(polygon(shape, 1.5f), outline);
@@ -184,7 +188,8 @@ Canvas turnCursor(bool left, Colour colour)
             return 1e9f;
         return std::fabs(std::hypot(dx, dy) - 10) - 2.0f;
     };
-    std::vector<std::pair<float, float>> head = {{16 + side * 4, 18}, {16 + side * 16, 18}, {16 + side * 10, 27}};
+    std::vector<std::pair<float, float>> head = {
+        {16 + side * 4, 18}, {16 + side * 16, 18}, {16 + side * 10, 27}};
     c.fill([&](float x, float y) { return std::min(arc(x, y), polygon(head)(x, y)) - 1.5f; }, outline);
     c.fill([&](float x, float y) { return std::min(arc(x, y), polygon(head)(x, y)); }, colour);
     return c;
@@ -210,7 +215,9 @@ Canvas menuBackground(int width, int height)
             float lattice = (x % 64 == 0 || y % 64 == 0) ? 0.03f : 0.0f;
             float ex = (x - width / 2.0f) / (width / 2.0f), ey = (y - height / 2.0f) / (height / 2.0f);
             float shade = 1.0f - 0.45f * std::min(1.0f, ex * ex * 0.6f + ey * ey * 0.8f);
-            c.blend(x, y, {(pixel.r + lattice) * shade, (pixel.g + lattice) * shade, (pixel.b + lattice) * shade, 1});
+            c.blend(
+                x, y,
+                {(pixel.r + lattice) * shade, (pixel.g + lattice) * shade, (pixel.b + lattice) * shade, 1});
         }
     // A pale sun low over the hills.
     c.fill(disc(width * 0.72f, height * 0.52f, height * 0.07f), {0.95f, 0.72f, 0.45f, 0.85f});
@@ -281,7 +288,8 @@ Canvas arrow(bool up, Colour colour)
 Canvas panel(int width, int height)
 {
     Canvas c(width, height);
-    c.fill(roundedBox(0, 0, static_cast<float>(width), static_cast<float>(height), 12), {0.02f, 0.03f, 0.05f, 0.70f});
+    c.fill(roundedBox(0, 0, static_cast<float>(width), static_cast<float>(height), 12),
+           {0.02f, 0.03f, 0.05f, 0.70f});
     c.fill([&](float x, float y)
            { return std::fabs(roundedBox(2, 2, width - 2.0f, height - 2.0f, 10)(x, y)) - 1.0f; },
            {0.75f, 0.62f, 0.40f, 0.8f});
@@ -349,16 +357,19 @@ int main(int argc, char **argv)
     for (int y = 0; y < loadingPanel.image.height; ++y)
         for (int x = 0; x < loadingPanel.image.width; ++x)
         {
-            const uint8_t *p = &loadingPanel.image.rgba[(static_cast<size_t>(y) * loadingPanel.image.width + x) * 4];
+            const uint8_t *p =
+                &loadingPanel.image.rgba[(static_cast<size_t>(y) * loadingPanel.image.width + x) * 4];
             loading.blend(320 + x, 600 + y, {p[0] / 255.0f, p[1] / 255.0f, p[2] / 255.0f, p[3] / 255.0f});
         }
     save("Data/Pictures/load.png", loading);
-    save("Data/GUI/Menus/button.png", buttonFace(256, 48, {0.16f, 0.18f, 0.22f, 0.9f}, {0.55f, 0.47f, 0.32f, 1}));
+    save("Data/GUI/Menus/button.png",
+         buttonFace(256, 48, {0.16f, 0.18f, 0.22f, 0.9f}, {0.55f, 0.47f, 0.32f, 1}));
     save("Data/GUI/Menus/button_down.png", buttonFace(256, 48, {0.35f, 0.28f, 0.15f, 0.95f}, gold));
     save("Data/GUI/Menus/button_high.png", buttonFace(256, 48, {0.24f, 0.26f, 0.30f, 0.95f}, gold));
     save("Data/GUI/Menus/button_disabled.png",
          buttonFace(256, 48, {0.12f, 0.12f, 0.12f, 0.7f}, {0.30f, 0.30f, 0.30f, 1}));
-    save("Data/GUI/Menus/smallbutton.png", buttonFace(128, 40, {0.16f, 0.18f, 0.22f, 0.9f}, {0.55f, 0.47f, 0.32f, 1}));
+    save("Data/GUI/Menus/smallbutton.png",
+         buttonFace(128, 40, {0.16f, 0.18f, 0.22f, 0.9f}, {0.55f, 0.47f, 0.32f, 1}));
     save("Data/GUI/Menus/smallbutton_down.png", buttonFace(128, 40, {0.35f, 0.28f, 0.15f, 0.95f}, gold));
     save("Data/GUI/Menus/clear.png", Canvas(8, 8));
     save("Data/GUI/Menus/logo.png", logo());

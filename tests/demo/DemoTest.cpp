@@ -40,15 +40,16 @@ using Clock = std::chrono::steady_clock;
 void copyDemo(const TempDir &dir)
 {
     const fs::path demo = fs::path(VARN_SOURCE_DIR) / "demo";
-    for (const char *made : {"Data/Fonts/default.wxf", "Data/Cursors/cursor_arrow.tga", "Data/GUI/Menus/background.png"})
+    for (const char *made :
+         {"Data/Fonts/default.wxf", "Data/Cursors/cursor_arrow.tga", "Data/GUI/Menus/background.png"})
         ASSERT_TRUE(fs::exists(demo / made)) << made << " is missing: build the varn_demo_data target";
     for (const fs::directory_entry &entry : fs::recursive_directory_iterator(demo))
     {
         const fs::path relative = fs::relative(entry.path(), demo);
         const std::string first = relative.begin()->string();
         // What an earlier play left behind is not demo data.
-        if (first == "log.txt" || first == "log_errors.txt" || first == "Screenshots" || first == "missing_locales.txt" ||
-            relative == fs::path("Config/options.txt"))
+        if (first == "log.txt" || first == "log_errors.txt" || first == "Screenshots" ||
+            first == "missing_locales.txt" || relative == fs::path("Config/options.txt"))
             continue;
         if (entry.is_directory())
             fs::create_directories(dir.path() / relative);
@@ -57,7 +58,8 @@ void copyDemo(const TempDir &dir)
     }
 }
 
-pid_t startGame(const std::string &dir, std::vector<std::string> args, const std::vector<std::string> &settings)
+pid_t startGame(const std::string &dir, std::vector<std::string> args,
+                const std::vector<std::string> &settings)
 {
     args.insert(args.begin(), VARN_GAME_BINARY);
     std::vector<char *> argv;
@@ -148,7 +150,8 @@ struct ScreenGrab
         Window root = DefaultRootWindow(connection);
         XWindowAttributes attributes;
         XGetWindowAttributes(connection, root, &attributes);
-        XImage *image = XGetImage(connection, root, 0, 0, attributes.width, attributes.height, AllPlanes, ZPixmap);
+        XImage *image =
+            XGetImage(connection, root, 0, 0, attributes.width, attributes.height, AllPlanes, ZPixmap);
         if (image != nullptr)
         {
             width = attributes.width;
@@ -265,8 +268,9 @@ TEST(Demo, KeyBindingsNameKnownControlsAndKeys)
         for (std::string key; std::getline(list, key, ',');)
             EXPECT_GE(ui::GameController::getKeycodeByName(key.c_str()), 0) << control << " = " << key;
     }
-    EXPECT_EQ(readWholeFile((misc / "keybinds.txt").string()),
-              readWholeFile((fs::path(VARN_SOURCE_DIR) / "demo/Profiles/Default/Config/keybinds.txt").string()))
+    EXPECT_EQ(
+        readWholeFile((misc / "keybinds.txt").string()),
+        readWholeFile((fs::path(VARN_SOURCE_DIR) / "demo/Profiles/Default/Config/keybinds.txt").string()))
         << "the default profile starts with the default bindings";
 
     std::istringstream rows(readWholeFile((misc / "options_menu_keybinds.txt").string()));
@@ -307,7 +311,8 @@ TEST(Demo, IdlesWithoutKeepingAProcessorBusy)
     pid_t pid = startGame(dir.path().string(), {"-windowed", "-loglevel=4"}, {"VARN_RENDERER=null"});
     ASSERT_GT(pid, 0);
     auto deadline = Clock::now() + std::chrono::seconds(60);
-    while (Clock::now() < deadline && readWholeFile(dir.file("log.txt")).find("createUnitTypes") == std::string::npos)
+    while (Clock::now() < deadline &&
+           readWholeFile(dir.file("log.txt")).find("createUnitTypes") == std::string::npos)
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
     long before = processorTicks(pid);
