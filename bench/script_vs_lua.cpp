@@ -1,11 +1,14 @@
 // The script engine against Lua 5.4 on the same work: an integer loop with
-// arithmetic and a branch, a sub called in a loop, and global variable reads
-// and writes; plus compiling a 5,000-line script. Lua is only the yardstick.
+// arithmetic and a branch, a sub called in a loop, global variable reads and
+// writes and a global array; plus compiling a 5,000-line script. The scripts
+// compute with the game's own math commands through GameScripting, with the
+// interpreter's direct calls and fused codes on (the game's setting) and off.
+// Lua is only the yardstick.
 #include "script/CheckedIntValue.h"
-#include "script/IScriptProcessor.h"
 #include "script/Script.h"
 #include "script/ScriptManager.h"
 #include "script/ScriptProcess.h"
+#include "scripting/GameScripting.h"
 
 #include <benchmark/benchmark.h>
 #include <cstring>
@@ -17,34 +20,6 @@ namespace
 {
 constexpr int loopCount = 1000;
 
-// The few value commands of the game that these scripts use.
-const char *const commandNames[] = {"setValue", "addValue", "modValue", "isLess"};
-const int commandTypes[] = {1, 1, 1, 1};
-
-class ValueCommands final : public IScriptProcessor
-{
-  public:
-    bool process(ScriptProcess *, int command, int n, const char *, CheckedIntValue *value) override
-    {
-        switch (command)
-        {
-        case 0:
-            *value = n;
-            break;
-        case 1:
-            *value += n;
-            break;
-        case 2:
-            *value %= n;
-            break;
-        default:
-            *value = value->getStoredValue() < n ? 1 : 0;
-            break;
-        }
-        return false;
-    }
-};
-
 const char *const scriptText = R"(script bench
 sub intLoop
 local int,i
@@ -53,7 +28,7 @@ loop
   getVariable i
   addValue 1
   setVariable i
-  modValue 3
+  moduloValue 3
   if
   then
     setValue -1
@@ -66,7 +41,7 @@ loop
     addValueToVariable x
   endif
   getVariable i
-  isLess 1000
+  valueLessThan 1000
   if
   then
   else
@@ -90,7 +65,7 @@ loop
   setValue 1
   addValueToVariable i
   getVariable i
-  isLess 1000
+  valueLessThan 1000
   if
   then
   else
@@ -115,7 +90,7 @@ loop
   addVariableToValue benchStep
   setVariable benchTotal
   getVariable i
-  isLess 1000
+  valueLessThan 1000
   if
   then
   else
@@ -123,6 +98,28 @@ loop
   endif
 endLoop
 getVariable benchTotal
+endSub
+
+sub arrayLoop
+local int,i
+local int,x
+global int[1001],benchArray
+loop
+  setValue 1
+  addValueToVariable i
+  getVariable i
+  setVariable benchArray[]
+  getVariable benchArray[i]
+  addValueToVariable x
+  getVariable i
+  valueLessThan 1000
+  if
+  then
+  else
+    breakLoop
+  endif
+endLoop
+getVariable x
 endSub
 endScript
 )";
@@ -149,6 +146,15 @@ function globalLoop(n)
   end
   return benchTotal
 end
+benchArray = {}
+function arrayLoop(n)
+  local x = 0
+  for i = 1, n do
+    benchArray[i] = i
+    x = x + benchArray[i]
+  end
+  return x
+end
 )";
 
 struct ScriptSetup
@@ -156,26 +162,34 @@ struct ScriptSetup
     ScriptSetup()
     {
         ScriptManager::cleanInstance();
+        scripting = std::make_unique<game::GameScripting>(nullptr);
         ScriptManager *manager = ScriptManager::getInstance();
-        manager->setKeywords(4, commandNames, commandTypes);
-        manager->setProcessor(&commands);
         manager->loadScripts("bench.krs", scriptText, static_cast<int>(std::strlen(scriptText)), false);
         script = manager->getScript("bench");
         script->setLongRunning(true);
     }
-    ~ScriptSetup() { ScriptManager::cleanInstance(); }
-    ValueCommands commands;
+    ~ScriptSetup()
+    {
+        scripting.reset();
+        ScriptManager::cleanInstance();
+        Script::setFusion(true);
+    }
+    std::unique_ptr<game::GameScripting> scripting;
     Script *script = nullptr;
 };
 
-void runScript(benchmark::State &state, const char *sub, int expected)
+// fast: the interpreter's fused codes and direct value commands, as the game runs.
+void runScript(benchmark::State &state, const char *sub, int expected, bool fast = true)
 {
     ScriptSetup setup;
+    Script::setFusion(fast);
     for (auto _ : state)
     {
-        std::unique_ptr<ScriptProcess> process(setup.script->createNewProcess(sub));
-        setup.script->run(process.get(), false);
-        if (!process->isFinished() || process->getLastValue()->getStoredValue() != expected)
+        ScriptProcess *process = setup.scripting->startNonUnitScript("bench", sub);
+        setup.script->run(process, false);
+        bool reached = process->isFinished() && process->getLastValue()->getStoredValue() == expected;
+        game::GameScripting::deleteProcess(process);
+        if (!reached)
         {
             state.SkipWithError("script did not reach its result");
             break;
@@ -218,6 +232,10 @@ void BM_ScriptIntLoop(benchmark::State &state)
 {
     runScript(state, "intLoop", intLoopResult());
 }
+void BM_ScriptIntLoopNoFastPath(benchmark::State &state)
+{
+    runScript(state, "intLoop", intLoopResult(), false);
+}
 void BM_LuaIntLoop(benchmark::State &state)
 {
     runLua(state, "intLoop", intLoopResult());
@@ -238,6 +256,18 @@ void BM_LuaGlobals(benchmark::State &state)
 {
     runLua(state, "globalLoop", loopCount * (loopCount + 1) / 2);
 }
+void BM_ScriptArrays(benchmark::State &state)
+{
+    runScript(state, "arrayLoop", loopCount * (loopCount + 1) / 2);
+}
+void BM_ScriptArraysNoFastPath(benchmark::State &state)
+{
+    runScript(state, "arrayLoop", loopCount * (loopCount + 1) / 2, false);
+}
+void BM_LuaArrays(benchmark::State &state)
+{
+    runLua(state, "arrayLoop", loopCount * (loopCount + 1) / 2);
+}
 
 // 5,000 lines: 250 subs of 20 lines with locals, ifs, loops, selects and calls.
 std::string bigScript()
@@ -246,9 +276,10 @@ std::string bigScript()
     for (int s = 0; s < 250; ++s)
     {
         std::string n = std::to_string(s);
-        text += "sub part" + n + "\nlocal int,a\nlocal int,b\nsetValue " + n +
-                "\nsetVariable a\nloop\ngetVariable a\nisLess 3\nif\nthen\nbreakLoop\nendif\naddValue 1\n"
-                "setVariable b\nendLoop\nselect\ncase 1\ncall part0\ndefault\nendSelect\nendSub\n";
+        text +=
+            "sub part" + n + "\nlocal int,a\nlocal int,b\nsetValue " + n +
+            "\nsetVariable a\nloop\ngetVariable a\nvalueLessThan 3\nif\nthen\nbreakLoop\nendif\naddValue 1\n"
+            "setVariable b\nendLoop\nselect\ncase 1\ncall part0\ndefault\nendSelect\nendSub\n";
     }
     return text + "endScript\n";
 }
@@ -268,10 +299,14 @@ void BM_ScriptCompile5000Lines(benchmark::State &state)
 } // namespace
 
 BENCHMARK(BM_ScriptIntLoop);
+BENCHMARK(BM_ScriptIntLoopNoFastPath);
 BENCHMARK(BM_LuaIntLoop);
 BENCHMARK(BM_ScriptSubCalls);
 BENCHMARK(BM_LuaSubCalls);
 BENCHMARK(BM_ScriptGlobals);
 BENCHMARK(BM_LuaGlobals);
+BENCHMARK(BM_ScriptArrays);
+BENCHMARK(BM_ScriptArraysNoFastPath);
+BENCHMARK(BM_LuaArrays);
 BENCHMARK(BM_ScriptCompile5000Lines)->Unit(benchmark::kMillisecond);
 BENCHMARK_MAIN();

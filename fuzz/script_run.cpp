@@ -1,6 +1,8 @@
 // Compiles arbitrary text as a script file and runs every sub of the scripts
 // it produced for a few slices, through a processor that pauses and sets values;
 // once with the interpreter's fusion off and once on, which must agree.
+// "setValue" also has a direct form, which the interpreter calls from its
+// loop when fusion is on: the two forms leave the same trace.
 #include "script/IScriptProcessor.h"
 #include "script/Script.h"
 #include "script/ScriptManager.h"
@@ -31,6 +33,15 @@ class FuzzCommands final : public IScriptProcessor
     std::string trace;
 };
 
+FuzzCommands *currentCommands = nullptr;
+
+void directSetValue(ScriptProcess *, int n, CheckedIntValue *value)
+{
+    currentCommands->trace += "1:" + std::to_string(n) + ";";
+    *value = n;
+}
+const ScriptDirectCommand directCommands[] = {nullptr, &directSetValue, nullptr, nullptr, nullptr};
+
 // Loads, runs every sub for a few slices and cleans up; the trace holds the
 // game commands and the state after every slice.
 std::string runAll(const uint8_t *data, size_t size, bool fusion)
@@ -40,6 +51,8 @@ std::string runAll(const uint8_t *data, size_t size, bool fusion)
     ScriptManager *manager = ScriptManager::getInstance();
     manager->setKeywords(5, commandNames, commandTypes);
     manager->setProcessor(&commands);
+    manager->setDirectCommands(5, directCommands);
+    currentCommands = &commands;
     manager->loadScripts("fuzz.krs", reinterpret_cast<const char *>(data), static_cast<int>(size), false);
     for (const char *name : {"s", "main", "demo", "a", "b", "t"})
         if (Script *script = manager->getScript(name))

@@ -2,15 +2,17 @@
 // newGame, pause and cooperative play, the scene graph dump.
 #include "game/Game.h"
 
+#include "core/FilePackageManager.h"
 #include "core/GameOptionManager.h"
+#include "core/LinkedList.h"
 #include "core/Logger.h"
 #include "core/SimpleParser.h"
 #include "core/Timer.h"
-#include "game/GameRandom.h"
-#include "core/LinkedList.h"
 #include "game/Character.h"
+#include "game/GameRandom.h"
 #include "game/MissionParser.h"
 #include "items/Part.h"
+#include "scripting/GameScripting.h"
 #include "units/Unit.h"
 #include "units/UnitList.h"
 #include "units/UnitVariables.h"
@@ -53,8 +55,8 @@ Game::Game()
     partList = std::make_unique<PartList>();
     partTypeAvailability = std::make_unique<PartTypeAvailabilityList>();
     // 6. GameScripting over the game, and the animation manager over it
-    //    (AniManager::createInstance): join with the script bridge and
-    //    animation recording.
+    //    (AniManager::createInstance: joins with animation recording).
+    gameScripting = std::make_unique<GameScripting>(this);
     // 7. The random table.
     gameRandom = std::make_unique<GameRandom>();
     // 8. Players: local player 0; per player its UnitSelection (joins with unit
@@ -101,7 +103,8 @@ void Game::cleanup()
     // 3. Every custom script process stopped and deleted: joins with missions.
     // 4. Every unit retired completely (UnitSpawner::retireUnitCompletely):
     //    joins with the unit spawner.
-    // 5. GameScripting: joins with the script bridge.
+    // 5. GameScripting.
+    gameScripting.reset();
     // 6. The timed events.
     timedEvents.clear();
     // 7. UnitVisibilityUpdater, DecorationManager, WaterAreaManager, both
@@ -244,9 +247,14 @@ void Game::newGame(bool tickStep8)
     Timer::update();
     gameRandom->seed(Timer::getTime());
     // 3. The user's autoexec script and its sub "runbefore".
+    //    The file is the user's own and optional: without it nothing is
+    //    loaded or run, and nothing is reported.
     localPlayer = 0;
-    loadScripts("Config/user_autoexec.krs", "Config/user_autoexec.krs");
-    runMissionScript("user_autoexec", "runbefore");
+    if (norquell::filesystem::FilePackageManager::getInstance().getFile(userAutoexecFile).getSize() > 0)
+    {
+        loadScripts(userAutoexecFile, userAutoexecFile);
+        runMissionScript("user_autoexec", "runbefore");
+    }
     // 4. The first mission file's "before" section; its section script runs
     //    "runbefore" and is cleared.
     MissionParser::parseMission(*this, getMissionFile(), MissionParser::sectionBefore);
@@ -274,8 +282,9 @@ void Game::newGame(bool tickStep8)
 
 void Game::loadScripts(const char *fileName, const char *relativeTo)
 {
-    // GameScripting::loadScripts: joins with the script bridge.
-    (void)relativeTo;
+    if (gameScripting)
+        gameScripting->loadScripts(fileName, relativeTo);
+    // Tests still watch the call through the hook.
     missingCall("GameScripting::loadScripts", fileName != nullptr ? fileName : "");
 }
 
@@ -283,7 +292,8 @@ void Game::runMissionScript(const char *scriptName, const char *subName)
 {
     if (scriptName == nullptr)
         return;
-    // GameScripting::runMissionScript: joins with the script bridge.
+    if (gameScripting)
+        gameScripting->runMissionScript(scriptName, subName);
     missingCall("GameScripting::runMissionScript", std::string(scriptName) + ":" + (subName ? subName : ""));
 }
 

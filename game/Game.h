@@ -17,6 +17,7 @@ namespace game
 {
 
 class GameRandom;
+class GameScripting;
 class PartList;
 class PartTypeAvailabilityList;
 class UnitList;
@@ -34,6 +35,7 @@ class Game
   public:
     static constexpr int playerCount = 4;
     static constexpr const char *defaultMissionDefinitions = "Data/Missions/missiondefs.txt";
+    static constexpr const char *userAutoexecFile = "Config/user_autoexec.krs";
 
     Game();
     // Cleans up when the owner did not.
@@ -117,6 +119,8 @@ class Game
     void loadScripts(const char *fileName, const char *relativeTo);
     // Runs a sub of a loaded script to its end; a null script does nothing.
     void runMissionScript(const char *scriptName, const char *subName);
+    // The script bridge: the game command dispatcher; null after cleanup.
+    GameScripting *getGameScripting() const { return gameScripting.get(); }
 
     // [SECTION] Services
     GameRandom &getGameRandom() { return *gameRandom; }
@@ -226,7 +230,8 @@ class Game
     int tickLimit = 0;
     int tickLimitStep = 1;
     std::string lastSaveName;
-    // gameScripting: recreated at every mission end; joins with the script bridge.
+    // Recreated at every mission end (joins with missions).
+    std::unique_ptr<GameScripting> gameScripting;
     int successCountdown = 0;
     int failureCountdown = 0;
     int combatStartTick = 0;

@@ -5,6 +5,7 @@
 
 #include "core/GameOptionManager.h"
 #include "core/Timer.h"
+#include "scripting/GameScripting.h"
 #include "units/UnitList.h"
 
 namespace game
@@ -223,11 +224,12 @@ void Game::runMissionCheckSub()
 void Game::runScriptProcesses()
 {
     record(GameTickStep::ScriptProcesses);
-    // The cinematic process and the custom script processes (joins with
-    // missions), GameScripting::runTick (joins with the script bridge),
-    // UnitList::updateSpatialTree and the two light effects (join with
-    // visual effects).
+    // The cinematic process and the custom script processes: join with
+    // missions.
+    if (gameScripting)
+        gameScripting->runTick();
     unitList->updateSpatialTree();
+    // The two light effects: join with visual effects.
 }
 
 void Game::runMissionEndCountdowns()
@@ -245,8 +247,8 @@ void Game::runDecorationsAndAnimation()
     if (--damageLevel.countdown <= 0)
     {
         damageLevel.countdown = 100;
-        // GameScripting::getGlobalIntVariableValue("damage_amount_level"):
-        // joins with the script bridge.
+        if (gameScripting)
+            damageLevel.value = gameScripting->getGlobalIntVariableValue("damage_amount_level");
         missingCall("GameScripting::getGlobalIntVariableValue", "damage_amount_level");
     }
     // The environmental effect manager, when set: joins with the game

@@ -25,10 +25,12 @@ int nameHash(std::string_view text)
     return static_cast<int>(h);
 }
 
-ScriptCommandTable::ScriptCommandTable(std::vector<std::string> commandNames, std::vector<int> commandTypes)
-    : names(std::move(commandNames)), types(std::move(commandTypes))
+ScriptCommandTable::ScriptCommandTable(std::vector<std::string> commandNames, std::vector<int> commandTypes,
+                                       std::vector<ScriptDirectCommand> directCommands)
+    : names(std::move(commandNames)), types(std::move(commandTypes)), direct(std::move(directCommands))
 {
     types.resize(names.size(), ScriptDataType::None);
+    direct.resize(names.size(), nullptr);
     lookup.reserve(names.size());
     for (int i = 0; i < static_cast<int>(names.size()); ++i)
         lookup.emplace(names[i], i); // the first of equal names wins

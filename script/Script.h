@@ -31,18 +31,34 @@ enum : int
 };
 }
 
+class CheckedIntValue;
+
+// A game command the interpreter may call straight from its loop, past the
+// processor: one that takes no text, never pauses, never runs or changes a
+// script, and does exactly what the processor would do for it.
+using ScriptDirectCommand = void (*)(ScriptProcess *process, int data, CheckedIntValue *lastValue);
+
 // The game's command table as registered with the script manager: slot n is
 // game command n, compiled as id n + 56. Shared by every script made while it
 // was the manager's table.
 struct ScriptCommandTable
 {
-    ScriptCommandTable(std::vector<std::string> names, std::vector<int> types);
+    ScriptCommandTable(std::vector<std::string> names, std::vector<int> types,
+                       std::vector<ScriptDirectCommand> direct = {});
     // The slot of the first command of that exact name, or -1.
     int find(std::string_view word) const;
     int count() const { return static_cast<int>(names.size()); }
 
+    // The direct form of the command of slot n (null: through the processor).
+    ScriptDirectCommand directCommand(int slot) const
+    {
+        return (slot >= 0 && slot < static_cast<int>(direct.size())) ? direct[static_cast<size_t>(slot)]
+                                                                     : nullptr;
+    }
+
     std::vector<std::string> names;
     std::vector<int> types;
+    std::vector<ScriptDirectCommand> direct;
 
   private:
     std::unordered_map<std::string, int> lookup;
@@ -155,8 +171,10 @@ class Script
     // Internal keyword id of a word, or -1.
     static int findInternalKeyword(std::string_view word);
 
-    // The interpreter fuses frequent command sequences into one dispatch
-    // (on by default); off, every command runs through its own case. Results
+    // The interpreter fuses frequent command sequences into one dispatch and
+    // calls the game's direct commands from its loop (on by default); off,
+    // every command runs through its own case and every game command through
+    // the processor. Results
     // and reports are the same either way; tests compare the two.
     static void setFusion(bool on) { fusion = on; }
     static bool isFusionOn() { return fusion; }
@@ -230,6 +248,8 @@ class Script
     // or a fused one for a sequence starting there. Built from commandIds
     // when stale; the command arrays stay as compiled, for listings and jumps.
     std::vector<unsigned char> dispatchCodes;
+    // The direct command of every position whose code calls one, else null.
+    std::vector<ScriptDirectCommand> directCommands;
     int dispatchCodesSize = -1; // the size they were built for; -1 stale
     bool dispatchCodesFused = false;
     static inline unsigned globalGeneration = 1;

@@ -48,10 +48,17 @@ bool userStackWarningGiven = false;
 enum DispatchCode : unsigned char
 {
     GameCommandCode = ScriptKeyword::Count,
-    IfThenCode,   // if, then
-    ThenCode,     // then going on directly into the else or endif it skips to
-    ElseCode,     // else going on directly into the endif it skips to
-    NoOpGotoCode, // a command without effect, then goto: loop ends and breaks
+    IfThenCode,          // if, then
+    ThenCode,            // then going on directly into the else or endif it skips to
+    ThenElseCode,        // such a then right before its else (an if-not)
+    ElseCode,            // else going on directly into the endif it skips to
+    NoOpGotoCode,        // a command without effect, then goto: loop ends and breaks
+    DirectCode,          // a game command with a direct form, called from the loop
+    DirectIfThenCode,    // such a command, then if and then: a comparison tested
+    DirectSetCode,       // such a command, then setVariable
+    DirectAddToCode,     // such a command, then addValueToVariable
+    GetDirectCode,       // getVariable, then a direct command
+    GetDirectIfThenCode, // getVariable, then a direct command with if and then
     DispatchCodeCount
 };
 
@@ -202,6 +209,8 @@ struct ScriptInterpreter
             buildDispatchCodes(s);
         return s.dispatchCodes.data();
     }
+    // Valid after dispatchCodes.
+    static const ScriptDirectCommand *directCommands(Script &s) { return s.directCommands.data(); }
     static void stepLimitReached(Script &s, ScriptProcess *process);
     static bool gotoByName(Script &s, ScriptProcess *process, int e, int *target);
     static bool callByName(Script &s, ScriptProcess *process, int e, int *target);
@@ -222,6 +231,49 @@ struct ScriptInterpreter
                            const char *prefix, int *index);
     static bool setArrayVariableValues(Script &s, ScriptProcess *process, int e);
 
+    // The element of a global int array seen before, when its index is a
+    // constant, the last value, a local or a shared local and lies inside
+    // the array; null for every other case, which the full path handles.
+    [[gnu::always_inline]] static int *cachedArrayElement(Script &s, ScriptProcess *process,
+                                                          const VariableReference &reference)
+    {
+        ScriptVariable *variable = reference.cachedVariable;
+        if (!variable || variable->type != ScriptVariableType::IntArray || reference.indexNameHash != 0)
+            return nullptr;
+        int index;
+        if (reference.constantIndex != scriptNoConstantIndex)
+            index = reference.constantIndex;
+        else if (reference.indexFromLastValue && process->lastValue.isInitialized())
+            index = process->lastValue.getStoredValue();
+        else if (reference.indexFromLastValue)
+            return nullptr; // its report comes from the full path, once
+        else if (reference.indexReference & scriptLocalVariableBit)
+        {
+            intptr_t *word = localWord(process, reference.indexReference);
+            if (!word)
+                return nullptr;
+            index = static_cast<int>(*word);
+        }
+        else if (reference.indexReference != 0)
+            index = s.intData[reference.indexReference];
+        else
+            return nullptr;
+        if (index < 0 || index >= variable->arraySize ||
+            index >= static_cast<int>(variable->arrayData.size()))
+            return nullptr;
+        return &variable->arrayData[static_cast<size_t>(index)];
+    }
+
+    // The word of a local variable command when its slot is there, else null.
+    [[gnu::always_inline]] static intptr_t *localWord(ScriptProcess *process, int reference)
+    {
+        int k = reference & ~scriptLocalVariableBit;
+        int slot = process->localVarCount - k;
+        if ((reference & scriptLocalVariableBit) && k > 0 && slot >= 0) [[likely]]
+            return process->localVarStack.data() + slot;
+        return nullptr;
+    }
+
     // The variable of a variable command: local and shared slots inline,
     // globals through their cached reference.
     [[gnu::always_inline]] static IntSlot resolveVariable(Script &s, ScriptProcess *process, int e, int id)
@@ -239,8 +291,13 @@ struct ScriptInterpreter
             return {nullptr, &s.intData[reference]};
         // A plain int global seen before: its cached value.
         const VariableReference *cached = s.references[e].get();
-        if (cached && cached->cachedInt && cached->cachedGeneration == Script::getGlobalGeneration())
-            return {nullptr, cached->cachedInt};
+        if (cached && cached->cachedGeneration == Script::getGlobalGeneration())
+        {
+            if (cached->cachedInt)
+                return {nullptr, cached->cachedInt};
+            if (int *element = cachedArrayElement(s, process, *cached))
+                return {nullptr, element};
+        }
         return resolveGlobal(s, process, e, id);
     }
 };
@@ -273,6 +330,7 @@ void ScriptInterpreter::run(Script &s, ScriptProcess *process, bool allowPause)
     int budget = s.longRunning ? longRunningStepLimit : sliceStepLimit;
     const int *ids = s.commandIds.data();
     const unsigned char *codes = dispatchCodes(s);
+    const ScriptDirectCommand *direct = directCommands(s);
     int *data = s.intData.data();
     unsigned size = static_cast<unsigned>(s.size);
     CheckedIntValue &L = process->lastValue;
@@ -290,7 +348,17 @@ void ScriptInterpreter::run(Script &s, ScriptProcess *process, bool allowPause)
         VARN_SCRIPT_KEYWORDS(VARN_KEYWORD_LABEL)
 #undef VARN_KEYWORD_LABEL
             && op_GameCommand,
-        &&fused_IfThen, &&fused_Then, &&fused_Else, &&fused_NoOpGoto};
+        &&fused_IfThen,
+        &&fused_Then,
+        &&fused_Then,
+        &&fused_Else,
+        &&fused_NoOpGoto,
+        &&op_Direct,
+        &&fused_DirectIfThen,
+        &&fused_DirectSet,
+        &&fused_DirectAddTo,
+        &&fused_GetDirect,
+        &&fused_GetDirectIfThen};
     static_assert(sizeof(jumpTable) / sizeof(jumpTable[0]) == DispatchCodeCount);
 
     // ip follows e, so that every report marks the command being executed.
@@ -487,6 +555,16 @@ fused_Then:
 thenAtDepthOne:
     if (L != 0)
     {
+        // "then" right before its "else" (an if-not): on over the else branch
+        // when its skip is cached, as the else would do itself.
+        if (codes[e] == ThenElseCode && data[e + 1] != 0 && budget >= 1)
+        {
+            ++e;
+            --budget;
+            process->ifTaken = false;
+            e = data[e];
+            goto skipLanded;
+        }
         process->ifTaken = true;
         VM_NEXT();
     }
@@ -642,10 +720,20 @@ op_PopCallStackMarker:
     VM_NEXT();
 
 op_SetVariable:
+    if (intptr_t *word = localWord(process, data[e]))
+    {
+        *word = static_cast<int>(L.toWord());
+        VM_NEXT();
+    }
     if (IntSlot v = resolveVariable(s, process, e, SetVariable))
         v.set(static_cast<int>(L.toWord()));
     VM_NEXT();
 op_GetVariable:
+    if (intptr_t *word = localWord(process, data[e]))
+    {
+        L = static_cast<int>(*word);
+        VM_NEXT();
+    }
     if (IntSlot v = resolveVariable(s, process, e, GetVariable))
         L = v.get();
     VM_NEXT();
@@ -658,6 +746,11 @@ op_DecreaseVariableFromValue:
         L -= v.get();
     VM_NEXT();
 op_AddValueToVariable:
+    if (intptr_t *word = localWord(process, data[e]))
+    {
+        *word = static_cast<int>(*word) + L;
+        VM_NEXT();
+    }
     if (IntSlot v = resolveVariable(s, process, e, AddValueToVariable))
         v.set(v.get() + L);
     VM_NEXT();
@@ -693,6 +786,7 @@ op_GameCommand:
     }
     ids = s.commandIds.data();
     codes = dispatchCodes(s);
+    direct = directCommands(s);
     data = s.intData.data();
     size = static_cast<unsigned>(s.size);
     ++e;
@@ -702,6 +796,55 @@ op_GameCommand:
         goto done;
     VM_DISPATCH();
 }
+
+op_Direct:
+    // A value command of the game: no pause, no script change, so nothing to
+    // reload afterwards.
+    direct[e](process, data[e], &L);
+    VM_NEXT();
+
+    // getVariable, then the direct command that follows it in the script.
+#define VM_GET_VARIABLE_THEN(label)                                                                          \
+    do                                                                                                       \
+    {                                                                                                        \
+        if (budget < 1)                                                                                      \
+            goto op_GetVariable;                                                                             \
+        if (intptr_t *word = localWord(process, data[e]))                                                    \
+            L = static_cast<int>(*word);                                                                     \
+        else if (IntSlot v = resolveVariable(s, process, e, GetVariable))                                    \
+            L = v.get();                                                                                     \
+        VM_STEP_INTO(label);                                                                                 \
+    } while (0)
+fused_GetDirect:
+    VM_GET_VARIABLE_THEN(directAfterGet);
+fused_GetDirectIfThen:
+    VM_GET_VARIABLE_THEN(fused_DirectIfThen);
+#undef VM_GET_VARIABLE_THEN
+directAfterGet:
+    goto *jumpTable[codes[e]];
+
+fused_DirectSet:
+    // On into the setVariable or addValueToVariable that follows in the
+    // script, unless the step limit falls between.
+    direct[e](process, data[e], &L);
+    if (budget < 1)
+        VM_NEXT();
+    VM_STEP_INTO(op_SetVariable);
+fused_DirectAddTo:
+    direct[e](process, data[e], &L);
+    if (budget < 1)
+        VM_NEXT();
+    VM_STEP_INTO(op_AddValueToVariable);
+
+fused_DirectIfThen:
+    // The if and then follow within the script, so only the step limit can
+    // come between.
+    direct[e](process, data[e], &L);
+    ++e;
+    if (__builtin_expect(--budget < 0, 0))
+        goto stepLimit;
+    process->ip = e;
+    goto fused_IfThen;
 
 pastEnd:
     Logger::getInstance()->error("Script::run - Instruction pointer past end of script.");
@@ -735,6 +878,7 @@ void ScriptInterpreter::buildDispatchCodes(Script &s)
     const bool fuse = Script::isFusionOn();
     const int n = s.size;
     s.dispatchCodes.assign(static_cast<size_t>(n), 0);
+    s.directCommands.assign(static_cast<size_t>(n), nullptr);
     for (int p = 0; p < n; ++p)
     {
         int id = s.commandIds[p];
@@ -747,13 +891,38 @@ void ScriptInterpreter::buildDispatchCodes(Script &s)
             if (id == If && following == Then)
                 code = IfThenCode;
             else if (id == Then)
-                code = ThenCode;
+                code = following == Else ? ThenElseCode : ThenCode;
             else if (id == Else)
                 code = ElseCode;
             else if (hasNoEffect(id) && following == Goto)
                 code = NoOpGotoCode;
+            else if (code == GameCommandCode && s.processor && s.externals)
+            {
+                if (ScriptDirectCommand command = s.externals->directCommand(id - scriptExternalIdOffset))
+                {
+                    code = (following == If && p + 2 < n && s.commandIds[p + 2] == Then) ? DirectIfThenCode
+                           : following == SetVariable                                    ? DirectSetCode
+                           : following == AddValueToVariable                             ? DirectAddToCode
+                                                                                         : DirectCode;
+                    s.directCommands[static_cast<size_t>(p)] = command;
+                }
+            }
         }
         s.dispatchCodes[static_cast<size_t>(p)] = code;
+    }
+    // A getVariable before a direct command goes on into it without the
+    // checks of a dispatch.
+    if (fuse)
+    {
+        for (int p = 0; p + 1 < n; ++p)
+        {
+            unsigned char following = s.dispatchCodes[static_cast<size_t>(p) + 1];
+            if (s.commandIds[p] == GetVariable &&
+                (following == DirectCode || following == DirectSetCode || following == DirectAddToCode))
+                s.dispatchCodes[static_cast<size_t>(p)] = GetDirectCode;
+            else if (s.commandIds[p] == GetVariable && following == DirectIfThenCode)
+                s.dispatchCodes[static_cast<size_t>(p)] = GetDirectIfThenCode;
+        }
     }
     s.dispatchCodesSize = n;
     s.dispatchCodesFused = fuse;
@@ -1120,7 +1289,8 @@ VariableReference *ScriptInterpreter::buildReference(Script &s, ScriptProcess *p
 bool ScriptInterpreter::indexValue(Script &s, ScriptProcess *process, const VariableReference &reference,
                                    const char *prefix, int *index)
 {
-    std::string p(prefix);
+    // The report texts are built only on failure: this runs on every
+    // indexed access.
     if (reference.constantIndex != scriptNoConstantIndex)
     {
         *index = reference.constantIndex;
@@ -1138,7 +1308,8 @@ bool ScriptInterpreter::indexValue(Script &s, ScriptProcess *process, const Vari
         if (k <= 0 || slot < 0)
         {
             fail(process,
-                 (p + ", internal error (reference to invalid local array index variable).").c_str());
+                 (std::string(prefix) + ", internal error (reference to invalid local array index variable).")
+                     .c_str());
             return false;
         }
         *index = static_cast<int>(process->localVarStack[slot]);
@@ -1157,12 +1328,12 @@ bool ScriptInterpreter::indexValue(Script &s, ScriptProcess *process, const Vari
     ScriptVariable *indexVariable = Script::findGlobalVariable(reference.indexNameHash);
     if (!indexVariable)
     {
-        fail(process, (p + ", array index variable not found.").c_str());
+        fail(process, (std::string(prefix) + ", array index variable not found.").c_str());
         return false;
     }
     if (indexVariable->type != ScriptVariableType::Int)
     {
-        fail(process, (p + ", array index variable is not integer type.").c_str());
+        fail(process, (std::string(prefix) + ", array index variable is not integer type.").c_str());
         return false;
     }
     *index = indexVariable->intValue;

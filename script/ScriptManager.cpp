@@ -48,6 +48,14 @@ void ScriptManager::setKeywords(int count, const char *const *names, const int *
     externals = std::make_shared<ScriptCommandTable>(std::move(commandNames), std::move(commandTypes));
 }
 
+void ScriptManager::setDirectCommands(int count, const ScriptDirectCommand *commands)
+{
+    std::vector<ScriptDirectCommand> direct(static_cast<size_t>(externals->count()), nullptr);
+    for (int i = 0; i < count && i < externals->count(); ++i)
+        direct[static_cast<size_t>(i)] = commands ? commands[i] : nullptr;
+    externals = std::make_shared<ScriptCommandTable>(externals->names, externals->types, std::move(direct));
+}
+
 void ScriptManager::setFileSource(IFileSource *source)
 {
     fileSource = source;

@@ -60,6 +60,8 @@ class ScriptManager
     static constexpr int maxImportDepth = 64;
 
     static ScriptManager *getInstance();
+    // Null when none exists; never makes one.
+    static ScriptManager *getExistingInstance() { return instance; }
     // Resets the non-permanent globals and deletes the manager with its scripts.
     static void cleanInstance();
 
@@ -69,6 +71,9 @@ class ScriptManager
 
     // Replaces the game command table; scripts created afterwards use it.
     void setKeywords(int count, const char *const *names, const int *types);
+    // Direct forms of game commands (count entries, null for none), kept with
+    // the current table; scripts created afterwards call them from their loop.
+    void setDirectCommands(int count, const ScriptDirectCommand *commands);
     void setProcessor(IScriptProcessor *commandProcessor) { processor = commandProcessor; }
     std::shared_ptr<const ScriptCommandTable> getKeywords() const { return externals; }
     // Where script files are read from (null: plain files).

@@ -233,6 +233,7 @@ TEST_F(GameFixture, PassedTimedEventIsDroppedAndTheRestWait)
 
 TEST_F(GameFixture, NewGameOpensTheFirstMissionsBeforeSection)
 {
+    testFiles().files[Game::userAutoexecFile] = "#!krs -nopp\nscript user_autoexec\nsub runbefore\nendSub\nendScript\n";
     testFiles().files["Data/Missions/first.txt"] = "section before\r\nsetMissionId m1\r\n"
                                                    "setSectionScript intro\r\nincludeScript \"a b.krs\"\r\n";
     Game second;

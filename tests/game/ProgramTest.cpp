@@ -89,6 +89,8 @@ void writeFirstMission(const TempDir &dir)
 {
     writeWholeFile(dir.file("Data/Missions/missiondefs.txt"), "firstmission = Data/Missions/menu.txt\n");
     writeWholeFile(dir.file("Data/Missions/menu.txt"), "section before\nsetMissionId menu\n");
+    // The script engine's macros, which every game's data carries.
+    writeWholeFile(dir.file("Data/Scripts/internal_macros.krh"), "// none\n");
 }
 
 } // namespace

@@ -1,0 +1,41 @@
+#include "scripting/GameScriptData.h"
+
+#include <cstring>
+
+namespace game
+{
+
+namespace
+{
+void replaceText(char *&target, const char *text)
+{
+    char *copy = nullptr;
+    if (text)
+    {
+        size_t length = std::strlen(text);
+        copy = new char[length + 1];
+        std::memcpy(copy, text, length + 1);
+    }
+    // The copy first: the new text may be the old one.
+    delete[] target;
+    target = copy;
+}
+} // namespace
+
+GameScriptData::~GameScriptData()
+{
+    delete[] pathName;
+    delete[] stringValue;
+}
+
+void GameScriptData::setStringValue(const char *text)
+{
+    replaceText(stringValue, text);
+}
+
+void GameScriptData::setPathName(const char *text)
+{
+    replaceText(pathName, text);
+}
+
+} // namespace game

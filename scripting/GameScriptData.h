@@ -1,0 +1,60 @@
+// The game's context of one script process: the unit it acts for, the
+// position, string, float and handle registers and its waits. Every area
+// handler reads and writes it.
+#pragma once
+#include "core/Vector.h"
+#include "game/UnifiedHandle.h"
+
+#include <cstdint>
+
+namespace game
+{
+
+class Unit;
+class Part;
+class WaterArea;
+class Decoration;
+
+class GameScriptData
+{
+  public:
+    GameScriptData() = default;
+    ~GameScriptData();
+    GameScriptData(const GameScriptData &) = delete;
+    GameScriptData &operator=(const GameScriptData &) = delete;
+
+    // Both keep a fresh copy of the text (null stores null).
+    void setStringValue(const char *text);
+    void setPathName(const char *text);
+    const char *getStringValue() const { return stringValue; }
+    const char *getPathName() const { return pathName; }
+    // The cutting string commands shorten the text in place.
+    char *getStringBuffer() { return stringValue; }
+
+    Unit *unit = nullptr;         // current unit
+    Unit *originalUnit = nullptr; // the unit the process was started for
+    Vector3 position;             // position register
+    Vector3 secondaryPosition;    // secondary position register
+    Unit *alertingUnit = nullptr; // sub "alerted"
+    Unit *spottedUnit = nullptr;  // sub "spotted"
+    Unit *eventUnit = nullptr;    // the other unit of an execute, hit or hit-miss event
+    int32_t pointedValue = 0;     // the value of sub "pointed"
+    Unit *noiseValue = nullptr;   // sub "hearnoise": the unit that made the noise
+    Part *part = nullptr;
+    WaterArea *water = nullptr;
+    Decoration *decoration = nullptr;
+    int32_t waitCounter = 0;   // in game ticks
+    int32_t waitRemainder = 0; // milliseconds below one tick, carried between waits
+    bool waitForDestination = false;
+    bool waitForCinematicScreen = false;
+    int32_t player = 0; // current player, 0..3
+    int32_t pathNumber = 0;
+    float floatValue = 0.0f; // float register
+    UnifiedHandle unifiedHandle = UNIFIED_HANDLE_NONE;
+
+  private:
+    char *pathName = nullptr;
+    char *stringValue = nullptr;
+};
+
+} // namespace game

@@ -1,0 +1,194 @@
+// The game's side of the script language: registers the command table with
+// the script engine, routes every game command a process executes to the
+// handler of its area, starts and runs the processes of game events, and is
+// the game's door to script loading, globals and single commands.
+#pragma once
+#include "core/AreaTriggerTree.h"
+#include "core/Vector.h"
+#include "game/UnifiedHandle.h"
+#include "script/IScriptProcessor.h"
+#include "scripting/IScriptRunner.h"
+
+#include <memory>
+#include <string_view>
+#include <vector>
+
+class CheckedIntValue;
+class ScriptProcess;
+
+namespace game
+{
+
+class Bullet;
+class Game;
+class GameScriptData;
+class Unit;
+
+class GameScripting : public IScriptProcessor, public IAreaTriggerListener, public IScriptRunnerOwner
+{
+  public:
+    // Registers the command table and this dispatcher with the script manager.
+    explicit GameScripting(Game *game);
+    ~GameScripting() override;
+    GameScripting(const GameScripting &) = delete;
+    GameScripting &operator=(const GameScripting &) = delete;
+
+    // [SECTION] Dispatch
+    // "$" stands for the string register when there is one; the command goes
+    // to the handler of its id range. True asks the process to pause.
+    bool process(ScriptProcess *process, int command, int intData, const char *stringData,
+                 CheckedIntValue *lastValue) override;
+
+    // The registered keyword slots: the name and type of the command of id i,
+    // "__reserved_no_command" and 0 for an id without one.
+    static const char *getCommandName(int id);
+    static int getCommandType(int id);
+
+    // [SECTION] Processes (GameScripting_processes.cpp)
+    // A new process at the sub with a fresh GameScriptData whose unit and
+    // original unit are the unit; the call parameters are pushed in order.
+    // Null (logged) when the script or the sub is missing. The caller frees
+    // it with deleteProcess.
+    ScriptProcess *startUnitScript(Unit *unit, const char *scriptName, const char *subName,
+                                   const std::vector<int> *callParameters = nullptr);
+    ScriptProcess *startNonUnitScript(const char *scriptName, const char *subName,
+                                      const std::vector<int> *callParameters = nullptr);
+    // Frees the process's GameScriptData with its texts, then the process.
+    static void deleteProcess(ScriptProcess *process);
+    static void deleteScriptProcess(ScriptProcess *process) { deleteProcess(process); }
+
+    // Run-to-completion entries: at most 101 passes, then two warnings.
+    void runMissionScript(const char *scriptName, const char *subName);
+    // The value the sub leaves; 0 when it cannot start.
+    int runOtherScript(const char *scriptName, const char *subName, Unit *unit, const Vector3 &position);
+    int runOtherScriptForUnifiedHandle(const char *scriptName, const char *subName, UnifiedHandle handle,
+                                       const Vector3 &position);
+    int runTrackerScript(const char *scriptName, const char *subName, UnifiedHandle tracker,
+                         const std::vector<int> *callParameters);
+
+    // [SECTION] Unit events (GameScripting_units.cpp): the unit's script at
+    // the sub; a unit without a script is left alone.
+    void runEventScript(Unit *unit, const char *subName);
+    // Also for the other units of its door group; true when a sub ran.
+    bool runExecuteScript(Unit *unit, Unit *executor);
+    void runHitScript(Unit *unit, Unit *shooter, const Bullet *bullet);
+    void runHitMissScript(Unit *unit, Unit *shooter);
+    void runPointedScript(Unit *unit, int value);
+    void runHearNoiseScript(Unit *unit, Unit *noiseMaker);
+    void runSpottedScript(Unit *unit, Unit *spotted);
+    // Sub "alerted" of the alerter's comrades near the position.
+    void makeAlert(Unit *alerter, int radius, const Vector3 &position);
+    // The bullet of the hit whose sub "hit" runs, else null.
+    static const Bullet *getCurrentHitBullet() { return currentHitBullet; }
+
+    // [SECTION] Unit trigger areas (GameScripting_units.cpp)
+    // Replaces the unit's area; entering units come from the list (nulls skipped).
+    void setUnitArea(Unit *unit, const Vector3 &centre, float range, int clip,
+                     const std::vector<Unit *> &listeners);
+    // The area listener: the area is gone and the unit's level AI stops waiting.
+    void areaTriggered(int areaIndex, Unit *owner) override;
+    void onUnitAreaEntered(int areaIndex, Unit *owner) { areaTriggered(areaIndex, owner); }
+    // Once per game tick.
+    void updateUnitAreas();
+    int getUnitAreaCount() const { return unitAreas ? unitAreas->getAreaCount() : 0; }
+
+    // Once per game tick for every long-running process: its waits, then a
+    // slice of Script::run with the run flag.
+    void runScriptProcess(ScriptProcess *process, bool runFlag);
+    // The dispatcher's own clock, 15 ms per unpaused combat tick: the unit
+    // trigger areas advance with it.
+    void runTick()
+    {
+        dispatcherTime += 15;
+        updateUnitAreas();
+    }
+    int getDispatcherTime() const { return dispatcherTime; }
+
+    // [SECTION] Loading, globals and single commands (GameScripting_services.cpp)
+    void loadScripts(const char *fileName, const char *relativeTo);
+    // Replaces a script already loaded under the name.
+    void loadMemoryScripts(const char *name, const char *text, int length);
+    // Console completion within the process's script; the text of matches.
+    std::string completeCommandName(ScriptProcess *process, int *count, const char *text, int *length);
+    std::string completeCommand(ScriptProcess *process, int *count, const char *text, int *length)
+    {
+        return completeCommandName(process, count, text, length);
+    }
+
+    // "name[3]" reads element 3 of a global array; 0 (logged) when missing.
+    int getGlobalIntVariableValue(const char *name);
+    void setGlobalIntVariableValue(const char *name, int value);
+    // Nothing changes when the global exists.
+    void newGlobalIntVariable(const char *name, int value);
+
+    // The command by its exact name, the parameter read by its type.
+    bool runSingleSimpleStringCommand(const char *name, const char *parameter, int *value, int *secondary);
+    void runSingleCommand(int command, int intData, const char *stringData, int *value, int *secondary);
+    void runSingleCommandWithData(int command, int intData, const char *stringData, int *value,
+                                  int *secondary, GameScriptData *gsd);
+
+    // The script runner: the sub with no unit at (0, 0, 0); true when it
+    // leaves a non-zero value.
+    bool runScript(const char *scriptName, const char *subName) override;
+    physics::IScriptRunner *getScriptRunner() override;
+
+    // [SECTION] Entries that join with their subsystems
+    // 5. runHitChainScript (script, projectile, hit unit, shooter, follow-up
+    //    bullet, hit position, hit type, chain direction, plane normal): sub
+    //    "hitchain" with the hit-chain context; joins with projectiles.
+    // 6. runItemScript, runItemExecuteScript, runItemPickupScript,
+    //    runNamedItemScript and runItemUseScript, with the current item and
+    //    the delete and disable requests below: join with the item manager.
+    // 7. parseMapPosition (heightmap cells to world points inside the map):
+    //    joins with the game map.
+
+    // [SECTION] State the item and hit commands share with the entries.
+    bool deleteItemAfterScript = false;
+    bool disableItemAfterScript = false;
+    int disableItemTime = 0;
+
+    Game *getGame() const { return game; }
+
+  private:
+    class RunnerAdapter;
+    // The entries that run a sub to completion, each with its own reports.
+    enum class RunEntry
+    {
+        Mission,
+        Other,
+        OtherForUnifiedHandle,
+        Tracker,
+        Alert,
+        Execute,
+        Hit,
+        HitMiss,
+        Pointed,
+        Event,
+        HearNoise,
+        Spotted,
+    };
+    // Runs the process pass after pass, then frees it; the value register
+    // when value is given.
+    void runToCompletion(ScriptProcess *process, RunEntry entry, const char *scriptName, const char *subName,
+                         int *value);
+    ScriptProcess *startProcess(const char *caller, Unit *unit, const char *scriptName, const char *subName,
+                                const std::vector<int> *callParameters);
+    ScriptProcess *getSingleCommandProcess();
+    // The unit's sub as an event: false when the unit has no script or the
+    // process cannot start (logged only for runEventScript).
+    bool runUnitEvent(Unit *unit, const char *subName, RunEntry entry,
+                      void (*prepare)(GameScriptData &, void *), void *context);
+    bool hasUnitArrived(Unit *unit) const;
+
+    // One level of passing an execute or hit on to a door group.
+    static inline bool groupGuard = false;
+    static inline const Bullet *currentHitBullet = nullptr;
+
+    Game *game;
+    std::unique_ptr<RunnerAdapter> scriptRunnerAdapter;
+    ScriptProcess *singleCommandProcess = nullptr;
+    std::unique_ptr<AreaTriggerTree> unitAreas;
+    int dispatcherTime = 0;
+};
+
+} // namespace game

@@ -1,0 +1,225 @@
+// The processes the game starts for events: creation with their game data,
+// runs to completion within the pass limit, and the per-tick runner.
+#include "core/Logger.h"
+#include "script/Script.h"
+#include "script/ScriptManager.h"
+#include "script/ScriptProcess.h"
+#include "scripting/GameScriptData.h"
+#include "scripting/GameScripting.h"
+
+#include <string>
+
+namespace game
+{
+
+namespace
+{
+// A sub that has not finished after this many passes is cut off.
+constexpr int maxRunPasses = 100;
+} // namespace
+
+namespace
+{
+struct PassLimitTexts
+{
+    const char *notFinished;
+    const char *terminated;
+};
+} // namespace
+
+ScriptProcess *GameScripting::startProcess(const char *caller, Unit *unit, const char *scriptName,
+                                           const char *subName, const std::vector<int> *callParameters)
+{
+    Logger *log = Logger::getInstance();
+    Script *script = scriptName ? ScriptManager::getInstance()->getScript(scriptName) : nullptr;
+    if (!script)
+    {
+        log->warning(std::string("GameScripting::") + caller + " - Script not loaded or does not exist.");
+        log->debug(scriptName ? scriptName : "(null)");
+        return nullptr;
+    }
+    if (!subName || !script->hasSub(subName))
+    {
+        std::string text = std::string("GameScripting::") + caller + " - Given sub not defined in script.";
+        if (unit || std::string(caller) == "startUnitScript")
+            log->debug(text);
+        else
+            log->warning(text);
+        log->debug(scriptName);
+        log->debug(subName ? subName : "(null)");
+        return nullptr;
+    }
+    ScriptProcess *process = script->createNewProcess(subName);
+    auto *gsd = new GameScriptData();
+    gsd->unit = unit;
+    gsd->originalUnit = unit;
+    process->setData(gsd);
+    if (callParameters)
+        for (int parameter : *callParameters)
+            process->pushCallParamStack(parameter);
+    return process;
+}
+
+ScriptProcess *GameScripting::startUnitScript(Unit *unit, const char *scriptName, const char *subName,
+                                              const std::vector<int> *callParameters)
+{
+    return startProcess("startUnitScript", unit, scriptName, subName, callParameters);
+}
+
+ScriptProcess *GameScripting::startNonUnitScript(const char *scriptName, const char *subName,
+                                                 const std::vector<int> *callParameters)
+{
+    return startProcess("startNonUnitScript", nullptr, scriptName, subName, callParameters);
+}
+
+void GameScripting::deleteProcess(ScriptProcess *process)
+{
+    if (!process)
+        return;
+    delete static_cast<GameScriptData *>(process->getData());
+    process->setData(nullptr);
+    delete process;
+}
+
+void GameScripting::runToCompletion(ScriptProcess *process, RunEntry entry, const char *scriptName,
+                                    const char *subName, int *value)
+{
+    static const PassLimitTexts texts[] = {
+        {"GameScripting::runMissionScript - Script sub did not finish within defined limit.",
+         "GameScripting::runMissionScript - Script process will be abnormally terminated."},
+        {"GameScripting::runOtherScript - Script sub did not finish within defined limit.",
+         "GameScripting::runOtherScript - Script process will be abnormally terminated."},
+        {"GameScripting::runOtherScriptForUnifiedHandle - Script sub did not finish within defined limit.",
+         "GameScripting::runOtherScriptForUnifiedHandle - Script process will be abnormally terminated."},
+        {"GameScripting::runTrackerScript - Script sub did not finish within defined limit.",
+         "GameScripting::runTrackerScript - Script process will be abnormally terminated."},
+        {"GameScripting::makeAlert - Script sub \"alerted\" did not finish within defined limit.",
+         "GameScripting::makeAlert - Script process will be abnormally terminated."},
+        {"GameScripting::runExecuteScript - Script sub \"execute\" did not finish within defined limit.",
+         "GameScripting::runExecuteScript - Script process will be abnormally terminated."},
+        {"GameScripting::runHitScript - Script sub \"hit\" did not finish within defined limit.",
+         "GameScripting::runHitScript - Script process will be abnormally terminated."},
+        {"GameScripting::runHitMissScript - Script sub \"hitmiss\" did not finish within defined limit.",
+         "GameScripting::runHitMissScript - Script process will be abnormally terminated."},
+        {"GameScripting::runPointedScript - Script sub \"pointed\" did not finish within defined limit.",
+         "GameScripting::runPointedScript - Script process will be abnormally terminated."},
+        {"GameScripting::runEventScript - Script event sub did not finish within defined limit.",
+         "GameScripting::runEventScript - Script process will be abnormally terminated."},
+        {"GameScripting::runHearNoiseScript - Script sub \"hearnoise\" did not finish within defined limit.",
+         "GameScripting::runHearNoiseScript - Script process will be abnormally terminated."},
+        {"GameScripting::runSpottedScript - Script sub \"spotted\" did not finish within defined limit.",
+         "GameScripting::runSpottedScript - Script process will be abnormally terminated."},
+    };
+    static_assert(sizeof(texts) / sizeof(texts[0]) == static_cast<size_t>(RunEntry::Spotted) + 1);
+    int passes = 0;
+    while (!process->isFinished() && process->getScript())
+    {
+        process->getScript()->run(process, false);
+        if (++passes > maxRunPasses)
+        {
+            const PassLimitTexts &limit = texts[static_cast<int>(entry)];
+            process->warning(limit.notFinished);
+            process->warning(limit.terminated);
+            if (entry <= RunEntry::Tracker)
+            {
+                process->debug(scriptName);
+                process->debug(subName);
+            }
+            else if (entry == RunEntry::Event)
+            {
+                process->debug(subName);
+            }
+            break;
+        }
+    }
+    if (value)
+        *value = process->getLastValue()->getStoredValue();
+    deleteProcess(process);
+}
+
+void GameScripting::runMissionScript(const char *scriptName, const char *subName)
+{
+    if (!scriptName)
+        return;
+    if (ScriptProcess *process = startNonUnitScript(scriptName, subName))
+        runToCompletion(process, RunEntry::Mission, scriptName, subName, nullptr);
+}
+
+int GameScripting::runOtherScript(const char *scriptName, const char *subName, Unit *unit,
+                                  const Vector3 &position)
+{
+    if (!scriptName)
+        return 0;
+    ScriptProcess *process = startNonUnitScript(scriptName, subName);
+    if (!process)
+        return 0;
+    auto *gsd = static_cast<GameScriptData *>(process->getData());
+    gsd->unit = unit;
+    gsd->position = position;
+    int value = 0;
+    runToCompletion(process, RunEntry::Other, scriptName, subName, &value);
+    return value;
+}
+
+int GameScripting::runOtherScriptForUnifiedHandle(const char *scriptName, const char *subName,
+                                                  UnifiedHandle handle, const Vector3 &position)
+{
+    if (!scriptName)
+        return 0;
+    ScriptProcess *process = startNonUnitScript(scriptName, subName);
+    if (!process)
+        return 0;
+    auto *gsd = static_cast<GameScriptData *>(process->getData());
+    gsd->unifiedHandle = handle;
+    gsd->position = position;
+    int value = 0;
+    runToCompletion(process, RunEntry::OtherForUnifiedHandle, scriptName, subName, &value);
+    return value;
+}
+
+int GameScripting::runTrackerScript(const char *scriptName, const char *subName, UnifiedHandle tracker,
+                                    const std::vector<int> *callParameters)
+{
+    if (!scriptName)
+        return 0;
+    ScriptProcess *process = startNonUnitScript(scriptName, subName, callParameters);
+    if (!process)
+        return 0;
+    auto *gsd = static_cast<GameScriptData *>(process->getData());
+    // 1. The position of the tracker (ObjectTracker::getTrackerByUnifiedHandle):
+    //    joins with the object tracker; until then the position stays (0, 0, 0).
+    gsd->unifiedHandle = tracker;
+    int value = 0;
+    runToCompletion(process, RunEntry::Tracker, scriptName, subName, &value);
+    return value;
+}
+
+void GameScripting::runScriptProcess(ScriptProcess *process, bool runFlag)
+{
+    if (!process || !process->getScript())
+        return;
+    auto *gsd = static_cast<GameScriptData *>(process->getData());
+    if (gsd)
+    {
+        if (gsd->waitCounter > 0)
+        {
+            --gsd->waitCounter;
+            return;
+        }
+        if (gsd->waitForDestination)
+        {
+            if (gsd->unit && !hasUnitArrived(gsd->unit))
+                return;
+            gsd->waitForDestination = false;
+        }
+        else if (gsd->waitForCinematicScreen)
+        {
+            // 3. GameUI::isCinematicScreenShown: joins with the game
+            //    interface; without it the wait ends at once.
+            gsd->waitForCinematicScreen = false;
+        }
+    }
+    process->getScript()->run(process, runFlag);
+}
+
+} // namespace game

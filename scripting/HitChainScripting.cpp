@@ -1,0 +1,18 @@
+// Every command of this area reports an unknown command until its handler
+// joins with projectiles; the table names them already, so scripts compile.
+#include "scripting/HitChainScripting.h"
+
+#include "script/ScriptProcess.h"
+
+namespace game
+{
+
+void HitChainScripting::process(ScriptProcess *process, int command, int intData, const char *stringData,
+                                CheckedIntValue *lastValue, GameScriptData *gsd, Game *game)
+{
+    // 1. The commands of the area: join with projectiles.
+    (void)command, (void)intData, (void)stringData, (void)lastValue, (void)gsd, (void)game;
+    process->error("HitChainScripting::process - Unknown command.");
+}
+
+} // namespace game

@@ -1,0 +1,20 @@
+// The handler of the mission commands (ids 1600 to 1642).
+#pragma once
+
+class CheckedIntValue;
+class ScriptProcess;
+
+namespace game
+{
+
+class Game;
+class GameScriptData;
+
+class MissionScripting
+{
+  public:
+    static void process(ScriptProcess *process, int command, int intData, const char *stringData,
+                        CheckedIntValue *lastValue, GameScriptData *gsd, Game *game);
+};
+
+} // namespace game

@@ -1,0 +1,55 @@
+#include "scripting/PositionTexts.h"
+
+#include "core/Conversion.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+namespace game
+{
+
+bool parsePositionPair(const char *text, int *x, int *y, bool *worldFlag, float *worldX, float *worldY)
+{
+    if (!text || std::strlen(text) > 79)
+        return false;
+    *worldFlag = false;
+    if (text[0] == 's' && text[1] == ',')
+    {
+        *worldFlag = true;
+        text += 2;
+    }
+    const char *comma = std::strchr(text, ',');
+    if (!comma)
+        return false;
+    std::string first(text, comma);
+    std::string second(comma + 1);
+    if (*worldFlag)
+    {
+        *worldX = std::strtof(first.c_str(), nullptr);
+        *worldY = std::strtof(second.c_str(), nullptr);
+        return true;
+    }
+    *x = stringToInt(first.c_str());
+    if (getStringToIntError())
+        return false;
+    *y = stringToInt(second.c_str());
+    return !getStringToIntError();
+}
+
+bool parseVector3(const char *text, Vector3 *result)
+{
+    if (!text || std::strlen(text) >= 64)
+        return false;
+    const char *first = std::strchr(text, ',');
+    const char *second = first ? std::strchr(first + 1, ',') : nullptr;
+    // Components that would stay unread refuse the text.
+    if (!second)
+        return false;
+    result->x = std::strtof(std::string(text, first).c_str(), nullptr);
+    result->y = std::strtof(std::string(first + 1, second).c_str(), nullptr);
+    result->z = std::strtof(second + 1, nullptr);
+    return true;
+}
+
+} // namespace game
