@@ -13,6 +13,11 @@
 #include <string>
 #include <string_view>
 
+namespace ui
+{
+class GameUI;
+}
+
 namespace game
 {
 
@@ -123,6 +128,9 @@ class Game
     GameScripting *getGameScripting() const { return gameScripting.get(); }
 
     // [SECTION] Services
+    // The interface, not owned; null until the start-up hands it over.
+    void setGameUI(ui::GameUI *ui) { gameUI = ui; }
+    ui::GameUI *getGameUI() const { return gameUI; }
     GameRandom &getGameRandom() { return *gameRandom; }
     const UnifiedHandleResolver &getHandleResolver() const { return *handleResolver; }
     const UnifiedHandleResolver &getProjectileHandleResolver() const { return *projectileHandleResolver; }
@@ -181,7 +189,7 @@ class Game
 
     // Members in the order of the design; those of subsystems not built yet
     // keep their place as a comment.
-    // gameUI: the GameUI, not owned; joins with the game interface.
+    ui::GameUI *gameUI = nullptr;
     int localPlayer = 0;
     std::unique_ptr<GameObjectList> gameObjectLists[2];
     std::unique_ptr<UnitList> unitList;
