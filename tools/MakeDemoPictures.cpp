@@ -3,6 +3,8 @@
 //   varn_make_pictures DATA_DIR
 // Every picture is drawn from a few shapes; the same run always writes the
 // same bytes.
+#include "core/AtomicFile.h"
+#include "platform/engine/DdsFile.h"
 #include "platform/engine/World.h"
 
 #include <algorithm>
@@ -284,6 +286,20 @@ Canvas arrow(bool up, Colour colour)
     return c;
 }
 
+// Red towards the edges, clear in the middle.
+Canvas hitRim(int width, int height)
+{
+    Canvas c(width, height);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+        {
+            float ex = (x - width / 2.0f) / (width / 2.0f), ey = (y - height / 2.0f) / (height / 2.0f);
+            float edge = std::clamp((ex * ex + ey * ey - 0.45f) / 0.8f, 0.0f, 1.0f);
+            c.blend(x, y, {0.75f, 0.05f, 0.03f, edge * 0.8f});
+        }
+    return c;
+}
+
 // A panel behind menu texts: dark and half see-through.
 Canvas panel(int width, int height)
 {
@@ -312,6 +328,21 @@ int main(int argc, char **argv)
         std::error_code error;
         std::filesystem::create_directories(path.parent_path(), error);
         if (!vrell::writeImage(path.string(), canvas.image))
+        {
+            fprintf(stderr, "cannot write %s\n", path.string().c_str());
+            ++failures;
+        }
+    };
+
+    auto saveDds = [&](const std::string &name, const Canvas &canvas)
+    {
+        std::filesystem::path path = root / name;
+        std::error_code error;
+        std::filesystem::create_directories(path.parent_path(), error);
+        std::vector<unsigned char> bytes;
+        if (!vrell::encodeDds(canvas.image, vrell::DdsFormat::Rgba32, 1, bytes) ||
+            !writeFileAtomically(
+                path.string(), std::string_view(reinterpret_cast<const char *>(bytes.data()), bytes.size())))
         {
             fprintf(stderr, "cannot write %s\n", path.string().c_str());
             ++failures;
@@ -378,6 +409,14 @@ int main(int argc, char **argv)
     save("Data/GUI/Menus/arrow_up_high.png", arrow(true, gold));
     save("Data/GUI/Menus/arrow_down.png", arrow(false, white));
     save("Data/GUI/Menus/arrow_down_high.png", arrow(false, gold));
+    // The game interface's windows: the console's backdrop, the black of
+    // fades and letterbox edges, and the red rim of a player's hit.
+    saveDds("Data/GUI/Windows/errorwindow.dds", panel(512, 256));
+    Canvas black(64, 64);
+    black.fill([](float, float) { return -1.0f; }, {0, 0, 0, 1});
+    saveDds("Data/GUI/Windows/faded.dds", black);
+    saveDds("Data/GUI/Windows/black_edge.dds", black);
+    save("Data/GUI/Windows/playerhit_windowed.tga", hitRim(512, 384));
     save("Data/GUI/Buttons/close.tga", closeButton({0.45f, 0.15f, 0.12f, 1}));
     save("Data/GUI/Buttons/close_down.tga", closeButton({0.70f, 0.25f, 0.18f, 1}));
     save("Data/GUI/Buttons/close_disabled.tga", closeButton({0.30f, 0.30f, 0.30f, 1}));

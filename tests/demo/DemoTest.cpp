@@ -287,7 +287,8 @@ TEST(Demo, KeyBindingsNameKnownControlsAndKeys)
 }
 
 // Start-up, one pass of the loop and shut-down on the demo: every file the
-// game reads is there, so the log has no error, and the default font loads.
+// game reads is there, so the log has no error, and the default font and
+// the interface's pictures load.
 TEST(Demo, RunsAndLogsNoError)
 {
     TempDir dir;
@@ -299,6 +300,7 @@ TEST(Demo, RunsAndLogsNoError)
     EXPECT_NE(log.find("DEBUG: Cleanup done, exiting."), std::string::npos) << log;
     EXPECT_EQ(errorLines(log), std::vector<std::string>{}) << log;
     EXPECT_EQ(log.find("No default GUI font"), std::string::npos) << log;
+    EXPECT_EQ(log.find("Interface file missing"), std::string::npos) << log;
     EXPECT_FALSE(fs::exists(dir.file("log_errors.txt"))) << log;
 }
 
