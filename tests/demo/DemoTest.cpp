@@ -328,8 +328,9 @@ TEST(Demo, IdlesWithoutKeepingAProcessorBusy)
     EXPECT_EQ(waitForExit(pid, 30), 0);
 }
 
-// Under Xvfb the demo opens its window at the size of its options, and a
-// window manager's close ends it cleanly with nothing logged as an error.
+// Under Xvfb the demo opens its window at the size of its options and shows
+// its own cursor, and a window manager's close ends it cleanly with nothing
+// logged as an error.
 TEST(Demo, ShowsItsWindowAndQuitsCleanly)
 {
     if (!XServer::available())
@@ -356,9 +357,24 @@ TEST(Demo, ShowsItsWindowAndQuitsCleanly)
     std::string size = xdotoolOutput(server, "getwindowgeometry " + window + " | sed -n 3p");
     EXPECT_NE(size.find("1024x768"), std::string::npos) << size;
 
+    // The demo's arrow cursor stands where start-up put the mouse, the middle
+    // of the screen; away from it the screen is dark. (Drawn by the game's
+    // GUI: Xvfb leaves its own pointer out of the picture.)
     ScreenGrab screen;
-    ASSERT_TRUE(screen.grab(server.display));
+    auto brightness = [&](int x, int y, int w, int h)
+    {
+        std::array<double, 3> mean = screen.mean(x, y, w, h);
+        return (mean[0] + mean[1] + mean[2]) / 3;
+    };
+    auto shown = Clock::now() + std::chrono::seconds(20);
+    do
+        ASSERT_TRUE(screen.grab(server.display));
+    while (brightness(512, 384, 20, 26) < 60 && Clock::now() < shown &&
+           (std::this_thread::sleep_for(std::chrono::milliseconds(100)), true));
     screen.save("demo_screen.png");
+    EXPECT_GT(brightness(512, 384, 20, 26), 60) << "no cursor in the middle";
+    EXPECT_LT(brightness(0, 0, 400, 300), 10);
+    EXPECT_LT(brightness(600, 450, 400, 300), 10);
 
     auto closeDeadline = Clock::now() + std::chrono::seconds(30);
     int status = -1;
