@@ -2,6 +2,7 @@
 // null renderer): every text and layout key they look up is there.
 #include "menus/IGameMenu.h"
 #include "menus/MenuCollection.h"
+#include "platform/engine/IVrell3D.h"
 
 #include "core/DirectoryCache.h"
 #include "core/FilePackageManager.h"
@@ -58,6 +59,32 @@ class DemoMenus : public WexelTest
     TempDir dir;
     fs::path old;
 };
+
+// The same drawn with OpenGL, so that screens can be compared.
+class DemoMenusDrawn : public DemoMenus
+{
+  protected:
+    const char *renderer() const override { return "gl"; }
+    // Mean brightness of a rectangle of the last frame, sampled every 4 pixels.
+    double brightness(int x0, int y0, int w, int h)
+    {
+        double sum = 0;
+        int count = 0;
+        for (int y = y0; y < y0 + h; y += 4)
+            for (int x = x0; x < x0 + w; x += 4, ++count)
+            {
+                std::vector<int> p = engine->pixel(x, y);
+                sum += p.size() == 3 ? (p[0] + p[1] + p[2]) / 3.0 : -1000.0;
+            }
+        return count > 0 ? sum / count : 0;
+    }
+    // Draws the screen again (so that the pixels read are fresh) and keeps it.
+    void shot(const char *name)
+    {
+        engine->render();
+        engine->engine->saveScreenshot((old / name).string().c_str());
+    }
+};
 } // namespace
 
 TEST_F(DemoMenus, MainAndNewGameMenusFindEveryKey)
@@ -73,5 +100,31 @@ TEST_F(DemoMenus, MainAndNewGameMenusFindEveryKey)
         frame(512, 384);
     }
     // Nothing logged: no key missing, no picture or font that does not load.
+    EXPECT_EQ(log.lines(), std::vector<std::string>{});
+}
+
+// The main menu shows its column of buttons over the dusk background; a
+// click on "New game" opens the new game menu with its start button in the
+// lower right. Screens are kept beside the test binary.
+TEST_F(DemoMenusDrawn, MainMenuLeadsToTheNewGameMenu)
+{
+    menus::MenuCollection collection(wexel.get(), nullptr, 0, true, menus::MENU_MAIN);
+    collection.showAll();
+    frame(900, 700);
+    frame(900, 700);
+    shot("demo_main_menu.png");
+    double newGameButton = brightness(80, 326, 220, 28);
+    double besideIt = brightness(600, 326, 220, 28);
+    double startButtonPlace = brightness(716, 666, 220, 28);
+    EXPECT_GT(newGameButton, besideIt + 10) << "no button column";
+    ASSERT_EQ(collection.getCurrentMenu()->getMenuId(), menus::MENU_MAIN);
+
+    click(193, 340);
+    frame(900, 700);
+    frame(900, 700);
+    shot("demo_new_game.png");
+    ASSERT_NE(collection.getCurrentMenu(), nullptr);
+    EXPECT_EQ(collection.getCurrentMenu()->getMenuId(), menus::MENU_NEW_GAME);
+    EXPECT_GT(brightness(716, 666, 220, 28), startButtonPlace + 10) << "no start button";
     EXPECT_EQ(log.lines(), std::vector<std::string>{});
 }
