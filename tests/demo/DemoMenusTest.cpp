@@ -110,8 +110,8 @@ TEST_F(DemoMenusDrawn, MainMenuLeadsToTheNewGameMenu)
 {
     menus::MenuCollection collection(wexel.get(), nullptr, 0, true, menus::MENU_MAIN);
     collection.showAll();
-    frame(900, 700);
-    frame(900, 700);
+    for (int i = 0; i < 60; ++i) // a second of fades
+        frame(900, 700);
     shot("demo_main_menu.png");
     double newGameButton = brightness(80, 326, 220, 28);
     double besideIt = brightness(600, 326, 220, 28);
@@ -120,8 +120,8 @@ TEST_F(DemoMenusDrawn, MainMenuLeadsToTheNewGameMenu)
     ASSERT_EQ(collection.getCurrentMenu()->getMenuId(), menus::MENU_MAIN);
 
     click(193, 340);
-    frame(900, 700);
-    frame(900, 700);
+    for (int i = 0; i < 60; ++i)
+        frame(900, 700);
     shot("demo_new_game.png");
     ASSERT_NE(collection.getCurrentMenu(), nullptr);
     EXPECT_EQ(collection.getCurrentMenu()->getMenuId(), menus::MENU_NEW_GAME);
