@@ -1,12 +1,12 @@
 // Bitmap fonts made from TrueType faces through the engine's glyph drawing.
 #include "gui/BitmapFontMaker.h"
 
+#include "core/AtomicFile.h"
 #include "core/FileSource.h"
 #include "gui/WexelCore.h"
 #include "platform/engine/GlyphSheet.h"
 
 #include <algorithm>
-#include <fstream>
 
 namespace
 {
@@ -21,11 +21,12 @@ std::string printableCharacters()
     return characters;
 }
 
+// Whole or not at all: a game started while the demo data is made again
+// never reads half a font.
 bool writeFile(const std::string &name, const std::vector<unsigned char> &bytes)
 {
-    std::ofstream out(name, std::ios::binary);
-    out.write(reinterpret_cast<const char *>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    return static_cast<bool>(out);
+    return writeFileAtomically(name,
+                               std::string_view(reinterpret_cast<const char *>(bytes.data()), bytes.size()));
 }
 } // namespace
 
@@ -44,7 +45,9 @@ bool BitmapFontMaker::make(const std::vector<unsigned char> &trueType, const std
     font.charWidth = charWidth;
     font.charHeight = charHeight;
     font.count = static_cast<int>(characters.size());
-    font.red = font.green = font.blue = 1.0f;
+    font.red = red;
+    font.green = green;
+    font.blue = blue;
     font.characters.assign(characters.begin(), characters.end());
     for (int advance : sheet.advances)
         font.widths.push_back(static_cast<unsigned char>(std::clamp(advance * 64 / cellPixels, 1, 64)));

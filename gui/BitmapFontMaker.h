@@ -12,6 +12,8 @@ struct BitmapFontMaker
     int cellPixels = 32;
     int charWidth = 16;  // GUI units
     int charHeight = 16; // GUI units
+    // The colour the white glyphs are drawn in.
+    float red = 1.0f, green = 1.0f, blue = 1.0f;
 
     // The font (texture named textureName) and its picture as PNG bytes;
     // false when the TrueType data is no font.

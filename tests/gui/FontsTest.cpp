@@ -295,4 +295,14 @@ TEST_F(Fonts, BitmapFontMadeFromATrueTypeFaceLoadsAndMeasures)
     EXPECT_GT(font->GetTextWidth("i"), 0);
     EXPECT_EQ(vrell(font)->texture->getWidth(), 16 * 32);
     EXPECT_FALSE(maker.make(std::vector<unsigned char>{1, 2, 3}, "x.png", made, png));
+    // A coloured font (highlighted menu texts) carries its colour.
+    maker.red = 1.0f;
+    maker.green = 0.5f;
+    maker.blue = 0.25f;
+    ASSERT_TRUE(maker.make(dejaVu(), "Data/Fonts/made.png", made, png));
+    BitmapFontFile coloured;
+    std::vector<unsigned char> bytes = writeBitmapFontFile(made);
+    ASSERT_EQ(readBitmapFontFile(bytes.data(), bytes.size(), coloured), BitmapFontError::None);
+    EXPECT_FLOAT_EQ(coloured.green, 0.5f);
+    EXPECT_FLOAT_EQ(coloured.blue, 0.25f);
 }

@@ -3,6 +3,7 @@
 #include "platform/engine/Renderer.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace vrell
 {
@@ -26,14 +27,13 @@ class NullRenderer final : public Renderer
         frame.height = height;
         auto channel = [](float v)
         { return static_cast<uint8_t>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); };
+        // One pixel worked out, then copied: an idle game draws 60 of these
+        // a second, and should not keep a processor busy doing it.
+        const uint8_t pixel[4] = {channel(scene.ambient.r), channel(scene.ambient.g),
+                                  channel(scene.ambient.b), 255};
         frame.rgba.resize(static_cast<size_t>(width) * height * 4);
         for (size_t i = 0; i < frame.rgba.size(); i += 4)
-        {
-            frame.rgba[i] = channel(scene.ambient.r);
-            frame.rgba[i + 1] = channel(scene.ambient.g);
-            frame.rgba[i + 2] = channel(scene.ambient.b);
-            frame.rgba[i + 3] = 255;
-        }
+            std::memcpy(&frame.rgba[i], pixel, 4);
         return static_cast<int>(scene.pictures.size()) * 2;
     }
     bool readFrame(Image &out) override

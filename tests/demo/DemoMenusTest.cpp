@@ -1,0 +1,130 @@
+// The real menus on the demo's locale files, pictures and fonts (GUI on the
+// null renderer): every text and layout key they look up is there.
+#include "menus/IGameMenu.h"
+#include "menus/MenuCollection.h"
+#include "platform/engine/IVrell3D.h"
+
+#include "core/DirectoryCache.h"
+#include "core/FilePackageManager.h"
+#include "core/GameConfigs.h"
+#include "core/GameOptionManager.h"
+#include "core/LocaleManager.h"
+#include "core/StandardPackage.h"
+#include "tests/core/TestHelpers.h"
+#include "tests/gui/WexelTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+namespace
+{
+namespace fs = std::filesystem;
+
+class DemoMenus : public WexelTest
+{
+  protected:
+    void SetUp() override
+    {
+        static bool added = false;
+        if (!added)
+            norquell::filesystem::FilePackageManager::getInstance().addPackage(
+                std::make_shared<norquell::filesystem::StandardPackage>(), 999);
+        added = true;
+        const fs::path demo = fs::path(VARN_SOURCE_DIR) / "demo";
+        old = fs::current_path();
+        fs::current_path(dir.path());
+        fs::copy(demo / "Data", dir.path() / "Data", fs::copy_options::recursive);
+        norquell::filesystem::DirectoryCache::getInstance().clear();
+        game::KRLocaleManager::cleanInstance();
+        WexelTest::SetUp();
+        // The GUI's driver reads the same files from memory.
+        for (const fs::directory_entry &entry : fs::recursive_directory_iterator(demo / "Data"))
+            if (entry.is_regular_file())
+            {
+                std::string bytes = readWholeFile(entry.path().string());
+                engine->files.files[fs::relative(entry.path(), demo).generic_string()] =
+                    std::vector<unsigned char>(bytes.begin(), bytes.end());
+            }
+    }
+    void TearDown() override
+    {
+        WexelTest::TearDown();
+        game::KRLocaleManager::cleanInstance();
+        game::GameOptionManager::cleanInstance();
+        game::GameConfigs::cleanInstance();
+        fs::current_path(old);
+        norquell::filesystem::DirectoryCache::getInstance().clear();
+    }
+    TempDir dir;
+    fs::path old;
+};
+
+// The same drawn with OpenGL, so that screens can be compared.
+class DemoMenusDrawn : public DemoMenus
+{
+  protected:
+    const char *renderer() const override { return "gl"; }
+    // Mean brightness of a rectangle of the last frame, sampled every 4 pixels.
+    double brightness(int x0, int y0, int w, int h)
+    {
+        double sum = 0;
+        int count = 0;
+        for (int y = y0; y < y0 + h; y += 4)
+            for (int x = x0; x < x0 + w; x += 4, ++count)
+            {
+                std::vector<int> p = engine->pixel(x, y);
+                sum += p.size() == 3 ? (p[0] + p[1] + p[2]) / 3.0 : -1000.0;
+            }
+        return count > 0 ? sum / count : 0;
+    }
+    // Draws the screen again (so that the pixels read are fresh) and keeps it.
+    void shot(const char *name)
+    {
+        engine->render();
+        engine->engine->saveScreenshot((old / name).string().c_str());
+    }
+};
+} // namespace
+
+TEST_F(DemoMenus, MainAndNewGameMenusFindEveryKey)
+{
+    {
+        menus::MenuCollection collection(wexel.get(), nullptr, 0, true, menus::MENU_MAIN);
+        collection.showAll();
+        frame(512, 384);
+        collection.openMenu(menus::MENU_NEW_GAME);
+        frame(512, 384);
+        collection.closeMenu();
+        collection.openMenu(menus::MENU_PROFILES);
+        frame(512, 384);
+    }
+    // Nothing logged: no key missing, no picture or font that does not load.
+    EXPECT_EQ(log.lines(), std::vector<std::string>{});
+}
+
+// The main menu shows its column of buttons over the dusk background; a
+// click on "New game" opens the new game menu with its start button in the
+// lower right. Screens are kept beside the test binary.
+TEST_F(DemoMenusDrawn, MainMenuLeadsToTheNewGameMenu)
+{
+    menus::MenuCollection collection(wexel.get(), nullptr, 0, true, menus::MENU_MAIN);
+    collection.showAll();
+    for (int i = 0; i < 60; ++i) // a second of fades
+        frame(900, 700);
+    shot("demo_main_menu.png");
+    double newGameButton = brightness(80, 326, 220, 28);
+    double besideIt = brightness(600, 326, 220, 28);
+    double startButtonPlace = brightness(716, 666, 220, 28);
+    EXPECT_GT(newGameButton, besideIt + 10) << "no button column";
+    ASSERT_EQ(collection.getCurrentMenu()->getMenuId(), menus::MENU_MAIN);
+
+    click(193, 340);
+    for (int i = 0; i < 60; ++i)
+        frame(900, 700);
+    shot("demo_new_game.png");
+    ASSERT_NE(collection.getCurrentMenu(), nullptr);
+    EXPECT_EQ(collection.getCurrentMenu()->getMenuId(), menus::MENU_NEW_GAME);
+    EXPECT_GT(brightness(716, 666, 220, 28), startButtonPlace + 10) << "no start button";
+    EXPECT_EQ(log.lines(), std::vector<std::string>{});
+}

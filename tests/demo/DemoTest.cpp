@@ -1,0 +1,395 @@
+// The game program on a copy of the demo data (with its generated pictures
+// and fonts): it starts, logs no error and quits cleanly, offscreen and on
+// an X server of the test's own.
+#include "../core/TestHelpers.h"
+
+#include "../platform/XServer.h"
+
+#include "control/GameController.h"
+
+#include <stb_image_write.h>
+
+#include <gtest/gtest.h>
+
+#include <array>
+
+#include <chrono>
+#include <csignal>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+// Last: Xlib's macros would break the headers above.
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+extern char **environ;
+
+namespace
+{
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+// The demo as scripts/play would run it, in a directory of the test's own so
+// that parallel runs never share a log or options file.
+void copyDemo(const TempDir &dir)
+{
+    const fs::path demo = fs::path(VARN_SOURCE_DIR) / "demo";
+    for (const char *made :
+         {"Data/Fonts/default.wxf", "Data/Cursors/cursor_arrow.tga", "Data/GUI/Menus/background.png"})
+        ASSERT_TRUE(fs::exists(demo / made)) << made << " is missing: build the varn_demo_data target";
+    for (const fs::directory_entry &entry : fs::recursive_directory_iterator(demo))
+    {
+        const fs::path relative = fs::relative(entry.path(), demo);
+        const std::string first = relative.begin()->string();
+        // What an earlier play left behind is not demo data.
+        if (first == "log.txt" || first == "log_errors.txt" || first == "Screenshots" ||
+            first == "missing_locales.txt" || relative == fs::path("Config/options.txt"))
+            continue;
+        if (entry.is_directory())
+            fs::create_directories(dir.path() / relative);
+        else if (entry.is_regular_file())
+            fs::copy_file(entry.path(), dir.path() / relative, fs::copy_options::overwrite_existing);
+    }
+}
+
+pid_t startGame(const std::string &dir, std::vector<std::string> args,
+                const std::vector<std::string> &settings)
+{
+    args.insert(args.begin(), VARN_GAME_BINARY);
+    std::vector<char *> argv;
+    for (std::string &arg : args)
+        argv.push_back(arg.data());
+    argv.push_back(nullptr);
+    std::vector<std::string> env(settings);
+    for (char **entry = environ; *entry != nullptr; ++entry)
+    {
+        bool replaced = false;
+        for (const std::string &setting : settings)
+            replaced |= strncmp(*entry, setting.c_str(), setting.find('=') + 1) == 0;
+        if (!replaced)
+            env.emplace_back(*entry);
+    }
+    std::vector<char *> envp;
+    for (std::string &entry : env)
+        envp.push_back(entry.data());
+    envp.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addchdir_np(&actions, dir.c_str());
+    pid_t pid = -1;
+    int result = posix_spawn(&pid, VARN_GAME_BINARY, &actions, nullptr, argv.data(), envp.data());
+    posix_spawn_file_actions_destroy(&actions);
+    return result == 0 ? pid : -1;
+}
+
+// The exit code, or -1 when the program did not end in time (it is killed).
+int waitForExit(pid_t pid, int seconds)
+{
+    auto deadline = Clock::now() + std::chrono::seconds(seconds);
+    while (Clock::now() < deadline)
+    {
+        int status = 0;
+        if (waitpid(pid, &status, WNOHANG) == pid)
+            return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    kill(pid, SIGKILL);
+    waitpid(pid, nullptr, 0);
+    return -1;
+}
+
+std::vector<std::string> errorLines(const std::string &log)
+{
+    std::vector<std::string> found;
+    std::istringstream lines(log);
+    for (std::string line; std::getline(lines, line);)
+        if (line.rfind("ERROR", 0) == 0)
+            found.push_back(line);
+    return found;
+}
+
+// The processor time (user and system) of a process's main thread, the one
+// that runs the game loop, in clock ticks. (Mesa's software rasteriser draws
+// in threads of its own.)
+long processorTicks(pid_t pid)
+{
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/task/" + std::to_string(pid) + "/stat");
+    std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+    size_t end = text.rfind(')');
+    if (end == std::string::npos)
+        return -1;
+    std::istringstream fields(text.substr(end + 2));
+    std::string field;
+    long user = 0, system = 0;
+    for (int i = 3; i <= 15 && fields >> field; ++i)
+    {
+        if (i == 14)
+            user = std::stol(field);
+        if (i == 15)
+            system = std::stol(field);
+    }
+    return user + system;
+}
+
+// The screen of an X server, read back whole.
+struct ScreenGrab
+{
+    int width = 0, height = 0;
+    std::vector<uint32_t> pixels; // 0xRRGGBB
+    bool grab(const std::string &display)
+    {
+        Display *connection = XOpenDisplay(display.c_str());
+        if (connection == nullptr)
+            return false;
+        Window root = DefaultRootWindow(connection);
+        XWindowAttributes attributes;
+        XGetWindowAttributes(connection, root, &attributes);
+        XImage *image =
+            XGetImage(connection, root, 0, 0, attributes.width, attributes.height, AllPlanes, ZPixmap);
+        if (image != nullptr)
+        {
+            width = attributes.width;
+            height = attributes.height;
+            pixels.resize(size_t(width) * height);
+            for (int y = 0; y < height; ++y)
+                for (int x = 0; x < width; ++x)
+                    pixels[size_t(y) * width + x] = uint32_t(XGetPixel(image, x, y)) & 0xFFFFFF;
+            XDestroyImage(image);
+        }
+        XCloseDisplay(connection);
+        return image != nullptr;
+    }
+    // Kept beside the test binary for a look (and the README's picture).
+    void save(const std::string &file) const
+    {
+        std::vector<uint8_t> rgb;
+        for (uint32_t p : pixels)
+            rgb.insert(rgb.end(), {uint8_t(p >> 16), uint8_t(p >> 8), uint8_t(p)});
+        stbi_write_png(file.c_str(), width, height, 3, rgb.data(), width * 3);
+    }
+    // Mean red, green and blue of a rectangle.
+    std::array<double, 3> mean(int x0, int y0, int w, int h) const
+    {
+        std::array<double, 3> sum{0, 0, 0};
+        int count = 0;
+        for (int y = std::max(0, y0); y < std::min(height, y0 + h); ++y)
+            for (int x = std::max(0, x0); x < std::min(width, x0 + w); ++x, ++count)
+            {
+                uint32_t p = pixels[size_t(y) * width + x];
+                sum[0] += (p >> 16) & 255;
+                sum[1] += (p >> 8) & 255;
+                sum[2] += p & 255;
+            }
+        for (double &channel : sum)
+            channel = count > 0 ? channel / count : 0;
+        return sum;
+    }
+};
+
+// Runs a shell line on the server's display and gives its first output line.
+std::string xdotoolOutput(const XServer &server, const std::string &arguments)
+{
+    std::string command = "DISPLAY=" + server.display + " xdotool " + arguments + " 2>/dev/null";
+    FILE *pipe = popen(command.c_str(), "r");
+    if (pipe == nullptr)
+        return "";
+    char line[256] = {};
+    std::string out = fgets(line, sizeof line, pipe) != nullptr ? line : "";
+    pclose(pipe);
+    while (!out.empty() && (out.back() == '\n' || out.back() == '\r'))
+        out.pop_back();
+    return out;
+}
+} // namespace
+
+// "key = value" lines of a locale file.
+std::map<std::string, std::string> localeEntries(const fs::path &file)
+{
+    std::map<std::string, std::string> entries;
+    std::istringstream lines(readWholeFile(file.string()));
+    for (std::string line; std::getline(lines, line);)
+    {
+        size_t equals = line.find(" = ");
+        if (line.rfind("//", 0) == 0 || equals == std::string::npos)
+            continue;
+        entries[line.substr(0, equals)] = line.substr(equals + 3);
+    }
+    return entries;
+}
+
+// The menu texts exist in every language of the demo, and every picture, font
+// and sound the layout names is made (videos are off in the demo).
+TEST(Demo, MenuLocalesAreCompleteAndNameFilesThatExist)
+{
+    const fs::path locales = fs::path(VARN_SOURCE_DIR) / "demo/Data/Locales";
+    std::map<std::string, std::string> english = localeEntries(locales / "menus_en.txt");
+    std::map<std::string, std::string> finnish = localeEntries(locales / "menus_fi.txt");
+    ASSERT_FALSE(english.empty());
+    for (auto &[key, text] : english)
+        EXPECT_TRUE(finnish.count(key)) << key << " has no Finnish text";
+    for (auto &[key, text] : finnish)
+        EXPECT_TRUE(english.count(key)) << key << " has no English text";
+    std::map<std::string, std::string> layout = localeEntries(locales / "menu_layout.txt");
+    ASSERT_FALSE(layout.empty());
+    for (auto &[key, value] : layout)
+    {
+        bool video = key.size() > 6 && key.compare(key.size() - 6, 6, "_video") == 0;
+        if (value.rfind("Data/", 0) == 0 && !video)
+        {
+            EXPECT_TRUE(fs::exists(fs::path(VARN_SOURCE_DIR) / "demo" / value)) << key << " = " << value;
+        }
+    }
+}
+
+// The demo's key bindings name only controls and keys the controllers know;
+// the options menu lists at most 20 known controls.
+TEST(Demo, KeyBindingsNameKnownControlsAndKeys)
+{
+    const fs::path misc = fs::path(VARN_SOURCE_DIR) / "demo/Data/Misc";
+    std::map<std::string, std::string> binds = localeEntries(misc / "keybinds.txt");
+    ASSERT_GT(binds.size(), 10u);
+    for (auto &[control, keys] : binds)
+    {
+        if (control == "joystick_x_axis" || control == "joystick_y_axis")
+        {
+            EXPECT_GT(ui::GameController::convertToEnum(keys.c_str()), 0) << control;
+            continue;
+        }
+        if (control == "controller_type")
+            continue;
+        EXPECT_GE(ui::GameController::getControlIdByName(control.c_str()), 0) << control;
+        std::istringstream list(keys);
+        for (std::string key; std::getline(list, key, ',');)
+            EXPECT_GE(ui::GameController::getKeycodeByName(key.c_str()), 0) << control << " = " << key;
+    }
+    EXPECT_EQ(
+        readWholeFile((misc / "keybinds.txt").string()),
+        readWholeFile((fs::path(VARN_SOURCE_DIR) / "demo/Profiles/Default/Config/keybinds.txt").string()))
+        << "the default profile starts with the default bindings";
+
+    std::istringstream rows(readWholeFile((misc / "options_menu_keybinds.txt").string()));
+    int count = 0;
+    for (std::string row; std::getline(rows, row);)
+    {
+        if (row.empty() || row.rfind("//", 0) == 0)
+            continue;
+        ++count;
+        EXPECT_GE(ui::GameController::getControlIdByName(row.c_str()), 0) << row;
+    }
+    EXPECT_GT(count, 0);
+    EXPECT_LE(count, 20);
+}
+
+// Start-up, one pass of the loop and shut-down on the demo: every file the
+// game reads is there, so the log has no error, and the default font and
+// the interface's pictures load.
+TEST(Demo, RunsAndLogsNoError)
+{
+    TempDir dir;
+    copyDemo(dir);
+    pid_t pid = startGame(dir.path().string(), {"-compileonly", "-loglevel=4", "-create_error_log"}, {});
+    ASSERT_GT(pid, 0);
+    EXPECT_EQ(waitForExit(pid, 60), 0);
+    std::string log = readWholeFile(dir.file("log.txt"));
+    EXPECT_NE(log.find("DEBUG: Cleanup done, exiting."), std::string::npos) << log;
+    EXPECT_EQ(errorLines(log), std::vector<std::string>{}) << log;
+    EXPECT_EQ(log.find("No default GUI font"), std::string::npos) << log;
+    EXPECT_EQ(log.find("Interface file missing"), std::string::npos) << log;
+    EXPECT_FALSE(fs::exists(dir.file("log_errors.txt"))) << log;
+}
+
+// Idle, the demo's frame cap of 60 a second keeps the loop asleep most of
+// the time (without a renderer, so that only the loop itself counts).
+TEST(Demo, IdlesWithoutKeepingAProcessorBusy)
+{
+    TempDir dir;
+    copyDemo(dir);
+    pid_t pid = startGame(dir.path().string(), {"-windowed", "-loglevel=4"}, {"VARN_RENDERER=null"});
+    ASSERT_GT(pid, 0);
+    auto deadline = Clock::now() + std::chrono::seconds(60);
+    while (Clock::now() < deadline &&
+           readWholeFile(dir.file("log.txt")).find("createUnitTypes") == std::string::npos)
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    long before = processorTicks(pid);
+    auto start = Clock::now();
+    std::this_thread::sleep_for(std::chrono::seconds(2));
+    long used = processorTicks(pid) - before;
+    double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    double share = double(used) / double(sysconf(_SC_CLK_TCK)) / seconds;
+    EXPECT_LT(share, 0.5) << "processor share of the loop " << share;
+    kill(pid, SIGTERM);
+    EXPECT_EQ(waitForExit(pid, 30), 0);
+}
+
+// Under Xvfb the demo opens its window at the size of its options and shows
+// its own cursor, and a window manager's close ends it cleanly with nothing
+// logged as an error.
+TEST(Demo, ShowsItsWindowAndQuitsCleanly)
+{
+    if (!XServer::available())
+        GTEST_SKIP() << "needs Xvfb and xdotool";
+    XServer server;
+    ASSERT_FALSE(server.display.empty()) << "Xvfb did not start";
+    TempDir dir;
+    copyDemo(dir);
+    pid_t pid = startGame(dir.path().string(), {"-windowed", "-loglevel=4"},
+                          {"DISPLAY=" + server.display, "SDL_VIDEODRIVER=x11"});
+    ASSERT_GT(pid, 0);
+
+    // The window is there once start-up has made the unit types.
+    auto deadline = Clock::now() + std::chrono::seconds(60);
+    std::string window;
+    while (Clock::now() < deadline && window.empty())
+    {
+        if (readWholeFile(dir.file("log.txt")).find("createUnitTypes") != std::string::npos)
+            window = xdotoolOutput(server, "search --onlyvisible --pid " + std::to_string(pid));
+        if (window.empty())
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    ASSERT_FALSE(window.empty()) << "no window\n" << readWholeFile(dir.file("log.txt"));
+    std::string size = xdotoolOutput(server, "getwindowgeometry " + window + " | sed -n 3p");
+    EXPECT_NE(size.find("1024x768"), std::string::npos) << size;
+
+    // The demo's arrow cursor stands where start-up put the mouse, the middle
+    // of the screen; away from it the screen is dark. (Drawn by the game's
+    // GUI: Xvfb leaves its own pointer out of the picture.)
+    ScreenGrab screen;
+    auto brightness = [&](int x, int y, int w, int h)
+    {
+        std::array<double, 3> mean = screen.mean(x, y, w, h);
+        return (mean[0] + mean[1] + mean[2]) / 3;
+    };
+    auto shown = Clock::now() + std::chrono::seconds(20);
+    do
+        ASSERT_TRUE(screen.grab(server.display));
+    while (brightness(512, 384, 20, 26) < 60 && Clock::now() < shown &&
+           (std::this_thread::sleep_for(std::chrono::milliseconds(100)), true));
+    screen.save("demo_screen.png");
+    EXPECT_GT(brightness(512, 384, 20, 26), 60) << "no cursor in the middle";
+    EXPECT_LT(brightness(0, 0, 400, 300), 10);
+    EXPECT_LT(brightness(600, 450, 400, 300), 10);
+
+    auto closeDeadline = Clock::now() + std::chrono::seconds(30);
+    int status = -1;
+    while (status == -1 && Clock::now() < closeDeadline)
+    {
+        server.closeWindowsOf(pid);
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        int raw = 0;
+        if (waitpid(pid, &raw, WNOHANG) == pid)
+            status = WIFEXITED(raw) ? WEXITSTATUS(raw) : 128 + WTERMSIG(raw);
+    }
+    if (status == -1)
+        status = waitForExit(pid, 1);
+    EXPECT_EQ(status, 0);
+    std::string log = readWholeFile(dir.file("log.txt"));
+    EXPECT_NE(log.find("DEBUG: Cleanup done, exiting."), std::string::npos) << log;
+    EXPECT_EQ(errorLines(log), std::vector<std::string>{}) << log;
+}

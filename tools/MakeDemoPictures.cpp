@@ -1,0 +1,424 @@
+// varn_make_pictures: draws the demo's pictures (cursors, menu backgrounds,
+// buttons) into a data directory, so the demo carries no hand-made images.
+//   varn_make_pictures DATA_DIR
+// Every picture is drawn from a few shapes; the same run always writes the
+// same bytes.
+#include "core/AtomicFile.h"
+#include "platform/engine/DdsFile.h"
+#include "platform/engine/World.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace
+{
+struct Colour
+{
+    float r, g, b, a;
+};
+
+struct Canvas
+{
+    vrell::Image image;
+    Canvas(int width, int height)
+    {
+        image.width = width;
+        image.height = height;
+        image.rgba.assign(static_cast<size_t>(width) * height * 4, 0);
+    }
+    // Blends a colour over a pixel with the given coverage.
+    void blend(int x, int y, Colour c, float coverage = 1.0f)
+    {
+        if (x < 0 || y < 0 || x >= image.width || y >= image.height)
+            return;
+        uint8_t *p = &image.rgba[(static_cast<size_t>(y) * image.width + x) * 4];
+        float a = std::clamp(c.a * coverage, 0.0f, 1.0f);
+        float under = p[3] / 255.0f;
+        float out = a + under * (1.0f - a);
+        auto mix = [&](uint8_t old, float value)
+        {
+            if (out <= 0.0f)
+                return uint8_t(0);
+            float v = (value * a + old / 255.0f * under * (1.0f - a)) / out;
+            return static_cast<uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f));
+        };
+        p[0] = mix(p[0], c.r);
+        p[1] = mix(p[1], c.g);
+        p[2] = mix(p[2], c.b);
+        p[3] = static_cast<uint8_t>(std::lround(out * 255.0f));
+    }
+    // Fills where the signed distance (negative inside) says, smoothed over
+    // one pixel at the edge.
+    void fill(const std::function<float(float, float)> &distance, Colour c)
+    {
+        for (int y = 0; y < image.height; ++y)
+            for (int x = 0; x < image.width; ++x)
+            {
+                float d = distance(x + 0.5f, y + 0.5f);
+                if (d < 0.5f)
+                    blend(x, y, c, std::min(1.0f, 0.5f - d));
+            }
+    }
+};
+
+float segmentDistance(float px, float py, float ax, float ay, float bx, float by)
+{
+    float dx = bx - ax, dy = by - ay;
+    float t = std::clamp(((px - ax) * dx + (py - ay) * dy) / (dx * dx + dy * dy), 0.0f, 1.0f);
+    return std::hypot(px - ax - t * dx, py - ay - t * dy);
+}
+
+// Signed distance to a convex or concave polygon (even-odd inside test).
+std::function<float(float, float)> polygon(std::vector<std::pair<float, float>> points, float grow = 0.0f)
+{
+    return [points, grow](float x, float y)
+    {
+        float best = 1e9f;
+        bool inside = false;
+        for (size_t i = 0, j = points.size() - 1; i < points.size(); j = i++)
+        {
+            auto [ax, ay] = points[i];
+            auto [bx, by] = points[j];
+            best = std::min(best, segmentDistance(x, y, ax, ay, bx, by));
+            if ((ay > y) != (by > y) && x < (bx - ax) * (y - ay) / (by - ay) + ax)
+                inside = !inside;
+        }
+        return (inside ? -best : best) - grow;
+    };
+}
+
+std::function<float(float, float)> ring(float cx, float cy, float radius, float half)
+{
+    return [=](float x, float y) { return std::fabs(std::hypot(x - cx, y - cy) - radius) - half; };
+}
+
+std::function<float(float, float)> disc(float cx, float cy, float radius)
+{
+    return [=](float x, float y) { return std::hypot(x - cx, y - cy) - radius; };
+}
+
+std::function<float(float, float)> line(float ax, float ay, float bx, float by, float half)
+{
+    return [=](float x, float y) { return segmentDistance(x, y, ax, ay, bx, by) - half; };
+}
+
+std::function<float(float, float)> roundedBox(float x0, float y0, float x1, float y1, float radius)
+{
+    return [=](float x, float y)
+    {
+        float cx = (x0 + x1) / 2, cy = (y0 + y1) / 2;
+        float qx = std::fabs(x - cx) - ((x1 - x0) / 2 - radius);
+        float qy = std::fabs(y - cy) - ((y1 - y0) / 2 - radius);
+        return std::hypot(std::max(qx, 0.0f), std::max(qy, 0.0f)) + std::min(std::max(qx, qy), 0.0f) - radius;
+    };
+}
+
+const Colour outline{0.05f, 0.06f, 0.08f, 1.0f};
+const Colour white{0.95f, 0.96f, 0.92f, 1.0f};
+
+Canvas arrowCursor()
+{
+    Canvas c(32, 32);
+    std::vector<std::pair<float, float>> arrow = {{2, 2},   {2, 24},  {8, 18}, {12, 27},
+                                                  {16, 25}, {12, 17}, {20, 17}};
+    c.fill(polygon(arrow, 1.5f), outline);
+    c.fill(polygon(arrow), white);
+    return c;
+}
+
+// Centred cursors: a crosshair, its ring thickened by kind.
+Canvas aimCursor(Colour colour, float radius, float gap)
+{
+    Canvas c(32, 32);
+    for (auto shape :
+         {ring(16, 16, radius, 2.5f), line(16, 1, 16, 16 - gap, 2.5f), line(16, 31, 16, 16 + gap, 2.5f),
+          line(1, 16, 16 - gap, 16, 2.5f), line(31, 16, 16 + gap, 16, 2.5f)})
+        c.fill(shape, outline);
+    for (auto shape :
+         {ring(16, 16, radius, 1.0f), line(16, 2, 16, 16 - gap, 1.0f), line(16, 30, 16, 16 + gap, 1.0f),
+          line(2, 16, 16 - gap, 16, 1.0f), line(30, 16, 16 + gap, 16, 1.0f)})
+        c.fill(shape, colour);
+    return c;
+}
+
+// A triangle pointing at an angle (0 is up), for the move cursors.
+Canvas pointerCursor(float degrees, Colour colour)
+{
+    Canvas c(32, 32);
+    float a = degrees * 3.14159265f / 180.0f;
+    auto at = [&](float x, float y)
+    {
+        return std::pair<float, float>{16 + x * std::cos(a) - y * std::sin(a),
+                                       16 + x * std::sin(a) + y * std::cos(a)};
+    };
+    std::vector<std::pair<float, float>> shape = {at(0, -13), at(10, 6), at(0, 1), at(-10, 6)};
+    c.fill(polygon(shape, 1.5f), outline);
+    c.fill(polygon(shape), colour);
+    return c;
+}
+
+// A round badge with a mark, for the action cursors.
+Canvas badgeCursor(Colour colour, bool cross)
+{
+    Canvas c(32, 32);
+    c.fill(disc(16, 16, 12), outline);
+    c.fill(disc(16, 16, 10), colour);
+    if (cross)
+    {
+        c.fill(line(10, 10, 22, 22, 2.0f), outline);
+        c.fill(line(22, 10, 10, 22, 2.0f), outline);
+    }
+    else
+        c.fill(disc(16, 16, 3.5f), outline);
+    return c;
+}
+
+// A quarter arc with a head, for the turning cursors.
+Canvas turnCursor(bool left, Colour colour)
+{
+    Canvas c(32, 32);
+    float side = left ? -1.0f : 1.0f;
+    auto arc = [=](float x, float y)
+    {
+        float dx = x - 16, dy = y - 18;
+        if (dy > 0 || dx * side < -2)
+            return 1e9f;
+        return std::fabs(std::hypot(dx, dy) - 10) - 2.0f;
+    };
+    std::vector<std::pair<float, float>> head = {
+        {16 + side * 4, 18}, {16 + side * 16, 18}, {16 + side * 10, 27}};
+    c.fill([&](float x, float y) { return std::min(arc(x, y), polygon(head)(x, y)) - 1.5f; }, outline);
+    c.fill([&](float x, float y) { return std::min(arc(x, y), polygon(head)(x, y)); }, colour);
+    return c;
+}
+
+// The menu background: a dusk gradient with hills, a lattice of faint
+// lines and a dark edge, so the menus stand out from it.
+Canvas menuBackground(int width, int height)
+{
+    Canvas c(width, height);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+        {
+            float t = static_cast<float>(y) / height;
+            Colour sky{0.10f + 0.30f * t, 0.12f + 0.12f * t, 0.22f - 0.08f * t, 1.0f};
+            float hills = 0.62f + 0.05f * std::sin(x * 0.006f) + 0.03f * std::sin(x * 0.017f + 1.3f);
+            float far = 0.56f + 0.04f * std::sin(x * 0.009f + 2.0f);
+            Colour pixel = sky;
+            if (t > far)
+                pixel = {0.09f, 0.10f, 0.12f, 1.0f};
+            if (t > hills)
+                pixel = {0.04f, 0.05f, 0.06f, 1.0f};
+            float lattice = (x % 64 == 0 || y % 64 == 0) ? 0.03f : 0.0f;
+            float ex = (x - width / 2.0f) / (width / 2.0f), ey = (y - height / 2.0f) / (height / 2.0f);
+            float shade = 1.0f - 0.45f * std::min(1.0f, ex * ex * 0.6f + ey * ey * 0.8f);
+            c.blend(
+                x, y,
+                {(pixel.r + lattice) * shade, (pixel.g + lattice) * shade, (pixel.b + lattice) * shade, 1});
+        }
+    // A pale sun low over the hills.
+    c.fill(disc(width * 0.72f, height * 0.52f, height * 0.07f), {0.95f, 0.72f, 0.45f, 0.85f});
+    return c;
+}
+
+// A button face: normal, pressed and highlighted shades of one shape.
+Canvas buttonFace(int width, int height, Colour face, Colour edge)
+{
+    Canvas c(width, height);
+    c.fill(roundedBox(1, 1, width - 1.0f, height - 1.0f, 8), edge);
+    c.fill(roundedBox(3, 3, width - 3.0f, height - 3.0f, 6), face);
+    return c;
+}
+
+Canvas closeButton(Colour face)
+{
+    Canvas c(32, 32);
+    c.fill(roundedBox(1, 1, 31, 31, 6), outline);
+    c.fill(roundedBox(3, 3, 29, 29, 4), face);
+    c.fill(line(10, 10, 22, 22, 2.0f), white);
+    c.fill(line(22, 10, 10, 22, 2.0f), white);
+    return c;
+}
+
+// An emblem for the menus' logo: a ring around a V of two strokes.
+Canvas logo()
+{
+    Canvas c(512, 128);
+    const Colour goldFace{0.95f, 0.80f, 0.35f, 1.0f};
+    c.fill(ring(64, 64, 48, 7), outline);
+    c.fill(ring(64, 64, 48, 4), goldFace);
+    c.fill(line(40, 36, 64, 92, 8), outline);
+    c.fill(line(88, 36, 64, 92, 8), outline);
+    c.fill(line(40, 36, 64, 92, 5), white);
+    c.fill(line(88, 36, 64, 92, 5), white);
+    // A rule under where the menus' title stands.
+    c.fill(roundedBox(128, 88, 500, 94, 3), goldFace);
+    return c;
+}
+
+// Over the scrolling credits: the top and the bottom fade to black.
+Canvas creditsOverlay()
+{
+    Canvas c(1024, 768);
+    for (int y = 0; y < 768; ++y)
+    {
+        float edge = std::min(y, 767 - y) / 160.0f;
+        float alpha = std::clamp(1.0f - edge, 0.0f, 1.0f);
+        for (int x = 0; x < 1024; ++x)
+            c.blend(x, y, {0, 0, 0, alpha});
+    }
+    return c;
+}
+
+Canvas arrow(bool up, Colour colour)
+{
+    Canvas c(32, 32);
+    std::vector<std::pair<float, float>> shape =
+        up ? std::vector<std::pair<float, float>>{{16, 8}, {26, 22}, {6, 22}}
+           : std::vector<std::pair<float, float>>{{6, 10}, {26, 10}, {16, 24}};
+    c.fill(roundedBox(1, 1, 31, 31, 5), {0.16f, 0.18f, 0.22f, 0.9f});
+    c.fill(polygon(shape), colour);
+    return c;
+}
+
+// Red towards the edges, clear in the middle.
+Canvas hitRim(int width, int height)
+{
+    Canvas c(width, height);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+        {
+            float ex = (x - width / 2.0f) / (width / 2.0f), ey = (y - height / 2.0f) / (height / 2.0f);
+            float edge = std::clamp((ex * ex + ey * ey - 0.45f) / 0.8f, 0.0f, 1.0f);
+            c.blend(x, y, {0.75f, 0.05f, 0.03f, edge * 0.8f});
+        }
+    return c;
+}
+
+// A panel behind menu texts: dark and half see-through.
+Canvas panel(int width, int height)
+{
+    Canvas c(width, height);
+    c.fill(roundedBox(0, 0, static_cast<float>(width), static_cast<float>(height), 12),
+           {0.02f, 0.03f, 0.05f, 0.70f});
+    c.fill([&](float x, float y)
+           { return std::fabs(roundedBox(2, 2, width - 2.0f, height - 2.0f, 10)(x, y)) - 1.0f; },
+           {0.75f, 0.62f, 0.40f, 0.8f});
+    return c;
+}
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (argc != 2)
+    {
+        fprintf(stderr, "usage: %s DATA_DIR\n", argv[0]);
+        return 2;
+    }
+    std::filesystem::path root = argv[1];
+    int failures = 0;
+    auto save = [&](const std::string &name, const Canvas &canvas)
+    {
+        std::filesystem::path path = root / name;
+        std::error_code error;
+        std::filesystem::create_directories(path.parent_path(), error);
+        if (!vrell::writeImage(path.string(), canvas.image))
+        {
+            fprintf(stderr, "cannot write %s\n", path.string().c_str());
+            ++failures;
+        }
+    };
+
+    auto saveDds = [&](const std::string &name, const Canvas &canvas)
+    {
+        std::filesystem::path path = root / name;
+        std::error_code error;
+        std::filesystem::create_directories(path.parent_path(), error);
+        std::vector<unsigned char> bytes;
+        if (!vrell::encodeDds(canvas.image, vrell::DdsFormat::Rgba32, 1, bytes) ||
+            !writeFileAtomically(
+                path.string(), std::string_view(reinterpret_cast<const char *>(bytes.data()), bytes.size())))
+        {
+            fprintf(stderr, "cannot write %s\n", path.string().c_str());
+            ++failures;
+        }
+    };
+
+    const Colour gold{0.95f, 0.80f, 0.35f, 1.0f};
+    const Colour red{0.90f, 0.25f, 0.20f, 1.0f};
+    const Colour green{0.45f, 0.85f, 0.40f, 1.0f};
+    const Colour blue{0.45f, 0.65f, 0.95f, 1.0f};
+    const Colour grey{0.60f, 0.62f, 0.60f, 1.0f};
+    save("Data/Cursors/cursor_arrow.tga", arrowCursor());
+    save("Data/Cursors/cursor_aim.tga", aimCursor(white, 8, 4));
+    save("Data/Cursors/cursor_aim_heavy.tga", aimCursor(red, 10, 3));
+    save("Data/Cursors/cursor_aim_all.tga", aimCursor(gold, 11, 5));
+    for (int spread = 1; spread <= 5; ++spread)
+        save("Data/Cursors/cursor_aim_spread" + std::to_string(spread) + ".tga",
+             aimCursor(white, 5.0f + spread * 1.8f, 2.0f + spread));
+    save("Data/Cursors/cursor_aim_reloading.tga", aimCursor(grey, 8, 4));
+    save("Data/Cursors/cursor_aim_player2.tga", aimCursor(blue, 8, 4));
+    save("Data/Cursors/cursor_aim_player3.tga", aimCursor(green, 8, 4));
+    save("Data/Cursors/cursor_aim_player4.tga", aimCursor(gold, 8, 4));
+    save("Data/Cursors/cursor_forward.tga", pointerCursor(0, white));
+    save("Data/Cursors/cursor_right.tga", pointerCursor(90, white));
+    save("Data/Cursors/cursor_backward.tga", pointerCursor(180, white));
+    save("Data/Cursors/cursor_left.tga", pointerCursor(270, white));
+    save("Data/Cursors/cursor_move_to.tga", pointerCursor(180, green));
+    save("Data/Cursors/cursor_sneak_to.tga", pointerCursor(180, blue));
+    save("Data/Cursors/cursor_sprint_to.tga", pointerCursor(180, gold));
+    save("Data/Cursors/cursor_rotate_left.tga", turnCursor(true, white));
+    save("Data/Cursors/cursor_rotate_right.tga", turnCursor(false, white));
+    save("Data/Cursors/cursor_orbit_left.tga", turnCursor(true, blue));
+    save("Data/Cursors/cursor_orbit_right.tga", turnCursor(false, blue));
+    save("Data/Cursors/cursor_repair.tga", badgeCursor(green, false));
+    save("Data/Cursors/cursor_buy.tga", badgeCursor(gold, false));
+    save("Data/Cursors/cursor_sell.tga", badgeCursor(blue, false));
+    save("Data/Cursors/cursor_invalid_target.tga", badgeCursor(red, true));
+
+    save("Data/GUI/Menus/background.png", menuBackground(1024, 768));
+    save("Data/GUI/Menus/panel.png", panel(512, 512));
+    Canvas loading = menuBackground(1024, 768);
+    Canvas loadingPanel = panel(384, 96);
+    for (int y = 0; y < loadingPanel.image.height; ++y)
+        for (int x = 0; x < loadingPanel.image.width; ++x)
+        {
+            const uint8_t *p =
+                &loadingPanel.image.rgba[(static_cast<size_t>(y) * loadingPanel.image.width + x) * 4];
+            loading.blend(320 + x, 600 + y, {p[0] / 255.0f, p[1] / 255.0f, p[2] / 255.0f, p[3] / 255.0f});
+        }
+    save("Data/Pictures/load.png", loading);
+    save("Data/GUI/Menus/button.png",
+         buttonFace(256, 48, {0.16f, 0.18f, 0.22f, 0.9f}, {0.55f, 0.47f, 0.32f, 1}));
+    save("Data/GUI/Menus/button_down.png", buttonFace(256, 48, {0.35f, 0.28f, 0.15f, 0.95f}, gold));
+    save("Data/GUI/Menus/button_high.png", buttonFace(256, 48, {0.24f, 0.26f, 0.30f, 0.95f}, gold));
+    save("Data/GUI/Menus/button_disabled.png",
+         buttonFace(256, 48, {0.12f, 0.12f, 0.12f, 0.7f}, {0.30f, 0.30f, 0.30f, 1}));
+    save("Data/GUI/Menus/smallbutton.png",
+         buttonFace(128, 40, {0.16f, 0.18f, 0.22f, 0.9f}, {0.55f, 0.47f, 0.32f, 1}));
+    save("Data/GUI/Menus/smallbutton_down.png", buttonFace(128, 40, {0.35f, 0.28f, 0.15f, 0.95f}, gold));
+    save("Data/GUI/Menus/clear.png", Canvas(8, 8));
+    save("Data/GUI/Menus/logo.png", logo());
+    save("Data/GUI/Menus/credits-hack.tga", creditsOverlay());
+    save("Data/GUI/Menus/arrow_up.png", arrow(true, white));
+    save("Data/GUI/Menus/arrow_up_high.png", arrow(true, gold));
+    save("Data/GUI/Menus/arrow_down.png", arrow(false, white));
+    save("Data/GUI/Menus/arrow_down_high.png", arrow(false, gold));
+    // The game interface's windows: the console's backdrop, the black of
+    // fades and letterbox edges, and the red rim of a player's hit.
+    saveDds("Data/GUI/Windows/errorwindow.dds", panel(512, 256));
+    Canvas black(64, 64);
+    black.fill([](float, float) { return -1.0f; }, {0, 0, 0, 1});
+    saveDds("Data/GUI/Windows/faded.dds", black);
+    saveDds("Data/GUI/Windows/black_edge.dds", black);
+    save("Data/GUI/Windows/playerhit_windowed.tga", hitRim(512, 384));
+    save("Data/GUI/Buttons/close.tga", closeButton({0.45f, 0.15f, 0.12f, 1}));
+    save("Data/GUI/Buttons/close_down.tga", closeButton({0.70f, 0.25f, 0.18f, 1}));
+    save("Data/GUI/Buttons/close_disabled.tga", closeButton({0.30f, 0.30f, 0.30f, 1}));
+    return failures == 0 ? 0 : 1;
+}
