@@ -369,12 +369,11 @@ TEST(Demo, ShowsItsWindowAndQuitsCleanly)
     auto shown = Clock::now() + std::chrono::seconds(20);
     do
         ASSERT_TRUE(screen.grab(server.display));
-    while (brightness(512, 384, 20, 26) < 60 && Clock::now() < shown &&
+    while (brightness(80, 326, 220, 28) < brightness(600, 326, 220, 28) + 10 && Clock::now() < shown &&
            (std::this_thread::sleep_for(std::chrono::milliseconds(100)), true));
     screen.save("demo_screen.png");
-    EXPECT_GT(brightness(512, 384, 20, 26), 60) << "no cursor in the middle";
-    EXPECT_LT(brightness(0, 0, 400, 300), 10);
-    EXPECT_LT(brightness(600, 450, 400, 300), 10);
+    // The game starts on its main menu: the column of buttons on the left.
+    EXPECT_GT(brightness(80, 326, 220, 28), brightness(600, 326, 220, 28) + 10) << "no main menu";
 
     auto closeDeadline = Clock::now() + std::chrono::seconds(30);
     int status = -1;
