@@ -211,6 +211,7 @@ struct ScriptInterpreter
     }
     // Valid after dispatchCodes.
     static const ScriptDirectCommand *directCommands(Script &s) { return s.directCommands.data(); }
+    static const ScriptValueOperation *valueOperations(Script &s) { return s.valueOperations.data(); }
     static void stepLimitReached(Script &s, ScriptProcess *process);
     static bool gotoByName(Script &s, ScriptProcess *process, int e, int *target);
     static bool callByName(Script &s, ScriptProcess *process, int e, int *target);
@@ -331,6 +332,7 @@ void ScriptInterpreter::run(Script &s, ScriptProcess *process, bool allowPause)
     const int *ids = s.commandIds.data();
     const unsigned char *codes = dispatchCodes(s);
     const ScriptDirectCommand *direct = directCommands(s);
+    const ScriptValueOperation *operations = valueOperations(s);
     int *data = s.intData.data();
     unsigned size = static_cast<unsigned>(s.size);
     CheckedIntValue &L = process->lastValue;
@@ -387,6 +389,36 @@ void ScriptInterpreter::run(Script &s, ScriptProcess *process, bool allowPause)
         --budget;                                                                                            \
         process->ip = e;                                                                                     \
         goto label;                                                                                          \
+    } while (0)
+// A direct command: its value operation inline, else the call.
+#define VM_DIRECT_COMMAND()                                                                                  \
+    do                                                                                                       \
+    {                                                                                                        \
+        const int p_ = data[e];                                                                              \
+        switch (operations[e])                                                                               \
+        {                                                                                                    \
+        case ScriptValueOperation::Set:                                                                      \
+            L = p_;                                                                                          \
+            break;                                                                                           \
+        case ScriptValueOperation::Add:                                                                      \
+            L += p_;                                                                                         \
+            break;                                                                                           \
+        case ScriptValueOperation::LessThan:                                                                 \
+            L = (L.getStoredValue() < p_) ? 1 : 0;                                                           \
+            break;                                                                                           \
+        case ScriptValueOperation::GreaterThan:                                                              \
+            L = (L.getStoredValue() > p_) ? 1 : 0;                                                           \
+            break;                                                                                           \
+        case ScriptValueOperation::Modulo:                                                                   \
+            if (p_ != 0)                                                                                     \
+            {                                                                                                \
+                L %= p_;                                                                                     \
+                break;                                                                                       \
+            }                                                                                                \
+            [[fallthrough]];                                                                                 \
+        default:                                                                                             \
+            direct[e](process, p_, &L);                                                                      \
+        }                                                                                                    \
     } while (0)
 #define VM_TERMINATE(text)                                                                                   \
     do                                                                                                       \
@@ -787,6 +819,7 @@ op_GameCommand:
     ids = s.commandIds.data();
     codes = dispatchCodes(s);
     direct = directCommands(s);
+    operations = valueOperations(s);
     data = s.intData.data();
     size = static_cast<unsigned>(s.size);
     ++e;
@@ -800,7 +833,7 @@ op_GameCommand:
 op_Direct:
     // A value command of the game: no pause, no script change, so nothing to
     // reload afterwards.
-    direct[e](process, data[e], &L);
+    VM_DIRECT_COMMAND();
     VM_NEXT();
 
     // getVariable, then the direct command that follows it in the script.
@@ -826,12 +859,12 @@ directAfterGet:
 fused_DirectSet:
     // On into the setVariable or addValueToVariable that follows in the
     // script, unless the step limit falls between.
-    direct[e](process, data[e], &L);
+    VM_DIRECT_COMMAND();
     if (budget < 1)
         VM_NEXT();
     VM_STEP_INTO(op_SetVariable);
 fused_DirectAddTo:
-    direct[e](process, data[e], &L);
+    VM_DIRECT_COMMAND();
     if (budget < 1)
         VM_NEXT();
     VM_STEP_INTO(op_AddValueToVariable);
@@ -839,7 +872,7 @@ fused_DirectAddTo:
 fused_DirectIfThen:
     // The if and then follow within the script, so only the step limit can
     // come between.
-    direct[e](process, data[e], &L);
+    VM_DIRECT_COMMAND();
     ++e;
     if (__builtin_expect(--budget < 0, 0))
         goto stepLimit;
@@ -865,6 +898,7 @@ done:
 #undef VM_NEXT
 #undef VM_TERMINATE
 #undef VM_STEP_INTO
+#undef VM_DIRECT_COMMAND
     process->ip = e;
     if (!stepLimited)
         process->forcedPauseCount = 0;
@@ -879,6 +913,7 @@ void ScriptInterpreter::buildDispatchCodes(Script &s)
     const int n = s.size;
     s.dispatchCodes.assign(static_cast<size_t>(n), 0);
     s.directCommands.assign(static_cast<size_t>(n), nullptr);
+    s.valueOperations.assign(static_cast<size_t>(n), ScriptValueOperation::None);
     for (int p = 0; p < n; ++p)
     {
         int id = s.commandIds[p];
@@ -905,6 +940,8 @@ void ScriptInterpreter::buildDispatchCodes(Script &s)
                            : following == AddValueToVariable                             ? DirectAddToCode
                                                                                          : DirectCode;
                     s.directCommands[static_cast<size_t>(p)] = command;
+                    s.valueOperations[static_cast<size_t>(p)] =
+                        s.externals->valueOperation(id - scriptExternalIdOffset);
                 }
             }
         }
