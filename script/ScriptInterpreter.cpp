@@ -59,8 +59,17 @@ enum DispatchCode : unsigned char
     DirectAddToCode,     // such a command, then addValueToVariable
     GetDirectCode,       // getVariable, then a direct command
     GetDirectIfThenCode, // getVariable, then a direct command with if and then
-    DispatchCodeCount
+    // The four direct forms above (Direct, IfThen, Set, AddTo) once more for
+    // every value operation the loop runs inline, operation by operation.
+    InlineCode,
+    DispatchCodeCount = InlineCode + 4 * (static_cast<int>(ScriptValueOperation::Modulo))
 };
+
+unsigned char inlineCode(ScriptValueOperation operation, unsigned char directForm)
+{
+    return static_cast<unsigned char>(InlineCode + 4 * (static_cast<int>(operation) - 1) +
+                                      (directForm - DirectCode));
+}
 
 bool hasNoEffect(int id)
 {
@@ -360,7 +369,12 @@ void ScriptInterpreter::run(Script &s, ScriptProcess *process, bool allowPause)
         &&fused_DirectSet,
         &&fused_DirectAddTo,
         &&fused_GetDirect,
-        &&fused_GetDirectIfThen};
+        &&fused_GetDirectIfThen,
+#define VM_INLINE_LABELS(op) &&inline_##op, &&inline_##op##IfThen, &&inline_##op##Set, &&inline_##op##AddTo,
+        VM_INLINE_LABELS(Set) VM_INLINE_LABELS(Add) VM_INLINE_LABELS(LessThan) VM_INLINE_LABELS(GreaterThan)
+            VM_INLINE_LABELS(Modulo)
+#undef VM_INLINE_LABELS
+    };
     static_assert(sizeof(jumpTable) / sizeof(jumpTable[0]) == DispatchCodeCount);
 
     // ip follows e, so that every report marks the command being executed.
@@ -851,10 +865,14 @@ op_Direct:
 fused_GetDirect:
     VM_GET_VARIABLE_THEN(directAfterGet);
 fused_GetDirectIfThen:
-    VM_GET_VARIABLE_THEN(fused_DirectIfThen);
+    VM_GET_VARIABLE_THEN(getDirectIfThen);
 #undef VM_GET_VARIABLE_THEN
 directAfterGet:
     goto *jumpTable[codes[e]];
+getDirectIfThen:
+    if (codes[e] != DirectIfThenCode)
+        goto *jumpTable[codes[e]];
+    goto fused_DirectIfThen;
 
 fused_DirectSet:
     // On into the setVariable or addValueToVariable that follows in the
@@ -878,6 +896,32 @@ fused_DirectIfThen:
         goto stepLimit;
     process->ip = e;
     goto fused_IfThen;
+
+    // The direct forms with their operation inline: as the generic ones,
+    // without the call or the operation's switch.
+#define VM_INLINE_CASES(op, statement)                                                                       \
+    inline_##op : statement;                                                                                 \
+    VM_NEXT();                                                                                               \
+    inline_##op##IfThen : statement;                                                                         \
+    ++e;                                                                                                     \
+    if (__builtin_expect(--budget < 0, 0))                                                                   \
+        goto stepLimit;                                                                                      \
+    process->ip = e;                                                                                         \
+    goto fused_IfThen;                                                                                       \
+    inline_##op##Set : statement;                                                                            \
+    if (budget < 1)                                                                                          \
+        VM_NEXT();                                                                                           \
+    VM_STEP_INTO(op_SetVariable);                                                                            \
+    inline_##op##AddTo : statement;                                                                          \
+    if (budget < 1)                                                                                          \
+        VM_NEXT();                                                                                           \
+    VM_STEP_INTO(op_AddValueToVariable);
+    VM_INLINE_CASES(Set, L = data[e])
+    VM_INLINE_CASES(Add, L += data[e])
+    VM_INLINE_CASES(LessThan, L = (L.getStoredValue() < data[e]) ? 1 : 0)
+    VM_INLINE_CASES(GreaterThan, L = (L.getStoredValue() > data[e]) ? 1 : 0)
+    VM_INLINE_CASES(Modulo, if (data[e] != 0) L %= data[e]; else direct[e](process, data[e], &L))
+#undef VM_INLINE_CASES
 
 pastEnd:
     Logger::getInstance()->error("Script::run - Instruction pointer past end of script.");
@@ -940,8 +984,11 @@ void ScriptInterpreter::buildDispatchCodes(Script &s)
                            : following == AddValueToVariable                             ? DirectAddToCode
                                                                                          : DirectCode;
                     s.directCommands[static_cast<size_t>(p)] = command;
-                    s.valueOperations[static_cast<size_t>(p)] =
-                        s.externals->valueOperation(id - scriptExternalIdOffset);
+                    ScriptValueOperation operation = s.externals->valueOperation(id - scriptExternalIdOffset);
+                    s.valueOperations[static_cast<size_t>(p)] = operation;
+                    if (operation != ScriptValueOperation::None &&
+                        operation <= ScriptValueOperation::Modulo)
+                        code = inlineCode(operation, code);
                 }
             }
         }
@@ -954,6 +1001,8 @@ void ScriptInterpreter::buildDispatchCodes(Script &s)
         for (int p = 0; p + 1 < n; ++p)
         {
             unsigned char following = s.dispatchCodes[static_cast<size_t>(p) + 1];
+            if (following >= InlineCode)
+                following = static_cast<unsigned char>(DirectCode + (following - InlineCode) % 4);
             if (s.commandIds[p] == GetVariable &&
                 (following == DirectCode || following == DirectSetCode || following == DirectAddToCode))
                 s.dispatchCodes[static_cast<size_t>(p)] = GetDirectCode;
