@@ -62,7 +62,10 @@ enum DispatchCode : unsigned char
     // The four direct forms above (Direct, IfThen, Set, AddTo) once more for
     // every value operation the loop runs inline, operation by operation.
     InlineCode,
-    DispatchCodeCount = InlineCode + 4 * (static_cast<int>(ScriptValueOperation::Modulo))
+    // The same again with the getVariable before them: getVariable goes on
+    // into its inline command without a dispatch of its own.
+    InlineGetCode = InlineCode + 4 * (static_cast<int>(ScriptValueOperation::Modulo)),
+    DispatchCodeCount = InlineGetCode + (InlineGetCode - InlineCode)
 };
 
 unsigned char inlineCode(ScriptValueOperation operation, unsigned char directForm)
@@ -373,6 +376,11 @@ void ScriptInterpreter::run(Script &s, ScriptProcess *process, bool allowPause)
 #define VM_INLINE_LABELS(op) &&inline_##op, &&inline_##op##IfThen, &&inline_##op##Set, &&inline_##op##AddTo,
         VM_INLINE_LABELS(Set) VM_INLINE_LABELS(Add) VM_INLINE_LABELS(LessThan) VM_INLINE_LABELS(GreaterThan)
             VM_INLINE_LABELS(Modulo)
+#undef VM_INLINE_LABELS
+#define VM_INLINE_LABELS(op)                                                                                 \
+    &&inlineGet_##op, &&inlineGet_##op##IfThen, &&inlineGet_##op##Set, &&inlineGet_##op##AddTo,
+                VM_INLINE_LABELS(Set) VM_INLINE_LABELS(Add) VM_INLINE_LABELS(LessThan)
+                    VM_INLINE_LABELS(GreaterThan) VM_INLINE_LABELS(Modulo)
 #undef VM_INLINE_LABELS
     };
     static_assert(sizeof(jumpTable) / sizeof(jumpTable[0]) == DispatchCodeCount);
@@ -899,7 +907,22 @@ fused_DirectIfThen:
 
     // The direct forms with their operation inline: as the generic ones,
     // without the call or the operation's switch.
+#define VM_GET_INTO(label)                                                                                   \
+    do                                                                                                       \
+    {                                                                                                        \
+        if (budget < 1)                                                                                      \
+            goto op_GetVariable;                                                                             \
+        if (intptr_t *word = localWord(process, data[e]))                                                    \
+            L = static_cast<int>(*word);                                                                     \
+        else if (IntSlot v = resolveVariable(s, process, e, GetVariable))                                    \
+            L = v.get();                                                                                     \
+        VM_STEP_INTO(label);                                                                                 \
+    } while (0)
 #define VM_INLINE_CASES(op, statement)                                                                       \
+    inlineGet_##op : VM_GET_INTO(inline_##op);                                                               \
+    inlineGet_##op##IfThen : VM_GET_INTO(inline_##op##IfThen);                                               \
+    inlineGet_##op##Set : VM_GET_INTO(inline_##op##Set);                                                     \
+    inlineGet_##op##AddTo : VM_GET_INTO(inline_##op##AddTo);                                                 \
     inline_##op : statement;                                                                                 \
     VM_NEXT();                                                                                               \
     inline_##op##IfThen : statement;                                                                         \
@@ -922,6 +945,7 @@ fused_DirectIfThen:
     VM_INLINE_CASES(GreaterThan, L = (L.getStoredValue() > data[e]) ? 1 : 0)
     VM_INLINE_CASES(Modulo, if (data[e] != 0) L %= data[e]; else direct[e](process, data[e], &L))
 #undef VM_INLINE_CASES
+#undef VM_GET_INTO
 
 pastEnd:
     Logger::getInstance()->error("Script::run - Instruction pointer past end of script.");
@@ -1001,6 +1025,12 @@ void ScriptInterpreter::buildDispatchCodes(Script &s)
         for (int p = 0; p + 1 < n; ++p)
         {
             unsigned char following = s.dispatchCodes[static_cast<size_t>(p) + 1];
+            if (s.commandIds[p] == GetVariable && following >= InlineCode && following < InlineGetCode)
+            {
+                s.dispatchCodes[static_cast<size_t>(p)] =
+                    static_cast<unsigned char>(following + (InlineGetCode - InlineCode));
+                continue;
+            }
             if (following >= InlineCode)
                 following = static_cast<unsigned char>(DirectCode + (following - InlineCode) % 4);
             if (s.commandIds[p] == GetVariable &&
