@@ -76,4 +76,55 @@ class Matrix
         q.normalize();
         return q;
     }
+    // result = this times other for row vectors (this first, then other),
+    // both affine: the fourth column of the result is (0, 0, 0, 1).
+    void multiply(Matrix *result, const Matrix &other) const
+    {
+        Matrix r;
+        for (int row = 0; row < 3; ++row)
+            for (int column = 0; column < 3; ++column)
+                r.m[4 * row + column] = m[4 * row] * other.m[column] + m[4 * row + 1] * other.m[4 + column] +
+                                        m[4 * row + 2] * other.m[8 + column];
+        for (int column = 0; column < 3; ++column)
+            r.m[12 + column] = m[12] * other.m[column] + m[13] * other.m[4 + column] + m[14] * other.m[8 + column] +
+                               other.m[12 + column];
+        r.m[3] = r.m[7] = r.m[11] = 0.0f;
+        r.m[15] = 1.0f;
+        *result = r;
+    }
+
+    // The inverse of an affine matrix: the 3x3 part by cofactors, the
+    // translation as minus the translation times that inverse. A singular
+    // (or non-finite) 3x3 part has no inverse: false, and result becomes
+    // the identity rather than a matrix of infinities.
+    bool getInverse(Matrix *result) const
+    {
+        const float a = m[0], b = m[1], c = m[2];
+        const float d = m[4], e = m[5], f = m[6];
+        const float g = m[8], h = m[9], i = m[10];
+        const float c0 = e * i - f * h, c1 = f * g - d * i, c2 = d * h - e * g;
+        const float determinant = a * c0 + b * c1 + c * c2;
+        Matrix r;
+        if (determinant == 0.0f || !std::isfinite(determinant) || !std::isfinite(1.0f / determinant))
+        {
+            *result = r;
+            return false;
+        }
+        const float k = 1.0f / determinant;
+        r.m[0] = c0 * k;
+        r.m[1] = (c * h - b * i) * k;
+        r.m[2] = (b * f - c * e) * k;
+        r.m[4] = c1 * k;
+        r.m[5] = (a * i - c * g) * k;
+        r.m[6] = (c * d - a * f) * k;
+        r.m[8] = c2 * k;
+        r.m[9] = (b * g - a * h) * k;
+        r.m[10] = (a * e - b * d) * k;
+        for (int column = 0; column < 3; ++column)
+            r.m[12 + column] = -(m[12] * r.m[column] + m[13] * r.m[4 + column] + m[14] * r.m[8 + column]);
+        r.m[3] = r.m[7] = r.m[11] = 0.0f;
+        r.m[15] = 1.0f;
+        *result = r;
+        return true;
+    }
 };

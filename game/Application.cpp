@@ -29,6 +29,15 @@
 #include "platform/win/Process.h"
 #include "platform/win/Window.h"
 #include "script/ScriptManager.h"
+#include "gui/WexelVrellDriver.h"
+#include "sound/MusicPlaylist.h"
+#include "control/GameCamera.h"
+#include "ui/CursorImages.h"
+#include "ui/DefaultGuiResources.h"
+#include "ui/GameConsoleWindow.h"
+#include "ui/GameUI.h"
+#include "ui/SmallWindows.h"
+#include "ui/UIEffects.h"
 #include "units/UnitType.h"
 #include "visual/models/Animator.h"
 #include "visual/models/ProceduralTextureManager.h"
@@ -58,8 +67,10 @@ bool pumpMessages(win::HWND window)
         }
         else
         {
-            // GameUI::requestQuit once the game interface exists; until then
-            // the shell ends its loop itself.
+            // The window is closing: the interface is asked to quit, and the
+            // shell ends its loop (also while inactive) itself.
+            if (ui::getActiveGameUI() != nullptr)
+                ui::getActiveGameUI()->requestQuit();
             return false;
         }
     }
@@ -80,7 +91,36 @@ struct Session
     std::unique_ptr<ProceduralTextureManager> procedurals;
     std::unique_ptr<game::Game> game;
     ShellSound sound;
+    std::unique_ptr<ui::GameConsoleWindow> consoleWindow;
+    std::unique_ptr<ui::GameUI> gameUI;
 };
+
+// The frame and polygon rates over everything else, in the in-game font.
+void drawRateOverlays(const FrameRateCounter &rates)
+{
+    const bool showFps = game::getOptionBool(game::OPTION_SHOW_FPS);
+    const bool showPolys = game::getOptionBool(game::OPTION_SHOW_POLYS);
+    auto *font = dynamic_cast<WexelVrellFont *>(ui::defaultGuiResources().ingameFont);
+    if ((!showFps && !showPolys) || font == nullptr || font->GetEngineFont() == nullptr || engineScene == nullptr)
+        return;
+    const Vrell3D_Color white{1, 1, 1};
+    int y = 0;
+    if (showFps)
+    {
+        const std::string text = "FPS:" + std::to_string(rates.framesPerSecond);
+        engineScene->drawText(font->GetEngineFont(), 0, 0, 16, 16, text.c_str(), 1, white);
+        y = 16;
+    }
+    if (showPolys)
+    {
+        const int perFrame = rates.framesPerSecond < 1 ? 0 : rates.polygonsPerSecond / rates.framesPerSecond;
+        const std::string perSecond = "POLYS PER S:" + std::to_string(rates.polygonsPerSecond);
+        const std::string frame = "POLYS PER F:" + std::to_string(perFrame);
+        engineScene->drawText(font->GetEngineFont(), 0, static_cast<float>(y), 16, 16, perSecond.c_str(), 1, white);
+        engineScene->drawText(font->GetEngineFont(), 0, static_cast<float>(y + 16), 16, 16, frame.c_str(), 1,
+                              white);
+    }
+}
 
 // The input devices report into the game's log.
 void logInputMessage(int level, const char *message)
@@ -263,12 +303,18 @@ StartUp startUp(Session &session, const std::vector<std::string> &commandLine)
     //     images, model and video services.
     session.gui =
         startGui(engine, screenWidth, screenHeight, clampMouseSensitivity(options.mouseSensitivity));
+    ui::loadDefaultGuiResources(session.gui.gui);
+    ui::GUIImageHolder::setGUI(session.gui.gui);
     VisualObjectModel::setEngine(engine, engineScene);
     Animator::init(engine);
     // 16. Console window as the logger's listener, logger levels, banner.
+    session.consoleWindow = std::make_unique<ui::GameConsoleWindow>(session.gui.gui);
+    Logger::getInstance()->setListener(session.consoleWindow.get());
     OptionApplier::applyLoggerOptions();
     logVersionBanner();
     // 17. Cursors.
+    for (int cursor = 0; cursor < 4; ++cursor)
+        ui::setCursorImages(session.gui.gui, cursor);
     startCursors(session.gui.gui, options);
     // 18. Sound, when enabled: the library on the window, then the mixer.
     session.sound = startSound(engine->getWindowHandle());
@@ -280,12 +326,23 @@ StartUp startUp(Session &session, const std::vector<std::string> &commandLine)
     //     b. The Game.
     session.game = std::make_unique<game::Game>();
     //     c. The GameUI, given the driver and the console, handed to the game
-    //        and to activeGameUI; "music_shuffle": join with the game interface.
+    //        and to activeGameUI (the mixer null when sound is off);
+    //        "music_shuffle" shuffles the music playlist.
+    session.gameUI =
+        std::make_unique<ui::GameUI>(session.gui.gui, session.game.get(), engine, engineScene, session.sound.mixer);
+    session.gameUI->setGuiDriver(session.gui.driver);
+    session.gameUI->createConsole(session.consoleWindow.get());
+    session.game->setGameUI(session.gameUI.get());
+    ui::setActiveGameUI(session.gameUI.get());
+    if (game::getOptionBool(game::OPTION_MUSIC_SHUFFLE))
+        session.gameUI->getMusicPlaylist()->setShuffle(true);
     //     d. The two unit actors (createUnitActors: joins with the unit
     //        actors), then createUnitTypes.
     game::createUnitTypes();
-    //     e. Camera 0 in mode 3 with the camera time factor: joins with the
-    //        game interface.
+    //     e. Camera 0 in mode 3; the camera time factor.
+    session.gameUI->selectCamera(0);
+    session.gameUI->getGameCamera()->setCameraMode(3);
+    session.gameUI->setCameraTimeFactor(options.cameraTimeFactor > 0 ? options.cameraTimeFactor : 1.0f);
     //     f. Game::newGame, which opens the main menu.
     session.game->newGame(false);
     // 20. Logo videos, unless compile-only.
@@ -312,7 +369,6 @@ void runMainLoop(Session &session)
     rates.lastFpsTime = loopStartTime;
     bool quitRequested = false;
     const int minimumFrame = minimumFrameTime(options.renderMaxFps);
-    const float cameraTimeFactor = options.cameraTimeFactor > 0 ? options.cameraTimeFactor : 1.0f;
 
     while (true)
     {
@@ -333,30 +389,37 @@ void runMainLoop(Session &session)
         // 5. Frame cap.
         waitForMinimumFrame(frameTime, minimumFrame);
         // 6. GameUI::runUI with the game time since the loop started.
+        session.gameUI->runUI(Timer::getTime() - loopStartTime);
         // 7. Frame time.
         Timer::update();
         frameTime = Timer::getTime();
         ++mainLoopFrameCount;
-        // 8. Quit requests of the interface.
+        // 8. Quit requests of the interface; Game::endCombat in combat joins
+        //    with missions.
+        if (session.gameUI->isQuitRequested())
+            quitRequested = true;
         // 9. Camera timing.
         if (frameTime != lastCameraTime)
         {
             float factor = cameraTimingFactor(options.cameraDisableTiming, options.cameraNoDeltaTimeLimit,
                                               rates.framesPerSecond) *
-                           cameraTimeFactor;
-            // The current camera's GameCamera::doMovement (factor) while
-            // Game::inCombat: joins with the GameUI and its four cameras.
-            (void)factor;
+                           session.gameUI->getCameraTimeFactor();
+            if (session.game->isInCombat() && session.gameUI->getGameCamera() != nullptr)
+                session.gameUI->getGameCamera()->doMovement(factor);
             lastCameraTime = frameTime;
         }
         // 10. Frame rate.
         rates.countFrame(frameTime);
-        // 11. Combat subwindows; the console on top.
+        // 11. Combat subwindows (join with the combat window); the console on
+        //     top.
+        if (session.consoleWindow->isOpen())
+            session.consoleWindow->raise();
         // 12. Wexel::Run with at most 200 ms.
         int guiStep = std::min(frameTime - lastGuiTime, 200);
         session.gui.gui->Run(guiStep);
         lastGuiTime = frameTime;
         // 13. Frame-rate overlays.
+        drawRateOverlays(rates);
         // 14. The console gets the lines logged since the last pass.
         Logger::getInstance()->syncListener();
         // 15. Render.
@@ -375,7 +438,11 @@ void runMainLoop(Session &session)
             {
                 interfaceGenerationSkipCount = 0;
                 Logger::getInstance()->debug("About to create next interface generation.");
+                session.gameUI->nextInterfaceGeneration();
+                engineScene = session.gameUI->getScene();
             }
+            if (session.gameUI->getEffects() != nullptr)
+                session.gameUI->getEffects()->startFadeIn(500);
         }
         // 18. Automatic mission start.
         // 19. Option application.
@@ -421,25 +488,30 @@ void shutDown(Session &session)
 {
     // 1.
     const bool createErrorLog = game::getOptionBool(game::OPTION_CREATE_ERROR_LOG);
+    ui::setActiveGameUI(nullptr);
     Logger::getInstance()->debug("Starting exit cleanup...");
     // 2. Logger listener, debug overlay, animator, cursor images.
     Logger::getInstance()->setListener(nullptr);
     Animator::uninit();
-    // 3. GameUI, then Game. Deleting the GameUI and clearing the game's
-    //    pointer to it join with the game interface.
+    ui::clearCursorImages(session.gui.gui, 0);
+    // 3. GameUI, then Game.
+    session.gameUI.reset();
+    if (session.game)
+        session.game->setGameUI(nullptr);
     if (session.game)
         session.game->cleanup();
     session.game.reset();
     // 4. Script manager, random table, interface fonts and images.
     ScriptManager::cleanInstance();
     game::GameRandom::cleanTable();
-    //    The interface fonts and images: join with the game interface.
+    ui::freeDefaultGuiResources();
     // 5. Unit types and actors, part types.
     game::deleteUnitTypes();
     //    deleteUnitActors: joins with the two unit actors.
     game::deletePartTypes();
     // 6. Sound mixer and library, console window, Wexel and its driver.
     stopSound(session.sound);
+    session.consoleWindow.reset();
     stopGui(session.gui);
     // 7. Input devices; the engine instance.
     input_shutdown();

@@ -9,7 +9,9 @@
 #include "core/SimpleParser.h"
 #include "core/Timer.h"
 #include "game/Character.h"
+#include "game/GameProfiles.h"
 #include "game/GameRandom.h"
+#include "game/GameStats.h"
 #include "game/MissionParser.h"
 #include "items/Part.h"
 #include "scripting/GameScripting.h"
@@ -69,11 +71,14 @@ Game::Game()
     // 11. The remaining mission strings, the scene and the combat-only objects
     //     start cleared (their members' defaults).
     // 12. Handle resolver; item list, item manager, upgrade manager (join with
-    //     items); the damage level holder; profiles (join with player
-    //     profiles); the alien spawner (joins with units).
+    //     items); the damage level holder; profiles; the alien spawner (joins
+    //     with units).
     handleResolver = std::make_unique<UnifiedHandleResolver>(this);
     damageLevel = GameDamageLevel();
-    // 13. The four GameStats: join with game statistics.
+    gameProfiles = std::make_unique<GameProfiles>();
+    // 13. The four GameStats.
+    for (int player = 0; player < playerCount; ++player)
+        gameStats[player] = std::make_unique<GameStats>(this, player);
     // 14. VarnController, handed the game and published; GamePhysics; the
     //     pool of 3173 trackable handle objects; the ObjectTracker: join with
     //     physics.
@@ -98,8 +103,11 @@ void Game::cleanup()
     //    object tracker; the trackable pool; GamePhysics and the
     //    VarnController (join with physics).
     projectileHandleResolver.reset();
-    // 2. The four GameStats, the alien spawner, the profiles: join with their
-    //    subsystems.
+    // 2. The four GameStats, the alien spawner (joins with units), the
+    //    profiles.
+    for (std::unique_ptr<GameStats> &stats : gameStats)
+        stats.reset();
+    gameProfiles.reset();
     // 3. Every custom script process stopped and deleted: joins with missions.
     // 4. Every unit retired completely (UnitSpawner::retireUnitCompletely):
     //    joins with the unit spawner.

@@ -13,11 +13,18 @@
 #include <string>
 #include <string_view>
 
+namespace ui
+{
+class GameUI;
+}
+
 namespace game
 {
 
+class GameProfiles;
 class GameRandom;
 class GameScripting;
+class GameStats;
 class PartList;
 class PartTypeAvailabilityList;
 class UnitList;
@@ -122,7 +129,44 @@ class Game
     // The script bridge: the game command dispatcher; null after cleanup.
     GameScripting *getGameScripting() const { return gameScripting.get(); }
 
+    // [SECTION] Save games (Game_save.cpp)
+    // The save text of the current state, id and type as given.
+    bool saveVariablesToMemory(std::string &text, const char *id, const char *type);
+    // False when overwriting is off and the file exists, or when the file
+    // could not be written whole (the old one is then kept).
+    bool writeSaveGameFile(const char *path, const char *id, const char *type);
+    // Saves under the current profile of player 0; false for an invalid name
+    // and when the file was not written.
+    bool saveGame(const char *name);
+    void saveTemporary();
+    void applyTemporarySave();
+    bool loadGame(const char *name);
+    // Called by combat start: restores the variables of the pending load.
+    void applyPendingLoad();
+    // Runs the save's "get_info" sub; false for a missing save or another type.
+    bool getInfoForSavegame(const char *name, const char *type);
+    // Compiles the text as "memory/savegame" and runs the sub of the save's
+    // script (named after the save name).
+    bool runSaveGameText(const std::string &text, const char *name, const char *subName);
+    // A file other than the new game script must start with the generated
+    // header; anything else is refused with a log line.
+    bool runSaveGameFile(const std::string &path, const char *name, const char *subName);
+    const std::string &getLastSaveName() const { return lastSaveName; }
+    const char *getPendingLoad() const { return text(pendingLoad); }
+    bool isMissionStartRequested() const { return missionStartRequested; }
+    // The save path of a name: itself when it holds '/', else under player
+    // 0's profile; empty for a name that would leave the game folder.
+    std::string getSaveGamePath(const char *name) const;
+
+    // [SECTION] Profiles and statistics
+    GameProfiles *getGameProfiles() { return gameProfiles.get(); }
+    // Null outside 0..3.
+    GameStats *getGameStats(int player);
+
     // [SECTION] Services
+    // The interface, not owned; null until the start-up hands it over.
+    void setGameUI(ui::GameUI *ui) { gameUI = ui; }
+    ui::GameUI *getGameUI() const { return gameUI; }
     GameRandom &getGameRandom() { return *gameRandom; }
     const UnifiedHandleResolver &getHandleResolver() const { return *handleResolver; }
     const UnifiedHandleResolver &getProjectileHandleResolver() const { return *projectileHandleResolver; }
@@ -181,7 +225,7 @@ class Game
 
     // Members in the order of the design; those of subsystems not built yet
     // keep their place as a comment.
-    // gameUI: the GameUI, not owned; joins with the game interface.
+    ui::GameUI *gameUI = nullptr;
     int localPlayer = 0;
     std::unique_ptr<GameObjectList> gameObjectLists[2];
     std::unique_ptr<UnitList> unitList;
@@ -210,7 +254,8 @@ class Game
     bool cooperative = false;
     std::optional<std::string> missionFile, successMission, failureMission, missionScript, missionId,
         pendingLoad, buildingsScript, sectionScript;
-    // gameProfiles: joins with player profiles.
+    std::unique_ptr<GameProfiles> gameProfiles;
+    std::unique_ptr<GameStats> gameStats[playerCount];
     bool missionStartRequested = false;
     bool missionStartPhase2 = false;
     std::optional<std::string> temporarySave;

@@ -3,6 +3,7 @@
 #include "scripting/MiscScripting.h"
 
 #include "script/ScriptProcess.h"
+#include "scripting/SaveGameScripting.h"
 
 namespace game
 {
@@ -10,6 +11,8 @@ namespace game
 void MiscScripting::process(ScriptProcess *process, int command, int intData, const char *stringData,
                             CheckedIntValue *lastValue, GameScriptData *gsd, Game *game, bool *pause)
 {
+    if (processSaveGameCommand(process, command, stringData, lastValue, game))
+        return;
     // 1. The commands of the area: join with the miscellaneous command handlers.
     (void)command, (void)intData, (void)stringData, (void)lastValue, (void)gsd, (void)game;
     (void)pause;

@@ -619,6 +619,14 @@ class EngineImpl final : public IVrell3D, public ModelHost
         return writeImage(fileName, frame);
     }
 
+    void recreateDevice() override
+    {
+        if (renderer)
+            renderer->resetDevice();
+        ++deviceGeneration;
+    }
+    int getDeviceGeneration() const override { return deviceGeneration; }
+
     void release() override
     {
         scene.data.pictures.clear();
@@ -656,6 +664,7 @@ class EngineImpl final : public IVrell3D, public ModelHost
     IVrell3D_Logger *logger;
     SceneImpl scene;
     Vrell3D_Settings settings;
+    int deviceGeneration = 0;
     std::string className = "Vrell3D";
     std::string windowTitle = "Vrell3D";
     std::string errorText;

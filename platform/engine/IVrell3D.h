@@ -389,6 +389,12 @@ class IVrell3D
     // extension (".bmp", ".png", ".tga").
     virtual bool saveScreenshot(const char *fileName) = 0;
 
+    // Makes the display device anew (the memory clean-up between missions):
+    // the renderer drops its copies of textures and meshes and builds them
+    // again from the engine's objects, which all stay valid. Counts up.
+    virtual void recreateDevice() = 0;
+    virtual int getDeviceGeneration() const = 0;
+
     // Releases the renderer, window and every object of the instance.
     virtual void release() = 0;
 

@@ -24,6 +24,9 @@ class Renderer
     virtual bool readFrame(Image &frame) = 0;
     // Forgets the renderer's copy of a texture that is going away.
     virtual void releaseTexture(TextureData &texture) = 0;
+    // A new device: every texture and mesh copy is dropped and made again
+    // from the world model when next drawn.
+    virtual void resetDevice() = 0;
 };
 
 std::unique_ptr<Renderer> createGLRenderer();

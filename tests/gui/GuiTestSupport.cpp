@@ -5,6 +5,8 @@
 
 #include <algorithm>
 
+namespace guitest
+{
 LogCapture::LogCapture()
 {
     Logger *logger = Logger::getInstance();
@@ -37,6 +39,7 @@ void LogCapture::clear()
     lines();
     received.clear();
 }
+} // namespace guitest
 
 std::vector<unsigned char> solidPng(int width, int height, unsigned char r, unsigned char g, unsigned char b,
                                     unsigned char a)

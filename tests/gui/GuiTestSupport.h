@@ -15,6 +15,10 @@
 #include <string>
 #include <vector>
 
+// Each test library has its own capture; the namespace keeps them apart
+// where one program links two of them.
+namespace guitest
+{
 class LogCapture final : public ILoggerListener
 {
   public:
@@ -29,6 +33,8 @@ class LogCapture final : public ILoggerListener
   private:
     std::vector<std::string> received;
 };
+} // namespace guitest
+using guitest::LogCapture;
 
 // A PNG of one colour.
 std::vector<unsigned char> solidPng(int width, int height, unsigned char r, unsigned char g, unsigned char b,

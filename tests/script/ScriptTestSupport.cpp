@@ -3,6 +3,8 @@
 
 #include "script/ScriptLoadState.h"
 
+namespace scripttest
+{
 LogCapture::LogCapture()
 {
     Logger::getInstance()->setLogLevel(4);
@@ -58,6 +60,7 @@ void LogCapture::clear()
     lines();
     collected.clear();
 }
+} // namespace scripttest
 
 namespace
 {

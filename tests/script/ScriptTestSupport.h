@@ -9,6 +9,10 @@
 #include <vector>
 
 // Collects every log line (all levels) while it lives.
+// Each test library has its own capture; the namespace keeps them apart
+// where one program links two of them.
+namespace scripttest
+{
 class LogCapture : public ILoggerListener
 {
   public:
@@ -26,6 +30,8 @@ class LogCapture : public ILoggerListener
   private:
     std::vector<std::string> collected;
 };
+} // namespace scripttest
+using scripttest::LogCapture;
 
 // Game commands of the tests: slot, name, data type.
 //   0 waitTicks int, 1 print string, 2 setSpeed float, 3 stop none,

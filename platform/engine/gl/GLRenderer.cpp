@@ -340,6 +340,19 @@ class GLRenderer final : public Renderer
         return true;
     }
 
+    void resetDevice() override
+    {
+        if (context == nullptr)
+            return;
+        SDL_GL_MakeCurrent(win::sdlWindowOf(window), context);
+        for (auto &entry : textures)
+            gl.glDeleteTextures(1, &entry.second.name);
+        textures.clear();
+        for (auto &entry : meshBuffers)
+            freeBuffers(entry.second);
+        meshBuffers.clear();
+    }
+
     void releaseTexture(TextureData &texture) override
     {
         auto found = textures.find(texture.rendererId);

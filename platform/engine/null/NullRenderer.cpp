@@ -42,6 +42,7 @@ class NullRenderer final : public Renderer
         return frame.width > 0;
     }
     void releaseTexture(TextureData &) override {}
+    void resetDevice() override {}
 
   private:
     win::HWND window = nullptr;

@@ -364,3 +364,31 @@ TEST_P(EngineTest, VideosShowAStillAndMissingOnesAreNull)
     video->update();
     video->release();
 }
+
+// A recreated device draws the same picture again: the renderer rebuilds its
+// copy of the texture from the engine's object, which stays valid.
+TEST_P(EngineTest, RecreatedDeviceDrawsTheSameTextures)
+{
+    ASSERT_TRUE(engine->createWindowedRenderer(64, 48, false)) << engine->getErrorString();
+    IVrell3D_Texture *texture = engine->loadTexture("Data/red.png");
+    ASSERT_NE(texture, nullptr);
+    IVrell3D_Material *material = engine->createMaterial("Picture");
+    material->setBaseTexture(texture);
+    IVrell3D_Scene *scene = engine->getScene();
+    scene->setAmbientColor({0, 0, 1});
+    const bool drawn = std::string(GetParam()) == "gl";
+    for (int generation = 0; generation < 2; ++generation)
+    {
+        EXPECT_EQ(engine->getDeviceGeneration(), generation);
+        scene->drawPicture(material, 10, 8, 30, 24);
+        scene->render(true);
+        if (drawn)
+        {
+            EXPECT_EQ(framePixel(engine, 20, 16), (std::vector<int>{255, 0, 0})) << generation;
+        }
+        engine->recreateDevice();
+    }
+    EXPECT_EQ(texture->getWidth(), 4);
+    material->release();
+    texture->release();
+}

@@ -1,0 +1,228 @@
+// Save games: the text encoding, the generated script compiled and run back
+// through the script bridge, overwriting, refused files, failed writes.
+#include "game/SaveGame.h"
+#include "game/Game.h"
+#include "game/GameProfiles.h"
+#include "game/SaveGameCommands.h"
+
+#include "core/GameOptionIds.h"
+#include "core/GameOptionManager.h"
+#include "script/CheckedIntValue.h"
+#include "script/IScriptProcessor.h"
+#include "script/Script.h"
+#include "script/ScriptManager.h"
+
+#include "../core/LogCapture.h"
+#include "../core/TestFiles.h"
+#include "../core/TestHelpers.h"
+
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <cstring>
+#include <filesystem>
+#include <map>
+
+using namespace game;
+namespace fs = std::filesystem;
+
+TEST(SaveGameText, EncodingRoundTripsAndLeavesNoScriptBreakers)
+{
+    const std::string texts[] = {"",
+                                 "plain text",
+                                 "say \"hi\"; then; stop",
+                                 "two\r\nlines\nand\rmore",
+                                 "100% done %41 %zz %",
+                                 std::string("\x01\x7f\xc3\xa4", 4)};
+    for (const std::string &text : texts)
+    {
+        std::string encoded = encodeSaveText(text);
+        EXPECT_EQ(encoded.find_first_of("\"\r\n;"), std::string::npos) << encoded;
+        EXPECT_EQ(decodeSaveText(encoded), text);
+    }
+    EXPECT_EQ(encodeSaveText("a\"b;c%"), "a%22b%3Bc%25");
+    // Texts of saves written before the encoding read unchanged.
+    EXPECT_EQ(decodeSaveText("50% off %g"), "50% off %g");
+}
+
+TEST(SaveGameText, HeaderAndNames)
+{
+    EXPECT_TRUE(hasSaveGameHeader("#!krs -nopp\n\n// <SAVEGAME>\n\nscript x"));
+    EXPECT_TRUE(hasSaveGameHeader("#!krs -nopp\r\n\r\n// <SAVEGAME>\r\n"));
+    EXPECT_FALSE(hasSaveGameHeader("#!krs -nopp\n// <SAVEGAME>\n"));
+    EXPECT_FALSE(hasSaveGameHeader("script evil\n"));
+    EXPECT_FALSE(hasSaveGameHeader(""));
+    EXPECT_TRUE(isValidSaveName("slot1"));
+    EXPECT_FALSE(isValidSaveName("a b"));
+    EXPECT_FALSE(isValidSaveName("x;y"));
+    EXPECT_FALSE(isValidSaveName("../up"));
+}
+
+namespace
+{
+
+struct SaveFixture : ::testing::Test
+{
+    LoggedWorkingDir dir;
+    std::unique_ptr<Game> game;
+
+    void SetUp() override
+    {
+        GameOptionManager::getInstance()->load();
+        Script::deleteAllGlobalVariables();
+        game = std::make_unique<Game>();
+        game->getGameProfiles()->createNewProfile("Player");
+        game->getGameProfiles()->setCurrentProfile("Player", 0, true);
+    }
+    void TearDown() override
+    {
+        game.reset();
+        ScriptManager::cleanInstance();
+        Script::deleteAllGlobalVariables();
+    }
+    void declare(const std::string &declarations)
+    {
+        std::string text = "script decl\n" + declarations + "\nendScript\n";
+        ScriptManager::getInstance()->loadScripts("decl.krs", text.c_str(), int(text.size()), true);
+    }
+};
+
+} // namespace
+
+TEST_F(SaveFixture, SavedStateCompilesAndRestoresValues)
+{
+    declare("permanentGlobal int,coins\npermanentGlobal string,motto\npermanentGlobal string,nothing\n"
+            "permanentGlobal float,speed\npermanentGlobal int[3],keys\npermanentGlobal int[0],none\n"
+            "global int,transient");
+    Script::setGlobalIntVariableValue("coins", 12);
+    Script::findGlobalVariable(nameHash("motto"))->stringValue =
+        std::make_unique<std::string>("say \"no\"; then\r\nleave 100%");
+    Script::findGlobalVariable(nameHash("speed"))->floatValue = 2.5f;
+    ScriptVariable *keys = Script::findGlobalVariable(nameHash("keys"));
+    keys->arrayData = {7, -1, 3};
+    game->setMissionId("mission\"2");
+    game->setMissionFile("Data/Missions/m2;x.txt");
+
+    std::string text;
+    ASSERT_TRUE(game->saveVariablesToMemory(text, "slot1", "savegame"));
+    EXPECT_TRUE(hasSaveGameHeader(text));
+    EXPECT_NE(text.find("permanentGlobal int,coins; setValue 12; setVariable coins\n"), std::string::npos);
+    EXPECT_NE(text.find("permanentGlobal string,nothing; setNullString; setStringVariable nothing\n"),
+              std::string::npos);
+    EXPECT_NE(text.find("permanentGlobal float,speed; setFloatValue 2.500000; setFloatVariable speed\n"),
+              std::string::npos);
+    EXPECT_NE(text.find("permanentGlobal int[3],keys; setArrayVariableValues keys,7,-1,3\n"),
+              std::string::npos);
+    EXPECT_EQ(text.find(",none"), std::string::npos);
+    EXPECT_EQ(text.find("transient"), std::string::npos);
+    EXPECT_NE(text.find("setValue 0; setProfile \"Player\"\n"), std::string::npos);
+
+    // Everything changed, then restored from the save.
+    Script::setGlobalIntVariableValue("coins", 0);
+    Script::findGlobalVariable(nameHash("motto"))->stringValue.reset();
+    Script::findGlobalVariable(nameHash("nothing"))->stringValue = std::make_unique<std::string>("x");
+    Script::findGlobalVariable(nameHash("speed"))->floatValue = 0.0f;
+    keys->arrayData = {0, 0, 0};
+    game->setMissionId("other");
+    game->setMissionFile("other");
+    game->getGameProfiles()->setCurrentProfile("Default", 0, false);
+
+    LogCapture log;
+    ASSERT_TRUE(game->runSaveGameText(text, "slot1", "apply_variables"));
+    ASSERT_TRUE(game->runSaveGameText(text, "slot1", "apply_mission"));
+    EXPECT_EQ(log.count("", 1), 0);
+    int coins = 0;
+    Script::getGlobalIntVariableValue("coins", &coins);
+    EXPECT_EQ(coins, 12);
+    // The command set has no "setStringValue" or "setStringVariable", and the
+    // float commands have no handler yet: string and float globals are
+    // written (strings encoded) but not restored.
+    EXPECT_NE(
+        text.find("setStringValue \"say %22no%22%3B then%0D%0Aleave 100%25\"; setStringVariable motto\n"),
+        std::string::npos);
+    EXPECT_EQ(keys->arrayData, (std::vector<int>{7, -1, 3}));
+    EXPECT_STREQ(game->getMissionId(), "mission\"2");
+    EXPECT_STREQ(game->getMissionFile(), "Data/Missions/m2;x.txt");
+    EXPECT_STREQ(game->getGameProfiles()->getCurrentProfile(0), "Player");
+
+    ASSERT_TRUE(game->runSaveGameText(text, "slot1", "get_info"));
+    EXPECT_EQ(getSaveGameInfo().type, "savegame");
+    EXPECT_EQ(getSaveGameInfo().version, "0.7");
+    EXPECT_EQ(getSaveGameInfo().time.size(), std::strlen("2026/12/26 - 22:40"));
+}
+
+TEST_F(SaveFixture, SaveListInfoAndLoad)
+{
+    LogCapture log;
+    game->setMissionId("m1");
+    ASSERT_TRUE(game->saveGame("slot1"));
+    EXPECT_EQ(game->getLastSaveName(), "slot1");
+    ASSERT_TRUE(fs::exists("Profiles/Player/Save/save_slot1.krs"));
+    EXPECT_TRUE(game->getInfoForSavegame("slot1", "savegame"));
+    EXPECT_FALSE(game->getInfoForSavegame("slot1", "newgame"));
+    EXPECT_TRUE(log.contains("Savegame type mismatch."));
+    EXPECT_FALSE(game->getInfoForSavegame("missing", "savegame"));
+    EXPECT_EQ(getSaveGameInfo().description, "(invalid description)");
+
+    // A hand-made file in the save folder is never run.
+    writeWholeFile("Profiles/Player/Save/save_evil.krs",
+                   "script savegame_evil\nsub get_info\nsavegameType \"savegame\"\nendSub\nendScript\n");
+    EXPECT_FALSE(game->getInfoForSavegame("evil", "savegame"));
+    EXPECT_TRUE(log.contains("Not a generated savegame, refused: Profiles/Player/Save/save_evil.krs"));
+    EXPECT_EQ(getSaveGameInfo().type, "invalid");
+    EXPECT_FALSE(game->loadGame("evil"));
+
+    // The hand-written new game script needs no header.
+    testFiles().files["Data/Missions/newgame.krs"] =
+        "script newgame\nsub apply_mission\nsetMissionId \"first\"\nendSub\nendScript\n";
+    ASSERT_TRUE(game->loadGame("new"));
+    EXPECT_STREQ(game->getMissionId(), "first");
+    EXPECT_STREQ(game->getPendingLoad(), "new");
+    EXPECT_TRUE(game->isMissionStartRequested());
+
+    ASSERT_TRUE(game->loadGame("slot1"));
+    EXPECT_STREQ(game->getMissionId(), "m1");
+    game->applyPendingLoad();
+    EXPECT_EQ(game->getPendingLoad(), nullptr);
+    EXPECT_FALSE(log.contains("Failed to load variables"));
+}
+
+TEST_F(SaveFixture, OverwriteOffKeepsTheFirstAndFailedWritesAreReported)
+{
+    GameOptionManager::getInstance()->setBooleanOptionValue(OPTION_SAVEGAME_ALLOW_OVERWRITE, false);
+    game->setMissionId("first");
+    ASSERT_TRUE(game->saveGame("slot"));
+    std::string first = readWholeFile("Profiles/Player/Save/save_slot.krs");
+    game->setMissionId("second");
+    EXPECT_FALSE(game->saveGame("slot"));
+    EXPECT_EQ(readWholeFile("Profiles/Player/Save/save_slot.krs"), first);
+    GameOptionManager::getInstance()->setBooleanOptionValue(OPTION_SAVEGAME_ALLOW_OVERWRITE, true);
+    EXPECT_TRUE(game->saveGame("slot"));
+    EXPECT_NE(readWholeFile("Profiles/Player/Save/save_slot.krs").find("\"second\""), std::string::npos);
+
+    // A folder where the save file belongs: the write fails and says so.
+    fs::create_directories("Profiles/Player/Save/save_blocked.krs/inner");
+    EXPECT_FALSE(game->saveGame("blocked"));
+    EXPECT_FALSE(game->saveGame(nullptr));
+    EXPECT_FALSE(game->saveGame("../../outside"));
+    EXPECT_FALSE(fs::exists("outside.krs"));
+}
+
+TEST_F(SaveFixture, NullMissionIdAndTemporarySave)
+{
+    LogCapture log;
+    std::string text;
+    game->saveVariablesToMemory(text, "x", "savegame");
+    EXPECT_TRUE(log.contains("Game::saveVariablesToMemory - Null mission id.", 1));
+    EXPECT_TRUE(log.contains("savegame_desc_null"));
+
+    declare("permanentGlobal int,lives");
+    Script::setGlobalIntVariableValue("lives", 3);
+    game->applyTemporarySave(); // the empty one
+    game->saveTemporary();
+    Script::setGlobalIntVariableValue("lives", 0);
+    game->applyTemporarySave();
+    int lives = 0;
+    Script::getGlobalIntVariableValue("lives", &lives);
+    EXPECT_EQ(lives, 3);
+}

@@ -1,0 +1,172 @@
+// The profiles menu over profile folders: the current profile's slot, new
+// names typed and refused, the name limit, deleting and swapping players.
+#include "menus/ProfilesMenu.h"
+#include "menus/MenuCollection.h"
+#include "menus/NewGameMenu.h"
+#include "script/Script.h"
+#include "tests/core/TestFiles.h"
+
+#include "game/Game.h"
+#include "game/GameProfiles.h"
+#include "tests/gui/WexelTestSupport.h"
+#include "tests/menus/MenuTestSupport.h"
+
+#include <gtest/gtest.h>
+
+using namespace menus;
+namespace fs = std::filesystem;
+
+namespace
+{
+class ProfilesMenuTest : public WexelTest
+{
+  protected:
+    void SetUp() override
+    {
+        locale = std::make_unique<LocaleFiles>(
+            "gui_pm_player = Player\ngui_pm_empty = (empty)\ngui_newgame_text_none = (none)\n");
+        WexelTest::SetUp();
+        fs::create_directories("Profiles/A/Config");
+        fs::create_directories("Profiles/B/Config");
+        game = std::make_unique<game::Game>();
+        profiles = game->getGameProfiles();
+        profiles->setCurrentProfile("B", 0, true);
+        collection = std::make_unique<MenuCollection>(wexel.get(), game.get(), 0, false, MENU_PROFILES);
+        menu = dynamic_cast<ProfilesMenu *>(collection->getCurrentMenu());
+        ASSERT_NE(menu, nullptr);
+    }
+    void TearDown() override
+    {
+        collection.reset();
+        game.reset();
+        WexelTest::TearDown();
+        locale.reset();
+    }
+    void type(const std::string &text)
+    {
+        for (char c : text)
+            menu->readKey(c, 30, "KEY");
+    }
+
+    std::unique_ptr<LocaleFiles> locale;
+    std::unique_ptr<game::Game> game;
+    game::GameProfiles *profiles = nullptr;
+    std::unique_ptr<MenuCollection> collection;
+    ProfilesMenu *menu = nullptr;
+};
+} // namespace
+
+TEST_F(ProfilesMenuTest, OpensOnTheCurrentProfileAndTypesNewNames)
+{
+    EXPECT_EQ(menu->getProfileCount(), 2);
+    EXPECT_EQ(menu->getSelectedIndex(), 1);
+    // Empty slots can be neither selected nor highlighted.
+    menu->selectButton(5);
+    EXPECT_EQ(menu->getSelectedIndex(), 1);
+
+    // A name ending in a dot is refused and its slot goes again.
+    menu->newProfile();
+    EXPECT_EQ(menu->getProfileCount(), 3);
+    EXPECT_TRUE(menu->isEditing());
+    EXPECT_EQ(menu->getTypedText(), "Player 3");
+    for (int i = 0; i < 8; ++i)
+        menu->readKey(8, MENU_KEY_BACKSPACE, "BACK");
+    type("Zed.");
+    menu->readKey(13, MENU_KEY_ENTER, "RETURN");
+    EXPECT_FALSE(menu->isEditing());
+    EXPECT_EQ(menu->getProfileCount(), 2);
+    EXPECT_FALSE(fs::exists("Profiles/Zed."));
+
+    // Twenty characters typed: the name keeps the first eighteen.
+    menu->newProfile();
+    for (int i = 0; i < 30; ++i)
+        menu->readKey(8, MENU_KEY_BACKSPACE, "BACK");
+    type("abcdefghijklmnopqrst");
+    menu->readKey(13, MENU_KEY_ENTER, "RETURN");
+    EXPECT_EQ(menu->getProfileCount(), 3);
+    EXPECT_EQ(menu->getSlots()[2], "abcdefghijklmnopqr");
+    EXPECT_TRUE(fs::is_directory("Profiles/abcdefghijklmnopqr/Save"));
+    EXPECT_STREQ(profiles->getCurrentProfile(0), "abcdefghijklmnopqr");
+
+    // A duplicate is refused.
+    menu->newProfile();
+    for (int i = 0; i < 30; ++i)
+        menu->readKey(8, MENU_KEY_BACKSPACE, "BACK");
+    type("A");
+    menu->readKey(13, MENU_KEY_ENTER, "RETURN");
+    EXPECT_EQ(menu->getProfileCount(), 3);
+}
+
+TEST_F(ProfilesMenuTest, DeletingTheLastSelectsTheOneBefore)
+{
+    menu->selectButton(1);
+    menu->removeSlot(true);
+    EXPECT_EQ(menu->getProfileCount(), 1);
+    EXPECT_FALSE(fs::exists("Profiles/B"));
+    EXPECT_EQ(menu->getSelectedIndex(), 0);
+    EXPECT_STREQ(profiles->getCurrentProfile(0), "A");
+    // The last profile stays.
+    menu->removeSlot(true);
+    EXPECT_EQ(menu->getProfileCount(), 1);
+    EXPECT_TRUE(fs::exists("Profiles/A"));
+}
+
+TEST_F(ProfilesMenuTest, SelectingPlayerTwosProfileSwapsThem)
+{
+    profiles->setCurrentProfile("A", 1, true);
+    menu->selectButton(0);
+    menu->selectProfile();
+    EXPECT_STREQ(profiles->getCurrentProfile(0), "A");
+    EXPECT_STREQ(profiles->getCurrentProfile(1), "B");
+    EXPECT_EQ(collection->getCurrentMenu()->getMenuId(), MENU_MAIN);
+}
+
+TEST_F(ProfilesMenuTest, CreditsRiseAndEscapeReturnsToTheMainMenu)
+{
+    collection->closeMenu();
+    collection->openMenu(MENU_CREDITS);
+    IGameMenu *credits = collection->getCurrentMenu();
+    ASSERT_EQ(credits->getMenuId(), MENU_CREDITS);
+    auto *menu = static_cast<GameMenuBase *>(credits);
+    // A frame with no time passed moves nothing.
+    menu->update();
+    collection->hideAll();
+    menu->readKey(27, MENU_KEY_ESCAPE, "ESCAPE");
+    EXPECT_EQ(collection->getCurrentMenu()->getMenuId(), MENU_MAIN);
+}
+
+TEST_F(ProfilesMenuTest, NewGameDifficultyAndCooperativeStart)
+{
+    NewGameMenu::resetShared();
+    game::GameOptionManager::getInstance()->load();
+    Script::newGlobalIntVariable("general_difficulty_level", true);
+    Script::setGlobalIntVariableValue("general_difficulty_level", 110);
+    testFiles().files["Data/Missions/newgame.krs"] = "script newgame\nsub apply_mission\nendSub\nendScript\n";
+    collection->closeMenu();
+    collection->openMenu(MENU_NEW_GAME);
+    auto *menu = dynamic_cast<NewGameMenu *>(collection->getCurrentMenu());
+    ASSERT_NE(menu, nullptr);
+    // Very hard is not available: 110 selects nothing.
+    EXPECT_FALSE(menu->hasDifficultyButton(NewGameMenu::VERY_HARD));
+    EXPECT_EQ(menu->getSelectedDifficulty(), -1);
+    EXPECT_EQ(menu->getSelectedGameMode(), NewGameMenu::SINGLE_PLAYER);
+    EXPECT_EQ(menu->getCoopProfile(NewGameMenu::FIRST_PROFILE), "B");
+
+    // The same profile for player 2 and then player 3 leaves player 2 with none.
+    menu->selectGameMode(NewGameMenu::COOPERATIVE);
+    menu->setCoopProfile(NewGameMenu::FIRST_PROFILE, "(none)");
+    menu->setCoopProfile(NewGameMenu::FIRST_PROFILE + 1, "A");
+    menu->setCoopProfile(NewGameMenu::FIRST_PROFILE + 2, "A");
+    EXPECT_EQ(menu->getCoopProfile(NewGameMenu::FIRST_PROFILE + 1), "(none)");
+    menu->setCoopProfile(NewGameMenu::FIRST_PROFILE + 3, "B");
+    menu->startGame();
+    EXPECT_STREQ(profiles->getCurrentProfile(0), "A");
+    EXPECT_STREQ(profiles->getCurrentProfile(1), "B");
+    EXPECT_STREQ(profiles->getCurrentProfile(2), "");
+    EXPECT_TRUE(game->isCooperative());
+    int level = 0;
+    Script::getGlobalIntVariableValue("hostile_amount_level", &level);
+    EXPECT_EQ(level, 25);
+    EXPECT_STREQ(game->getPendingLoad(), "new");
+    Script::deleteAllGlobalVariables();
+}

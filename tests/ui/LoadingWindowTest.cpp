@@ -1,0 +1,55 @@
+// The loading window: its buttons through loading, closing once and the
+// video file choice.
+#include "ui/LoadingWindow.h"
+
+#include "game/Game.h"
+#include "gui/WexelButton.h"
+#include "tests/gui/WexelTestSupport.h"
+
+#include <gtest/gtest.h>
+
+using namespace ui;
+
+TEST(LoadingWindowVideo, HighQualityChoiceOnlyForTheChainVideo)
+{
+    const std::string chain = "Data/Videos/chain-anim_640x360.wmv";
+    EXPECT_EQ(LoadingWindow::chooseVideoFile(chain, true, 1280, 720), "Data/Videos/chain-anim_720p.wmv");
+    EXPECT_EQ(LoadingWindow::chooseVideoFile(chain, true, 1279, 720), chain);
+    EXPECT_EQ(LoadingWindow::chooseVideoFile(chain, false, 1920, 1080), chain);
+    EXPECT_EQ(LoadingWindow::chooseVideoFile("Data/Videos/other.wmv", true, 1920, 1080),
+              "Data/Videos/other.wmv");
+}
+
+TEST_F(WexelTest, LoadingWindowButtonsAndClosingOnce)
+{
+    LoadingWindow window(wexel.get(), nullptr, 0);
+    ASSERT_NE(window.getCloseButton(), nullptr);
+    EXPECT_TRUE(window.getCloseButton()->IsDisabled());
+    // Without a disabled font the close button hides its caption while loading.
+    EXPECT_STREQ(window.getCloseButton()->GetText(), "");
+    window.update();
+    EXPECT_FALSE(window.isSettled());
+
+    window.loadingFinished();
+    EXPECT_FALSE(window.getCloseButton()->IsDisabled());
+    EXPECT_TRUE(window.getLoadingButton()->IsDisabled());
+    window.update();
+    EXPECT_TRUE(window.isSettled());
+    EXPECT_TRUE(window.isVideoStarted());
+
+    WexelButtonEvent click;
+    click.type = 1;
+    click.button = window.getLoadingButton();
+    window.CursorEvent(&click);
+    EXPECT_FALSE(window.isClosing());
+    click.button = window.getCloseButton();
+    window.CursorEvent(&click);
+    EXPECT_TRUE(window.isClosing());
+    window.close();
+    EXPECT_TRUE(window.isClosing());
+
+    // A rebuild keeps the progress: the video is not started again.
+    window.rebuild();
+    EXPECT_TRUE(window.isVideoStarted());
+    EXPECT_TRUE(window.isClosing());
+}

@@ -1,0 +1,57 @@
+// The interface tests run on the GUI facade over the null renderer, with the
+// option table loaded at its defaults and the game clock at 0.
+#pragma once
+#include "../core/MemoryPackage.h"
+#include "../gui/WexelTestSupport.h"
+
+#include "core/GameOptionManager.h"
+#include "core/Timer.h"
+
+#include <algorithm>
+
+// The engine's memory files seen through the package layer too, so that the
+// interface's presence checks find what the engine loads.
+class EngineFilesPackage final : public norquell::filesystem::IFilePackage
+{
+  public:
+    explicit EngineFilesPackage(MemoryFiles &files) : files(files) {}
+    void findFiles(const std::string &, const std::string &, norquell::filesystem::IFileList &) override {}
+    norquell::filesystem::InputStream getFile(const std::string &path) override
+    {
+        auto lower = [](std::string text)
+        {
+            std::transform(text.begin(), text.end(), text.begin(),
+                           [](unsigned char c) { return std::tolower(c); });
+            return text;
+        };
+        auto it = std::find_if(files.files.begin(), files.files.end(),
+                               [&](const auto &file) { return lower(file.first) == lower(path); });
+        if (it == files.files.end())
+            return norquell::filesystem::InputStream();
+        return norquell::filesystem::InputStream(
+            std::make_shared<MemoryBuffer>(std::string(it->second.begin(), it->second.end())));
+    }
+
+  private:
+    MemoryFiles &files;
+};
+
+class UiTest : public WexelTest
+{
+  protected:
+    void SetUp() override
+    {
+        WexelTest::SetUp();
+        Timer::resetForTests();
+        norquell::filesystem::FilePackageManager::getInstance().addPackage(
+            std::make_shared<EngineFilesPackage>(engine->files), 500);
+        game::GameOptionManager::getInstance()->load();
+        log.clear();
+    }
+    static game::GameOptionManager *options() { return game::GameOptionManager::getInstance(); }
+    int logCount(const std::string &text)
+    {
+        const auto &lines = log.lines();
+        return static_cast<int>(std::count(lines.begin(), lines.end(), text));
+    }
+};

@@ -1,0 +1,815 @@
+#include "ui/GameUI.h"
+
+#include "control/GameCamera.h"
+#include "control/GameController.h"
+#include "core/GameOptionIds.h"
+#include "core/GameOptionManager.h"
+#include "core/Logger.h"
+#include "core/Timer.h"
+#include "game/Game.h"
+#include "gui/Wexel.h"
+#include "gui/WexelVrellDriver.h"
+#include "items/Weapon.h"
+#include "platform/engine/IVrell3D.h"
+#include "scripting/GameScripting.h"
+#include "sound/MusicPlaylist.h"
+#include "sound/SoundLooper.h"
+#include "sound/SoundMixer.h"
+#include "ui/GameConsole.h"
+#include "ui/GameConsoleWindow.h"
+#include "ui/UIEffects.h"
+#include "units/Unit.h"
+#include "visual/models/TextureCache.h"
+#include "visual/models/VisualObject.h"
+#include "visual/models/VisualObjectModel.h"
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+
+namespace ui
+{
+
+namespace
+{
+GameUI *activeGameUI = nullptr;
+} // namespace
+
+const int enabledOptions[GameUI::playerCount] = {
+    game::OPTION_1ST_PLAYER_ENABLED, game::OPTION_2ND_PLAYER_ENABLED, game::OPTION_3RD_PLAYER_ENABLED,
+    game::OPTION_4TH_PLAYER_ENABLED};
+const int schemeOptions[GameUI::playerCount] = {
+    game::OPTION_1ST_PLAYER_CONTROL_SCHEME, game::OPTION_2ND_PLAYER_CONTROL_SCHEME,
+    game::OPTION_3RD_PLAYER_CONTROL_SCHEME, game::OPTION_4TH_PLAYER_CONTROL_SCHEME};
+
+int controlId(const char *name)
+{
+    return GameController::getControlIdByName(name);
+}
+
+GameUI *getActiveGameUI()
+{
+    return activeGameUI;
+}
+
+void setActiveGameUI(GameUI *gameUI)
+{
+    activeGameUI = gameUI;
+}
+
+// [SECTION] Construction and destruction
+
+GameUI::GameUI(Wexel *gui, game::Game *game, IVrell3D *engine, IVrell3D_Scene *scene,
+               sfx::SoundMixer *soundMixer)
+    // 1. Listener position, first-person motion, pitch and the roof handler
+    //    are zeroed by their initialisers; the roof handler joins with the
+    //    building map.
+    // 2. The five arguments; no game map or screen picker.
+    : gui(gui), game(game), engine(engine), scene(scene), soundMixer(soundMixer)
+{
+    // 3. Terrain creator on the engine and the scene: joins with terrain.
+    // 4. The GUI driver comes with setGuiDriver.
+    // 5. Sound helpers, built even without a mixer: the music playlist, the
+    //    ambient area manager (joins with the ambient area player), the sound
+    //    looper, then the ambient sound manager (joins with ambient sounds).
+    musicPlaylist = new sfx::MusicPlaylist(soundMixer);
+    soundLooper = new sfx::SoundLooper(soundMixer);
+    // 6. The UI state stack.
+    uiStates = new LinkedList();
+    // 7. Screen effects.
+    effects = new UIEffects(gui, engine);
+    // 8. Camera area system: joins with the game cameras.
+    // 9. Visual effect manager and the game's environmental effect manager:
+    //    join with the visual effects.
+    // 10-11. Per-client windows and menus all none, quit and save/load flags
+    //    false: join with their windows.
+    // 12. Log manager and terminal window: join with their windows.
+    // 13. Camera view limiter on the game's unit list: joins with units.
+    // 14. Four controllers. An enabled player's key bindings come from
+    //     "Profiles/<profile>/Config/keybinds.txt" of the game's profiles:
+    //     joins with the profiles; until then the default bindings.
+    for (GameController *&controller : controllers)
+        controller = new GameController(gui);
+    // 15. The cameras.
+    createCameras();
+    // 16-17. Cursor targets invalid; update requests, clocks, message box
+    //     flag, previous now, message timers zero; no first-person units.
+    // 18. Top-down shooter mode.
+    topdownShooter = game::getOptionBool(game::OPTION_GAME_MODE_TOPDOWN_SHOOTER);
+    controlMode = topdownShooter;
+    if (topdownShooter && cameras[0] != nullptr)
+        cameras[0]->setTopdownShooterMode(true);
+    // 19. Time factors; VisualEffectManager::loadParticleEffects: joins with
+    //     the visual effects.
+    cameraTimeFactor = 0.0f;
+    gameTimeFactor = 1.0f;
+    // 20. Key reader id -1, no console, the per-player fields.
+    for (int i = 0; i < playerCount; ++i)
+    {
+        for (bool &bound : screenBounds[i])
+            bound = true;
+        lastPrimaryWeapon[i] = -1;
+        lastSecondaryWeapon[i] = -1;
+        firstPersonScreenX[i] = 512.0f;
+        firstPersonScreenY[i] = 384.0f;
+    }
+    // 21. No lightning; camera scrolling from its option.
+    cameraScrollEnabled = game::getOptionBool(game::OPTION_CAMERA_SCROLLY_ENABLED);
+    scrollSaved = false;
+    // 22. Texture cache and switcher; the cache serves the visual objects.
+    textureCache = new TextureCache(engine);
+    textureSwitcher = new TextureSwitcher(*textureCache);
+    VisualObject::setTextureCache(textureCache);
+    // 23. No light, dynamic light or lip-sync manager; lighting floor on.
+    // 24. The screen fades in.
+    effects->startFadeIn(500);
+    // 25. No occlusion grid.
+    // 26. The four contact listeners added to the game physics: join with
+    //     the game physics.
+    // 27. Each player's control scheme option from its controller's type.
+    for (int i = 0; i < playerCount; ++i)
+        game::GameOptionManager::getInstance()->setIntOptionValue(schemeOptions[i],
+                                                                  controllers[i]->getControllerType());
+    // 28. The cursors' devices.
+    updateCursorControllers(true);
+    cameraRange = static_cast<float>(game::getOptionInt(game::OPTION_CAMERA_RANGE));
+}
+
+GameUI::~GameUI()
+{
+    // 1. The four contact listeners: join with the game physics.
+    // 2. Light and dynamic light managers (join with lights), the game
+    //    console, texture switcher and cache.
+    delete console;
+    console = nullptr;
+    delete textureSwitcher;
+    textureSwitcher = nullptr;
+    VisualObject::setTextureCache(nullptr);
+    delete textureCache;
+    textureCache = nullptr;
+    // 3. States left on the stack.
+    while (!uiStates->isEmpty())
+    {
+        auto *state = static_cast<UIState *>(uiStates->popLast());
+        Logger::getInstance()->error("UIState with ID " + std::to_string(state->id) + " left unpopped");
+        delete state;
+    }
+    delete uiStates;
+    uiStates = nullptr;
+    // 4. The lightning effect: joins with the visual effects.
+    // 5. Screen effects, then the combat effects.
+    delete effects;
+    effects = nullptr;
+    releaseCombatEffects();
+    // 6. Environmental and visual effect managers: join with the visual
+    //    effects.
+    // 7. Ambient sound manager (joins with ambient sounds), sound looper
+    //    after stopping its sounds, music playlist, ambient area manager
+    //    (joins with the ambient area player).
+    soundLooper->stopAll();
+    delete soundLooper;
+    soundLooper = nullptr;
+    delete musicPlaylist;
+    musicPlaylist = nullptr;
+    // 8. The terrain out of the trackable factory: joins with terrain.
+    // 9. Cursor targets, cameras, camera area system, controllers, terrain
+    //    creator, view limiter, screen picker, aim cursors.
+    deleteCameras();
+    for (GameController *&controller : controllers)
+    {
+        delete controller;
+        controller = nullptr;
+    }
+    // 10-11. Upgrade, map, log, terminal windows, log manager and the
+    //    per-client windows: join with their windows.
+    // 12. Looping sound handles, lip-sync manager, roof handler: join with
+    //    sound, lip-sync and the building map.
+}
+
+void GameUI::createCameras()
+{
+    // 1. On the scene and the controllers; the game map joins with terrain.
+    for (GameCamera *&camera : cameras)
+        camera = new GameCamera(scene, nullptr, controllers);
+    // 2. Camera 0 in mode 3. Its follow distances (80, 40) and kind 1, the
+    //    zoom limits (20, or "camera_default_zoom" plus the per-player
+    //    increment in top-down mode), auto-rotation off and the view limiter
+    //    bound join with the camera's settings of those.
+    cameras[0]->setCameraMode(3);
+    if (game::getOptionBool(game::OPTION_GAME_MODE_TOPDOWN_SHOOTER))
+        cameras[0]->setFOV(static_cast<float>(game::getOptionInt(game::OPTION_CAMERA_DEFAULT_FOV)));
+    // 3-4. Cameras 1 to 3: their follow distances, kinds and limits likewise.
+    // 5. Camera 0 is current.
+    currentCamera = cameras[0];
+    if (topdownShooter)
+        currentCamera->setTopdownShooterMode(true);
+    // 6.
+    if (game::getOptionBool(game::OPTION__RESERVED_GAME_SIDEWAYS))
+        cameras[0]->setUpVector(Vector3(0, 0, 1));
+    else
+        cameras[0]->setUpVector(Vector3(0, 1, 0));
+    // 7. The process-wide camera pointer joins with the camera's users.
+}
+
+void GameUI::deleteCameras()
+{
+    for (GameCamera *&camera : cameras)
+    {
+        delete camera;
+        camera = nullptr;
+    }
+    currentCamera = nullptr;
+}
+
+int GameUI::getCameraNumber() const
+{
+    for (int i = 0; i < playerCount; ++i)
+        if (cameras[i] != nullptr && cameras[i] == currentCamera)
+            return i;
+    return -1;
+}
+
+void GameUI::getCameraPosition(Vector3 *out) const
+{
+    if (out != nullptr && currentCamera != nullptr)
+        *out = currentCamera->getPosition();
+}
+
+void GameUI::updateCursorControllers(bool apply)
+{
+    static const int cursorOptions[playerCount] = {
+        game::OPTION_1ST_PLAYER_HAS_CURSOR, game::OPTION_2ND_PLAYER_HAS_CURSOR,
+        game::OPTION_3RD_PLAYER_HAS_CURSOR, game::OPTION_4TH_PLAYER_HAS_CURSOR};
+    if (gui == nullptr)
+        return;
+    game::GameOptionManager *options = game::GameOptionManager::getInstance();
+    bool joystickCursor = false;
+    for (int i = 0; i < playerCount; ++i)
+    {
+        if (!game::getOptionBool(enabledOptions[i]))
+        {
+            gui->SetCursorController(i, 0);
+            continue;
+        }
+        const int scheme = game::getOptionInt(schemeOptions[i]);
+        const int flags = cursorControllerFlags(
+            scheme, game::getOptionBool(game::OPTION_MULTIPLE_INPUT_DEVICES_ENABLED), apply);
+        if (scheme >= 101 && scheme <= 104)
+        {
+            options->setBooleanOptionValue(cursorOptions[i], true);
+            gui->SetCursorController(i, flags);
+            joystickCursor = true;
+        }
+        else if (apply)
+        {
+            options->setBooleanOptionValue(cursorOptions[i], false);
+            gui->SetCursorController(i, flags);
+            if (scheme == 100 && controllers[i] != nullptr)
+            {
+                const char *names[6] = {
+                    "camera_move_left", "camera_move_right", "camera_move_forward", "camera_move_backward",
+                    "attack",           "attack_secondary"};
+                int keys[6];
+                for (int k = 0; k < 6; ++k)
+                    keys[k] = controllers[i]->getBoundKey(controlId(names[k]), 0);
+                gui->SetCursorControllerKeys(i, keys[0], keys[1], keys[2], keys[3], keys[4], keys[5]);
+            }
+        }
+    }
+    if (!joystickCursor)
+        gui->SetCursorController(0, gui->GetCursorController(0) | 1);
+}
+
+int cursorControllerFlags(int scheme, bool multipleInputDevices, bool apply)
+{
+    if (scheme >= 101 && scheme <= 104)
+    {
+        int flags = multipleInputDevices ? 256 << (scheme - 101) : 1;
+        if (!apply)
+            flags |= 128;
+        return flags;
+    }
+    switch (scheme)
+    {
+    case 100:
+        return 2;
+    case 105:
+        return 8;
+    case 106:
+        return 16;
+    case 107:
+        return 32;
+    case 108:
+        return 64;
+    default:
+        return 0;
+    }
+}
+
+// [SECTION] Combat start and end
+
+void GameUI::startCombatUI()
+{
+    // 1. Message channel timers.
+    std::fill(std::begin(messageTimers), std::end(messageTimers), 0);
+    // 2. The cursors' devices.
+    updateCursorControllers(true);
+    // 3-4. Map window; tab window, hidden: join with their windows.
+    // 5. The script commands' start-of-combat hook: joins with the script
+    //    bridge.
+    // 6. The engine terrain's render setting 2 to 0.0: joins with terrain.
+}
+
+void GameUI::releaseCombatEffects()
+{
+    // 1. The lightning effect; 2. projectile effects and the units' muzzle
+    //    flash and pointer effects; 3. the running effects detached from
+    //    what they follow: join with the visual effects, items and units.
+}
+
+void GameUI::endCombatUI()
+{
+    // 1. States left on the stack, reported and freed.
+    while (!uiStates->isEmpty())
+    {
+        auto *state = static_cast<UIState *>(uiStates->popLast());
+        Logger::getInstance()->error("UIState with ID " + std::to_string(state->id) + " left unpopped");
+        delete state;
+    }
+    // 2. Fades, masks and filters end.
+    effects->clearFade();
+    effects->clearAllMaskPictures();
+    effects->clearFilterEffects();
+    // 3-5. Animation recorder, upgrade, map and tab windows: join with their
+    //    windows.
+    // 6. The looping sound handles: join with the sound mixer.
+}
+
+// [SECTION] Interface generations
+
+void GameUI::nextInterfaceGeneration()
+{
+    // 1.
+    Timer::update();
+    const int start = Timer::getTime();
+    // 2-5. Lightning, environmental and visual effect managers, terrain
+    //    creator: join with the visual effects and terrain.
+    // 4. The cameras.
+    deleteCameras();
+    // 5. The visual object models and the part types' models.
+    if (game != nullptr)
+        game->clearModelStorage();
+    //    deleteAllPartTypeModels: joins with part types.
+    // 6.
+    delete textureSwitcher;
+    textureSwitcher = nullptr;
+    VisualObject::setTextureCache(nullptr);
+    delete textureCache;
+    textureCache = nullptr;
+    // 7. The GUI driver's images of the old scene and its texture cache.
+    if (guiDriver != nullptr)
+    {
+        guiDriver->ReleaseImages();
+        guiDriver->ReleaseTextureCache();
+    }
+    // 8. The lip-sync manager: joins with lip-sync.
+    // 9. The engine recreates its device.
+    if (engine != nullptr)
+        engine->recreateDevice();
+    // 10. A new texture cache and switcher; the cache serves the visual
+    //    objects.
+    textureCache = new TextureCache(engine);
+    textureSwitcher = new TextureSwitcher(*textureCache);
+    VisualObject::setTextureCache(textureCache);
+    // 11. The engine's scene for the models.
+    if (engine != nullptr)
+        scene = engine->getScene();
+    VisualObjectModel::setEngine(engine, scene);
+    // 12. The GUI driver takes the new scene and reloads; the GUI restores.
+    if (guiDriver != nullptr)
+    {
+        try
+        {
+            guiDriver->nextVrellGeneration(scene);
+        }
+        catch (WexelException *exception)
+        {
+            Logger::getInstance()->error(std::string("GameUI::nextInterfaceGeneration - ") +
+                                         exception->GetMessage());
+            delete exception;
+        }
+    }
+    if (gui != nullptr)
+        gui->RestoreAfterDeviceReset();
+    // 13. The loading frame's context: joins with the loading frame; the main
+    //    loop's scene pointer follows getScene.
+    // 14. Cursor 0's image state 1.
+    if (gui != nullptr)
+        gui->SetCursorImageState(0, 1);
+    // 15. Terrain creator, visual effect manager with its particle effects,
+    //    environmental effect manager: join with terrain and the visual
+    //    effects.
+    // 16. The cameras.
+    createCameras();
+    // 17.
+    Timer::update();
+    Logger::getInstance()->debug(
+        "GameUI::nextInterfaceGeneration - Interface recreate done, time used (msec) follows:");
+    Logger::getInstance()->debug(std::to_string(Timer::getTime() - start));
+}
+
+// [SECTION] UI state stack
+
+int GameUI::getUIStateCount() const
+{
+    int count = 0;
+    LinkedListIterator it(uiStates);
+    while (it.hasNext())
+    {
+        it.next();
+        ++count;
+    }
+    return count;
+}
+
+bool GameUI::pushUIState()
+{
+    bool result = true;
+    int id = 0;
+    if (!uiStates->isEmpty())
+    {
+        id = static_cast<UIState *>(uiStates->peekLast())->id + 1;
+        Logger::getInstance()->error(
+            "GameUI::pushUIState - State stack is not empty (multiple states stored), "
+            "storing as ID " +
+            std::to_string(id));
+        result = false;
+    }
+    auto *state = new UIState();
+    state->id = id;
+    // The current camera's number among the four (0 when none), its field
+    // of view; its tilt angle joins with the camera's script tilt.
+    state->cameraNumber = std::max(0, getCameraNumber());
+    state->fov = currentCamera != nullptr ? currentCamera->getFOV() : 0.0f;
+    state->cameraTimeFactor = cameraTimeFactor;
+    // The local client's combat window visibility: joins with the combat
+    // window (visible without one).
+    state->combatWindowVisible = true;
+    uiStates->append(state);
+    return result;
+}
+
+bool GameUI::popUIState()
+{
+    if (uiStates->isEmpty())
+    {
+        Logger::getInstance()->error("GameUI::popUIState - State stack is empty.");
+        return false;
+    }
+    auto *state = static_cast<UIState *>(uiStates->popLast());
+    bool result = true;
+    if (state->id != 0)
+    {
+        Logger::getInstance()->error(
+            "GameUI::popUIState - State stack has multiple states stored, popped state ID " +
+            std::to_string(state->id));
+        result = false;
+    }
+    // 3. The local client's combat window shown or hidden: joins with the
+    //    combat window.
+    // 4.
+    for (GameController *controller : controllers)
+        if (controller != nullptr)
+            controller->setControlsEnabled(state->combatWindowVisible);
+    // 5. The camera, the time factor and the field of view; the tilt joins
+    //    with the camera's script tilt.
+    if (cameras[state->cameraNumber] != nullptr)
+        currentCamera = cameras[state->cameraNumber];
+    cameraTimeFactor = state->cameraTimeFactor;
+    if (currentCamera != nullptr)
+        currentCamera->setFOV(state->fov);
+    delete state;
+    if (gui != nullptr)
+    {
+        gui->SetCursorScreenX(0, 512);
+        gui->SetCursorScreenY(0, 307);
+    }
+    return result;
+}
+
+// [SECTION] Console
+
+void GameUI::createConsole(GameConsoleWindow *window)
+{
+    delete console;
+    console = new GameConsole(window, game != nullptr ? game->getGameScripting() : nullptr);
+}
+
+void GameUI::showConsole()
+{
+    if (console == nullptr)
+        return;
+    console->open();
+    if (keyreaderId == -1)
+        keyreaderId = controllers[0]->addKeyreader(this);
+}
+
+void GameUI::hideConsole()
+{
+    if (console == nullptr)
+        return;
+    console->close();
+    if (keyreaderId != -1)
+    {
+        controllers[0]->removeKeyreader(keyreaderId);
+        keyreaderId = -1;
+    }
+}
+
+void GameUI::readKey(char character, int, const char *keyName)
+{
+    if (console == nullptr)
+        return;
+    const std::string name = keyName != nullptr ? keyName : "";
+    if (name == "esc")
+    {
+        console->clearLine();
+        console->close();
+    }
+    else if (name == "tab")
+        console->complete();
+    else if (name == "left")
+        console->cursorLeft();
+    else if (name == "right")
+        console->cursorRight();
+    else if (name == "backspace")
+        console->backspace();
+    else if (name == "delete")
+        console->deleteChar();
+    else if (name == "enter")
+        console->enter();
+    else if (name == "up")
+        console->historyBack();
+    else if (name == "down")
+        console->historyForward();
+    else if (character != 0)
+        console->insertChar(character);
+}
+
+void GameUI::runConsoleKeys(bool toggled)
+{
+    if (keyreaderId != -1 && (console == nullptr || !console->isOpen()))
+    {
+        if (console != nullptr)
+            console->clearLine();
+        controllers[0]->removeKeyreader(keyreaderId);
+        keyreaderId = -1;
+    }
+    if (!toggled || console == nullptr)
+        return;
+    if (console->isOpen())
+    {
+        console->close();
+        if (keyreaderId != -1)
+            controllers[0]->removeKeyreader(keyreaderId);
+        keyreaderId = -1;
+    }
+    else
+    {
+        console->open();
+        if (keyreaderId == -1)
+            keyreaderId = controllers[0]->addKeyreader(this);
+    }
+}
+
+// [SECTION] Smaller services
+
+int GameUI::getCursorScreenX(int cursor) const
+{
+    return gui != nullptr ? gui->GetCursorScreenX(cursor) : 0;
+}
+
+int GameUI::getCursorScreenY(int cursor) const
+{
+    return gui != nullptr ? gui->GetCursorScreenY(cursor) : 0;
+}
+
+// [SECTION] Direct control
+
+bool GameUI::isDirectControl(int action, game::Unit *unit)
+{
+    int p = 0;
+    while (p < playerCount && (unit == nullptr || firstPersonUnits[p] != unit))
+        ++p;
+    if (p == playerCount)
+        return false;
+    GameController *c = controllers[p];
+    auto down = [c](const char *name) { return c->isDown(controlId(name)); };
+    if (down("weapon_select_mode"))
+        return false;
+    switch (action)
+    {
+    case 1:
+        return screenBounds[p][2] && down("camera_move_forward");
+    case 2:
+        return screenBounds[p][3] && !down("camera_move_forward") && down("camera_move_backward");
+    case 3:
+        return screenBounds[p][0] && down("camera_move_left");
+    case 4:
+        return screenBounds[p][1] && !down("camera_move_left") && down("camera_move_right");
+    case 5:
+    case 8:
+    {
+        const bool primary = action == 5;
+        const char *control = primary ? "attack" : "attack_secondary";
+        int slot = unit->getSelectedWeapon();
+        if (!primary)
+        {
+            game::Weapon *selected = slot >= 0 ? unit->getWeaponType(slot) : nullptr;
+            game::Weapon *attached = selected != nullptr ? selected->getAttachedWeaponType() : nullptr;
+            slot = attached != nullptr ? unit->getWeaponByWeaponType(attached->getPartTypeId()) : -1;
+        }
+        int &last = primary ? lastPrimaryWeapon[p] : lastSecondaryWeapon[p];
+        // After a weapon change the key must be released first.
+        if (slot != last && down(control))
+            return false;
+        last = slot;
+        if (!down(control) || messageBoxShown)
+            return false;
+        // Fire-by-click weapons need a new press (Weapon::isFireByClick with
+        // the previous fire state), and a requested reload fires only on a
+        // press of this frame (Unit::isReloadRequested): join with weapons.
+        return true;
+    }
+    case 6:
+        return down("camera_move_rotate_left");
+    case 7:
+        return down("camera_move_rotate_right");
+    case 9:
+        return down("special_move") && !messageBoxShown;
+    case 10:
+        // The unit's throw charge holds the grenade until the key is
+        // released: joins with the unit's grenade throw.
+        return down("grenade") && !messageBoxShown;
+    default:
+        Logger::getInstance()->warning("GameUI::isDirectControl - Unknown control.");
+        return false;
+    }
+}
+
+void GameUI::setFiresPreviously(game::Unit *unit)
+{
+    for (int p = 0; p < playerCount; ++p)
+    {
+        if (unit == nullptr || firstPersonUnits[p] != unit)
+            continue;
+        previousPrimaryFire[p] = controllers[p]->isDown(controlId("attack"));
+        previousSecondaryFire[p] = controllers[p]->isDown(controlId("attack_secondary"));
+        return;
+    }
+    Logger::getInstance()->error("GameUI::setFiresPreviously - Unit has no client number.");
+}
+
+void GameUI::setCameraRange(float range)
+{
+    cameraRange = std::clamp(range, 20.0f, 2500.0f);
+    // The scene camera's range, when a terrain exists: joins with terrain.
+}
+
+void GameUI::resetCameraRange()
+{
+    cameraRange = static_cast<float>(game::getOptionInt(game::OPTION_CAMERA_RANGE));
+    // The scene camera gets the smaller of this and the terrain's maximum
+    // view range, when a terrain exists: joins with terrain.
+}
+
+void GameUI::setTimeFactor(float factor)
+{
+    gameTimeFactor = factor;
+    // The engine's time factor: joins with the engine's animation clock.
+    if (soundMixer != nullptr)
+        soundMixer->setFrequencyFactor(factor);
+    Timer::setTimeFactor(factor);
+}
+
+void GameUI::setCameraScroll(bool on)
+{
+    cameraScrollEnabled = game::getOptionBool(game::OPTION_CAMERA_SCROLLY_ENABLED) ? on : false;
+}
+
+bool GameUI::parkCameraScroll(bool park)
+{
+    if (park && cameraScrollEnabled)
+    {
+        cameraScrollEnabled = false;
+        scrollSaved = true;
+    }
+    else if (!park && scrollSaved)
+    {
+        cameraScrollEnabled = true;
+        scrollSaved = false;
+    }
+    return false;
+}
+
+// [SECTION] The frame
+
+void GameUI::runUI(int now)
+{
+    const int elapsed = now - previousNow;
+    const bool combat = game != nullptr && game->isInCombat();
+    // 1. A pending mission load opens the loading window and closes the menu:
+    //    joins with missions and the menus.
+    // 2. The loading window's step: joins with the loading window.
+    // 3.
+    musicPlaylist->run();
+    // 4.
+    textureCache->update(elapsed);
+    // 5. LipsyncManager::run: joins with lip-sync.
+    // 6. GamePhysics::markFrame: joins with the game physics.
+    // 7. In combat, the debug views chosen by options: join with the debug
+    //    views.
+    // 8. The listener position: the current camera's actual position (the
+    //    top-down player's unit joins with first-person control).
+    if (currentCamera != nullptr)
+        listenerPosition = currentCamera->getActualPosition();
+    // 9. Occlusion culling by the camera's cell: joins with terrain.
+    // 10. Sound, only with a mixer.
+    if (soundMixer != nullptr)
+    {
+        soundLooper->run();
+        soundMixer->update(now);
+        soundMixer->setListenerPosition(listenerPosition.x, listenerPosition.y, listenerPosition.z);
+        if (currentCamera != nullptr)
+        {
+            const Vector3 position = currentCamera->getPosition();
+            Vector3 forward = currentCamera->getTarget() - position;
+            const float length = forward.getLength();
+            if (length > 0.0f)
+                forward = Vector3(forward.x / length, forward.y / length, forward.z / length);
+            soundMixer->setListener(position.x, position.y, position.z, 0, 0, 0, forward.x, forward.y,
+                                    forward.z, 0, 1, 0);
+        }
+    }
+    // 11. Each controller runs; the per-player keys join with the player
+    //     keys.
+    for (GameController *controller : controllers)
+        controller->run();
+    // 12. Console keys; the toggle is read once from all four controllers.
+    bool toggled = false;
+    for (GameController *controller : controllers)
+        toggled |= controller->wasPressed(GameController::CONTROL_CONSOLE_TOGGLE);
+    runConsoleKeys(toggled);
+    // 13. Quit and escape: join with the player controllers and the menus.
+    // 14. Radar and units toggles of the combat window: join with the combat
+    //     window.
+    // 15-24. In combat, the play-screen block: cursor targets and the
+    //     combat window's services under the roof pick mode (16), unit
+    //     appearance (17), item visuals (18), lights and the visual effect
+    //     manager (19), game pointers (20), pause keys (21), first-person
+    //     control and the camera (22), the target display (23): join with
+    //     units, items, lights, the combat window and the cameras.
+    // 25. The loading window's continue request: joins with the loading
+    //     window.
+    // 26. Joystick navigation of the GUI: on outside combat, under a message
+    //     box or with a loading window.
+    if (gui != nullptr)
+        gui->SetJoystickNavigation(!combat || messageBoxShown);
+    // 27. Screenshots: join with the player controllers.
+    // 28. Message channel timers: join with the message channels.
+    // 29. Roofs, every 100 ms in combat: join with the building map.
+    if (combat && now - lastRoofCheck > 100)
+        lastRoofCheck = now;
+    // 30. The ambient area type at player 0's unit: joins with sound.
+    // 31. The lightning effect's time: joins with the visual effects.
+    // 32. Screen effects, unless paused in combat without a score window.
+    const bool frozen = combat && game->isPaused();
+    if (!frozen && effects != nullptr)
+        effects->run(elapsed);
+    // 33. AmbientAreaManager::update (elapsed): joins with sound.
+    // 34. The combat window raises its message windows: joins with the combat
+    //     window.
+    // 35-37. Map, upgrade and log windows: join with their windows.
+    // 38. The cinematic screen runs and closes when finished: joins with the
+    //     cinematic screen.
+    // 39. The terminal window, unless a cinematic script runs: joins with the
+    //     terminal window.
+    // 40. The tab window raised when visible: joins with the tab window.
+    // 41. The loading window's display step: joins with the loading window.
+    // 42. The map window's player marker and layer reveal: join with the map
+    //     window.
+    // 43. In combat, every 20 ms, the health window animation.
+    if (combat && now - lastHealthStep > 20)
+    {
+        lastHealthStep = now;
+        // CombatWindow::updateHealthWindowAnimation: joins with the combat
+        // window.
+    }
+    // 44. In combat, the grabbing arm: joins with the Varn grab control.
+    // 45. The Game's per-frame interface hook does nothing.
+    // 46.
+    if (previousNow != now)
+        previousNow = now;
+}
+
+} // namespace ui

@@ -1,0 +1,253 @@
+// The player-side interface of the game: it owns the screen effects, the
+// console, the UI state stack and (as their subsystems arrive) the cameras,
+// controllers, sound helpers, windows and per-mission managers, and it steps
+// them once per frame in a fixed order. Exactly one exists, made after the
+// Game and deleted before it.
+#pragma once
+#include "control/IKeyreader.h"
+#include "core/LinkedList.h"
+#include "core/Vector.h"
+
+class Wexel;
+class WexelVrellDriver;
+class IVrell3D;
+class IVrell3D_Scene;
+class TextureCache;
+class TextureSwitcher;
+
+namespace game
+{
+class Game;
+class Unit;
+} // namespace game
+namespace sfx
+{
+class SoundMixer;
+class MusicPlaylist;
+class SoundLooper;
+} // namespace sfx
+
+namespace ui
+{
+
+class UIEffects;
+class GameCamera;
+class GameController;
+class GameConsole;
+class GameConsoleWindow;
+
+// One saved interface state of the cinematic start and end.
+struct UIState
+{
+    bool combatWindowVisible = true;
+    int cameraNumber = 0;
+    float cameraTimeFactor = 0;
+    float fov = 0;
+    float tiltAngle = 0;
+    int id = 0;
+};
+
+// The point under a player's cursor, rebuilt every frame.
+struct CursorTarget
+{
+    bool valid = false;
+    float x = 0;
+    float z = 0;
+    // unit: the Unit under the cursor; joins with units.
+};
+
+// IMessageBoxListener (the first base) joins with the message boxes.
+class GameUI : public IKeyreader
+{
+  public:
+    static constexpr int playerCount = 4;
+    static constexpr int messageChannelCount = 6;
+
+    // soundMixer is null when sound is off; every sound step tests it.
+    GameUI(Wexel *gui, game::Game *game, IVrell3D *engine, IVrell3D_Scene *scene,
+           sfx::SoundMixer *soundMixer);
+    ~GameUI();
+    GameUI(const GameUI &) = delete;
+    GameUI &operator=(const GameUI &) = delete;
+
+    void setGuiDriver(WexelVrellDriver *driver) { guiDriver = driver; }
+
+    // One frame; now is the milliseconds since the main loop began.
+    void runUI(int now);
+
+    // Combat start and end, called by the Game.
+    void startCombatUI();
+    void releaseCombatEffects();
+    void endCombatUI();
+
+    void createCameras();
+    void deleteCameras();
+    void updateCursorControllers(bool apply);
+
+    // Interface generations; loadTerrain (game map, mission path) joins with
+    // terrain.
+    void nextInterfaceGeneration();
+
+    // UI state stack of cinematics.
+    bool pushUIState();
+    bool popUIState();
+    int getUIStateCount() const;
+
+    // Console.
+    void createConsole(GameConsoleWindow *window);
+    void showConsole();
+    void hideConsole();
+    // The key handler of controller 0's key reader.
+    void readKey(char character, int keycode, const char *keyName) override;
+    GameConsole *getConsole() const { return console; }
+    int getKeyreaderId() const { return keyreaderId; }
+    // The per-frame console step; toggled is whether any controller's
+    // "console_toggle" was pressed in this frame.
+    void runConsoleKeys(bool toggled);
+
+    // Smaller services.
+    UIEffects *getEffects() const { return effects; }
+    sfx::SoundMixer *getSoundMixer() const { return soundMixer; }
+    // client is not used: one playlist serves all.
+    sfx::MusicPlaylist *getMusicPlaylist(int client = 0) const
+    {
+        (void)client;
+        return musicPlaylist;
+    }
+    sfx::SoundLooper *getSoundLooper() const { return soundLooper; }
+    TextureCache *getTextureCache() const { return textureCache; }
+    TextureSwitcher *getTextureSwitcher() const { return textureSwitcher; }
+    Wexel *getGUI() const { return gui; }
+    IVrell3D_Scene *getScene() const { return scene; }
+    GameCamera *getGameCamera() const { return currentCamera; }
+    GameCamera *getCamera(int n) const { return cameras[n]; }
+    // n 0..3; the caller keeps it in range.
+    void selectCamera(int n) { currentCamera = cameras[n]; }
+    // 0..3, -1 when the current camera is none of the four.
+    int getCameraNumber() const;
+    void getCameraPosition(Vector3 *out) const;
+    GameController *getController(int player) const { return controllers[player]; }
+    int getCursorScreenX(int cursor) const;
+    int getCursorScreenY(int cursor) const;
+    void requestQuit() { quitRequested = true; }
+    bool isQuitRequested() const { return quitRequested; }
+    bool isSaveLoadBlocked() const { return saveLoadBlocked; }
+    void setSaveLoadBlocked(bool blocked) { saveLoadBlocked = blocked; }
+    void setDeveloperAim(bool on) { developerAim = on; }
+    bool isDeveloperAim() const { return developerAim; }
+    void setPlayerLightingFloor(bool on) { playerLightingFloor = on; }
+    bool getPlayerLightingFloor() const { return playerLightingFloor; }
+    float getCameraRange() const { return cameraRange; }
+    void setCameraRange(float range);
+    void resetCameraRange();
+    float getCameraTimeFactor() const { return cameraTimeFactor; }
+    void setCameraTimeFactor(float factor) { cameraTimeFactor = factor; }
+    float getTimeFactor() const { return gameTimeFactor; }
+    void setTimeFactor(float factor);
+    void setCameraScroll(bool on);
+    bool parkCameraScroll(bool park);
+    bool isCameraScrollEnabled() const { return cameraScrollEnabled; }
+    // The unit a player steers in first person; null for none.
+    game::Unit *getFirstPersonUnit(int player) const { return firstPersonUnits[player]; }
+    void setFirstPersonUnit(int player, game::Unit *unit) { firstPersonUnits[player] = unit; }
+    // Direct control of a first-person unit: actions 1 forward, 2 backward,
+    // 3 left, 4 right, 5 primary fire, 6 and 7 turning, 8 secondary fire,
+    // 9 special move, 10 grenade.
+    bool isDirectControl(int action, game::Unit *unit);
+    void setFiresPreviously(game::Unit *unit);
+    void setMessageBoxShown(bool shown) { messageBoxShown = shown; }
+    bool isCharacterSelectionOpen() const { return false; }
+    bool isScoreScreenPending() const { return false; }
+    bool isPendingScreenOpen() const { return false; }
+    const CursorTarget &getCursorTarget(int player) const { return cursorTargets[player]; }
+    const Vector3 &getListenerPosition() const { return listenerPosition; }
+    bool isTopdownShooter() const { return topdownShooter; }
+    int getPreviousNow() const { return previousNow; }
+    int getMessageChannelTime(int channel) const { return messageTimers[channel]; }
+
+  private:
+    WexelVrellDriver *guiDriver = nullptr;
+    Wexel *gui;
+    game::Game *game;
+    IVrell3D *engine;
+    IVrell3D_Scene *scene;
+    // gameMap: joins with terrain.
+    GameCamera *currentCamera = nullptr;
+    GameCamera *cameras[playerCount] = {};
+    // terrain: joins with terrain.
+    sfx::SoundMixer *soundMixer;
+    // screen picker: joins with terrain.
+    sfx::MusicPlaylist *musicPlaylist = nullptr;
+    // ambient area manager: joins with the ambient area player.
+    sfx::SoundLooper *soundLooper = nullptr;
+    // camera area system: joins with the game cameras.
+    bool quitRequested = false;
+    bool messageBoxShown = false;
+    bool developerAim = false;
+    float firstPersonPitch = 0;
+    float previousFirstPersonPitch = 0;
+    Vector3 firstPersonMotion;
+    // terrain creator: joins with terrain.
+    CursorTarget cursorTargets[playerCount];
+    // recorder dialogs, menu collections, overlay windows, combat windows,
+    // message boxes (kinds 1 and 2, 3 and 4) per client; loading, recorder,
+    // terminal, cinematic, map, log, upgrade, tab and score windows; log
+    // manager: join with their windows.
+    bool saveLoadBlocked = false;
+    UIEffects *effects = nullptr;
+    // camera view limiter, visual effect manager: join with units and the
+    // visual effects.
+    GameController *controllers[playerCount] = {};
+    // roof handler: joins with the building map.
+    bool updateCombatWindowRequested = false;
+    bool updateSelectionRequested = false;
+    bool updateHealthRequested = false;
+    int lastSubwindowRefresh = 0;
+    int lastHealthStep = 0;
+    int lastRoofCheck = 0;
+    int previousNow = 0;
+    int messageTimers[messageChannelCount] = {};
+    game::Unit *firstPersonUnits[playerCount] = {};
+    bool topdownShooter = false;
+    float cameraRange = 0;
+    LinkedList *uiStates = nullptr;
+    float cameraTimeFactor = 0.0f;
+    float gameTimeFactor = 1.0f;
+    int keyreaderId = -1;
+    GameConsole *console = nullptr;
+    // ambient sound manager: joins with sound.
+    bool controlMode = false;
+    // aimCursors[4]: the stick aim cursors; join with units and controllers.
+    // x above 255, x below 769, y above 127, y below 705.
+    bool screenBounds[playerCount][4];
+    int lastPrimaryWeapon[playerCount];
+    int lastSecondaryWeapon[playerCount];
+    bool previousPrimaryFire[playerCount] = {};
+    bool previousSecondaryFire[playerCount] = {};
+    float firstPersonScreenX[playerCount];
+    float firstPersonScreenY[playerCount];
+    // lightning effect and its time left: join with the visual effects.
+    int lightningTimeLeft = 0;
+    bool cameraScrollEnabled = false;
+    bool scrollSaved = false;
+    bool playerLightingFloor = true;
+    TextureCache *textureCache = nullptr;
+    TextureSwitcher *textureSwitcher = nullptr;
+    // light manager, dynamic light manager, lip-sync manager: join with
+    // lights and lip-sync.
+    Vector3 listenerPosition;
+    // looping sound handles: join with the sound mixer.
+    // occlusion grid: joins with terrain.
+};
+
+// The GUI cursor device flags of a player's control scheme: joysticks 1 to 4
+// (101..104) one device each, or the mouse (1) when several devices are
+// off, with 128 while not applying; the keyboard (100) 2; controller
+// schemes 105..108 8, 16, 32, 64; 0 for anything else.
+int cursorControllerFlags(int scheme, bool multipleInputDevices, bool apply);
+
+// The process-wide interface, set by the start-up once it is made.
+GameUI *getActiveGameUI();
+void setActiveGameUI(GameUI *gameUI);
+
+} // namespace ui
