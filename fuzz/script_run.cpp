@@ -2,7 +2,9 @@
 // it produced for a few slices, through a processor that pauses and sets values;
 // once with the interpreter's fusion off and once on, which must agree.
 // "setValue" also has a direct form, which the interpreter calls from its
-// loop when fusion is on: the two forms leave the same trace.
+// loop when fusion is on: the two forms leave the same trace. The value
+// commands after the reserved slot also name the operation the interpreter
+// runs inline; their processor form does the same operation.
 #include "script/IScriptProcessor.h"
 #include "script/Script.h"
 #include "script/ScriptManager.h"
@@ -15,14 +17,45 @@
 
 namespace
 {
-const char *const commandNames[] = {"waitTicks", "setValue", "setSpeed", "stop", "__reserved_no_command"};
-const int commandTypes[] = {1, 1, 3, 0, 0};
+const char *const commandNames[] = {"waitTicks",    "setValue",      "setSpeed",         "stop",
+                                     "__reserved_no_command", "addValue", "valueLessThan", "valueGreaterThan",
+                                     "moduloValue"};
+const int commandTypes[] = {1, 1, 3, 0, 0, 1, 1, 1, 1};
+constexpr int commandCount = 9;
+constexpr int firstValueCommand = 5;
+
+std::string *valueTrace = nullptr;
+
+// The value commands; a modulo by 0 leaves a trace from either form.
+template <int Command> void valueCommand(ScriptProcess *, int n, CheckedIntValue *value)
+{
+    if (Command == 5)
+        *value += n;
+    else if (Command == 6)
+        *value = (value->getStoredValue() < n) ? 1 : 0;
+    else if (Command == 7)
+        *value = (value->getStoredValue() > n) ? 1 : 0;
+    else if (n != 0)
+        *value %= n;
+    else
+    {
+        *value = 0;
+        *valueTrace += "m0;";
+    }
+}
 
 class FuzzCommands final : public IScriptProcessor
 {
   public:
     bool process(ScriptProcess *process, int command, int n, const char *, CheckedIntValue *value) override
     {
+        if (command >= firstValueCommand)
+        {
+            const ScriptDirectCommand forms[] = {&valueCommand<5>, &valueCommand<6>, &valueCommand<7>,
+                                                 &valueCommand<8>};
+            forms[command - firstValueCommand](process, n, value);
+            return false;
+        }
         trace += std::to_string(command) + ":" + std::to_string(n) + ";";
         if (command == 1)
             *value = n;
@@ -40,7 +73,13 @@ void directSetValue(ScriptProcess *, int n, CheckedIntValue *value)
     currentCommands->trace += "1:" + std::to_string(n) + ";";
     *value = n;
 }
-const ScriptDirectCommand directCommands[] = {nullptr, &directSetValue, nullptr, nullptr, nullptr};
+const ScriptDirectCommand directCommands[] = {nullptr,          &directSetValue,  nullptr,
+                                              nullptr,          nullptr,          &valueCommand<5>,
+                                              &valueCommand<6>, &valueCommand<7>, &valueCommand<8>};
+const ScriptValueOperation valueOperations[] = {
+    ScriptValueOperation::None,     ScriptValueOperation::None,        ScriptValueOperation::None,
+    ScriptValueOperation::None,     ScriptValueOperation::None,        ScriptValueOperation::Add,
+    ScriptValueOperation::LessThan, ScriptValueOperation::GreaterThan, ScriptValueOperation::Modulo};
 
 // Loads, runs every sub for a few slices and cleans up; the trace holds the
 // game commands and the state after every slice.
@@ -49,10 +88,11 @@ std::string runAll(const uint8_t *data, size_t size, bool fusion)
     Script::setFusion(fusion);
     FuzzCommands commands;
     ScriptManager *manager = ScriptManager::getInstance();
-    manager->setKeywords(5, commandNames, commandTypes);
+    manager->setKeywords(commandCount, commandNames, commandTypes);
     manager->setProcessor(&commands);
-    manager->setDirectCommands(5, directCommands);
+    manager->setDirectCommands(commandCount, directCommands, valueOperations);
     currentCommands = &commands;
+    valueTrace = &commands.trace;
     manager->loadScripts("fuzz.krs", reinterpret_cast<const char *>(data), static_cast<int>(size), false);
     for (const char *name : {"s", "main", "demo", "a", "b", "t"})
         if (Script *script = manager->getScript(name))

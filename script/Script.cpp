@@ -26,8 +26,10 @@ int nameHash(std::string_view text)
 }
 
 ScriptCommandTable::ScriptCommandTable(std::vector<std::string> commandNames, std::vector<int> commandTypes,
-                                       std::vector<ScriptDirectCommand> directCommands)
-    : names(std::move(commandNames)), types(std::move(commandTypes)), direct(std::move(directCommands))
+                                       std::vector<ScriptDirectCommand> directCommands,
+                                       std::vector<ScriptValueOperation> valueOperations)
+    : names(std::move(commandNames)), types(std::move(commandTypes)), direct(std::move(directCommands)),
+      operations(std::move(valueOperations))
 {
     types.resize(names.size(), ScriptDataType::None);
     direct.resize(names.size(), nullptr);

@@ -38,13 +38,27 @@ class CheckedIntValue;
 // script, and does exactly what the processor would do for it.
 using ScriptDirectCommand = void (*)(ScriptProcess *process, int data, CheckedIntValue *lastValue);
 
+// What a direct command does, when the interpreter can do it in its own loop:
+// the same CheckedIntValue operation on the last value and the command's int.
+// A modulo by 0 still goes to the direct command, which reports it.
+enum class ScriptValueOperation : unsigned char
+{
+    None,        // only the direct command knows
+    Set,         // last = data
+    Add,         // last += data
+    LessThan,    // last = stored last < data
+    GreaterThan, // last = stored last > data
+    Modulo,      // last %= data
+};
+
 // The game's command table as registered with the script manager: slot n is
 // game command n, compiled as id n + 56. Shared by every script made while it
 // was the manager's table.
 struct ScriptCommandTable
 {
     ScriptCommandTable(std::vector<std::string> names, std::vector<int> types,
-                       std::vector<ScriptDirectCommand> direct = {});
+                       std::vector<ScriptDirectCommand> direct = {},
+                       std::vector<ScriptValueOperation> operations = {});
     // The slot of the first command of that exact name, or -1.
     int find(std::string_view word) const;
     int count() const { return static_cast<int>(names.size()); }
@@ -56,9 +70,16 @@ struct ScriptCommandTable
                                                                      : nullptr;
     }
 
+    ScriptValueOperation valueOperation(int slot) const
+    {
+        return (slot >= 0 && slot < static_cast<int>(operations.size())) ? operations[static_cast<size_t>(slot)]
+                                                                         : ScriptValueOperation::None;
+    }
+
     std::vector<std::string> names;
     std::vector<int> types;
     std::vector<ScriptDirectCommand> direct;
+    std::vector<ScriptValueOperation> operations;
 
   private:
     std::unordered_map<std::string, int> lookup;
@@ -250,6 +271,8 @@ class Script
     std::vector<unsigned char> dispatchCodes;
     // The direct command of every position whose code calls one, else null.
     std::vector<ScriptDirectCommand> directCommands;
+    // Its value operation, run inline when it is not None.
+    std::vector<ScriptValueOperation> valueOperations;
     int dispatchCodesSize = -1; // the size they were built for; -1 stale
     bool dispatchCodesFused = false;
     static inline unsigned globalGeneration = 1;

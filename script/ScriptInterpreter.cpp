@@ -59,8 +59,20 @@ enum DispatchCode : unsigned char
     DirectAddToCode,     // such a command, then addValueToVariable
     GetDirectCode,       // getVariable, then a direct command
     GetDirectIfThenCode, // getVariable, then a direct command with if and then
-    DispatchCodeCount
+    // The four direct forms above (Direct, IfThen, Set, AddTo) once more for
+    // every value operation the loop runs inline, operation by operation.
+    InlineCode,
+    // The same again with the getVariable before them: getVariable goes on
+    // into its inline command without a dispatch of its own.
+    InlineGetCode = InlineCode + 4 * (static_cast<int>(ScriptValueOperation::Modulo)),
+    DispatchCodeCount = InlineGetCode + (InlineGetCode - InlineCode)
 };
+
+unsigned char inlineCode(ScriptValueOperation operation, unsigned char directForm)
+{
+    return static_cast<unsigned char>(InlineCode + 4 * (static_cast<int>(operation) - 1) +
+                                      (directForm - DirectCode));
+}
 
 bool hasNoEffect(int id)
 {
@@ -211,6 +223,7 @@ struct ScriptInterpreter
     }
     // Valid after dispatchCodes.
     static const ScriptDirectCommand *directCommands(Script &s) { return s.directCommands.data(); }
+    static const ScriptValueOperation *valueOperations(Script &s) { return s.valueOperations.data(); }
     static void stepLimitReached(Script &s, ScriptProcess *process);
     static bool gotoByName(Script &s, ScriptProcess *process, int e, int *target);
     static bool callByName(Script &s, ScriptProcess *process, int e, int *target);
@@ -331,6 +344,7 @@ void ScriptInterpreter::run(Script &s, ScriptProcess *process, bool allowPause)
     const int *ids = s.commandIds.data();
     const unsigned char *codes = dispatchCodes(s);
     const ScriptDirectCommand *direct = directCommands(s);
+    const ScriptValueOperation *operations = valueOperations(s);
     int *data = s.intData.data();
     unsigned size = static_cast<unsigned>(s.size);
     CheckedIntValue &L = process->lastValue;
@@ -358,7 +372,17 @@ void ScriptInterpreter::run(Script &s, ScriptProcess *process, bool allowPause)
         &&fused_DirectSet,
         &&fused_DirectAddTo,
         &&fused_GetDirect,
-        &&fused_GetDirectIfThen};
+        &&fused_GetDirectIfThen,
+#define VM_INLINE_LABELS(op) &&inline_##op, &&inline_##op##IfThen, &&inline_##op##Set, &&inline_##op##AddTo,
+        VM_INLINE_LABELS(Set) VM_INLINE_LABELS(Add) VM_INLINE_LABELS(LessThan) VM_INLINE_LABELS(GreaterThan)
+            VM_INLINE_LABELS(Modulo)
+#undef VM_INLINE_LABELS
+#define VM_INLINE_LABELS(op)                                                                                 \
+    &&inlineGet_##op, &&inlineGet_##op##IfThen, &&inlineGet_##op##Set, &&inlineGet_##op##AddTo,
+                VM_INLINE_LABELS(Set) VM_INLINE_LABELS(Add) VM_INLINE_LABELS(LessThan)
+                    VM_INLINE_LABELS(GreaterThan) VM_INLINE_LABELS(Modulo)
+#undef VM_INLINE_LABELS
+    };
     static_assert(sizeof(jumpTable) / sizeof(jumpTable[0]) == DispatchCodeCount);
 
     // ip follows e, so that every report marks the command being executed.
@@ -387,6 +411,36 @@ void ScriptInterpreter::run(Script &s, ScriptProcess *process, bool allowPause)
         --budget;                                                                                            \
         process->ip = e;                                                                                     \
         goto label;                                                                                          \
+    } while (0)
+// A direct command: its value operation inline, else the call.
+#define VM_DIRECT_COMMAND()                                                                                  \
+    do                                                                                                       \
+    {                                                                                                        \
+        const int p_ = data[e];                                                                              \
+        switch (operations[e])                                                                               \
+        {                                                                                                    \
+        case ScriptValueOperation::Set:                                                                      \
+            L = p_;                                                                                          \
+            break;                                                                                           \
+        case ScriptValueOperation::Add:                                                                      \
+            L += p_;                                                                                         \
+            break;                                                                                           \
+        case ScriptValueOperation::LessThan:                                                                 \
+            L = (L.getStoredValue() < p_) ? 1 : 0;                                                           \
+            break;                                                                                           \
+        case ScriptValueOperation::GreaterThan:                                                              \
+            L = (L.getStoredValue() > p_) ? 1 : 0;                                                           \
+            break;                                                                                           \
+        case ScriptValueOperation::Modulo:                                                                   \
+            if (p_ != 0)                                                                                     \
+            {                                                                                                \
+                L %= p_;                                                                                     \
+                break;                                                                                       \
+            }                                                                                                \
+            [[fallthrough]];                                                                                 \
+        default:                                                                                             \
+            direct[e](process, p_, &L);                                                                      \
+        }                                                                                                    \
     } while (0)
 #define VM_TERMINATE(text)                                                                                   \
     do                                                                                                       \
@@ -787,6 +841,7 @@ op_GameCommand:
     ids = s.commandIds.data();
     codes = dispatchCodes(s);
     direct = directCommands(s);
+    operations = valueOperations(s);
     data = s.intData.data();
     size = static_cast<unsigned>(s.size);
     ++e;
@@ -800,7 +855,7 @@ op_GameCommand:
 op_Direct:
     // A value command of the game: no pause, no script change, so nothing to
     // reload afterwards.
-    direct[e](process, data[e], &L);
+    VM_DIRECT_COMMAND();
     VM_NEXT();
 
     // getVariable, then the direct command that follows it in the script.
@@ -818,20 +873,24 @@ op_Direct:
 fused_GetDirect:
     VM_GET_VARIABLE_THEN(directAfterGet);
 fused_GetDirectIfThen:
-    VM_GET_VARIABLE_THEN(fused_DirectIfThen);
+    VM_GET_VARIABLE_THEN(getDirectIfThen);
 #undef VM_GET_VARIABLE_THEN
 directAfterGet:
     goto *jumpTable[codes[e]];
+getDirectIfThen:
+    if (codes[e] != DirectIfThenCode)
+        goto *jumpTable[codes[e]];
+    goto fused_DirectIfThen;
 
 fused_DirectSet:
     // On into the setVariable or addValueToVariable that follows in the
     // script, unless the step limit falls between.
-    direct[e](process, data[e], &L);
+    VM_DIRECT_COMMAND();
     if (budget < 1)
         VM_NEXT();
     VM_STEP_INTO(op_SetVariable);
 fused_DirectAddTo:
-    direct[e](process, data[e], &L);
+    VM_DIRECT_COMMAND();
     if (budget < 1)
         VM_NEXT();
     VM_STEP_INTO(op_AddValueToVariable);
@@ -839,12 +898,54 @@ fused_DirectAddTo:
 fused_DirectIfThen:
     // The if and then follow within the script, so only the step limit can
     // come between.
-    direct[e](process, data[e], &L);
+    VM_DIRECT_COMMAND();
     ++e;
     if (__builtin_expect(--budget < 0, 0))
         goto stepLimit;
     process->ip = e;
     goto fused_IfThen;
+
+    // The direct forms with their operation inline: as the generic ones,
+    // without the call or the operation's switch.
+#define VM_GET_INTO(label)                                                                                   \
+    do                                                                                                       \
+    {                                                                                                        \
+        if (budget < 1)                                                                                      \
+            goto op_GetVariable;                                                                             \
+        if (intptr_t *word = localWord(process, data[e]))                                                    \
+            L = static_cast<int>(*word);                                                                     \
+        else if (IntSlot v = resolveVariable(s, process, e, GetVariable))                                    \
+            L = v.get();                                                                                     \
+        VM_STEP_INTO(label);                                                                                 \
+    } while (0)
+#define VM_INLINE_CASES(op, statement)                                                                       \
+    inlineGet_##op : VM_GET_INTO(inline_##op);                                                               \
+    inlineGet_##op##IfThen : VM_GET_INTO(inline_##op##IfThen);                                               \
+    inlineGet_##op##Set : VM_GET_INTO(inline_##op##Set);                                                     \
+    inlineGet_##op##AddTo : VM_GET_INTO(inline_##op##AddTo);                                                 \
+    inline_##op : statement;                                                                                 \
+    VM_NEXT();                                                                                               \
+    inline_##op##IfThen : statement;                                                                         \
+    ++e;                                                                                                     \
+    if (__builtin_expect(--budget < 0, 0))                                                                   \
+        goto stepLimit;                                                                                      \
+    process->ip = e;                                                                                         \
+    goto fused_IfThen;                                                                                       \
+    inline_##op##Set : statement;                                                                            \
+    if (budget < 1)                                                                                          \
+        VM_NEXT();                                                                                           \
+    VM_STEP_INTO(op_SetVariable);                                                                            \
+    inline_##op##AddTo : statement;                                                                          \
+    if (budget < 1)                                                                                          \
+        VM_NEXT();                                                                                           \
+    VM_STEP_INTO(op_AddValueToVariable);
+    VM_INLINE_CASES(Set, L = data[e])
+    VM_INLINE_CASES(Add, L += data[e])
+    VM_INLINE_CASES(LessThan, L = (L.getStoredValue() < data[e]) ? 1 : 0)
+    VM_INLINE_CASES(GreaterThan, L = (L.getStoredValue() > data[e]) ? 1 : 0)
+    VM_INLINE_CASES(Modulo, if (data[e] != 0) L %= data[e]; else direct[e](process, data[e], &L))
+#undef VM_INLINE_CASES
+#undef VM_GET_INTO
 
 pastEnd:
     Logger::getInstance()->error("Script::run - Instruction pointer past end of script.");
@@ -865,6 +966,7 @@ done:
 #undef VM_NEXT
 #undef VM_TERMINATE
 #undef VM_STEP_INTO
+#undef VM_DIRECT_COMMAND
     process->ip = e;
     if (!stepLimited)
         process->forcedPauseCount = 0;
@@ -879,6 +981,7 @@ void ScriptInterpreter::buildDispatchCodes(Script &s)
     const int n = s.size;
     s.dispatchCodes.assign(static_cast<size_t>(n), 0);
     s.directCommands.assign(static_cast<size_t>(n), nullptr);
+    s.valueOperations.assign(static_cast<size_t>(n), ScriptValueOperation::None);
     for (int p = 0; p < n; ++p)
     {
         int id = s.commandIds[p];
@@ -905,6 +1008,11 @@ void ScriptInterpreter::buildDispatchCodes(Script &s)
                            : following == AddValueToVariable                             ? DirectAddToCode
                                                                                          : DirectCode;
                     s.directCommands[static_cast<size_t>(p)] = command;
+                    ScriptValueOperation operation = s.externals->valueOperation(id - scriptExternalIdOffset);
+                    s.valueOperations[static_cast<size_t>(p)] = operation;
+                    if (operation != ScriptValueOperation::None &&
+                        operation <= ScriptValueOperation::Modulo)
+                        code = inlineCode(operation, code);
                 }
             }
         }
@@ -917,6 +1025,14 @@ void ScriptInterpreter::buildDispatchCodes(Script &s)
         for (int p = 0; p + 1 < n; ++p)
         {
             unsigned char following = s.dispatchCodes[static_cast<size_t>(p) + 1];
+            if (s.commandIds[p] == GetVariable && following >= InlineCode && following < InlineGetCode)
+            {
+                s.dispatchCodes[static_cast<size_t>(p)] =
+                    static_cast<unsigned char>(following + (InlineGetCode - InlineCode));
+                continue;
+            }
+            if (following >= InlineCode)
+                following = static_cast<unsigned char>(DirectCode + (following - InlineCode) % 4);
             if (s.commandIds[p] == GetVariable &&
                 (following == DirectCode || following == DirectSetCode || following == DirectAddToCode))
                 s.dispatchCodes[static_cast<size_t>(p)] = GetDirectCode;

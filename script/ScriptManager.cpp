@@ -48,12 +48,20 @@ void ScriptManager::setKeywords(int count, const char *const *names, const int *
     externals = std::make_shared<ScriptCommandTable>(std::move(commandNames), std::move(commandTypes));
 }
 
-void ScriptManager::setDirectCommands(int count, const ScriptDirectCommand *commands)
+void ScriptManager::setDirectCommands(int count, const ScriptDirectCommand *commands,
+                                      const ScriptValueOperation *operations)
 {
     std::vector<ScriptDirectCommand> direct(static_cast<size_t>(externals->count()), nullptr);
+    std::vector<ScriptValueOperation> inlined(direct.size(), ScriptValueOperation::None);
     for (int i = 0; i < count && i < externals->count(); ++i)
+    {
         direct[static_cast<size_t>(i)] = commands ? commands[i] : nullptr;
-    externals = std::make_shared<ScriptCommandTable>(externals->names, externals->types, std::move(direct));
+        // An operation only stands for a command with a direct form.
+        if (operations && direct[static_cast<size_t>(i)])
+            inlined[static_cast<size_t>(i)] = operations[i];
+    }
+    externals = std::make_shared<ScriptCommandTable>(externals->names, externals->types, std::move(direct),
+                                                     std::move(inlined));
 }
 
 void ScriptManager::setFileSource(IFileSource *source)

@@ -73,7 +73,9 @@ class ScriptManager
     void setKeywords(int count, const char *const *names, const int *types);
     // Direct forms of game commands (count entries, null for none), kept with
     // the current table; scripts created afterwards call them from their loop.
-    void setDirectCommands(int count, const ScriptDirectCommand *commands);
+    // operations (count entries, or null) names those the loop may run itself.
+    void setDirectCommands(int count, const ScriptDirectCommand *commands,
+                           const ScriptValueOperation *operations = nullptr);
     void setProcessor(IScriptProcessor *commandProcessor) { processor = commandProcessor; }
     std::shared_ptr<const ScriptCommandTable> getKeywords() const { return externals; }
     // Where script files are read from (null: plain files).

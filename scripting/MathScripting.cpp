@@ -271,4 +271,24 @@ ScriptDirectCommand MathScripting::getDirectCommand(int command)
     return findDirectCommand<VARN_MATH_VALUE_COMMANDS>(command);
 }
 
+// Each the same operation as its case in runValueCommand.
+ScriptValueOperation MathScripting::getValueOperation(int command)
+{
+    switch (command)
+    {
+    case SetValue:
+        return ScriptValueOperation::Set;
+    case AddValue:
+        return ScriptValueOperation::Add;
+    case ValueLessThan:
+        return ScriptValueOperation::LessThan;
+    case ValueGreaterThan:
+        return ScriptValueOperation::GreaterThan;
+    case ModuloValue:
+        return ScriptValueOperation::Modulo;
+    default:
+        return ScriptValueOperation::None;
+    }
+}
+
 } // namespace game

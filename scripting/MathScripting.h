@@ -21,6 +21,8 @@ class MathScripting
     // The form the interpreter calls without the dispatch, for the commands
     // that touch only the two value registers; null for the others.
     static ScriptDirectCommand getDirectCommand(int command);
+    // The operation the interpreter runs itself for that command, or None.
+    static ScriptValueOperation getValueOperation(int command);
 };
 
 // Float to int by truncation toward zero; NaN gives 0 and values past the
