@@ -128,6 +128,10 @@ void stepFocus(wx_cursor_state &cursor)
         ++wx_core.focus_index;
     if (forward)
         --wx_core.focus_index;
+    // Only a step moves the cursor: held on the focused button every frame,
+    // a mouse, tablet or the arrow keys could never move cursor 0 off it.
+    if (!back && !forward)
+        return;
     wx_enabled_button found = wx_find_enabled_button(wx_core.focus_index);
     if (found.button == nullptr)
     {

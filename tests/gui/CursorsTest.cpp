@@ -138,3 +138,25 @@ TEST_F(Cursors, FocusSteppingWalksTheEnabledButtonsOnJoystickOne)
     EXPECT_EQ(wx_find_enabled_button(5).last_index, 1);
     (void)older;
 }
+
+// Outside combat navigation is on for every player: a pointer still moves
+// cursor 0 off the focused button, until the stick steps again.
+TEST_F(Cursors, FocusSteppingLeavesThePointerFreeBetweenSteps)
+{
+    wx_set_cursor_controller(0, WX_CONTROL_MOUSE | WX_CONTROL_JOYSTICK_1);
+    wx_set_joystick_navigation(true);
+    wx_window *window = wx_create_window(0, 0, 400, 100, nullptr);
+    wx_create_button(window, WX_IMAGE_BUTTON, 200, 0, 100, 50, true);
+    frame(100, 300);
+    frame(152, 264);
+    EXPECT_EQ(wx_get_cursor_x(0, true), 152);
+    EXPECT_EQ(wx_get_cursor_y(0, true), 264);
+    input::ScriptedInput::Frame next;
+    next.joysticks[0].y = -10;
+    devices.setFrame(next);
+    devices.moveCursor(152, 264);
+    input_update();
+    wx_update();
+    EXPECT_EQ(wx_get_cursor_x(0, true), 250) << "a step puts it on the button";
+    EXPECT_EQ(wx_get_cursor_y(0, true), 25);
+}
