@@ -1,6 +1,7 @@
 // The game program on a copy of the demo data (with its generated pictures
 // and fonts): it starts, logs no error and quits cleanly, offscreen and on
-// an X server of the test's own.
+// an X server of the test's own, where a pointer driven by xdotool opens the
+// new game menu.
 #include "../core/TestHelpers.h"
 
 #include "../platform/XServer.h"
@@ -388,6 +389,99 @@ TEST(Demo, ShowsItsWindowAndQuitsCleanly)
     if (status == -1)
         status = waitForExit(pid, 1);
     EXPECT_EQ(status, 0);
+    std::string log = readWholeFile(dir.file("log.txt"));
+    EXPECT_NE(log.find("DEBUG: Cleanup done, exiting."), std::string::npos) << log;
+    EXPECT_EQ(errorLines(log), std::vector<std::string>{}) << log;
+}
+
+// Under Xvfb the pointer works the main menu as a player's would: xdotool
+// moves it onto "New game" and clicks, and the new game menu opens beside
+// the button column; "Quit" then ends the game cleanly. Screens are compared
+// by the mean brightness of regions (window at the screen's top left).
+TEST(Demo, PointerOpensTheNewGameMenuAndQuits)
+{
+    if (!XServer::available())
+        GTEST_SKIP() << "needs Xvfb and xdotool";
+    XServer server;
+    ASSERT_FALSE(server.display.empty()) << "Xvfb did not start";
+    TempDir dir;
+    copyDemo(dir);
+    pid_t pid = startGame(dir.path().string(), {"-windowed", "-loglevel=4"},
+                          {"DISPLAY=" + server.display, "SDL_VIDEODRIVER=x11"});
+    ASSERT_GT(pid, 0);
+    auto deadline = Clock::now() + std::chrono::seconds(60);
+    std::string window;
+    while (Clock::now() < deadline && window.empty())
+    {
+        if (readWholeFile(dir.file("log.txt")).find("createUnitTypes") != std::string::npos)
+            window = xdotoolOutput(server, "search --onlyvisible --pid " + std::to_string(pid));
+        if (window.empty())
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    if (window.empty())
+        kill(pid, SIGKILL);
+    ASSERT_FALSE(window.empty()) << "no window\n" << readWholeFile(dir.file("log.txt"));
+
+    ScreenGrab screen;
+    auto brightness = [&](int x, int y, int w, int h)
+    {
+        std::array<double, 3> mean = screen.mean(x, y, w, h);
+        return (mean[0] + mean[1] + mean[2]) / 3;
+    };
+    // Regions of the 1024 x 768 window: a button of the column, the
+    // difficulty buttons and "Start game" of the new game menu.
+    struct Region
+    {
+        int x, y, w, h;
+    };
+    const Region loadGame{70, 372, 244, 26}, difficulty{406, 426, 240, 28}, startGame{706, 666, 244, 28};
+    auto regionBrightness = [&](const Region &r) { return brightness(r.x, r.y, r.w, r.h); };
+    // Grabs until the condition holds or the time is up.
+    auto grabUntil = [&](auto condition)
+    {
+        auto until = Clock::now() + std::chrono::seconds(20);
+        do
+        {
+            if (!screen.grab(server.display))
+                return false;
+            if (condition())
+                return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        } while (Clock::now() < until);
+        return false;
+    };
+
+    // The main menu: the button column, nothing where the new game menu goes.
+    const Region besideColumn{340, 372, 244, 26};
+    EXPECT_TRUE(grabUntil([&] { return regionBrightness(loadGame) > regionBrightness(besideColumn) + 15; }))
+        << "no main menu";
+    // Once more when the menu has settled.
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    ASSERT_TRUE(screen.grab(server.display));
+    screen.save("demo_window_main_menu.png");
+    const double columnBefore = regionBrightness(loadGame);
+    const double difficultyBefore = regionBrightness(difficulty);
+    const double startBefore = regionBrightness(startGame);
+
+    ASSERT_TRUE(server.xdotool("windowfocus --sync " + window));
+    auto clickAt = [&](int x, int y)
+    {
+        // Moved, given a moment to reach the GUI, then clicked.
+        EXPECT_TRUE(server.xdotool("mousemove --window " + window + " " + std::to_string(x) + " " +
+                                   std::to_string(y)));
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        EXPECT_TRUE(server.xdotool("click 1"));
+    };
+    clickAt(192, 338); // "New game"
+    EXPECT_TRUE(grabUntil([&] { return regionBrightness(startGame) > startBefore + 10; }))
+        << "no new game menu";
+    screen.save("demo_window_new_game.png");
+    EXPECT_GT(regionBrightness(difficulty), difficultyBefore + 10) << "no difficulty buttons";
+    EXPECT_NEAR(regionBrightness(loadGame), columnBefore, 8) << "the button column stays";
+
+    clickAt(192, 594); // "Quit"
+    int status = waitForExit(pid, 30);
+    EXPECT_EQ(status, 0) << "Quit did not end the game";
     std::string log = readWholeFile(dir.file("log.txt"));
     EXPECT_NE(log.find("DEBUG: Cleanup done, exiting."), std::string::npos) << log;
     EXPECT_EQ(errorLines(log), std::vector<std::string>{}) << log;
