@@ -20,9 +20,10 @@ namespace game
 
 namespace
 {
+// A text that is exactly "$" would be read as the string register.
 bool needsEncoding(unsigned char c)
 {
-    return c < 0x20 || c == 0x7f || c == '"' || c == ';' || c == '%';
+    return c < 0x20 || c == 0x7f || c == '"' || c == ';' || c == '%' || c == '$';
 }
 
 int hexValue(char c)

@@ -13,7 +13,9 @@
 //   sub apply_variables one line per permanent global; endSub
 //   endScript
 // Every quoted text is encoded (encodeSaveText): the script language has no
-// escape, so '"', CR, LF, ';' and '%' are written as %XX.
+// escape, so '"', CR, LF, ';', '%' and '$' are written as %XX. String globals
+// come back through setStringValue (which decodes) and setStringVariable,
+// floats through setFloatValue and setFloatVariable.
 #pragma once
 #include <string>
 #include <string_view>
@@ -21,7 +23,7 @@
 namespace game
 {
 
-// '"', ';', '%' and every control character become "%XX" (upper-case hex).
+// '"', ';', '%', '$' and every control character become "%XX" (upper-case hex).
 std::string encodeSaveText(std::string_view text);
 // Undoes encodeSaveText; a '%' not followed by two hex digits stays as it is,
 // so texts of older saves read unchanged.

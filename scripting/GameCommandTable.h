@@ -23,7 +23,7 @@ inline constexpr int gameCommandTableEndId = 99999999;
 // The name of a keyword slot that no command fills.
 inline constexpr const char *reservedCommandName = "__reserved_no_command";
 
-// 1461 filled records (the last is id 0, "invalidGSCommand"), then the end
+// 1463 filled records (the last is id 0, "invalidGSCommand"), then the end
 // record; in area order, not in id order.
 extern const GameCommandRecord gameCommandTable[gameCommandTableSize];
 
@@ -77,7 +77,7 @@ inline constexpr GameCommandRange gameCommandRanges[] = {
     {1561, 1561, GameCommandArea::Misc},     {1566, 1595, GameCommandArea::Misc},
     {1600, 1642, GameCommandArea::Mission},  {1650, 1663, GameCommandArea::Option},
     {1700, 1736, GameCommandArea::Position}, {1750, 1759, GameCommandArea::Water},
-    {1800, 1858, GameCommandArea::Sound},    {1900, 1918, GameCommandArea::String},
+    {1800, 1858, GameCommandArea::Sound},    {1900, 1920, GameCommandArea::String},
     {2000, 2029, GameCommandArea::Tracking}, {2050, 2067, GameCommandArea::Decor},
     {2100, 2105, GameCommandArea::Sync},     {2200, 2229, GameCommandArea::DirectControl},
     {2300, 2326, GameCommandArea::Physics},  {2350, 2363, GameCommandArea::TerrainObject},

@@ -3,8 +3,11 @@
 // calls run the very same code.
 #include "scripting/MathScripting.h"
 
+#include "core/Logger.h"
 #include "script/CheckedIntValue.h"
+#include "script/Script.h"
 #include "script/ScriptProcess.h"
+#include "script/ScriptVariable.h"
 #include "scripting/GameScriptData.h"
 
 #include <bit>
@@ -169,15 +172,36 @@ template <int... Commands> ScriptDirectCommand findDirectCommand(int command)
         OrNotSecondary, AndNotSecondary, NotValue, NotSecondary, OrSecondary, AndSecondary, ModuloValue,     \
         ClampAbove, ClampBelow, NegateValue, ValueGreaterThanOrEqual, ValueLessThanOrEqual
 
-void runFloatCommand(ScriptProcess *process, int command, int intData, CheckedIntValue &value,
-                     GameScriptData &gsd)
+// The float global a get/setFloatVariable names; null (with a warning)
+// when there is none of float type.
+ScriptVariable *findFloatVariable(ScriptProcess *process, const char *name)
+{
+    ScriptVariable *variable = Script::findGlobalVariable(nameHash(name));
+    if (variable && variable->type == ScriptVariableType::Float)
+        return variable;
+    process->warning("MathScripting::process - get/setFloatVariable, no float variable with given name.");
+    Logger::getInstance()->debug(name);
+    return nullptr;
+}
+
+void runFloatCommand(ScriptProcess *process, int command, int intData, const char *stringData,
+                     CheckedIntValue &value, GameScriptData &gsd)
 {
     const float p = std::bit_cast<float>(intData);
     float &f = gsd.floatValue;
     switch (command)
     {
+    // Without a variable name both leave every register as it was.
     case GetFloatVariable:
+        if (stringData)
+            if (ScriptVariable *variable = findFloatVariable(process, stringData))
+                f = variable->floatValue;
+        break;
     case SetFloatVariable:
+        if (stringData)
+            if (ScriptVariable *variable = findFloatVariable(process, stringData))
+                variable->floatValue = f;
+        break;
     case IsFloatValueNAN:
         break;
     case ValueToFloatValue:
@@ -259,11 +283,10 @@ int truncateFloatToInt(float value)
 void MathScripting::process(ScriptProcess *process, int command, int intData, const char *stringData,
                             CheckedIntValue *lastValue, GameScriptData *gsd, Game *game)
 {
-    (void)stringData;
     (void)game;
     if (dispatchValueCommand<VARN_MATH_VALUE_COMMANDS>(command, process, intData, *lastValue))
         return;
-    runFloatCommand(process, command, intData, *lastValue, *gsd);
+    runFloatCommand(process, command, intData, stringData, *lastValue, *gsd);
 }
 
 ScriptDirectCommand MathScripting::getDirectCommand(int command)

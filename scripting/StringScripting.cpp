@@ -2,12 +2,16 @@
 
 #include "core/Conversion.h"
 #include "core/Logger.h"
+#include "game/SaveGame.h"
 #include "script/CheckedIntValue.h"
+#include "script/Script.h"
 #include "script/ScriptProcess.h"
+#include "script/ScriptVariable.h"
 #include "scripting/GameScriptData.h"
 
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <string>
 
 namespace game
@@ -36,6 +40,8 @@ enum StringCommand
     AppendStringLineFeed = 1916,
     StringToValue = 1917,
     StringCutAtFirstLine = 1918,
+    SetStringValue = 1919,
+    SetStringVariable = 1920,
 };
 
 // Keeps the first n characters in place; false when n is not below the length.
@@ -208,6 +214,31 @@ void StringScripting::process(ScriptProcess *process, int command, int intData, 
         else
             gsd->getStringBuffer()[std::strcspn(current, "\r\n")] = '\0';
         break;
+    case SetStringValue:
+        // The text of a save line, encoded so that it holds no quote, line
+        // end or ';'.
+        gsd->setStringValue(decodeSaveText(stringData ? stringData : "").c_str());
+        break;
+    case SetStringVariable:
+    {
+        if (!stringData)
+        {
+            process->warning("StringScripting::process - setStringVariable parameter missing.");
+            break;
+        }
+        ScriptVariable *variable = Script::findGlobalVariable(nameHash(stringData));
+        if (!variable || variable->type != ScriptVariableType::String)
+        {
+            process->warning("StringScripting::process - setStringVariable, no string variable with given name.");
+            Logger::getInstance()->debug(stringData);
+            break;
+        }
+        if (current)
+            variable->stringValue = std::make_unique<std::string>(current);
+        else
+            variable->stringValue.reset();
+        break;
+    }
     default:
         process->error("StringScripting::process - Unknown command.");
         break;

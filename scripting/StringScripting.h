@@ -1,4 +1,4 @@
-// The string commands (ids 1900 to 1918): building and testing the string
+// The string commands (ids 1900 to 1920): building and testing the string
 // register of a process.
 #pragma once
 

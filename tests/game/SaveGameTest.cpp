@@ -33,11 +33,13 @@ TEST(SaveGameText, EncodingRoundTripsAndLeavesNoScriptBreakers)
                                  "say \"hi\"; then; stop",
                                  "two\r\nlines\nand\rmore",
                                  "100% done %41 %zz %",
+                                 "$",
                                  std::string("\x01\x7f\xc3\xa4", 4)};
     for (const std::string &text : texts)
     {
         std::string encoded = encodeSaveText(text);
         EXPECT_EQ(encoded.find_first_of("\"\r\n;"), std::string::npos) << encoded;
+        EXPECT_NE(encoded, "$"); // a lone "$" reads as the string register
         EXPECT_EQ(decodeSaveText(encoded), text);
     }
     EXPECT_EQ(encodeSaveText("a\"b;c%"), "a%22b%3Bc%25");
@@ -92,12 +94,16 @@ struct SaveFixture : ::testing::Test
 TEST_F(SaveFixture, SavedStateCompilesAndRestoresValues)
 {
     declare("permanentGlobal int,coins\npermanentGlobal string,motto\npermanentGlobal string,nothing\n"
-            "permanentGlobal float,speed\npermanentGlobal int[3],keys\npermanentGlobal int[0],none\n"
+            "permanentGlobal float,speed\npermanentGlobal float,drift\npermanentGlobal string,dollar\n"
+            "permanentGlobal int[3],keys\npermanentGlobal int[0],none\n"
             "global int,transient");
     Script::setGlobalIntVariableValue("coins", 12);
     Script::findGlobalVariable(nameHash("motto"))->stringValue =
         std::make_unique<std::string>("say \"no\"; then\r\nleave 100%");
     Script::findGlobalVariable(nameHash("speed"))->floatValue = 2.5f;
+    Script::findGlobalVariable(nameHash("drift"))->floatValue = -0.125f;
+    // Exactly "$" would otherwise read back as the string register.
+    Script::findGlobalVariable(nameHash("dollar"))->stringValue = std::make_unique<std::string>("$");
     ScriptVariable *keys = Script::findGlobalVariable(nameHash("keys"));
     keys->arrayData = {7, -1, 3};
     game->setMissionId("mission\"2");
@@ -122,6 +128,8 @@ TEST_F(SaveFixture, SavedStateCompilesAndRestoresValues)
     Script::findGlobalVariable(nameHash("motto"))->stringValue.reset();
     Script::findGlobalVariable(nameHash("nothing"))->stringValue = std::make_unique<std::string>("x");
     Script::findGlobalVariable(nameHash("speed"))->floatValue = 0.0f;
+    Script::findGlobalVariable(nameHash("drift"))->floatValue = 9.0f;
+    Script::findGlobalVariable(nameHash("dollar"))->stringValue.reset();
     keys->arrayData = {0, 0, 0};
     game->setMissionId("other");
     game->setMissionFile("other");
@@ -131,15 +139,30 @@ TEST_F(SaveFixture, SavedStateCompilesAndRestoresValues)
     ASSERT_TRUE(game->runSaveGameText(text, "slot1", "apply_variables"));
     ASSERT_TRUE(game->runSaveGameText(text, "slot1", "apply_mission"));
     EXPECT_EQ(log.count("", 1), 0);
+    EXPECT_EQ(log.count("", 2), 0);
     int coins = 0;
     Script::getGlobalIntVariableValue("coins", &coins);
     EXPECT_EQ(coins, 12);
-    // The command set has no "setStringValue" or "setStringVariable", and the
-    // float commands have no handler yet: string and float globals are
-    // written (strings encoded) but not restored.
     EXPECT_NE(
         text.find("setStringValue \"say %22no%22%3B then%0D%0Aleave 100%25\"; setStringVariable motto\n"),
         std::string::npos);
+    const char *motto = nullptr;
+    ASSERT_TRUE(Script::getGlobalStringVariableValue("motto", &motto));
+    ASSERT_NE(motto, nullptr);
+    EXPECT_STREQ(motto, "say \"no\"; then\r\nleave 100%");
+    const char *nothing = "unset";
+    ASSERT_TRUE(Script::getGlobalStringVariableValue("nothing", &nothing));
+    EXPECT_EQ(nothing, nullptr);
+    const char *dollar = nullptr;
+    ASSERT_TRUE(Script::getGlobalStringVariableValue("dollar", &dollar));
+    ASSERT_NE(dollar, nullptr);
+    EXPECT_STREQ(dollar, "$");
+    float speed = 0.0f;
+    float drift = 0.0f;
+    ASSERT_TRUE(Script::getGlobalFloatVariableValue("speed", &speed));
+    ASSERT_TRUE(Script::getGlobalFloatVariableValue("drift", &drift));
+    EXPECT_EQ(speed, 2.5f);
+    EXPECT_EQ(drift, -0.125f);
     EXPECT_EQ(keys->arrayData, (std::vector<int>{7, -1, 3}));
     EXPECT_STREQ(game->getMissionId(), "mission\"2");
     EXPECT_STREQ(game->getMissionFile(), "Data/Missions/m2;x.txt");

@@ -33,7 +33,7 @@ std::vector<std::string> errors(LogCapture &log)
 TEST(GameCommandTable, RecordsByTypeIdAndRange)
 {
     const int count = recordCount();
-    ASSERT_EQ(count, 1461);
+    ASSERT_EQ(count, 1463);
     EXPECT_EQ(gameCommandTable[count].name, std::string("***"));
     EXPECT_EQ(gameCommandTable[count].parameterType, 1234);
     EXPECT_EQ(gameCommandTable[count - 1].id, 0);
@@ -60,9 +60,9 @@ TEST(GameCommandTable, RecordsByTypeIdAndRange)
         EXPECT_GE(record.id, 0);
         EXPECT_LE(record.id, 2363);
     }
-    EXPECT_EQ(byType[0], 730);
+    EXPECT_EQ(byType[0], 728);
     EXPECT_EQ(byType[1], 241);
-    EXPECT_EQ(byType[2], 384);
+    EXPECT_EQ(byType[2], 388);
     EXPECT_EQ(byType[3], 106);
     for (const auto &[name, at] : byName)
         if (name == "aniAxisToValue")
@@ -89,7 +89,7 @@ TEST_F(BridgeTest, KeywordSlotsHoldTheTable)
     int filled = 0;
     for (int id = 0; id < gameCommandSlotCount; ++id)
         filled += std::string(GameScripting::getCommandName(id)) != reservedCommandName;
-    EXPECT_EQ(filled, 1461); // every record has an id of its own
+    EXPECT_EQ(filled, 1463); // every record has an id of its own
 }
 
 // First and last id of every range and the ids just outside them: the
@@ -189,7 +189,8 @@ TEST_F(BridgeTest, DispatchBoundaries)
         {1859, unknown},
         {1900, ""}, // setString
         {1918, ""}, // stringCutAtFirstLine: a warning only
-        {1919, unknown},
+        {1920, ""}, // setStringVariable: a warning only
+        {1921, unknown},
         {1999, unknown},
         {2000, area("TrackingScripting")},
         {2029, area("TrackingScripting")},
@@ -250,7 +251,7 @@ TEST_F(BridgeTest, EveryCommandOfTheTableCompiles)
     for (int p = 0; p < script->getSize(); ++p)
         if (script->getCommandId(p) >= scriptExternalIdOffset)
             compiled.insert(script->getCommandId(p) - scriptExternalIdOffset);
-    EXPECT_EQ(compiled.size(), 1460u);
+    EXPECT_EQ(compiled.size(), 1462u);
     EXPECT_TRUE(compiled.count(0));
     EXPECT_TRUE(compiled.count(427) || compiled.count(446));
 }

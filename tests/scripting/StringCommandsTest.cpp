@@ -220,3 +220,35 @@ TEST_F(BridgeTest, PrintStringValueLogsTheTextOrNull)
     run("printStringValue");
     EXPECT_TRUE(log.contains("I: (null)"));
 }
+
+// The commands a save's variable lines run: the register, decoded, goes
+// into the named global of the right type; a wrong name or type only warns.
+TEST_F(BridgeTest, SaveLinesStoreTheRegistersInGlobals)
+{
+    const std::string declarations =
+        "script decl\nglobal string,motto\nglobal string,gone\nglobal float,speed\nglobal int,count\nendScript\n";
+    ScriptManager::getInstance()->loadScripts("decl.krs", declarations.c_str(), int(declarations.size()), true);
+    Script::findGlobalVariable(nameHash("gone"))->stringValue = std::make_unique<std::string>("old");
+
+    SubResult r = run("setStringValue a%22b%3Bc%0Ad 50%; setStringVariable motto; setNullString; "
+                      "setStringVariable gone; setFloatValue -2.25; setFloatVariable speed; setFloatValue 0; "
+                      "getFloatVariable speed; setStringVariable count; setFloatVariable count; "
+                      "getFloatVariable missing; setStringVariable");
+    EXPECT_TRUE(r.finished);
+    EXPECT_FLOAT_EQ(r.floatValue, -2.25f);
+    const char *motto = nullptr;
+    ASSERT_TRUE(Script::getGlobalStringVariableValue("motto", &motto));
+    EXPECT_STREQ(motto, "a\"b;c\nd 50%");
+    const char *gone = "unset";
+    ASSERT_TRUE(Script::getGlobalStringVariableValue("gone", &gone));
+    EXPECT_EQ(gone, nullptr);
+    int count = -1;
+    ASSERT_TRUE(Script::getGlobalIntVariableValue("count", &count));
+    EXPECT_EQ(count, 0);
+    EXPECT_EQ(log.problems(),
+              (std::vector<std::string>{
+                  W + "setStringVariable, no string variable with given name.",
+                  "W: MathScripting::process - get/setFloatVariable, no float variable with given name.",
+                  "W: MathScripting::process - get/setFloatVariable, no float variable with given name.",
+                  W + "setStringVariable parameter missing."}));
+}
