@@ -282,34 +282,29 @@ void GameMenuBase::selectButton(int index)
 
 void GameMenuBase::highlightButton(int index)
 {
-    WexelButton *button = getSelectButton(index);
-    if (button == nullptr)
-        return;
-    if (selectImageHigh != nullptr)
-        button->SetImage(selectImageHigh);
-    if (selectFontHigh != nullptr)
-        button->SetFont(selectFontHigh);
-    auto *companions = static_cast<CompanionButtons *>(button->GetArgument());
-    if (companions != nullptr && companionFontHigh != nullptr)
-        for (WexelButton *companion : {companions->first, companions->second})
-            if (companion != nullptr)
-                companion->SetFont(companionFontHigh);
+    styleSelectButton(index, selectImageHigh, selectFontHigh, companionFontHigh);
 }
 
 void GameMenuBase::unhighlightButton(int index)
 {
+    styleSelectButton(index, selectImage, selectFont, companionFont);
+}
+
+// A missing image or font leaves that part of the button as it is.
+void GameMenuBase::styleSelectButton(int index, IWexelImage *image, IWexelFont *font, IWexelFont *companionFontToUse)
+{
     WexelButton *button = getSelectButton(index);
     if (button == nullptr)
         return;
-    if (selectImage != nullptr)
-        button->SetImage(selectImage);
-    if (selectFont != nullptr)
-        button->SetFont(selectFont);
+    if (image != nullptr)
+        button->SetImage(image);
+    if (font != nullptr)
+        button->SetFont(font);
     auto *companions = static_cast<CompanionButtons *>(button->GetArgument());
-    if (companions != nullptr && companionFont != nullptr)
+    if (companions != nullptr && companionFontToUse != nullptr)
         for (WexelButton *companion : {companions->first, companions->second})
             if (companion != nullptr)
-                companion->SetFont(companionFont);
+                companion->SetFont(companionFontToUse);
 }
 
 // [SECTION] Events, keys and text editing

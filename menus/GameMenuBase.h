@@ -74,6 +74,7 @@ class GameMenuBase : public IGameMenu, public IWexelButtonListener, public ui::I
     virtual void selectButton(int index);
     virtual void highlightButton(int index);
     virtual void unhighlightButton(int index);
+    void styleSelectButton(int index, IWexelImage *image, IWexelFont *font, IWexelFont *companionFontToUse);
 
     // The base handling of button events; concrete menus call it first.
     void CursorEvent(WexelButtonEvent *event) override;

@@ -491,23 +491,10 @@ class GLRenderer final : public Renderer
 
     bool buildMeshProgram(std::string &error)
     {
-        GLuint vertex = compile(GL_VERTEX_SHADER, meshVertexShader, error);
-        GLuint fragment = vertex ? compile(GL_FRAGMENT_SHADER, meshFragmentShader, error) : 0;
-        if (vertex == 0 || fragment == 0)
+        meshProgram = linkProgram(meshVertexShader, meshFragmentShader, "OpenGL model shader program did not link.",
+                                  error);
+        if (meshProgram == 0)
             return false;
-        meshProgram = gl.glCreateProgram();
-        gl.glAttachShader(meshProgram, vertex);
-        gl.glAttachShader(meshProgram, fragment);
-        gl.glLinkProgram(meshProgram);
-        gl.glDeleteShader(vertex);
-        gl.glDeleteShader(fragment);
-        GLint linked = 0;
-        gl.glGetProgramiv(meshProgram, GL_LINK_STATUS, &linked);
-        if (!linked)
-        {
-            error = "OpenGL model shader program did not link.";
-            return false;
-        }
         meshWorld = gl.glGetUniformLocation(meshProgram, "world");
         meshViewProjection = gl.glGetUniformLocation(meshProgram, "viewProjection");
         meshTint = gl.glGetUniformLocation(meshProgram, "tint");
@@ -519,27 +506,39 @@ class GLRenderer final : public Renderer
 
     bool buildProgram(std::string &error)
     {
-        GLuint vertex = compile(GL_VERTEX_SHADER, vertexShader, error);
-        GLuint fragment = vertex ? compile(GL_FRAGMENT_SHADER, fragmentShader, error) : 0;
-        if (vertex == 0 || fragment == 0)
+        program = linkProgram(vertexShader, fragmentShader, "OpenGL shader program did not link.", error);
+        if (program == 0)
             return false;
-        program = gl.glCreateProgram();
-        gl.glAttachShader(program, vertex);
-        gl.glAttachShader(program, fragment);
-        gl.glLinkProgram(program);
-        gl.glDeleteShader(vertex);
-        gl.glDeleteShader(fragment);
-        GLint linked = 0;
-        gl.glGetProgramiv(program, GL_LINK_STATUS, &linked);
-        if (!linked)
-        {
-            error = "OpenGL shader program did not link.";
-            return false;
-        }
         screenUniform = gl.glGetUniformLocation(program, "screen");
         tintUniform = gl.glGetUniformLocation(program, "tint");
         pictureUniform = gl.glGetUniformLocation(program, "picture");
         return true;
+    }
+
+    // The program of the two shaders; 0 with the reason in error when either
+    // does not compile or they do not link.
+    GLuint linkProgram(const char *vertexSource, const char *fragmentSource, const char *linkError,
+                       std::string &error)
+    {
+        GLuint vertex = compile(GL_VERTEX_SHADER, vertexSource, error);
+        GLuint fragment = vertex ? compile(GL_FRAGMENT_SHADER, fragmentSource, error) : 0;
+        if (vertex == 0 || fragment == 0)
+            return 0;
+        GLuint linked = gl.glCreateProgram();
+        gl.glAttachShader(linked, vertex);
+        gl.glAttachShader(linked, fragment);
+        gl.glLinkProgram(linked);
+        gl.glDeleteShader(vertex);
+        gl.glDeleteShader(fragment);
+        GLint status = 0;
+        gl.glGetProgramiv(linked, GL_LINK_STATUS, &status);
+        if (!status)
+        {
+            error = linkError;
+            gl.glDeleteProgram(linked);
+            return 0;
+        }
+        return linked;
     }
 
     GLuint compile(GLenum type, const char *source, std::string &error)
