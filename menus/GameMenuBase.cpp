@@ -127,14 +127,7 @@ WexelButton *GameMenuBase::addButton(const char *text, int id, IWexelFont *font,
     WexelButton *button = gui->CreateSimpleTextButton(
         window, x, y, buttonWidth, buttonHeight, imageName(buttonImage), imageName(buttonImageDown),
         imageName(buttonImageHigh), caption.c_str(), id, nullptr);
-    if (font != nullptr)
-        button->SetFont(font);
-    if (highFont != nullptr)
-        button->SetHighlightedFont(highFont);
-    if (downFont != nullptr)
-        button->SetDownFont(downFont);
-    if (disabledFont != nullptr)
-        button->SetDisabledFont(disabledFont);
+    setButtonFonts(button, font, highFont, downFont, disabledFont);
     button->SetTextHAlign(hAlign);
     button->SetTextVAlign(2);
     takeButton(button, EVENTS_CLICK_OVER);
@@ -173,14 +166,7 @@ WexelButton *GameMenuBase::addSmallButton(const char *text, int id, IWexelFont *
     WexelButton *button = gui->CreateSimpleTextButton(
         window, smallX, smallY, smallWidth, smallHeight, imageName(smallImage), imageName(smallImageDown),
         imageName(smallImageHigh), text != nullptr ? text : "", id, nullptr);
-    if (font != nullptr)
-        button->SetFont(font);
-    if (highFont != nullptr)
-        button->SetHighlightedFont(highFont);
-    if (downFont != nullptr)
-        button->SetDownFont(downFont);
-    if (disabledFont != nullptr)
-        button->SetDisabledFont(disabledFont);
+    setButtonFonts(button, font, highFont, downFont, disabledFont);
     takeButton(button, EVENTS_CLICK_OVER);
     button->SetTextHAlign(1);
     if (!smallDisabledLoaded)
@@ -278,6 +264,20 @@ void GameMenuBase::selectButton(int index)
         unhighlightButton(selectedIndex);
     highlightButton(index);
     selectedIndex = index;
+}
+
+// A null font leaves that state's font as it is.
+void GameMenuBase::setButtonFonts(WexelButton *button, IWexelFont *font, IWexelFont *highFont, IWexelFont *downFont,
+                                  IWexelFont *disabledFont)
+{
+    if (font != nullptr)
+        button->SetFont(font);
+    if (highFont != nullptr)
+        button->SetHighlightedFont(highFont);
+    if (downFont != nullptr)
+        button->SetDownFont(downFont);
+    if (disabledFont != nullptr)
+        button->SetDisabledFont(disabledFont);
 }
 
 void GameMenuBase::highlightButton(int index)

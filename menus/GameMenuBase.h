@@ -96,6 +96,8 @@ class GameMenuBase : public IGameMenu, public IWexelButtonListener, public ui::I
 
   protected:
     void takeButton(WexelButton *button, int listened);
+    static void setButtonFonts(WexelButton *button, IWexelFont *font, IWexelFont *highFont, IWexelFont *downFont,
+                               IWexelFont *disabledFont);
     void showEditCaption();
     // The menu sound through the game interface.
     void playSound(const std::string &name);

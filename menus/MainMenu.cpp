@@ -111,14 +111,7 @@ WexelButton *MainMenu::addButton(const char *text, int id, IWexelFont *font, IWe
         target, bx, by, bw, bh, buttonImage.empty() ? nullptr : buttonImage.c_str(),
         buttonImageDown.empty() ? nullptr : buttonImageDown.c_str(),
         buttonImageHigh.empty() ? nullptr : buttonImageHigh.c_str(), caption.c_str(), id, nullptr);
-    if (font != nullptr)
-        button->SetFont(font);
-    if (highFont != nullptr)
-        button->SetHighlightedFont(highFont);
-    if (downFont != nullptr)
-        button->SetDownFont(downFont);
-    if (disabledFont != nullptr)
-        button->SetDisabledFont(disabledFont);
+    setButtonFonts(button, font, highFont, downFont, disabledFont);
     button->SetTextHAlign(hAlign);
     takeButton(button, 9);
     x += buttonStepX;
