@@ -329,6 +329,48 @@ TEST(Demo, IdlesWithoutKeepingAProcessorBusy)
     EXPECT_EQ(waitForExit(pid, 30), 0);
 }
 
+// Eleven saves just under the size limit, each with commands after a ';' in
+// its information sub: listing them at start-up sets no option (so none is
+// written at quit) and takes only their information lines; a SIGTERM during
+// start-up ends the game in order. (The saves are hard links of one file.)
+TEST(Demo, ListsLargeSavesWithoutRunningThemAndStopsOnSigterm)
+{
+    TempDir dir;
+    copyDemo(dir);
+    const fs::path saves = dir.path() / "Profiles/Default/Save";
+    {
+        std::ofstream save(saves / "save_1.krs", std::ios::binary);
+        save << "#!krs -nopp\n\n// <SAVEGAME>\n\nscript savegame_1\nsub get_info\nsavegameVersion \"x\"\n"
+                "savegameDescription \"Big\"; setValue 4321; setOptionValue screen_width\n"
+                "savegameTime \"2026/01/02 - 10:00\"\nsavegameType \"savegame\"\nendSub\n\nsub apply_variables\n";
+        const std::string line = "permanentGlobal int,filler; setValue 1; setVariable filler\n";
+        for (size_t written = 0; written + line.size() < (16u << 20) - 4096; written += line.size())
+            save << line;
+        save << "endSub\n\nendScript\n";
+    }
+    for (int slot = 2; slot <= 11; ++slot)
+        fs::create_hard_link(saves / "save_1.krs", saves / ("save_" + std::to_string(slot) + ".krs"));
+
+    pid_t pid = startGame(dir.path().string(), {"-compileonly", "-loglevel=4"}, {});
+    ASSERT_GT(pid, 0);
+    EXPECT_EQ(waitForExit(pid, 60), 0);
+    std::string options = readWholeFile(dir.file("Config/options.txt"));
+    EXPECT_NE(options.find("screen_width"), std::string::npos) << options;
+    EXPECT_EQ(options.find("4321"), std::string::npos) << options;
+    EXPECT_EQ(errorLines(readWholeFile(dir.file("log.txt"))), std::vector<std::string>{});
+
+    fs::remove(dir.file("log.txt"));
+    pid = startGame(dir.path().string(), {"-windowed", "-loglevel=4"}, {"VARN_RENDERER=null"});
+    ASSERT_GT(pid, 0);
+    auto deadline = Clock::now() + std::chrono::seconds(60);
+    while (Clock::now() < deadline &&
+           readWholeFile(dir.file("log.txt")).find("createUnitTypes") == std::string::npos)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    kill(pid, SIGTERM);
+    EXPECT_EQ(waitForExit(pid, 60), 0);
+    EXPECT_NE(readWholeFile(dir.file("log.txt")).find("DEBUG: Cleanup done, exiting."), std::string::npos);
+}
+
 // Under Xvfb the demo opens its window at the size of its options and shows
 // its own cursor, and a window manager's close ends it cleanly with nothing
 // logged as an error.
