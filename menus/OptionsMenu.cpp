@@ -35,10 +35,6 @@ int editedPlayer = 0;
 
 const int enabledOptions[4] = {OPTION_1ST_PLAYER_ENABLED, OPTION_2ND_PLAYER_ENABLED, OPTION_3RD_PLAYER_ENABLED,
                                OPTION_4TH_PLAYER_ENABLED};
-const int cursorOptions[4] = {OPTION_1ST_PLAYER_HAS_CURSOR, OPTION_2ND_PLAYER_HAS_CURSOR,
-                              OPTION_3RD_PLAYER_HAS_CURSOR, OPTION_4TH_PLAYER_HAS_CURSOR};
-const int schemeOptions[4] = {OPTION_1ST_PLAYER_CONTROL_SCHEME, OPTION_2ND_PLAYER_CONTROL_SCHEME,
-                              OPTION_3RD_PLAYER_CONTROL_SCHEME, OPTION_4TH_PLAYER_CONTROL_SCHEME};
 
 int guiInt(const std::string &key, int defaultValue)
 {
@@ -590,14 +586,14 @@ void OptionsMenu::onClose()
         return;
     // 5-6. The controller type and the edited player's cursor and scheme.
     editedController->setControllerType(controllerType);
-    options->setBooleanOptionValue(cursorOptions[editedPlayer], editedController->isMouseControllerType());
-    options->setIntOptionValue(schemeOptions[editedPlayer], editedController->getControllerType());
+    if (editedController == getPlayerController(editedPlayer))
+        applyControllerOptions(editedPlayer);
     // 7. The key bindings into the edited profile.
     if (editedProfile.empty() || editedProfile == noneText)
         Logger::getInstance()->warning("OptionsMenu::onClose - No profile to save the key bindings of player " +
                                        std::to_string(editedPlayer + 1) + " to.");
     else
-        editedController->saveConfiguration(("Profiles/" + editedProfile + "/Config/keybinds.txt").c_str());
+        editedController->saveConfiguration(ui::GameController::getProfileConfigurationFile(editedProfile).c_str());
     // 8. The cursors follow the new controller types.
     if (gameUI != nullptr)
         gameUI->updateCursorControllers(true);

@@ -87,7 +87,7 @@ const char *const defaultBinds = "joystick_x_axis = axis_x\n"
                                  "reload = r\n"
                                  "open_menu = esc\n";
 
-constexpr int KEY_W = 17, KEY_R = 19, KEY_UP = 200, MOUSE_BUTTON_1 = 262;
+constexpr int KEY_W = 17, KEY_R = 19, KEY_T = 20, KEY_UP = 200, MOUSE_BUTTON_1 = 262;
 
 class OptionsMenuTest : public WexelTest
 {
@@ -101,14 +101,13 @@ class OptionsMenuTest : public WexelTest
         game::GameOptionManager::getInstance()->load();
         writeWholeFile("Data/Misc/keybinds.txt", defaultBinds);
         writeWholeFile(OptionsMenu::keyListFile, "// rows\n\ncamera_move_forward\nno_such_control\nattack\nreload\n");
-        for (const char *profile : {"Default", "B"})
-            writeWholeFile(std::string("Profiles/") + profile + "/Config/keybinds.txt", defaultBinds);
+        writeWholeFile("Profiles/Default/Config/keybinds.txt", defaultBinds);
+        writeWholeFile("Profiles/B/Config/keybinds.txt", "controller_type = 100\nreload = t\n");
+        fs::create_directories("Profiles/C/Config");
         game = std::make_unique<game::Game>();
         gameUI = std::make_unique<ui::GameUI>(wexel.get(), game.get(), engine->engine, engine->engine->getScene(),
                                               nullptr);
         game->setGameUI(gameUI.get());
-        for (int player = 0; player < 2; ++player)
-            gameUI->getController(player)->loadConfiguration("Data/Misc/keybinds.txt");
         log.clear();
     }
     void TearDown() override
@@ -164,6 +163,44 @@ class OptionsMenuTest : public WexelTest
 };
 
 } // namespace
+
+// The interface starts each enabled player on the profile's keys and every
+// other player on the defaults; the profiles menu loads the chosen
+// profile's keys into player 1's controller, and a profile without a key
+// file gets the defaults.
+TEST_F(OptionsMenuTest, PlayersReadTheirProfilesKeyBindings)
+{
+    const int reload = GameController::getControlIdByName("reload");
+    ASSERT_TRUE(game->getGameProfiles()->setCurrentProfile("B", 1, true));
+    {
+        ui::GameUI second(wexel.get(), game.get(), engine->engine, engine->engine->getScene(), nullptr);
+        EXPECT_EQ(second.getController(0)->getBoundKey(reload, 0), KEY_R);
+        EXPECT_EQ(second.getController(1)->getBoundKey(reload, 0), KEY_R) << "player 2 is not enabled";
+        options()->setBooleanOptionValue(game::OPTION_2ND_PLAYER_ENABLED, true);
+    }
+    ui::GameUI third(wexel.get(), game.get(), engine->engine, engine->engine->getScene(), nullptr);
+    EXPECT_EQ(third.getController(1)->getBoundKey(reload, 0), KEY_T);
+    EXPECT_EQ(third.getController(1)->getControllerType(), 100);
+    game->setGameUI(&third);
+
+    struct Case
+    {
+        const char *profile;
+        int key, scheme;
+        bool cursor;
+    };
+    for (const Case &c : {Case{"B", KEY_T, 100, false}, Case{"C", KEY_R, 101, true}})
+    {
+        ASSERT_TRUE(game->getGameProfiles()->setCurrentProfile(c.profile, 0, true));
+        collection = std::make_unique<MenuCollection>(wexel.get(), game.get(), 0, false, MENU_PROFILES);
+        collection->closeMenu();
+        EXPECT_EQ(third.getController(0)->getBoundKey(reload, 0), c.key) << c.profile;
+        EXPECT_EQ(game::getOptionInt(game::OPTION_1ST_PLAYER_CONTROL_SCHEME), c.scheme) << c.profile;
+        EXPECT_EQ(game::getOptionBool(game::OPTION_1ST_PLAYER_HAS_CURSOR), c.cursor) << c.profile;
+        collection.reset();
+    }
+    game->setGameUI(gameUI.get());
+}
 
 TEST_F(OptionsMenuTest, KeyListGivesRowsOfKnownControlsWithLocalizedKeyNames)
 {
