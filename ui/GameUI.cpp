@@ -17,6 +17,7 @@
 #include "sound/SoundMixer.h"
 #include "ui/GameConsole.h"
 #include "ui/GameConsoleWindow.h"
+#include "ui/CombatWindow.h"
 #include "ui/UIEffects.h"
 #include "ui/LoadingWindow.h"
 #include "menus/MenuCollection.h"
@@ -148,6 +149,8 @@ GameUI::~GameUI()
         messageBoxes12[c] = nullptr;
         delete messageBoxes34[c];
         messageBoxes34[c] = nullptr;
+        delete combatWindows[c];
+        combatWindows[c] = nullptr;
     }
     delete loadingWindow;
     loadingWindow = nullptr;
@@ -466,9 +469,9 @@ bool GameUI::pushUIState()
     state->cameraNumber = std::max(0, getCameraNumber());
     state->fov = currentCamera != nullptr ? currentCamera->getFOV() : 0.0f;
     state->cameraTimeFactor = cameraTimeFactor;
-    // The local client's combat window visibility: joins with the combat
-    // window (visible without one).
-    state->combatWindowVisible = true;
+    // The local client's combat window visibility (visible without one).
+    CombatWindow *window = game != nullptr ? getCombatWindow(game->getLocalPlayer()) : nullptr;
+    state->combatWindowVisible = window == nullptr || window->isVisible();
     uiStates->append(state);
     return result;
 }
@@ -489,8 +492,9 @@ bool GameUI::popUIState()
             std::to_string(state->id));
         result = false;
     }
-    // 3. The local client's combat window shown or hidden: joins with the
-    //    combat window.
+    // 3.
+    if (CombatWindow *window = game != nullptr ? getCombatWindow(game->getLocalPlayer()) : nullptr)
+        window->setVisible(state->combatWindowVisible);
     // 4.
     for (GameController *controller : controllers)
         if (controller != nullptr)
@@ -789,8 +793,20 @@ void GameUI::runUI(int now)
     //     chain joins with the player controllers' menu keys.
     if (menus::MenuCollection *menu = getMenuCollection(game != nullptr ? game->getLocalPlayer() : 0))
         menu->run();
-    // 14. Radar and units toggles of the combat window: join with the combat
-    //     window.
+    // 14. Radar and units toggles of the local client's combat window.
+    if (CombatWindow *window = game != nullptr ? getCombatWindow(game->getLocalPlayer()) : nullptr)
+    {
+        bool radarToggle = false, unitsToggle = false;
+        for (GameController *controller : controllers)
+        {
+            radarToggle |= controller->wasPressed(controlId("gui_radar_toggle"));
+            unitsToggle |= controller->wasPressed(controlId("gui_units_toggle"));
+        }
+        if (radarToggle)
+            window->toggleRadarMode();
+        if (unitsToggle)
+            window->toggleUnitsPosition();
+    }
     // 15-24. In combat, the play-screen block: cursor targets and the
     //     combat window's services under the roof pick mode (16), unit
     //     appearance (17), item visuals (18), lights and the visual effect
@@ -804,7 +820,8 @@ void GameUI::runUI(int now)
     if (gui != nullptr)
         gui->SetJoystickNavigation(!combat || messageBoxShown);
     // 27. Screenshots: join with the player controllers.
-    // 28. Message channel timers: join with the message channels.
+    // 28. Message channel timers, also while paused.
+    runMessageTimers(elapsed);
     // 29. Roofs, every 100 ms in combat: join with the building map.
     if (combat && now - lastRoofCheck > 100)
         lastRoofCheck = now;
@@ -815,8 +832,11 @@ void GameUI::runUI(int now)
     if (!frozen && effects != nullptr)
         effects->run(elapsed);
     // 33. AmbientAreaManager::update (elapsed): joins with sound.
-    // 34. The combat window raises its message windows: joins with the combat
-    //     window.
+    // 34. The combat window raises its message windows; the map, upgrade and
+    //     log windows that would stop it join with their windows.
+    if (CombatWindow *window = game != nullptr ? getCombatWindow(game->getLocalPlayer()) : nullptr)
+        if (getMenuCollection(0) == nullptr)
+            window->raiseMessageWindows();
     // 35-37. Map, upgrade and log windows: join with their windows.
     // 38. The cinematic screen runs and closes when finished: joins with the
     //     cinematic screen.
@@ -830,8 +850,8 @@ void GameUI::runUI(int now)
     if (combat && now - lastHealthStep > 20)
     {
         lastHealthStep = now;
-        // CombatWindow::updateHealthWindowAnimation: joins with the combat
-        // window.
+        if (CombatWindow *window = getCombatWindow(game->getLocalPlayer()))
+            window->updateHealthWindowAnimation();
     }
     // 44. In combat, the grabbing arm: joins with the Varn grab control.
     // 45. The Game's per-frame interface hook does nothing.
