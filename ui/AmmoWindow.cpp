@@ -15,39 +15,6 @@
 namespace ui
 {
 
-void hideHudWindow(WexelWindow *window, int fadeMs)
-{
-    if (window == nullptr)
-        return;
-    if (fadeMs != 0)
-        window->StartEffect(WEXEL_EFFECT_FADE_OUT, fadeMs);
-    else
-        window->Hide();
-}
-
-void showHudWindow(WexelWindow *window, int fadeMs)
-{
-    if (window == nullptr)
-        return;
-    if (fadeMs != 0)
-        window->StartEffect(WEXEL_EFFECT_FADE_IN, fadeMs);
-    window->Show();
-}
-
-void hideAfterFadeOut(WexelWindowEvent *event)
-{
-    if (event != nullptr && event->type == WEXEL_EFFECT_FADE_OUT && event->window != nullptr)
-        event->window->Hide();
-}
-
-std::string hudPrefix(const char *name, int player, bool coop)
-{
-    std::string prefix = std::string("gui_") + name + "_";
-    if (coop)
-        prefix += "coop" + std::to_string(player) + "_";
-    return prefix;
-}
-
 AmmoWindow::Shown AmmoWindow::computeShown(bool hasWeapon, int clipAmount, int clipSize, int ammoAmount,
                                            bool loadingSingly)
 {

@@ -87,12 +87,4 @@ class AmmoWindowCoop : public ICombatSubWindow, public IWexelWindowListener
     std::vector<AmmoWindow *> windows;
 };
 
-// Shared by the HUD subwindows: a fade of fadeMs (or at once for 0).
-void hideHudWindow(WexelWindow *window, int fadeMs);
-void showHudWindow(WexelWindow *window, int fadeMs);
-// The window-effect end: a finished fade-out hides its window.
-void hideAfterFadeOut(WexelWindowEvent *event);
-// "gui_<name>_" or, for a cooperative player, "gui_<name>_coop<i>_".
-std::string hudPrefix(const char *name, int player, bool coop);
-
 } // namespace ui

@@ -102,8 +102,7 @@ void CombatMessageWindow::readNoiseFile()
 
 void CombatMessageWindow::EffectEvent(WexelWindowEvent *event)
 {
-    if (event != nullptr && event->type == WEXEL_EFFECT_FADE_OUT && event->window != nullptr)
-        event->window->Hide();
+    hideAfterFadeOut(event);
 }
 
 std::string CombatMessageWindow::breakLines(const char *text)
@@ -163,21 +162,12 @@ void CombatMessageWindow::emptyText()
 
 void CombatMessageWindow::hide(int fadeMs)
 {
-    if (window == nullptr)
-        return;
-    if (fadeMs != 0)
-        window->StartEffect(WEXEL_EFFECT_FADE_OUT, fadeMs);
-    else
-        window->Hide();
+    hideHudWindow(window, fadeMs);
 }
 
 void CombatMessageWindow::show(int fadeMs)
 {
-    if (window == nullptr)
-        return;
-    if (fadeMs != 0)
-        window->StartEffect(WEXEL_EFFECT_FADE_IN, fadeMs);
-    window->Show();
+    showHudWindow(window, fadeMs);
 }
 
 void CombatMessageWindow::raise()

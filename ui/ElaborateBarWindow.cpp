@@ -7,11 +7,10 @@
 #include "gui/WexelButton.h"
 #include "gui/WexelFormattedText.h"
 #include "gui/WexelSlider.h"
-#include "ui/AmmoWindow.h"
+#include "ui/HudSupport.h"
 #include "ui/CombatWindow.h"
 #include "ui/ElaborateHintMessageWindow.h"
 #include "ui/GameUI.h"
-#include "ui/HudSupport.h"
 
 #include <algorithm>
 

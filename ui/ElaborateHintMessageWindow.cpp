@@ -6,7 +6,7 @@
 #include "game/Game.h"
 #include "gui/WexelFormattedText.h"
 #include "gui/WexelLocaleGuiBuilder.h"
-#include "ui/AmmoWindow.h"
+#include "ui/HudSupport.h"
 #include "ui/GameUI.h"
 
 #include <cmath>

@@ -3,9 +3,8 @@
 #include "game/Game.h"
 #include "gui/Wexel.h"
 #include "gui/WexelButton.h"
-#include "ui/AmmoWindow.h"
-#include "ui/GameUI.h"
 #include "ui/HudSupport.h"
+#include "ui/GameUI.h"
 
 #include <algorithm>
 

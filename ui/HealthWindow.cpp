@@ -4,10 +4,9 @@
 #include "gui/Wexel.h"
 #include "gui/WexelButton.h"
 #include "gui/WexelTextLabel.h"
-#include "ui/AmmoWindow.h"
+#include "ui/HudSupport.h"
 #include "ui/DefaultGuiResources.h"
 #include "ui/GameUI.h"
-#include "ui/HudSupport.h"
 #include "units/Unit.h"
 #include "units/UnitType.h"
 

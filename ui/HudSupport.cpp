@@ -3,6 +3,7 @@
 #include "core/LocaleManager.h"
 #include "gui/Wexel.h"
 #include "gui/WexelButton.h"
+#include "gui/WexelWindow.h"
 #include "ui/DefaultGuiResources.h"
 
 namespace ui
@@ -58,6 +59,39 @@ bool hasHudKey(const std::string &key)
 {
     const char *value = nullptr;
     return game::KRLocaleManager::getInstance()->tryGetString(game::KRLocaleManager::BANK_GUI, key.c_str(), &value);
+}
+
+void hideHudWindow(WexelWindow *window, int fadeMs)
+{
+    if (window == nullptr)
+        return;
+    if (fadeMs != 0)
+        window->StartEffect(WEXEL_EFFECT_FADE_OUT, fadeMs);
+    else
+        window->Hide();
+}
+
+void showHudWindow(WexelWindow *window, int fadeMs)
+{
+    if (window == nullptr)
+        return;
+    if (fadeMs != 0)
+        window->StartEffect(WEXEL_EFFECT_FADE_IN, fadeMs);
+    window->Show();
+}
+
+void hideAfterFadeOut(WexelWindowEvent *event)
+{
+    if (event != nullptr && event->type == WEXEL_EFFECT_FADE_OUT && event->window != nullptr)
+        event->window->Hide();
+}
+
+std::string hudPrefix(const char *name, int player, bool coop)
+{
+    std::string prefix = std::string("gui_") + name + "_";
+    if (coop)
+        prefix += "coop" + std::to_string(player) + "_";
+    return prefix;
 }
 
 } // namespace ui

@@ -7,6 +7,7 @@ class Wexel;
 class WexelWindow;
 class WexelButton;
 class IWexelImage;
+struct WexelWindowEvent;
 
 namespace ui
 {
@@ -24,5 +25,12 @@ std::string hudString(const std::string &key);
 // As hudString, without the log line of a missing key.
 std::string hudOptionalString(const std::string &key);
 bool hasHudKey(const std::string &key);
+// Shared by the HUD subwindows: a fade of fadeMs (or at once for 0).
+void hideHudWindow(WexelWindow *window, int fadeMs);
+void showHudWindow(WexelWindow *window, int fadeMs);
+// The window-effect end: a finished fade-out hides its window.
+void hideAfterFadeOut(WexelWindowEvent *event);
+// "gui_<name>_" or, for a cooperative player, "gui_<name>_coop<i>_".
+std::string hudPrefix(const char *name, int player, bool coop);
 
 } // namespace ui
