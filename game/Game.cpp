@@ -16,6 +16,8 @@
 #include "game/MissionParser.h"
 #include "items/Part.h"
 #include "scripting/GameScripting.h"
+#include "terrain/ColorMap.h"
+#include "terrain/GameMap.h"
 #include "units/Unit.h"
 #include "units/UnitList.h"
 #include "units/UnitVariables.h"
@@ -52,11 +54,13 @@ Game::Game()
     gameObjectLists[1] = std::make_unique<GameObjectList>();
     setGameObjectList(gameObjectLists[1].get());
     // 5. Unit list, part list; building list, projectile list (join with
-    //    terrain and items); part type availability; game map (handed to
-    //    GroupOrders): joins with terrain. The timed event list is the deque.
+    //    terrain and items); part type availability; the game map, empty
+    //    until a terrain fills it (handed to GroupOrders: joins with units).
+    //    The timed event list is the deque.
     unitList = std::make_unique<UnitList>();
     partList = std::make_unique<PartList>();
     partTypeAvailability = std::make_unique<PartTypeAvailabilityList>();
+    gameMap = std::make_unique<GameMap>();
     // 6. GameScripting over the game, and the animation manager over it
     //    (AniManager::createInstance: joins with animation recording).
     gameScripting = std::make_unique<GameScripting>(this);
@@ -125,8 +129,10 @@ void Game::cleanup()
     pendingLoad.reset();
     buildingsScript.reset();
     sectionScript.reset();
-    // 9. The four unit selections and the game map; the light amount model:
-    //    join with unit selection and terrain.
+    // 9. The four unit selections (join with unit selection); the game map;
+    //    the light amount model.
+    gameMap.reset();
+    LightAmountModel::deleteInstance();
     // 10. The random table.
     gameRandom.reset();
     // 11. Per unit: its Character unbound and deleted; its part visuals

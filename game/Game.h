@@ -21,6 +21,7 @@ class GameUI;
 namespace game
 {
 
+class GameMap;
 class GameProfiles;
 class GameRandom;
 class GameScripting;
@@ -89,6 +90,7 @@ class Game
     int getUnitActCounter() const { return unitActCounter; }
     // The world's lists, made with the game and freed by cleanup (null after).
     UnitList *getUnitList() const { return unitList.get(); }
+    GameMap *getGameMap() const { return gameMap.get(); }
     PartList *getPartList() const { return partList.get(); }
     PartTypeAvailabilityList *getPartTypeAvailabilityList() const { return partTypeAvailability.get(); }
 
@@ -240,7 +242,7 @@ class Game
     // unitSelection[4]: joins with unit selection.
     std::unique_ptr<PartTypeAvailabilityList> partTypeAvailability;
     std::deque<std::unique_ptr<GameTimedEvent>> timedEvents;
-    // gameMap: joins with terrain.
+    std::unique_ptr<GameMap> gameMap;
     std::unique_ptr<GameRandom> gameRandom;
     // gameScene: null outside combat; joins with the game scene.
     // visibilityUpdater, groupOrders: join with units.
