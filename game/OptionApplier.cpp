@@ -6,6 +6,8 @@
 #include "physics/GamePhysics.h"
 #include "physics/PhysicsLib.h"
 #include "platform/engine/IVrell3D.h"
+#include "sound/SoundMixer.h"
+#include "ui/GameUI.h"
 
 #include <algorithm>
 
@@ -33,6 +35,18 @@ void OptionApplier::applyDisplayOptions(IVrell3D *engine)
                             getOptionBool(OPTION_CALIBRATE_GAMMA));
 }
 
+void OptionApplier::applySoundOptions(sfx::SoundMixer *mixer)
+{
+    if (mixer == nullptr)
+        return;
+    using namespace game;
+    mixer->setVolume(getOptionInt(OPTION_MASTER_VOLUME), getOptionInt(OPTION_FX_VOLUME),
+                     getOptionInt(OPTION_SPEECH_VOLUME), getOptionInt(OPTION_MUSIC_VOLUME),
+                     getOptionInt(OPTION_AMBIENT_VOLUME));
+    mixer->setMute(!getOptionBool(OPTION_FX_ENABLED), !getOptionBool(OPTION_SPEECH_ENABLED),
+                   !getOptionBool(OPTION_MUSIC_ENABLED));
+}
+
 void OptionApplier::applyCameraUpVector(IVrell3D_Scene *scene)
 {
     if (scene == nullptr || scene->getCamera() == nullptr)
@@ -46,12 +60,12 @@ void OptionApplier::applyCameraUpVector(IVrell3D_Scene *scene)
 void OptionApplier::applyOptions(game::Game *game, game::GameOptionManager *options, Wexel *gui,
                                  IVrell3D *engine)
 {
-    (void)game;
     (void)options;
     (void)gui;
-    // 1. Logger; OptionApplier::applySoundOptions with the interface's sound
-    //    mixer: joins with sound.
+    // 1. Logger, then the interface's sound mixer.
     applyLoggerOptions();
+    if (game != nullptr && game->getGameUI() != nullptr)
+        applySoundOptions(game->getGameUI()->getSoundMixer());
     // 2. With the interface's terrain: OptionApplier::applyRenderOptions with
     //    the engine, the game scene's engine scene, the engine terrain and the
     //    light manager (joins with terrain); otherwise the display options.
