@@ -15,6 +15,7 @@
 #include "game/GameStats.h"
 #include "game/MissionParser.h"
 #include "items/Part.h"
+#include "physics/GamePhysics.h"
 #include "scripting/GameScripting.h"
 #include "terrain/ColorMap.h"
 #include "terrain/GameMap.h"
@@ -84,9 +85,10 @@ Game::Game()
     // 13. The four GameStats.
     for (int player = 0; player < playerCount; ++player)
         gameStats[player] = std::make_unique<GameStats>(this, player);
-    // 14. VarnController, handed the game and published; GamePhysics; the
-    //     pool of 3173 trackable handle objects; the ObjectTracker: join with
-    //     physics.
+    // 14. VarnController, handed the game and published: joins with the
+    //     Varn. GamePhysics; the pool of 3173 trackable handle objects; the
+    //     ObjectTracker.
+    gamePhysics = std::make_unique<physics::GamePhysics>();
     // 15. The second handle resolver.
     projectileHandleResolver = std::make_unique<UnifiedHandleResolver>(this);
     // 16. The trackable-object source over the unit list, then the projectile
@@ -105,9 +107,11 @@ void Game::cleanup()
         return;
     cleanedUp = true;
     // 1. The trackable-object source, the second handle resolver and the
-    //    object tracker; the trackable pool; GamePhysics and the
-    //    VarnController (join with physics).
+    //    object tracker; the trackable pool; GamePhysics (it lets the units'
+    //    and items' physics objects deleted later unregister from nothing) and
+    //    the VarnController (joins with the Varn).
     projectileHandleResolver.reset();
+    gamePhysics.reset();
     // 2. The four GameStats, the alien spawner (joins with units), the
     //    profiles.
     for (std::unique_ptr<GameStats> &stats : gameStats)

@@ -13,6 +13,13 @@
 #include <string>
 #include <string_view>
 
+namespace physics
+{
+class GamePhysics;
+class ObjectTracker;
+class UnifiedHandleTrackableFactory;
+} // namespace physics
+
 namespace ui
 {
 class GameUI;
@@ -160,6 +167,9 @@ class Game
     // 0's profile; empty for a name that would leave the game folder.
     std::string getSaveGamePath(const char *name) const;
 
+    // [SECTION] Physics and tracking: made with the game, null after cleanup.
+    physics::GamePhysics *getGamePhysics() const { return gamePhysics.get(); }
+
     // [SECTION] Profiles and statistics
     GameProfiles *getGameProfiles() { return gameProfiles.get(); }
     // Null outside 0..3.
@@ -270,7 +280,7 @@ class Game
     GameDamageLevel damageLevel;
     // environmentalEffectManager: not owned; joins with the game interface.
     // customScriptProcesses: joins with missions.
-    // gamePhysics: joins with physics.
+    std::unique_ptr<physics::GamePhysics> gamePhysics;
     bool inCombat = false;
     int tickCount = 0;
     std::optional<std::string> mapConfig;
@@ -286,7 +296,7 @@ class Game
     int pauseStartTick = 0;
     int totalPausedTicks = 0;
     int lastTickTime = 0;
-    // varnController: joins with physics.
+    // varnController: joins with the Varn.
 
     int unitActCounter = 0;
     bool cleanedUp = false;

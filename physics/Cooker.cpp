@@ -24,24 +24,30 @@ using norquell::filesystem::OutputStream;
 // [SECTION] Streams
 
 // Writes the cooked bytes little-endian into a new plain file, which
-// appears whole when the stream goes.
+// appears whole when the stream goes. The file is made on the first byte,
+// so a cook that refuses its mesh leaves the old file as it was.
 class CookedFileWriteStream final : public psdk::Stream
 {
   public:
-    explicit CookedFileWriteStream(const std::string &fileName)
-        : stream(norquell::filesystem::createOutputFileStream(fileName))
-    {
-    }
-    void storeByte(uint8_t value) override { stream.writeUnsignedChar(value); }
-    void storeDword(uint32_t value) override { stream.writeInt(int(value)); }
-    void storeFloat(float value) override { stream.writeFloat(value); }
+    explicit CookedFileWriteStream(const std::string &fileName) : fileName(fileName) {}
+    void storeByte(uint8_t value) override { open().writeUnsignedChar(value); }
+    void storeDword(uint32_t value) override { open().writeInt(int(value)); }
+    void storeFloat(float value) override { open().writeFloat(value); }
     bool readByte(uint8_t &) override { return false; }
     bool readDword(uint32_t &) override { return false; }
     bool readFloat(float &) override { return false; }
     int64_t remaining() const override { return 0; }
 
   private:
+    OutputStream &open()
+    {
+        if (!opened)
+            stream = norquell::filesystem::createOutputFileStream(fileName), opened = true;
+        return stream;
+    }
+    std::string fileName;
     OutputStream stream;
+    bool opened = false;
 };
 
 // Reads a cooked file through the packages.
