@@ -21,6 +21,8 @@
 #include "ui/UIEffects.h"
 #include "ui/LoadingWindow.h"
 #include "menus/MenuCollection.h"
+#include "physics/GamePhysics.h"
+#include "physics/PhysicsContact.h"
 #include "units/Unit.h"
 #include "visual/models/TextureCache.h"
 #include "visual/models/VisualObject.h"
@@ -127,8 +129,12 @@ GameUI::GameUI(Wexel *gui, game::Game *game, IVrell3D *engine, IVrell3D_Scene *s
     // 24. The screen fades in.
     effects->startFadeIn(500);
     // 25. No occlusion grid.
-    // 26. The four contact listeners added to the game physics: join with
-    //     the game physics.
+    // 26. The contact listeners added to the game physics: the force
+    //     collector; the sound listener, effect manager and damage manager
+    //     join with the contact effects.
+    forceCollector = std::make_unique<physics::PhysicsContactForceCollector>(game);
+    if (game != nullptr && game->getGamePhysics() != nullptr)
+        game->getGamePhysics()->addContactListener(forceCollector.get());
     // 27. Each player's control scheme option from its controller's type.
     for (int i = 0; i < playerCount; ++i)
         game::GameOptionManager::getInstance()->setIntOptionValue(schemeOptions[i],
@@ -154,7 +160,12 @@ GameUI::~GameUI()
     }
     delete loadingWindow;
     loadingWindow = nullptr;
-    // 1. The four contact listeners: join with the game physics.
+    // 1. The contact listeners, out of the game physics first, which would
+    //    otherwise call them after they went (the other three join with the
+    //    contact effects).
+    if (game != nullptr && game->getGamePhysics() != nullptr)
+        game->getGamePhysics()->removeContactListener(forceCollector.get());
+    forceCollector.reset();
     // 2. Light and dynamic light managers (join with lights), the game
     //    console, texture switcher and cache.
     delete console;
@@ -755,7 +766,9 @@ void GameUI::runUI(int now)
     // 4.
     textureCache->update(elapsed);
     // 5. LipsyncManager::run: joins with lip-sync.
-    // 6. GamePhysics::markFrame: joins with the game physics.
+    // 6. The physics debug view is drawn in the next physics run.
+    if (game != nullptr && game->getGamePhysics() != nullptr)
+        game->getGamePhysics()->requestDebugVisualization();
     // 7. In combat, the debug views chosen by options: join with the debug
     //    views.
     // 8. The listener position: the current camera's actual position (the

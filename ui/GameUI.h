@@ -9,6 +9,8 @@
 #include "core/LinkedList.h"
 #include "core/Vector.h"
 
+#include <memory>
+
 class Wexel;
 class WexelVrellDriver;
 class IVrell3D;
@@ -31,6 +33,10 @@ namespace menus
 {
 class MenuCollection;
 } // namespace menus
+namespace physics
+{
+class PhysicsContactForceCollector;
+} // namespace physics
 
 namespace ui
 {
@@ -234,6 +240,9 @@ class GameUI : public IMessageBoxListener, public IKeyreader
     WexelVrellDriver *guiDriver = nullptr;
     Wexel *gui;
     game::Game *game;
+    // The contact listener that sums contact forces; added to the game's
+    // physics for this interface's life.
+    std::unique_ptr<physics::PhysicsContactForceCollector> forceCollector;
     IVrell3D *engine;
     IVrell3D_Scene *scene;
     // gameMap: joins with terrain.
