@@ -3,6 +3,8 @@
 #include "core/GameOptionManager.h"
 #include "core/Logger.h"
 #include "game/Game.h"
+#include "physics/GamePhysics.h"
+#include "physics/PhysicsLib.h"
 #include "platform/engine/IVrell3D.h"
 #include "sound/SoundMixer.h"
 #include "ui/GameUI.h"
@@ -70,8 +72,18 @@ void OptionApplier::applyOptions(game::Game *game, game::GameOptionManager *opti
     applyDisplayOptions(engine);
     // 3. With a GameScene, applyCameraUpVector on its engine scene: joins with
     //    the game scene.
-    // 4. The physics library's debug views 0-4 and 6 from the
-    //    "physics_visualize_..." options: joins with physics.
+    // 4. The physics library's debug features.
+    if (game != nullptr && game->getGamePhysics() != nullptr)
+        if (physics::PhysicsLib *lib = game->getGamePhysics()->getPhysicsLib())
+        {
+            using namespace game;
+            static const int features[][2] = {
+                {0, OPTION_PHYSICS_VISUALIZE_COLLISION_SHAPES}, {1, OPTION_PHYSICS_VISUALIZE_DYNAMIC},
+                {2, OPTION_PHYSICS_VISUALIZE_STATIC},           {3, OPTION_PHYSICS_VISUALIZE_COLLISION_CONTACTS},
+                {4, OPTION_PHYSICS_VISUALIZE_FLUIDS},           {6, OPTION_PHYSICS_VISUALIZE_CCD}};
+            for (const auto &feature : features)
+                lib->enableFeature(feature[0], getOptionBool(feature[1]));
+        }
     // 5. The particle system's model particle limits: joins with particles.
     // 6. The GUI's window visualisation from "gui_visualize_windows": joins
     //    with the GUI toolkit's window visualisation.
