@@ -126,13 +126,15 @@ OptionsMenu::OptionsMenu(MenuCollection *collection, const MenuFonts &fonts, Wex
     editedProfile = profile != nullptr ? profile : "";
     readKeyList();
 
-    // 9. The headers.
+    // 9. The headers; one with an empty rectangle is left out (a label draws
+    //    its text even then).
     for (const char *header : {"gui_optionsmenu_text_soundsettings", "gui_optionsmenu_text_difficultylevel",
                                "gui_optionsmenu_text_controls", "gui_optionsmenu_text_graphics"})
     {
         const std::string key = header;
-        addTextLabel(guiText(key), guiInt(key + "_x", 0), guiInt(key + "_y", 0), guiInt(key + "_w", 0),
-                     guiInt(key + "_h", 0), fonts.big);
+        const int hw = guiInt(key + "_w", 0), hh = guiInt(key + "_h", 0);
+        if (hw > 0 && hh > 0)
+            addTextLabel(guiText(key), guiInt(key + "_x", 0), guiInt(key + "_y", 0), hw, hh, fonts.big);
     }
 
     // 10. The volume sliders.

@@ -275,6 +275,8 @@ void OptionsMenu::endKeyCapture(int keycode)
         editedController->unbindKey(control, 0);
         editedController->unbindKey(control, 1);
         editedController->bindKey(control, keycode, -1, true);
+        Logger::getInstance()->debug(std::string("OptionsMenu - ") + ui::GameController::getControlName(control) +
+                                     " bound to " + ui::GameController::getKeycodeName(keycode) + ".");
         refreshBoundKeys();
     }
     refreshRows();
