@@ -421,7 +421,7 @@ void OptionsMenu::update()
 {
     deleteRetired();
     ui::GameUI *gameUI = game != nullptr ? game->getGameUI() : nullptr;
-    // 1-2. The sound and speech tests repeat while their slider is held.
+    // 1. The sound test repeats while the effects slider is held.
     if (soundTestActive && Timer::getTime() - lastTestPlayTime > soundLoopTime)
     {
         if (!soundFile.empty() && gameUI != nullptr)
@@ -430,8 +430,8 @@ void OptionsMenu::update()
     }
     if (speechTestActive && Timer::getTime() - lastTestPlayTime > speechLoopTime)
     {
-        // 3. GameUI::playGUISpeech(speech file, 100): joins with the
-        //    interface's speech; until then the test keeps its timing only.
+        // 2. The speech test: GameUI::playGUISpeech(speech file, 100) joins
+        //    with the interface's speech; until then it keeps its timing only.
         lastTestPlayTime = Timer::getTime();
     }
     // 3. The axis capture waits for a moved axis.

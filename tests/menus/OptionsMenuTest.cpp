@@ -4,6 +4,7 @@
 // bindings saved into the edited profile.
 #include "menus/OptionsMenu.h"
 #include "menus/MenuCollection.h"
+#include "menus/NewGameMenu.h"
 
 #include "control/GameCamera.h"
 #include "control/GameController.h"
@@ -62,7 +63,13 @@ const char *const optionsLayout = "gui_newgame_text_none = (none)\n"
                                   "gui_optionsmenu_camerarotate_w = 200\n"
                                   "gui_optionsmenu_camerarotate_h = 20\n"
                                   "gui_optionsmenu_controllertype_x = 100\n"
-                                  "gui_optionsmenu_controllertype_y = 700\n"
+                                  "gui_optionsmenu_controllertype_y = 500\n"
+                                  "gui_optionsmenu_controllertype_unselected_w = 200\n"
+                                  "gui_optionsmenu_controllertype_unselected_h = 20\n"
+                                  "gui_optionsmenu_controllertype_arrow_up_w = 20\n"
+                                  "gui_optionsmenu_controllertype_arrow_up_h = 20\n"
+                                  "gui_optionsmenu_controllertype_arrow_down_w = 20\n"
+                                  "gui_optionsmenu_controllertype_arrow_down_h = 20\n"
                                   "gui_optionsmenu_controllertype_w = 200\n"
                                   "gui_optionsmenu_controllertype_h = 24\n"
                                   "gui_optionsmenu_controllertype_keyboard = Keys\n"
@@ -200,6 +207,23 @@ TEST_F(OptionsMenuTest, PlayersReadTheirProfilesKeyBindings)
         collection.reset();
     }
     game->setGameUI(gameUI.get());
+}
+
+// Leaving the new game menu in cooperative play loads each chosen profile's
+// keys into its player's controller.
+TEST_F(OptionsMenuTest, CooperativeNewGameChoicesLoadTheProfilesKeys)
+{
+    NewGameMenu::resetShared();
+    const int reload = GameController::getControlIdByName("reload");
+    collection = std::make_unique<MenuCollection>(wexel.get(), game.get(), 0, false, MENU_NEW_GAME);
+    auto *newGame = dynamic_cast<NewGameMenu *>(collection->getCurrentMenu());
+    ASSERT_NE(newGame, nullptr);
+    newGame->selectGameMode(NewGameMenu::COOPERATIVE);
+    newGame->setCoopProfile(NewGameMenu::FIRST_PROFILE + 1, "B");
+    collection->closeMenu();
+    EXPECT_EQ(gameUI->getController(1)->getBoundKey(reload, 0), KEY_T);
+    EXPECT_EQ(gameUI->getController(0)->getBoundKey(reload, 0), KEY_R);
+    NewGameMenu::resetShared();
 }
 
 TEST_F(OptionsMenuTest, KeyListGivesRowsOfKnownControlsWithLocalizedKeyNames)
@@ -469,16 +493,27 @@ TEST_F(OptionsMenuTest, ControllerTypeListOffersTheDevicesAndClosesOnAChoice)
     EXPECT_EQ(OptionsMenu::controllerTypeRows(3, 1, "K", "M", "J")[2].second, "M 2");
 
     ASSERT_NE(open(), nullptr);
-    step(150, 712);
-    step(150, 712, 1);
-    step(150, 712);
+    auto clickAt = [&](int x, int y)
+    {
+        step(x, y);
+        step(x, y, 1);
+        step(x, y);
+    };
+    clickAt(150, 512);
     WexelSelectList *list = menu->getControllerTypeList();
     ASSERT_NE(list, nullptr);
     EXPECT_EQ(list->GetItemCount(), 2 + input_get_joystick_count());
-    menu->onListEvent(WEXEL_LIST_SELECTED, 0, "100", list);
+    // A click beside the list closes it; a click on its first row chooses
+    // the keyboard and closes it from inside the list's own event.
+    clickAt(600, 700);
+    EXPECT_EQ(menu->getControllerTypeList(), nullptr);
+    clickAt(150, 512);
+    ASSERT_NE(menu->getControllerTypeList(), nullptr);
+    clickAt(150, 510);
     EXPECT_EQ(menu->getControllerTypeList(), nullptr);
     EXPECT_EQ(controller()->getControllerType(), 100);
-    step(150, 712);
+    EXPECT_STREQ(menu->getControllerTypeButton()->GetText(), "Keys");
+    step(150, 700);
     // A fifth joystick's row changes nothing, but the list still closes.
     menu->openControllerTypeList();
     menu->onListEvent(WEXEL_LIST_SELECTED, 0, "109", menu->getControllerTypeList());
