@@ -225,9 +225,11 @@ TEST_F(UnitCommands, UnitIdsInTheValueRegister)
         log.clear();
         const Outcome outcome = run("setValue " + std::to_string(c.id) + "\nsetUnitById", player);
         EXPECT_EQ(log.contains("setUnitById, value is not a valid id number."), !c.valid) << c.id;
-        EXPECT_EQ(outcome.value, 0) << c.id;
-        // An invalid id leaves the current unit; a valid one naming no unit clears it.
-        EXPECT_EQ(outcome.unit, c.valid ? nullptr : player) << c.id;
+        // An invalid id leaves the current unit; a valid one selects the unit
+        // it names, or none.
+        Unit *named = c.valid ? game->getUnitList()->getUnitById(UnifiedHandle(c.id)) : nullptr;
+        EXPECT_EQ(outcome.value, named != nullptr ? 1 : 0) << c.id;
+        EXPECT_EQ(outcome.unit, c.valid ? named : player) << c.id;
     }
     const Outcome found = run("setValue " + std::to_string(int(hostileId)) + "\nsetUnitById", player);
     EXPECT_EQ(found.value, 1);
