@@ -4,7 +4,7 @@
 
 #include "game/Game.h"
 #include "gui/WexelButton.h"
-#include "tests/gui/WexelTestSupport.h"
+#include "UiTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -20,7 +20,7 @@ TEST(LoadingWindowVideo, HighQualityChoiceOnlyForTheChainVideo)
               "Data/Videos/other.wmv");
 }
 
-TEST_F(WexelTest, LoadingWindowButtonsAndClosingOnce)
+TEST_F(UiTest, LoadingWindowButtonsAndClosingOnce)
 {
     LoadingWindow window(wexel.get(), nullptr, 0);
     ASSERT_NE(window.getCloseButton(), nullptr);
