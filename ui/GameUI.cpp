@@ -18,9 +18,12 @@
 #include "sound/SoundMixer.h"
 #include "ui/GameConsole.h"
 #include "ui/GameConsoleWindow.h"
+#include "ui/CombatWindow.h"
 #include "ui/UIEffects.h"
 #include "ui/LoadingWindow.h"
 #include "menus/MenuCollection.h"
+#include "physics/GamePhysics.h"
+#include "physics/PhysicsContact.h"
 #include "units/Unit.h"
 #include "visual/models/TextureCache.h"
 #include "visual/models/VisualObject.h"
@@ -129,8 +132,12 @@ GameUI::GameUI(Wexel *gui, game::Game *game, IVrell3D *engine, IVrell3D_Scene *s
     // 24. The screen fades in.
     effects->startFadeIn(500);
     // 25. No occlusion grid.
-    // 26. The four contact listeners added to the game physics: join with
-    //     the game physics.
+    // 26. The contact listeners added to the game physics: the force
+    //     collector; the sound listener, effect manager and damage manager
+    //     join with the contact effects.
+    forceCollector = std::make_unique<physics::PhysicsContactForceCollector>(game);
+    if (game != nullptr && game->getGamePhysics() != nullptr)
+        game->getGamePhysics()->addContactListener(forceCollector.get());
     // 27. Each player's control scheme option from its controller's type.
     for (int i = 0; i < playerCount; ++i)
         game::GameOptionManager::getInstance()->setIntOptionValue(schemeOptions[i],
@@ -151,10 +158,17 @@ GameUI::~GameUI()
         messageBoxes12[c] = nullptr;
         delete messageBoxes34[c];
         messageBoxes34[c] = nullptr;
+        delete combatWindows[c];
+        combatWindows[c] = nullptr;
     }
     delete loadingWindow;
     loadingWindow = nullptr;
-    // 1. The four contact listeners: join with the game physics.
+    // 1. The contact listeners, out of the game physics first, which would
+    //    otherwise call them after they went (the other three join with the
+    //    contact effects).
+    if (game != nullptr && game->getGamePhysics() != nullptr)
+        game->getGamePhysics()->removeContactListener(forceCollector.get());
+    forceCollector.reset();
     // 2. Light and dynamic light managers (join with lights), the game
     //    console, texture switcher and cache.
     delete console;
@@ -476,9 +490,9 @@ bool GameUI::pushUIState()
     state->cameraNumber = std::max(0, getCameraNumber());
     state->fov = currentCamera != nullptr ? currentCamera->getFOV() : 0.0f;
     state->cameraTimeFactor = cameraTimeFactor;
-    // The local client's combat window visibility: joins with the combat
-    // window (visible without one).
-    state->combatWindowVisible = true;
+    // The local client's combat window visibility (visible without one).
+    CombatWindow *window = game != nullptr ? getCombatWindow(game->getLocalPlayer()) : nullptr;
+    state->combatWindowVisible = window == nullptr || window->isVisible();
     uiStates->append(state);
     return result;
 }
@@ -499,8 +513,9 @@ bool GameUI::popUIState()
             std::to_string(state->id));
         result = false;
     }
-    // 3. The local client's combat window shown or hidden: joins with the
-    //    combat window.
+    // 3.
+    if (CombatWindow *window = game != nullptr ? getCombatWindow(game->getLocalPlayer()) : nullptr)
+        window->setVisible(state->combatWindowVisible);
     // 4.
     for (GameController *controller : controllers)
         if (controller != nullptr)
@@ -761,7 +776,9 @@ void GameUI::runUI(int now)
     // 4.
     textureCache->update(elapsed);
     // 5. LipsyncManager::run: joins with lip-sync.
-    // 6. GamePhysics::markFrame: joins with the game physics.
+    // 6. The physics debug view is drawn in the next physics run.
+    if (game != nullptr && game->getGamePhysics() != nullptr)
+        game->getGamePhysics()->requestDebugVisualization();
     // 7. In combat, the debug views chosen by options: join with the debug
     //    views.
     // 8. The listener position: the current camera's actual position (the
@@ -799,8 +816,20 @@ void GameUI::runUI(int now)
     //     chain joins with the player controllers' menu keys.
     if (menus::MenuCollection *menu = getMenuCollection(game != nullptr ? game->getLocalPlayer() : 0))
         menu->run();
-    // 14. Radar and units toggles of the combat window: join with the combat
-    //     window.
+    // 14. Radar and units toggles of the local client's combat window.
+    if (CombatWindow *window = game != nullptr ? getCombatWindow(game->getLocalPlayer()) : nullptr)
+    {
+        bool radarToggle = false, unitsToggle = false;
+        for (GameController *controller : controllers)
+        {
+            radarToggle |= controller->wasPressed(controlId("gui_radar_toggle"));
+            unitsToggle |= controller->wasPressed(controlId("gui_units_toggle"));
+        }
+        if (radarToggle)
+            window->toggleRadarMode();
+        if (unitsToggle)
+            window->toggleUnitsPosition();
+    }
     // 15-24. In combat, the play-screen block: cursor targets and the
     //     combat window's services under the roof pick mode (16), unit
     //     appearance (17), item visuals (18), lights and the visual effect
@@ -814,7 +843,8 @@ void GameUI::runUI(int now)
     if (gui != nullptr)
         gui->SetJoystickNavigation(!combat || messageBoxShown);
     // 27. Screenshots: join with the player controllers.
-    // 28. Message channel timers: join with the message channels.
+    // 28. Message channel timers, also while paused.
+    runMessageTimers(elapsed);
     // 29. Roofs, every 100 ms in combat: join with the building map.
     if (combat && now - lastRoofCheck > 100)
         lastRoofCheck = now;
@@ -830,8 +860,11 @@ void GameUI::runUI(int now)
         effects->run(elapsed);
     // 33.
     ambientAreaManager->update(elapsed);
-    // 34. The combat window raises its message windows: joins with the combat
-    //     window.
+    // 34. The combat window raises its message windows; the map, upgrade and
+    //     log windows that would stop it join with their windows.
+    if (CombatWindow *window = game != nullptr ? getCombatWindow(game->getLocalPlayer()) : nullptr)
+        if (getMenuCollection(0) == nullptr)
+            window->raiseMessageWindows();
     // 35-37. Map, upgrade and log windows: join with their windows.
     // 38. The cinematic screen runs and closes when finished: joins with the
     //     cinematic screen.
@@ -845,8 +878,8 @@ void GameUI::runUI(int now)
     if (combat && now - lastHealthStep > 20)
     {
         lastHealthStep = now;
-        // CombatWindow::updateHealthWindowAnimation: joins with the combat
-        // window.
+        if (CombatWindow *window = getCombatWindow(game->getLocalPlayer()))
+            window->updateHealthWindowAnimation();
     }
     // 44. In combat, the grabbing arm: joins with the Varn grab control.
     // 45. The Game's per-frame interface hook does nothing.

@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+#include <memory>
+
 class Wexel;
 class WexelVrellDriver;
 class IVrell3D;
@@ -38,11 +40,17 @@ namespace menus
 {
 class MenuCollection;
 } // namespace menus
+namespace physics
+{
+class PhysicsContactForceCollector;
+} // namespace physics
 
 namespace ui
 {
 
 class LoadingWindow;
+class CombatWindow;
+class GUIImageHolder;
 
 class UIEffects;
 class GameCamera;
@@ -236,6 +244,38 @@ class GameUI : public IMessageBoxListener, public IKeyreader, public sfx::ISound
     int getPreviousNow() const { return previousNow; }
     int getMessageChannelTime(int channel) const { return messageTimers[channel]; }
 
+    // [SECTION] Message channels and combat windows (GameUI_combat.cpp)
+    // Channels 0..5: conversation (0 and 1 the first face, 2 the second),
+    // centre, hint, execute tip; 1 and 2 share slot 0. The face is the
+    // caller's; priority only filters execute tips.
+    void showMessage(const char *text, GUIImageHolder *face, int priority, int durationMs, int channel);
+    void clearMessage(int slot);
+    void expireMessage(int slot);
+    // The per-frame channel timer step.
+    void runMessageTimers(int elapsedMs);
+    void openCombatWindow(int client, bool hideAtOnce);
+    void closeCombatWindow(int client);
+    CombatWindow *getCombatWindow(int client) const;
+    void updateTargetDisplay();
+    void addOffscreenPointerUnit(int client, game::Unit *unit);
+    void removeOffscreenPointerUnit(int client, game::Unit *unit);
+    void clickOnUnit(int client, game::Unit *unit);
+    void setConversationNoise(int faceWindow, int percent);
+    // Each only for the local client.
+    void requestCombatWindowUpdate(int player);
+    void requestSelectionUpdate(int player);
+    void requestUnitHealthUpdate(int player);
+    bool isCombatWindowUpdateRequested() const { return updateCombatWindowRequested; }
+    bool isSelectionUpdateRequested() const { return updateSelectionRequested; }
+    bool isUnitHealthUpdateRequested() const { return updateHealthRequested; }
+    void setPlayScreenVisible(int client, bool visible);
+    // client is not used: all four controllers.
+    void setControlsEnabled(int client, bool enabled);
+    // The cursor queries.
+    bool hasInGameCursor(int client) const;
+    bool isTopdownView(int client) const;
+    bool isAimCursorMode(int client) const;
+
   private:
     Vector3 getCameraActualPosition() const;
     // Within 100 units of the camera's actual position.
@@ -244,6 +284,9 @@ class GameUI : public IMessageBoxListener, public IKeyreader, public sfx::ISound
     WexelVrellDriver *guiDriver = nullptr;
     Wexel *gui;
     game::Game *game;
+    // The contact listener that sums contact forces; added to the game's
+    // physics for this interface's life.
+    std::unique_ptr<physics::PhysicsContactForceCollector> forceCollector;
     IVrell3D *engine;
     IVrell3D_Scene *scene;
     // gameMap: joins with terrain.
@@ -268,7 +311,8 @@ class GameUI : public IMessageBoxListener, public IKeyreader, public sfx::ISound
     Vector3 firstPersonMotion;
     // terrain creator: joins with terrain.
     CursorTarget cursorTargets[playerCount];
-    // recorder dialogs, menu collections, overlay windows, combat windows,
+    CombatWindow *combatWindows[playerCount] = {};
+    // recorder dialogs, menu collections, overlay windows,
     // message boxes (kinds 1 and 2, 3 and 4) per client; loading, recorder,
     // terminal, cinematic, map, log, upgrade, tab and score windows; log
     // manager: join with their windows.

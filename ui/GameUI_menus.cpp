@@ -97,8 +97,7 @@ void GameUI::openLoadingWindow(int client)
         gui->Run(15);
     if (scene != nullptr)
         scene->render(true);
-    // GameUI::setPlayScreenVisible (local client, false): joins with the
-    // combat window.
+    setPlayScreenVisible(game != nullptr ? game->getLocalPlayer() : 0, false);
 }
 
 void GameUI::restartLoadingWindow(int client)
@@ -111,8 +110,7 @@ void GameUI::restartLoadingWindow(int client)
         gui->Run(15);
     if (scene != nullptr)
         scene->render(true);
-    // GameUI::setPlayScreenVisible (local client, false): joins with the
-    // combat window.
+    setPlayScreenVisible(game != nullptr ? game->getLocalPlayer() : 0, false);
 }
 
 void GameUI::finishLoadingWindow()

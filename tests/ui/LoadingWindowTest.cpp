@@ -2,6 +2,7 @@
 // video file choice.
 #include "ui/LoadingWindow.h"
 
+#include "core/Timer.h"
 #include "game/Game.h"
 #include "gui/WexelButton.h"
 #include "UiTestSupport.h"
@@ -22,6 +23,8 @@ TEST(LoadingWindowVideo, HighQualityChoiceOnlyForTheChainVideo)
 
 TEST_F(UiTest, LoadingWindowButtonsAndClosingOnce)
 {
+    // The settling step reads the game clock: earlier tests leave it running.
+    Timer::resetForTests();
     LoadingWindow window(wexel.get(), nullptr, 0);
     ASSERT_NE(window.getCloseButton(), nullptr);
     EXPECT_TRUE(window.getCloseButton()->IsDisabled());

@@ -15,8 +15,7 @@ class EngineFilesPackage final : public norquell::filesystem::IFilePackage
 {
   public:
     explicit EngineFilesPackage(MemoryFiles &files) : files(&files) {}
-    // The package layer keeps its packages: a test's package lets go of its
-    // engine's files when the engine goes.
+    // The package outlives its test's engine: once detached it has no files.
     void detach() { files = nullptr; }
     void findFiles(const std::string &, const std::string &, norquell::filesystem::IFileList &) override {}
     norquell::filesystem::InputStream getFile(const std::string &path) override
@@ -48,21 +47,21 @@ class UiTest : public WexelTest
     {
         WexelTest::SetUp();
         Timer::resetForTests();
-        enginePackage = std::make_shared<EngineFilesPackage>(engine->files);
-        norquell::filesystem::FilePackageManager::getInstance().addPackage(enginePackage, 500);
+        package = std::make_shared<EngineFilesPackage>(engine->files);
+        norquell::filesystem::FilePackageManager::getInstance().addPackage(package, 500);
         game::GameOptionManager::getInstance()->load();
         log.clear();
     }
     void TearDown() override
     {
-        enginePackage->detach();
+        package->detach();
         WexelTest::TearDown();
     }
+    std::shared_ptr<EngineFilesPackage> package;
     static game::GameOptionManager *options() { return game::GameOptionManager::getInstance(); }
     int logCount(const std::string &text)
     {
         const auto &lines = log.lines();
         return static_cast<int>(std::count(lines.begin(), lines.end(), text));
     }
-    std::shared_ptr<EngineFilesPackage> enginePackage;
 };
