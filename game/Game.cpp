@@ -452,6 +452,12 @@ bool Game::isHostile(int player, int other) const
     return isPlayer(player) && isPlayer(other) && hostile[player][other];
 }
 
+void Game::setHostile(int player, int other, bool value)
+{
+    if (isPlayer(player) && isPlayer(other))
+        hostile[player][other] = value;
+}
+
 void Game::assign(std::optional<std::string> &target, const char *value)
 {
     if (value == nullptr || value[0] == '\0')
