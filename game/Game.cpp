@@ -341,8 +341,8 @@ void Game::addTimedEvent(std::unique_ptr<GameTimedEvent> event)
 void Game::setPaused(bool pause)
 {
     paused = pause;
-    // The interface's sounds pause while paused or uiPaused: joins with the
-    // game interface.
+    if (gameUI != nullptr)
+        gameUI->setPaused(uiPaused || pause);
     if (pause && pauseStartTick == 0)
         pauseStartTick = tickCount;
     if (!pause && pauseStartTick != 0)
@@ -355,8 +355,8 @@ void Game::setPaused(bool pause)
 void Game::setUIPaused(bool pause)
 {
     uiPaused = pause;
-    // The interface's sounds pause while uiPaused or paused: joins with the
-    // game interface.
+    if (gameUI != nullptr)
+        gameUI->setPaused(pause || paused);
 }
 
 void Game::setCooperative(bool on)
