@@ -32,6 +32,7 @@
 #include "gui/WexelVrellDriver.h"
 #include "sound/MusicPlaylist.h"
 #include "control/GameCamera.h"
+#include "ui/CombatWindow.h"
 #include "ui/CursorImages.h"
 #include "ui/DefaultGuiResources.h"
 #include "ui/GameConsoleWindow.h"
@@ -170,7 +171,18 @@ enum class StartUp
     Started,
     OtherCopyRuns,
     NoRenderer,
+    Stopped, // SIGTERM or SIGINT during the content steps: shut down in order
 };
+
+// Between the content steps of start-up, which can take long on a large
+// data set: a termination asked for meanwhile ends the start there.
+bool stopAsked(const char *step)
+{
+    if (!win::terminationRequested())
+        return false;
+    Logger::getInstance()->info(std::string("Start-up stopped before ") + step + ": termination requested.");
+    return true;
+}
 
 // Runs start-up; the program ends at once unless it started.
 StartUp startUp(Session &session, const std::vector<std::string> &commandLine)
@@ -322,6 +334,8 @@ StartUp startUp(Session &session, const std::vector<std::string> &commandLine)
     //     Game::newGame.
     //     a. createPartTypes, then PlayerWeaponry::initWeaponry: joins with
     //        the player weaponry.
+    if (stopAsked("the part types"))
+        return StartUp::Stopped;
     game::createPartTypes();
     //     b. The Game.
     session.game = std::make_unique<game::Game>();
@@ -338,7 +352,11 @@ StartUp startUp(Session &session, const std::vector<std::string> &commandLine)
         session.gameUI->getMusicPlaylist()->setShuffle(true);
     //     d. The two unit actors (createUnitActors: joins with the unit
     //        actors), then createUnitTypes.
+    if (stopAsked("the unit types"))
+        return StartUp::Stopped;
     game::createUnitTypes();
+    if (stopAsked("the new game"))
+        return StartUp::Stopped;
     //     e. Camera 0 in mode 3; the camera time factor.
     session.gameUI->selectCamera(0);
     session.gameUI->getGameCamera()->setCameraMode(3);
@@ -410,8 +428,10 @@ void runMainLoop(Session &session)
         }
         // 10. Frame rate.
         rates.countFrame(frameTime);
-        // 11. Combat subwindows (join with the combat window); the console on
-        //     top.
+        // 11. In combat the local client's HUD subwindows; the console on top.
+        if (session.game->isInCombat())
+            if (ui::CombatWindow *combat = session.gameUI->getCombatWindow(session.game->getLocalPlayer()))
+                combat->updateSubWindows();
         if (session.consoleWindow->isOpen())
             session.consoleWindow->raise();
         // 12. Wexel::Run with at most 200 ms.
@@ -546,6 +566,9 @@ int runGame(const std::vector<std::string> &commandLine)
         return 0;
     case StartUp::NoRenderer:
         return 1;
+    case StartUp::Stopped:
+        shutDown(session);
+        return 0;
     case StartUp::Started:
         break;
     }
