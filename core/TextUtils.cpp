@@ -474,3 +474,23 @@ void TextFinder::setPosition(int offset)
 {
     position = offset < 0 ? 0 : (offset > length ? length : offset);
 }
+
+std::string printableText(std::string_view text)
+{
+    static const char digits[] = "0123456789abcdef";
+    std::string out;
+    out.reserve(text.size());
+    for (char c : text)
+    {
+        unsigned char byte = static_cast<unsigned char>(c);
+        if ((byte >= 0x20 && byte != 0x7f) || byte == '\t')
+        {
+            out += c;
+            continue;
+        }
+        out += "\\x";
+        out += digits[byte >> 4];
+        out += digits[byte & 15];
+    }
+    return out;
+}

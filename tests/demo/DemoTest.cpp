@@ -329,6 +329,35 @@ TEST(Demo, IdlesWithoutKeepingAProcessorBusy)
     EXPECT_EQ(waitForExit(pid, 30), 0);
 }
 
+// With a mod active the game works in the mod's folder (its log and options
+// land there) and the mod's files come before the game's: here its default
+// options. Everything else comes from the game folder, so nothing is
+// missing.
+TEST(Demo, ActiveModComesFirstAndTheGameServesTheRest)
+{
+    TempDir dir;
+    copyDemo(dir);
+    const fs::path mod = dir.path() / "Mods/Tiny";
+    fs::create_directories(mod / "Data/Misc");
+    fs::create_directories(mod / "Config");
+    writeWholeFile((mod / "description.txt").string(), "Tiny\n");
+    writeWholeFile((dir.path() / "Mods/active.txt").string(), "tiny");
+    std::string defaults = readWholeFile(dir.file("Data/Misc/default_game_options.txt"));
+    size_t width = defaults.find("screen_width = 1024");
+    ASSERT_NE(width, std::string::npos);
+    defaults.replace(width, 19, "screen_width = 800");
+    writeWholeFile((mod / "Data/Misc/default_game_options.txt").string(), defaults);
+
+    pid_t pid = startGame(dir.path().string(), {"-compileonly", "-loglevel=4"}, {});
+    ASSERT_GT(pid, 0);
+    EXPECT_EQ(waitForExit(pid, 60), 0);
+    EXPECT_FALSE(fs::exists(dir.file("log.txt")));
+    std::string log = readWholeFile((mod / "log.txt").string());
+    EXPECT_NE(log.find("DEBUG: Cleanup done, exiting."), std::string::npos) << log;
+    EXPECT_EQ(errorLines(log), std::vector<std::string>{}) << log;
+    EXPECT_NE(readWholeFile((mod / "Config/options.txt").string()).find("screen_width = 800"), std::string::npos);
+}
+
 // Eleven saves just under the size limit, each with commands after a ';' in
 // its information sub: listing them at start-up sets no option (so none is
 // written at quit) and takes only their information lines; a SIGTERM during
