@@ -28,6 +28,13 @@ int findOutsideMarkers(const std::string &needle, const std::string &haystack, i
 // Every text reader skips it: editors write it, and it belongs to no line.
 size_t utf8BomLength(const char *bytes, size_t size);
 
+// The game's 8-bit texts (locale files among them) are in the Windows-1252
+// code page, the one its bitmap fonts draw: one byte of it as Unicode (the
+// five unassigned bytes stay as they are), and a whole text as UTF-8 for
+// the libraries that take UTF-8 (the launcher's GTK dialogs).
+char16_t windows1252Character(unsigned char byte);
+std::string windows1252ToUtf8(std::string_view text);
+
 // The text with every control byte (line ends and escape codes among them,
 // not the tab) and DEL written as "\xNN": a read value quoted in a log line
 // stays one line and carries no terminal codes.

@@ -7,11 +7,13 @@
 #include "../platform/XServer.h"
 
 #include "control/GameController.h"
+#include "gui/BitmapFontFile.h"
 
 #include <stb_image_write.h>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 
 #include <chrono>
@@ -246,6 +248,68 @@ TEST(Demo, MenuLocalesAreCompleteAndNameFilesThatExist)
             EXPECT_TRUE(fs::exists(fs::path(VARN_SOURCE_DIR) / "demo" / value)) << key << " = " << value;
         }
     }
+}
+
+namespace
+{
+// True for a text whose bytes above 0x7f all form UTF-8 sequences: in the
+// code page the fonts draw it would show two wrong letters for each one.
+bool readsAsUtf8(const std::string &text)
+{
+    bool high = false;
+    for (size_t i = 0; i < text.size(); ++i)
+    {
+        auto byte = static_cast<unsigned char>(text[i]);
+        if (byte < 0x80)
+            continue;
+        high = true;
+        int more = byte >= 0xf0 ? 3 : byte >= 0xe0 ? 2 : byte >= 0xc0 ? 1 : -1;
+        if (more < 0 || i + more >= text.size())
+            return false;
+        for (int k = 1; k <= more; ++k)
+            if ((static_cast<unsigned char>(text[i + k]) & 0xc0) != 0x80)
+                return false;
+        i += more;
+    }
+    return high;
+}
+} // namespace
+
+// Every Finnish text of the demo draws with every font of its menus: it is
+// in the fonts' code page, and each of its characters has a glyph in each.
+TEST(Demo, FinnishTextsDrawWithTheMenuFonts)
+{
+    const fs::path demo = fs::path(VARN_SOURCE_DIR) / "demo";
+    std::vector<std::string> fonts{"Data/Fonts/default.wxf"};
+    for (auto &[key, value] : localeEntries(demo / "Data/Locales/menu_layout.txt"))
+        if (value.size() > 4 && value.compare(value.size() - 4, 4, ".wxf") == 0)
+            fonts.push_back(value);
+    std::sort(fonts.begin(), fonts.end());
+    fonts.erase(std::unique(fonts.begin(), fonts.end()), fonts.end());
+    ASSERT_GT(fonts.size(), 3u);
+    int letters = 0;
+    for (const std::string &name : fonts)
+    {
+        std::string bytes = readWholeFile((demo / name).string());
+        BitmapFontFile font;
+        // (BitmapFontError{} is "none": Xlib takes that name.)
+        ASSERT_TRUE(readBitmapFontFile(reinterpret_cast<const unsigned char *>(bytes.data()), bytes.size(), font) ==
+                    BitmapFontError{})
+            << name;
+        std::string drawn(font.characters.begin(), font.characters.end());
+        for (const char *file : {"menus_fi.txt", "launcher_fi.txt"})
+            for (auto &[key, text] : localeEntries(demo / "Data/Locales" / file))
+            {
+                EXPECT_FALSE(readsAsUtf8(text)) << file << ": " << key << " is UTF-8";
+                for (char c : text)
+                {
+                    letters += static_cast<unsigned char>(c) >= 0x80;
+                    EXPECT_TRUE(c == ' ' || drawn.find(c) != std::string::npos)
+                        << name << " has no glyph for byte " << int(static_cast<unsigned char>(c)) << " of " << key;
+                }
+            }
+    }
+    EXPECT_GT(letters, 0) << "no Finnish letter met";
 }
 
 // The demo's key bindings name only controls and keys the controllers know;
