@@ -374,7 +374,8 @@ StartUp startUp(Session &session, const std::vector<std::string> &commandLine)
     //     f. Game::newGame, which opens the main menu.
     session.game->newGame(false);
     // 20. Logo videos, unless compile-only.
-    // 21. Menu background; then the loop's clocks start.
+    // 21. Menu background (the logo with it); then the loop's clocks start.
+    session.gameUI->startMenuBackground(0);
     Timer::update();
     input_update();
     return StartUp::Started;

@@ -646,8 +646,8 @@ class DemoWindow
 constexpr int columnX = 192;
 constexpr int newGameY = 340, loadGameY = 386, profilesY = 432, quitY = 594;
 
-// Under Xvfb the pointer works the main menu as a player's would: "New game"
-// opens the new game menu beside the button column, which stays; in it
+// Under Xvfb the main menu shows the logo, and the pointer works it as a
+// player's would: "New game" opens the new game menu beside the button column, which stays; in it
 // "Hard" is picked and "Start game" opens the first mission's loading
 // window over the whole screen.
 TEST(Demo, PointerStartsANewGame)
@@ -659,6 +659,8 @@ TEST(Demo, PointerStartsANewGame)
     using Region = DemoWindow::Region;
     const Region hard{680, 426, 112, 28}, startGame{706, 666, 244, 28};
     demo.screen.save("demo_window_main_menu.png");
+    // The logo over the main menu, top left; dark sky beside it.
+    EXPECT_GT(demo.brightness({60, 72, 104, 104}), demo.brightness({600, 72, 104, 104}) + 10) << "no logo";
     const double columnBefore = demo.brightness(DemoWindow::loadGameButton);
     const double startBefore = demo.brightness(startGame);
 
