@@ -657,7 +657,7 @@ TEST(Demo, PointerStartsANewGame)
     DemoWindow demo;
     ASSERT_TRUE(demo.start()) << demo.failure;
     using Region = DemoWindow::Region;
-    const Region hard{680, 426, 112, 28}, startGame{706, 666, 244, 28};
+    const Region hard{680, 526, 112, 28}, startGame{706, 666, 244, 28};
     demo.screen.save("demo_window_main_menu.png");
     // The logo over the main menu, top left; dark sky beside it.
     EXPECT_GT(demo.brightness({60, 72, 104, 104}), demo.brightness({600, 72, 104, 104}) + 10) << "no logo";
@@ -669,7 +669,7 @@ TEST(Demo, PointerStartsANewGame)
         << "no new game menu";
     EXPECT_NEAR(demo.brightness(DemoWindow::loadGameButton), columnBefore, 8) << "the button column stays";
     const double hardBefore = demo.brightness(hard);
-    demo.clickAt(736, 440); // "Hard"
+    demo.clickAt(736, 540); // "Hard"
     EXPECT_TRUE(demo.grabUntil([&] { return demo.brightness(hard) > hardBefore + 8; })) << "Hard not picked";
     demo.screen.save("demo_window_new_game.png");
 
