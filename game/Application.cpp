@@ -33,6 +33,7 @@
 #include "gui/WexelVrellDriver.h"
 #include "sound/MusicPlaylist.h"
 #include "control/GameCamera.h"
+#include "ui/CombatWindow.h"
 #include "ui/CursorImages.h"
 #include "ui/DefaultGuiResources.h"
 #include "ui/GameConsoleWindow.h"
@@ -439,8 +440,10 @@ void runMainLoop(Session &session)
         }
         // 10. Frame rate.
         rates.countFrame(frameTime);
-        // 11. Combat subwindows (join with the combat window); the console on
-        //     top.
+        // 11. In combat the local client's HUD subwindows; the console on top.
+        if (session.game->isInCombat())
+            if (ui::CombatWindow *combat = session.gameUI->getCombatWindow(session.game->getLocalPlayer()))
+                combat->updateSubWindows();
         if (session.consoleWindow->isOpen())
             session.consoleWindow->raise();
         // 12. Wexel::Run with at most 200 ms.
