@@ -76,7 +76,9 @@ class ScriptManager
     // operations (count entries, or null) names those the loop may run itself.
     void setDirectCommands(int count, const ScriptDirectCommand *commands,
                            const ScriptValueOperation *operations = nullptr);
-    void setProcessor(IScriptProcessor *commandProcessor) { processor = commandProcessor; }
+    // Every loaded script dispatches to the new processor (or to none) from
+    // now on, as do scripts loaded later: the old one may be deleted.
+    void setProcessor(IScriptProcessor *commandProcessor);
     std::shared_ptr<const ScriptCommandTable> getKeywords() const { return externals; }
     // Where script files are read from (null: plain files).
     void setFileSource(IFileSource *source);
