@@ -4,7 +4,8 @@
 #include "control/GameCamera.h"
 
 #include "control/GameCamera_local.h"
-#include "control/GameMap.h"
+#include "terrain/GameMap.h"
+#include "terrain/WaterArea.h"
 #include "core/GameOptionIds.h"
 #include "core/GameOptionManager.h"
 #include "core/Logger.h"

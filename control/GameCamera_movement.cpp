@@ -5,7 +5,8 @@
 
 #include "control/GameCamera_local.h"
 #include "control/GameController.h"
-#include "control/GameMap.h"
+#include "terrain/GameMap.h"
+#include "terrain/WaterArea.h"
 #include "core/GameOptionIds.h"
 #include "core/GameOptionManager.h"
 

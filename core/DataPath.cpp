@@ -3,7 +3,9 @@
 
 #include "core/Logger.h"
 
+#include <algorithm>
 #include <cctype>
+#include <filesystem>
 
 namespace norquell
 {
@@ -43,6 +45,28 @@ bool checkDataPath(const std::string &path, const char *who)
     if (isDataPathInside(path))
         return true;
     Logger::getInstance()->warning(std::string(who) + " - refusing a path outside the game folder: " + path);
+    return false;
+}
+
+bool isInsideWorkingTree(const std::string &path)
+{
+    namespace fs = std::filesystem;
+    std::error_code error;
+    fs::path root = fs::canonical(fs::current_path(error), error);
+    if (error)
+        return false;
+    fs::path resolved = fs::weakly_canonical(fs::absolute(path, error), error);
+    if (error)
+        return false;
+    return std::mismatch(root.begin(), root.end(), resolved.begin(), resolved.end()).first == root.end();
+}
+
+bool checkLinkedPath(const std::string &path, const char *who)
+{
+    if (isInsideWorkingTree(path))
+        return true;
+    Logger::getInstance()->warning(std::string(who) +
+                                   " - refusing a path that a symbolic link leads outside the game folder: " + path);
     return false;
 }
 

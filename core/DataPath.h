@@ -21,5 +21,15 @@ bool isDataPathInside(const std::string &path);
 // <path>" when it is false.
 bool checkDataPath(const std::string &path, const char *who);
 
+// False when the path, with the symbolic links of its existing part
+// resolved, leaves the working directory: a link in "Profiles/" or a save
+// folder that points elsewhere. Names that do not exist yet are judged by
+// the part that does.
+bool isInsideWorkingTree(const std::string &path);
+
+// isInsideWorkingTree, logging "<who> - refusing a path that a symbolic link
+// leads outside the game folder: <path>" when it is false.
+bool checkLinkedPath(const std::string &path, const char *who);
+
 } // namespace filesystem
 } // namespace norquell

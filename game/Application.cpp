@@ -6,6 +6,7 @@
 #include "core/GameOptionManager.h"
 #include "core/LinkedList.h"
 #include "core/Logger.h"
+#include "core/ModManager.h"
 #include "core/Parser.h"
 #include "core/StandardPackage.h"
 #include "core/Timer.h"
@@ -32,6 +33,7 @@
 #include "gui/WexelVrellDriver.h"
 #include "sound/MusicPlaylist.h"
 #include "control/GameCamera.h"
+#include "ui/CombatWindow.h"
 #include "ui/CursorImages.h"
 #include "ui/DefaultGuiResources.h"
 #include "ui/GameConsoleWindow.h"
@@ -81,6 +83,7 @@ bool pumpMessages(win::HWND window)
 
 struct Session
 {
+    std::unique_ptr<norquell::ModManager> mods;
     ShellOptions options;
     std::unique_ptr<norquell::editor::Parser> mainConfig;
     bool windowed = false;
@@ -170,7 +173,18 @@ enum class StartUp
     Started,
     OtherCopyRuns,
     NoRenderer,
+    Stopped, // SIGTERM or SIGINT during the content steps: shut down in order
 };
+
+// Between the content steps of start-up, which can take long on a large
+// data set: a termination asked for meanwhile ends the start there.
+bool stopAsked(const char *step)
+{
+    if (!win::terminationRequested())
+        return false;
+    Logger::getInstance()->info(std::string("Start-up stopped before ") + step + ": termination requested.");
+    return true;
+}
 
 // Runs start-up; the program ends at once unless it started.
 StartUp startUp(Session &session, const std::vector<std::string> &commandLine)
@@ -190,7 +204,16 @@ StartUp startUp(Session &session, const std::vector<std::string> &commandLine)
     const char *archives[] = {"data1.nqz", "data2.nqz", "data3.nqz", "data4.nqz"};
     for (int i = 0; i < 4; ++i)
         packages.addPackage(std::make_shared<ZipPackage>(archives[i]), i + 1);
-    // 3. Mods: the mod manager applies the active mod.
+    // 3. Mods: the active mod's folder becomes the working directory, so
+    //    that its loose files come first and its options, saves and log stay
+    //    in it; the game folder's own loose files serve what it lacks.
+    session.mods = std::make_unique<norquell::ModManager>(true);
+    session.mods->enterActiveModDirectory();
+    if (!session.mods->getActiveModName().empty())
+    {
+        packages.addPackage(std::make_shared<StandardPackage>(session.mods->getStartDirectory()), 998);
+        ScriptManager::setGameFolder(session.mods->getStartDirectory());
+    }
     // 4. Timer.
     Timer::init();
     // 5. "Config/main.txt".
@@ -322,6 +345,8 @@ StartUp startUp(Session &session, const std::vector<std::string> &commandLine)
     //     Game::newGame.
     //     a. createPartTypes, then PlayerWeaponry::initWeaponry: joins with
     //        the player weaponry.
+    if (stopAsked("the part types"))
+        return StartUp::Stopped;
     game::createPartTypes();
     //     b. The Game.
     session.game = std::make_unique<game::Game>();
@@ -338,7 +363,11 @@ StartUp startUp(Session &session, const std::vector<std::string> &commandLine)
         session.gameUI->getMusicPlaylist()->setShuffle(true);
     //     d. The two unit actors (createUnitActors: joins with the unit
     //        actors), then createUnitTypes.
+    if (stopAsked("the unit types"))
+        return StartUp::Stopped;
     game::createUnitTypes();
+    if (stopAsked("the new game"))
+        return StartUp::Stopped;
     //     e. Camera 0 in mode 3; the camera time factor.
     session.gameUI->selectCamera(0);
     session.gameUI->getGameCamera()->setCameraMode(3);
@@ -346,7 +375,8 @@ StartUp startUp(Session &session, const std::vector<std::string> &commandLine)
     //     f. Game::newGame, which opens the main menu.
     session.game->newGame(false);
     // 20. Logo videos, unless compile-only.
-    // 21. Menu background; then the loop's clocks start.
+    // 21. Menu background (the logo with it); then the loop's clocks start.
+    session.gameUI->startMenuBackground(0);
     Timer::update();
     input_update();
     return StartUp::Started;
@@ -410,8 +440,10 @@ void runMainLoop(Session &session)
         }
         // 10. Frame rate.
         rates.countFrame(frameTime);
-        // 11. Combat subwindows (join with the combat window); the console on
-        //     top.
+        // 11. In combat the local client's HUD subwindows; the console on top.
+        if (session.game->isInCombat())
+            if (ui::CombatWindow *combat = session.gameUI->getCombatWindow(session.game->getLocalPlayer()))
+                combat->updateSubWindows();
         if (session.consoleWindow->isOpen())
             session.consoleWindow->raise();
         // 12. Wexel::Run with at most 200 ms.
@@ -546,6 +578,9 @@ int runGame(const std::vector<std::string> &commandLine)
         return 0;
     case StartUp::NoRenderer:
         return 1;
+    case StartUp::Stopped:
+        shutDown(session);
+        return 0;
     case StartUp::Started:
         break;
     }

@@ -15,7 +15,10 @@
 #include "game/GameStats.h"
 #include "game/MissionParser.h"
 #include "items/Part.h"
+#include "physics/GamePhysics.h"
 #include "scripting/GameScripting.h"
+#include "terrain/ColorMap.h"
+#include "terrain/GameMap.h"
 #include "units/Unit.h"
 #include "units/UnitList.h"
 #include "units/UnitVariables.h"
@@ -52,11 +55,13 @@ Game::Game()
     gameObjectLists[1] = std::make_unique<GameObjectList>();
     setGameObjectList(gameObjectLists[1].get());
     // 5. Unit list, part list; building list, projectile list (join with
-    //    terrain and items); part type availability; game map (handed to
-    //    GroupOrders): joins with terrain. The timed event list is the deque.
+    //    terrain and items); part type availability; the game map, empty
+    //    until a terrain fills it (handed to GroupOrders: joins with units).
+    //    The timed event list is the deque.
     unitList = std::make_unique<UnitList>();
     partList = std::make_unique<PartList>();
     partTypeAvailability = std::make_unique<PartTypeAvailabilityList>();
+    gameMap = std::make_unique<GameMap>();
     // 6. GameScripting over the game, and the animation manager over it
     //    (AniManager::createInstance: joins with animation recording).
     gameScripting = std::make_unique<GameScripting>(this);
@@ -80,9 +85,10 @@ Game::Game()
     // 13. The four GameStats.
     for (int player = 0; player < playerCount; ++player)
         gameStats[player] = std::make_unique<GameStats>(this, player);
-    // 14. VarnController, handed the game and published; GamePhysics; the
-    //     pool of 3173 trackable handle objects; the ObjectTracker: join with
-    //     physics.
+    // 14. VarnController, handed the game and published: joins with the
+    //     Varn. GamePhysics; the pool of 3173 trackable handle objects; the
+    //     ObjectTracker.
+    gamePhysics = std::make_unique<physics::GamePhysics>();
     // 15. The second handle resolver.
     projectileHandleResolver = std::make_unique<UnifiedHandleResolver>(this);
     // 16. The trackable-object source over the unit list, then the projectile
@@ -101,9 +107,11 @@ void Game::cleanup()
         return;
     cleanedUp = true;
     // 1. The trackable-object source, the second handle resolver and the
-    //    object tracker; the trackable pool; GamePhysics and the
-    //    VarnController (join with physics).
+    //    object tracker; the trackable pool; GamePhysics (it lets the units'
+    //    and items' physics objects deleted later unregister from nothing) and
+    //    the VarnController (joins with the Varn).
     projectileHandleResolver.reset();
+    gamePhysics.reset();
     // 2. The four GameStats, the alien spawner (joins with units), the
     //    profiles.
     for (std::unique_ptr<GameStats> &stats : gameStats)
@@ -125,8 +133,10 @@ void Game::cleanup()
     pendingLoad.reset();
     buildingsScript.reset();
     sectionScript.reset();
-    // 9. The four unit selections and the game map; the light amount model:
-    //    join with unit selection and terrain.
+    // 9. The four unit selections (join with unit selection); the game map;
+    //    the light amount model.
+    gameMap.reset();
+    LightAmountModel::deleteInstance();
     // 10. The random table.
     gameRandom.reset();
     // 11. Per unit: its Character unbound and deleted; its part visuals
@@ -331,8 +341,8 @@ void Game::addTimedEvent(std::unique_ptr<GameTimedEvent> event)
 void Game::setPaused(bool pause)
 {
     paused = pause;
-    // The interface's sounds pause while paused or uiPaused: joins with the
-    // game interface.
+    if (gameUI != nullptr)
+        gameUI->setPaused(uiPaused || pause);
     if (pause && pauseStartTick == 0)
         pauseStartTick = tickCount;
     if (!pause && pauseStartTick != 0)
@@ -345,8 +355,8 @@ void Game::setPaused(bool pause)
 void Game::setUIPaused(bool pause)
 {
     uiPaused = pause;
-    // The interface's sounds pause while uiPaused or paused: joins with the
-    // game interface.
+    if (gameUI != nullptr)
+        gameUI->setPaused(pause || paused);
 }
 
 void Game::setCooperative(bool on)
@@ -440,6 +450,12 @@ int Game::getSpawnCellY(int player) const
 bool Game::isHostile(int player, int other) const
 {
     return isPlayer(player) && isPlayer(other) && hostile[player][other];
+}
+
+void Game::setHostile(int player, int other, bool value)
+{
+    if (isPlayer(player) && isPlayer(other))
+        hostile[player][other] = value;
 }
 
 void Game::assign(std::optional<std::string> &target, const char *value)

@@ -13,6 +13,13 @@
 #include <string>
 #include <string_view>
 
+namespace physics
+{
+class GamePhysics;
+class ObjectTracker;
+class UnifiedHandleTrackableFactory;
+} // namespace physics
+
 namespace ui
 {
 class GameUI;
@@ -21,6 +28,7 @@ class GameUI;
 namespace game
 {
 
+class GameMap;
 class GameProfiles;
 class GameRandom;
 class GameScripting;
@@ -89,6 +97,7 @@ class Game
     int getUnitActCounter() const { return unitActCounter; }
     // The world's lists, made with the game and freed by cleanup (null after).
     UnitList *getUnitList() const { return unitList.get(); }
+    GameMap *getGameMap() const { return gameMap.get(); }
     PartList *getPartList() const { return partList.get(); }
     PartTypeAvailabilityList *getPartTypeAvailabilityList() const { return partTypeAvailability.get(); }
 
@@ -100,6 +109,8 @@ class Game
     int getSpawnCellX(int player) const;
     int getSpawnCellY(int player) const;
     bool isHostile(int player, int other) const;
+    // Players outside 0..3 are ignored.
+    void setHostile(int player, int other, bool value);
 
     // [SECTION] Mission state: null when unset; a null or empty text clears.
     const char *getMissionFile() const { return text(missionFile); }
@@ -158,6 +169,9 @@ class Game
     // 0's profile; empty for a name that would leave the game folder.
     std::string getSaveGamePath(const char *name) const;
 
+    // [SECTION] Physics and tracking: made with the game, null after cleanup.
+    physics::GamePhysics *getGamePhysics() const { return gamePhysics.get(); }
+
     // [SECTION] Profiles and statistics
     GameProfiles *getGameProfiles() { return gameProfiles.get(); }
     // Null outside 0..3.
@@ -181,6 +195,11 @@ class Game
     // Tests watch the tick's steps and the calls into subsystems that are
     // not built yet (null: none).
     void setTestHook(IGameTestHook *hook) { testHook = hook; }
+    // A call into a subsystem that is not built yet, for the test hook.
+    void reportMissingCall(std::string_view call, std::string_view argument = {})
+    {
+        missingCall(call, argument);
+    }
 
   private:
     static const char *text(const std::optional<std::string> &value)
@@ -240,7 +259,7 @@ class Game
     // unitSelection[4]: joins with unit selection.
     std::unique_ptr<PartTypeAvailabilityList> partTypeAvailability;
     std::deque<std::unique_ptr<GameTimedEvent>> timedEvents;
-    // gameMap: joins with terrain.
+    std::unique_ptr<GameMap> gameMap;
     std::unique_ptr<GameRandom> gameRandom;
     // gameScene: null outside combat; joins with the game scene.
     // visibilityUpdater, groupOrders: join with units.
@@ -268,7 +287,7 @@ class Game
     GameDamageLevel damageLevel;
     // environmentalEffectManager: not owned; joins with the game interface.
     // customScriptProcesses: joins with missions.
-    // gamePhysics: joins with physics.
+    std::unique_ptr<physics::GamePhysics> gamePhysics;
     bool inCombat = false;
     int tickCount = 0;
     std::optional<std::string> mapConfig;
@@ -284,7 +303,7 @@ class Game
     int pauseStartTick = 0;
     int totalPausedTicks = 0;
     int lastTickTime = 0;
-    // varnController: joins with physics.
+    // varnController: joins with the Varn.
 
     int unitActCounter = 0;
     bool cleanedUp = false;

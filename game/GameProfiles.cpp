@@ -127,12 +127,23 @@ void GameProfilesImpl::saveCurrentProfile() const
 }
 
 // Every file below the folder (those directly in it too), then the folders
-// bottom up; symbolic links are removed, never followed.
+// bottom up; symbolic links are removed, never followed. A folder that is
+// itself a link goes as a link: what it points to stays.
 bool GameProfilesImpl::removeDirectory(const std::string &directory)
 {
     std::error_code error;
-    if (!fs::exists(fs::symlink_status(directory, error)))
+    fs::file_status status = fs::symlink_status(directory, error);
+    if (!fs::exists(status))
         return true;
+    if (fs::is_symlink(status))
+    {
+        Logger::getInstance()->warning("GameProfilesImpl::removeDirectory() Removing the symbolic link " +
+                                       directory + ", not what it points to.");
+        if (fs::remove(directory, error))
+            return true;
+        Logger::getInstance()->error("GameProfilesImpl::removeDirectory() Could not remove link: " + directory);
+        return false;
+    }
     std::vector<fs::path> files, folders;
     for (fs::recursive_directory_iterator it(directory, error), end; !error && it != end; it.increment(error))
     {
@@ -152,7 +163,8 @@ bool GameProfilesImpl::removeDirectory(const std::string &directory)
     for (const fs::path &folder : folders)
         if (!fs::remove(folder, error))
         {
-            Logger::getInstance()->error("GameProfilesImpl::removeDirectory() Could not remove directory");
+            Logger::getInstance()->error("GameProfilesImpl::removeDirectory() Could not remove directory: " +
+                                         folder.generic_string());
             removed = false;
         }
     return removed;
@@ -241,6 +253,8 @@ bool GameProfiles::createNewProfile(const char *name)
         return false;
     }
     std::string root = std::string("Profiles/") + name;
+    if (!norquell::filesystem::checkLinkedPath(root, "GameProfiles::createNewProfile"))
+        return false;
     std::error_code error;
     for (const std::string &folder : {root, root + "/Save", root + "/Config"})
         if (!fs::create_directories(folder, error) && error)
@@ -274,6 +288,17 @@ bool GameProfiles::deleteProfile(const char *name)
     if (!impl->profileExists(name))
         return true;
     std::string root = std::string("Profiles/") + name;
+    std::error_code error;
+    if (fs::is_symlink(fs::symlink_status("Profiles", error)))
+    {
+        Logger::getInstance()->error("GameProfiles::deleteProfile - \"Profiles\" is a symbolic link; nothing "
+                                     "below it is deleted: " + root);
+        return false;
+    }
+    // A profile folder that is a link: only the link goes, and nothing is
+    // looked for below it.
+    if (fs::is_symlink(fs::symlink_status(root, error)))
+        return GameProfilesImpl::removeDirectory(root);
     const std::string folders[] = {root + "/Save", root + "/Config", root};
     bool removed = true;
     for (const std::string &folder : folders)

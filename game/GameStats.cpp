@@ -1,6 +1,8 @@
 // Mission statistics slices and their file; survivor scores and the score file.
 #include "game/GameStats.h"
 
+#include "core/DataPath.h"
+
 #include "core/AtomicFile.h"
 #include "core/Conversion.h"
 #include "core/FilePackageManager.h"
@@ -279,7 +281,8 @@ void GameStats::insertSurvivorScore(std::vector<ScoreRecord> &records, int *rank
 void GameStats::loadScores(const char *fileName, std::vector<ScoreRecord> &records)
 {
     std::string bytes;
-    if (fileName == nullptr || !readGameWrittenFile(fileName, bytes, maxScoreFileBytes))
+    if (fileName == nullptr || !norquell::filesystem::checkLinkedPath(fileName, "GameStats::loadScores") ||
+        !readGameWrittenFile(fileName, bytes, maxScoreFileBytes))
     {
         Logger::getInstance()->debug("GameStats::loadScores - File could not be opened for reading.");
         Logger::getInstance()->debug(fileName != nullptr ? fileName : "(null)");
@@ -327,7 +330,8 @@ bool GameStats::saveScores(const char *fileName, const std::vector<ScoreRecord> 
     for (char &c : text)
         c = char(scrambleScoreByte(static_cast<unsigned char>(c)));
     text += '\0';
-    if (fileName == nullptr || !writeFileAtomically(fileName, text))
+    if (fileName == nullptr || !norquell::filesystem::checkLinkedPath(fileName, "GameStats::saveScores") ||
+        !writeFileAtomically(fileName, text))
     {
         Logger::getInstance()->error("GameStats::saveScores - File could not be opened for writing.");
         Logger::getInstance()->debug(fileName != nullptr ? fileName : "(null)");

@@ -70,7 +70,8 @@ std::string Game::getSaveGamePath(const char *name) const
     else
         path = std::string(gameProfiles ? gameProfiles->getCurrentProfileDirectory(0) : "Profiles/") +
                "/Save/save_" + name + ".krs";
-    if (!norquell::filesystem::checkDataPath(path, "Game::getSaveGamePath"))
+    if (!norquell::filesystem::checkDataPath(path, "Game::getSaveGamePath") ||
+        !norquell::filesystem::checkLinkedPath(path, "Game::getSaveGamePath"))
         return std::string();
     return path;
 }
@@ -273,7 +274,23 @@ bool Game::getInfoForSavegame(const char *name, const char *type)
         Logger::getInstance()->debug("Game::getInfoForSaveGame - Savegame does not exist.");
         return false;
     }
-    bool result = runSaveGameFile(path, name, "get_info");
+    // Read as text: listing the saves runs none of them.
+    std::string head;
+    if (!readSaveGameHead(path, head))
+    {
+        Logger::getInstance()->warning("Game::getInfoForSavegame - Could not read " + path);
+        return false;
+    }
+    if (!hasSaveGameHeader(head))
+    {
+        Logger::getInstance()->warning("Game::getInfoForSavegame - Not a generated savegame, refused: " + path);
+        return false;
+    }
+    resetSaveGameInfo("(invalid savegame)");
+    bool result = readSaveGameInfoText(head);
+    if (!result)
+        Logger::getInstance()->warning("Game::getInfoForSavegame - No end of the get_info sub in the first " +
+                                       std::to_string(maxSaveGameInfoBytes / 1024) + " KB: " + path);
     const SaveGameInfo &info = getSaveGameInfo();
     if (info.type != type)
     {

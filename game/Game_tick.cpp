@@ -5,7 +5,11 @@
 
 #include "core/GameOptionManager.h"
 #include "core/Timer.h"
+#include "physics/GamePhysics.h"
+#include "ui/GameUI.h"
 #include "scripting/GameScripting.h"
+#include "sound/AmbientSoundManager.h"
+#include "ui/GameUI.h"
 #include "units/UnitList.h"
 
 namespace game
@@ -141,7 +145,11 @@ void Game::bindVarnController()
 void Game::runPhysicsAndTracker()
 {
     record(GameTickStep::PhysicsAndTracker);
-    // GamePhysics' step; the ObjectTracker's step of 15 ms: joins with physics.
+    // The game scene's engine scene and the particle system: join with the
+    // game scene and particles; until then the physics run without them.
+    if (gamePhysics)
+        gamePhysics->run(nullptr, nullptr);
+    // The ObjectTracker's step of 15 ms: joins with the object tracker.
 }
 
 void Game::writeRouteSearchHints()
@@ -161,9 +169,14 @@ void Game::spreadFire()
 void Game::handCameraHeightToPhysics()
 {
     record(GameTickStep::CameraHeightToPhysics);
-    // The camera's (or the first-person unit's) position, its height taken
-    // from the map inside the inner bounds, and that height + 1.8 to physics:
-    // joins with physics, terrain and the camera.
+    // The camera's position (the first-person unit's in first-person view:
+    // joins with first-person control); inside the map's inner bounds its
+    // height from the map (joins with terrain). The roof goes 1.8 above it.
+    if (gameUI == nullptr || !gamePhysics)
+        return;
+    Vector3 position;
+    gameUI->getCameraPosition(&position);
+    gamePhysics->setRoofPlayerHeight(position.y);
 }
 
 void Game::runUnitVisibility()
@@ -194,9 +207,14 @@ void Game::runProjectiles()
 void Game::runAmbientSoundAndEffects()
 {
     record(GameTickStep::AmbientSoundAndEffects);
-    // The interface's listener position to the ambient sound manager, which
-    // runs (joins with sound); the visual effect manager's tick and 10 ms of
-    // terrain animation (join with visual effects and terrain).
+    if (gameUI != nullptr && gameUI->getAmbientSoundManager() != nullptr)
+    {
+        const Vector3 &listener = gameUI->getListenerPosition();
+        gameUI->getAmbientSoundManager()->setListenerPosition(listener.x, listener.y, listener.z);
+        gameUI->getAmbientSoundManager()->run();
+    }
+    // The visual effect manager's tick and 10 ms of terrain animation: join
+    // with the visual effects and terrain.
 }
 
 void Game::runOverheadContactDamage()

@@ -3,7 +3,11 @@
 #include "core/GameOptionManager.h"
 #include "core/Logger.h"
 #include "game/Game.h"
+#include "physics/GamePhysics.h"
+#include "physics/PhysicsLib.h"
 #include "platform/engine/IVrell3D.h"
+#include "sound/SoundMixer.h"
+#include "ui/GameUI.h"
 
 #include <algorithm>
 
@@ -31,6 +35,18 @@ void OptionApplier::applyDisplayOptions(IVrell3D *engine)
                             getOptionBool(OPTION_CALIBRATE_GAMMA));
 }
 
+void OptionApplier::applySoundOptions(sfx::SoundMixer *mixer)
+{
+    if (mixer == nullptr)
+        return;
+    using namespace game;
+    mixer->setVolume(getOptionInt(OPTION_MASTER_VOLUME), getOptionInt(OPTION_FX_VOLUME),
+                     getOptionInt(OPTION_SPEECH_VOLUME), getOptionInt(OPTION_MUSIC_VOLUME),
+                     getOptionInt(OPTION_AMBIENT_VOLUME));
+    mixer->setMute(!getOptionBool(OPTION_FX_ENABLED), !getOptionBool(OPTION_SPEECH_ENABLED),
+                   !getOptionBool(OPTION_MUSIC_ENABLED));
+}
+
 void OptionApplier::applyCameraUpVector(IVrell3D_Scene *scene)
 {
     if (scene == nullptr || scene->getCamera() == nullptr)
@@ -44,20 +60,30 @@ void OptionApplier::applyCameraUpVector(IVrell3D_Scene *scene)
 void OptionApplier::applyOptions(game::Game *game, game::GameOptionManager *options, Wexel *gui,
                                  IVrell3D *engine)
 {
-    (void)game;
     (void)options;
     (void)gui;
-    // 1. Logger; OptionApplier::applySoundOptions with the interface's sound
-    //    mixer: joins with sound.
+    // 1. Logger, then the interface's sound mixer.
     applyLoggerOptions();
+    if (game != nullptr && game->getGameUI() != nullptr)
+        applySoundOptions(game->getGameUI()->getSoundMixer());
     // 2. With the interface's terrain: OptionApplier::applyRenderOptions with
     //    the engine, the game scene's engine scene, the engine terrain and the
     //    light manager (joins with terrain); otherwise the display options.
     applyDisplayOptions(engine);
     // 3. With a GameScene, applyCameraUpVector on its engine scene: joins with
     //    the game scene.
-    // 4. The physics library's debug views 0-4 and 6 from the
-    //    "physics_visualize_..." options: joins with physics.
+    // 4. The physics library's debug features.
+    if (game != nullptr && game->getGamePhysics() != nullptr)
+        if (physics::PhysicsLib *lib = game->getGamePhysics()->getPhysicsLib())
+        {
+            using namespace game;
+            static const int features[][2] = {
+                {0, OPTION_PHYSICS_VISUALIZE_COLLISION_SHAPES}, {1, OPTION_PHYSICS_VISUALIZE_DYNAMIC},
+                {2, OPTION_PHYSICS_VISUALIZE_STATIC},           {3, OPTION_PHYSICS_VISUALIZE_COLLISION_CONTACTS},
+                {4, OPTION_PHYSICS_VISUALIZE_FLUIDS},           {6, OPTION_PHYSICS_VISUALIZE_CCD}};
+            for (const auto &feature : features)
+                lib->enableFeature(feature[0], getOptionBool(feature[1]));
+        }
     // 5. The particle system's model particle limits: joins with particles.
     // 6. The GUI's window visualisation from "gui_visualize_windows": joins
     //    with the GUI toolkit's window visualisation.

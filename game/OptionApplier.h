@@ -5,6 +5,11 @@ class IVrell3D;
 class IVrell3D_Scene;
 class Wexel;
 
+namespace sfx
+{
+class SoundMixer;
+}
+
 namespace game
 {
 class Game;
@@ -21,6 +26,9 @@ class OptionApplier
     // Gamma, brightness, contrast, the three colour corrections and
     // "calibrate_gamma", in one engine call. Null does nothing.
     static void applyDisplayOptions(IVrell3D *engine);
+    // The five volumes and the mutes of effects, speech and music from their
+    // enable options. Null does nothing.
+    static void applySoundOptions(sfx::SoundMixer *mixer);
     // The scene camera's up vector: z with "_reserved_game_sideways", else y.
     static void applyCameraUpVector(IVrell3D_Scene *scene);
     // The whole set, when the main loop is asked to apply options. The

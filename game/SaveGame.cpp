@@ -4,6 +4,7 @@
 #include "core/FilePackageManager.h"
 #include "core/LinkedList.h"
 #include "game/GameProfiles.h"
+#include "game/SaveGameCommands.h"
 #include "script/Script.h"
 
 #include <algorithm>
@@ -137,6 +138,76 @@ void resetSaveGameInfo(const char *description)
     SaveGameInfo &info = getSaveGameInfo();
     info = SaveGameInfo();
     info.description = description;
+}
+
+bool readSaveGameHead(const std::string &path, std::string &head)
+{
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        return false;
+    head.assign(size_t(maxSaveGameInfoBytes), '\0');
+    in.read(head.data(), maxSaveGameInfoBytes);
+    head.resize(size_t(in.gcount()));
+    return !in.bad();
+}
+
+namespace
+{
+// One statement of the information sub: false once it ends the sub.
+bool readInfoStatement(std::string_view statement, bool &inside)
+{
+    auto blank = [](char c) { return c == ' ' || c == '\t'; };
+    while (!statement.empty() && blank(statement.front()))
+        statement.remove_prefix(1);
+    while (!statement.empty() && blank(statement.back()))
+        statement.remove_suffix(1);
+    if (statement.empty() || statement[0] == '#' || statement.substr(0, 2) == "//")
+        return true;
+    size_t space = statement.find_first_of(" \t");
+    std::string_view word = statement.substr(0, space);
+    std::string_view data = space == std::string_view::npos ? std::string_view() : statement.substr(space + 1);
+    while (!data.empty() && blank(data.front()))
+        data.remove_prefix(1);
+    if (!inside)
+    {
+        inside = word == "sub" && data == "get_info";
+        return true;
+    }
+    if (word == "endSub")
+        return false;
+    if (data.size() >= 2 && data.front() == '"' && data.back() == '"')
+        data = data.substr(1, data.size() - 2);
+    static const std::pair<const char *, SaveGameInfoField> fields[] = {
+        {"savegameVersion", SaveGameInfoField::Version}, {"savegameDescription", SaveGameInfoField::Description},
+        {"savegameTime", SaveGameInfoField::Time},       {"savegameType", SaveGameInfoField::Type},
+        {"savegameStats", SaveGameInfoField::Stats},
+    };
+    for (const auto &[name, field] : fields)
+        if (word == name)
+            setSaveGameInfoText(field, std::string(data).c_str());
+    return true;
+}
+} // namespace
+
+bool readSaveGameInfoText(std::string_view text)
+{
+    // Statements end at a line end or at a ';' outside quotes, as the script
+    // loader splits them.
+    bool inside = false, quote = false;
+    size_t start = 0;
+    for (size_t i = 0; i < text.size(); ++i)
+    {
+        char c = text[i];
+        if (c == '"')
+            quote = !quote;
+        if (!(c == '\n' || c == '\r' || (c == ';' && !quote)))
+            continue;
+        quote = false;
+        if (!readInfoStatement(text.substr(start, i - start), inside))
+            return true;
+        start = i + 1;
+    }
+    return start < text.size() && !readInfoStatement(text.substr(start), inside);
 }
 
 std::string buildSaveVariableLines()

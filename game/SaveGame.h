@@ -54,6 +54,15 @@ struct SaveGameInfo
 SaveGameInfo &getSaveGameInfo();
 void resetSaveGameInfo(const char *description);
 
+// The load menu's view of a save: the first maxSaveGameInfoBytes of the
+// file (false when it cannot be read) and, read from them as text, the
+// savegame information commands of its "get_info" sub into
+// getSaveGameInfo(). Nothing of the save is compiled or run; any other
+// command in that sub is skipped. False when the sub does not end there.
+inline constexpr int maxSaveGameInfoBytes = 64 << 10;
+bool readSaveGameHead(const std::string &path, std::string &head);
+bool readSaveGameInfoText(std::string_view text);
+
 // The whole file through the packages, else as a plain file of the working
 // directory (where the game writes saves and scores, also when no package
 // serves it); false when neither has it or it is larger than limit.

@@ -307,6 +307,17 @@ void GameMenuBase::styleSelectButton(int index, IWexelImage *image, IWexelFont *
                 companion->SetFont(companionFontToUse);
 }
 
+void GameMenuBase::loadSelectFonts(IWexelFont *(&loaded)[4])
+{
+    const std::string *fontNames[4] = {&buttonFontNormal, &buttonFontDown, &descFontNormal, &descFontDown};
+    for (int i = 0; i < 4; ++i)
+        loaded[i] = fontNames[i]->empty() ? nullptr : gui->LoadFont(fontNames[i]->c_str());
+    selectFont = loaded[0];
+    selectFontHigh = loaded[1];
+    companionFont = loaded[2];
+    companionFontHigh = loaded[3];
+}
+
 // [SECTION] Events, keys and text editing
 
 void GameMenuBase::playSound(const std::string &name)

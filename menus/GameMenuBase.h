@@ -75,6 +75,9 @@ class GameMenuBase : public IGameMenu, public IWexelButtonListener, public ui::I
     virtual void highlightButton(int index);
     virtual void unhighlightButton(int index);
     void styleSelectButton(int index, IWexelImage *image, IWexelFont *font, IWexelFont *companionFontToUse);
+    // The select styles' fonts from the common button and description font
+    // names, normal and pressed; loaded holds them for the caller to delete.
+    void loadSelectFonts(IWexelFont *(&loaded)[4]);
 
     // The base handling of button events; concrete menus call it first.
     void CursorEvent(WexelButtonEvent *event) override;

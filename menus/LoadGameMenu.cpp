@@ -66,13 +66,7 @@ LoadGameMenu::LoadGameMenu(MenuCollection *collection, const MenuFonts &fonts, W
         selectImage = gui->LoadWexelImage(buttonImage.c_str());
     if (!buttonImageDown.empty())
         selectImageHigh = gui->LoadWexelImage(buttonImageDown.c_str());
-    const std::string *fontNames[4] = {&buttonFontNormal, &buttonFontDown, &descFontNormal, &descFontDown};
-    for (int i = 0; i < 4; ++i)
-        loadedFonts[i] = fontNames[i]->empty() ? nullptr : gui->LoadFont(fontNames[i]->c_str());
-    selectFont = loadedFonts[0];
-    selectFontHigh = loadedFonts[1];
-    companionFont = loadedFonts[2];
-    companionFontHigh = loadedFonts[3];
+    loadSelectFonts(loadedFonts);
     collection->setBackgroundImage(getLocaleGuiString("gui_loadgamemenu_background_image"));
 
     x = getLocaleGuiInt("gui_loadgamemenu_button_x", 0);

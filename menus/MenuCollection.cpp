@@ -15,6 +15,7 @@
 #include "menus/LoadGameMenu.h"
 #include "menus/MainMenu.h"
 #include "menus/NewGameMenu.h"
+#include "menus/OptionsMenu.h"
 #include "menus/ProfilesMenu.h"
 
 #include <memory>
@@ -305,8 +306,7 @@ IGameMenu *MenuCollection::createMenu(int menuId)
     case MENU_NEW_GAME:
         return new NewGameMenu(this, impl->fonts, impl->gui, impl->game);
     case MENU_OPTIONS:
-        // 2. OptionsMenu: joins with the options menu.
-        return nullptr;
+        return new OptionsMenu(this, impl->fonts, impl->gui, impl->game);
     default:
         return nullptr;
     }

@@ -56,13 +56,7 @@ ProfilesMenu::ProfilesMenu(MenuCollection *collection, const MenuFonts &fonts, W
             if (slots[size_t(i)] == profiles->getCurrentProfile(0))
                 currentSlot = i;
 
-    const std::string *fontNames[4] = {&buttonFontNormal, &buttonFontDown, &descFontNormal, &descFontDown};
-    for (int i = 0; i < 4; ++i)
-        loadedFonts[i] = fontNames[i]->empty() ? nullptr : gui->LoadFont(fontNames[i]->c_str());
-    selectFont = loadedFonts[0];
-    selectFontHigh = loadedFonts[1];
-    companionFont = loadedFonts[2];
-    companionFontHigh = loadedFonts[3];
+    loadSelectFonts(loadedFonts);
     rebuildSlots();
 
     addSmallButton(getLocaleGuiString("gui_pm_select"), selectId, fonts.medium, fonts.mediumHigh, nullptr,

@@ -21,6 +21,8 @@ struct ShapeDesc;
 namespace physics
 {
 
+class SceneLife;
+
 class PhysicsLib;
 class ConvexMeshHolder;
 class StaticMeshHolder;
@@ -86,7 +88,7 @@ class ActorBase
     PhysicsLib &lib;
     psdk::Actor *actor = nullptr;
     psdk::Scene *scene = nullptr;
-    std::weak_ptr<void> sceneLife;
+    std::weak_ptr<SceneLife> sceneLife;
     int ownerHandle = 0;
     void *owner = nullptr;
 };

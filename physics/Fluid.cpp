@@ -2,6 +2,7 @@
 #include "physics/Fluid.h"
 
 #include "physics/PhysicsLib.h"
+#include "physics/PhysicsLibInternal.h"
 
 #include "platform/physics/PhysicsSdk.h"
 
@@ -19,15 +20,15 @@ int liveFluids = 0;
 int fluidParticleTotal = 0;
 } // namespace
 
-Fluid::Fluid(psdk::Scene *scene, std::weak_ptr<void> sceneLife, psdk::FluidDesc &desc)
+Fluid::Fluid(psdk::Scene *scene, std::weak_ptr<SceneLife> sceneLife, psdk::FluidDesc &desc)
     : scene(scene), sceneLife(std::move(sceneLife))
 {
     ++liveFluids;
     const size_t size = size_t(std::max(0, desc.maxParticles));
-    writeBuffer.resize(size);
+    written->particles.resize(size);
     outputBuffer.resize(size);
-    desc.writeBuffer = reinterpret_cast<psdk::FluidParticle *>(writeBuffer.data());
-    desc.writeCount = &writtenCount;
+    desc.writeBuffer = reinterpret_cast<psdk::FluidParticle *>(written->particles.data());
+    desc.writeCount = &written->count;
     desc.writeCapacity = int(size);
     if (scene != nullptr && size > 0)
         fluid = scene->createFluid(desc);
@@ -36,13 +37,13 @@ Fluid::Fluid(psdk::Scene *scene, std::weak_ptr<void> sceneLife, psdk::FluidDesc 
 Fluid::~Fluid()
 {
     --liveFluids;
-    if (fluid != nullptr && scene != nullptr && !sceneLife.expired())
-        scene->releaseFluid(*fluid);
+    if (auto life = sceneLife.lock(); life != nullptr && fluid != nullptr)
+        life->releaseFluid(*fluid, written);
 }
 
 int Fluid::addParticles(const FluidParticle *particles, int count)
 {
-    count = std::min(count, int(writeBuffer.size()) - int(writtenCount) - addedThisStep);
+    count = std::min(count, int(written->particles.size()) - int(written->count) - addedThisStep);
     count = std::min(count, maxAddedPerStep - addedThisStep);
     if (count <= 0 || fluid == nullptr)
         return 0;
@@ -67,10 +68,11 @@ void Fluid::setExternalAcceleration(const Vector3 &acceleration)
 void Fluid::collectParticles()
 {
     liveCount = 0;
-    const uint32_t written = std::min<uint32_t>(writtenCount, uint32_t(writeBuffer.size()));
-    for (uint32_t i = 0; i < written; ++i)
-        if (writeBuffer[i].life >= 0)
-            outputBuffer[liveCount++] = writeBuffer[i];
+    const std::vector<FluidParticle> &particles = written->particles;
+    const uint32_t count = std::min<uint32_t>(written->count, uint32_t(particles.size()));
+    for (uint32_t i = 0; i < count; ++i)
+        if (particles[i].life >= 0)
+            outputBuffer[liveCount++] = particles[i];
     fluidParticleTotal += int(liveCount);
     addedThisStep = 0;
 }

@@ -18,6 +18,8 @@ struct FluidParticle;
 namespace physics
 {
 
+class SceneLife;
+
 // 36 bytes, as the SDK reads and writes them.
 struct FluidParticle
 {
@@ -34,12 +36,12 @@ class Fluid
     // At most 4000 new particles a step.
     static constexpr int maxAddedPerStep = 4000;
 
-    Fluid(psdk::Scene *scene, std::weak_ptr<void> sceneLife, psdk::FluidDesc &desc);
+    Fluid(psdk::Scene *scene, std::weak_ptr<SceneLife> sceneLife, psdk::FluidDesc &desc);
     ~Fluid();
     Fluid(const Fluid &) = delete;
     Fluid &operator=(const Fluid &) = delete;
 
-    bool isValid() const { return fluid != nullptr && !writeBuffer.empty(); }
+    bool isValid() const { return fluid != nullptr && !written->particles.empty(); }
     // Returns how many were queued: the count is cut to the room left and to
     // the per-step limit.
     int addParticles(const FluidParticle *particles, int count);
@@ -55,9 +57,15 @@ class Fluid
   private:
     psdk::Fluid *fluid = nullptr;
     psdk::Scene *scene;
-    std::weak_ptr<void> sceneLife;
-    std::vector<FluidParticle> writeBuffer;
-    uint32_t writtenCount = 0;
+    std::weak_ptr<SceneLife> sceneLife;
+    // What the SDK writes after each step; shared, as a fluid released
+    // during a step still writes at its end.
+    struct WriteTarget
+    {
+        std::vector<FluidParticle> particles;
+        uint32_t count = 0;
+    };
+    std::shared_ptr<WriteTarget> written = std::make_shared<WriteTarget>();
     std::vector<FluidParticle> outputBuffer;
     uint32_t liveCount = 0;
     int addedThisStep = 0;

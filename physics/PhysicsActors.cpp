@@ -39,8 +39,8 @@ ActorBase::ActorBase(PhysicsLib &lib) : lib(lib), scene(lib.getScene()), sceneLi
 
 ActorBase::~ActorBase()
 {
-    if (scene != nullptr && actor != nullptr && !sceneLife.expired())
-        scene->releaseActor(*actor);
+    if (auto life = sceneLife.lock(); life != nullptr && actor != nullptr)
+        life->releaseActor(*actor);
 }
 
 void ActorBase::initBody(psdk::ActorDesc &desc, const Vector3 &position)
@@ -300,11 +300,17 @@ BoxActor::BoxActor(PhysicsLib &lib, const std::string &shapes, const Vector3 &po
             log->error(shapes);
             break;
         }
-        if (!positive(v[0]) || !positive(v[1]) || !positive(v[2]))
+        // The SDK refuses a description with one bad box in it, whatever
+        // boxes came before.
+        bool sound = positive(v[0]) && positive(v[1]) && positive(v[2]);
+        for (int i = 3; i < 9; ++i)
+            sound = sound && std::isfinite(v[i]);
+        if (!sound)
         {
             log->error("BoxActor::BoxActor - parsing shape string failed: data \"" + content +
                        "\" format not valid");
             log->error(shapes);
+            desc.shapes.clear();
             break;
         }
         // Turned about z first, then x, then y.
@@ -364,8 +370,8 @@ ConvexActor::ConvexActor(PhysicsLib &lib, std::shared_ptr<ConvexMeshHolder> hold
 ConvexActor::~ConvexActor()
 {
     // The actor goes before the mesh it uses.
-    if (scene != nullptr && actor != nullptr && !sceneLife.expired())
-        scene->releaseActor(*actor);
+    if (auto life = sceneLife.lock(); life != nullptr && actor != nullptr)
+        life->releaseActor(*actor);
     actor = nullptr;
 }
 
@@ -387,8 +393,8 @@ StaticMeshActor::StaticMeshActor(PhysicsLib &lib, std::shared_ptr<StaticMeshHold
 
 StaticMeshActor::~StaticMeshActor()
 {
-    if (scene != nullptr && actor != nullptr && !sceneLife.expired())
-        scene->releaseActor(*actor);
+    if (auto life = sceneLife.lock(); life != nullptr && actor != nullptr)
+        life->releaseActor(*actor);
     actor = nullptr;
 }
 

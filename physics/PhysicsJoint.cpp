@@ -3,6 +3,7 @@
 
 #include "physics/ActorBase.h"
 #include "physics/PhysicsLib.h"
+#include "physics/PhysicsLibInternal.h"
 
 #include "platform/physics/PhysicsSdk.h"
 
@@ -11,8 +12,9 @@
 namespace physics
 {
 
-PhysicsJoint::PhysicsJoint(psdk::Scene *scene, std::weak_ptr<void> sceneLife, std::shared_ptr<ActorBase> a,
-                           std::shared_ptr<ActorBase> b, std::shared_ptr<psdk::JointDesc> desc)
+PhysicsJoint::PhysicsJoint(psdk::Scene *scene, std::weak_ptr<SceneLife> sceneLife,
+                           std::shared_ptr<ActorBase> a, std::shared_ptr<ActorBase> b,
+                           std::shared_ptr<psdk::JointDesc> desc)
     : scene(scene), sceneLife(std::move(sceneLife)), actorA(std::move(a)), actorB(std::move(b)),
       desc(std::move(desc))
 {
@@ -27,8 +29,8 @@ PhysicsJoint::~PhysicsJoint()
 
 void PhysicsJoint::release()
 {
-    if (joint != nullptr && scene != nullptr && !sceneLife.expired())
-        scene->releaseJoint(*joint);
+    if (auto life = sceneLife.lock(); life != nullptr && joint != nullptr)
+        life->releaseJoint(*joint);
     joint = nullptr;
 }
 
@@ -44,7 +46,7 @@ void PhysicsJoint::reattach(const std::shared_ptr<ActorBase> &a, const std::shar
     actorB = b;
 }
 
-DeformableJoint::DeformableJoint(psdk::Scene *scene, std::weak_ptr<void> sceneLife,
+DeformableJoint::DeformableJoint(psdk::Scene *scene, std::weak_ptr<SceneLife> sceneLife,
                                  std::shared_ptr<ActorBase> a, std::shared_ptr<ActorBase> b,
                                  std::shared_ptr<psdk::JointDesc> desc)
     : PhysicsJoint(scene, std::move(sceneLife), std::move(a), std::move(b), std::move(desc))
@@ -78,14 +80,23 @@ void DeformableJoint::update()
     if (body == nullptr || !body->isDynamic())
         return;
     const int otherSide = 1 - dynamicSide;
+    // The anchor and axis the body bends away from are the other side's:
+    // the joint's own global ones follow its second actor, which may be the
+    // body itself.
+    psdk::Actor *seat = actors[otherSide];
+    const Vector3 anchor = seat == nullptr
+                               ? desc->localAnchor[otherSide]
+                               : seat->getGlobalPosition() +
+                                     psdk::rotate(seat->getGlobalOrientation(), desc->localAnchor[otherSide]);
+    const Vector3 axis = seat == nullptr
+                             ? desc->localAxis[otherSide]
+                             : psdk::rotate(seat->getGlobalOrientation(), desc->localAxis[otherSide]);
     if (!state->started)
     {
-        state->initialAxis = joint->getGlobalAxis();
+        state->initialAxis = axis;
         state->referenceAxis = desc->localAxis[dynamicSide];
         state->started = true;
     }
-    const Vector3 anchor = joint->getGlobalAnchor();
-    const Vector3 axis = joint->getGlobalAxis();
     const Vector3 reference =
         body->getGlobalPosition() +
         psdk::rotate(body->getGlobalOrientation(), desc->localAnchor[dynamicSide] + state->referenceAxis);
@@ -136,7 +147,7 @@ void DeformableJoint::breakJoint(const Vector3 &anchor)
         state->listener->onJointBroken(*this, anchor);
 }
 
-SphericalJoint::SphericalJoint(psdk::Scene *scene, std::weak_ptr<void> sceneLife,
+SphericalJoint::SphericalJoint(psdk::Scene *scene, std::weak_ptr<SceneLife> sceneLife,
                                std::shared_ptr<ActorBase> a, std::shared_ptr<ActorBase> b,
                                std::shared_ptr<psdk::JointDesc> desc)
     : PhysicsJoint(scene, std::move(sceneLife), std::move(a), std::move(b), std::move(desc))

@@ -16,6 +16,8 @@ struct JointDesc;
 namespace physics
 {
 
+class SceneLife;
+
 class ActorBase;
 class PhysicsJoint;
 
@@ -84,13 +86,13 @@ class PhysicsJoint
     const std::shared_ptr<ActorBase> &getActorB() const { return actorB; }
 
   protected:
-    PhysicsJoint(psdk::Scene *scene, std::weak_ptr<void> sceneLife, std::shared_ptr<ActorBase> a,
+    PhysicsJoint(psdk::Scene *scene, std::weak_ptr<SceneLife> sceneLife, std::shared_ptr<ActorBase> a,
                  std::shared_ptr<ActorBase> b, std::shared_ptr<psdk::JointDesc> desc);
     void release();
 
     psdk::Joint *joint = nullptr;
     psdk::Scene *scene;
-    std::weak_ptr<void> sceneLife;
+    std::weak_ptr<SceneLife> sceneLife;
     std::shared_ptr<ActorBase> actorA, actorB;
     std::shared_ptr<psdk::JointDesc> desc;
 };
@@ -98,7 +100,7 @@ class PhysicsJoint
 class DeformableJoint final : public PhysicsJoint
 {
   public:
-    DeformableJoint(psdk::Scene *scene, std::weak_ptr<void> sceneLife, std::shared_ptr<ActorBase> a,
+    DeformableJoint(psdk::Scene *scene, std::weak_ptr<SceneLife> sceneLife, std::shared_ptr<ActorBase> a,
                     std::shared_ptr<ActorBase> b, std::shared_ptr<psdk::JointDesc> desc);
     void setDeformationInfo(const JointDeformationInfo &info);
     void setBreakListener(IJointBreakListener *listener);
@@ -113,7 +115,7 @@ class DeformableJoint final : public PhysicsJoint
 class SphericalJoint final : public PhysicsJoint
 {
   public:
-    SphericalJoint(psdk::Scene *scene, std::weak_ptr<void> sceneLife, std::shared_ptr<ActorBase> a,
+    SphericalJoint(psdk::Scene *scene, std::weak_ptr<SceneLife> sceneLife, std::shared_ptr<ActorBase> a,
                    std::shared_ptr<ActorBase> b, std::shared_ptr<psdk::JointDesc> desc);
 };
 

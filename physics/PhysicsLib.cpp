@@ -10,6 +10,7 @@
 #include "platform/physics/PhysicsSdk.h"
 #include "platform/win/Clock.h"
 
+#include <cmath>
 #include <map>
 
 namespace physics
@@ -90,6 +91,44 @@ void PhysicsLib::clearGroupTables()
             contactGroups[i][j] = 0, collisionGroups[i][j] = 0;
 }
 
+// [SECTION] Releases
+
+void SceneLife::releaseActor(psdk::Actor &actor)
+{
+    if (scene.isWritable())
+        return scene.releaseActor(actor);
+    actor.userData = nullptr;
+    actors.push_back(&actor);
+}
+
+void SceneLife::releaseJoint(psdk::Joint &joint)
+{
+    if (scene.isWritable())
+        return scene.releaseJoint(joint);
+    joints.push_back(&joint);
+}
+
+void SceneLife::releaseFluid(psdk::Fluid &fluid, std::shared_ptr<void> keepAlive)
+{
+    if (scene.isWritable())
+        return scene.releaseFluid(fluid);
+    fluids.emplace_back(&fluid, std::move(keepAlive));
+}
+
+void SceneLife::releaseDeferred()
+{
+    // Joints first: they hold actors.
+    for (psdk::Joint *joint : joints)
+        scene.releaseJoint(*joint);
+    for (auto &fluid : fluids)
+        scene.releaseFluid(*fluid.first);
+    for (psdk::Actor *actor : actors)
+        scene.releaseActor(*actor);
+    joints.clear();
+    fluids.clear();
+    actors.clear();
+}
+
 // [SECTION] Contact report
 
 class PhysicsContactReport final : public psdk::ContactReport
@@ -146,7 +185,7 @@ class PhysicsLibImpl
     psdk::Shape *roofPlaneShape = nullptr;
     psdk::Actor *fluidPusherActor = nullptr;
     psdk::Shape *fluidPusherShape = nullptr;
-    std::shared_ptr<int> sceneLife = std::make_shared<int>(0);
+    std::shared_ptr<SceneLife> sceneLife;
 
     bool usable() const { return sdk != nullptr && scene != nullptr; }
     bool feature(int number) const
@@ -223,6 +262,7 @@ PhysicsLib::PhysicsLib(bool useHardware, bool useHardwareFully, bool useMultithr
     if (impl->scene == nullptr)
         return;
     psdk::Scene &scene = *impl->scene;
+    impl->sceneLife = std::make_shared<SceneLife>(scene);
 
     if (psdk::Material *material = scene.getMaterialFromIndex(0))
     {
@@ -319,7 +359,7 @@ float PhysicsLib::getCcdMaxThickness() const
 {
     return impl->ccdMaxThickness;
 }
-std::weak_ptr<void> PhysicsLib::getSceneLife() const
+std::weak_ptr<SceneLife> PhysicsLib::getSceneLife() const
 {
     return impl->sceneLife;
 }
@@ -344,6 +384,13 @@ void PhysicsLib::startSimulation(float elapsedSeconds)
 {
     if (!impl->usable())
         return;
+    // One bad step time would stop the SDK's clock for good.
+    if (!std::isfinite(elapsedSeconds) || elapsedSeconds < 0)
+    {
+        Logger::getInstance()->warning("PhysicsLib::startSimulation - Step time is not a finite number of "
+                                       "seconds from zero up, step skipped.");
+        return;
+    }
     impl->contactReport.notifications = 0;
     impl->contactReport.records.clear();
     impl->stepStartTime = win::timeGetTime();
@@ -370,6 +417,8 @@ void PhysicsLib::finishSimulation()
     impl->contactsReported = impl->contactReport.notifications;
     if (errorState != 0)
         impl->crashed = true;
+    if (impl->sceneLife != nullptr && impl->scene->isWritable())
+        impl->sceneLife->releaseDeferred();
 }
 
 const std::vector<PhysicsContactRecord> &PhysicsLib::getContacts() const

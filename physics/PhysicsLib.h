@@ -37,6 +37,7 @@ class SphericalJoint;
 class Fluid;
 struct JointDescription;
 class PhysicsLibImpl;
+class SceneLife;
 
 struct PhysicsParams
 {
@@ -144,8 +145,8 @@ class PhysicsLib
     bool getUseCcd() const;
     float getCcdMaxThickness() const;
     // Expires when the scene goes: objects that outlive the library then
-    // release nothing into it.
-    std::weak_ptr<void> getSceneLife() const;
+    // release nothing into it. Actors, joints and fluids release through it.
+    std::weak_ptr<SceneLife> getSceneLife() const;
 
     // [SECTION] Group tables, process-wide, written while "physics_init" runs.
     // Groups outside 0..15 are a log line and change nothing.

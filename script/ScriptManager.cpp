@@ -36,6 +36,13 @@ ScriptManager::~ScriptManager()
         instance = nullptr;
 }
 
+void ScriptManager::setProcessor(IScriptProcessor *commandProcessor)
+{
+    processor = commandProcessor;
+    for (const std::unique_ptr<Script> &script : scripts)
+        script->setProcessor(commandProcessor);
+}
+
 namespace
 {
 // The last tables made: the game registers the same table whenever it makes

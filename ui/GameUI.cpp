@@ -12,14 +12,18 @@
 #include "items/Weapon.h"
 #include "platform/engine/IVrell3D.h"
 #include "scripting/GameScripting.h"
+#include "sound/AmbientAreaManager.h"
 #include "sound/MusicPlaylist.h"
 #include "sound/SoundLooper.h"
 #include "sound/SoundMixer.h"
 #include "ui/GameConsole.h"
 #include "ui/GameConsoleWindow.h"
+#include "ui/CombatWindow.h"
 #include "ui/UIEffects.h"
 #include "ui/LoadingWindow.h"
 #include "menus/MenuCollection.h"
+#include "physics/GamePhysics.h"
+#include "physics/PhysicsContact.h"
 #include "units/Unit.h"
 #include "visual/models/TextureCache.h"
 #include "visual/models/VisualObject.h"
@@ -72,10 +76,12 @@ GameUI::GameUI(Wexel *gui, game::Game *game, IVrell3D *engine, IVrell3D_Scene *s
     // 3. Terrain creator on the engine and the scene: joins with terrain.
     // 4. The GUI driver comes with setGuiDriver.
     // 5. Sound helpers, built even without a mixer: the music playlist, the
-    //    ambient area manager (joins with the ambient area player), the sound
-    //    looper, then the ambient sound manager (joins with ambient sounds).
+    //    ambient area manager, the sound looper, then the ambient sound
+    //    manager on this interface and the looper.
     musicPlaylist = new sfx::MusicPlaylist(soundMixer);
+    ambientAreaManager = new sfx::AmbientAreaManager(soundMixer);
     soundLooper = new sfx::SoundLooper(soundMixer);
+    ambientSoundManager = new sfx::AmbientSoundManager(this, soundLooper);
     // 6. The UI state stack.
     uiStates = new LinkedList();
     // 7. Screen effects.
@@ -126,8 +132,12 @@ GameUI::GameUI(Wexel *gui, game::Game *game, IVrell3D *engine, IVrell3D_Scene *s
     // 24. The screen fades in.
     effects->startFadeIn(500);
     // 25. No occlusion grid.
-    // 26. The four contact listeners added to the game physics: join with
-    //     the game physics.
+    // 26. The contact listeners added to the game physics: the force
+    //     collector; the sound listener, effect manager and damage manager
+    //     join with the contact effects.
+    forceCollector = std::make_unique<physics::PhysicsContactForceCollector>(game);
+    if (game != nullptr && game->getGamePhysics() != nullptr)
+        game->getGamePhysics()->addContactListener(forceCollector.get());
     // 27. Each player's control scheme option from its controller's type.
     for (int i = 0; i < playerCount; ++i)
         game::GameOptionManager::getInstance()->setIntOptionValue(schemeOptions[i],
@@ -148,10 +158,17 @@ GameUI::~GameUI()
         messageBoxes12[c] = nullptr;
         delete messageBoxes34[c];
         messageBoxes34[c] = nullptr;
+        delete combatWindows[c];
+        combatWindows[c] = nullptr;
     }
     delete loadingWindow;
     loadingWindow = nullptr;
-    // 1. The four contact listeners: join with the game physics.
+    // 1. The contact listeners, out of the game physics first, which would
+    //    otherwise call them after they went (the other three join with the
+    //    contact effects).
+    if (game != nullptr && game->getGamePhysics() != nullptr)
+        game->getGamePhysics()->removeContactListener(forceCollector.get());
+    forceCollector.reset();
     // 2. Light and dynamic light managers (join with lights), the game
     //    console, texture switcher and cache.
     delete console;
@@ -177,14 +194,17 @@ GameUI::~GameUI()
     releaseCombatEffects();
     // 6. Environmental and visual effect managers: join with the visual
     //    effects.
-    // 7. Ambient sound manager (joins with ambient sounds), sound looper
-    //    after stopping its sounds, music playlist, ambient area manager
-    //    (joins with the ambient area player).
+    // 7. Ambient sound manager, sound looper after stopping its sounds, music
+    //    playlist, ambient area manager.
+    delete ambientSoundManager;
+    ambientSoundManager = nullptr;
     soundLooper->stopAll();
     delete soundLooper;
     soundLooper = nullptr;
     delete musicPlaylist;
     musicPlaylist = nullptr;
+    delete ambientAreaManager;
+    ambientAreaManager = nullptr;
     // 8. The terrain out of the trackable factory: joins with terrain.
     // 9. Cursor targets, cameras, camera area system, controllers, terrain
     //    creator, view limiter, screen picker, aim cursors.
@@ -196,8 +216,10 @@ GameUI::~GameUI()
     }
     // 10-11. Upgrade, map, log, terminal windows, log manager and the
     //    per-client windows: join with their windows.
-    // 12. Looping sound handles, lip-sync manager, roof handler: join with
-    //    sound, lip-sync and the building map.
+    // 12. The looping sound handles; the lip-sync manager and roof handler
+    //    join with lip-sync and the building map.
+    loopingSoundHandles.clear();
+    loopingSoundHandles.shrink_to_fit();
 }
 
 void GameUI::createCameras()
@@ -356,7 +378,9 @@ void GameUI::endCombatUI()
     effects->clearFilterEffects();
     // 3-5. Animation recorder, upgrade, map and tab windows: join with their
     //    windows.
-    // 6. The looping sound handles: join with the sound mixer.
+    // 6. The looping sound handles are forgotten; the sounds are the
+    //    mixer's.
+    loopingSoundHandles.clear();
 }
 
 // [SECTION] Interface generations
@@ -466,9 +490,9 @@ bool GameUI::pushUIState()
     state->cameraNumber = std::max(0, getCameraNumber());
     state->fov = currentCamera != nullptr ? currentCamera->getFOV() : 0.0f;
     state->cameraTimeFactor = cameraTimeFactor;
-    // The local client's combat window visibility: joins with the combat
-    // window (visible without one).
-    state->combatWindowVisible = true;
+    // The local client's combat window visibility (visible without one).
+    CombatWindow *window = game != nullptr ? getCombatWindow(game->getLocalPlayer()) : nullptr;
+    state->combatWindowVisible = window == nullptr || window->isVisible();
     uiStates->append(state);
     return result;
 }
@@ -489,8 +513,9 @@ bool GameUI::popUIState()
             std::to_string(state->id));
         result = false;
     }
-    // 3. The local client's combat window shown or hidden: joins with the
-    //    combat window.
+    // 3.
+    if (CombatWindow *window = game != nullptr ? getCombatWindow(game->getLocalPlayer()) : nullptr)
+        window->setVisible(state->combatWindowVisible);
     // 4.
     for (GameController *controller : controllers)
         if (controller != nullptr)
@@ -751,7 +776,9 @@ void GameUI::runUI(int now)
     // 4.
     textureCache->update(elapsed);
     // 5. LipsyncManager::run: joins with lip-sync.
-    // 6. GamePhysics::markFrame: joins with the game physics.
+    // 6. The physics debug view is drawn in the next physics run.
+    if (game != nullptr && game->getGamePhysics() != nullptr)
+        game->getGamePhysics()->requestDebugVisualization();
     // 7. In combat, the debug views chosen by options: join with the debug
     //    views.
     // 8. The listener position: the current camera's actual position (the
@@ -789,8 +816,20 @@ void GameUI::runUI(int now)
     //     chain joins with the player controllers' menu keys.
     if (menus::MenuCollection *menu = getMenuCollection(game != nullptr ? game->getLocalPlayer() : 0))
         menu->run();
-    // 14. Radar and units toggles of the combat window: join with the combat
-    //     window.
+    // 14. Radar and units toggles of the local client's combat window.
+    if (CombatWindow *window = game != nullptr ? getCombatWindow(game->getLocalPlayer()) : nullptr)
+    {
+        bool radarToggle = false, unitsToggle = false;
+        for (GameController *controller : controllers)
+        {
+            radarToggle |= controller->wasPressed(controlId("gui_radar_toggle"));
+            unitsToggle |= controller->wasPressed(controlId("gui_units_toggle"));
+        }
+        if (radarToggle)
+            window->toggleRadarMode();
+        if (unitsToggle)
+            window->toggleUnitsPosition();
+    }
     // 15-24. In combat, the play-screen block: cursor targets and the
     //     combat window's services under the roof pick mode (16), unit
     //     appearance (17), item visuals (18), lights and the visual effect
@@ -804,19 +843,28 @@ void GameUI::runUI(int now)
     if (gui != nullptr)
         gui->SetJoystickNavigation(!combat || messageBoxShown);
     // 27. Screenshots: join with the player controllers.
-    // 28. Message channel timers: join with the message channels.
+    // 28. Message channel timers, also while paused.
+    runMessageTimers(elapsed);
     // 29. Roofs, every 100 ms in combat: join with the building map.
     if (combat && now - lastRoofCheck > 100)
         lastRoofCheck = now;
-    // 30. The ambient area type at player 0's unit: joins with sound.
+    // 30. The ambient area type at player 0's first-person unit: indoor where
+    //     the area map flags the cell inside (mask 16) joins with the game
+    //     map; until then outdoor.
+    if (combat && firstPersonUnits[0] != nullptr)
+        ambientAreaManager->setAreaType(sfx::AmbientAreaTypeOutdoor);
     // 31. The lightning effect's time: joins with the visual effects.
     // 32. Screen effects, unless paused in combat without a score window.
     const bool frozen = combat && game->isPaused();
     if (!frozen && effects != nullptr)
         effects->run(elapsed);
-    // 33. AmbientAreaManager::update (elapsed): joins with sound.
-    // 34. The combat window raises its message windows: joins with the combat
-    //     window.
+    // 33.
+    ambientAreaManager->update(elapsed);
+    // 34. The combat window raises its message windows; the map, upgrade and
+    //     log windows that would stop it join with their windows.
+    if (CombatWindow *window = game != nullptr ? getCombatWindow(game->getLocalPlayer()) : nullptr)
+        if (getMenuCollection(0) == nullptr)
+            window->raiseMessageWindows();
     // 35-37. Map, upgrade and log windows: join with their windows.
     // 38. The cinematic screen runs and closes when finished: joins with the
     //     cinematic screen.
@@ -830,8 +878,8 @@ void GameUI::runUI(int now)
     if (combat && now - lastHealthStep > 20)
     {
         lastHealthStep = now;
-        // CombatWindow::updateHealthWindowAnimation: joins with the combat
-        // window.
+        if (CombatWindow *window = getCombatWindow(game->getLocalPlayer()))
+            window->updateHealthWindowAnimation();
     }
     // 44. In combat, the grabbing arm: joins with the Varn grab control.
     // 45. The Game's per-frame interface hook does nothing.

@@ -5,6 +5,7 @@
 #include "platform/engine/EngineLocal.h"
 #include "platform/engine/Renderer.h"
 #include "platform/engine/SceneRayIndex.h"
+#include "platform/engine/TerrainLocal.h"
 #include "platform/win/Clock.h"
 
 #include <algorithm>
@@ -172,6 +173,11 @@ class SceneImpl final : public IVrell3D_Scene
 {
   public:
     explicit SceneImpl(EngineImpl &engine) : engine(engine), camera(data.camera, engine) {}
+    ~SceneImpl() override
+    {
+        for (IVrell3D_Terrain *terrain : terrains)
+            static_cast<TerrainImpl *>(terrain)->onRelease = nullptr;
+    }
     IVrell3D_Camera *getCamera() override { return &camera; }
     bool getRenderTargetSize(int &width, int &height) const override;
     void setAmbientColor(const Vrell3D_Color &color) override { data.ambient = color; }
@@ -238,11 +244,44 @@ class SceneImpl final : public IVrell3D_Scene
     }
     int getModelCount() const override { return static_cast<int>(models.size()); }
     bool rayTest(const Vector3 &origin, const Vector3 &direction, float range, Vrell3D_RayHit &hit) override;
+    void addTerrain(IVrell3D_Terrain *terrain) override
+    {
+        if (terrain == nullptr || std::find(terrains.begin(), terrains.end(), terrain) != terrains.end())
+            return;
+        terrains.push_back(terrain);
+        static_cast<TerrainImpl *>(terrain)->onRelease = [this](IVrell3D_Terrain *gone) { removeTerrain(gone); };
+    }
+    void removeTerrain(IVrell3D_Terrain *terrain) override
+    {
+        auto it = std::find(terrains.begin(), terrains.end(), terrain);
+        if (it == terrains.end())
+            return;
+        static_cast<TerrainImpl *>(terrain)->onRelease = nullptr;
+        terrains.erase(it);
+    }
+    int getTerrainCount() const override { return static_cast<int>(terrains.size()); }
+    void setFog(bool enabled, const Vrell3D_Color &color, float start, float end) override
+    {
+        data.fog.enabled = enabled;
+        data.fog.color = color;
+        data.fog.start = start;
+        data.fog.end = end;
+    }
+    void getFog(bool &enabled, Vrell3D_Color &color, float &start, float &end) const override
+    {
+        enabled = data.fog.enabled, color = data.fog.color, start = data.fog.start, end = data.fog.end;
+    }
+    void getLastFrameFog(bool &enabled, Vrell3D_Color &color, float &start, float &end) const override
+    {
+        enabled = data.lastFog.enabled, color = data.lastFog.color;
+        start = data.lastFog.start, end = data.lastFog.end;
+    }
     const std::vector<Vrell3D_ModelDraw> &getLastFrameModelDraws() const override { return lastModelDraws; }
     int render(bool present) override;
 
     std::vector<IVrell3D_Model *> models;
     SceneRayIndex rayIndex;
+    std::vector<IVrell3D_Terrain *> terrains;
     std::vector<Vrell3D_ModelDraw> lastModelDraws;
     uint32_t lastRenderTime = 0;
     bool rendered = false;
@@ -540,6 +579,7 @@ class EngineImpl final : public IVrell3D, public ModelHost
     IVrell3D_Scene *getScene() override { return &scene; }
 
     IVrell3D_Model *createModel() override { return createModelImpl(*this); }
+    IVrell3D_Terrain *createTerrain(int detail) override { return new TerrainImpl(detail); }
     IVrell3D_Animation *loadBoneAnimation(const char *fileName) override
     {
         if (fileName == nullptr)
@@ -728,6 +768,7 @@ int SceneImpl::render(bool present)
         draws.push_back(collectModelDraw(model, data.meshes));
     }
     int polygons = 0;
+    data.lastFog = data.fog;
     if (engine.renderer)
         polygons = engine.renderer->render(data, present);
     data.pictures.clear();

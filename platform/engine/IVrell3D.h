@@ -12,6 +12,7 @@
 // Models, objects, helpers, bones and animations: IVrell3D_Model.h.
 #pragma once
 #include "platform/engine/IVrell3D_Model.h"
+#include "platform/engine/IVrell3D_Terrain.h"
 #include "platform/win/Window.h"
 
 #include <string>
@@ -250,6 +251,17 @@ class IVrell3D_Scene
     // excluded from collision.
     virtual bool rayTest(const Vector3 &origin, const Vector3 &direction, float range,
                          Vrell3D_RayHit &hit) = 0;
+    // Terrains in the scene; the scene does not own them (a released terrain
+    // leaves by itself).
+    virtual void addTerrain(IVrell3D_Terrain *terrain) = 0;
+    virtual void removeTerrain(IVrell3D_Terrain *terrain) = 0;
+    virtual int getTerrainCount() const = 0;
+    // Linear fog over the 3D scene: none before start, the full colour from
+    // end on (distances from the camera).
+    virtual void setFog(bool enabled, const Vrell3D_Color &color, float start, float end) = 0;
+    virtual void getFog(bool &enabled, Vrell3D_Color &color, float &start, float &end) const = 0;
+    // The fog the last rendered frame was drawn with (both renderers alike).
+    virtual void getLastFrameFog(bool &enabled, Vrell3D_Color &color, float &start, float &end) const = 0;
     // The models drawn in the last rendered frame, in order (both renderers
     // alike).
     virtual const std::vector<Vrell3D_ModelDraw> &getLastFrameModelDraws() const = 0;
@@ -374,6 +386,9 @@ class IVrell3D
 
     // An empty model, owned by the caller.
     virtual IVrell3D_Model *createModel() = 0;
+    // An empty terrain, owned by the caller (release); detail is the
+    // terrain's block size, kept for drawing.
+    virtual IVrell3D_Terrain *createTerrain(int detail) = 0;
     // A bone animation read once per file name and kept by the engine; null
     // when the file cannot be read (logged).
     virtual IVrell3D_Animation *loadBoneAnimation(const char *fileName) = 0;

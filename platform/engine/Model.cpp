@@ -82,7 +82,8 @@ void sampleTrack(const AnimationTrack &track, float time, Vector3 &position, Qua
     const std::vector<AnimationKey> &keys = track.keys;
     if (keys.empty())
         return;
-    if (time <= static_cast<float>(keys.front().time))
+    // A play time that is not a number samples the first key.
+    if (!(time > static_cast<float>(keys.front().time)))
     {
         position = keys.front().position;
         rotation = keys.front().rotation;
@@ -452,6 +453,11 @@ class ModelImpl final : public IVrell3D_Model
     }
     void setAnimationSpeedFactor(IVrell3D_Animation *animation, float factor) override
     {
+        if (!std::isfinite(factor))
+        {
+            host.logWarning("Vrell3D::setAnimationSpeedFactor - speed factor is not finite, ignored");
+            return;
+        }
         for (auto &entry : speedFactors)
             if (entry.first == animation)
             {
@@ -707,7 +713,8 @@ void ModelImpl::advancePlay(AnimationPlay &play, float milliseconds)
             play.time = std::fmod(play.time, length);
         else
             play.time = std::min(play.time, length);
-        if (play.time < 0)
+        // A factor too large for the clock runs it off to infinity: start over.
+        if (!(play.time >= 0))
             play.time = 0;
     }
     play.fadeElapsed += milliseconds;
@@ -1093,7 +1100,8 @@ Matrix cameraViewProjection(const CameraData &camera, float aspect)
     Vector3 up(camera.up[0], camera.up[1], camera.up[2]);
     Matrix view = matrixLookAtLH(eye, target, up);
     const float nearZ = 0.1f, farZ = camera.range > 0.2f ? camera.range : 1000.0f;
-    Matrix projection = matrixPerspectiveFovLH(cameraViewAngle(camera), aspect > 0 ? aspect : 1.0f, nearZ, farZ);
+    Matrix projection =
+        matrixPerspectiveFovLH(cameraViewAngle(camera), aspect > 0 ? aspect : 1.0f, nearZ, farZ);
     float left = 0, right = 0, bottom = 0, top = 0;
     if (camera.orthographic && orthographicViewRect(camera, left, right, bottom, top))
     {

@@ -95,10 +95,18 @@ struct MeshDraw
     float uvOffset[2] = {0, 0};
 };
 
+struct FogData
+{
+    bool enabled = false;
+    Vrell3D_Color color{0, 0, 0};
+    float start = 0, end = 1;
+};
+
 struct SceneData
 {
     CameraData camera;
     Vrell3D_Color ambient;
+    FogData fog, lastFog; // now, and as the last frame was drawn
     std::vector<PictureDraw> pictures;
     std::vector<MeshDraw> meshes;            // drawn before the pictures
     std::vector<Vrell3D_DrawCall> calls;     // this frame's 2D calls, as asked

@@ -392,6 +392,11 @@ int input_get_mouse_count()
     return 1;
 }
 
+int input_get_joystick_count()
+{
+    return state.created ? state.controllerCount : 0;
+}
+
 bool input_is_raw_input_active()
 {
     return false;

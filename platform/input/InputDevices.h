@@ -111,6 +111,9 @@ void input_get_joystick_axes(int joystick, int *x, int *y, int *rx, int *ry, int
 
 // One system mouse: every cursor follows it.
 int input_get_mouse_count();
+// The game controllers the device layer found at input_init, also those past
+// the four it opens; 0 before input_init.
+int input_get_joystick_count();
 bool input_is_raw_input_active();
 bool input_has_mouse_list();
 int input_get_combined_mouse_index();

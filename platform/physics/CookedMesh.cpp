@@ -22,6 +22,12 @@ CookedReadResult readCookedMesh(Stream &stream, uint32_t kind, MeshData &data)
         return CookedReadResult::Damaged;
     if (kind == cookedKindConvex && triangles != 0)
         return CookedReadResult::Damaged;
+    // What the cooks refuse to write is refused here too: the SDK's tree and
+    // hull builds do not survive an empty mesh.
+    if (kind == cookedKindTriangleMesh && (points < 3 || triangles == 0))
+        return CookedReadResult::Damaged;
+    if (kind == cookedKindConvex && points < 4)
+        return CookedReadResult::Damaged;
     MeshData result;
     result.points.resize(points);
     for (Vector3 &point : result.points)

@@ -12,7 +12,8 @@
 //   24      12 P  points: x, y, z as floats
 //   ...     12 T  triangles: three uint32 point indices each
 // A file whose counts need more bytes than it has, or whose indices reach
-// past its points, is refused whole.
+// past its points, is refused whole, as is a triangle mesh of fewer than
+// three points or no triangles and a convex set of fewer than four points.
 #pragma once
 #include "platform/physics/PhysicsSdk.h"
 

@@ -200,9 +200,7 @@ TEST_F(CameraMovement, DisabledControlsKeepTheirLastState)
 TEST_F(CameraMovement, ModesPlaceTheCameraOverGroundAndWater)
 {
     map.height = [](float x, float) { return x > 100 ? 10.0f : 0.0f; };
-    TestWater water;
-    water.shoreX = 0;
-    water.surface = 3;
+    TestWater water(3, 0);
     const struct
     {
         int mode;

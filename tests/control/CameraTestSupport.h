@@ -5,7 +5,8 @@
 #pragma once
 #include "control/GameCamera.h"
 #include "control/GameController.h"
-#include "control/GameMap.h"
+#include "terrain/GameMap.h"
+#include "terrain/WaterArea.h"
 
 #include "core/DirectoryCache.h"
 #include "core/FilePackageManager.h"
@@ -74,18 +75,25 @@ class TestMap final : public game::GameMap
     std::vector<int> obstacles, areas;
 };
 
-// Water whose surface is at one level wherever x is below the shore.
-class TestWater final : public game::WaterAreaManager
+// Water whose surface is at one level wherever x is below the shore: one
+// wide area of the real manager, sized by a decoration of plain values.
+class TestWater final : public game::WaterAreaManager, private game::WaterDecoration
 {
   public:
-    float getWaterDepthAt(const Vector3 &position) const override
+    TestWater(float surface, float shoreX)
     {
-        if (position.x >= shoreX || position.y >= surface)
-            return 0;
-        return surface - position.y;
+        game::WaterArea *area = createWater();
+        area->setDecoration(this);
+        area->setPosition(Vector3(shoreX - 50000, 0, 0));
+        area->setHeight(surface);
+        updateMaxHeight();
     }
-    float surface = 3;
-    float shoreX = 0;
+
+  private:
+    float getWaterSizeX() const override { return 100000; }
+    float getWaterSizeZ() const override { return 100000; }
+    void setWaterPosition(const Vector3 &) override {}
+    void setWaterHeight(float) override {}
 };
 
 class CameraFixture : public ::testing::Test

@@ -7,11 +7,13 @@
 #include "../platform/XServer.h"
 
 #include "control/GameController.h"
+#include "gui/BitmapFontFile.h"
 
 #include <stb_image_write.h>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 
 #include <chrono>
@@ -248,6 +250,68 @@ TEST(Demo, MenuLocalesAreCompleteAndNameFilesThatExist)
     }
 }
 
+namespace
+{
+// True for a text whose bytes above 0x7f all form UTF-8 sequences: in the
+// code page the fonts draw it would show two wrong letters for each one.
+bool readsAsUtf8(const std::string &text)
+{
+    bool high = false;
+    for (size_t i = 0; i < text.size(); ++i)
+    {
+        auto byte = static_cast<unsigned char>(text[i]);
+        if (byte < 0x80)
+            continue;
+        high = true;
+        int more = byte >= 0xf0 ? 3 : byte >= 0xe0 ? 2 : byte >= 0xc0 ? 1 : -1;
+        if (more < 0 || i + more >= text.size())
+            return false;
+        for (int k = 1; k <= more; ++k)
+            if ((static_cast<unsigned char>(text[i + k]) & 0xc0) != 0x80)
+                return false;
+        i += more;
+    }
+    return high;
+}
+} // namespace
+
+// Every Finnish text of the demo draws with every font of its menus: it is
+// in the fonts' code page, and each of its characters has a glyph in each.
+TEST(Demo, FinnishTextsDrawWithTheMenuFonts)
+{
+    const fs::path demo = fs::path(VARN_SOURCE_DIR) / "demo";
+    std::vector<std::string> fonts{"Data/Fonts/default.wxf"};
+    for (auto &[key, value] : localeEntries(demo / "Data/Locales/menu_layout.txt"))
+        if (value.size() > 4 && value.compare(value.size() - 4, 4, ".wxf") == 0)
+            fonts.push_back(value);
+    std::sort(fonts.begin(), fonts.end());
+    fonts.erase(std::unique(fonts.begin(), fonts.end()), fonts.end());
+    ASSERT_GT(fonts.size(), 3u);
+    int letters = 0;
+    for (const std::string &name : fonts)
+    {
+        std::string bytes = readWholeFile((demo / name).string());
+        BitmapFontFile font;
+        // (BitmapFontError{} is "none": Xlib takes that name.)
+        ASSERT_TRUE(readBitmapFontFile(reinterpret_cast<const unsigned char *>(bytes.data()), bytes.size(), font) ==
+                    BitmapFontError{})
+            << name;
+        std::string drawn(font.characters.begin(), font.characters.end());
+        for (const char *file : {"menus_fi.txt", "launcher_fi.txt"})
+            for (auto &[key, text] : localeEntries(demo / "Data/Locales" / file))
+            {
+                EXPECT_FALSE(readsAsUtf8(text)) << file << ": " << key << " is UTF-8";
+                for (char c : text)
+                {
+                    letters += static_cast<unsigned char>(c) >= 0x80;
+                    EXPECT_TRUE(c == ' ' || drawn.find(c) != std::string::npos)
+                        << name << " has no glyph for byte " << int(static_cast<unsigned char>(c)) << " of " << key;
+                }
+            }
+    }
+    EXPECT_GT(letters, 0) << "no Finnish letter met";
+}
+
 // The demo's key bindings name only controls and keys the controllers know;
 // the options menu lists at most 20 known controls.
 TEST(Demo, KeyBindingsNameKnownControlsAndKeys)
@@ -329,6 +393,77 @@ TEST(Demo, IdlesWithoutKeepingAProcessorBusy)
     EXPECT_EQ(waitForExit(pid, 30), 0);
 }
 
+// With a mod active the game works in the mod's folder (its log and options
+// land there) and the mod's files come before the game's: here its default
+// options. Everything else comes from the game folder, so nothing is
+// missing.
+TEST(Demo, ActiveModComesFirstAndTheGameServesTheRest)
+{
+    TempDir dir;
+    copyDemo(dir);
+    const fs::path mod = dir.path() / "Mods/Tiny";
+    fs::create_directories(mod / "Data/Misc");
+    fs::create_directories(mod / "Config");
+    writeWholeFile((mod / "description.txt").string(), "Tiny\n");
+    writeWholeFile((dir.path() / "Mods/active.txt").string(), "tiny");
+    std::string defaults = readWholeFile(dir.file("Data/Misc/default_game_options.txt"));
+    size_t width = defaults.find("screen_width = 1024");
+    ASSERT_NE(width, std::string::npos);
+    defaults.replace(width, 19, "screen_width = 800");
+    writeWholeFile((mod / "Data/Misc/default_game_options.txt").string(), defaults);
+
+    pid_t pid = startGame(dir.path().string(), {"-compileonly", "-loglevel=4"}, {});
+    ASSERT_GT(pid, 0);
+    EXPECT_EQ(waitForExit(pid, 60), 0);
+    EXPECT_FALSE(fs::exists(dir.file("log.txt")));
+    std::string log = readWholeFile((mod / "log.txt").string());
+    EXPECT_NE(log.find("DEBUG: Cleanup done, exiting."), std::string::npos) << log;
+    EXPECT_EQ(errorLines(log), std::vector<std::string>{}) << log;
+    EXPECT_NE(readWholeFile((mod / "Config/options.txt").string()).find("screen_width = 800"), std::string::npos);
+}
+
+// Eleven saves just under the size limit, each with commands after a ';' in
+// its information sub: listing them at start-up sets no option (so none is
+// written at quit) and takes only their information lines; a SIGTERM during
+// start-up ends the game in order. (The saves are hard links of one file.)
+TEST(Demo, ListsLargeSavesWithoutRunningThemAndStopsOnSigterm)
+{
+    TempDir dir;
+    copyDemo(dir);
+    const fs::path saves = dir.path() / "Profiles/Default/Save";
+    {
+        std::ofstream save(saves / "save_1.krs", std::ios::binary);
+        save << "#!krs -nopp\n\n// <SAVEGAME>\n\nscript savegame_1\nsub get_info\nsavegameVersion \"x\"\n"
+                "savegameDescription \"Big\"; setValue 4321; setOptionValue screen_width\n"
+                "savegameTime \"2026/01/02 - 10:00\"\nsavegameType \"savegame\"\nendSub\n\nsub apply_variables\n";
+        const std::string line = "permanentGlobal int,filler; setValue 1; setVariable filler\n";
+        for (size_t written = 0; written + line.size() < (16u << 20) - 4096; written += line.size())
+            save << line;
+        save << "endSub\n\nendScript\n";
+    }
+    for (int slot = 2; slot <= 11; ++slot)
+        fs::create_hard_link(saves / "save_1.krs", saves / ("save_" + std::to_string(slot) + ".krs"));
+
+    pid_t pid = startGame(dir.path().string(), {"-compileonly", "-loglevel=4"}, {});
+    ASSERT_GT(pid, 0);
+    EXPECT_EQ(waitForExit(pid, 60), 0);
+    std::string options = readWholeFile(dir.file("Config/options.txt"));
+    EXPECT_NE(options.find("screen_width"), std::string::npos) << options;
+    EXPECT_EQ(options.find("4321"), std::string::npos) << options;
+    EXPECT_EQ(errorLines(readWholeFile(dir.file("log.txt"))), std::vector<std::string>{});
+
+    fs::remove(dir.file("log.txt"));
+    pid = startGame(dir.path().string(), {"-windowed", "-loglevel=4"}, {"VARN_RENDERER=null"});
+    ASSERT_GT(pid, 0);
+    auto deadline = Clock::now() + std::chrono::seconds(60);
+    while (Clock::now() < deadline &&
+           readWholeFile(dir.file("log.txt")).find("createUnitTypes") == std::string::npos)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    kill(pid, SIGTERM);
+    EXPECT_EQ(waitForExit(pid, 60), 0);
+    EXPECT_NE(readWholeFile(dir.file("log.txt")).find("DEBUG: Cleanup done, exiting."), std::string::npos);
+}
+
 // Under Xvfb the demo opens its window at the size of its options and shows
 // its own cursor, and a window manager's close ends it cleanly with nothing
 // logged as an error.
@@ -394,50 +529,62 @@ TEST(Demo, ShowsItsWindowAndQuitsCleanly)
     EXPECT_EQ(errorLines(log), std::vector<std::string>{}) << log;
 }
 
-// Under Xvfb the pointer works the main menu as a player's would: xdotool
-// moves it onto "New game" and clicks, and the new game menu opens beside
-// the button column; "Quit" then ends the game cleanly. Screens are compared
-// by the mean brightness of regions (window at the screen's top left).
-TEST(Demo, PointerOpensTheNewGameMenuAndQuits)
+// The demo's own window on an X server of the test's own, driven by
+// xdotool as a player's pointer and keyboard would drive it. Screens are
+// compared by the mean brightness of regions (window at the screen's top
+// left, 1024 x 768).
+class DemoWindow
 {
-    if (!XServer::available())
-        GTEST_SKIP() << "needs Xvfb and xdotool";
-    XServer server;
-    ASSERT_FALSE(server.display.empty()) << "Xvfb did not start";
-    TempDir dir;
-    copyDemo(dir);
-    pid_t pid = startGame(dir.path().string(), {"-windowed", "-loglevel=4"},
-                          {"DISPLAY=" + server.display, "SDL_VIDEODRIVER=x11"});
-    ASSERT_GT(pid, 0);
-    auto deadline = Clock::now() + std::chrono::seconds(60);
-    std::string window;
-    while (Clock::now() < deadline && window.empty())
-    {
-        if (readWholeFile(dir.file("log.txt")).find("createUnitTypes") != std::string::npos)
-            window = xdotoolOutput(server, "search --onlyvisible --pid " + std::to_string(pid));
-        if (window.empty())
-            std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    }
-    if (window.empty())
-        kill(pid, SIGKILL);
-    ASSERT_FALSE(window.empty()) << "no window\n" << readWholeFile(dir.file("log.txt"));
-
-    ScreenGrab screen;
-    auto brightness = [&](int x, int y, int w, int h)
-    {
-        std::array<double, 3> mean = screen.mean(x, y, w, h);
-        return (mean[0] + mean[1] + mean[2]) / 3;
-    };
-    // Regions of the 1024 x 768 window: a button of the column, the
-    // difficulty buttons and "Start game" of the new game menu.
+  public:
     struct Region
     {
         int x, y, w, h;
     };
-    const Region loadGame{70, 372, 244, 26}, difficulty{406, 426, 240, 28}, startGame{706, 666, 244, 28};
-    auto regionBrightness = [&](const Region &r) { return brightness(r.x, r.y, r.w, r.h); };
+    // A button of the main menu's column, and the same place beside it.
+    static constexpr Region loadGameButton{70, 372, 244, 26}, besideColumn{340, 372, 244, 26};
+
+    // Starts the game; false (with the reason in `failure`) when no window came.
+    bool start()
+    {
+        if (server.display.empty())
+            return fail("Xvfb did not start");
+        copyDemo(dir);
+        pid = startGame(dir.path().string(), {"-windowed", "-loglevel=4"},
+                        {"DISPLAY=" + server.display, "SDL_VIDEODRIVER=x11"});
+        if (pid <= 0)
+            return fail("the game did not start");
+        auto deadline = Clock::now() + std::chrono::seconds(60);
+        while (Clock::now() < deadline && window.empty())
+        {
+            if (readWholeFile(dir.file("log.txt")).find("createUnitTypes") != std::string::npos)
+                window = xdotoolOutput(server, "search --onlyvisible --pid " + std::to_string(pid));
+            if (window.empty())
+                std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+        if (window.empty())
+            return fail("no window\n" + readWholeFile(dir.file("log.txt")));
+        // The main menu: the button column, then a second for its fades.
+        if (!grabUntil([&] { return brightness(loadGameButton) > brightness(besideColumn) + 15; }))
+            return fail("no main menu");
+        std::this_thread::sleep_for(std::chrono::seconds(1));
+        return screen.grab(server.display) && server.xdotool("windowfocus --sync " + window);
+    }
+    ~DemoWindow()
+    {
+        if (pid > 0)
+        {
+            kill(pid, SIGKILL);
+            waitpid(pid, nullptr, 0);
+        }
+    }
+
+    double brightness(const Region &r) const
+    {
+        std::array<double, 3> mean = screen.mean(r.x, r.y, r.w, r.h);
+        return (mean[0] + mean[1] + mean[2]) / 3;
+    }
     // Grabs until the condition holds or the time is up.
-    auto grabUntil = [&](auto condition)
+    template <typename Condition> bool grabUntil(Condition condition)
     {
         auto until = Clock::now() + std::chrono::seconds(20);
         do
@@ -449,40 +596,144 @@ TEST(Demo, PointerOpensTheNewGameMenuAndQuits)
             std::this_thread::sleep_for(std::chrono::milliseconds(100));
         } while (Clock::now() < until);
         return false;
-    };
-
-    // The main menu: the button column, nothing where the new game menu goes.
-    const Region besideColumn{340, 372, 244, 26};
-    EXPECT_TRUE(grabUntil([&] { return regionBrightness(loadGame) > regionBrightness(besideColumn) + 15; }))
-        << "no main menu";
-    // Once more when the menu has settled.
-    std::this_thread::sleep_for(std::chrono::seconds(1));
-    ASSERT_TRUE(screen.grab(server.display));
-    screen.save("demo_window_main_menu.png");
-    const double columnBefore = regionBrightness(loadGame);
-    const double difficultyBefore = regionBrightness(difficulty);
-    const double startBefore = regionBrightness(startGame);
-
-    ASSERT_TRUE(server.xdotool("windowfocus --sync " + window));
-    auto clickAt = [&](int x, int y)
+    }
+    // Moved, given a moment to reach the GUI, then clicked (twice for a
+    // double click).
+    void clickAt(int x, int y, int clicks = 1)
     {
-        // Moved, given a moment to reach the GUI, then clicked.
         EXPECT_TRUE(server.xdotool("mousemove --window " + window + " " + std::to_string(x) + " " +
                                    std::to_string(y)));
         std::this_thread::sleep_for(std::chrono::milliseconds(500));
-        EXPECT_TRUE(server.xdotool("click 1"));
-    };
-    clickAt(192, 338); // "New game"
-    EXPECT_TRUE(grabUntil([&] { return regionBrightness(startGame) > startBefore + 10; }))
-        << "no new game menu";
-    screen.save("demo_window_new_game.png");
-    EXPECT_GT(regionBrightness(difficulty), difficultyBefore + 10) << "no difficulty buttons";
-    EXPECT_NEAR(regionBrightness(loadGame), columnBefore, 8) << "the button column stays";
+        EXPECT_TRUE(server.xdotool("click --repeat " + std::to_string(clicks) + " --delay 120 1"));
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    }
+    void keys(const std::string &arguments)
+    {
+        EXPECT_TRUE(server.xdotool("key --delay 60 " + arguments));
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    }
+    void type(const std::string &text)
+    {
+        EXPECT_TRUE(server.xdotool("type --delay 80 " + text));
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    }
+    // SIGTERM: the game shuts down in order; its exit code.
+    int stop()
+    {
+        kill(pid, SIGTERM);
+        int status = waitForExit(pid, 30);
+        pid = -1;
+        return status;
+    }
+    std::string log() const { return readWholeFile(dir.file("log.txt")); }
 
-    clickAt(192, 594); // "Quit"
-    int status = waitForExit(pid, 30);
-    EXPECT_EQ(status, 0) << "Quit did not end the game";
-    std::string log = readWholeFile(dir.file("log.txt"));
-    EXPECT_NE(log.find("DEBUG: Cleanup done, exiting."), std::string::npos) << log;
-    EXPECT_EQ(errorLines(log), std::vector<std::string>{}) << log;
+    XServer server;
+    TempDir dir;
+    pid_t pid = -1;
+    std::string window;
+    ScreenGrab screen;
+    std::string failure;
+
+  private:
+    bool fail(const std::string &why)
+    {
+        failure = why;
+        return false;
+    }
+};
+
+// Places of the demo's menus in the 1024 x 768 window.
+constexpr int columnX = 192;
+constexpr int newGameY = 340, loadGameY = 386, profilesY = 432, quitY = 594;
+
+// Under Xvfb the main menu shows the logo, and the pointer works it as a
+// player's would: "New game" opens the new game menu beside the button column, which stays; in it
+// "Hard" is picked and "Start game" opens the first mission's loading
+// window over the whole screen.
+TEST(Demo, PointerStartsANewGame)
+{
+    if (!XServer::available())
+        GTEST_SKIP() << "needs Xvfb and xdotool";
+    DemoWindow demo;
+    ASSERT_TRUE(demo.start()) << demo.failure;
+    using Region = DemoWindow::Region;
+    const Region hard{680, 526, 112, 28}, startGame{706, 666, 244, 28};
+    demo.screen.save("demo_window_main_menu.png");
+    // The logo over the main menu, top left; dark sky beside it.
+    EXPECT_GT(demo.brightness({60, 72, 104, 104}), demo.brightness({600, 72, 104, 104}) + 10) << "no logo";
+    const double columnBefore = demo.brightness(DemoWindow::loadGameButton);
+    const double startBefore = demo.brightness(startGame);
+
+    demo.clickAt(columnX, newGameY);
+    EXPECT_TRUE(demo.grabUntil([&] { return demo.brightness(startGame) > startBefore + 10; }))
+        << "no new game menu";
+    EXPECT_NEAR(demo.brightness(DemoWindow::loadGameButton), columnBefore, 8) << "the button column stays";
+    const double hardBefore = demo.brightness(hard);
+    demo.clickAt(736, 540); // "Hard"
+    EXPECT_TRUE(demo.grabUntil([&] { return demo.brightness(hard) > hardBefore + 8; })) << "Hard not picked";
+    demo.screen.save("demo_window_new_game.png");
+
+    demo.clickAt(828, 680); // "Start game"
+    EXPECT_TRUE(demo.grabUntil([&]
+                               { return std::abs(demo.brightness(DemoWindow::loadGameButton) - columnBefore) > 15; }))
+        << "no loading window";
+    demo.screen.save("demo_window_loading.png");
+    EXPECT_EQ(demo.stop(), 0);
+    EXPECT_EQ(errorLines(demo.log()), std::vector<std::string>{}) << demo.log();
+}
+
+// In the profiles menu a new profile is made and named from the keyboard and
+// selected; in the load game menu a double click on its save loads it (the
+// loading window covers the menus). "Quit" of a fresh start ends the game.
+TEST(Demo, PointerMakesAProfileAndLoadsItsSave)
+{
+    if (!XServer::available())
+        GTEST_SKIP() << "needs Xvfb and xdotool";
+    DemoWindow demo;
+    ASSERT_TRUE(demo.start()) << demo.failure;
+    const double columnBefore = demo.brightness(DemoWindow::loadGameButton);
+
+    demo.clickAt(columnX, profilesY);
+    demo.clickAt(600, 714); // "New"
+    demo.keys("BackSpace BackSpace BackSpace BackSpace BackSpace BackSpace BackSpace BackSpace BackSpace");
+    demo.type("Tester");
+    demo.keys("Return");
+    ASSERT_TRUE(demo.grabUntil([&] { return fs::is_directory(demo.dir.path() / "Profiles/Tester"); }))
+        << "no new profile\n"
+        << demo.log();
+    demo.screen.save("demo_window_profiles.png");
+    demo.clickAt(464, 714); // "Select"
+
+    // A save of the new profile, as the game writes them.
+    std::ofstream(demo.dir.path() / "Profiles/Tester/Save/save_1.krs")
+        << "#!krs -nopp\n\n// <SAVEGAME>\n\nscript savegame_1\nsub get_info\nsavegameVersion \"x\"\n"
+           "savegameDescription \"At the crossing\"\nsavegameTime \"2026/01/02 - 10:00\"\n"
+           "savegameType \"savegame\"\nendSub\n\nsub apply_mission\n"
+           "setLoadMissionFile \"Data/Missions/m01_crossing.txt\"\nsetMissionId \"m01_crossing\"\nendSub\n\n"
+           "sub apply_variables\nendSub\n\nendScript\n";
+    demo.clickAt(columnX, loadGameY);
+    demo.clickAt(528, 220, 2); // slot 1
+    EXPECT_TRUE(demo.grabUntil([&]
+                               { return std::abs(demo.brightness(DemoWindow::loadGameButton) - columnBefore) > 15; }))
+        << "no loading window";
+    demo.screen.save("demo_window_loaded.png");
+    EXPECT_EQ(demo.stop(), 0);
+    EXPECT_NE(readWholeFile(demo.dir.file("Profiles/current_profile.txt")).find("current_profile=Tester"),
+              std::string::npos)
+        << "not selected";
+    EXPECT_EQ(errorLines(demo.log()), std::vector<std::string>{}) << demo.log();
+}
+
+// "Quit" of the main menu ends the game cleanly.
+TEST(Demo, PointerQuits)
+{
+    if (!XServer::available())
+        GTEST_SKIP() << "needs Xvfb and xdotool";
+    DemoWindow demo;
+    ASSERT_TRUE(demo.start()) << demo.failure;
+    demo.clickAt(columnX, quitY);
+    EXPECT_EQ(waitForExit(demo.pid, 30), 0) << "Quit did not end the game";
+    demo.pid = -1;
+    EXPECT_NE(demo.log().find("DEBUG: Cleanup done, exiting."), std::string::npos) << demo.log();
+    EXPECT_EQ(errorLines(demo.log()), std::vector<std::string>{}) << demo.log();
 }

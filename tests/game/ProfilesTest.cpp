@@ -83,6 +83,43 @@ TEST(GameProfiles, CreateSelectDeleteWithFiles)
     }
 }
 
+// A profile folder, or its "Save" or "Config", that is a symbolic link: the
+// delete removes the link and leaves what it points to; a save or score
+// reached through a link that leaves the game folder is refused.
+TEST(GameProfiles, DeleteRemovesLinksNotWhatTheyPointTo)
+{
+    for (const char *linked : {"Profiles/Anna", "Profiles/Anna/Save", "Profiles/Anna/Config"})
+    {
+        SCOPED_TRACE(linked);
+        LoggedWorkingDir dir;
+        TempDir outside;
+        writeWholeFile(outside.file("precious.txt"), "keep");
+        fs::create_directories(fs::path(linked).parent_path());
+        fs::create_directory_symlink(outside.path(), linked);
+        {
+            LogCapture log;
+            GameProfiles profiles;
+            ASSERT_TRUE(profiles.profileExists("Anna"));
+            EXPECT_TRUE(profiles.deleteProfile("Anna"));
+            EXPECT_TRUE(log.contains("symbolic link"));
+        }
+        EXPECT_EQ(readWholeFile(outside.file("precious.txt")), "keep");
+        EXPECT_FALSE(fs::exists(fs::symlink_status("Profiles/Anna")));
+    }
+    {
+        // "Profiles" itself a link: nothing below it is touched.
+        LoggedWorkingDir dir;
+        TempDir outside;
+        writeWholeFile(outside.file("Anna/precious.txt"), "keep");
+        fs::create_directory_symlink(outside.path(), "Profiles");
+        LogCapture log;
+        GameProfiles profiles;
+        EXPECT_FALSE(profiles.deleteProfile("Anna"));
+        EXPECT_EQ(readWholeFile(outside.file("Anna/precious.txt")), "keep");
+        EXPECT_TRUE(log.contains("symbolic link"));
+    }
+}
+
 TEST(GameProfiles, CurrentProfileFileNamingMissingProfiles)
 {
     LoggedWorkingDir dir;

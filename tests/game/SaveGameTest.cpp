@@ -60,6 +60,40 @@ TEST(SaveGameText, HeaderAndNames)
     EXPECT_FALSE(isValidSaveName("../up"));
 }
 
+// The load menu reads a save's information lines as text: the savegame
+// commands of "get_info" set the information, anything else there is
+// skipped, and without the sub's end nothing counts as read.
+TEST(SaveGameText, InformationIsReadAsText)
+{
+    struct Case
+    {
+        const char *text;
+        bool ended;
+        const char *description, *type;
+    };
+    const Case cases[] = {
+        {"script s\nsub get_info\nsavegameDescription \"At the%3B gate\"\nsavegameType \"savegame\"\nendSub\n", true,
+         "At the; gate", "savegame"},
+        // Commands after a ';' are statements of their own, and skipped.
+        {"sub get_info\nsavegameType \"savegame\"; setValue 4321; setOptionValue screen_width\nendSub", true,
+         "(invalid savegame)", "savegame"},
+        {"sub get_info\r\n  // a comment\r\n\tsavegameDescription \"CR LF\"\r\nendSub\r\n", true, "CR LF",
+         "invalid"},
+        // Lines before the sub, or in another sub, are not information.
+        {"savegameType \"early\"\nsub apply_mission\nendSub\nsub get_info\nendSub\nsavegameType \"late\"\n", true,
+         "(invalid savegame)", "invalid"},
+        {"sub get_info\nsavegameType \"savegame\"\n", false, "(invalid savegame)", "savegame"},
+        {"", false, "(invalid savegame)", "invalid"},
+    };
+    for (const Case &c : cases)
+    {
+        resetSaveGameInfo("(invalid savegame)");
+        EXPECT_EQ(readSaveGameInfoText(c.text), c.ended) << c.text;
+        EXPECT_EQ(getSaveGameInfo().description, c.description) << c.text;
+        EXPECT_EQ(getSaveGameInfo().type, c.type) << c.text;
+    }
+}
+
 namespace
 {
 
@@ -186,6 +220,17 @@ TEST_F(SaveFixture, SaveListInfoAndLoad)
     EXPECT_TRUE(log.contains("Savegame type mismatch."));
     EXPECT_FALSE(game->getInfoForSavegame("missing", "savegame"));
     EXPECT_EQ(getSaveGameInfo().description, "(invalid description)");
+
+    // Listing a save runs nothing of it, nor does a save that is mostly
+    // filler take more than its information part to list.
+    std::string text = readWholeFile("Profiles/Player/Save/save_slot1.krs");
+    size_t type = text.find("savegameType");
+    ASSERT_NE(type, std::string::npos);
+    text.insert(type, "setValue 4321; setOptionValue screen_width; ");
+    text += std::string(1 << 20, '\n');
+    writeWholeFile("Profiles/Player/Save/save_slot1.krs", text);
+    EXPECT_TRUE(game->getInfoForSavegame("slot1", "savegame"));
+    EXPECT_NE(GameOptionManager::getInstance()->getOptionByName("screen_width")->getIntValue(), 4321);
 
     // A hand-made file in the save folder is never run.
     writeWholeFile("Profiles/Player/Save/save_evil.krs",

@@ -146,8 +146,8 @@ TEST_F(SaveMenusTest, MainMenuMarksItsSubmenuButton)
     click(100, loadY);
     EXPECT_EQ(collection.getHistory(), std::vector<int>{0});
     EXPECT_EQ(main->getMarkedButton(), nullptr);
-    // The options menu is not built: its button marks nothing.
+    // The options button opens its menu and marks itself.
     click(100, 275 + 28 + 35 + 3 * 28 + 12);
-    EXPECT_EQ(collection.getHistory(), std::vector<int>{0});
-    EXPECT_EQ(main->getMarkedButton(), nullptr);
+    EXPECT_EQ(collection.getHistory(), (std::vector<int>{0, 5}));
+    EXPECT_NE(main->getMarkedButton(), nullptr);
 }

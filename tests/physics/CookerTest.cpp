@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
 
 using physics::Cooker;
 
@@ -186,6 +187,88 @@ TEST_F(CookerTest, ForeignEmptyAndLyingFilesGiveNoMesh)
     EXPECT_TRUE(readBack("empty.cook").points.empty());
     EXPECT_TRUE(logs.contains("Loading static cook file: empty.cook"));
     EXPECT_TRUE(logs.contains("Done"));
+}
+
+namespace
+{
+// A cooked file of the kind with the points and indices given.
+std::string cookedBytes(uint32_t kind, const std::vector<Vector3> &points,
+                        const std::vector<uint32_t> &indices)
+{
+    std::string bytes;
+    auto dword = [&](uint32_t v)
+    {
+        for (int i = 0; i < 4; ++i)
+            bytes.push_back(char((v >> (8 * i)) & 0xff));
+    };
+    auto real = [&](float f)
+    {
+        uint32_t v;
+        std::memcpy(&v, &f, 4);
+        dword(v);
+    };
+    dword(psdk::cookedMagic), dword(psdk::cookedVersion), dword(kind), dword(0);
+    dword(uint32_t(points.size())), dword(uint32_t(indices.size() / 3));
+    for (const Vector3 &p : points)
+        real(p.x), real(p.y), real(p.z);
+    for (uint32_t i : indices)
+        dword(i);
+    return bytes;
+}
+} // namespace
+
+// Meshes the cooks would not write are refused before Bullet builds a tree
+// or a hull of them.
+TEST_F(CookerTest, DegenerateMeshesAreRefusedAsDamaged)
+{
+    const Vector3 a(0, 0, 0), b(1, 0, 0), c(0, 0, 1), d(0, 1, 0);
+    struct Case
+    {
+        const char *name;
+        uint32_t kind;
+        std::vector<Vector3> points;
+        std::vector<uint32_t> indices;
+    } cases[] = {
+        {"nothing", psdk::cookedKindTriangleMesh, {}, {}},
+        {"points only", psdk::cookedKindTriangleMesh, {a, b, c}, {}},
+        {"two points", psdk::cookedKindTriangleMesh, {a, b}, {0, 1, 1}},
+        {"empty hull", psdk::cookedKindConvex, {}, {}},
+        {"flat hull", psdk::cookedKindConvex, {a, b, c}, {}},
+    };
+    auto lib = makeBulletLib();
+    for (const Case &k : cases)
+    {
+        logs.clear();
+        const std::string file = std::string(k.name) + ".cook";
+        writeWholeFile(dir.dir().file(file), cookedBytes(k.kind, k.points, k.indices));
+        const bool convex = k.kind == psdk::cookedKindConvex;
+        const bool refused = convex ? lib->loadConvexMesh(file)->getMesh() == nullptr
+                                    : lib->loadStaticMesh(file)->getMesh() == nullptr;
+        EXPECT_TRUE(refused) << k.name;
+        EXPECT_TRUE(logs.contains("Damaged cooked file refused", 2)) << k.name;
+    }
+    // The smallest sound ones still load.
+    writeWholeFile(dir.dir().file("one.cook"),
+                   cookedBytes(psdk::cookedKindTriangleMesh, {a, b, c}, {0, 1, 2}));
+    EXPECT_NE(lib->loadStaticMesh("one.cook")->getMesh(), nullptr);
+    writeWholeFile(dir.dir().file("tetra.cook"), cookedBytes(psdk::cookedKindConvex, {a, b, c, d}, {}));
+    EXPECT_NE(lib->loadConvexMesh("tetra.cook")->getMesh(), nullptr);
+}
+
+// A refused cook leaves the file as it was, or absent.
+TEST_F(CookerTest, ARefusedCookWritesNothing)
+{
+    Cooker cooker;
+    const uint16_t flat[4] = {1, 1, 1, 1};
+    const uint8_t allMasked[4] = {1, 1, 1, 1};
+    ASSERT_TRUE(cooker.cookHeightmap(flat, nullptr, 2, 2, Vector3(1, 1, 1), "terrain.cook"));
+    const std::string good = readWholeFile(dir.dir().file("terrain.cook"));
+    ASSERT_FALSE(good.empty());
+    cooker.cookHeightmap(flat, allMasked, 2, 2, Vector3(1, 1, 1), "terrain.cook");
+    EXPECT_EQ(readWholeFile(dir.dir().file("terrain.cook")), good);
+    cooker.cookHeightmap(flat, allMasked, 2, 2, Vector3(1, 1, 1), "masked.cook");
+    EXPECT_FALSE(std::filesystem::exists(dir.dir().file("masked.cook")));
+    EXPECT_TRUE(logs.contains("empty mesh", 1));
 }
 
 TEST_F(CookerTest, BoxesComeToRestOnACookedHeightmap)

@@ -181,6 +181,36 @@ TEST(JointTest, ADeformableJointBendsWearsOutBreaksAndTellsItsListener)
     EXPECT_EQ(listener.calls, 1);
 }
 
+// The body may be either side; it bends away from the other side's axis.
+TEST(JointTest, ADeformableJointBendsWithItsBodyOnEitherSide)
+{
+    for (const bool bodyFirst : {true, false})
+    {
+        RecordingLib rec;
+        auto crate = rec.lib->createBoxActor(Vector3(1, 1, 1), Vector3(0, 0, 0), Vector3());
+        auto joint = bodyFirst ? rec.lib->createJoint(crate, nullptr, upright())
+                               : rec.lib->createJoint(nullptr, crate, upright());
+        ASSERT_NE(joint, nullptr);
+        physics::JointDeformationInfo info;
+        info.bendAngle = 0.2f;
+        info.breakAngle = 1.0f;
+        info.durability = 10;
+        joint->setDeformationInfo(info);
+        joint->update();
+        crate->getActor()->setGlobalOrientation(lean(0.3f));
+        joint->update();
+        const Vector3 dir = Vector3(2 * std::sin(0.3f), 2 * std::cos(0.3f) - 1, 0).getNormalized();
+        EXPECT_NEAR(joint->getDeformationState()->durability, 10 - (std::cos(0.2f) - dir.y), 1e-5f)
+            << bodyFirst;
+        const psdk::JointDesc &bent = rec.scene().getJointDesc(*joint->getJoint());
+        EXPECT_NEAR(bent.localAxis[bodyFirst ? 1 : 0].x, dir.x, 1e-5f) << bodyFirst;
+        // Bent to follow the body: the same lean again bends no further.
+        joint->update();
+        EXPECT_NEAR(joint->getDeformationState()->durability, 10 - (std::cos(0.2f) - dir.y), 1e-5f)
+            << bodyFirst;
+    }
+}
+
 TEST(JointTest, TooFarABendBreaksAtOnce)
 {
     RecordingLib rec;

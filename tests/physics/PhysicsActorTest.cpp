@@ -54,6 +54,11 @@ TEST(PhysicsActorTest, ShapeStrings)
          "BoxActor::BoxActor - parsing shape string failed: data \"1,1;0,0,0;0,0,0\" format not valid"},
         {"(1,1,1;0,0,0;0,0,0)(2,2", 1, "braces not properly closed"},
         {"(0,1,1;0,0,0;0,0,0)", 0, "format not valid"},
+        // A bad box after good ones refuses the whole actor, as the SDK would.
+        {"(1,1,1;0,0,0;0,0,0)(1,-1,1;0,0,0;0,0,0)", 0, "format not valid"},
+        {"(1,1,1;nan,0,0;0,0,0)", 0, "format not valid"},
+        {"(1,1,1;0,0,0;0,inf,0)", 0, "format not valid"},
+        {"(1,1,1;0,0,0;0,0,0)(1,1,1;0,0,0;nan,0,0)", 0, "format not valid"},
         {"x", 0, nullptr},
         {"", 0, nullptr},
     };

@@ -4,8 +4,12 @@
 #include "PhysicsTestSupport.h"
 
 #include "physics/ActorBase.h"
+#include "physics/Fluid.h"
+#include "physics/PhysicsJoint.h"
 
 #include <gtest/gtest.h>
+
+#include <limits>
 
 using physics::PhysicsLib;
 using physics::PhysicsParams;
@@ -214,6 +218,66 @@ TEST_F(PhysicsSceneTest, StatisticsAndTheCrashedState)
     const std::string crashed = rec.lib->getStatistics();
     const std::string tail = "\nPhysics lib is currently in ** CRASHED STATE **\n";
     EXPECT_EQ(crashed.substr(crashed.size() - tail.size()), tail);
+}
+
+TEST_F(PhysicsSceneTest, BadStepTimesAreSkippedAndTheWorldGoesOn)
+{
+    auto lib = makeBulletLib();
+    auto box = lib->createBoxActor(Vector3(0.5f, 0.5f, 0.5f), Vector3(0, 100, 0), Vector3());
+    for (float bad : {std::numeric_limits<float>::quiet_NaN(), -1.0f, std::numeric_limits<float>::infinity()})
+    {
+        logs.clear();
+        const float before = box->getPosition().y;
+        lib->startSimulation(bad);
+        lib->finishSimulation();
+        EXPECT_TRUE(logs.contains("PhysicsLib::startSimulation - Step time", 2)) << bad;
+        EXPECT_EQ(box->getPosition().y, before) << bad;
+        runSteps(*lib, 10);
+        EXPECT_LT(box->getPosition().y, before) << bad;
+    }
+    EXPECT_FALSE(lib->isCrashed());
+}
+
+TEST_F(PhysicsSceneTest, ABodyTheSdkTookOutOfTheWorldIsACrash)
+{
+    auto lib = makeBulletLib();
+    auto huge = lib->createBoxActor(Vector3(1e6f, 1e6f, 1e6f), Vector3(), Vector3());
+    ASSERT_NE(huge, nullptr);
+    runSteps(*lib, 2);
+    EXPECT_TRUE(lib->isCrashed());
+}
+
+// Wrappers that go while a step runs release their SDK objects at its end.
+TEST_F(PhysicsSceneTest, ReleasesDuringAStepWaitForItsEnd)
+{
+    RecordingLib rec;
+    auto kept = rec.lib->createBoxActor(Vector3(1, 1, 1), Vector3(), Vector3());
+    auto gone = rec.lib->createBoxActor(Vector3(1, 1, 1), Vector3(3, 0, 0), Vector3());
+    auto joint = rec.lib->createJoint(kept, gone, physics::JointDescription());
+    auto fluid = rec.lib->createFluid(false, 8, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 1, 0);
+    ASSERT_NE(joint, nullptr);
+    ASSERT_NE(fluid, nullptr);
+    physics::FluidParticle particle;
+    particle.life = 1;
+    ASSERT_EQ(fluid->addParticles(&particle, 1), 1);
+
+    rec.lib->startSimulation(1.0f / 60.0f);
+    rec.scene().queueActiveActors({kept->getActor(), gone->getActor()});
+    rec.log().clear();
+    joint.reset();
+    fluid.reset(); // its buffer is written at the step's end
+    gone.reset();
+    EXPECT_TRUE(rec.log().lines.empty());
+    rec.lib->finishSimulation();
+    const std::vector<std::string> &lines = rec.log().lines;
+    ASSERT_GE(lines.size(), 4u);
+    EXPECT_EQ(lines[0], "Scene.fetchResults");
+    EXPECT_EQ(std::vector<std::string>(lines.end() - 3, lines.end() - 1),
+              (std::vector<std::string>{"Scene.releaseJoint", "Scene.releaseFluid"}));
+    EXPECT_EQ(lines.back().rfind("Scene.releaseActor actor", 0), 0u);
+    std::vector<physics::ActorBase *> active;
+    rec.lib->getActiveActors(active, false);
+    EXPECT_EQ(active, (std::vector<physics::ActorBase *>{kept.get()}));
 }
 
 TEST_F(PhysicsSceneTest, TheStepIsStartedAndFinishedInOrder)

@@ -2,9 +2,10 @@
 // video file choice.
 #include "ui/LoadingWindow.h"
 
+#include "core/Timer.h"
 #include "game/Game.h"
 #include "gui/WexelButton.h"
-#include "tests/gui/WexelTestSupport.h"
+#include "UiTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -20,8 +21,10 @@ TEST(LoadingWindowVideo, HighQualityChoiceOnlyForTheChainVideo)
               "Data/Videos/other.wmv");
 }
 
-TEST_F(WexelTest, LoadingWindowButtonsAndClosingOnce)
+TEST_F(UiTest, LoadingWindowButtonsAndClosingOnce)
 {
+    // The settling step reads the game clock: earlier tests leave it running.
+    Timer::resetForTests();
     LoadingWindow window(wexel.get(), nullptr, 0);
     ASSERT_NE(window.getCloseButton(), nullptr);
     EXPECT_TRUE(window.getCloseButton()->IsDisabled());

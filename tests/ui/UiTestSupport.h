@@ -14,7 +14,9 @@
 class EngineFilesPackage final : public norquell::filesystem::IFilePackage
 {
   public:
-    explicit EngineFilesPackage(MemoryFiles &files) : files(files) {}
+    explicit EngineFilesPackage(MemoryFiles &files) : files(&files) {}
+    // The package outlives its test's engine: once detached it has no files.
+    void detach() { files = nullptr; }
     void findFiles(const std::string &, const std::string &, norquell::filesystem::IFileList &) override {}
     norquell::filesystem::InputStream getFile(const std::string &path) override
     {
@@ -24,16 +26,18 @@ class EngineFilesPackage final : public norquell::filesystem::IFilePackage
                            [](unsigned char c) { return std::tolower(c); });
             return text;
         };
-        auto it = std::find_if(files.files.begin(), files.files.end(),
+        if (files == nullptr)
+            return norquell::filesystem::InputStream();
+        auto it = std::find_if(files->files.begin(), files->files.end(),
                                [&](const auto &file) { return lower(file.first) == lower(path); });
-        if (it == files.files.end())
+        if (it == files->files.end())
             return norquell::filesystem::InputStream();
         return norquell::filesystem::InputStream(
             std::make_shared<MemoryBuffer>(std::string(it->second.begin(), it->second.end())));
     }
 
   private:
-    MemoryFiles &files;
+    MemoryFiles *files;
 };
 
 class UiTest : public WexelTest
@@ -43,11 +47,17 @@ class UiTest : public WexelTest
     {
         WexelTest::SetUp();
         Timer::resetForTests();
-        norquell::filesystem::FilePackageManager::getInstance().addPackage(
-            std::make_shared<EngineFilesPackage>(engine->files), 500);
+        package = std::make_shared<EngineFilesPackage>(engine->files);
+        norquell::filesystem::FilePackageManager::getInstance().addPackage(package, 500);
         game::GameOptionManager::getInstance()->load();
         log.clear();
     }
+    void TearDown() override
+    {
+        package->detach();
+        WexelTest::TearDown();
+    }
+    std::shared_ptr<EngineFilesPackage> package;
     static game::GameOptionManager *options() { return game::GameOptionManager::getInstance(); }
     int logCount(const std::string &text)
     {

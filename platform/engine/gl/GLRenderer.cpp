@@ -166,29 +166,39 @@ layout(location = 2) in vec2 uv;
 uniform mat4 world;
 uniform mat4 viewProjection;
 uniform vec2 uvOffset;
+uniform vec3 eye;
 out vec3 worldNormal;
 out vec2 texCoord;
+out float eyeDistance;
 void main()
 {
-    gl_Position = viewProjection * (world * vec4(position, 1.0));
+    vec4 placed = world * vec4(position, 1.0);
+    gl_Position = viewProjection * placed;
     worldNormal = mat3(world) * normal;
     texCoord = uv + uvOffset;
+    eyeDistance = distance(placed.xyz, eye);
 }
 )";
 
 const char *meshFragmentShader = R"(#version 330 core
 in vec3 worldNormal;
 in vec2 texCoord;
+in float eyeDistance;
 uniform sampler2D picture;
 uniform vec4 tint;
 uniform vec3 selfIllumination;
+uniform vec4 fogColor; // alpha 1 with fog on
+uniform vec2 fogRange;  // start, end
 out vec4 color;
 void main()
 {
     vec3 light = normalize(vec3(0.3, 0.8, -0.5));
     float lit = 0.45 + 0.55 * max(dot(normalize(worldNormal), light), 0.0);
     vec4 base = texture(picture, texCoord) * tint;
-    color = vec4(min(base.rgb * lit + selfIllumination * base.rgb, vec3(1.0)), base.a);
+    vec3 shade = min(base.rgb * lit + selfIllumination * base.rgb, vec3(1.0));
+    float span = max(fogRange.y - fogRange.x, 0.0001);
+    float fog = fogColor.a * clamp((eyeDistance - fogRange.x) / span, 0.0, 1.0);
+    color = vec4(mix(shade, fogColor.rgb, fog), base.a);
 }
 )";
 
@@ -442,6 +452,10 @@ class GLRenderer final : public Renderer
         gl.glDepthFunc(GL_LEQUAL);
         gl.glUseProgram(meshProgram);
         gl.glUniformMatrix4fv(meshViewProjection, 1, GL_FALSE, viewProjection.m);
+        gl.glUniform3f(meshEye, scene.camera.position[0], scene.camera.position[1], scene.camera.position[2]);
+        const FogData &fog = scene.lastFog;
+        gl.glUniform4f(meshFogColor, fog.color.r, fog.color.g, fog.color.b, fog.enabled ? 1.0f : 0.0f);
+        gl.glUniform2f(meshFogRange, fog.start, fog.end);
         gl.glUniform1i(meshPicture, 0);
         gl.glActiveTexture(GL_TEXTURE0);
         for (const MeshDraw &mesh : scene.meshes)
@@ -500,6 +514,9 @@ class GLRenderer final : public Renderer
         meshTint = gl.glGetUniformLocation(meshProgram, "tint");
         meshSelfIllumination = gl.glGetUniformLocation(meshProgram, "selfIllumination");
         meshUvOffset = gl.glGetUniformLocation(meshProgram, "uvOffset");
+        meshEye = gl.glGetUniformLocation(meshProgram, "eye");
+        meshFogColor = gl.glGetUniformLocation(meshProgram, "fogColor");
+        meshFogRange = gl.glGetUniformLocation(meshProgram, "fogRange");
         meshPicture = gl.glGetUniformLocation(meshProgram, "picture");
         return true;
     }
@@ -659,7 +676,7 @@ class GLRenderer final : public Renderer
     GLint screenUniform = -1, tintUniform = -1, pictureUniform = -1;
     GLuint meshProgram = 0;
     GLint meshWorld = -1, meshViewProjection = -1, meshTint = -1, meshSelfIllumination = -1,
-          meshUvOffset = -1, meshPicture = -1;
+          meshUvOffset = -1, meshPicture = -1, meshEye = -1, meshFogColor = -1, meshFogRange = -1;
     std::unordered_map<const Geometry *, MeshBuffers> meshBuffers;
     GLuint framebuffer = 0, colorTexture = 0, depthBuffer = 0;
     int frameWidth = 0, frameHeight = 0;

@@ -1223,6 +1223,9 @@ bool BulletScene::fetchResults(uint32_t &errorState)
             continue;
         ++stats.dynamicActors;
         btRigidBody &body = *actor->body;
+        // Bullet takes a body whose bounds overflow out of the simulation.
+        if (body.getActivationState() == DISABLE_SIMULATION)
+            errorState = 1;
         if (body.isActive() || actor->movedByUser)
         {
             ++stats.dynamicActorsInAwakeGroups;

@@ -11,6 +11,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <limits>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -205,6 +206,35 @@ TEST_F(ModelTest, AnimatedArmMovesItsHelperAndIsHitWithItsBone)
     figure->advanceAnimation(500);
     EXPECT_EQ(figure->getAnimationTime(swing), 250);
     figure->release();
+}
+
+TEST_F(ModelTest, SpeedFactorsOffTheClockAreRefusedOrStartOver)
+{
+    IVrell3D_Animation *swing = engine->loadBoneAnimation("swing.v3a");
+    const float inf = std::numeric_limits<float>::infinity();
+    struct Case
+    {
+        float factor;
+        int time;    // play time after 250 ms
+        float handY; // the helper's height then
+    } cases[] = {
+        {inf, 250, 1.4f}, // refused: the play keeps speed 1
+        {-inf, 250, 1.4f},
+        {std::numeric_limits<float>::quiet_NaN(), 250, 1.4f},
+        // Finite, but the clock overflows: the play starts over at its first key.
+        {std::numeric_limits<float>::max(), 0, 0.4f},
+    };
+    for (const Case &c : cases)
+    {
+        IVrell3D_Model *figure = load("figure.v3d");
+        IVrell3D_Helper *barrel = figure->findHelper("HELPER_BONE_WeaponBarrel");
+        figure->playAnimation(nullptr, swing, true);
+        figure->setAnimationSpeedFactor(swing, c.factor);
+        figure->advanceAnimation(250);
+        EXPECT_EQ(figure->getAnimationTime(swing), c.time) << c.factor;
+        EXPECT_NEAR(barrel->getWorldPosition().y, c.handY, 1e-4f) << c.factor;
+        figure->release();
+    }
 }
 
 TEST_F(ModelTest, BlendsFadeBetweenAnimationsAndManualBones)

@@ -1,0 +1,33 @@
+// Heat of burning objects, one byte per heightmap cell (0 none, 255 near
+// fire), for routes to avoid; one for the process, replaced with each map.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+namespace game
+{
+
+class HeatGrid
+{
+  public:
+    // For an obstacle grid of that size; the cells are 8 x 8 obstacle cells.
+    HeatGrid(int obstacleWidth, int obstacleHeight);
+
+    // The cell over an obstacle cell, clamped into the grid.
+    int getValue(int x, int y) const;
+    void setCell(int col, int row, int value);
+    int getWidth() const { return width; }
+    int getHeight() const { return height; }
+
+    // The process-wide grid; null before the first map.
+    static HeatGrid *getInstance();
+    static void replaceInstance(int obstacleWidth, int obstacleHeight);
+    static void deleteInstance();
+
+  private:
+    int width, height;
+    std::vector<uint8_t> cells;
+};
+
+} // namespace game

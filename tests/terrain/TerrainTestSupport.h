@@ -1,0 +1,58 @@
+// A game map over a generated heightmap with its engine terrain, as the
+// terrain loading sets them up, for the map tests.
+#pragma once
+#include "terrain/GameMap.h"
+
+#include "core/DirectoryCache.h"
+#include "core/FilePackageManager.h"
+#include "core/StandardPackage.h"
+#include "platform/engine/IVrell3D.h"
+#include "platform/engine/IVrell3D_Terrain.h"
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+// Plain files of the working directory through the packages, once a
+// process; the directory cache forgets what an earlier test saw.
+inline void addPlainPackage()
+{
+    static bool added = false;
+    if (!added)
+        norquell::filesystem::FilePackageManager::getInstance().addPackage(
+            std::make_shared<norquell::filesystem::StandardPackage>(), 999);
+    added = true;
+    norquell::filesystem::DirectoryCache::getInstance().clear();
+}
+
+struct TestTerrain
+{
+    // width x height samples over realSize x realSize (x, z) world units.
+    TestTerrain(int width, int height, float realSizeX, float realSizeZ, float realHeight,
+                const char *scenePath = nullptr,
+                const std::function<uint16_t(int, int)> &sample = [](int, int) { return uint16_t(0); })
+        : heights(size_t(width) * size_t(height)), floors(size_t(16) * size_t(width) * size_t(height), 0)
+    {
+        for (int r = 0; r < height; ++r)
+            for (int i = 0; i < width; ++i)
+                heights[size_t(i) + size_t(r) * size_t(width)] = sample(i, r);
+        engine = IVrell3D::Create_Vrell3D_Interface(false, nullptr, nullptr);
+        terrain = engine->createTerrain(16);
+        terrain->initialize(heights.data(), width, height, Vector3(realSizeX, realHeight, realSizeZ), 5,
+                            floors.data(), 4, 8);
+        map.setData(heights.data(), floors.data(), width, height, realSizeX, realSizeZ, realHeight, scenePath);
+        terrain->setObstacleAndAreaMap(map.getObstacleMap(), map.getAreaMap()->getData());
+        terrain->build();
+        map.setEngineTerrain(terrain);
+    }
+    ~TestTerrain()
+    {
+        terrain->release();
+        engine->release();
+    }
+    std::vector<uint16_t> heights, floors;
+    IVrell3D *engine = nullptr;
+    IVrell3D_Terrain *terrain = nullptr;
+    game::GameMap map;
+};

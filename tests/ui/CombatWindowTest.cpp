@@ -1,0 +1,369 @@
+// The combat window: its subwindow factory, the message channels of the
+// GameUI that feed it, its display modes and the cursor states.
+#include "tests/ui/CombatTestSupport.h"
+
+#include "core/GameOptionIds.h"
+#include "gui/WexelCore.h"
+#include "gui/WexelTextLabel.h"
+#include "gui/WexelWindow.h"
+#include "ui/CombatMessageWindow.h"
+#include "ui/CombatSubWindow.h"
+#include "ui/CombatWindow.h"
+#include "units/Unit.h"
+
+#include <fstream>
+#include <iterator>
+
+using ui::CombatWindow;
+using ui::ICombatSubWindow;
+
+namespace
+{
+// Subwindows that tell what was called on them.
+std::vector<std::string> calls;
+struct Recorder : ICombatSubWindow
+{
+    std::string name;
+    explicit Recorder(std::string name) : name(std::move(name)) {}
+    ~Recorder() override { calls.push_back(name + " deleted"); }
+    void hide(int ms) override { calls.push_back(name + " hide " + std::to_string(ms)); }
+    void show(int ms) override { calls.push_back(name + " show " + std::to_string(ms)); }
+    void update() override { calls.push_back(name + " update"); }
+    void updateAnimation() override { calls.push_back(name + " animation"); }
+};
+struct RecorderCreator : ui::ICombatSubWindowCreator
+{
+    std::string name;
+    bool makes = true;
+    RecorderCreator(const char *name, bool makes = true) : name(name), makes(makes)
+    {
+        ui::CombatSubWindowFactory::getInstance()->registerSubWindow(name, this);
+    }
+    ICombatSubWindow *create(Wexel *, game::Game *, int number) override
+    {
+        return makes ? new Recorder(name + "#" + std::to_string(number)) : nullptr;
+    }
+};
+RecorderCreator orderB("Order_B"), orderA("Order_a"), orderZ("Order_Z"), nothing("MakesNothing", false);
+// A second creator of a taken name is ignored.
+RecorderCreator secondHealth("HealthWindow");
+} // namespace
+
+class CombatWindowTest : public CombatTest
+{
+  protected:
+    void SetUp() override
+    {
+        CombatTest::SetUp();
+        calls.clear();
+    }
+    CombatWindow *open(bool hideAtOnce = false)
+    {
+        gameUI->openCombatWindow(0, hideAtOnce);
+        return gameUI->getCombatWindow(0);
+    }
+};
+
+TEST_F(CombatWindowTest, FactoryHoldsTheBuiltInTypesAndFirstRegistrationWins)
+{
+    auto *factory = ui::CombatSubWindowFactory::getInstance();
+    for (const char *name : {"AmmoWindow", "AmmoWindowCoop", "ElaborateHintMessageWindow", "FlashlightWindow",
+                             "HealthWindow", "HealthWindowCoop"})
+        EXPECT_NE(factory->getCreator(name), nullptr) << name;
+    EXPECT_NE(factory->getCreator("HealthWindow"), &secondHealth);
+    EXPECT_EQ(factory->getCreator("CombatRadar"), nullptr);
+}
+
+TEST(CombatSubWindowFactory, TheGameBinaryCarriesTheRegistrations)
+{
+    // Registration that only tests reach would leave the game's factory empty.
+    std::ifstream binary(VARN_GAME_BINARY, std::ios::binary);
+    ASSERT_TRUE(binary.good());
+    const std::string content((std::istreambuf_iterator<char>(binary)), std::istreambuf_iterator<char>());
+    for (const char *name : {"AmmoWindowCoop", "HealthWindowCoop", "FlashlightWindow", "ElaborateHintMessageWindow"})
+        EXPECT_NE(content.find(name), std::string::npos) << name;
+}
+
+TEST_F(CombatWindowTest, SubwindowsByNameKeepTheFirstAndUpdateInByteOrder)
+{
+    CombatWindow *window = open();
+    window->openSubWindow("Order_a", 3);
+    window->openSubWindow("Order_Z", 0);
+    window->openSubWindow("Order_B", 0);
+    window->openSubWindow("Order_a", 1);
+    window->openSubWindow("MakesNothing", 0);
+    window->openSubWindow("NoSuchWindow", 0);
+    EXPECT_EQ(window->getSubWindows().size(), 3u);
+    EXPECT_EQ(window->getSubWindow("MakesNothing"), nullptr);
+    calls.clear();
+    window->updateSubWindows();
+    EXPECT_EQ(calls, (std::vector<std::string>{"Order_B#0 update", "Order_Z#0 update", "Order_a#3 update"}));
+    calls.clear();
+    window->closeSubWindow("Order_Z");
+    window->closeSubWindow("Order_Z");
+    EXPECT_EQ(calls, (std::vector<std::string>{"Order_Z#0 deleted"}));
+}
+
+TEST_F(CombatWindowTest, ClosingTheHealthWindowStopsItsHook)
+{
+    CombatWindow *window = open();
+    window->openSubWindow("HealthWindow", 0);
+    ASSERT_NE(window->getHealthWindow(), nullptr);
+    EXPECT_EQ(window->getHealthWindow(), window->getSubWindow("HealthWindow"));
+    window->closeSubWindow("HealthWindow");
+    EXPECT_EQ(window->getHealthWindow(), nullptr);
+    window->updateHealthWindowAnimation();
+    window->openSubWindow("Order_B", 0);
+    calls.clear();
+    window->updateHealthWindowAnimation();
+    EXPECT_TRUE(calls.empty()) << "only the health window has the animation hook";
+}
+
+TEST_F(CombatWindowTest, RadarByNameAndByMode)
+{
+    CombatWindow *window = open();
+    EXPECT_EQ(window->getRadarMode(), 2);
+    EXPECT_TRUE(window->hasRadar());
+    window->toggleRadarMode();
+    window->toggleRadarMode();
+    EXPECT_EQ(window->getRadarMode(), 1);
+    EXPECT_FALSE(window->hasRadar());
+    // Opening the radar by name ignores the mode.
+    window->openSubWindow("CombatRadar", 0);
+    EXPECT_TRUE(window->hasRadar());
+    EXPECT_TRUE(window->getSubWindows().empty());
+    // Closing it unopened disables it until it is opened again.
+    window->closeSubWindow("CombatRadar");
+    EXPECT_TRUE(window->isRadarDisabled());
+    window->toggleRadarMode();
+    EXPECT_EQ(window->getRadarMode(), 2);
+    EXPECT_FALSE(window->hasRadar());
+    window->openSubWindow("CombatRadar", 0);
+    EXPECT_TRUE(window->hasRadar());
+
+    // The second face takes the radar's corner; clearing brings it back even
+    // after a mode change.
+    window->showConverseMessage("hello", nullptr, true);
+    EXPECT_FALSE(window->hasRadar());
+    window->toggleRadarMode();
+    window->clearConverseMessages();
+    EXPECT_TRUE(window->hasRadar());
+}
+
+TEST_F(CombatWindowTest, DisplayModesHideAndShowTheSubwindows)
+{
+    options()->setIntOptionValue(game::OPTION_GUI_UNITS_POSITION, 1);
+    CombatWindow *window = open();
+    EXPECT_EQ(window->getUnitsPosition(), 1);
+    // Opened while shown, so shown until the next toggle.
+    window->openSubWindow("Order_B", 0);
+    EXPECT_EQ(calls, std::vector<std::string>{});
+    window->toggleUnitsPosition();
+    EXPECT_EQ(calls.back(), "Order_B#0 show 0");
+    window->hide(300);
+    EXPECT_TRUE(window->isHidden());
+    EXPECT_EQ(calls.back(), "Order_B#0 hide 300");
+    EXPECT_FALSE(window->hasRadar());
+    calls.clear();
+    window->openSubWindow("Order_Z", 0);
+    EXPECT_EQ(calls, std::vector<std::string>{"Order_Z#0 hide 0"}) << "added while hidden";
+    window->show(200);
+    EXPECT_FALSE(window->isHidden());
+    EXPECT_TRUE(window->hasRadar());
+    window->setVisible(false);
+    EXPECT_FALSE(window->getWindow()->IsVisible());
+    EXPECT_FALSE(window->getHintWindow()->getWindow()->IsVisible());
+    window->setVisible(true);
+    EXPECT_TRUE(window->getWindow()->IsVisible());
+}
+
+TEST_F(CombatWindowTest, OpeningAgainReactivatesTheSameWindow)
+{
+    CombatWindow *first = open(true);
+    EXPECT_TRUE(first->isActivated());
+    EXPECT_TRUE(first->isHidden());
+    EXPECT_EQ(open(), first);
+    EXPECT_TRUE(first->getWindow()->IsVisible());
+    // The edge strips and the full-screen button.
+    const int strips[][5] = {{2, 8, 0, 1008, 8}, {3, 8, 760, 1008, 8}, {4, 0, 8, 8, 752}, {5, 1016, 8, 8, 752},
+                             {10, 0, 0, 8, 8},   {11, 1016, 0, 8, 8}, {12, 0, 760, 8, 8}, {13, 1016, 760, 8, 8}};
+    for (const auto &s : strips)
+    {
+        WexelButton *strip = first->getEventButton(s[0]);
+        ASSERT_NE(strip, nullptr) << s[0];
+        EXPECT_EQ(strip->GetX(), s[1]);
+        EXPECT_EQ(strip->GetY(), s[2]);
+        EXPECT_EQ(strip->GetSizeX(), s[3]);
+        EXPECT_EQ(strip->GetSizeY(), s[4]);
+        EXPECT_TRUE(strip->IsDisabled());
+    }
+    EXPECT_EQ(first->getEventButton(6), nullptr);
+    EXPECT_EQ(first->getEventButton(1)->GetSizeX(), 1024);
+    first->setTacticalModeLabel(true);
+    ASSERT_NE(first->getTacticalModeLabel(), nullptr);
+    EXPECT_STREQ(first->getTacticalModeLabel()->GetText(), "TACTICAL MODE");
+    EXPECT_EQ(first->getTacticalModeLabel()->GetX(), 4);
+    EXPECT_EQ(first->getTacticalModeLabel()->GetY(), 658);
+    first->setTacticalModeLabel(false);
+    EXPECT_EQ(first->getTacticalModeLabel(), nullptr);
+    gameUI->closeCombatWindow(0);
+    EXPECT_EQ(gameUI->getCombatWindow(0), nullptr);
+}
+
+// [SECTION] Message channels
+
+namespace
+{
+const char *labelText(ui::CombatMessageWindow *window)
+{
+    return window->getLabel() != nullptr ? window->getLabel()->GetButton()->GetText() : nullptr;
+}
+} // namespace
+
+TEST_F(CombatWindowTest, ExecuteTipsByTipLevelAndPriority)
+{
+    struct Case
+    {
+        int level, priority;
+        bool shown;
+    } cases[] = {{0, 1, false}, {0, 2, false}, {1, 1, false}, {1, 2, true}, {2, 1, true}, {2, 2, true}};
+    CombatWindow *window = open();
+    for (const Case &c : cases)
+    {
+        options()->setIntOptionValue(game::OPTION_GUI_TIP_MESSAGE_LEVEL, c.level);
+        window->clearExecuteTipMessage();
+        gameUI->expireMessage(5);
+        gameUI->runMessageTimers(1);
+        gameUI->showMessage("tip", nullptr, c.priority, 700, 5);
+        EXPECT_EQ(labelText(window->getExecuteTipWindow()) != nullptr, c.shown)
+            << "level " << c.level << " priority " << c.priority;
+        EXPECT_EQ(gameUI->getMessageChannelTime(5), c.shown ? 700 : 0);
+    }
+}
+
+TEST_F(CombatWindowTest, ChannelTimersEndTheirTexts)
+{
+    // Sent before the window exists: the timer runs, nothing shows later.
+    gameUI->showMessage("early", nullptr, 0, 500, 3);
+    EXPECT_EQ(gameUI->getMessageChannelTime(3), 500);
+    CombatWindow *window = open();
+    EXPECT_EQ(window->getCenterWindow()->getLabel(), nullptr);
+
+    gameUI->showMessage("first", nullptr, 0, 1000, 1);
+    gameUI->showMessage("second", nullptr, 0, 400, 2);
+    EXPECT_EQ(gameUI->getMessageChannelTime(0), 400);
+    EXPECT_STREQ(labelText(window->getFace1Window()), "") << "the first face's text is emptied";
+    EXPECT_STREQ(labelText(window->getFace2Window()), "second");
+    // Slots 1 and 2 are never started.
+    gameUI->expireMessage(1);
+    gameUI->expireMessage(2);
+    EXPECT_EQ(gameUI->getMessageChannelTime(1), 0);
+    gameUI->runMessageTimers(399);
+    EXPECT_NE(window->getFace2Window()->getLabel(), nullptr);
+    gameUI->runMessageTimers(1);
+    EXPECT_EQ(window->getFace1Window()->getLabel(), nullptr);
+    EXPECT_EQ(window->getFace2Window()->getLabel(), nullptr);
+
+    // A cleared centre text waits for the next timer step.
+    gameUI->showMessage("centre", nullptr, 0, 5000, 3);
+    gameUI->clearMessage(3);
+    EXPECT_STREQ(labelText(window->getCenterWindow()), "centre");
+    EXPECT_EQ(gameUI->getMessageChannelTime(3), 1);
+    gameUI->runMessageTimers(16);
+    EXPECT_EQ(window->getCenterWindow()->getLabel(), nullptr);
+
+    // Conversations clear at once.
+    gameUI->showMessage("talk", nullptr, 0, 5000, 0);
+    gameUI->clearMessage(0);
+    EXPECT_EQ(window->getFace1Window()->getLabel(), nullptr);
+    EXPECT_EQ(gameUI->getMessageChannelTime(0), 0);
+
+    // Script numbers out of range are a log line.
+    gameUI->showMessage("x", nullptr, 0, 100, 6);
+    gameUI->clearMessage(-1);
+    gameUI->openCombatWindow(4, false);
+    EXPECT_EQ(logCount("GameUI::showMessage - Channel number out of range: 6"), 1);
+    EXPECT_EQ(logCount("GameUI::clearMessage - Slot number out of range: -1"), 1);
+    EXPECT_EQ(logCount("GameUI::openCombatWindow - Client number out of range: 4"), 1);
+}
+
+TEST_F(CombatWindowTest, TimersRunInTheFrameAlsoWhilePaused)
+{
+    open();
+    game->setInCombat(true);
+    game->setPaused(true);
+    gameUI->runUI(100);
+    gameUI->showMessage("hint", nullptr, 0, 300, 4);
+    gameUI->runUI(300);
+    EXPECT_EQ(gameUI->getMessageChannelTime(4), 100);
+    gameUI->runUI(400);
+    EXPECT_EQ(gameUI->getMessageChannelTime(4), 0);
+}
+
+TEST_F(CombatWindowTest, UpdateRequestsOnlyForTheLocalClient)
+{
+    gameUI->requestSelectionUpdate(1);
+    gameUI->requestCombatWindowUpdate(2);
+    gameUI->requestUnitHealthUpdate(3);
+    EXPECT_FALSE(gameUI->isSelectionUpdateRequested());
+    EXPECT_FALSE(gameUI->isCombatWindowUpdateRequested());
+    EXPECT_FALSE(gameUI->isUnitHealthUpdateRequested());
+    gameUI->requestSelectionUpdate(0);
+    EXPECT_TRUE(gameUI->isSelectionUpdateRequested());
+}
+
+TEST_F(CombatWindowTest, StateStackKeepsTheCombatWindowVisibility)
+{
+    CombatWindow *window = open();
+    gameUI->setPlayScreenVisible(0, false);
+    EXPECT_FALSE(window->isVisible());
+    ASSERT_TRUE(gameUI->pushUIState());
+    gameUI->setPlayScreenVisible(0, true);
+    ASSERT_TRUE(gameUI->popUIState());
+    EXPECT_FALSE(window->isVisible());
+}
+
+// [SECTION] Cursors
+
+TEST(CombatWindowCursor, AimStateBySpread)
+{
+    struct Case
+    {
+        bool reloading;
+        float spread;
+        int state;
+    } cases[] = {{false, 1.0f, 24}, {false, 1.49f, 24}, {false, 1.5f, 25}, {false, 2.5f, 26},
+                 {false, 3.5f, 27}, {false, 4.49f, 27}, {false, 4.5f, 28}, {false, 9.0f, 28},
+                 {true, 1.0f, 29}};
+    for (const Case &c : cases)
+        EXPECT_EQ(CombatWindow::aimCursorState(c.reloading, c.spread), c.state) << c.spread;
+}
+
+TEST_F(CombatWindowTest, InGameCursorQueries)
+{
+    game::Unit unit;
+    EXPECT_TRUE(gameUI->hasInGameCursor(0));
+    gameUI->setFirstPersonUnit(0, &unit);
+    EXPECT_TRUE(gameUI->isTopdownView(0));
+    EXPECT_TRUE(gameUI->hasInGameCursor(0)) << "the top-down shooter view keeps the cursor";
+    // Without the top-down shooter mode the mouse aims.
+    options()->setBooleanOptionValue(game::OPTION_GAME_MODE_TOPDOWN_SHOOTER, false);
+    EXPECT_FALSE(gameUI->hasInGameCursor(0));
+    EXPECT_TRUE(gameUI->hasInGameCursor(1)) << "other clients keep theirs";
+    game->setUIPaused(true);
+    EXPECT_TRUE(gameUI->hasInGameCursor(0));
+    game->setUIPaused(false);
+    CombatWindow *window = open();
+    gameUI->setFirstPersonUnit(0, nullptr);
+    window->setVisible(false);
+    EXPECT_FALSE(gameUI->hasInGameCursor(1)) << "a hidden play screen takes every cursor";
+    gameUI->setDeveloperAim(true);
+    EXPECT_TRUE(gameUI->hasInGameCursor(1));
+    EXPECT_FALSE(gameUI->isTopdownView(1));
+    EXPECT_FALSE(gameUI->isAimCursorMode(1));
+
+    wexel->SetCursorImageState(2, 5);
+    gameUI->setDeveloperAim(false);
+    window->updateCursorStates();
+    EXPECT_EQ(wx_get_cursor_image_state(2), 0) << "without an in-game cursor all four show state 0";
+}

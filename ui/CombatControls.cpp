@@ -1,0 +1,428 @@
+// The combat window's controls: squad keys, the first-person unit's reload,
+// items, flashlight and weapon keys, and the mouse orders of the game view.
+#include "ui/CombatWindow.h"
+
+#include "control/GameController.h"
+#include "core/GameOptionIds.h"
+#include "core/GameOptionManager.h"
+#include "core/LinkedList.h"
+#include "core/Logger.h"
+#include "core/Timer.h"
+#include "game/Game.h"
+#include "gui/Wexel.h"
+#include "items/Weapon.h"
+#include "ui/GameUI.h"
+#include "units/Unit.h"
+#include "units/UnitList.h"
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+namespace ui
+{
+
+namespace
+{
+int control(const char *name)
+{
+    return GameController::getControlIdByName(name);
+}
+
+bool pressed(GameController *controller, const char *name)
+{
+    return controller != nullptr && controller->wasPressed(control(name));
+}
+
+bool held(GameController *controller, const char *name)
+{
+    return controller != nullptr && controller->isDown(control(name));
+}
+
+bool isOut(const game::Unit *unit)
+{
+    return unit->getMoveState() == 7 || unit->isDestroyed();
+}
+
+// The part type id of a slot's weapon, -1 for none.
+int partOfSlot(const game::Unit *unit, int slot)
+{
+    game::Weapon *weapon = slot >= 0 ? unit->getWeaponType(slot) : nullptr;
+    return weapon != nullptr ? weapon->getPartTypeId() : -1;
+}
+
+// The unit can change weapon on this frame: not jumping, no blocking action
+// and the selected weapon idle (or reloading).
+bool canSwitchWeaponNow(const game::Unit *unit)
+{
+    // Unit::getActionCounter and the weapon's switch-any-time flag join with
+    // the unit's actions and weapons: taken as 0 and off.
+    if (unit->getJumpCounter() != 0)
+        return false;
+    const int selected = unit->getSelectedWeapon();
+    if (selected < 0 || unit->getWeaponType(selected) == nullptr)
+        return true;
+    return (unit->getWeaponReloadDelay(selected) == 0 || unit->isReloading()) &&
+           unit->getWeaponWaitDelay(selected) == 0;
+}
+} // namespace
+
+int cycleWeapon(const WeaponCycleView &view, int currentPart, int direction, bool &failed)
+{
+    failed = false;
+    if (direction == 0)
+        return -1;
+    const int start = view.slotOfPart(currentPart);
+    int slot = start;
+    // Sixteen steps come back to a start slot; only a start outside the
+    // weaponry can run out.
+    for (int step = 0; step < 17; ++step)
+    {
+        slot = ((slot + direction) % 16 + 16) % 16;
+        if (slot == start)
+            return -1;
+        const int part = view.partAtSlot(slot);
+        if (part != -1 && view.usable(part))
+            return part;
+    }
+    failed = true;
+    return -1;
+}
+
+int weaponKeyChoice(const WeaponCycleView &view, int candidate, const bool keys[16])
+{
+    for (int slot = 0; slot < 16; ++slot)
+    {
+        if (!keys[slot])
+            continue;
+        const int part = view.partAtSlot(slot);
+        candidate = part != -1 && view.usable(part) ? part : -1;
+    }
+    return candidate;
+}
+
+int CombatWindow::moveOrderMode(bool specialMove, bool doubleClickOption, int sinceLastOrderMs,
+                                float squaredDistanceToLast)
+{
+    if (specialMove)
+        return 2;
+    if (doubleClickOption && sinceLastOrderMs < 400 && squaredDistanceToLast < 9.0f)
+        return 1;
+    return 0;
+}
+
+bool CombatWindow::isDrag(int fromX, int fromY, int x, int y)
+{
+    return std::abs(x - fromX) >= 16 || std::abs(y - fromY) >= 16;
+}
+
+// [SECTION] Keys
+
+void CombatWindow::doCombatControls(int elapsedMs)
+{
+    GameUI *ui = gameUI();
+    if (ui == nullptr || game == nullptr)
+        return;
+    GameController *own = ui->getController(clientNumber);
+    // 1.
+    if (pressed(own, "select_all_units"))
+        selectAllToggle();
+    // 2. The client's active, selected units stop or cease fire.
+    const bool stop = pressed(own, "stop");
+    const bool ceaseFire = pressed(own, "cease_fire");
+    const bool both = pressed(own, "stop_and_cease_fire");
+    if (stop || ceaseFire || both)
+    {
+        std::vector<game::Unit *> units;
+        if (game->getUnitList() != nullptr)
+        {
+            LinkedListIterator it(game->getUnitList()->getOwnedUnits(clientNumber));
+            while (it.hasNext())
+            {
+                auto *unit = static_cast<game::Unit *>(it.next());
+                if (unit->isActive() && unit->isSelected())
+                    units.push_back(unit);
+            }
+        }
+        // UnitActor::stopUnits and UnitTargeting::ceaseFire on them: join
+        // with the unit actors.
+        ui->requestCombatWindowUpdate(game->getLocalPlayer());
+    }
+    // 3. The next active unit of the client.
+    if (pressed(own, "select_next_unit") && game->getUnitList() != nullptr)
+    {
+        game::Unit *firstPerson = ui->getFirstPersonUnit(0);
+        game::Unit *current = firstPerson;
+        game::Unit *first = nullptr;
+        game::Unit *next = nullptr;
+        bool passed = false;
+        LinkedListIterator it(game->getUnitList()->getOwnedUnits(clientNumber));
+        while (it.hasNext())
+        {
+            auto *unit = static_cast<game::Unit *>(it.next());
+            if (!unit->isActive())
+                continue;
+            if (first == nullptr)
+                first = unit;
+            if (current == nullptr && unit->isSelected())
+                current = unit;
+            if (passed && next == nullptr)
+                next = unit;
+            if (unit == current)
+                passed = true;
+        }
+        // Past the end the first active unit follows; the first-person form
+        // then gives it to client 0.
+        const bool wrapped = current == nullptr || next == nullptr;
+        if (wrapped)
+            next = first;
+        if (next != nullptr)
+        {
+            if (firstPerson != nullptr)
+                ui->setFirstPersonUnit(wrapped ? 0 : clientNumber, next);
+            else
+                selectOnly(next);
+        }
+    }
+    // 4.
+    if (game->isPaused())
+        return;
+    for (int k = 0; k < GameUI::playerCount; ++k)
+        if (game::Unit *unit = ui->getFirstPersonUnit(k))
+            runFirstPersonControls(k, unit, elapsedMs);
+}
+
+void CombatWindow::runFirstPersonControls(int k, game::Unit *unit, int elapsedMs)
+{
+    GameUI *ui = gameUI();
+    GameController *controller = ui->getController(k);
+    // a. Empty clips.
+    bool needsReload = false;
+    for (int slot = 0; slot < 24; ++slot)
+    {
+        game::Weapon *weapon = unit->getWeaponType(slot);
+        if (weapon == nullptr || !unit->isWeaponActive(slot))
+            continue;
+        int looked = slot;
+        if (weapon->isSharedClipAttachment())
+        {
+            looked = unit->getAttachedWeaponSlot(slot);
+            if (looked < 0)
+                continue;
+        }
+        else if (unit->getWeaponClipSize(slot) < 1)
+            continue;
+        if (unit->getWeaponClip(looked) > 0)
+            continue;
+        game::Weapon *lookedWeapon = unit->getWeaponType(looked);
+        if (lookedWeapon != nullptr && lookedWeapon->isSingleReloading() && unit->getClickTimer() < 400)
+            unit->setClickTimer(unit->getClickTimer() + elapsedMs);
+        else
+            needsReload = true;
+    }
+    // b-c. The unit's reload request joins with the unit's reload; the
+    //     actor's reload (UnitActor::reload) joins with the unit actors.
+    if (pressed(controller, "reload") || needsReload)
+    {
+    }
+    // d. "use_medikit": UnitInventory::useUnitItem (game, unit, "medikit")
+    //    joins with the unit inventory's game host.
+    // e. "flashlight": the unit's Flashlight is switched and
+    //    "Data/Sounds/Defaultfx/flashlight_switch.wav" played with
+    //    GameUI::playSoundEffect at the camera with (0, 100, 40.0, 5, 0):
+    //    join with the flashlight and the sound helpers.
+    // f-g. "execute" (UnitActor::executeNearestUnit, then the nearest item)
+    //    and "use_selected_item" (Unit::useSelectedItem): join with the unit
+    //    actors and items.
+    if (!isOut(unit))
+        changeWeapon(k, unit);
+}
+
+void CombatWindow::changeWeapon(int k, game::Unit *unit)
+{
+    GameController *controller = gameUI()->getController(k);
+    // h.
+    const bool canSwitchNow = canSwitchWeaponNow(unit);
+    int candidate = pendingWeapons[k] != -1 && canSwitchNow ? pendingWeapons[k] : -1;
+    const int current = partOfSlot(unit, unit->getSelectedWeapon());
+    WeaponCycleView view;
+    // PlayerWeaponry::getUnitWeaponSlot and getUnitWeaponAtSlot join with
+    // the player weaponry: until then no part has a weaponry slot.
+    view.slotOfPart = [](int) { return -1; };
+    view.partAtSlot = [](int) { return -1; };
+    view.usable = [unit](int part)
+    {
+        const int slot = unit->getWeaponByWeaponType(part);
+        if (slot == -1 || !unit->isWeaponOperable(slot))
+            return false;
+        game::Weapon *weapon = unit->getWeaponType(slot);
+        return weapon == nullptr || unit->getWeaponAmmoAmount(slot) > 0 || weapon->getAmmoUsage() < 1;
+    };
+    // i. Unit::isInBlockingState joins with the unit's states.
+    int direction = 0;
+    if (pressed(controller, "change_next_weapon"))
+        direction = 1;
+    if (pressed(controller, "change_prev_weapon"))
+        direction = -1;
+    if (direction != 0)
+    {
+        bool failed = false;
+        const int part = cycleWeapon(view, current, direction, failed);
+        if (failed)
+            Logger::getInstance()->warning("CombatWindow::doCombatControls - Failed to change next/prev weapon.");
+        if (part != -1)
+            candidate = part;
+    }
+    // j.
+    bool keys[16];
+    bool anyKey = false;
+    for (int slot = 0; slot < 16; ++slot)
+    {
+        keys[slot] = pressed(controller, ("weapon_" + std::to_string(slot + 1)).c_str());
+        anyKey |= keys[slot];
+    }
+    if (anyKey)
+        candidate = weaponKeyChoice(view, candidate, keys);
+    // k.
+    if (candidate == -1 || candidate == current)
+        return;
+    if (!canSwitchNow)
+    {
+        pendingWeapons[k] = candidate;
+        return;
+    }
+    // The thrown weapon's aim value (-1 while "grenade" is held, else 0) and
+    // its flag join with the unit's throw.
+    pendingWeapons[k] = -1;
+    // PlayerWeaponry::selectUnitWeapon (game, unit, candidate) joins with the
+    // player weaponry.
+    if (unit->getSpeed() == 2)
+        unit->setSpeed(3);
+}
+
+// [SECTION] Selection helpers
+
+void CombatWindow::selectAllToggle()
+{
+    // UnitSelection::selectAllUnits (whether an owned, unselected, living
+    // unit exists), then the first-person unit of client 0 deselected: join
+    // with the unit selection.
+}
+
+void CombatWindow::selectOnly(game::Unit *unit)
+{
+    if (unit == nullptr)
+        return;
+    // Deselect all, select the unit, deselect it again when it is client
+    // 0's first-person unit: join with the unit selection.
+}
+
+void CombatWindow::clickOnUnit(game::Unit *unit)
+{
+    GameUI *ui = gameUI();
+    if (unit == nullptr || ui == nullptr)
+        return;
+    // UnitVisibility::isSeenByPlayer joins with unit visibility: a hostile
+    // unit counts as seen until then.
+    const bool hostile = unit->getOwner() >= 0 && unit->getOwner() < 4 && game->isHostile(clientNumber, unit->getOwner());
+    if (hostile || held(ui->getController(clientNumber), "force_attack"))
+    {
+        const Vector3 &position = unit->getPosition();
+        orderSelected(position.x, position.y, position.z, unit);
+    }
+    else if (unit->getOwner() == clientNumber)
+        selectOnly(unit);
+}
+
+void CombatWindow::orderSelected(float, float, float, game::Unit *)
+{
+    // The client's active selected units attack the unit or the point in
+    // mode 3 ("force_attack"), 4 (target-based weapons) or 2
+    // (UnitActor::orderGroupAttack, orderGroupAttackPosition): join with the
+    // group orders.
+    updateUnitPointers();
+}
+
+// [SECTION] Mouse
+
+void CombatWindow::CursorEvent(WexelButtonEvent *event)
+{
+    GameUI *ui = gameUI();
+    if (event == nullptr || ui == nullptr || game == nullptr)
+        return;
+    const int local = game->getLocalPlayer();
+    // 1. The mouse aims instead.
+    if (!ui->hasInGameCursor(local))
+        return;
+    if (ui->getFirstPersonUnit(0) != nullptr && ui->isTopdownView(local) && ui->isAimCursorMode(local))
+        return;
+    const bool left = (event->buttons & 1) != 0;
+    const bool leftReleased = (event->prevButtons & 1) != 0;
+    switch (event->type)
+    {
+    case 8:
+        // 2. A rectangle drag ends here when the left button is up: joins
+        //    with the selection rectangle.
+        break;
+    case 16:
+        // 3.
+        if (gui != nullptr)
+            gui->SetCursorImageState(0, 1);
+        // GameCamera::setMovement (1..4, false) joins with the camera's
+        // movements.
+        break;
+    case 2:
+        // 4. A rectangle starts with the left button: joins with the
+        //    selection rectangle.
+        pressX = event->x;
+        pressY = event->y;
+        pressTime = Timer::getTime();
+        break;
+    case 1:
+    {
+        // 5.
+        const int id = event->button != nullptr ? event->button->GetId() : 0;
+        if (id >= eventButtonCount || !(left || leftReleased))
+            break;
+        if (isDrag(pressX, pressY, event->x, event->y))
+        {
+            // The rectangle's selection ("multiple_unit_select" adds to it):
+            // joins with the selection rectangle.
+            updateUnitPointers();
+            break;
+        }
+        const CursorTarget &target = ui->getCursorTarget(0);
+        if (!target.valid)
+            break;
+        // A picked unit goes to clickOnUnit; the ground point's height
+        // (GameMap::getScaledHeightAt) joins with terrain.
+        GameController *controller = ui->getController(clientNumber);
+        if (held(controller, "force_attack"))
+        {
+            orderSelected(target.x, 0, target.z, nullptr);
+            break;
+        }
+        const int now = Timer::getTime();
+        const float dx = target.x - lastMoveOrderTarget[0];
+        const float dz = target.z - lastMoveOrderTarget[2];
+        const int mode = moveOrderMode(held(controller, "special_move"),
+                                       game::getOptionBool(game::OPTION_DOUBLE_CLICK_MOVE_FAST),
+                                       now - lastMoveOrderTime, dx * dx + dz * dz);
+        if (mode != 2)
+        {
+            lastMoveOrderTarget[0] = target.x;
+            lastMoveOrderTarget[1] = 0;
+            lastMoveOrderTarget[2] = target.z;
+            lastMoveOrderTime = now;
+        }
+        // UnitActor::orderGroupMove (the active selected units, the point,
+        // mode): joins with the group orders.
+        updateUnitPointers();
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+} // namespace ui

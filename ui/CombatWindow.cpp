@@ -1,0 +1,577 @@
+#include "ui/CombatWindow.h"
+
+#include "core/GameOptionIds.h"
+#include "core/GameOptionManager.h"
+#include "game/Game.h"
+#include "gui/Wexel.h"
+#include "gui/WexelWindow.h"
+#include "ui/CombatMessageWindow.h"
+#include "ui/CombatSubWindow.h"
+#include "ui/DefaultGuiResources.h"
+#include "ui/GameUI.h"
+#include "units/Unit.h"
+
+namespace ui
+{
+
+namespace
+{
+struct EdgeStrip
+{
+    int id, x, y, width, height;
+};
+// Top, bottom, left, right, then the corners.
+const EdgeStrip edgeStrips[8] = {
+    {2, 8, 0, 1008, 8},   {3, 8, 760, 1008, 8}, {4, 0, 8, 8, 752}, {5, 1016, 8, 8, 752},
+    {12, 0, 760, 8, 8},   {13, 1016, 760, 8, 8}, {10, 0, 0, 8, 8},  {11, 1016, 0, 8, 8},
+};
+} // namespace
+
+CombatWindow::CombatWindow(Wexel *gui, game::Game *game, int clientNumber)
+    : gui(gui), game(game), clientNumber(clientNumber)
+{
+    // 1.
+    factory = CombatSubWindowFactory::getInstance();
+    // 2.
+    window = gui != nullptr ? gui->CreateSimpleWindow(0, 0, 1024, 768, nullptr, 0) : nullptr;
+    if (window != nullptr)
+        window->Hide();
+    // 3. The flags and press values start at their initialisers.
+    // 4. The full-screen button: click, press, out, over and leave.
+    if (gui != nullptr && window != nullptr)
+    {
+        WexelButton *button = gui->CreateSimpleImageButton(window, 0, 0, 1024, 768, nullptr, nullptr, nullptr,
+                                                           fullScreenButtonId, nullptr);
+        if (button != nullptr)
+        {
+            button->SetListener(this);
+            button->SetListenerMask(31);
+        }
+        eventButtons[fullScreenButtonId] = button;
+    }
+    // 5. The radar, since neither suppression flag is set.
+    createRadar();
+    // 6. Offscreen unit pointers (gui, game, clientNumber, window): join
+    //    with the offscreen unit list.
+    // 7. The edge strips: click, over and leave; disabled.
+    if (gui != nullptr && window != nullptr)
+        for (const EdgeStrip &strip : edgeStrips)
+        {
+            WexelButton *button = gui->CreateSimpleImageButton(window, strip.x, strip.y, strip.width,
+                                                               strip.height, nullptr, nullptr, nullptr, strip.id,
+                                                               nullptr);
+            if (button != nullptr)
+            {
+                button->SetListener(this);
+                button->SetListenerMask(25);
+                button->SetDisabled(true);
+            }
+            eventButtons[strip.id] = button;
+        }
+    // 8. The message windows.
+    const DefaultGuiResources &fonts = defaultGuiResources();
+    face1Window = new CombatMessageWindow(gui, game, clientNumber, "converse", "face1");
+    face1Window->setTextBox(true);
+    timerWindow = new CombatMessageWindow(gui, game, clientNumber, "timer", "");
+    timerWindow->setTextBox(true);
+    face2Window = new CombatMessageWindow(gui, game, clientNumber, "converse", "face2");
+    centerWindow = new CombatMessageWindow(gui, game, clientNumber, "center", "");
+    centerWindow->setTextStyle(fonts.ingameBigFont, true, false);
+    hintWindow = new CombatMessageListWindow(gui, "hint", "");
+    hintWindow->setTextStyle(fonts.ingameFont, true, false);
+    executeTipWindow = new CombatMessageWindow(gui, game, clientNumber, "executetip", "");
+    executeTipWindow->setTextStyle(fonts.ingameFont, true, false);
+    // 9. Game pointers on the game scene: join with the game pointers.
+    // 10. The listener of the client's UnitSelection: joins with the unit
+    //     selection, which calls selectionChanged.
+    // 11. The selection rectangle (game, clientNumber, scale x, scale y):
+    //     joins with the selection rectangle.
+    // 12. Highlight models on the game scene: join with the terrain's
+    //     highlight models.
+    // 13. The display modes from their options.
+    const int units = game::getOptionInt(game::OPTION_GUI_UNITS_POSITION);
+    for (int i = 0; i < (units == 3 ? 1 : units == 1 ? 2 : 0); ++i)
+        toggleUnitsPosition();
+    const int radar = game::getOptionInt(game::OPTION_GUI_RADAR_MODE);
+    for (int i = 0; i < (radar == 3 ? 1 : radar == 1 ? 2 : 0); ++i)
+        toggleRadarMode();
+}
+
+CombatWindow::~CombatWindow()
+{
+    // Out of the client's UnitSelection: joins with the unit selection.
+    for (auto &entry : subWindows)
+        delete entry.second;
+    subWindows.clear();
+    healthWindow = targetDisplayWindow = unitHealthBarWindow = nullptr;
+    for (WexelButton *&button : eventButtons)
+    {
+        delete button;
+        button = nullptr;
+    }
+    delete tacticalModeLabel;
+    tacticalModeLabel = nullptr;
+    delete face1Window;
+    delete face2Window;
+    delete timerWindow;
+    delete centerWindow;
+    delete hintWindow;
+    delete executeTipWindow;
+    // The offscreen pointers: join with the offscreen unit list.
+    deleteRadar();
+    delete window;
+    window = nullptr;
+    // Highlight models, game pointers and the selection rectangle: join
+    // with their subsystems.
+}
+
+GameUI *CombatWindow::gameUI() const
+{
+    return game != nullptr ? game->getGameUI() : nullptr;
+}
+
+// [SECTION] Life and display modes
+
+void CombatWindow::activate()
+{
+    activated = true;
+    if (window != nullptr)
+    {
+        window->Show();
+        window->SetReactMask(255);
+    }
+}
+
+void CombatWindow::createRadar()
+{
+    // CombatRadar (gui, game, clientNumber, window): joins with the radar.
+    radarPresent = true;
+}
+
+void CombatWindow::deleteRadar()
+{
+    radarPresent = false;
+}
+
+void CombatWindow::showMessageWindows(int fadeMs)
+{
+    hintWindow->show(fadeMs);
+    executeTipWindow->show(fadeMs);
+    timerWindow->show(0);
+}
+
+void CombatWindow::hideMessageWindows(int fadeMs)
+{
+    hintWindow->hide(fadeMs);
+    executeTipWindow->hide(fadeMs);
+    timerWindow->hide(0);
+}
+
+void CombatWindow::toggleRadarMode()
+{
+    radarMode = radarMode % 3 + 1;
+    deleteRadar();
+    if (radarMode == 2 && !radarSuppressedByConversation && !radarDisabled)
+        createRadar();
+}
+
+void CombatWindow::toggleUnitsPosition()
+{
+    unitsPosition = unitsPosition % 3 + 1;
+    if (visible && unitsPosition != 1)
+    {
+        for (auto &entry : subWindows)
+            entry.second->show(0);
+        showMessageWindows(0);
+    }
+    else
+    {
+        for (auto &entry : subWindows)
+            entry.second->hide(0);
+        hideMessageWindows(0);
+    }
+}
+
+void CombatWindow::hide(int fadeMs)
+{
+    hidden = true;
+    for (auto &entry : subWindows)
+        entry.second->hide(fadeMs);
+    hideMessageWindows(fadeMs);
+    deleteRadar();
+}
+
+void CombatWindow::show(int fadeMs)
+{
+    hidden = false;
+    if (visible && unitsPosition != 1)
+    {
+        for (auto &entry : subWindows)
+            entry.second->show(fadeMs);
+        showMessageWindows(fadeMs);
+    }
+    if (radarMode == 2 && !radarPresent && !radarSuppressedByConversation && !radarDisabled)
+        createRadar();
+}
+
+void CombatWindow::setVisible(bool on)
+{
+    visible = on;
+    if (on)
+    {
+        if (window != nullptr)
+            window->Show();
+        if (unitsPosition != 1)
+        {
+            for (auto &entry : subWindows)
+                entry.second->show(0);
+            showMessageWindows(0);
+            hidden = false;
+        }
+    }
+    else
+    {
+        if (window != nullptr)
+            window->Hide();
+        for (auto &entry : subWindows)
+            entry.second->hide(0);
+        hideMessageWindows(0);
+    }
+}
+
+void CombatWindow::setRadarDisabled(bool disabled)
+{
+    radarDisabled = disabled;
+    if (disabled)
+        deleteRadar();
+    else if (!radarPresent && !radarSuppressedByConversation)
+        createRadar();
+}
+
+// [SECTION] Message channels
+
+void CombatWindow::showConverseMessage(const char *text, GUIImageHolder *face, bool secondFace)
+{
+    if (secondFace)
+    {
+        face1Window->emptyText();
+        face2Window->showText(text, face);
+        // The second face takes the radar's corner.
+        if (radarPresent)
+        {
+            deleteRadar();
+            radarSuppressedByConversation = true;
+        }
+    }
+    else
+    {
+        face2Window->emptyText();
+        face1Window->showText(text, face);
+    }
+}
+
+void CombatWindow::clearConverseMessages()
+{
+    face1Window->clear();
+    face2Window->clear();
+    if (radarSuppressedByConversation)
+    {
+        radarSuppressedByConversation = false;
+        if (!radarPresent)
+            createRadar();
+    }
+}
+
+void CombatWindow::showCenterMessage(const char *text)
+{
+    centerWindow->showText(text, nullptr);
+}
+
+void CombatWindow::clearCenterMessage()
+{
+    centerWindow->clear();
+}
+
+void CombatWindow::showHintMessage(const char *text)
+{
+    hintWindow->showText(text, nullptr);
+}
+
+void CombatWindow::clearHintMessages()
+{
+    hintWindow->clear();
+}
+
+void CombatWindow::showExecuteTipMessage(const char *text)
+{
+    executeTipWindow->showText(text, nullptr);
+}
+
+void CombatWindow::clearExecuteTipMessage()
+{
+    executeTipWindow->clear();
+}
+
+// [SECTION] Per frame
+
+void CombatWindow::updateSubWindows()
+{
+    // A subwindow's update may not open or close others, so the walk is safe.
+    for (auto &entry : subWindows)
+        entry.second->update();
+    hintWindow->fadeLines();
+}
+
+void CombatWindow::updateHealthWindowAnimation()
+{
+    if (healthWindow != nullptr)
+        healthWindow->updateAnimation();
+}
+
+void CombatWindow::updateTargetDisplay()
+{
+    if (targetDisplayWindow != nullptr)
+        targetDisplayWindow->update();
+}
+
+void CombatWindow::updateMessageEffects(int elapsedMs)
+{
+    face1Window->update(elapsedMs);
+    face2Window->update(elapsedMs);
+    timerWindow->update(elapsedMs);
+}
+
+void CombatWindow::setConversationNoise(int face, int percent)
+{
+    CombatMessageWindow *target = face == 0 ? face1Window : face == 1 ? face2Window : nullptr;
+    if (target != nullptr)
+        target->setNoiseAmount(static_cast<float>(percent) / 100.0f);
+}
+
+void CombatWindow::raiseMessageWindows()
+{
+    face1Window->raise();
+    face2Window->raise();
+    hintWindow->raise();
+    executeTipWindow->raise();
+    centerWindow->raise();
+}
+
+void CombatWindow::updateUnitPointers()
+{
+    // GamePointers::clearPointers, then the selection rings, aim pointers,
+    // destination markers, path points and the seen units of other clients
+    // (GamePointers::addPointer): join with the game pointers.
+}
+
+void CombatWindow::selectionChanged()
+{
+    // The animation recorder window is told first: joins with the recorder.
+    updateUnitPointers();
+}
+
+int CombatWindow::aimCursorState(bool reloading, float spread)
+{
+    if (reloading)
+        return 29;
+    if (spread < 1.5f)
+        return 24;
+    if (spread < 2.5f)
+        return 25;
+    if (spread < 3.5f)
+        return 26;
+    if (spread < 4.5f)
+        return 27;
+    return 28;
+}
+
+bool CombatWindow::isCursorTakenByWindow() const
+{
+    GameUI *ui = gameUI();
+    if (ui == nullptr)
+        return false;
+    // The map, upgrade, log and terminal windows join with their windows.
+    return ui->getMenuCollection(game->getLocalPlayer()) != nullptr || ui->isLoadingWindowOpen();
+}
+
+void CombatWindow::updateCursorStates()
+{
+    GameUI *ui = gameUI();
+    if (ui == nullptr || gui == nullptr)
+        return;
+    const int local = game->getLocalPlayer();
+    // 1.
+    if (!ui->hasInGameCursor(local))
+    {
+        for (int cursor = 0; cursor < 4; ++cursor)
+            gui->SetCursorImageState(cursor, 0);
+        return;
+    }
+    // 2. The mouse aims only in the first-person view with the aim cursor.
+    game::Unit *unit = ui->getFirstPersonUnit(0);
+    if (unit == nullptr || !ui->isTopdownView(local) || !ui->isAimCursorMode(local))
+        return;
+    // 3-4.
+    for (int cursor = 1; cursor < 4; ++cursor)
+        gui->SetCursorImageState(cursor, 29 + cursor);
+    if (isCursorTakenByWindow())
+        gui->SetCursorImageState(0, 1);
+    else
+        gui->SetCursorImageState(0, aimCursorState(unit->isReloading(), unit->getSpread()));
+}
+
+void CombatWindow::setTacticalModeLabel(bool on)
+{
+    if (!on)
+    {
+        delete tacticalModeLabel;
+        tacticalModeLabel = nullptr;
+        return;
+    }
+    if (tacticalModeLabel != nullptr || gui == nullptr || window == nullptr)
+        return;
+    tacticalModeLabel = gui->CreateSimpleTextButton(window, 4, 658, 64, 16, nullptr, nullptr, nullptr,
+                                                    "TACTICAL MODE", tacticalLabelId);
+    if (tacticalModeLabel == nullptr)
+        return;
+    if (defaultGuiResources().ingameFont != nullptr)
+        tacticalModeLabel->SetFont(defaultGuiResources().ingameFont);
+    tacticalModeLabel->SetLineBreaks(true);
+    tacticalModeLabel->SetTextHAlign(1);
+    tacticalModeLabel->SetListener(this);
+}
+
+void CombatWindow::updateHighlights()
+{
+    // The highlight models' per-frame turn: joins with the terrain's
+    // highlight models.
+}
+
+void CombatWindow::updateOffscreenPointers()
+{
+    // Joins with the offscreen unit list.
+}
+
+void CombatWindow::addOffscreenPointerUnit(game::Unit *)
+{
+    // Joins with the offscreen unit list.
+}
+
+void CombatWindow::removeOffscreenPointerUnit(game::Unit *)
+{
+    // Joins with the offscreen unit list.
+}
+
+void CombatWindow::updateRadar(float, float)
+{
+    // CombatRadar::setCentre, then CombatRadar::update: join with the radar.
+}
+
+void CombatWindow::setRadarAngle(float)
+{
+    // CombatRadar::setFacing: joins with the radar.
+}
+
+void CombatWindow::updateSelectionCount()
+{
+    // UnitSelection::updateSelectionCount: joins with the unit selection.
+}
+
+void CombatWindow::updateGamePointerPositions()
+{
+    // GamePointers::updatePositions: joins with the game pointers.
+}
+
+void CombatWindow::prepareGamePointers()
+{
+    // GamePointers::prepareForRender: joins with the game pointers.
+}
+
+// [SECTION] Subwindows by type name
+
+ICombatSubWindow *CombatWindow::getSubWindow(const std::string &name) const
+{
+    auto found = subWindows.find(name);
+    return found != subWindows.end() ? found->second : nullptr;
+}
+
+void CombatWindow::openSubWindow(const std::string &name, int number)
+{
+    if (subWindows.count(name) != 0)
+        return;
+    ICombatSubWindowCreator *creator = factory->getCreator(name);
+    if (creator == nullptr)
+    {
+        if (name == radarName)
+            setRadarDisabled(false);
+        return;
+    }
+    ICombatSubWindow *created = creator->create(gui, game, number);
+    if (created == nullptr)
+        return;
+    subWindows[name] = created;
+    if (hidden || !visible)
+        created->hide(0);
+    if (name == "HealthWindow" || name == "HealthWindowCoop")
+        healthWindow = created;
+    else if (name == "TargetDisplayWindow")
+        targetDisplayWindow = created;
+    else if (name == "UnitHealthBarWindow")
+        unitHealthBarWindow = created;
+}
+
+void CombatWindow::forgetSubWindow(ICombatSubWindow *subWindow)
+{
+    if (healthWindow == subWindow)
+        healthWindow = nullptr;
+    if (targetDisplayWindow == subWindow)
+        targetDisplayWindow = nullptr;
+    if (unitHealthBarWindow == subWindow)
+        unitHealthBarWindow = nullptr;
+}
+
+void CombatWindow::closeSubWindow(const std::string &name)
+{
+    auto found = subWindows.find(name);
+    if (found == subWindows.end())
+    {
+        if (name == radarName)
+            setRadarDisabled(true);
+        return;
+    }
+    ICombatSubWindow *closed = found->second;
+    subWindows.erase(found);
+    forgetSubWindow(closed);
+    delete closed;
+}
+
+void CombatWindow::openUnitHealthBar(game::Unit *)
+{
+    if (unitHealthBarWindow == nullptr)
+        openSubWindow("UnitHealthBarWindow", clientNumber);
+    // UnitHealthBarWindow::setUnit: joins with the unit health bar window.
+}
+
+void CombatWindow::closeUnitHealthBar()
+{
+    closeSubWindow("UnitHealthBarWindow");
+    unitHealthBarWindow = nullptr;
+}
+
+void CombatWindow::setUnitHealthBarValue(int)
+{
+    // The extra bar with amount / max HP of the bar's unit, or off for 0 or
+    // less: joins with the unit health bar window.
+}
+
+void CombatWindow::openFlashlightWindow()
+{
+    openSubWindow("FlashlightWindow", clientNumber);
+}
+
+void CombatWindow::closeFlashlightWindow()
+{
+    closeSubWindow("FlashlightWindow");
+}
+
+} // namespace ui
