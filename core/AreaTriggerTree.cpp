@@ -61,7 +61,23 @@ struct AreaTriggerTree::Data
     }
 };
 
-AreaTriggerTree::AreaTriggerTree(float sx, float sz) : data(std::make_unique<Data>(sx, sz)) {}
+namespace
+{
+float saneExtent(float s)
+{
+    using Tree = Quadtree<TriggerArea *>;
+    if (Tree::isSaneExtent(s))
+        return s;
+    Logger::getInstance()->warning("AreaTriggerTree - Area size " + std::to_string(s) +
+                                   " not finite or too large, cut to what the tree reaches.");
+    return Tree::saneExtent(s);
+}
+} // namespace
+
+AreaTriggerTree::AreaTriggerTree(float sx, float sz)
+    : data(std::make_unique<Data>(saneExtent(sx), saneExtent(sz)))
+{
+}
 
 AreaTriggerTree::~AreaTriggerTree() = default;
 
@@ -134,6 +150,33 @@ void AreaTriggerTree::removeArea(int areaIndex)
     data->tree.erase(area->cell->entry);
     area->cell = nullptr;
     area->listener = nullptr;
+}
+
+void AreaTriggerTree::removeAreasOwnedBy(const game::Unit *owner)
+{
+    if (owner == nullptr)
+        return;
+    for (auto &area : data->areas)
+        if (area->cell != nullptr && area->owner == owner)
+            removeArea(area->index);
+}
+
+void AreaTriggerTree::removeTrackedObject(const IUnitPositionSource *object)
+{
+    if (object == nullptr)
+        return;
+    for (auto &tracked : data->trackedObjects)
+    {
+        if (tracked->object != object)
+            continue;
+        for (auto &area : data->areas)
+        {
+            auto &list = area->trackedList;
+            list.erase(std::remove(list.begin(), list.end(), tracked), list.end());
+        }
+        tracked->object = nullptr;
+        tracked->useCount = 0;
+    }
 }
 
 void AreaTriggerTree::update(int milliseconds)

@@ -354,8 +354,8 @@ void Game::addTimedEvent(std::unique_ptr<GameTimedEvent> event)
 void Game::setPaused(bool pause)
 {
     paused = pause;
-    // The interface's sounds pause while paused or uiPaused: joins with the
-    // game interface.
+    if (gameUI != nullptr)
+        gameUI->setPaused(uiPaused || pause);
     if (pause && pauseStartTick == 0)
         pauseStartTick = tickCount;
     if (!pause && pauseStartTick != 0)
@@ -368,8 +368,8 @@ void Game::setPaused(bool pause)
 void Game::setUIPaused(bool pause)
 {
     uiPaused = pause;
-    // The interface's sounds pause while uiPaused or paused: joins with the
-    // game interface.
+    if (gameUI != nullptr)
+        gameUI->setPaused(pause || paused);
 }
 
 void Game::setCooperative(bool on)
@@ -463,6 +463,12 @@ int Game::getSpawnCellY(int player) const
 bool Game::isHostile(int player, int other) const
 {
     return isPlayer(player) && isPlayer(other) && hostile[player][other];
+}
+
+void Game::setHostile(int player, int other, bool value)
+{
+    if (isPlayer(player) && isPlayer(other))
+        hostile[player][other] = value;
 }
 
 void Game::assign(std::optional<std::string> &target, const char *value)

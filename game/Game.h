@@ -109,6 +109,8 @@ class Game
     int getSpawnCellX(int player) const;
     int getSpawnCellY(int player) const;
     bool isHostile(int player, int other) const;
+    // Players outside 0..3 are ignored.
+    void setHostile(int player, int other, bool value);
 
     // [SECTION] Mission state: null when unset; a null or empty text clears.
     const char *getMissionFile() const { return text(missionFile); }
@@ -196,6 +198,11 @@ class Game
     // Tests watch the tick's steps and the calls into subsystems that are
     // not built yet (null: none).
     void setTestHook(IGameTestHook *hook) { testHook = hook; }
+    // A call into a subsystem that is not built yet, for the test hook.
+    void reportMissingCall(std::string_view call, std::string_view argument = {})
+    {
+        missingCall(call, argument);
+    }
 
   private:
     static const char *text(const std::optional<std::string> &value)

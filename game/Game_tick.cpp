@@ -9,6 +9,8 @@
 #include "physics/ObjectTracker.h"
 #include "ui/GameUI.h"
 #include "scripting/GameScripting.h"
+#include "sound/AmbientSoundManager.h"
+#include "ui/GameUI.h"
 #include "units/UnitList.h"
 
 namespace game
@@ -207,9 +209,14 @@ void Game::runProjectiles()
 void Game::runAmbientSoundAndEffects()
 {
     record(GameTickStep::AmbientSoundAndEffects);
-    // The interface's listener position to the ambient sound manager, which
-    // runs (joins with sound); the visual effect manager's tick and 10 ms of
-    // terrain animation (join with visual effects and terrain).
+    if (gameUI != nullptr && gameUI->getAmbientSoundManager() != nullptr)
+    {
+        const Vector3 &listener = gameUI->getListenerPosition();
+        gameUI->getAmbientSoundManager()->setListenerPosition(listener.x, listener.y, listener.z);
+        gameUI->getAmbientSoundManager()->run();
+    }
+    // The visual effect manager's tick and 10 ms of terrain animation: join
+    // with the visual effects and terrain.
 }
 
 void Game::runOverheadContactDamage()

@@ -36,6 +36,13 @@ ScriptManager::~ScriptManager()
         instance = nullptr;
 }
 
+void ScriptManager::setProcessor(IScriptProcessor *commandProcessor)
+{
+    processor = commandProcessor;
+    for (const std::unique_ptr<Script> &script : scripts)
+        script->setProcessor(commandProcessor);
+}
+
 void ScriptManager::setKeywords(int count, const char *const *names, const int *types)
 {
     std::vector<std::string> commandNames;

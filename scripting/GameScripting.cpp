@@ -1,6 +1,8 @@
 // Registration of the command table and the dispatch of game commands by id
 // range to the handlers of the areas.
 #include "scripting/GameScripting.h"
+#include "game/Game.h"
+#include "units/UnitList.h"
 
 #include "core/Logger.h"
 #include "script/CheckedIntValue.h"
@@ -185,10 +187,14 @@ GameScripting::GameScripting(Game *game) : game(game)
     //    and their checks work the same, only without the spatial split.
     unitAreas = std::make_unique<AreaTriggerTree>(0.0f, 0.0f);
     scriptRunnerAdapter = std::make_unique<RunnerAdapter>(this);
+    if (UnitList *units = game ? game->getUnitList() : nullptr)
+        units->addRemovalListener(this);
 }
 
 GameScripting::~GameScripting()
 {
+    if (UnitList *units = game ? game->getUnitList() : nullptr)
+        units->removeRemovalListener(this);
     scriptRunnerAdapter.reset();
     if (singleCommandProcess)
     {

@@ -384,7 +384,9 @@ int main(int argc, char **argv)
     save("Data/GUI/Menus/background.png", menuBackground(1024, 768));
     save("Data/GUI/Menus/panel.png", panel(512, 512));
     Canvas loading = menuBackground(1024, 768);
-    Canvas loadingPanel = panel(384, 96);
+    // Under both buttons of the loading window ("Loading..." and the close
+    // button beside it), from x 320 to 916.
+    Canvas loadingPanel = panel(596, 96);
     for (int y = 0; y < loadingPanel.image.height; ++y)
         for (int x = 0; x < loadingPanel.image.width; ++x)
         {

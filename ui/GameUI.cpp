@@ -12,6 +12,7 @@
 #include "items/Weapon.h"
 #include "platform/engine/IVrell3D.h"
 #include "scripting/GameScripting.h"
+#include "sound/AmbientAreaManager.h"
 #include "sound/MusicPlaylist.h"
 #include "sound/SoundLooper.h"
 #include "sound/SoundMixer.h"
@@ -75,10 +76,12 @@ GameUI::GameUI(Wexel *gui, game::Game *game, IVrell3D *engine, IVrell3D_Scene *s
     // 3. Terrain creator on the engine and the scene: joins with terrain.
     // 4. The GUI driver comes with setGuiDriver.
     // 5. Sound helpers, built even without a mixer: the music playlist, the
-    //    ambient area manager (joins with the ambient area player), the sound
-    //    looper, then the ambient sound manager (joins with ambient sounds).
+    //    ambient area manager, the sound looper, then the ambient sound
+    //    manager on this interface and the looper.
     musicPlaylist = new sfx::MusicPlaylist(soundMixer);
+    ambientAreaManager = new sfx::AmbientAreaManager(soundMixer);
     soundLooper = new sfx::SoundLooper(soundMixer);
+    ambientSoundManager = new sfx::AmbientSoundManager(this, soundLooper);
     // 6. The UI state stack.
     uiStates = new LinkedList();
     // 7. Screen effects.
@@ -191,14 +194,17 @@ GameUI::~GameUI()
     releaseCombatEffects();
     // 6. Environmental and visual effect managers: join with the visual
     //    effects.
-    // 7. Ambient sound manager (joins with ambient sounds), sound looper
-    //    after stopping its sounds, music playlist, ambient area manager
-    //    (joins with the ambient area player).
+    // 7. Ambient sound manager, sound looper after stopping its sounds, music
+    //    playlist, ambient area manager.
+    delete ambientSoundManager;
+    ambientSoundManager = nullptr;
     soundLooper->stopAll();
     delete soundLooper;
     soundLooper = nullptr;
     delete musicPlaylist;
     musicPlaylist = nullptr;
+    delete ambientAreaManager;
+    ambientAreaManager = nullptr;
     // 8. The terrain out of the trackable factory: joins with terrain.
     // 9. Cursor targets, cameras, camera area system, controllers, terrain
     //    creator, view limiter, screen picker, aim cursors.
@@ -210,8 +216,10 @@ GameUI::~GameUI()
     }
     // 10-11. Upgrade, map, log, terminal windows, log manager and the
     //    per-client windows: join with their windows.
-    // 12. Looping sound handles, lip-sync manager, roof handler: join with
-    //    sound, lip-sync and the building map.
+    // 12. The looping sound handles; the lip-sync manager and roof handler
+    //    join with lip-sync and the building map.
+    loopingSoundHandles.clear();
+    loopingSoundHandles.shrink_to_fit();
 }
 
 void GameUI::createCameras()
@@ -370,7 +378,9 @@ void GameUI::endCombatUI()
     effects->clearFilterEffects();
     // 3-5. Animation recorder, upgrade, map and tab windows: join with their
     //    windows.
-    // 6. The looping sound handles: join with the sound mixer.
+    // 6. The looping sound handles are forgotten; the sounds are the
+    //    mixer's.
+    loopingSoundHandles.clear();
 }
 
 // [SECTION] Interface generations
@@ -838,13 +848,18 @@ void GameUI::runUI(int now)
     // 29. Roofs, every 100 ms in combat: join with the building map.
     if (combat && now - lastRoofCheck > 100)
         lastRoofCheck = now;
-    // 30. The ambient area type at player 0's unit: joins with sound.
+    // 30. The ambient area type at player 0's first-person unit: indoor where
+    //     the area map flags the cell inside (mask 16) joins with the game
+    //     map; until then outdoor.
+    if (combat && firstPersonUnits[0] != nullptr)
+        ambientAreaManager->setAreaType(sfx::AmbientAreaTypeOutdoor);
     // 31. The lightning effect's time: joins with the visual effects.
     // 32. Screen effects, unless paused in combat without a score window.
     const bool frozen = combat && game->isPaused();
     if (!frozen && effects != nullptr)
         effects->run(elapsed);
-    // 33. AmbientAreaManager::update (elapsed): joins with sound.
+    // 33.
+    ambientAreaManager->update(elapsed);
     // 34. The combat window raises its message windows; the map, upgrade and
     //     log windows that would stop it join with their windows.
     if (CombatWindow *window = game != nullptr ? getCombatWindow(game->getLocalPlayer()) : nullptr)

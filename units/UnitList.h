@@ -9,8 +9,10 @@
 #include "game/GameObject.h"
 #include "game/UnifiedHandle.h"
 #include "physics/Trackable.h"
+#include "units/IUnitRemovalListener.h"
 
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 class LinkedList;
@@ -19,6 +21,7 @@ namespace game
 {
 
 class Unit;
+class UnitList;
 
 // The result of an area query; the caller deletes it.
 class IUnitListIterator
@@ -32,6 +35,23 @@ class IUnitListIterator
 
 using UnitQuadtree = Quadtree<Unit *>;
 
+// Listens to a unit list while it lives: the units removed meanwhile, for a
+// walk over units that runs scripts (which may remove any unit).
+class UnitRemovalWatch final : public IUnitRemovalListener
+{
+  public:
+    explicit UnitRemovalWatch(UnitList &list);
+    ~UnitRemovalWatch() override;
+    UnitRemovalWatch(const UnitRemovalWatch &) = delete;
+    UnitRemovalWatch &operator=(const UnitRemovalWatch &) = delete;
+    bool wasRemoved(const Unit *unit) const;
+    void onUnitRemoved(Unit &unit) override { removed.push_back(&unit); }
+
+  private:
+    UnitList &list;
+    std::vector<const Unit *> removed;
+};
+
 class UnitList : public GameObject, public physics::ITrackableObjectFactory
 {
   public:
@@ -43,11 +63,17 @@ class UnitList : public GameObject, public physics::ITrackableObjectFactory
     // Gives the unit the next free id. An owner outside 0..3 other than the
     // no-owner value is logged and kept in the list of all units only.
     void addUnit(Unit *unit);
+    // Tells the removal listeners first, then takes the unit out.
     void removeUnit(Unit *unit);
+    // A listener registered twice is told twice; it removes itself before it goes.
+    void addRemovalListener(IUnitRemovalListener *listener);
+    void removeRemovalListener(IUnitRemovalListener *listener);
     void changeOwner(Unit *unit, int owner);
     UnifiedHandle getIdForUnit(const Unit *unit) const;
     // Null (with a debug line) when no unit has the id.
     Unit *getUnitById(UnifiedHandle id) const;
+    // Null, quietly, when no listed unit has the id.
+    Unit *findUnitById(UnifiedHandle id) const;
     Unit *getUnitByIdString(const char *idString) const;
     LinkedList *getAllUnits() const { return allUnits; }
     // Null for an owner outside 0..3.
@@ -59,7 +85,9 @@ class UnitList : public GameObject, public physics::ITrackableObjectFactory
     // wanted distance. Without a tree the iterators are empty.
     IUnitListIterator *getNearbyAllUnits(const Vector3 &position, float range) const;
     IUnitListIterator *getNearbyOwnedUnits(int owner, const Vector3 &position, float range) const;
-    // At combat start, over the map's scaled size.
+    // At combat start, over the map's scaled size. A size that is not a
+    // number is 0 (one cell), one beyond the tree's reach is cut to it; both
+    // with a log line.
     void createSpatialTree(float sizeX, float sizeZ);
     bool hasSpatialTree() const { return tree != nullptr; }
     // Once per game tick: re-places units that moved more than 0.5 in x or z.
@@ -87,6 +115,9 @@ class UnitList : public GameObject, public physics::ITrackableObjectFactory
 
     LinkedList *allUnits;
     LinkedList *ownedUnits[4];
+    // The listed units by id: the ids in use.
+    std::unordered_map<UnifiedHandle, Unit *> unitsById;
+    std::vector<IUnitRemovalListener *> removalListeners;
     int unitAmount = 0;
     int ownedAmount[4] = {};
     std::unique_ptr<UnitQuadtree> tree;

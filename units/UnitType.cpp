@@ -583,20 +583,15 @@ void createUnitTypes()
 {
     Logger *log = Logger::getInstance();
     const int startTime = Timer::getTime();
-    NqFile *file = nq_fopen("Data/Units/unitlist.txt", "rb");
-    if (file == nullptr)
+    // Bounded: an archive member may claim far more than it holds.
+    std::vector<unsigned char> bytes;
+    if (!norquell::filesystem::FilePackageManager::getInstance().readFile(
+            "Data/Units/unitlist.txt", bytes, norquell::filesystem::maxTextFileBytes))
     {
         log->error("createUnitTypes - Could not open unitlist file.");
         return;
     }
-    std::vector<char> text(nq_fsize(file));
-    const size_t got = text.empty() ? 0 : nq_fread(text.data(), 1, text.size(), file);
-    nq_fclose(file);
-    if (got < text.size())
-    {
-        log->error("createUnitTypes - Error reading unitlist file.");
-        return;
-    }
+    const std::string_view text(reinterpret_cast<const char *>(bytes.data()), bytes.size());
     PartTypeParser parser;
     // Only lines that end with a line end name files.
     size_t start = 0;
@@ -604,7 +599,7 @@ void createUnitTypes()
     {
         if (text[i] != '\n' && text[i] != '\r')
             continue;
-        std::string line(text.data() + start, i - start);
+        std::string line(text.substr(start, i - start));
         start = i + 1;
         if (!line.empty() && line.compare(0, 2, "//") != 0)
             parser.loadPartTypes(line.c_str());

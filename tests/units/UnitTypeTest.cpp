@@ -230,6 +230,26 @@ TEST_F(UnitTypesFixture, UnitListReadsEndedLinesAndTheScan)
     EXPECT_TRUE(log.contains("createUnitTypes - Time used to parse units follows (msec):"));
 }
 
+// A few bytes claiming 100 MB are refused before anything is allocated.
+TEST_F(UnitTypesFixture, FilesClaimingMoreThanTheBoundAreRefused)
+{
+    const int claim = 100 << 20;
+    serveFiles({{"Data/Units/unitlist.txt", "Data/Units/listed.kru\n"},
+                {"Data/Units/listed.kru", "unit : ArmorUnit\n{\nname = Listed\n}\n"}},
+               {{"Data/Units/unitlist.txt", claim}});
+    createUnitTypes();
+    EXPECT_TRUE(log.contains("Data/Units/unitlist.txt is larger than 67108864 bytes"));
+    EXPECT_TRUE(log.contains("createUnitTypes - Could not open unitlist file."));
+    EXPECT_EQ(getUnitTypeByName("Listed"), nullptr);
+
+    serveFiles({{"Data/Units/big.kru", "unit : ArmorUnit\n{\nname = Big\n}\n"}},
+               {{"Data/Units/big.kru", claim}});
+    game::PartTypeParser parser;
+    parser.loadPartTypes("Data/Units/big.kru");
+    EXPECT_TRUE(log.contains("Data/Units/big.kru is larger than 67108864 bytes"));
+    EXPECT_EQ(getUnitTypeByName("Big"), nullptr);
+}
+
 TEST_F(UnitTypesFixture, NewUnitsBindToTheirType)
 {
     load("Data/Units/speed.kru",
