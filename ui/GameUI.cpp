@@ -833,9 +833,12 @@ void GameUI::runUI(int now)
     // 15-24. In combat, the play-screen block: cursor targets and the
     //     combat window's services under the roof pick mode (16), unit
     //     appearance (17), item visuals (18), lights and the visual effect
-    //     manager (19), game pointers (20), pause keys (21), first-person
-    //     control and the camera (22), the target display (23): join with
-    //     units, items, lights, the combat window and the cameras.
+    //     manager (19), game pointers (20), first-person control and the
+    //     camera (22), the target display (23): join with units, items,
+    //     lights, terrain's screen picker and the cameras.
+    // 21. The pause keys.
+    if (combat)
+        runPauseKeys();
     // 25. The loading window's continue request: joins with the loading
     //     window.
     // 26. Joystick navigation of the GUI: on outside combat, under a message

@@ -271,6 +271,10 @@ class GameUI : public IMessageBoxListener, public IKeyreader, public sfx::ISound
     void setPlayScreenVisible(int client, bool visible);
     // client is not used: all four controllers.
     void setControlsEnabled(int client, bool enabled);
+    // The pause keys of a frame in combat: "pause", "tactical_mode" and
+    // "control_mode_switch" of any controller.
+    void runPauseKeys();
+    void applyPauseKeys(bool pause, bool tacticalMode, bool controlModeSwitch);
     // The cursor queries.
     bool hasInGameCursor(int client) const;
     bool isTopdownView(int client) const;
