@@ -16,6 +16,9 @@
 #include "game/MissionParser.h"
 #include "items/Part.h"
 #include "physics/GamePhysics.h"
+#include "physics/ObjectTracker.h"
+#include "physics/ScriptableTracker.h"
+#include "physics/Trackable.h"
 #include "scripting/GameScripting.h"
 #include "terrain/ColorMap.h"
 #include "terrain/GameMap.h"
@@ -89,11 +92,16 @@ Game::Game()
     //     Varn. GamePhysics; the pool of 3173 trackable handle objects; the
     //     ObjectTracker.
     gamePhysics = std::make_unique<physics::GamePhysics>();
+    physics::TrackableUnifiedHandleObject::createPool(this);
+    objectTracker = std::make_unique<physics::ObjectTracker>();
+    physics::ScriptableTrackerObject::setGameScripting(gameScripting.get());
     // 15. The second handle resolver.
     projectileHandleResolver = std::make_unique<UnifiedHandleResolver>(this);
     // 16. The trackable-object source over the unit list, then the projectile
-    //     tracker type after the tracker factory has the game: join with the
-    //     object tracker.
+    //     tracker type after the tracker factory has the game (joins with
+    //     projectiles).
+    trackableFactory = std::make_unique<physics::UnifiedHandleTrackableFactory>(unitList.get());
+    objectTracker->addTrackableFactory(trackableFactory.get());
 }
 
 Game::~Game()
@@ -110,7 +118,10 @@ void Game::cleanup()
     //    object tracker; the trackable pool; GamePhysics (it lets the units'
     //    and items' physics objects deleted later unregister from nothing) and
     //    the VarnController (joins with the Varn).
+    trackableFactory.reset();
     projectileHandleResolver.reset();
+    objectTracker.reset();
+    physics::TrackableUnifiedHandleObject::deletePool();
     gamePhysics.reset();
     // 2. The four GameStats, the alien spawner (joins with units), the
     //    profiles.
@@ -121,6 +132,8 @@ void Game::cleanup()
     // 4. Every unit retired completely (UnitSpawner::retireUnitCompletely):
     //    joins with the unit spawner.
     // 5. GameScripting.
+    if (physics::ScriptableTrackerObject::getGameScripting() == gameScripting.get())
+        physics::ScriptableTrackerObject::setGameScripting(nullptr);
     gameScripting.reset();
     // 6. The timed events.
     timedEvents.clear();
@@ -341,8 +354,8 @@ void Game::addTimedEvent(std::unique_ptr<GameTimedEvent> event)
 void Game::setPaused(bool pause)
 {
     paused = pause;
-    // The interface's sounds pause while paused or uiPaused: joins with the
-    // game interface.
+    if (gameUI != nullptr)
+        gameUI->setPaused(uiPaused || pause);
     if (pause && pauseStartTick == 0)
         pauseStartTick = tickCount;
     if (!pause && pauseStartTick != 0)
@@ -355,8 +368,8 @@ void Game::setPaused(bool pause)
 void Game::setUIPaused(bool pause)
 {
     uiPaused = pause;
-    // The interface's sounds pause while uiPaused or paused: joins with the
-    // game interface.
+    if (gameUI != nullptr)
+        gameUI->setPaused(pause || paused);
 }
 
 void Game::setCooperative(bool on)
@@ -450,6 +463,12 @@ int Game::getSpawnCellY(int player) const
 bool Game::isHostile(int player, int other) const
 {
     return isPlayer(player) && isPlayer(other) && hostile[player][other];
+}
+
+void Game::setHostile(int player, int other, bool value)
+{
+    if (isPlayer(player) && isPlayer(other))
+        hostile[player][other] = value;
 }
 
 void Game::assign(std::optional<std::string> &target, const char *value)

@@ -109,6 +109,8 @@ class Game
     int getSpawnCellX(int player) const;
     int getSpawnCellY(int player) const;
     bool isHostile(int player, int other) const;
+    // Players outside 0..3 are ignored.
+    void setHostile(int player, int other, bool value);
 
     // [SECTION] Mission state: null when unset; a null or empty text clears.
     const char *getMissionFile() const { return text(missionFile); }
@@ -169,6 +171,7 @@ class Game
 
     // [SECTION] Physics and tracking: made with the game, null after cleanup.
     physics::GamePhysics *getGamePhysics() const { return gamePhysics.get(); }
+    physics::ObjectTracker *getObjectTracker() const { return objectTracker.get(); }
 
     // [SECTION] Profiles and statistics
     GameProfiles *getGameProfiles() { return gameProfiles.get(); }
@@ -181,6 +184,8 @@ class Game
     ui::GameUI *getGameUI() const { return gameUI; }
     GameRandom &getGameRandom() { return *gameRandom; }
     const UnifiedHandleResolver &getHandleResolver() const { return *handleResolver; }
+    // Null after cleanup.
+    const UnifiedHandleResolver *getHandleResolverOrNull() const { return handleResolver.get(); }
     const UnifiedHandleResolver &getProjectileHandleResolver() const { return *projectileHandleResolver; }
     GameObjectList &getGameObjectRegistry() { return *gameObjectLists[1]; }
     // The type texts of the registered objects, one a line, cut with
@@ -193,6 +198,11 @@ class Game
     // Tests watch the tick's steps and the calls into subsystems that are
     // not built yet (null: none).
     void setTestHook(IGameTestHook *hook) { testHook = hook; }
+    // A call into a subsystem that is not built yet, for the test hook.
+    void reportMissingCall(std::string_view call, std::string_view argument = {})
+    {
+        missingCall(call, argument);
+    }
 
   private:
     static const char *text(const std::optional<std::string> &value)
@@ -260,7 +270,9 @@ class Game
     // mapLayerManager: made by combat start; join with their subsystems.
     // alienSpawner: joins with units.
     std::unique_ptr<UnifiedHandleResolver> projectileHandleResolver;
-    // objectTracker: joins with physics.
+    std::unique_ptr<physics::ObjectTracker> objectTracker;
+    // The tracker's source of burnable trackables: the unit list first.
+    std::unique_ptr<physics::UnifiedHandleTrackableFactory> trackableFactory;
     bool tickLimitMode = false;
     bool newGameFlag = false;
     bool cooperative = false;

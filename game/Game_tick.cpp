@@ -6,8 +6,11 @@
 #include "core/GameOptionManager.h"
 #include "core/Timer.h"
 #include "physics/GamePhysics.h"
+#include "physics/ObjectTracker.h"
 #include "ui/GameUI.h"
 #include "scripting/GameScripting.h"
+#include "sound/AmbientSoundManager.h"
+#include "ui/GameUI.h"
 #include "units/UnitList.h"
 
 namespace game
@@ -147,7 +150,8 @@ void Game::runPhysicsAndTracker()
     // game scene and particles; until then the physics run without them.
     if (gamePhysics)
         gamePhysics->run(nullptr, nullptr);
-    // The ObjectTracker's step of 15 ms: joins with the object tracker.
+    if (objectTracker)
+        objectTracker->run(15);
 }
 
 void Game::writeRouteSearchHints()
@@ -205,9 +209,14 @@ void Game::runProjectiles()
 void Game::runAmbientSoundAndEffects()
 {
     record(GameTickStep::AmbientSoundAndEffects);
-    // The interface's listener position to the ambient sound manager, which
-    // runs (joins with sound); the visual effect manager's tick and 10 ms of
-    // terrain animation (join with visual effects and terrain).
+    if (gameUI != nullptr && gameUI->getAmbientSoundManager() != nullptr)
+    {
+        const Vector3 &listener = gameUI->getListenerPosition();
+        gameUI->getAmbientSoundManager()->setListenerPosition(listener.x, listener.y, listener.z);
+        gameUI->getAmbientSoundManager()->run();
+    }
+    // The visual effect manager's tick and 10 ms of terrain animation: join
+    // with the visual effects and terrain.
 }
 
 void Game::runOverheadContactDamage()

@@ -13,9 +13,13 @@
 #include "items/Weapon.h"
 #include "platform/engine/IVrell3D.h"
 #include "scripting/GameScripting.h"
+#include "sound/AmbientAreaManager.h"
 #include "sound/MusicPlaylist.h"
 #include "sound/SoundLooper.h"
 #include "sound/SoundMixer.h"
+#include "terrain/GameMap.h"
+#include "terrain/GridOcclusionCuller.h"
+#include "terrain/ScenePicker.h"
 #include "ui/GameConsole.h"
 #include "ui/GameConsoleWindow.h"
 #include "ui/CombatWindow.h"
@@ -70,16 +74,20 @@ GameUI::GameUI(Wexel *gui, game::Game *game, IVrell3D *engine, IVrell3D_Scene *s
     // 1. Listener position, first-person motion, pitch and the roof handler
     //    are zeroed by their initialisers; the roof handler joins with the
     //    building map.
-    // 2. The five arguments; no game map or screen picker.
-    : gui(gui), game(game), engine(engine), scene(scene), soundMixer(soundMixer)
+    // 2. The five arguments; the game's map (empty until a terrain fills
+    //    it), no screen picker.
+    : gui(gui), game(game), engine(engine), scene(scene),
+      gameMap(game != nullptr ? game->getGameMap() : nullptr), soundMixer(soundMixer)
 {
     // 3. Terrain creator on the engine and the scene: joins with terrain.
     // 4. The GUI driver comes with setGuiDriver.
     // 5. Sound helpers, built even without a mixer: the music playlist, the
-    //    ambient area manager (joins with the ambient area player), the sound
-    //    looper, then the ambient sound manager (joins with ambient sounds).
+    //    ambient area manager, the sound looper, then the ambient sound
+    //    manager on this interface and the looper.
     musicPlaylist = new sfx::MusicPlaylist(soundMixer);
+    ambientAreaManager = new sfx::AmbientAreaManager(soundMixer);
     soundLooper = new sfx::SoundLooper(soundMixer);
+    ambientSoundManager = new sfx::AmbientSoundManager(this, soundLooper);
     // 6. The UI state stack.
     uiStates = new LinkedList();
     // 7. Screen effects.
@@ -196,17 +204,22 @@ GameUI::~GameUI()
     releaseCombatEffects();
     // 6. Environmental and visual effect managers: join with the visual
     //    effects.
-    // 7. Ambient sound manager (joins with ambient sounds), sound looper
-    //    after stopping its sounds, music playlist, ambient area manager
-    //    (joins with the ambient area player).
+    // 7. Ambient sound manager, sound looper after stopping its sounds, music
+    //    playlist, ambient area manager.
+    delete ambientSoundManager;
+    ambientSoundManager = nullptr;
     soundLooper->stopAll();
     delete soundLooper;
     soundLooper = nullptr;
     delete musicPlaylist;
     musicPlaylist = nullptr;
+    delete ambientAreaManager;
+    ambientAreaManager = nullptr;
     // 8. The terrain out of the trackable factory: joins with terrain.
     // 9. Cursor targets, cameras, camera area system, controllers, terrain
     //    creator, view limiter, screen picker, aim cursors.
+    scenePicker.reset();
+    occlusionCuller.reset();
     deleteCameras();
     for (GameController *&controller : controllers)
     {
@@ -215,8 +228,39 @@ GameUI::~GameUI()
     }
     // 10-11. Upgrade, map, log, terminal windows, log manager and the
     //    per-client windows: join with their windows.
-    // 12. Looping sound handles, lip-sync manager, roof handler: join with
-    //    sound, lip-sync and the building map.
+    // 12. The looping sound handles; the lip-sync manager and roof handler
+    //    join with lip-sync and the building map.
+    loopingSoundHandles.clear();
+    loopingSoundHandles.shrink_to_fit();
+}
+
+void GameUI::createMapServices(IVrell3D_Terrain *engineTerrain)
+{
+    if (gameMap == nullptr)
+        return;
+    occlusionCuller = std::make_unique<game::GridOcclusionCuller>(
+        gameMap->getScaledSizeX(), gameMap->getScaledSizeY(), gameMap->getObstacleSizeX() / 32,
+        gameMap->getObstacleSizeY() / 32);
+    appliedOcclusionArea = -1;
+    scenePicker = std::make_unique<game::ScenePicker>(engine, scene, engineTerrain, 1024, 768);
+}
+
+void GameUI::updateOcclusionArea()
+{
+    if (!game::getOptionBool(game::OPTION_OCCLUSION_CULLING_ENABLED) || game == nullptr || !game->isInCombat() ||
+        occlusionCuller == nullptr || currentCamera == nullptr)
+        return;
+    const Vector3 position = currentCamera->getPosition();
+    bool outside = false;
+    const int area = occlusionCuller->getCameraAreaAt(position.x, position.z, outside);
+    if (outside && game->getTickCount() % 64 == 0)
+        Logger::getInstance()->debug(
+            "GameUI::runUI - Camera outside occlusion culling area (using default area).");
+    if (area == appliedOcclusionArea)
+        return;
+    appliedOcclusionArea = area;
+    // Terrain::updateOcclusionCulling (culler, area): joins with the terrain
+    // objects.
 }
 
 void GameUI::createCameras()
@@ -375,7 +419,9 @@ void GameUI::endCombatUI()
     effects->clearFilterEffects();
     // 3-5. Animation recorder, upgrade, map and tab windows: join with their
     //    windows.
-    // 6. The looping sound handles: join with the sound mixer.
+    // 6. The looping sound handles are forgotten; the sounds are the
+    //    mixer's.
+    loopingSoundHandles.clear();
 }
 
 // [SECTION] Interface generations
@@ -780,7 +826,8 @@ void GameUI::runUI(int now)
     //    top-down player's unit joins with first-person control).
     if (currentCamera != nullptr)
         listenerPosition = currentCamera->getActualPosition();
-    // 9. Occlusion culling by the camera's cell: joins with terrain.
+    // 9. Occlusion culling by the camera's cell.
+    updateOcclusionArea();
     // 10. Sound, only with a mixer.
     if (soundMixer != nullptr)
     {
@@ -828,9 +875,12 @@ void GameUI::runUI(int now)
     // 15-24. In combat, the play-screen block: cursor targets and the
     //     combat window's services under the roof pick mode (16), unit
     //     appearance (17), item visuals (18), lights and the visual effect
-    //     manager (19), game pointers (20), pause keys (21), first-person
-    //     control and the camera (22), the target display (23): join with
-    //     units, items, lights, the combat window and the cameras.
+    //     manager (19), game pointers (20), first-person control and the
+    //     camera (22), the target display (23): join with units, items,
+    //     lights, terrain's screen picker and the cameras.
+    // 21. The pause keys.
+    if (combat)
+        runPauseKeys();
     // 25. The loading window's continue request: joins with the loading
     //     window.
     // 26. Joystick navigation of the GUI: on outside combat, under a message
@@ -843,13 +893,18 @@ void GameUI::runUI(int now)
     // 29. Roofs, every 100 ms in combat: join with the building map.
     if (combat && now - lastRoofCheck > 100)
         lastRoofCheck = now;
-    // 30. The ambient area type at player 0's unit: joins with sound.
+    // 30. The ambient area type at player 0's first-person unit: indoor where
+    //     the area map flags the cell inside (mask 16) joins with the game
+    //     map; until then outdoor.
+    if (combat && firstPersonUnits[0] != nullptr)
+        ambientAreaManager->setAreaType(sfx::AmbientAreaTypeOutdoor);
     // 31. The lightning effect's time: joins with the visual effects.
     // 32. Screen effects, unless paused in combat without a score window.
     const bool frozen = combat && game->isPaused();
     if (!frozen && effects != nullptr)
         effects->run(elapsed);
-    // 33. AmbientAreaManager::update (elapsed): joins with sound.
+    // 33.
+    ambientAreaManager->update(elapsed);
     // 34. The combat window raises its message windows; the map, upgrade and
     //     log windows that would stop it join with their windows.
     if (CombatWindow *window = game != nullptr ? getCombatWindow(game->getLocalPlayer()) : nullptr)

@@ -8,6 +8,11 @@
 #include "ui/MessageBoxWindow.h"
 #include "core/LinkedList.h"
 #include "core/Vector.h"
+#include "sound/AmbientSoundManager.h"
+
+#include <memory>
+#include <string>
+#include <vector>
 
 #include <memory>
 
@@ -15,19 +20,25 @@ class Wexel;
 class WexelVrellDriver;
 class IVrell3D;
 class IVrell3D_Scene;
+class IVrell3D_Terrain;
 class TextureCache;
 class TextureSwitcher;
 
 namespace game
 {
 class Game;
+class GameMap;
+class GridOcclusionCuller;
+class ScenePicker;
 class Unit;
 } // namespace game
 namespace sfx
 {
 class SoundMixer;
+class SoundSample;
 class MusicPlaylist;
 class SoundLooper;
+class AmbientAreaManager;
 } // namespace sfx
 namespace menus
 {
@@ -71,7 +82,7 @@ struct CursorTarget
     // unit: the Unit under the cursor; joins with units.
 };
 
-class GameUI : public IMessageBoxListener, public IKeyreader
+class GameUI : public IMessageBoxListener, public IKeyreader, public sfx::ISoundDefinitionPlayer
 {
   public:
     static constexpr int playerCount = 4;
@@ -95,6 +106,7 @@ class GameUI : public IMessageBoxListener, public IKeyreader
     void endCombatUI();
 
     void createCameras();
+    void updateOcclusionArea();
     void deleteCameras();
     void updateCursorControllers(bool apply);
 
@@ -140,9 +152,42 @@ class GameUI : public IMessageBoxListener, public IKeyreader
     void setMessageBox(int client, int kind, MessageBoxWindow *box);
     void messageBoxClosed(MessageBoxWindow *box, int kind, int answer) override;
 
+    // [SECTION] Sound helpers
+    // Why the last playSoundEffect gave what it gave: 0 played (the handle
+    // may still be -1), 1 more than 100 units from the camera, 2 no mixer,
+    // 3 no sample.
+    static int lastSoundError;
+    // The Timer time 200 ms before the latest speech reached the mixer; the
+    // lip-sync of that speech starts from it.
+    static int speechStartTime;
+    // A sound in the world; the mixer handle or -1. Looping ones are kept to
+    // pause and resume with the game.
+    int playSoundEffect(const char *file, float x, float y, float z, bool loop, int volume, float range,
+                        int priority, bool ambient);
     // A sound of the interface at the camera, volume clamped to 0..100;
     // the channel or -1.
     int playGUISound(const char *file, int volume);
+    // A plain file as an effect, or a looping definition on the looper
+    // (slot and key in and out); continueExisting keeps a started one
+    // going and loads nothing. A mixer handle, a looper slot or -1.
+    int parseSoundFromDefinitionString(const char *definition, float x, float y, float z, bool *isLooping,
+                                       int *slot, int *key, bool continueExisting, float range, int priority,
+                                       int unused, bool ambient) override;
+    std::shared_ptr<sfx::SoundSample> preloadSound(const char *file, bool temporary);
+    void cleanSoundCache(bool temporaryOnly);
+    void stopSound(int handle);
+    void playStreamedSound(const char *file);
+    void stopAllStreamedSounds();
+    // The looping sounds and looper with the game's pause.
+    void setPaused(bool paused);
+    // Speech, framed by the radio effect the GUI locale bank names for the
+    // file's base name, if any; the speech's handle or -1. The last flag is
+    // not read.
+    int playSpeech(const char *file, float x, float y, float z, bool loop, int volume, bool flag);
+    int playGUISpeech(const char *file, int volume);
+    sfx::AmbientAreaManager *getAmbientAreaManager() const { return ambientAreaManager; }
+    sfx::AmbientSoundManager *getAmbientSoundManager() const { return ambientSoundManager; }
+    const std::vector<int> &getLoopingSoundHandles() const { return loopingSoundHandles; }
 
     // Smaller services.
     UIEffects *getEffects() const { return effects; }
@@ -158,6 +203,15 @@ class GameUI : public IMessageBoxListener, public IKeyreader
     TextureSwitcher *getTextureSwitcher() const { return textureSwitcher; }
     Wexel *getGUI() const { return gui; }
     IVrell3D_Scene *getScene() const { return scene; }
+    // The map services of a newly loaded terrain (the last step of loading
+    // it): the occlusion grid over the game map (one cell per 4 x 4
+    // heightmap cells) and the screen picker.
+    void createMapServices(IVrell3D_Terrain *engineTerrain);
+    game::GameMap *getGameMap() const { return gameMap; }
+    game::ScenePicker *getScenePicker() const { return scenePicker.get(); }
+    game::GridOcclusionCuller *getOcclusionCuller() const { return occlusionCuller.get(); }
+    // The camera area last applied to the terrain objects (-1: none yet).
+    int getAppliedOcclusionArea() const { return appliedOcclusionArea; }
     GameCamera *getGameCamera() const { return currentCamera; }
     GameCamera *getCamera(int n) const { return cameras[n]; }
     // n 0..3; the caller keeps it in range.
@@ -231,12 +285,20 @@ class GameUI : public IMessageBoxListener, public IKeyreader
     void setPlayScreenVisible(int client, bool visible);
     // client is not used: all four controllers.
     void setControlsEnabled(int client, bool enabled);
+    // The pause keys of a frame in combat: "pause", "tactical_mode" and
+    // "control_mode_switch" of any controller.
+    void runPauseKeys();
+    void applyPauseKeys(bool pause, bool tacticalMode, bool controlModeSwitch);
     // The cursor queries.
     bool hasInGameCursor(int client) const;
     bool isTopdownView(int client) const;
     bool isAimCursorMode(int client) const;
 
   private:
+    Vector3 getCameraActualPosition() const;
+    // Within 100 units of the camera's actual position.
+    bool isNearCamera(float x, float y, float z) const;
+
     WexelVrellDriver *guiDriver = nullptr;
     Wexel *gui;
     game::Game *game;
@@ -245,14 +307,14 @@ class GameUI : public IMessageBoxListener, public IKeyreader
     std::unique_ptr<physics::PhysicsContactForceCollector> forceCollector;
     IVrell3D *engine;
     IVrell3D_Scene *scene;
-    // gameMap: joins with terrain.
+    game::GameMap *gameMap = nullptr;
     GameCamera *currentCamera = nullptr;
     GameCamera *cameras[playerCount] = {};
     // terrain: joins with terrain.
     sfx::SoundMixer *soundMixer;
-    // screen picker: joins with terrain.
+    std::unique_ptr<game::ScenePicker> scenePicker;
     sfx::MusicPlaylist *musicPlaylist = nullptr;
-    // ambient area manager: joins with the ambient area player.
+    sfx::AmbientAreaManager *ambientAreaManager = nullptr;
     sfx::SoundLooper *soundLooper = nullptr;
     // camera area system: joins with the game cameras.
     bool quitRequested = false;
@@ -294,7 +356,7 @@ class GameUI : public IMessageBoxListener, public IKeyreader
     float gameTimeFactor = 1.0f;
     int keyreaderId = -1;
     GameConsole *console = nullptr;
-    // ambient sound manager: joins with sound.
+    sfx::AmbientSoundManager *ambientSoundManager = nullptr;
     bool controlMode = false;
     // aimCursors[4]: the stick aim cursors; join with units and controllers.
     // x above 255, x below 769, y above 127, y below 705.
@@ -315,8 +377,9 @@ class GameUI : public IMessageBoxListener, public IKeyreader
     // light manager, dynamic light manager, lip-sync manager: join with
     // lights and lip-sync.
     Vector3 listenerPosition;
-    // looping sound handles: join with the sound mixer.
-    // occlusion grid: joins with terrain.
+    std::vector<int> loopingSoundHandles;
+    std::unique_ptr<game::GridOcclusionCuller> occlusionCuller;
+    int appliedOcclusionArea = -1;
 };
 
 // The GUI cursor device flags of a player's control scheme: joysticks 1 to 4
@@ -324,6 +387,10 @@ class GameUI : public IMessageBoxListener, public IKeyreader
 // off, with 128 while not applying; the keyboard (100) 2; controller
 // schemes 105..108 8, 16, 32, 64; 0 for anything else.
 int cursorControllerFlags(int scheme, bool multipleInputDevices, bool apply);
+
+// A speech file's name for its radio effect key: the text after the last
+// "\" or "/", up to its last ".".
+std::string speechBaseName(const char *file);
 
 // The process-wide interface, set by the start-up once it is made.
 GameUI *getActiveGameUI();

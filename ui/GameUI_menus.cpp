@@ -7,6 +7,7 @@
 #include "menus/MenuCollection.h"
 #include "platform/engine/IVrell3D.h"
 #include "ui/GameUI.h"
+#include "sound/AmbientAreaManager.h"
 #include "sound/SoundMixer.h"
 #include "ui/LoadingWindow.h"
 
@@ -59,8 +60,7 @@ void GameUI::openInGameMenu(int menuId)
     {
         if (game != nullptr)
             game->setPaused(true);
-        // AmbientAreaManager::fadeOutAreaSounds (500): joins with the ambient
-        // area player.
+        ambientAreaManager->fadeOutAreaSounds(500);
         menuCollections[0] = new menus::MenuCollection(gui, game, 0, true, menuId);
         // Terrain render flag 0 off: joins with terrain.
     }
@@ -76,7 +76,7 @@ void GameUI::resumeFromMenu()
     // Terrain render flag 0 on: joins with terrain.
     if (game != nullptr)
         game->setPaused(false);
-    // AmbientAreaManager::playAreaSounds: joins with the ambient area player.
+    ambientAreaManager->playAreaSounds();
 }
 
 menus::MenuCollection *GameUI::getMenuCollection(int client) const
@@ -132,25 +132,6 @@ void GameUI::closeLoadingWindow()
 bool GameUI::isLoadingWindowOpen() const
 {
     return loadingWindow != nullptr && !loadingWindow->isClosing();
-}
-
-// [SECTION] Interface sounds
-
-int GameUI::playGUISound(const char *file, int volume)
-{
-    if (soundMixer == nullptr || file == nullptr || *file == '\0')
-        return -1;
-    volume = std::clamp(volume, 0, 100);
-    std::shared_ptr<sfx::SoundSample> sample = soundMixer->loadSample(file, false);
-    if (!sample)
-        return -1;
-    const int channel = soundMixer->playSoundEffect(sample.get(), false, 999.0f, 20);
-    if (channel != -1)
-    {
-        Vector3 at = currentCamera != nullptr ? currentCamera->getActualPosition() : Vector3();
-        soundMixer->setSoundPosition(channel, at.x, at.y, at.z, 0, 0, 0, volume);
-    }
-    return channel;
 }
 
 // [SECTION] Message boxes

@@ -20,12 +20,12 @@
 #include <utility>
 #include <vector>
 
+class AnimationSet;
 class VisualObject;
 
 namespace game
 {
 
-class AnimationSet;
 class Character;
 class Item;
 class Part;
@@ -56,10 +56,13 @@ enum UnitMode
     UNIT_MODE_AGGRESSIVE = 1,
     UNIT_MODE_DEFENSIVE = 2,
     UNIT_MODE_HOLD_FIRE = 3,
+    UNIT_MODE_KEEP_TARGET = 4,
 };
 
 inline constexpr int UNIT_MOVE_STATE_NORMAL = 1;
 inline constexpr int UNIT_MOVE_STATE_UNCONSCIOUS = 7;
+inline constexpr int UNIT_MOVE_STATE_GOING_PRONE = 10;
+inline constexpr int UNIT_MOVE_STATE_GETTING_UP = 11;
 
 // The unit list's record of where the unit's tree entry was placed.
 struct UnitTreeRecord
@@ -195,6 +198,19 @@ class Unit : public GameObject,
     bool hasSpawnCoordinates() const { return spawnCoordinatesGiven; }
     void forgetSpawnCoordinatesAndTarget();
     const Vector3 &getDestination() const { return destination; }
+    // The final destination is where the unit's walk ends; the waypoint is
+    // the point it heads for next.
+    const Vector3 &getFinalDestination() const { return destination; }
+    void setFinalDestination(const Vector3 &value) { destination = value; }
+    const Vector3 &getWaypoint() const { return waypoint; }
+    void setWaypoint(const Vector3 &value) { waypoint = value; }
+    // The leader of the unit's group; null for none.
+    Unit *getLeader() const { return leader; }
+    void setLeader(Unit *value) { leader = value; }
+    int getCurrentPathNumber() const { return storedPaths.getCurrentPathNumber(); }
+    void setCurrentPathNumber(int number) { storedPaths.setCurrentPathNumber(number); }
+    bool isDoorRight() const { return doorRight; }
+    void setDoorRight(bool value) { doorRight = value; }
     void setDestination(const Vector3 &value) { destination = value; }
     bool isAtDestination() const;
     // Heading in degrees 0..360 from the unit towards the point.
@@ -634,6 +650,9 @@ class Unit : public GameObject,
     float footprintHeading = 0.0f;
     bool footprintOverlap = false;
     UnitStoredPaths storedPaths;
+    Vector3 waypoint;
+    Unit *leader = nullptr;
+    bool doorRight = false;
     UnitTargeting targeting;
     UnitVariables variables;
     // 5. Per-player visibility record: joins with the line-of-sight pass.

@@ -16,6 +16,9 @@
 #include "units/Unit.h"
 
 #include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 
 using namespace ui;
 
@@ -311,4 +314,49 @@ TEST_F(HudTest, LayoutKeysPlaceThePictures)
         EXPECT_FLOAT_EQ(drawn[0].width, c.width) << c.picture;
         EXPECT_FLOAT_EQ(drawn[0].height, c.height) << c.picture;
     }
+}
+
+// [SECTION] The demo's HUD
+
+TEST_F(HudTest, DemoLayoutOpensAmmoAndHealthAndShowsThePause)
+{
+    namespace fs = std::filesystem;
+    const fs::path demo = fs::path(VARN_SOURCE_DIR) / "demo";
+    ASSERT_TRUE(fs::exists(demo / "Data/GUI/HUD/health.png")) << "build the varn_demo_data target";
+    for (const char *folder : {"Data/Locales", "Data/GUI/HUD", "Data/GUI/Buttons"})
+        for (const fs::directory_entry &entry : fs::directory_iterator(demo / folder))
+        {
+            std::ifstream file(entry.path(), std::ios::binary);
+            engine->files.files[fs::relative(entry.path(), demo).generic_string()].assign(
+                std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+        }
+    game::KRLocaleManager::cleanInstance();
+    gameUI->openCombatWindow(0, false);
+    CombatWindow *combat = gameUI->getCombatWindow(0);
+    combat->openSubWindow("AmmoWindow", 0);
+    combat->openSubWindow("HealthWindow", 0);
+    game->setInCombat(true);
+    gameUI->applyPauseKeys(true, false, false);
+    EXPECT_TRUE(game->isPaused());
+    EXPECT_STREQ(text(combat->getHintWindow()->getLineLabel(0)), "Paused");
+    frame(512, 384);
+    struct Case
+    {
+        const char *picture;
+        float x, y, width, height;
+    } cases[] = {{"Data/GUI/HUD/ammo_clip.png", 808, 680, 96, 40},
+                 {"Data/GUI/HUD/ammo_clip_fillup.png", 812, 728, 176, 8},
+                 {"Data/GUI/HUD/health.png", 24, 680, 200, 64}};
+    for (const Case &c : cases)
+    {
+        auto drawn = pictures(c.picture);
+        ASSERT_EQ(drawn.size(), 1u) << c.picture;
+        EXPECT_FLOAT_EQ(drawn[0].x, c.x) << c.picture;
+        EXPECT_FLOAT_EQ(drawn[0].y, c.y) << c.picture;
+        EXPECT_FLOAT_EQ(drawn[0].width, c.width) << c.picture;
+        EXPECT_FLOAT_EQ(drawn[0].height, c.height) << c.picture;
+    }
+    gameUI->applyPauseKeys(true, false, false);
+    EXPECT_FALSE(game->isPaused());
+    EXPECT_STREQ(text(combat->getHintWindow()->getLineLabel(0)), "");
 }

@@ -5,7 +5,7 @@
 #include "core/Timer.h"
 #include "game/Game.h"
 #include "gui/WexelButton.h"
-#include "tests/gui/WexelTestSupport.h"
+#include "UiTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -21,7 +21,7 @@ TEST(LoadingWindowVideo, HighQualityChoiceOnlyForTheChainVideo)
               "Data/Videos/other.wmv");
 }
 
-TEST_F(WexelTest, LoadingWindowButtonsAndClosingOnce)
+TEST_F(UiTest, LoadingWindowButtonsAndClosingOnce)
 {
     // The settling step reads the game clock: earlier tests leave it running.
     Timer::resetForTests();

@@ -224,4 +224,24 @@ TEST_F(AnimatorTest, TransitionsFollowTheirFromSlotAndAreCapped)
     EXPECT_EQ(unit->animation, 2);
     EXPECT_EQ(set->getTransitions(2)[0].fromAnimation, 1);
     EXPECT_EQ(set->getTransitions(2)[0].blendTime, 100);
+    // Of the 16 with the same from animation the lookup finds the first;
+    // a stored one loops and has a static factor of 0 unless given.
+    const AnimationTransition *found = set->findTransition(2, 1);
+    ASSERT_EQ(found, &set->getTransitions(2)[0]);
+    EXPECT_TRUE(found->loop);
+    EXPECT_FLOAT_EQ(found->staticFactor, 0.0f);
+    EXPECT_EQ(set->getTransitions(2)[15].blendTime, 150);
+    EXPECT_EQ(set->findTransition(2, 7), nullptr);
+    EXPECT_EQ(set->findTransition(3, 1), nullptr);
+}
+
+TEST(AnimationTransition, NewRecordHoldsTheDefaults)
+{
+    const AnimationTransition t;
+    EXPECT_EQ(t.animation, -1);
+    EXPECT_FALSE(t.immediate || t.loop || t.speedFactored || t.noInterpolate || t.hasStaticFactor);
+    EXPECT_EQ(t.blendNumber, 0);
+    EXPECT_EQ(t.blendTime, 200);
+    EXPECT_FLOAT_EQ(t.staticFactor, 1.0f);
+    EXPECT_EQ(t.fromAnimation, -1);
 }

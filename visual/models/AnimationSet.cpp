@@ -269,7 +269,7 @@ void AnimationSet::read(const std::string &fileName)
                 log->error("AnimationSet - Tried to add more transitions than supported.");
                 continue;
             }
-            Transition t;
+            AnimationTransition t;
             t.fromAnimation = slots[from].animation;
             parseValue(parser, value, t.animation, t.loop, t.immediate, t.blendNumber, t.speedFactored,
                        t.noInterpolate, t.hasStaticFactor, t.staticFactor, t.blendTime);
@@ -433,10 +433,18 @@ int AnimationSet::getAnimationBlendTime(int slot) const
     return valid(slot) ? slots[slot].blendTime : 200;
 }
 
-const std::vector<AnimationSet::Transition> &AnimationSet::getTransitions(int slot) const
+const std::vector<AnimationTransition> &AnimationSet::getTransitions(int slot) const
 {
-    static const std::vector<Transition> none;
+    static const std::vector<AnimationTransition> none;
     return valid(slot) ? slots[slot].transitions : none;
+}
+
+const AnimationTransition *AnimationSet::findTransition(int slot, int fromAnimation) const
+{
+    for (const AnimationTransition &t : getTransitions(slot))
+        if (t.fromAnimation == fromAnimation)
+            return &t;
+    return nullptr;
 }
 
 void AnimationSet::animate(IAnimatable *object, int slot) const
@@ -447,13 +455,11 @@ void AnimationSet::animate(IAnimatable *object, int slot) const
     int transition = -1;
     int blendTime = s.blendTime;
     int playing = object->getAnimation();
-    for (const Transition &t : s.transitions)
-        if (t.fromAnimation == playing)
-        {
-            transition = t.animation;
-            blendTime = t.blendTime;
-            break;
-        }
+    if (const AnimationTransition *t = findTransition(slot, playing))
+    {
+        transition = t->animation;
+        blendTime = t->blendTime;
+    }
     if (s.blendNumber != 0)
         Animator::setBlendAnimation(object, s.blendNumber - 1, transition, s.animation, !s.immediate,
                                     blendTime, s.loop, s.noInterpolate);

@@ -18,24 +18,26 @@ int getAnimNumberByName(const char *name);
 // The slot's name; "" outside the table.
 const char *getAnimName(int slot);
 
+// One transition of a slot: played on the way into the slot's animation
+// while the object plays fromAnimation, blended over blendTime.
+struct AnimationTransition
+{
+    int animation = -1;
+    bool immediate = false;
+    bool loop = false;
+    int blendNumber = 0;
+    int blendTime = 200;
+    bool speedFactored = false;
+    bool noInterpolate = false;
+    bool hasStaticFactor = false;
+    float staticFactor = 1.0f;
+    int fromAnimation = -1;
+};
+
 class AnimationSet
 {
   public:
     static constexpr int maxTransitions = 16;
-
-    struct Transition
-    {
-        int animation = -1;
-        bool immediate = false;
-        bool loop = false;
-        int blendNumber = 0;
-        int blendTime = 200;
-        bool speedFactored = false;
-        bool noInterpolate = false;
-        bool hasStaticFactor = false;
-        float staticFactor = 1.0f;
-        int fromAnimation = -1;
-    };
 
     // The first set of that exact name, reading the list on the first call;
     // null (logged) when there is none.
@@ -58,7 +60,9 @@ class AnimationSet
     float getAnimationStaticFactor(int slot) const;
     int getAnimationBlendNumber(int slot) const;
     int getAnimationBlendTime(int slot) const;
-    const std::vector<Transition> &getTransitions(int slot) const;
+    const std::vector<AnimationTransition> &getTransitions(int slot) const;
+    // The slot's first transition leaving that animation, or null.
+    const AnimationTransition *findTransition(int slot, int fromAnimation) const;
 
   private:
     struct Slot
@@ -69,7 +73,7 @@ class AnimationSet
         bool speedFactored = false, noInterpolate = false, hasStaticFactor = false;
         float staticFactor = 1.0f;
         int blendTime = 200;
-        std::vector<Transition> transitions;
+        std::vector<AnimationTransition> transitions;
     };
     static bool valid(int slot) { return slot >= 0 && slot < animationSlotCount; }
     void read(const std::string &fileName);

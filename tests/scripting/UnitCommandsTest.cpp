@@ -1,0 +1,440 @@
+// The unit commands of ids 1 to 175 over a Game in combat: every command
+// once from a script, then the cases the searches, ids, part ids, speeds,
+// stored paths, jumps and deaths turn on.
+#include "../core/TestFiles.h"
+#include "../items/PartTestSupport.h"
+
+#include "game/Game.h"
+#include "game/GameTickSteps.h"
+#include "scripting/PositionTexts.h"
+#include "terrain/GameMap.h"
+#include "items/Part.h"
+#include "script/Script.h"
+#include "script/ScriptManager.h"
+#include "script/ScriptProcess.h"
+#include "scripting/GameScriptData.h"
+#include "scripting/GameScripting.h"
+#include "scripting/UnitScripting.h"
+#include "units/Unit.h"
+#include "units/UnitList.h"
+#include "units/UnitType.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <map>
+#include <set>
+#include <string>
+
+using namespace game;
+
+namespace
+{
+
+const char *const PARTS = "part : Ammo\n{\ntype = Ammo\nid = A_Shell\namount = 10\n}\n"
+                          "part : Weap\n{\ntype = Weap\nid = W_Gun\nammotype = A_Shell\nclipsize = 3\n}\n"
+                          "part : Tors\n{\nid = T_Body\nslots = 2\nslot\n{\ntype = Weap\n}\n"
+                          "slot\n{\ntype = Ammo\n}\n}\n";
+
+struct MissingCalls : IGameTestHook
+{
+    void onTickStep(GameTickStep) override {}
+    void onMissingCall(std::string_view call, std::string_view argument) override
+    {
+        calls.insert(std::string(call) + " <- " + std::string(argument));
+    }
+    std::set<std::string> calls;
+};
+
+// What a snippet left behind.
+struct Outcome
+{
+    int value = 0;
+    bool valueSet = false;
+    Unit *unit = nullptr;
+    Vector3 position;
+    Part *part = nullptr;
+};
+
+class UnitCommands : public PartTypesFixture
+{
+  protected:
+    void SetUp() override
+    {
+        PartTypesFixture::SetUp();
+        load("Data/Parts/test.krp", PARTS);
+        ScriptManager::cleanInstance();
+        Script::deleteAllGlobalVariables();
+        testFiles().files["Data/Missions/missiondefs.txt"] = "firstmission = Data/Missions/none.txt\n";
+        testFiles().files["Data/Characters/hero.txt"] = "name=Hero\n";
+        soldier.setData("name", "Soldier");
+        soldier.setData("minhp", "-5");
+        soldier.setUnitTypeId(UnitType::nameToUnitTypeId("Soldier"));
+        door.setData("name", "Gate");
+        door.setData("doorexecute", "1");
+        door.setUnitTypeId(UnitType::nameToUnitTypeId("Gate"));
+        game = std::make_unique<Game>();
+        game->setTestHook(&hook);
+        game->setInCombat(true);
+        // Players 0 and 1 are allies against owner 2.
+        game->setHostile(0, 1, false);
+        game->setHostile(1, 0, false);
+        scripting = game->getGameScripting();
+        // A flat 64 x 64 map of 1 unit cells, centred on the origin.
+        heights.assign(64 * 64, 0);
+        floors.assign(256 * 256, 0);
+        game->getGameMap()->setData(heights.data(), floors.data(), 64, 64, 64, 64, 10, "scene.bin");
+        player = add(0, Vector3(0, 0, 0));
+        friendUnit = add(1, Vector3(5, 0, 0));
+        hostile = add(2, Vector3(20, 0, 0));
+    }
+    void TearDown() override
+    {
+        game.reset();
+        ScriptManager::cleanInstance();
+        Script::deleteAllGlobalVariables();
+        soldier.setUnitTypeId(0);
+        door.setUnitTypeId(0);
+        PartTypesFixture::TearDown();
+    }
+    Unit *add(int owner, const Vector3 &at, UnitType *type = nullptr)
+    {
+        Unit *unit = new ArmorUnit(owner);
+        unit->setUnitType(type ? type : &soldier);
+        unit->setPosition(at);
+        unit->setMaxHP(100);
+        unit->setHP(100);
+        unit->setActive(true);
+        game->getUnitList()->addUnit(unit);
+        return unit;
+    }
+    // Runs the statements as `unit`'s script to their end.
+    Outcome run(const std::string &body, Unit *unit, const std::function<void(GameScriptData &)> &prepare = {})
+    {
+        const std::string text = "script u\nsub main\n" + body + "\nendSub\nendScript\n";
+        ScriptManager::getInstance()->loadScripts("u.krs", text.c_str(), int(text.size()), true);
+        ScriptProcess *process = scripting->startUnitScript(unit, "u", "main");
+        Outcome outcome;
+        if (process == nullptr)
+        {
+            ADD_FAILURE() << "the script did not start";
+            return outcome;
+        }
+        auto *gsd = static_cast<GameScriptData *>(process->getData());
+        if (prepare)
+            prepare(*gsd);
+        for (int pass = 0; pass < 5000 && !process->isFinished(); ++pass)
+            scripting->runScriptProcess(process, true);
+        EXPECT_TRUE(process->isFinished());
+        outcome.value = process->getLastValue()->getStoredValue();
+        outcome.valueSet = process->getLastValue()->isInitialized();
+        outcome.unit = gsd->unit;
+        outcome.position = gsd->position;
+        outcome.part = gsd->part;
+        GameScripting::deleteProcess(process);
+        return outcome;
+    }
+
+    ArmorUnitType soldier, door;
+    std::vector<uint16_t> heights, floors;
+    MissingCalls hook;
+    std::unique_ptr<Game> game;
+    GameScripting *scripting = nullptr;
+    Unit *player = nullptr, *friendUnit = nullptr, *hostile = nullptr;
+};
+
+} // namespace
+
+TEST_F(UnitCommands, EveryCommandOfTheFirstHalfRunsWithoutThePlaceholder)
+{
+    // Parameters where a command reads its text; the rest take "1".
+    const std::map<std::string, std::string> texts = {
+        {"setMode", "aggressive"},
+        {"setTarget", "position"},
+        {"pathTo", "s,1,1"},
+        {"setSpeed", "fast"},
+        {"targetCloserTo", "position"},
+        {"pathStart", "s,1,1"},
+        {"pathEnd", "s,2,2"},
+        {"isHostile", "shooter"},
+        {"otherUnitPosition", "alerter"},
+        {"isMode", "defensive"},
+        {"setUnitVariable", "v"},
+        {"getUnitVariable", "v"},
+        {"setUnit", "null"},
+        {"isUnitCharacterName", "Hero"},
+        {"isUnitAvailable", "current"},
+        {"setUnitByCharacterName", "Hero"},
+        {"addCharacter", "Data/Characters/hero.txt"},
+        {"addUnit", "Soldier"},
+        {"addUnitRootPart", "T_Body"},
+        {"addSubPart", "W_Gun"},
+        {"setUnitScript", "u"},
+        {"setUnitSpawnCoordinates", "s,1,1"},
+        {"isSpeed", "fast"},
+        {"isUnitType", "Soldier"},
+        {"pathName", "route"},
+        {"solvePathNumberByName", "route"},
+        {"setFirstOwnedUnitOfType", "Soldier"},
+        {"seekSubPart", "W_Gun"},
+        {"isPartType", "W_Gun"},
+        {"forceUnitAnimation", "stand"},
+        {"giveUnitItem", "medkit"},
+        {"setSelectedWeapon", "W_Gun"},
+        {"setSelectedSecondaryWeapon", "W_Gun"},
+        {"findClosestUnitOfType", "Soldier"},
+        {"findClosestUnitWithVariableSet", "v"},
+        {"setUnitByIdString", "nobody"},
+        {"setUnitIdString", "hero"},
+        {"listenToEvent", "event_jump_end"},
+        {"changeMainScript", "u"},
+    };
+    // Commands that change the current unit or the part register are
+    // followed by restoreUnit and toRootPart, so the next acts on the player.
+    std::string body;
+    int count = 0;
+    for (int id = 1; id <= 175; ++id)
+    {
+        const std::string name = GameScripting::getCommandName(id);
+        const int type = GameScripting::getCommandType(id);
+        std::string line = name;
+        if (type == ScriptDataType::Int)
+            line += " 1";
+        else if (type == ScriptDataType::Float)
+            line += " 1.0";
+        else if (type == ScriptDataType::String)
+            line += " " + (texts.count(name) ? texts.at(name) : std::string("x"));
+        body += line + "\nrestoreUnit\n";
+        ++count;
+    }
+    EXPECT_EQ(count, 175);
+    run(body, player);
+    EXPECT_FALSE(log.contains("Unknown command"));
+    EXPECT_FALSE(log.contains("ids 176 to 350"));
+    // Each missing callee is reported by name with the command that met it.
+    for (const char *call : {"UnitActor::solvePath <- pathTo", "UnitActor::solvePath <- pathToPosition", "UnitActor::startJump <- makeJump",
+                             "UnitLevelAI::setEnabled <- disableUnitAI", "Flashlight <- hasFlashlight",
+                             "UnitActor::setPathTo <- moveToPath"})
+        EXPECT_TRUE(hook.calls.count(call)) << call;
+    EXPECT_TRUE(log.contains("UnitScripting::process - pathToPosition: UnitActor::solvePath is not built yet.", 2));
+}
+
+TEST_F(UnitCommands, UnitIdsInTheValueRegister)
+{
+    struct Case
+    {
+        int id;
+        bool valid;
+    };
+    const UnifiedHandle hostileId = game->getUnitList()->getIdForUnit(hostile);
+    for (const Case &c : {Case{16777215, false}, Case{16777216, true}, Case{33554431, true}, Case{33554432, false}})
+    {
+        log.clear();
+        const Outcome outcome = run("setValue " + std::to_string(c.id) + "\nsetUnitById", player);
+        EXPECT_EQ(log.contains("setUnitById, value is not a valid id number."), !c.valid) << c.id;
+        // An invalid id leaves the current unit; a valid one selects the unit
+        // it names, or none.
+        Unit *named = c.valid ? game->getUnitList()->getUnitById(UnifiedHandle(c.id)) : nullptr;
+        EXPECT_EQ(outcome.value, named != nullptr ? 1 : 0) << c.id;
+        EXPECT_EQ(outcome.unit, c.valid ? named : player) << c.id;
+    }
+    const Outcome found = run("setValue " + std::to_string(int(hostileId)) + "\nsetUnitById", player);
+    EXPECT_EQ(found.value, 1);
+    EXPECT_EQ(found.unit, hostile);
+}
+
+TEST_F(UnitCommands, NamedUnitsAndTheSearches)
+{
+    auto withEvents = [&](GameScriptData &gsd)
+    {
+        gsd.eventUnit = hostile;
+        gsd.alertingUnit = friendUnit;
+    };
+    EXPECT_EQ(run("setUnit shooter", player, withEvents).unit, hostile);
+    EXPECT_EQ(run("setUnit alerter", player, withEvents).unit, friendUnit);
+    // The alerting unit targets a position, not a unit: no unit.
+    friendUnit->getTargeting().setTargetPosition(Vector3(1, 0, 1));
+    const Outcome none = run("setUnit alertTarget", player, withEvents);
+    EXPECT_EQ(none.unit, player);
+    EXPECT_EQ(none.value, 0);
+    EXPECT_TRUE(log.contains("setUnit parameter invalid or null unit."));
+    const Outcome cleared = run("setUnit null", player);
+    EXPECT_EQ(cleared.unit, nullptr);
+    EXPECT_EQ(cleared.value, 1);
+    EXPECT_EQ(run("isUnitAvailable current", player).value, 1);
+    EXPECT_EQ(run("isUnitAvailable target", player).value, 0);
+
+    // From the player's position (the script starts there): the friend is
+    // nearest of the friendly units, never the player itself.
+    EXPECT_EQ(run("unitPosition\nsetClosestFriendlyUnit", player).unit, friendUnit);
+    EXPECT_EQ(run("unitPosition\nsetClosestHostileUnit", player).unit, hostile);
+    // A second friend at the same distance as the first keeps the earlier.
+    Unit *twin = add(1, Vector3(-5, 0, 0));
+    EXPECT_EQ(run("unitPosition\nsetClosestFriendlyUnit", player).unit, friendUnit);
+    EXPECT_EQ(UnitScripting::closestFriendlyUnit(game.get(), Vector3(-4, 0, 0), 0, nullptr), twin);
+    // Type searches reach no further than 1000.
+    EXPECT_EQ(UnitScripting::closestUnitOfType(game.get(), Vector3(1020, 0, 0), "Soldier"), nullptr);
+    EXPECT_EQ(UnitScripting::closestUnitOfType(game.get(), Vector3(1019, 0, 0), "Soldier"), hostile);
+    // findGroup: the first of its owner and type makes the unit its own
+    // leader, a second call clears it.
+    run("findGroup", player);
+    EXPECT_EQ(player->getLeader(), player);
+    run("findGroup", player);
+    EXPECT_EQ(player->getLeader(), nullptr);
+    // All owned units inactive: no random unit.
+    hostile->setActive(false);
+    EXPECT_EQ(UnitScripting::randomOwnedUnit(game.get(), 2), nullptr);
+}
+
+TEST_F(UnitCommands, PartTypeIdTextsAndPartTrees)
+{
+    struct Case
+    {
+        const char *text;
+        const char *message;
+    };
+    // Lengths 2 and 13 are illegal; 3, 4, 5 and 12 read as ids.
+    for (const Case &c : {Case{"Ab", "addUnitRootPart, illegal part type id."},
+                          Case{"Abc", "addUnitRootPart, reference to unloaded part type."},
+                          Case{"Abcd", "addUnitRootPart, reference to unloaded part type."},
+                          Case{"Abcde", "addUnitRootPart, reference to unloaded part type."},
+                          Case{"Abcdefghijkl", "addUnitRootPart, reference to unloaded part type."},
+                          Case{"Abcdefghijklm", "addUnitRootPart, illegal part type id."}})
+    {
+        log.clear();
+        run(std::string("addUnitRootPart ") + c.text, player);
+        EXPECT_TRUE(log.contains(c.message)) << c.text;
+    }
+    // A four character id is the text's own bytes, little-endian.
+    const std::string body = "addUnitRootPart T_Body\naddSubPart W_Gun\ntoParentPart\naddSubPart A_Shell\n"
+                             "addAmmoToPart 5";
+    const Outcome built = run(body, player);
+    ASSERT_NE(player->getRootPart(), nullptr);
+    EXPECT_EQ(player->getRootPart()->getSubPart(0)->getType(), type("W_Gun"));
+    EXPECT_EQ(player->getRootPart()->getSubPart(1)->getType(), type("A_Shell"));
+    EXPECT_EQ(built.part, player->getRootPart()->getSubPart(1));
+    // The weapon slot is taken: a second weapon does not fit.
+    log.clear();
+    const Outcome full = run("toRootPart\naddSubPart W_Gun", player);
+    EXPECT_TRUE(log.contains("addSubPart, added sub-part does not fit parent part."));
+    EXPECT_EQ(full.part, player->getRootPart());
+    // A base type id: not this exact type, yet found by the seek.
+    EXPECT_EQ(run("toRootPart\nseekSubPart Weap\nisPartType Weap", player).value, 0);
+    EXPECT_EQ(run("toRootPart\nseekSubPart Weap", player).value, 1);
+    // The root's parent is none; a second step up errs.
+    log.clear();
+    EXPECT_EQ(run("toRootPart\ntoParentPart\ntoParentPart", player).part, nullptr);
+    EXPECT_TRUE(log.contains("toParentPart, attempted to select parent for null part."));
+}
+
+TEST_F(UnitCommands, SpeedsStoredPathsAndModes)
+{
+    player->setSpeed(UNIT_SPEED_CRAWL);
+    run("setSpeed fast", player);
+    EXPECT_EQ(player->getSpeed(), UNIT_SPEED_FAST);
+    EXPECT_EQ(player->getMoveState(), UNIT_MOVE_STATE_GETTING_UP);
+    EXPECT_EQ(player->getMoveStateCounter(), 100);
+    // Crawling needs the prone animation, which a unit without a set lacks.
+    log.clear();
+    run("setSpeed crawl", player);
+    EXPECT_TRUE(log.contains("setSpeed, attempt to set crawl speed when no proper animation."));
+    player->setJumpCounter(3);
+    run("setSpeed slow", player);
+    EXPECT_EQ(player->getSpeed(), UNIT_SPEED_FAST);
+    player->setJumpCounter(0);
+    EXPECT_EQ(run("isSpeed fast", player).value, 1);
+    player->setSpeed(0);
+    EXPECT_EQ(run("isSpeed fast", player).value, 0);
+
+    // storePath 0 resets the index, -1 moves slot 0 to the next slot, 5 to
+    // slot 5 without touching the index.
+    player->setStoredPathStart(0, Vector3(1, 0, 1), "a");
+    run("storePath -1", player);
+    EXPECT_TRUE(player->isStoredPathUsed(1));
+    player->setStoredPathStart(0, Vector3(2, 0, 2), "b");
+    run("storePath 5", player);
+    EXPECT_TRUE(player->isStoredPathUsed(5));
+    EXPECT_FALSE(player->isStoredPathUsed(2));
+    // Without an end mark the free path search answers 1.
+    EXPECT_EQ(run("solvePathNumberByOrder -1", player).value, 1);
+    EXPECT_EQ(run("solvePathNumberByOrder 2", player).value, 5);
+
+    run("setMode keeptarget", player);
+    EXPECT_EQ(run("isMode keeptarget", player).value, 1);
+    EXPECT_EQ(run("ammoPercentage", player).value, -1);
+    run("setArmorClass 7", player);
+    EXPECT_EQ(player->getArmorClass(), 3);
+    run("setArmorClass -2", player);
+    EXPECT_EQ(player->getArmorClass(), 0);
+}
+
+TEST_F(UnitCommands, FacingJumpsAndDeath)
+{
+    struct Case
+    {
+        float delta;
+        bool forward, backward, left, right;
+    };
+    for (const Case &c : {Case{0, true, false, false, false}, Case{22.5f, true, false, false, false},
+                          Case{23, true, false, false, true}, Case{45, true, false, false, true},
+                          Case{90, false, false, false, true}, Case{135, false, true, false, true},
+                          Case{180, false, true, false, false}, Case{-135, false, true, true, false}})
+    {
+        bool f, b, l, r;
+        UnitScripting::jumpDirection(c.delta, f, b, l, r);
+        EXPECT_EQ(f, c.forward) << c.delta;
+        EXPECT_EQ(b, c.backward) << c.delta;
+        EXPECT_EQ(l, c.left) << c.delta;
+        EXPECT_EQ(r, c.right) << c.delta;
+    }
+    player->setRotation(0, 350, 0);
+    run("turnByAngle 400", player);
+    EXPECT_FLOAT_EQ(player->getTurnTarget(), 390.0f);
+    run("setValue -30\nsetUnitRotationYToValue", player);
+    EXPECT_FLOAT_EQ(player->getRotation().y, -30.0f);
+    // Interpolating by 0 puts the position register on the unit.
+    player->setPosition(Vector3(3, 0, 0));
+    const Outcome at = run("interpolatePosition 0", player, [](GameScriptData &gsd) { gsd.position = Vector3(9, 0, 9); });
+    EXPECT_NEAR(at.position.x, 3.0f, 1e-5f);
+    EXPECT_NEAR(at.position.z, 0.0f, 1e-5f);
+    EXPECT_EQ(run("makeJump 0", player).valueSet, false);
+    EXPECT_TRUE(log.contains("Attempt to makeJump/makeJumpTowardPosition with zero length parameter."));
+
+    run("destroyUnit", hostile);
+    EXPECT_TRUE(hostile->isDestroyed());
+    EXPECT_EQ(hostile->getHP(), -5);
+    EXPECT_EQ(run("isUnitDestroyed", hostile).value, 1);
+}
+
+TEST_F(UnitCommands, MapPositionTexts)
+{
+    struct Case
+    {
+        const char *text;
+        bool read;
+        float x, z;
+    };
+    // Cell (x, y) is at ((x - 32 + 0.5), (32 - y + 0.5)) on a 64-cell map.
+    for (const Case &c : {Case{"s,10.5,20", true, 10.5f, 20.0f}, Case{"10,20", true, -21.5f, 12.5f},
+                          Case{"0,20", false, 0, 0}, Case{"20,0", false, 0, 0}, Case{"s,32,0", false, 0, 0},
+                          Case{"1,1", true, -30.5f, 31.5f}, Case{"nonsense", false, 0, 0}})
+    {
+        Vector3 at(7, 7, 7);
+        EXPECT_EQ(parseMapPosition(game->getGameMap(), c.text, &at), c.read) << c.text;
+        if (c.read)
+        {
+            EXPECT_FLOAT_EQ(at.x, c.x) << c.text;
+            EXPECT_FLOAT_EQ(at.y, 0.0f) << c.text;
+            EXPECT_FLOAT_EQ(at.z, c.z) << c.text;
+        }
+    }
+    // Commands clamp into the inner bounds: a leg from the previous position
+    // register to the read one.
+    const Outcome leg = run("pathStart s,31.9,0\npathTo s,3,4", player);
+    EXPECT_FLOAT_EQ(leg.position.x, 3.0f);
+    EXPECT_FLOAT_EQ(leg.position.z, 4.0f);
+    EXPECT_LT(player->getStoredPathStartPosition(0).x, 31.9f);
+    log.clear();
+    run("setUnitSpawnCoordinates 0,20", player);
+    EXPECT_TRUE(log.contains("Missing or bad setUnitSpawnCoordinates parameter."));
+}
