@@ -47,7 +47,8 @@ std::unique_ptr<physics::GamePhysics> makeWorld()
     if (!loaded)
     {
         game::GameOptionManager::getInstance()->load();
-        game::GameOptionManager::getInstance()->setFloatOptionValue(game::OPTION_PHYSICS_GROUND_PLANE_HEIGHT, 0);
+        game::GameOptionManager::getInstance()->setFloatOptionValue(game::OPTION_PHYSICS_GROUND_PLANE_HEIGHT,
+                                                                    0);
         physics::PhysicsLib::setCollisionGroupFlag(0, 1, true);
         physics::PhysicsLib::setCollisionGroupFlag(1, 0, true);
         physics::PhysicsLib::setCollisionGroupFlag(1, 1, true);
