@@ -16,6 +16,9 @@
 #include "game/MissionParser.h"
 #include "items/Part.h"
 #include "physics/GamePhysics.h"
+#include "physics/ObjectTracker.h"
+#include "physics/ScriptableTracker.h"
+#include "physics/Trackable.h"
 #include "scripting/GameScripting.h"
 #include "terrain/ColorMap.h"
 #include "terrain/GameMap.h"
@@ -89,11 +92,16 @@ Game::Game()
     //     Varn. GamePhysics; the pool of 3173 trackable handle objects; the
     //     ObjectTracker.
     gamePhysics = std::make_unique<physics::GamePhysics>();
+    physics::TrackableUnifiedHandleObject::createPool(this);
+    objectTracker = std::make_unique<physics::ObjectTracker>();
+    physics::ScriptableTrackerObject::setGameScripting(gameScripting.get());
     // 15. The second handle resolver.
     projectileHandleResolver = std::make_unique<UnifiedHandleResolver>(this);
     // 16. The trackable-object source over the unit list, then the projectile
-    //     tracker type after the tracker factory has the game: join with the
-    //     object tracker.
+    //     tracker type after the tracker factory has the game (joins with
+    //     projectiles).
+    trackableFactory = std::make_unique<physics::UnifiedHandleTrackableFactory>(unitList.get());
+    objectTracker->addTrackableFactory(trackableFactory.get());
 }
 
 Game::~Game()
@@ -110,7 +118,10 @@ void Game::cleanup()
     //    object tracker; the trackable pool; GamePhysics (it lets the units'
     //    and items' physics objects deleted later unregister from nothing) and
     //    the VarnController (joins with the Varn).
+    trackableFactory.reset();
     projectileHandleResolver.reset();
+    objectTracker.reset();
+    physics::TrackableUnifiedHandleObject::deletePool();
     gamePhysics.reset();
     // 2. The four GameStats, the alien spawner (joins with units), the
     //    profiles.
@@ -121,6 +132,8 @@ void Game::cleanup()
     // 4. Every unit retired completely (UnitSpawner::retireUnitCompletely):
     //    joins with the unit spawner.
     // 5. GameScripting.
+    if (physics::ScriptableTrackerObject::getGameScripting() == gameScripting.get())
+        physics::ScriptableTrackerObject::setGameScripting(nullptr);
     gameScripting.reset();
     // 6. The timed events.
     timedEvents.clear();

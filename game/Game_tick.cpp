@@ -6,6 +6,7 @@
 #include "core/GameOptionManager.h"
 #include "core/Timer.h"
 #include "physics/GamePhysics.h"
+#include "physics/ObjectTracker.h"
 #include "ui/GameUI.h"
 #include "scripting/GameScripting.h"
 #include "sound/AmbientSoundManager.h"
@@ -149,7 +150,8 @@ void Game::runPhysicsAndTracker()
     // game scene and particles; until then the physics run without them.
     if (gamePhysics)
         gamePhysics->run(nullptr, nullptr);
-    // The ObjectTracker's step of 15 ms: joins with the object tracker.
+    if (objectTracker)
+        objectTracker->run(15);
 }
 
 void Game::writeRouteSearchHints()
