@@ -139,12 +139,10 @@ void StyledMessageQueue::setText(const std::string &message)
                                              {
                                                  if (ui == nullptr)
                                                      return;
-                                                 if (!stream)
+                                                 if (stream)
+                                                     ui->playStreamedSound(file.c_str());
+                                                 else
                                                      ui->playGUISound(file.c_str(), 100);
-                                                 // A streamed one goes to
-                                                 // GameUI::playStreamedSound:
-                                                 // joins with the sound
-                                                 // helpers.
                                              });
     if (text != nullptr)
         text->SetText(shown);
