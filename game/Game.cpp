@@ -88,9 +88,9 @@ Game::Game()
     // 13. The four GameStats.
     for (int player = 0; player < playerCount; ++player)
         gameStats[player] = std::make_unique<GameStats>(this, player);
-    // 14. VarnController, handed the game and published: joins with the
-    //     Varn. GamePhysics; the pool of 3173 trackable handle objects; the
-    //     ObjectTracker.
+    // 14. VarnController::VarnController, VarnController::setGameScene with
+    //     the game, published: joins with the Varn. GamePhysics; the pool of
+    //     3173 trackable handle objects; the ObjectTracker.
     gamePhysics = std::make_unique<physics::GamePhysics>();
     physics::TrackableUnifiedHandleObject::createPool(this);
     objectTracker = std::make_unique<physics::ObjectTracker>();

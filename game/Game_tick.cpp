@@ -140,7 +140,8 @@ void Game::bindVarnController()
 {
     record(GameTickStep::BindVarnController);
     // The player 0 first-person unit's model and position to the
-    // VarnController: joins with physics and units.
+    // VarnController (VarnController::setModel, VarnController::setUnitPosition):
+    // joins with the Varn.
 }
 
 void Game::runPhysicsAndTracker()
