@@ -16,6 +16,9 @@
 #include "game/MissionParser.h"
 #include "items/Part.h"
 #include "physics/GamePhysics.h"
+#include "physics/ObjectTracker.h"
+#include "physics/ScriptableTracker.h"
+#include "physics/Trackable.h"
 #include "scripting/GameScripting.h"
 #include "sound/MusicPlaylist.h"
 #include "terrain/ColorMap.h"
@@ -86,15 +89,20 @@ Game::Game()
     // 13. The four GameStats.
     for (int player = 0; player < playerCount; ++player)
         gameStats[player] = std::make_unique<GameStats>(this, player);
-    // 14. VarnController, handed the game and published: joins with the
-    //     Varn. GamePhysics; the pool of 3173 trackable handle objects; the
-    //     ObjectTracker.
+    // 14. VarnController::VarnController, VarnController::setGameScene with
+    //     the game, published: joins with the Varn. GamePhysics; the pool of
+    //     3173 trackable handle objects; the ObjectTracker.
     gamePhysics = std::make_unique<physics::GamePhysics>();
+    physics::TrackableUnifiedHandleObject::createPool(this);
+    objectTracker = std::make_unique<physics::ObjectTracker>();
+    physics::ScriptableTrackerObject::setGameScripting(gameScripting.get());
     // 15. The second handle resolver.
     projectileHandleResolver = std::make_unique<UnifiedHandleResolver>(this);
     // 16. The trackable-object source over the unit list, then the projectile
-    //     tracker type after the tracker factory has the game: join with the
-    //     object tracker.
+    //     tracker type after the tracker factory has the game (joins with
+    //     projectiles).
+    trackableFactory = std::make_unique<physics::UnifiedHandleTrackableFactory>(unitList.get());
+    objectTracker->addTrackableFactory(trackableFactory.get());
 }
 
 Game::~Game()
@@ -111,7 +119,10 @@ void Game::cleanup()
     //    object tracker; the trackable pool; GamePhysics (it lets the units'
     //    and items' physics objects deleted later unregister from nothing) and
     //    the VarnController (joins with the Varn).
+    trackableFactory.reset();
     projectileHandleResolver.reset();
+    objectTracker.reset();
+    physics::TrackableUnifiedHandleObject::deletePool();
     gamePhysics.reset();
     // 2. The four GameStats, the alien spawner (joins with units), the
     //    profiles.
@@ -122,6 +133,8 @@ void Game::cleanup()
     // 4. Every unit retired completely (UnitSpawner::retireUnitCompletely):
     //    joins with the unit spawner.
     // 5. GameScripting.
+    if (physics::ScriptableTrackerObject::getGameScripting() == gameScripting.get())
+        physics::ScriptableTrackerObject::setGameScripting(nullptr);
     gameScripting.reset();
     // 6. The timed events.
     timedEvents.clear();

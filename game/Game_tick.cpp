@@ -9,6 +9,7 @@
 #include "core/Timer.h"
 #include "game/GameUnitThinning.h"
 #include "physics/GamePhysics.h"
+#include "physics/ObjectTracker.h"
 #include "ui/GameUI.h"
 #include "scripting/GameScripting.h"
 #include "sound/AmbientSoundManager.h"
@@ -144,7 +145,8 @@ void Game::bindVarnController()
 {
     record(GameTickStep::BindVarnController);
     // The player 0 first-person unit's model and position to the
-    // VarnController: joins with physics and units.
+    // VarnController (VarnController::setModel, VarnController::setUnitPosition):
+    // joins with the Varn.
 }
 
 void Game::runPhysicsAndTracker()
@@ -154,7 +156,8 @@ void Game::runPhysicsAndTracker()
     // game scene and particles; until then the physics run without them.
     if (gamePhysics)
         gamePhysics->run(nullptr, nullptr);
-    // The ObjectTracker's step of 15 ms: joins with the object tracker.
+    if (objectTracker)
+        objectTracker->run(15);
 }
 
 void Game::writeRouteSearchHints()

@@ -96,6 +96,10 @@ class ScriptManager
     // directory unless it begins with "data/", through its ".krps" file,
     // which is made first when it is older than the source.
     void loadScripts(const char *fileName, const char *relativeTo, bool reload);
+    // Under an active mod the working directory is the mod's folder: a
+    // script file it does not hold is read (and preprocessed) in the game
+    // folder given here. Empty: no such folder.
+    static void setGameFolder(const std::string &folder) { gameFolder = folder; }
     // Loads again every file whose source changed since its load; returns
     // their number. Processes of replaced scripts are stopped, with a log line.
     int reload();
@@ -132,4 +136,5 @@ class ScriptManager
     IFileSource *fileSource = nullptr;
 
     static inline ScriptManager *instance = nullptr;
+    static inline std::string gameFolder;
 };
