@@ -28,29 +28,123 @@ namespace ui
 
 namespace
 {
-const char *const controlNames[GameController::CONTROL_COUNT] = {
-    "dummy", "camera_move_forward", "camera_move_backward", "camera_move_left", "camera_move_right",
-    "camera_move_rotate_left", "camera_move_rotate_right", "camera_move_orbit_left", "camera_move_orbit_right",
-    "camera_move_zoom_in", "camera_move_zoom_out", "camera_move_up", "camera_move_down", "camera_move_rotate_up",
-    "camera_move_rotate_down", "camera_move_zoom_next", "camera_to_selected_unit", "camera_to_next_unit",
-    "camera_unit_lock_toggle", "camera_behind_selected_unit", "camera_align_to_selected_unit",
-    "camera_first_person_toggle", "camera_to_action", "camera_action_lock_toggle", "camera_terrain_lock_toggle",
-    "gui_toggle", "gui_next_layout", "multiple_unit_select", "force_attack", "attack", "change_next_weapon",
-    "unit_mode_toggle", "select_all_units", "select_unit_1", "select_unit_2", "select_unit_3", "select_unit_4",
-    "select_unit_5", "select_unit_6", "select_team_1", "select_team_2", "select_team_3", "quit",
-    "camera_move_zoom_mode", "gui_radar_toggle", "gui_units_toggle", "next_camera_mode", "camera_look_mode",
-    "screenshot", "camera_unit_align_lock_toggle", "pause", "tactical_mode", "camera_move_fov_in",
-    "camera_move_fov_out", "next_camera_angle_boundary", "special_move", "stop", "cease_fire",
-    "stop_and_cease_fire", "console_toggle", "grenade", "change_prev_weapon", "reload", "flashlight", "execute",
-    "attack_secondary", "use_medikit", "weapon_select_mode", "control_mode_switch", "other_unit_control",
-    "select_next_unit", "_reserved_71", "_reserved_72", "_reserved_73", "_reserved_74", "run_script_1",
-    "run_script_2", "run_script_3", "run_script_4", "run_script_5", "run_script_6", "run_script_7",
-    "run_script_8", "run_script_9", "run_script_10", "run_script_11", "run_script_12", "run_script_13",
-    "run_script_14", "run_script_15", "run_script_16", "weapon_1", "weapon_2", "weapon_3", "weapon_4",
-    "weapon_5", "weapon_6", "weapon_7", "weapon_8", "weapon_9", "weapon_10", "weapon_11", "weapon_12",
-    "weapon_13", "weapon_14", "weapon_15", "weapon_16", "open_anirecorder", "open_upgrade", "use_selected_item",
-    "open_map", "open_log", "close_loading_window", "camera_target_offset_mode", "camera_position_offset_mode",
-    "sprint", "open_menu"};
+const char *const controlNames[GameController::CONTROL_COUNT] = {"dummy",
+                                                                 "camera_move_forward",
+                                                                 "camera_move_backward",
+                                                                 "camera_move_left",
+                                                                 "camera_move_right",
+                                                                 "camera_move_rotate_left",
+                                                                 "camera_move_rotate_right",
+                                                                 "camera_move_orbit_left",
+                                                                 "camera_move_orbit_right",
+                                                                 "camera_move_zoom_in",
+                                                                 "camera_move_zoom_out",
+                                                                 "camera_move_up",
+                                                                 "camera_move_down",
+                                                                 "camera_move_rotate_up",
+                                                                 "camera_move_rotate_down",
+                                                                 "camera_move_zoom_next",
+                                                                 "camera_to_selected_unit",
+                                                                 "camera_to_next_unit",
+                                                                 "camera_unit_lock_toggle",
+                                                                 "camera_behind_selected_unit",
+                                                                 "camera_align_to_selected_unit",
+                                                                 "camera_first_person_toggle",
+                                                                 "camera_to_action",
+                                                                 "camera_action_lock_toggle",
+                                                                 "camera_terrain_lock_toggle",
+                                                                 "gui_toggle",
+                                                                 "gui_next_layout",
+                                                                 "multiple_unit_select",
+                                                                 "force_attack",
+                                                                 "attack",
+                                                                 "change_next_weapon",
+                                                                 "unit_mode_toggle",
+                                                                 "select_all_units",
+                                                                 "select_unit_1",
+                                                                 "select_unit_2",
+                                                                 "select_unit_3",
+                                                                 "select_unit_4",
+                                                                 "select_unit_5",
+                                                                 "select_unit_6",
+                                                                 "select_team_1",
+                                                                 "select_team_2",
+                                                                 "select_team_3",
+                                                                 "quit",
+                                                                 "camera_move_zoom_mode",
+                                                                 "gui_radar_toggle",
+                                                                 "gui_units_toggle",
+                                                                 "next_camera_mode",
+                                                                 "camera_look_mode",
+                                                                 "screenshot",
+                                                                 "camera_unit_align_lock_toggle",
+                                                                 "pause",
+                                                                 "tactical_mode",
+                                                                 "camera_move_fov_in",
+                                                                 "camera_move_fov_out",
+                                                                 "next_camera_angle_boundary",
+                                                                 "special_move",
+                                                                 "stop",
+                                                                 "cease_fire",
+                                                                 "stop_and_cease_fire",
+                                                                 "console_toggle",
+                                                                 "grenade",
+                                                                 "change_prev_weapon",
+                                                                 "reload",
+                                                                 "flashlight",
+                                                                 "execute",
+                                                                 "attack_secondary",
+                                                                 "use_medikit",
+                                                                 "weapon_select_mode",
+                                                                 "control_mode_switch",
+                                                                 "other_unit_control",
+                                                                 "select_next_unit",
+                                                                 "_reserved_71",
+                                                                 "_reserved_72",
+                                                                 "_reserved_73",
+                                                                 "_reserved_74",
+                                                                 "run_script_1",
+                                                                 "run_script_2",
+                                                                 "run_script_3",
+                                                                 "run_script_4",
+                                                                 "run_script_5",
+                                                                 "run_script_6",
+                                                                 "run_script_7",
+                                                                 "run_script_8",
+                                                                 "run_script_9",
+                                                                 "run_script_10",
+                                                                 "run_script_11",
+                                                                 "run_script_12",
+                                                                 "run_script_13",
+                                                                 "run_script_14",
+                                                                 "run_script_15",
+                                                                 "run_script_16",
+                                                                 "weapon_1",
+                                                                 "weapon_2",
+                                                                 "weapon_3",
+                                                                 "weapon_4",
+                                                                 "weapon_5",
+                                                                 "weapon_6",
+                                                                 "weapon_7",
+                                                                 "weapon_8",
+                                                                 "weapon_9",
+                                                                 "weapon_10",
+                                                                 "weapon_11",
+                                                                 "weapon_12",
+                                                                 "weapon_13",
+                                                                 "weapon_14",
+                                                                 "weapon_15",
+                                                                 "weapon_16",
+                                                                 "open_anirecorder",
+                                                                 "open_upgrade",
+                                                                 "use_selected_item",
+                                                                 "open_map",
+                                                                 "open_log",
+                                                                 "close_loading_window",
+                                                                 "camera_target_offset_mode",
+                                                                 "camera_position_offset_mode",
+                                                                 "sprint",
+                                                                 "open_menu"};
 
 struct ScanName
 {
@@ -59,26 +153,100 @@ struct ScanName
 };
 
 // Named scan codes of the keyboard; the three Latin-1 letters as bytes.
-const ScanName scanNames[] = {
-    {1, "esc"},           {2, "1"},          {3, "2"},           {4, "3"},           {5, "4"},
-    {6, "5"},             {7, "6"},          {8, "7"},           {9, "8"},           {10, "9"},
-    {11, "0"},            {12, "+"},         {14, "backspace"},  {15, "tab"},        {16, "q"},
-    {17, "w"},            {18, "e"},         {19, "r"},          {20, "t"},          {21, "y"},
-    {22, "u"},            {23, "i"},         {24, "o"},          {25, "p"},          {26, "\xE5"},
-    {28, "enter"},        {29, "ctrl-l"},    {30, "a"},          {31, "s"},          {32, "d"},
-    {33, "f"},            {34, "g"},         {35, "h"},          {36, "j"},          {37, "k"},
-    {38, "l"},            {39, "\xE4"},      {40, "\xF6"},       {41, "tilde"},      {42, "shift-l"},
-    {44, "z"},            {45, "x"},         {46, "c"},          {47, "v"},          {48, "b"},
-    {49, "n"},            {50, "m"},         {53, "backslash"},  {54, "shift-r"},    {55, "pad-multiply"},
-    {56, "alt"},          {57, "space"},     {58, "capslock"},   {59, "f1"},         {60, "f2"},
-    {61, "f3"},           {62, "f4"},        {63, "f5"},         {64, "f6"},         {65, "f7"},
-    {66, "f8"},           {67, "f9"},        {68, "f10"},        {69, "numlock"},    {70, "scrolllock"},
-    {71, "pad-7"},        {72, "pad-8"},     {73, "pad-9"},      {74, "pad-minus"},  {75, "pad-4"},
-    {76, "pad-5"},        {77, "pad-6"},     {78, "pad-plus"},   {79, "pad-1"},      {80, "pad-2"},
-    {81, "pad-3"},        {82, "pad-0"},     {83, "pad-dot"},    {87, "f11"},        {88, "f12"},
-    {156, "pad-enter"},   {157, "ctrl-r"},   {181, "pad-divide"}, {183, "printscreen"}, {184, "alt-gr"},
-    {199, "home"},        {200, "up"},       {201, "pageup"},    {203, "left"},      {205, "right"},
-    {208, "down"},        {209, "pagedown"}, {210, "insert"},    {211, "delete"}};
+const ScanName scanNames[] = {{1, "esc"},
+                              {2, "1"},
+                              {3, "2"},
+                              {4, "3"},
+                              {5, "4"},
+                              {6, "5"},
+                              {7, "6"},
+                              {8, "7"},
+                              {9, "8"},
+                              {10, "9"},
+                              {11, "0"},
+                              {12, "+"},
+                              {14, "backspace"},
+                              {15, "tab"},
+                              {16, "q"},
+                              {17, "w"},
+                              {18, "e"},
+                              {19, "r"},
+                              {20, "t"},
+                              {21, "y"},
+                              {22, "u"},
+                              {23, "i"},
+                              {24, "o"},
+                              {25, "p"},
+                              {26, "\xE5"},
+                              {28, "enter"},
+                              {29, "ctrl-l"},
+                              {30, "a"},
+                              {31, "s"},
+                              {32, "d"},
+                              {33, "f"},
+                              {34, "g"},
+                              {35, "h"},
+                              {36, "j"},
+                              {37, "k"},
+                              {38, "l"},
+                              {39, "\xE4"},
+                              {40, "\xF6"},
+                              {41, "tilde"},
+                              {42, "shift-l"},
+                              {44, "z"},
+                              {45, "x"},
+                              {46, "c"},
+                              {47, "v"},
+                              {48, "b"},
+                              {49, "n"},
+                              {50, "m"},
+                              {53, "backslash"},
+                              {54, "shift-r"},
+                              {55, "pad-multiply"},
+                              {56, "alt"},
+                              {57, "space"},
+                              {58, "capslock"},
+                              {59, "f1"},
+                              {60, "f2"},
+                              {61, "f3"},
+                              {62, "f4"},
+                              {63, "f5"},
+                              {64, "f6"},
+                              {65, "f7"},
+                              {66, "f8"},
+                              {67, "f9"},
+                              {68, "f10"},
+                              {69, "numlock"},
+                              {70, "scrolllock"},
+                              {71, "pad-7"},
+                              {72, "pad-8"},
+                              {73, "pad-9"},
+                              {74, "pad-minus"},
+                              {75, "pad-4"},
+                              {76, "pad-5"},
+                              {77, "pad-6"},
+                              {78, "pad-plus"},
+                              {79, "pad-1"},
+                              {80, "pad-2"},
+                              {81, "pad-3"},
+                              {82, "pad-0"},
+                              {83, "pad-dot"},
+                              {87, "f11"},
+                              {88, "f12"},
+                              {156, "pad-enter"},
+                              {157, "ctrl-r"},
+                              {181, "pad-divide"},
+                              {183, "printscreen"},
+                              {184, "alt-gr"},
+                              {199, "home"},
+                              {200, "up"},
+                              {201, "pageup"},
+                              {203, "left"},
+                              {205, "right"},
+                              {208, "down"},
+                              {209, "pagedown"},
+                              {210, "insert"},
+                              {211, "delete"}};
 
 std::vector<std::string> &keycodeNames()
 {
@@ -88,7 +256,8 @@ std::vector<std::string> &keycodeNames()
         table[0] = "none";
         for (const ScanName &scan : scanNames)
             table[size_t(scan.code)] = scan.name;
-        const char *mouse[] = {"mouse-up", "mouse-down", "mouse-left", "mouse-right", "wheel-down", "wheel-up"};
+        const char *mouse[] = {"mouse-up",    "mouse-down", "mouse-left",
+                               "mouse-right", "wheel-down", "wheel-up"};
         for (int i = 0; i < 6; ++i)
             table[size_t(256 + i)] = mouse[i];
         for (int i = 0; i < 8; ++i)
@@ -238,7 +407,8 @@ int GameController::getKeycodeByName(const char *name)
 
 int GameController::convertToEnum(const char *axisName)
 {
-    static const char *const axes[] = {"axis_x", "axis_y", "axis_rx", "axis_ry", "axis_throttle", "axis_rudder"};
+    static const char *const axes[] = {"axis_x",  "axis_y",        "axis_rx",
+                                       "axis_ry", "axis_throttle", "axis_rudder"};
     std::string name = axisName ? axisName : "";
     for (int i = 0; i < 6; ++i)
         if (name == axes[i])
@@ -249,7 +419,8 @@ int GameController::convertToEnum(const char *axisName)
 
 const char *GameController::convertToString(int axis)
 {
-    static const char *const axes[] = {"axis_x", "axis_y", "axis_rx", "axis_ry", "axis_throttle", "axis_rudder"};
+    static const char *const axes[] = {"axis_x",  "axis_y",        "axis_rx",
+                                       "axis_ry", "axis_throttle", "axis_rudder"};
     return axis >= 1 && axis <= 6 ? axes[axis - 1] : "";
 }
 
@@ -456,8 +627,10 @@ void GameController::run()
 
 int GameController::addKeyreader(IKeyreader *reader)
 {
-    if (savedKeyreaders[SAVED_KEYREADERS - 1].keyreader != nullptr || savedKeyreaders[SAVED_KEYREADERS - 1].id != 0)
-        logError("GameController::addKeyreader - Too many keyreaders (oldest keyreader information dropped).");
+    if (savedKeyreaders[SAVED_KEYREADERS - 1].keyreader != nullptr ||
+        savedKeyreaders[SAVED_KEYREADERS - 1].id != 0)
+        logError(
+            "GameController::addKeyreader - Too many keyreaders (oldest keyreader information dropped).");
     for (int i = SAVED_KEYREADERS - 1; i > 0; --i)
         savedKeyreaders[i] = savedKeyreaders[i - 1];
     savedKeyreaders[0] = KeyreaderEntry{keyreader, keyreaderId};
@@ -655,7 +828,8 @@ int GameController::getMovedJoystickAxis()
     for (int j = 0; j < 4; ++j)
     {
         int current[6] = {};
-        input_get_joystick_axes(j, &current[0], &current[1], &current[2], &current[3], &current[4], &current[5]);
+        input_get_joystick_axes(j, &current[0], &current[1], &current[2], &current[3], &current[4],
+                                &current[5]);
         for (int a = 0; a < 6; ++a)
         {
             if (current[a] == joystickSnapshots[j][a])
@@ -695,7 +869,8 @@ int GameController::convertKeycodeToControllerType(int keycode, int type)
     {
         int low, high, first;
     };
-    static const Group groups[] = {{260, 269, 262}, {404, 413, 406}, {424, 433, 426}, {444, 453, 446}, {464, 473, 466}};
+    static const Group groups[] = {
+        {260, 269, 262}, {404, 413, 406}, {424, 433, 426}, {444, 453, 446}, {464, 473, 466}};
     int from = -1;
     for (int g = 0; g < 5 && from < 0; ++g)
         if (keycode >= groups[g].low && keycode <= groups[g].high)
@@ -765,8 +940,8 @@ void GameController::loadConfiguration(const char *path)
                 if (keycode < 0)
                 {
                     Logger::getInstance()->warning(
-                        std::string("GameController::loadConfiguration - Unknown key bound to \"") + controlNames[id] +
-                        "\" (value " + value + ").");
+                        std::string("GameController::loadConfiguration - Unknown key bound to \"") +
+                        controlNames[id] + "\" (value " + value + ").");
                     continue;
                 }
             }
@@ -775,9 +950,10 @@ void GameController::loadConfiguration(const char *path)
             Binding &binding = bindings[id];
             if (binding.keycode[0] != 0 && binding.keycode[1] != 0)
             {
-                Logger::getInstance()->warning(std::string("GameController::loadConfiguration - Too many keys "
-                                                           "bound to \"") +
-                                               controlNames[id] + "\" (value " + value + ").");
+                Logger::getInstance()->warning(
+                    std::string("GameController::loadConfiguration - Too many keys "
+                                "bound to \"") +
+                    controlNames[id] + "\" (value " + value + ").");
                 continue;
             }
             if (binding.keycode[0] == keycode)
@@ -810,7 +986,11 @@ bool GameController::saveConfiguration(const char *path)
                 continue;
             if (!keys.empty())
                 keys += ",";
-            keys += names[size_t(keycode)].empty() ? "#" + std::to_string(keycode) : names[size_t(keycode)];
+            // The unnamed keys of the individual keyboards share one name:
+            // a name that does not lead back to its own code is written as a number.
+            const std::string &name = names[size_t(keycode)];
+            keys += name.empty() || getKeycodeByName(name.c_str()) != keycode ? "#" + std::to_string(keycode)
+                                                                              : name;
         }
         if (!keys.empty())
             text += std::string(controlNames[id]) + " = " + keys + lineEnd;

@@ -1,5 +1,6 @@
 // Trigger areas in a loose quadtree, checked against their tracked objects.
 #include "core/AreaTriggerTree.h"
+#include "core/ClippedArea.h"
 
 #include "core/IUnitPositionSource.h"
 #include "core/Logger.h"
@@ -33,11 +34,7 @@ constexpr int CHECK_INTERVAL_MS = 200;
 
 bool TriggerAreaShape::containsPoint(const Vector3 &point) const
 {
-    const float dx = point.x - centre.x;
-    const float dz = point.z - centre.z;
-    if (dx * dx + dz * dz > range * range)
-        return false;
-    return dx == 0.0f || (dx < 0.0f && (clip & 8) != 0) || (dx > 0.0f && (clip & 4) != 0);
+    return isInsideClippedArea(point, centre, range, clip);
 }
 
 struct AreaTriggerTree::Data
@@ -61,7 +58,23 @@ struct AreaTriggerTree::Data
     }
 };
 
-AreaTriggerTree::AreaTriggerTree(float sx, float sz) : data(std::make_unique<Data>(sx, sz)) {}
+namespace
+{
+float saneExtent(float s)
+{
+    using Tree = Quadtree<TriggerArea *>;
+    if (Tree::isSaneExtent(s))
+        return s;
+    Logger::getInstance()->warning("AreaTriggerTree - Area size " + std::to_string(s) +
+                                   " not finite or too large, cut to what the tree reaches.");
+    return Tree::saneExtent(s);
+}
+} // namespace
+
+AreaTriggerTree::AreaTriggerTree(float sx, float sz)
+    : data(std::make_unique<Data>(saneExtent(sx), saneExtent(sz)))
+{
+}
 
 AreaTriggerTree::~AreaTriggerTree() = default;
 
@@ -134,6 +147,33 @@ void AreaTriggerTree::removeArea(int areaIndex)
     data->tree.erase(area->cell->entry);
     area->cell = nullptr;
     area->listener = nullptr;
+}
+
+void AreaTriggerTree::removeAreasOwnedBy(const game::Unit *owner)
+{
+    if (owner == nullptr)
+        return;
+    for (auto &area : data->areas)
+        if (area->cell != nullptr && area->owner == owner)
+            removeArea(area->index);
+}
+
+void AreaTriggerTree::removeTrackedObject(const IUnitPositionSource *object)
+{
+    if (object == nullptr)
+        return;
+    for (auto &tracked : data->trackedObjects)
+    {
+        if (tracked->object != object)
+            continue;
+        for (auto &area : data->areas)
+        {
+            auto &list = area->trackedList;
+            list.erase(std::remove(list.begin(), list.end(), tracked), list.end());
+        }
+        tracked->object = nullptr;
+        tracked->useCount = 0;
+    }
 }
 
 void AreaTriggerTree::update(int milliseconds)

@@ -54,6 +54,10 @@ class AreaTriggerTree
     // A null object is ignored; an unknown area index is logged.
     void addTrackedObject(int areaIndex, IUnitPositionSource *object);
     void removeArea(int areaIndex);
+    // For a unit that goes: the areas it owns, and it from every area that
+    // listens to it.
+    void removeAreasOwnedBy(const game::Unit *owner);
+    void removeTrackedObject(const IUnitPositionSource *object);
     // Checks at most once per call, when more than 200 ms have gathered.
     void update(int milliseconds);
 

@@ -11,6 +11,7 @@
 #include "core/TextUtils.h"
 
 #include <algorithm>
+#include <cctype>
 #include <unistd.h>
 
 namespace norquell
@@ -124,6 +125,19 @@ void ModManager::readActiveMod()
         activeModIndex = int(it - modList.begin());
         break;
     }
+    // Listed in any letter case, the folder is entered (the index stays -1
+    // for a spelling other than the list's); any other name is refused.
+    auto sameFolder = [this](const auto &entry)
+    {
+        const std::string &directory = entry.second;
+        return std::equal(directory.begin(), directory.end(), activeModName.begin(), activeModName.end(),
+                          [](char a, char b) { return std::tolower((unsigned char)a) == std::tolower((unsigned char)b); });
+    };
+    if (std::none_of(modDirectories.begin(), modDirectories.end(), sameFolder))
+    {
+        refusedModName = activeModName;
+        activeModName.clear();
+    }
 }
 
 std::string ModManager::getModName(int index) const
@@ -154,6 +168,13 @@ void ModManager::setActiveMod(int index)
 
 void ModManager::enterActiveModDirectory()
 {
+    if (!refusedModName.empty())
+    {
+        Logger::getInstance()->warning("ModManager - " + std::string(modsDirectory) + "/" + activeModFile +
+                                       " names no installed mod folder: \"" + printableText(refusedModName) +
+                                       "\"; running without a mod.");
+        refusedModName.clear();
+    }
     if (activeModName.empty())
         return;
     std::string path = existingSpelling(startDirectory + "/" + modsDirectory + "/" + activeModName);

@@ -22,8 +22,9 @@ class ModManager
     ModManager(const ModManager &) = delete;
     ModManager &operator=(const ModManager &) = delete;
 
-    // -1 when no listed mod is active (also when the active name matches no
-    // listed directory exactly).
+    // -1 when no listed mod is active. Only a listed mod folder can be
+    // active: any other name in the active-mod file (a path that climbs out
+    // of "Mods" among them) leaves the game without a mod.
     int getActiveModIndex() const { return activeModIndex; }
     const std::string &getActiveModName() const { return activeModName; }
     int getModCount() const { return int(modList.size()); }
@@ -37,7 +38,8 @@ class ModManager
     // does not change: the launcher restarts after it.
     void setActiveMod(int index);
     // Nothing without an active mod; a directory that cannot be entered
-    // clears the active mod.
+    // clears the active mod. An active-mod file naming no listed mod folder
+    // is reported here, once the caller's log is set up.
     void enterActiveModDirectory();
     void returnToStartDirectory();
 
@@ -48,6 +50,7 @@ class ModManager
     bool reportUnreferenced;
     std::string startDirectory;
     std::string activeModName;
+    std::string refusedModName; // named by the active-mod file, not listed
     int activeModIndex = -1;
     std::vector<std::string> modList;
     std::map<std::string, std::string> modDirectories;

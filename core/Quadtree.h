@@ -2,8 +2,9 @@
 // at the deepest node whose box, or failing that loose box, holds them
 // whole. Loose boxes are the box widened by half its width and depth on each
 // side, so an entry may move inside that slack without being re-placed.
-// Nodes stop splitting at 1 unit of width or depth; children are made on
-// demand. The area trigger tree and the unit list's tree are built on it.
+// Nodes stop splitting at 1 unit of width or depth, or far from the origin
+// at 2^-16 of their distance from it; children are made on demand. The area trigger tree
+// and the unit list's tree are built on it.
 //
 // Quadrants split a node's box at its middle in x and z and keep its y
 // range: 0 and 1 the low x half, 2 and 3 the high; 1 and 3 the low z half,
@@ -12,6 +13,7 @@
 #include "core/Vector.h"
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
 #include <vector>
 
@@ -54,6 +56,12 @@ template <typename Payload> class Quadtree
             }
         }
     };
+
+    // The largest half size a map may sensibly claim.
+    static constexpr float maxExtent = 1e9f;
+    static bool isSaneExtent(float s) { return std::isfinite(s) && std::fabs(s) <= maxExtent; }
+    // Not a number: 0; beyond the reach: the reach.
+    static float saneExtent(float s) { return std::isnan(s) ? 0.0f : std::clamp(s, -maxExtent, maxExtent); }
 
     // Root box from (-sx, 0, -sz) to (sx, 1, sz).
     Quadtree(float sx, float sz) : rootNode(std::make_unique<Node>())
@@ -133,6 +141,15 @@ template <typename Payload> class Quadtree
         max = Vector3(highX ? node.boxMax.x : midX, node.boxMax.y, highZ ? node.boxMax.z : midZ);
     }
 
+    // Wider than 1 and than 2^-16 of its distance from the origin: far out
+    // the spacing of floats grows until a middle rounds onto an end, and a
+    // quadrant would be as large as its node.
+    static bool splits(float min, float max)
+    {
+        const float width = max - min;
+        return width > 1.0f && width > (std::fabs(min) + std::fabs(max)) * (1.0f / 65536.0f);
+    }
+
     static bool isInside(const Vector3 &c, float r, const Vector3 &min, const Vector3 &max)
     {
         return max.x >= c.x + r && c.x - r >= min.x && max.y >= c.y + r && c.y - r >= min.y &&
@@ -167,7 +184,7 @@ template <typename Payload> class Quadtree
                 node->looseMin.y = c.y - r - 0.01f;
             }
             Node *next = nullptr;
-            if (node->boxMax.x - node->boxMin.x > 1.0f && node->boxMax.z - node->boxMin.z > 1.0f)
+            if (splits(node->boxMin.x, node->boxMax.x) && splits(node->boxMin.z, node->boxMax.z))
             {
                 Vector3 min, max;
                 for (int q = 0; q < 4 && next == nullptr; q++)

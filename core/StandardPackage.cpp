@@ -110,8 +110,9 @@ bool matchesFilePattern(const std::string &pattern, const std::string &name)
 void StandardPackage::findFiles(const std::string &directory, const std::string &pattern, IFileList &list)
 {
     DirectoryCache &cache = DirectoryCache::getInstance();
-    std::string real = normalizeSeparators(directory).empty() ? std::string() : cache.resolve(directory);
-    if (real.empty() && !normalizeSeparators(directory).empty())
+    const bool top = normalizeSeparators(directory).empty();
+    std::string real = top && root.empty() ? std::string() : cache.resolve(top ? root : onDisk(directory));
+    if (real.empty() && !(top && root.empty()))
         return;
     ScanState state;
     state.enter(real, directory);
@@ -121,7 +122,7 @@ void StandardPackage::findFiles(const std::string &directory, const std::string 
 InputStream StandardPackage::getFile(const std::string &path)
 {
     DirectoryCache &cache = DirectoryCache::getInstance();
-    std::string real = cache.resolve(path);
+    std::string real = cache.resolve(onDisk(path));
     if (real.empty())
         return InputStream();
     InputStream stream = createInputFileStream(real);
@@ -129,7 +130,7 @@ InputStream StandardPackage::getFile(const std::string &path)
     {
         // Gone or renamed since it was cached: look once more.
         cache.forget(real);
-        real = cache.resolve(path);
+        real = cache.resolve(onDisk(path));
         if (real.empty())
             return InputStream();
         stream = createInputFileStream(real);

@@ -4,6 +4,7 @@
 #pragma once
 #include <cstddef>
 #include <string>
+#include <string_view>
 #include <vector>
 
 // A copy of source with up to count occurrences of search replaced, from the
@@ -26,6 +27,18 @@ int findOutsideMarkers(const std::string &needle, const std::string &haystack, i
 // 3 when the bytes begin with a UTF-8 byte order mark (EF BB BF), else 0.
 // Every text reader skips it: editors write it, and it belongs to no line.
 size_t utf8BomLength(const char *bytes, size_t size);
+
+// The game's 8-bit texts (locale files among them) are in the Windows-1252
+// code page, the one its bitmap fonts draw: one byte of it as Unicode (the
+// five unassigned bytes stay as they are), and a whole text as UTF-8 for
+// the libraries that take UTF-8 (the launcher's GTK dialogs).
+char16_t windows1252Character(unsigned char byte);
+std::string windows1252ToUtf8(std::string_view text);
+
+// The text with every control byte (line ends and escape codes among them,
+// not the tab) and DEL written as "\xNN": a read value quoted in a log line
+// stays one line and carries no terminal codes.
+std::string printableText(std::string_view text);
 
 // UTF-8 to wide text (one wchar_t per code point) and back. Bytes that are no
 // valid UTF-8 become U+FFFD; so do lone surrogates written out.

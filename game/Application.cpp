@@ -6,6 +6,7 @@
 #include "core/GameOptionManager.h"
 #include "core/LinkedList.h"
 #include "core/Logger.h"
+#include "core/ModManager.h"
 #include "core/Parser.h"
 #include "core/StandardPackage.h"
 #include "core/Timer.h"
@@ -82,6 +83,7 @@ bool pumpMessages(win::HWND window)
 
 struct Session
 {
+    std::unique_ptr<norquell::ModManager> mods;
     ShellOptions options;
     std::unique_ptr<norquell::editor::Parser> mainConfig;
     bool windowed = false;
@@ -202,7 +204,16 @@ StartUp startUp(Session &session, const std::vector<std::string> &commandLine)
     const char *archives[] = {"data1.nqz", "data2.nqz", "data3.nqz", "data4.nqz"};
     for (int i = 0; i < 4; ++i)
         packages.addPackage(std::make_shared<ZipPackage>(archives[i]), i + 1);
-    // 3. Mods: the mod manager applies the active mod.
+    // 3. Mods: the active mod's folder becomes the working directory, so
+    //    that its loose files come first and its options, saves and log stay
+    //    in it; the game folder's own loose files serve what it lacks.
+    session.mods = std::make_unique<norquell::ModManager>(true);
+    session.mods->enterActiveModDirectory();
+    if (!session.mods->getActiveModName().empty())
+    {
+        packages.addPackage(std::make_shared<StandardPackage>(session.mods->getStartDirectory()), 998);
+        ScriptManager::setGameFolder(session.mods->getStartDirectory());
+    }
     // 4. Timer.
     Timer::init();
     // 5. "Config/main.txt".
@@ -364,7 +375,8 @@ StartUp startUp(Session &session, const std::vector<std::string> &commandLine)
     //     f. Game::newGame, which opens the main menu.
     session.game->newGame(false);
     // 20. Logo videos, unless compile-only.
-    // 21. Menu background; then the loop's clocks start.
+    // 21. Menu background (the logo with it); then the loop's clocks start.
+    session.gameUI->startMenuBackground(0);
     Timer::update();
     input_update();
     return StartUp::Started;

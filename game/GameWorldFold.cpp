@@ -4,6 +4,8 @@
 #include "core/MatrixHelpers.h"
 #include "core/Quaternion.h"
 
+#include <cmath>
+
 namespace game
 {
 
@@ -57,6 +59,12 @@ void GameWorldFold::reset()
 
 int GameWorldFold::addFold(const Vector3 &position, float angleDegrees)
 {
+    if (!std::isfinite(position.x) || !std::isfinite(position.y) || !std::isfinite(position.z) ||
+        !std::isfinite(angleDegrees))
+    {
+        Logger::getInstance()->warning("GameWorldFold::addFold - Fold position or angle not a number.");
+        return 0;
+    }
     if (position.x == 0.0f)
     {
         Logger::getInstance()->warning("GameWorldFold::addFold - Fold at origo not supported.");

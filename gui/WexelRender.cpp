@@ -2,6 +2,8 @@
 // oldest first, then the cursors; GUI units become pixels here.
 #include "gui/WexelCore_local.h"
 
+#include "core/TextUtils.h"
+
 #include "platform/engine/IVrell3D.h"
 
 #include <cstring>
@@ -218,17 +220,9 @@ void wx_update_debug_materials()
 
 std::u16string wx_string_to_wide(const char *text, size_t length)
 {
-    // Windows-1252 at 0x80..0x9f; the rest is Latin-1. Unassigned bytes stay as they are.
-    static const char16_t high[32] = {0x20ac, 0x81,   0x201a, 0x192,  0x201e, 0x2026, 0x2020, 0x2021,
-                                      0x2c6,  0x2030, 0x160,  0x2039, 0x152,  0x8d,   0x17d,  0x8f,
-                                      0x90,   0x2018, 0x2019, 0x201c, 0x201d, 0x2022, 0x2013, 0x2014,
-                                      0x2dc,  0x2122, 0x161,  0x203a, 0x153,  0x9d,   0x17e,  0x178};
     std::u16string wide;
     wide.reserve(length);
     for (size_t i = 0; text != nullptr && i < length; ++i)
-    {
-        auto byte = static_cast<unsigned char>(text[i]);
-        wide.push_back(byte >= 0x80 && byte < 0xa0 ? high[byte - 0x80] : static_cast<char16_t>(byte));
-    }
+        wide.push_back(windows1252Character(static_cast<unsigned char>(text[i])));
     return wide;
 }

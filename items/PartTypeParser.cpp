@@ -91,17 +91,15 @@ void PartTypeParser::loadPartTypes(const char *name)
     log->debug("PartTypeParser::loadPartTypes - About to load part/unit file...");
     log->debug(name);
     fileName = name;
-    NqFile *file = nq_fopen(name, "rb");
-    if (file == nullptr)
+    // Bounded: an archive member may claim far more than it holds.
+    std::vector<unsigned char> text;
+    if (!norquell::filesystem::FilePackageManager::getInstance().readFile(
+            name, text, norquell::filesystem::maxTextFileBytes))
     {
         report("Could not open file.", 0);
         return;
     }
-    std::vector<char> text(nq_fsize(file));
-    const size_t got = text.empty() ? 0 : nq_fread(text.data(), 1, text.size(), file);
-    nq_fclose(file);
-    text.resize(got);
-    parse(text.data(), text.size());
+    parse(reinterpret_cast<const char *>(text.data()), text.size());
 }
 
 void PartTypeParser::loadPartTypesFromMemory(const char *name, const char *text, size_t length)

@@ -1,12 +1,15 @@
 // The launch page's handler.
 #include "launcher/LaunchDialogHandler.h"
 
+#include "core/DirectoryCache.h"
 #include "core/GameOptionManager.h"
 #include "core/LocaleManager.h"
 #include "core/Logger.h"
 #include "core/ModManager.h"
 #include "launcher/LauncherApplication.h"
 #include "launcher/ProgramStarter.h"
+
+#include <filesystem>
 
 namespace norquell::launcher
 {
@@ -120,6 +123,11 @@ void LaunchDialogHandler::launch(IDialogWindow *dialog, int modIndex, int menuLa
                                  int subtitleLanguage)
 {
     readControls(dialog);
+    // A fresh mod folder holds only its description: its "Config" is made
+    // here, where the launcher keeps the mod's options.
+    std::error_code error;
+    std::filesystem::create_directories("Config", error);
+    filesystem::DirectoryCache::getInstance().clear();
     GameOptionManager::getInstance()->save();
     window->postQuitMessage(0);
     ModManager &mods = getModManager();

@@ -223,9 +223,10 @@ NewGameMenu::NewGameMenu(MenuCollection *collection, const MenuFonts &fonts, Wex
         window, guiInt(start + "_x", 0), guiInt(start + "_y", 0), guiInt(start + "_w", 0),
         guiInt(start + "_h", 0), imageOrNull(guiText(start + "_norm")), imageOrNull(startHigh),
         imageOrNull(startHigh), guiText("gui_newgame_startgame_text"), START);
-    if (fonts.big != nullptr)
-        startButton->SetFont(fonts.big);
-    startButton->SetTextHAlign(1);
+    // In the font and alignment of the menus' other buttons: the big font,
+    // flush left, stood alone among them.
+    setButtonFonts(startButton, fonts.medium, fonts.mediumHigh, nullptr, nullptr);
+    startButton->SetTextHAlign(2);
     takeButton(startButton, 25);
     buttons.push_back(startButton);
 
@@ -343,9 +344,15 @@ void NewGameMenu::removeCoopSection()
 
 void NewGameMenu::setCoopProfile(int buttonId, const std::string &name)
 {
+    // A profile plays for one player: another button that showed it shows
+    // the none text now.
     for (auto &entry : coopChoices)
         if (entry.first != buttonId && entry.second == name)
+        {
             entry.second = noneText;
+            if (WexelButton *other = getSelectButton(entry.first))
+                other->SetText(noneText.c_str());
+        }
     if (WexelButton *button = getSelectButton(buttonId))
         button->SetText(name.c_str());
     auto found = coopChoices.find(buttonId);

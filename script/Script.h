@@ -72,8 +72,9 @@ struct ScriptCommandTable
 
     ScriptValueOperation valueOperation(int slot) const
     {
-        return (slot >= 0 && slot < static_cast<int>(operations.size())) ? operations[static_cast<size_t>(slot)]
-                                                                         : ScriptValueOperation::None;
+        return (slot >= 0 && slot < static_cast<int>(operations.size()))
+                   ? operations[static_cast<size_t>(slot)]
+                   : ScriptValueOperation::None;
     }
 
     std::vector<std::string> names;
@@ -115,6 +116,7 @@ class Script
     void setExternals(std::shared_ptr<const ScriptCommandTable> table, IScriptProcessor *commandProcessor);
     const ScriptCommandTable *getExternals() const { return externals.get(); }
     IScriptProcessor *getProcessor() const { return processor; }
+    void setProcessor(IScriptProcessor *commandProcessor) { processor = commandProcessor; }
 
     // [SECTION] compiling
     // False only when the word is neither a keyword nor a game command.

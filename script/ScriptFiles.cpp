@@ -117,7 +117,17 @@ void ScriptManager::loadScripts(const char *fileName, const char *relativeTo, bo
     std::string preprocessed = (name.size() > 4 && endsWith(name, ".krs"))
                                    ? name.substr(0, name.size() - 4) + ".krps"
                                    : name + ".krps";
-    bool stale = !norquell::filesystem::isFileNewer(preprocessed, name);
+    // Made on disk where the source is: the game folder's for a script the
+    // active mod does not hold. Read back through the packages, which look
+    // in the mod first.
+    std::string sourceOnDisk = name, preprocessedOnDisk = preprocessed;
+    if (!gameFolder.empty() && DirectoryCache::getInstance().resolve(name).empty() &&
+        DirectoryCache::getInstance().resolve(preprocessed).empty())
+    {
+        sourceOnDisk = gameFolder + "/" + name;
+        preprocessedOnDisk = gameFolder + "/" + preprocessed;
+    }
+    bool stale = !norquell::filesystem::isFileNewer(preprocessedOnDisk, sourceOnDisk);
     bool staleKept = false;
     if (stale && !game::getOptionBool(game::OPTION_AUTO_SCRIPT_PREPROCESS))
     {
@@ -131,7 +141,7 @@ void ScriptManager::loadScripts(const char *fileName, const char *relativeTo, bo
         stale = true;
         staleKept = false;
     }
-    bool copied = stale && copyNoppScript(name, preprocessed);
+    bool copied = stale && copyNoppScript(sourceOnDisk, preprocessedOnDisk);
     if (staleKept)
     {
         log->warning("ScriptManager::loadScripts - Preprocessed script is not up to date, but it will not be "
@@ -140,10 +150,11 @@ void ScriptManager::loadScripts(const char *fileName, const char *relativeTo, bo
     }
     if (stale && !copied)
     {
-        std::string source = DirectoryCache::getInstance().resolve(name);
+        std::string source = DirectoryCache::getInstance().resolve(sourceOnDisk);
         Preprocessor::preprocess(stringOption(game::OPTION_SCRIPT_PREPROCESSOR_CHECK),
                                  stringOption(game::OPTION_SCRIPT_PREPROCESSOR),
-                                 source.empty() ? name.c_str() : source.c_str(), preprocessed.c_str());
+                                 source.empty() ? sourceOnDisk.c_str() : source.c_str(),
+                                 preprocessedOnDisk.c_str());
     }
     long long preprocessTime = millisecondsSince(started);
 

@@ -76,7 +76,9 @@ class ScriptManager
     // operations (count entries, or null) names those the loop may run itself.
     void setDirectCommands(int count, const ScriptDirectCommand *commands,
                            const ScriptValueOperation *operations = nullptr);
-    void setProcessor(IScriptProcessor *commandProcessor) { processor = commandProcessor; }
+    // Every loaded script dispatches to the new processor (or to none) from
+    // now on, as do scripts loaded later: the old one may be deleted.
+    void setProcessor(IScriptProcessor *commandProcessor);
     std::shared_ptr<const ScriptCommandTable> getKeywords() const { return externals; }
     // Where script files are read from (null: plain files).
     void setFileSource(IFileSource *source);
@@ -94,6 +96,10 @@ class ScriptManager
     // directory unless it begins with "data/", through its ".krps" file,
     // which is made first when it is older than the source.
     void loadScripts(const char *fileName, const char *relativeTo, bool reload);
+    // Under an active mod the working directory is the mod's folder: a
+    // script file it does not hold is read (and preprocessed) in the game
+    // folder given here. Empty: no such folder.
+    static void setGameFolder(const std::string &folder) { gameFolder = folder; }
     // Loads again every file whose source changed since its load; returns
     // their number. Processes of replaced scripts are stopped, with a log line.
     int reload();
@@ -130,4 +136,5 @@ class ScriptManager
     IFileSource *fileSource = nullptr;
 
     static inline ScriptManager *instance = nullptr;
+    static inline std::string gameFolder;
 };

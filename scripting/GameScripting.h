@@ -8,6 +8,7 @@
 #include "game/UnifiedHandle.h"
 #include "script/IScriptProcessor.h"
 #include "scripting/IScriptRunner.h"
+#include "units/IUnitRemovalListener.h"
 
 #include <memory>
 #include <string_view>
@@ -24,7 +25,10 @@ class Game;
 class GameScriptData;
 class Unit;
 
-class GameScripting : public IScriptProcessor, public IAreaTriggerListener, public IScriptRunnerOwner
+class GameScripting : public IScriptProcessor,
+                      public IAreaTriggerListener,
+                      public IScriptRunnerOwner,
+                      public IUnitRemovalListener
 {
   public:
     // Registers the command table and this dispatcher with the script manager.
@@ -88,6 +92,8 @@ class GameScripting : public IScriptProcessor, public IAreaTriggerListener, publ
     // The area listener: the area is gone and the unit's level AI stops waiting.
     void areaTriggered(int areaIndex, Unit *owner) override;
     void onUnitAreaEntered(int areaIndex, Unit *owner) { areaTriggered(areaIndex, owner); }
+    // A unit that goes takes its area with it and leaves every area it entered.
+    void onUnitRemoved(Unit &unit) override;
     // Once per game tick.
     void updateUnitAreas();
     int getUnitAreaCount() const { return unitAreas ? unitAreas->getAreaCount() : 0; }
@@ -139,8 +145,7 @@ class GameScripting : public IScriptProcessor, public IAreaTriggerListener, publ
     // 6. runItemScript, runItemExecuteScript, runItemPickupScript,
     //    runNamedItemScript and runItemUseScript, with the current item and
     //    the delete and disable requests below: join with the item manager.
-    // 7. parseMapPosition (heightmap cells to world points inside the map):
-    //    joins with the game map.
+    // Position texts on the game map: parseMapPosition (PositionTexts.h).
 
     // [SECTION] State the item and hit commands share with the entries.
     bool deleteItemAfterScript = false;

@@ -155,9 +155,11 @@ void GameScripting::makeAlert(Unit *alerter, int radius, const Vector3 &position
     const int otherTypeRadius = radius >= 3 ? 2 * radius / 3 : radius;
     const float sameTypeRange = float(radius) * float(radius);
     const float otherTypeRange = float(otherTypeRadius) * float(otherTypeRadius);
-    // A sub run below may add or remove units: walk a copy.
+    // A sub run below may add or remove units: walk a copy, and pass over
+    // the units removed meanwhile; the walk ends when the alerter goes.
+    UnitRemovalWatch removed(*units);
     LinkedListSnapshotIterator it(units->getAllUnits());
-    while (it.hasNext())
+    while (it.hasNext() && !removed.wasRemoved(alerter))
     {
         auto *unit = static_cast<Unit *>(it.next());
         if (!unit)
@@ -166,6 +168,8 @@ void GameScripting::makeAlert(Unit *alerter, int radius, const Vector3 &position
                 "GameScripting::makeAlert - Fatal internal error. Unit list contains null unit pointer.");
             continue;
         }
+        if (removed.wasRemoved(unit))
+            continue;
         if (!unit->isActive() || unit->isDestroyed() || unit->getOwner() != alerter->getOwner() ||
             unit == alerter)
             continue;
@@ -238,6 +242,15 @@ void GameScripting::areaTriggered(int areaIndex, Unit *owner)
     owner->setAreaTriggered(true);
     // 3. UnitLevelAI::skipMainScriptWait (the main script process's wait
     //    counter to 0, both wait flags cleared): joins with the unit level AI.
+}
+
+void GameScripting::onUnitRemoved(Unit &unit)
+{
+    if (!unitAreas)
+        return;
+    unitAreas->removeAreasOwnedBy(&unit);
+    unit.setAreaId(-1);
+    unitAreas->removeTrackedObject(&unit);
 }
 
 void GameScripting::updateUnitAreas()

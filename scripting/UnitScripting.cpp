@@ -365,7 +365,9 @@ Unit *closestUnit(Game *game, const Vector3 &position, float best, bool limited,
                 {
                     if (!isLiving(unit) || !accept(unit))
                         return true;
-                    const float d = squaredDistance(unit->getPosition(), position);
+                    // Searches run for every script every tick: the position
+                    // is read without the virtual call.
+                    const float d = squaredDistance(unit->Unit::getPosition(), position);
                     if ((found == nullptr && !limited) || d < best)
                     {
                         found = unit;
@@ -531,24 +533,33 @@ Unit *UnitScripting::findGroup(Game *game, Unit *unit)
     return found;
 }
 
+namespace
+{
+// Whether each owner 0..3 is hostile to the player, read once per search.
+struct Hostility
+{
+    bool owner[4] = {};
+    Hostility(Game *game, int player)
+    {
+        for (int i = 0; i < 4; i++)
+            owner[i] = game != nullptr && game->isHostile(player, i);
+    }
+    bool of(const Unit *unit) const { return unit->getOwner() >= 0 && unit->getOwner() < 4 && owner[unit->getOwner()]; }
+};
+} // namespace
+
 Unit *UnitScripting::closestHostileUnit(Game *game, const Vector3 &position, int player, Unit *excluded)
 {
+    const Hostility hostility(game, player);
     return closestUnit(game, position, 0.0f, false,
-                       [&](Unit *unit)
-                       {
-                           return unit != excluded && unit->getOwner() >= 0 &&
-                                  game->isHostile(player, unit->getOwner());
-                       });
+                       [&](Unit *unit) { return unit != excluded && hostility.of(unit); });
 }
 
 Unit *UnitScripting::closestFriendlyUnit(Game *game, const Vector3 &position, int player, Unit *excluded)
 {
+    const Hostility hostility(game, player);
     return closestUnit(game, position, 0.0f, false,
-                       [&](Unit *unit)
-                       {
-                           return unit != excluded &&
-                                  !(unit->getOwner() >= 0 && game->isHostile(player, unit->getOwner()));
-                       });
+                       [&](Unit *unit) { return unit != excluded && !hostility.of(unit); });
 }
 
 Unit *UnitScripting::closestOwnedUnit(Game *game, const Vector3 &position, int player, Unit *excluded)

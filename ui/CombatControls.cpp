@@ -51,8 +51,8 @@ int partOfSlot(const game::Unit *unit, int slot)
     return weapon != nullptr ? weapon->getPartTypeId() : -1;
 }
 
-// The unit can change weapon on this frame: not jumping, no blocking action
-// and the selected weapon idle (or reloading).
+} // namespace
+
 bool canSwitchWeaponNow(const game::Unit *unit)
 {
     // Unit::getActionCounter and the weapon's switch-any-time flag join with
@@ -65,7 +65,22 @@ bool canSwitchWeaponNow(const game::Unit *unit)
     return (unit->getWeaponReloadDelay(selected) == 0 || unit->isReloading()) &&
            unit->getWeaponWaitDelay(selected) == 0;
 }
-} // namespace
+
+WeaponSwitch decideWeaponSwitch(int candidate, int current, bool canSwitchNow, int pending)
+{
+    WeaponSwitch result;
+    result.pending = pending;
+    if (candidate == -1 || candidate == current)
+        return result;
+    if (canSwitchNow)
+    {
+        result.selectNow = true;
+        result.pending = -1;
+    }
+    else
+        result.pending = candidate;
+    return result;
+}
 
 int cycleWeapon(const WeaponCycleView &view, int currentPart, int direction, bool &failed)
 {
@@ -284,16 +299,12 @@ void CombatWindow::changeWeapon(int k, game::Unit *unit)
     if (anyKey)
         candidate = weaponKeyChoice(view, candidate, keys);
     // k.
-    if (candidate == -1 || candidate == current)
+    const WeaponSwitch change = decideWeaponSwitch(candidate, current, canSwitchNow, pendingWeapons[k]);
+    pendingWeapons[k] = change.pending;
+    if (!change.selectNow)
         return;
-    if (!canSwitchNow)
-    {
-        pendingWeapons[k] = candidate;
-        return;
-    }
     // The thrown weapon's aim value (-1 while "grenade" is held, else 0) and
     // its flag join with the unit's throw.
-    pendingWeapons[k] = -1;
     // PlayerWeaponry::selectUnitWeapon (game, unit, candidate) joins with the
     // player weaponry.
     if (unit->getSpeed() == 2)

@@ -17,6 +17,9 @@
 #include "sound/MusicPlaylist.h"
 #include "sound/SoundLooper.h"
 #include "sound/SoundMixer.h"
+#include "terrain/GameMap.h"
+#include "terrain/GridOcclusionCuller.h"
+#include "terrain/ScenePicker.h"
 #include "ui/GameConsole.h"
 #include "ui/GameConsoleWindow.h"
 #include "ui/CombatWindow.h"
@@ -71,8 +74,10 @@ GameUI::GameUI(Wexel *gui, game::Game *game, IVrell3D *engine, IVrell3D_Scene *s
     // 1. Listener position, first-person motion, pitch and the roof handler
     //    are zeroed by their initialisers; the roof handler joins with the
     //    building map.
-    // 2. The five arguments; no game map or screen picker.
-    : gui(gui), game(game), engine(engine), scene(scene), soundMixer(soundMixer)
+    // 2. The five arguments; the game's map (empty until a terrain fills
+    //    it), no screen picker.
+    : gui(gui), game(game), engine(engine), scene(scene),
+      gameMap(game != nullptr ? game->getGameMap() : nullptr), soundMixer(soundMixer)
 {
     // 3. Terrain creator on the engine and the scene: joins with terrain.
     // 4. The GUI driver comes with setGuiDriver.
@@ -209,6 +214,8 @@ GameUI::~GameUI()
     // 8. The terrain out of the trackable factory: joins with terrain.
     // 9. Cursor targets, cameras, camera area system, controllers, terrain
     //    creator, view limiter, screen picker, aim cursors.
+    scenePicker.reset();
+    occlusionCuller.reset();
     deleteCameras();
     for (GameController *&controller : controllers)
     {
@@ -223,6 +230,35 @@ GameUI::~GameUI()
     lipsyncManager = nullptr;
     loopingSoundHandles.clear();
     loopingSoundHandles.shrink_to_fit();
+}
+
+void GameUI::createMapServices(IVrell3D_Terrain *engineTerrain)
+{
+    if (gameMap == nullptr)
+        return;
+    occlusionCuller = std::make_unique<game::GridOcclusionCuller>(
+        gameMap->getScaledSizeX(), gameMap->getScaledSizeY(), gameMap->getObstacleSizeX() / 32,
+        gameMap->getObstacleSizeY() / 32);
+    appliedOcclusionArea = -1;
+    scenePicker = std::make_unique<game::ScenePicker>(engine, scene, engineTerrain, 1024, 768);
+}
+
+void GameUI::updateOcclusionArea()
+{
+    if (!game::getOptionBool(game::OPTION_OCCLUSION_CULLING_ENABLED) || game == nullptr || !game->isInCombat() ||
+        occlusionCuller == nullptr || currentCamera == nullptr)
+        return;
+    const Vector3 position = currentCamera->getPosition();
+    bool outside = false;
+    const int area = occlusionCuller->getCameraAreaAt(position.x, position.z, outside);
+    if (outside && game->getTickCount() % 64 == 0)
+        Logger::getInstance()->debug(
+            "GameUI::runUI - Camera outside occlusion culling area (using default area).");
+    if (area == appliedOcclusionArea)
+        return;
+    appliedOcclusionArea = area;
+    // Terrain::updateOcclusionCulling (culler, area): joins with the terrain
+    // objects.
 }
 
 void GameUI::createCameras()
@@ -792,7 +828,8 @@ void GameUI::runUI(int now)
     //    top-down player's unit joins with first-person control).
     if (currentCamera != nullptr)
         listenerPosition = currentCamera->getActualPosition();
-    // 9. Occlusion culling by the camera's cell: joins with terrain.
+    // 9. Occlusion culling by the camera's cell.
+    updateOcclusionArea();
     // 10. Sound, only with a mixer.
     if (soundMixer != nullptr)
     {
@@ -840,9 +877,12 @@ void GameUI::runUI(int now)
     // 15-24. In combat, the play-screen block: cursor targets and the
     //     combat window's services under the roof pick mode (16), unit
     //     appearance (17), item visuals (18), lights and the visual effect
-    //     manager (19), game pointers (20), pause keys (21), first-person
-    //     control and the camera (22), the target display (23): join with
-    //     units, items, lights, the combat window and the cameras.
+    //     manager (19), game pointers (20), first-person control and the
+    //     camera (22), the target display (23): join with units, items,
+    //     lights, terrain's screen picker and the cameras.
+    // 21. The pause keys.
+    if (combat)
+        runPauseKeys();
     // 25. The loading window's continue request: joins with the loading
     //     window.
     // 26. Joystick navigation of the GUI: on outside combat, under a message

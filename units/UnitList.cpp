@@ -6,8 +6,8 @@
 #include "units/Unit.h"
 #include "units/UnitType.h"
 
+#include <algorithm>
 #include <cstring>
-#include <unordered_set>
 
 namespace game
 {
@@ -85,11 +85,7 @@ void UnitList::setNextUnitIdForTests(UnifiedHandle id)
 
 bool UnitList::isIdInUse(UnifiedHandle id) const
 {
-    LinkedListIterator it(allUnits);
-    while (it.hasNext())
-        if (static_cast<Unit *>(it.next())->getIdNumber() == id)
-            return true;
-    return false;
+    return unitsById.count(id) != 0;
 }
 
 float UnitList::computeTreeRadius(const Unit *) const
@@ -124,21 +120,23 @@ void UnitList::addUnit(Unit *unit)
         Logger::getInstance()->warning("UnitList::addUnit - Unit owner out of range.");
     unitAmount++;
     unit->setIdNumber(nextUnitId);
+    unitsById[nextUnitId] = unit;
     // On to the next id no listed unit holds; the range has room for all.
-    std::unordered_set<UnifiedHandle> used;
-    LinkedListIterator it(allUnits);
-    while (it.hasNext())
-        used.insert(static_cast<Unit *>(it.next())->getIdNumber());
     for (int steps = 0; steps <= LAST_UNIT_ID - FIRST_UNIT_ID + 1; steps++)
     {
         nextUnitId = nextUnitId >= LAST_UNIT_ID ? FIRST_UNIT_ID : nextUnitId + 1;
-        if (used.count(nextUnitId) == 0)
+        if (!isIdInUse(nextUnitId))
             break;
     }
 }
 
 void UnitList::removeUnit(Unit *unit)
 {
+    // A copy: listeners may come and go while they are told.
+    const std::vector<IUnitRemovalListener *> listeners = removalListeners;
+    for (IUnitRemovalListener *listener : listeners)
+        if (std::find(removalListeners.begin(), removalListeners.end(), listener) != removalListeners.end())
+            listener->onUnitRemoved(*unit);
     UnitTreeRecord *record = unit->getTreeRecord();
     if (tree && record != nullptr && record->cell != nullptr)
         tree->erase(static_cast<UnitQuadtree::Cell *>(record->cell)->entry);
@@ -146,6 +144,9 @@ void UnitList::removeUnit(Unit *unit)
     unit->setTreeRecord(nullptr);
     if (allUnits->remove(unit))
     {
+        auto listed = unitsById.find(unit->getIdNumber());
+        if (listed != unitsById.end() && listed->second == unit)
+            unitsById.erase(listed);
         unitAmount--;
         const int owner = unit->getOwner();
         if (isOwner(owner) && ownedUnits[owner]->remove(unit))
@@ -173,15 +174,44 @@ UnifiedHandle UnitList::getIdForUnit(const Unit *unit) const
     return unit->getIdNumber();
 }
 
+void UnitList::addRemovalListener(IUnitRemovalListener *listener)
+{
+    if (listener != nullptr)
+        removalListeners.push_back(listener);
+}
+
+void UnitList::removeRemovalListener(IUnitRemovalListener *listener)
+{
+    auto found = std::find(removalListeners.begin(), removalListeners.end(), listener);
+    if (found != removalListeners.end())
+        removalListeners.erase(found);
+}
+
+UnitRemovalWatch::UnitRemovalWatch(UnitList &list) : list(list)
+{
+    list.addRemovalListener(this);
+}
+
+UnitRemovalWatch::~UnitRemovalWatch()
+{
+    list.removeRemovalListener(this);
+}
+
+bool UnitRemovalWatch::wasRemoved(const Unit *unit) const
+{
+    return std::find(removed.begin(), removed.end(), unit) != removed.end();
+}
+
+Unit *UnitList::findUnitById(UnifiedHandle id) const
+{
+    auto found = unitsById.find(id);
+    return found != unitsById.end() ? found->second : nullptr;
+}
+
 Unit *UnitList::getUnitById(UnifiedHandle id) const
 {
-    LinkedListIterator it(allUnits);
-    while (it.hasNext())
-    {
-        Unit *unit = static_cast<Unit *>(it.next());
-        if (unit->getIdNumber() == id)
-            return unit;
-    }
+    if (Unit *unit = findUnitById(id))
+        return unit;
     Logger::getInstance()->debug("UnitList::getUnitById - Given id did not match any unit.");
     return nullptr;
 }
@@ -248,6 +278,14 @@ void UnitList::createSpatialTree(float sizeX, float sizeZ)
         Unit *unit = static_cast<Unit *>(old.next());
         delete unit->getTreeRecord();
         unit->setTreeRecord(nullptr);
+    }
+    if (!UnitQuadtree::isSaneExtent(sizeX) || !UnitQuadtree::isSaneExtent(sizeZ))
+    {
+        Logger::getInstance()->warning("UnitList::createSpatialTree - Map size " + std::to_string(sizeX) +
+                                       " x " + std::to_string(sizeZ) +
+                                       " not finite or too large, cut to what the tree reaches.");
+        sizeX = UnitQuadtree::saneExtent(sizeX);
+        sizeZ = UnitQuadtree::saneExtent(sizeZ);
     }
     tree = std::make_unique<UnitQuadtree>(sizeX, sizeZ);
     LinkedListIterator it(allUnits);
@@ -320,20 +358,20 @@ Vector3 UnitList::getTrackableUnifiedHandleObjectVelocity(UnifiedHandle handle) 
     return unit != nullptr ? unit->getVelocity() : Vector3();
 }
 
-std::vector<UnifiedHandle> UnitList::getTrackableUnifiedHandleObjectsFromArea(const Vector3 &position,
-                                                                              float range, int typeMask) const
+std::unique_ptr<physics::TrackableHandleIterator>
+UnitList::getTrackableUnifiedHandleObjectsFromArea(const Vector3 &position, float range, int typeMask) const
 {
     std::vector<UnifiedHandle> handles;
     if (typeMask != TRACKABLE_BURNABLE)
     {
         Logger::getInstance()->error(
             "UnitList::getTrackableUnifiedHandleObjectsFromArea - Only burnable type supported.");
-        return handles;
+        return std::make_unique<physics::TrackableHandleIterator>(std::move(handles));
     }
     for (Unit *unit : queryArea(position, range))
         if (unit->getUnitType() != nullptr && (unit->getUnitType()->getValues().trackabletypemask & 1) != 0)
             handles.push_back(unit->getIdNumber());
-    return handles;
+    return std::make_unique<physics::TrackableHandleIterator>(std::move(handles));
 }
 
 } // namespace game

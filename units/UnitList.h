@@ -8,8 +8,11 @@
 #include "core/Vector.h"
 #include "game/GameObject.h"
 #include "game/UnifiedHandle.h"
+#include "physics/Trackable.h"
+#include "units/IUnitRemovalListener.h"
 
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 class LinkedList;
@@ -18,6 +21,7 @@ namespace game
 {
 
 class Unit;
+class UnitList;
 
 // The result of an area query; the caller deletes it.
 class IUnitListIterator
@@ -31,7 +35,24 @@ class IUnitListIterator
 
 using UnitQuadtree = Quadtree<Unit *>;
 
-class UnitList : public GameObject
+// Listens to a unit list while it lives: the units removed meanwhile, for a
+// walk over units that runs scripts (which may remove any unit).
+class UnitRemovalWatch final : public IUnitRemovalListener
+{
+  public:
+    explicit UnitRemovalWatch(UnitList &list);
+    ~UnitRemovalWatch() override;
+    UnitRemovalWatch(const UnitRemovalWatch &) = delete;
+    UnitRemovalWatch &operator=(const UnitRemovalWatch &) = delete;
+    bool wasRemoved(const Unit *unit) const;
+    void onUnitRemoved(Unit &unit) override { removed.push_back(&unit); }
+
+  private:
+    UnitList &list;
+    std::vector<const Unit *> removed;
+};
+
+class UnitList : public GameObject, public physics::ITrackableObjectFactory
 {
   public:
     UnitList();
@@ -42,11 +63,17 @@ class UnitList : public GameObject
     // Gives the unit the next free id. An owner outside 0..3 other than the
     // no-owner value is logged and kept in the list of all units only.
     void addUnit(Unit *unit);
+    // Tells the removal listeners first, then takes the unit out.
     void removeUnit(Unit *unit);
+    // A listener registered twice is told twice; it removes itself before it goes.
+    void addRemovalListener(IUnitRemovalListener *listener);
+    void removeRemovalListener(IUnitRemovalListener *listener);
     void changeOwner(Unit *unit, int owner);
     UnifiedHandle getIdForUnit(const Unit *unit) const;
     // Null (with a debug line) when no unit has the id.
     Unit *getUnitById(UnifiedHandle id) const;
+    // Null, quietly, when no listed unit has the id.
+    Unit *findUnitById(UnifiedHandle id) const;
     Unit *getUnitByIdString(const char *idString) const;
     LinkedList *getAllUnits() const { return allUnits; }
     // Null for an owner outside 0..3.
@@ -58,7 +85,9 @@ class UnitList : public GameObject
     // wanted distance. Without a tree the iterators are empty.
     IUnitListIterator *getNearbyAllUnits(const Vector3 &position, float range) const;
     IUnitListIterator *getNearbyOwnedUnits(int owner, const Vector3 &position, float range) const;
-    // At combat start, over the map's scaled size.
+    // At combat start, over the map's scaled size. A size that is not a
+    // number is 0 (one cell), one beyond the tree's reach is cut to it; both
+    // with a log line.
     void createSpatialTree(float sizeX, float sizeZ);
     bool hasSpatialTree() const { return tree != nullptr; }
     // Once per game tick: re-places units that moved more than 0.5 in x or z.
@@ -66,16 +95,14 @@ class UnitList : public GameObject
     void updateUnitRadius(Unit *unit);
 
     // What the object tracker asks of units by handle.
-    // 12. The ITrackableObjectFactory base and TrackableHandleIterator:
-    //     join with the object tracker.
-    bool doesTrackableUnifiedHandleObjectExist(UnifiedHandle handle) const;
+    bool doesTrackableUnifiedHandleObjectExist(UnifiedHandle handle) const override;
     // Zero vectors and the identity for a handle that names no unit.
-    Vector3 getTrackableUnifiedHandleObjectPosition(UnifiedHandle handle) const;
-    Quaternion getTrackableUnifiedHandleObjectRotation(UnifiedHandle handle) const;
-    Vector3 getTrackableUnifiedHandleObjectVelocity(UnifiedHandle handle) const;
+    Vector3 getTrackableUnifiedHandleObjectPosition(UnifiedHandle handle) const override;
+    Quaternion getTrackableUnifiedHandleObjectRotation(UnifiedHandle handle) const override;
+    Vector3 getTrackableUnifiedHandleObjectVelocity(UnifiedHandle handle) const override;
     // Burnable units only (mask exactly 1); another mask logs and gives none.
-    std::vector<UnifiedHandle> getTrackableUnifiedHandleObjectsFromArea(const Vector3 &position, float range,
-                                                                        int typeMask) const;
+    std::unique_ptr<physics::TrackableHandleIterator>
+    getTrackableUnifiedHandleObjectsFromArea(const Vector3 &position, float range, int typeMask) const override;
 
     // The process-wide id counter, for tests that check its wrap.
     static void setNextUnitIdForTests(UnifiedHandle id);
@@ -88,6 +115,9 @@ class UnitList : public GameObject
 
     LinkedList *allUnits;
     LinkedList *ownedUnits[4];
+    // The listed units by id: the ids in use.
+    std::unordered_map<UnifiedHandle, Unit *> unitsById;
+    std::vector<IUnitRemovalListener *> removalListeners;
     int unitAmount = 0;
     int ownedAmount[4] = {};
     std::unique_ptr<UnitQuadtree> tree;

@@ -11,6 +11,7 @@
 #include "core/Timer.h"
 #include "items/Bullet.h"
 #include "items/PartTypeParser.h"
+#include "physics/Trackable.h"
 #include "units/Unit.h"
 
 #include <algorithm>
@@ -306,9 +307,26 @@ bool UnitType::setRootData(const char *key, const char *value)
     }
     if (strcmp(key, "trackabletypemask") == 0)
     {
-        // 4. Trackable type names to bits: joins with the object tracker's
-        //    type table; until then the mask stays as it is.
-        return true;
+        // Comma-separated trackable type names; an unknown one fails the key
+        // while the others still count.
+        bool known = true;
+        std::string_view rest(value);
+        for (;;)
+        {
+            const size_t comma = rest.find(',');
+            const std::string name = trimString(std::string(rest.substr(0, comma)));
+            const int bit = physics::getTrackableTypeByName(name.c_str());
+            if (bit == 0)
+            {
+                Logger::getInstance()->error("UnitType::setRootData - trackable type mask name unknown.");
+                known = false;
+            }
+            v.trackabletypemask |= bit;
+            if (comma == std::string_view::npos)
+                break;
+            rest.remove_prefix(comma + 1);
+        }
+        return known;
     }
     if (strcmp(key, "breathingparticleeffect") == 0)
     {
@@ -565,20 +583,15 @@ void createUnitTypes()
 {
     Logger *log = Logger::getInstance();
     const int startTime = Timer::getTime();
-    NqFile *file = nq_fopen("Data/Units/unitlist.txt", "rb");
-    if (file == nullptr)
+    // Bounded: an archive member may claim far more than it holds.
+    std::vector<unsigned char> bytes;
+    if (!norquell::filesystem::FilePackageManager::getInstance().readFile(
+            "Data/Units/unitlist.txt", bytes, norquell::filesystem::maxTextFileBytes))
     {
         log->error("createUnitTypes - Could not open unitlist file.");
         return;
     }
-    std::vector<char> text(nq_fsize(file));
-    const size_t got = text.empty() ? 0 : nq_fread(text.data(), 1, text.size(), file);
-    nq_fclose(file);
-    if (got < text.size())
-    {
-        log->error("createUnitTypes - Error reading unitlist file.");
-        return;
-    }
+    const std::string_view text(reinterpret_cast<const char *>(bytes.data()), bytes.size());
     PartTypeParser parser;
     // Only lines that end with a line end name files.
     size_t start = 0;
@@ -586,7 +599,7 @@ void createUnitTypes()
     {
         if (text[i] != '\n' && text[i] != '\r')
             continue;
-        std::string line(text.data() + start, i - start);
+        std::string line(text.substr(start, i - start));
         start = i + 1;
         if (!line.empty() && line.compare(0, 2, "//") != 0)
             parser.loadPartTypes(line.c_str());

@@ -101,21 +101,50 @@ struct NameCase
 TEST_F(Controllers, NameTables)
 {
     GameController controller(nullptr);
-    const NameCase keycodes[] = {
-        {0, "none"},           {2, "1"},           {11, "0"},          {12, "+"},           {13, ""},
-        {26, "\xE5"},          {39, "\xE4"},       {40, "\xF6"},       {57, "space"},       {84, ""},
-        {211, "delete"},       {256, "mouse-up"},  {260, "wheel-down"}, {261, "wheel-up"},  {262, "button-1"},
-        {269, "button-8"},     {270, "joy-up"},    {275, "joy-but-2"}, {290, "joy2-up"},    {309, "joy2-but-16"},
-        {310, "joy-rot-up"},   {317, "joy-rudder-right"}, {318, "joy2-rot-up"}, {341, "joy4-rudder-right"},
-        {342, "joy3-up"},      {381, "joy4-but-16"}, {382, ""},        {400, "mouse0-up"},  {405, "wheel0-up"},
-        {406, "button0-8"},    {413, "button0-1"}, {414, ""},          {473, "button3-1"},  {533, "button6-1"},
-        {534 + 57, "space (kb1)"}, {534 + 256 * 4 + 13, " (kb5)"}, {1813, " (kb5)"}};
+    const NameCase keycodes[] = {{0, "none"},
+                                 {2, "1"},
+                                 {11, "0"},
+                                 {12, "+"},
+                                 {13, ""},
+                                 {26, "\xE5"},
+                                 {39, "\xE4"},
+                                 {40, "\xF6"},
+                                 {57, "space"},
+                                 {84, ""},
+                                 {211, "delete"},
+                                 {256, "mouse-up"},
+                                 {260, "wheel-down"},
+                                 {261, "wheel-up"},
+                                 {262, "button-1"},
+                                 {269, "button-8"},
+                                 {270, "joy-up"},
+                                 {275, "joy-but-2"},
+                                 {290, "joy2-up"},
+                                 {309, "joy2-but-16"},
+                                 {310, "joy-rot-up"},
+                                 {317, "joy-rudder-right"},
+                                 {318, "joy2-rot-up"},
+                                 {341, "joy4-rudder-right"},
+                                 {342, "joy3-up"},
+                                 {381, "joy4-but-16"},
+                                 {382, ""},
+                                 {400, "mouse0-up"},
+                                 {405, "wheel0-up"},
+                                 {406, "button0-8"},
+                                 {413, "button0-1"},
+                                 {414, ""},
+                                 {473, "button3-1"},
+                                 {533, "button6-1"},
+                                 {534 + 57, "space (kb1)"},
+                                 {534 + 256 * 4 + 13, " (kb5)"},
+                                 {1813, " (kb5)"}};
     for (const NameCase &c : keycodes)
         EXPECT_STREQ(GameController::getKeycodeName(c.keycode), c.name) << c.keycode;
 
-    const NameCase controls[] = {{0, "dummy"},       {42, "quit"},         {71, "_reserved_71"},
-                                 {75, "run_script_1"}, {90, "run_script_16"}, {91, "weapon_1"},
-                                 {106, "weapon_16"}, {112, "close_loading_window"}, {116, "open_menu"}};
+    const NameCase controls[] = {
+        {0, "dummy"},          {42, "quit"},     {71, "_reserved_71"}, {75, "run_script_1"},
+        {90, "run_script_16"}, {91, "weapon_1"}, {106, "weapon_16"},   {112, "close_loading_window"},
+        {116, "open_menu"}};
     for (const NameCase &c : controls)
     {
         EXPECT_STREQ(GameController::getControlName(c.keycode), c.name);
@@ -236,9 +265,10 @@ TEST_F(Controllers, KeyreaderStackKeepsEightSavedPlaces)
         ids[i] = controller.addKeyreader(&readers[i]);
     EXPECT_FALSE(log.contains("Too many keyreaders"));
     ids[9] = controller.addKeyreader(&readers[9]);
-    EXPECT_TRUE(log.contains("GameController::addKeyreader - Too many keyreaders (oldest keyreader information "
-                             "dropped).",
-                             1));
+    EXPECT_TRUE(
+        log.contains("GameController::addKeyreader - Too many keyreaders (oldest keyreader information "
+                     "dropped).",
+                     1));
     controller.addReadKey('a', 0);
     controller.run();
     ASSERT_EQ(readers[9].keys.size(), 1u);
@@ -305,10 +335,11 @@ TEST(ControllerLayout, AsciiForKeycodes)
         int keycode;
         bool shift, alt;
         char ascii;
-    } cases[] = {{30, false, false, 'a'}, {30, true, false, 'A'}, {3, false, false, '2'}, {3, true, false, '"'},
-                 {3, false, true, '@'},   {5, true, false, 0},     {5, false, true, '$'}, {11, true, false, '='},
-                 {51, true, false, ';'},  {52, false, false, '.'}, {53, true, false, '_'}, {57, true, false, ' '},
-                 {26, false, false, 0},   {12, false, false, 0},   {1, false, false, 0},  {84, false, false, 0}};
+    } cases[] = {
+        {30, false, false, 'a'}, {30, true, false, 'A'},  {3, false, false, '2'}, {3, true, false, '"'},
+        {3, false, true, '@'},   {5, true, false, 0},     {5, false, true, '$'},  {11, true, false, '='},
+        {51, true, false, ';'},  {52, false, false, '.'}, {53, true, false, '_'}, {57, true, false, ' '},
+        {26, false, false, 0},   {12, false, false, 0},   {1, false, false, 0},   {84, false, false, 0}};
     for (const Case &c : cases)
         EXPECT_EQ(GameController::getAsciiForKeycode(c.keycode, c.shift, c.alt), c.ascii) << c.keycode;
 }
@@ -363,6 +394,27 @@ TEST_F(Controllers, BindingFileReadWrittenAndReadAgain)
     EXPECT_EQ(again.getControllerType(), 107);
 }
 
+// Keys of an individual keyboard without a scan name of their own share one
+// name; they are saved as numbers and come back as themselves.
+TEST_F(Controllers, IndividualKeyboardKeysSurviveASave)
+{
+    const int iso = 86; // the ISO key beside left shift: no name
+    const int keys[] = {534 + iso, 534 + 256 * 4 + iso, 534 + 84, 534 + 30, iso};
+    GameController controller(nullptr);
+    for (int id = 0; id < int(std::size(keys)); ++id)
+        controller.bindKey(id, keys[id], 0, false);
+    ASSERT_TRUE(controller.saveConfiguration("binds.txt"));
+    const std::string saved = readWholeFile("binds.txt");
+    EXPECT_NE(saved.find("= #620\n"), std::string::npos) << saved;
+    EXPECT_NE(saved.find(std::string("= ") + GameController::getKeycodeName(534 + 30) + "\n"),
+              std::string::npos)
+        << saved;
+    GameController again(nullptr);
+    again.loadConfiguration("binds.txt");
+    for (int id = 0; id < int(std::size(keys)); ++id)
+        EXPECT_EQ(again.getBoundKey(id, 0), keys[id]) << keys[id];
+}
+
 TEST_F(Controllers, ControllerTypeValues)
 {
     struct Case
@@ -386,13 +438,13 @@ TEST_F(Controllers, KeycodesConvertBetweenControllerTypes)
         int keycode, type;
         bool multiple;
         int result;
-    } cases[] = {{413, 104, true, 473}, {413, 104, false, 262}, {275, 108, false, 367}, {367, 105, false, 275},
-                 {310, 106, false, 310}, {261, 102, true, 425},  {262, 101, true, 413},  {57, 104, true, 57},
-                 {262, 105, false, 262}};
+    } cases[] = {{413, 104, true, 473},  {413, 104, false, 262}, {275, 108, false, 367},
+                 {367, 105, false, 275}, {310, 106, false, 310}, {261, 102, true, 425},
+                 {262, 101, true, 413},  {57, 104, true, 57},    {262, 105, false, 262}};
     for (const Case &c : cases)
     {
-        game::GameOptionManager::getInstance()->setBooleanOptionValue(game::OPTION_MULTIPLE_INPUT_DEVICES_ENABLED,
-                                                                      c.multiple);
+        game::GameOptionManager::getInstance()->setBooleanOptionValue(
+            game::OPTION_MULTIPLE_INPUT_DEVICES_ENABLED, c.multiple);
         EXPECT_EQ(GameController::convertKeycodeToControllerType(c.keycode, c.type), c.result) << c.keycode;
     }
 }

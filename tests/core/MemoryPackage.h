@@ -12,7 +12,12 @@
 class MemoryBuffer final : public norquell::filesystem::IInputStreamBuffer
 {
   public:
-    explicit MemoryBuffer(std::string bytes) : bytes(std::move(bytes)) {}
+    // A claimed size of -1 is the true one; others stand for an archive
+    // member that claims more than it holds.
+    explicit MemoryBuffer(std::string bytes, int claimedSize = -1)
+        : bytes(std::move(bytes)), claimedSize(claimedSize)
+    {
+    }
     unsigned char readByte() override
     {
         if (position >= bytes.size())
@@ -23,7 +28,7 @@ class MemoryBuffer final : public norquell::filesystem::IInputStreamBuffer
         return static_cast<unsigned char>(bytes[position++]);
     }
     bool isEof() const override { return eof || (position >= bytes.size() && !bytes.empty()); }
-    int getSize() const override { return int(bytes.size()); }
+    int getSize() const override { return claimedSize >= 0 ? claimedSize : int(bytes.size()); }
     int read(char *buffer, int count) override
     {
         int got = int(std::min<size_t>(size_t(std::max(count, 0)), bytes.size() - position));
@@ -37,6 +42,7 @@ class MemoryBuffer final : public norquell::filesystem::IInputStreamBuffer
 
   private:
     std::string bytes;
+    int claimedSize;
     size_t position = 0;
     bool eof = false;
 };
@@ -47,6 +53,7 @@ class MemoryPackage final : public norquell::filesystem::IFilePackage
 {
   public:
     std::map<std::string, std::string> files;
+    std::map<std::string, int> claimedSizes;
 
     void findFiles(const std::string &directory, const std::string &pattern,
                    norquell::filesystem::IFileList &list) override
@@ -63,6 +70,8 @@ class MemoryPackage final : public norquell::filesystem::IFilePackage
         auto it = files.find(path);
         if (it == files.end())
             return norquell::filesystem::InputStream();
-        return norquell::filesystem::InputStream(std::make_shared<MemoryBuffer>(it->second));
+        auto claim = claimedSizes.find(path);
+        return norquell::filesystem::InputStream(
+            std::make_shared<MemoryBuffer>(it->second, claim == claimedSizes.end() ? -1 : claim->second));
     }
 };

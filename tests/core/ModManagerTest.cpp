@@ -2,6 +2,7 @@
 #include "core/DirectoryCache.h"
 #include "core/ModManager.h"
 
+#include "LogCapture.h"
 #include "TestHelpers.h"
 
 #include <gtest/gtest.h>
@@ -91,15 +92,27 @@ TEST_F(Mods, ActiveNameInOtherCaseMatchesNoEntryButIsEntered)
     mods.returnToStartDirectory();
 }
 
-TEST_F(Mods, ActiveModThatIsGoneLeavesNoModActive)
+// A name that is no listed mod folder is never entered: a mod that is gone,
+// a path out of "Mods", a folder without a description; the log says so,
+// with the name's control bytes escaped.
+TEST_F(Mods, ActiveNameThatIsNoListedModLeavesNoModActive)
 {
     mod("MyMod", "My Mod\n");
-    writeWholeFile("Mods/active.txt", "removed");
-    ModManager mods;
-    mods.enterActiveModDirectory();
-    EXPECT_EQ(mods.getActiveModName(), "");
-    EXPECT_EQ(mods.getActiveModIndex(), -1);
-    EXPECT_EQ(fs::current_path(), fs::canonical(dir.path()));
+    fs::create_directories("Mods/Undescribed");
+    fs::create_directories("outside");
+    for (const char *name : {"removed", "../outside", "../../", "/tmp", "MyMod/..", "Undescribed", "x\x1b[31m"})
+    {
+        SCOPED_TRACE(name);
+        writeWholeFile("Mods/active.txt", name);
+        LogCapture log;
+        ModManager mods;
+        mods.enterActiveModDirectory();
+        EXPECT_EQ(mods.getActiveModName(), "");
+        EXPECT_EQ(mods.getActiveModIndex(), -1);
+        EXPECT_EQ(fs::current_path(), fs::canonical(dir.path()));
+        EXPECT_TRUE(log.contains("Mods/active.txt names no installed mod folder"));
+        EXPECT_FALSE(log.contains("\x1b"));
+    }
 }
 
 TEST_F(Mods, SetActiveModWritesTheDirectoryOrNothing)

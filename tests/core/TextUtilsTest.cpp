@@ -138,3 +138,26 @@ TEST(TextFinder, FindsForwardAndSkipsComments)
     TextFinder plain("ab ab\n// ab", false);
     EXPECT_EQ(plain.countOccurrences("ab"), 2);
 }
+
+// The code page's bytes as UTF-8 (the high block's own characters among
+// them), and control bytes escaped for log lines.
+TEST(TextUtils, CodePageToUtf8AndPrintableText)
+{
+    struct Case
+    {
+        std::string in, utf8, printable;
+    };
+    const Case cases[] = {
+        {"Tekij\xe4t", "Tekij\xc3\xa4t", "Tekij\xe4t"},
+        {"\x80 \x9f \xff", "\xe2\x82\xac \xc5\xb8 \xc3\xbf", "\x80 \x9f \xff"},
+        {"\x81", "\xc2\x81", "\x81"},
+        {"a\tb", "a\tb", "a\tb"},
+        {std::string("x\0y", 3), std::string("x\0y", 3), "x\\x00y"},
+        {"\x1b[31mred\r\n\x7f", "\x1b[31mred\r\n\x7f", "\\x1b[31mred\\x0d\\x0a\\x7f"},
+    };
+    for (const Case &c : cases)
+    {
+        EXPECT_EQ(windows1252ToUtf8(c.in), c.utf8) << c.in;
+        EXPECT_EQ(printableText(c.in), c.printable) << c.in;
+    }
+}

@@ -5,6 +5,7 @@
 #include "platform/engine/IVrell3D.h"
 
 #include "core/DirectoryCache.h"
+#include "gui/WexelCore.h"
 #include "core/FilePackageManager.h"
 #include "core/GameConfigs.h"
 #include "core/GameOptionManager.h"
@@ -101,6 +102,77 @@ TEST_F(DemoMenus, MainAndNewGameMenusFindEveryKey)
     }
     // Nothing logged: no key missing, no picture or font that does not load.
     EXPECT_EQ(log.lines(), std::vector<std::string>{});
+}
+
+namespace
+{
+struct Box
+{
+    int x, y, w, h;
+    std::string text;
+};
+// The buttons a click can reach: enabled ones that take a click, in visible
+// windows that react to cursor 0; in screen units.
+std::vector<Box> clickableButtons()
+{
+    std::vector<Box> boxes;
+    for (wx_window *window = wx_get_window_top(); window != nullptr; window = window->next)
+    {
+        if (!window->visible || (window->react_mask & 1) == 0)
+            continue;
+        for (wx_button *button = window->first_button; button != nullptr; button = button->next)
+            if (button->enabled && button->event_mask != 0 && button->callbacks[0] != nullptr)
+                boxes.push_back({window->x + button->x, window->y + button->y, button->width, button->height,
+                                 button->text});
+    }
+    return boxes;
+}
+} // namespace
+
+// Every button a player can click in the demo's menus lies on the 1024 x 768
+// screen and apart from the others: the new game menu with its cooperative
+// section, the load game menu with all its slots, the profiles menu.
+TEST_F(DemoMenus, ButtonsLieOnTheScreenAndApart)
+{
+    menus::MenuCollection collection(wexel.get(), nullptr, 0, true, menus::MENU_MAIN);
+    collection.showAll();
+    frame(512, 384);
+    auto check = [](const char *menu)
+    {
+        std::vector<Box> boxes = clickableButtons();
+        EXPECT_GT(boxes.size(), 3u) << menu;
+        for (size_t i = 0; i < boxes.size(); ++i)
+        {
+            const Box &a = boxes[i];
+            EXPECT_TRUE(a.x >= 0 && a.y >= 0 && a.x + a.w <= 1024 && a.y + a.h <= 768)
+                << menu << ": \"" << a.text << "\" at " << a.x << ", " << a.y << " runs off the screen";
+            for (size_t k = i + 1; k < boxes.size(); ++k)
+            {
+                const Box &b = boxes[k];
+                bool apart = a.x + a.w <= b.x || b.x + b.w <= a.x || a.y + a.h <= b.y || b.y + b.h <= a.y;
+                EXPECT_TRUE(apart) << menu << ": \"" << a.text << "\" and \"" << b.text << "\" overlap";
+            }
+        }
+    };
+    collection.openMenu(menus::MENU_NEW_GAME);
+    frame(512, 384);
+    click(450, 318); // cooperative
+    frame(512, 384);
+    check("new game");
+    // Player 1's list of profiles finds every key of its rows and arrows.
+    click(848, 280);
+    frame(512, 384);
+    collection.closeMenu();
+    collection.openMenu(menus::MENU_LOAD_GAME);
+    frame(512, 384);
+    check("load game");
+    collection.closeMenu();
+    collection.openMenu(menus::MENU_PROFILES);
+    frame(512, 384);
+    check("profiles");
+    std::vector<std::string> lines = log.lines();
+    std::erase_if(lines, [](const std::string &line) { return line.find("Mission amount") != std::string::npos; });
+    EXPECT_EQ(lines, std::vector<std::string>{});
 }
 
 // The main menu shows its column of buttons over the dusk background; a

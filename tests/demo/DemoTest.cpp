@@ -7,11 +7,13 @@
 #include "../platform/XServer.h"
 
 #include "control/GameController.h"
+#include "gui/BitmapFontFile.h"
 
 #include <stb_image_write.h>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 
 #include <chrono>
@@ -248,6 +250,68 @@ TEST(Demo, MenuLocalesAreCompleteAndNameFilesThatExist)
     }
 }
 
+namespace
+{
+// True for a text whose bytes above 0x7f all form UTF-8 sequences: in the
+// code page the fonts draw it would show two wrong letters for each one.
+bool readsAsUtf8(const std::string &text)
+{
+    bool high = false;
+    for (size_t i = 0; i < text.size(); ++i)
+    {
+        auto byte = static_cast<unsigned char>(text[i]);
+        if (byte < 0x80)
+            continue;
+        high = true;
+        int more = byte >= 0xf0 ? 3 : byte >= 0xe0 ? 2 : byte >= 0xc0 ? 1 : -1;
+        if (more < 0 || i + more >= text.size())
+            return false;
+        for (int k = 1; k <= more; ++k)
+            if ((static_cast<unsigned char>(text[i + k]) & 0xc0) != 0x80)
+                return false;
+        i += more;
+    }
+    return high;
+}
+} // namespace
+
+// Every Finnish text of the demo draws with every font of its menus: it is
+// in the fonts' code page, and each of its characters has a glyph in each.
+TEST(Demo, FinnishTextsDrawWithTheMenuFonts)
+{
+    const fs::path demo = fs::path(VARN_SOURCE_DIR) / "demo";
+    std::vector<std::string> fonts{"Data/Fonts/default.wxf"};
+    for (auto &[key, value] : localeEntries(demo / "Data/Locales/menu_layout.txt"))
+        if (value.size() > 4 && value.compare(value.size() - 4, 4, ".wxf") == 0)
+            fonts.push_back(value);
+    std::sort(fonts.begin(), fonts.end());
+    fonts.erase(std::unique(fonts.begin(), fonts.end()), fonts.end());
+    ASSERT_GT(fonts.size(), 3u);
+    int letters = 0;
+    for (const std::string &name : fonts)
+    {
+        std::string bytes = readWholeFile((demo / name).string());
+        BitmapFontFile font;
+        // (BitmapFontError{} is "none": Xlib takes that name.)
+        ASSERT_TRUE(readBitmapFontFile(reinterpret_cast<const unsigned char *>(bytes.data()), bytes.size(), font) ==
+                    BitmapFontError{})
+            << name;
+        std::string drawn(font.characters.begin(), font.characters.end());
+        for (const char *file : {"menus_fi.txt", "launcher_fi.txt"})
+            for (auto &[key, text] : localeEntries(demo / "Data/Locales" / file))
+            {
+                EXPECT_FALSE(readsAsUtf8(text)) << file << ": " << key << " is UTF-8";
+                for (char c : text)
+                {
+                    letters += static_cast<unsigned char>(c) >= 0x80;
+                    EXPECT_TRUE(c == ' ' || drawn.find(c) != std::string::npos)
+                        << name << " has no glyph for byte " << int(static_cast<unsigned char>(c)) << " of " << key;
+                }
+            }
+    }
+    EXPECT_GT(letters, 0) << "no Finnish letter met";
+}
+
 // The demo's key bindings name only controls and keys the controllers know;
 // the options menu lists at most 20 known controls.
 TEST(Demo, KeyBindingsNameKnownControlsAndKeys)
@@ -327,6 +391,35 @@ TEST(Demo, IdlesWithoutKeepingAProcessorBusy)
     EXPECT_LT(share, 0.5) << "processor share of the loop " << share;
     kill(pid, SIGTERM);
     EXPECT_EQ(waitForExit(pid, 30), 0);
+}
+
+// With a mod active the game works in the mod's folder (its log and options
+// land there) and the mod's files come before the game's: here its default
+// options. Everything else comes from the game folder, so nothing is
+// missing.
+TEST(Demo, ActiveModComesFirstAndTheGameServesTheRest)
+{
+    TempDir dir;
+    copyDemo(dir);
+    const fs::path mod = dir.path() / "Mods/Tiny";
+    fs::create_directories(mod / "Data/Misc");
+    fs::create_directories(mod / "Config");
+    writeWholeFile((mod / "description.txt").string(), "Tiny\n");
+    writeWholeFile((dir.path() / "Mods/active.txt").string(), "tiny");
+    std::string defaults = readWholeFile(dir.file("Data/Misc/default_game_options.txt"));
+    size_t width = defaults.find("screen_width = 1024");
+    ASSERT_NE(width, std::string::npos);
+    defaults.replace(width, 19, "screen_width = 800");
+    writeWholeFile((mod / "Data/Misc/default_game_options.txt").string(), defaults);
+
+    pid_t pid = startGame(dir.path().string(), {"-compileonly", "-loglevel=4"}, {});
+    ASSERT_GT(pid, 0);
+    EXPECT_EQ(waitForExit(pid, 60), 0);
+    EXPECT_FALSE(fs::exists(dir.file("log.txt")));
+    std::string log = readWholeFile((mod / "log.txt").string());
+    EXPECT_NE(log.find("DEBUG: Cleanup done, exiting."), std::string::npos) << log;
+    EXPECT_EQ(errorLines(log), std::vector<std::string>{}) << log;
+    EXPECT_NE(readWholeFile((mod / "Config/options.txt").string()).find("screen_width = 800"), std::string::npos);
 }
 
 // Eleven saves just under the size limit, each with commands after a ';' in
@@ -553,8 +646,8 @@ class DemoWindow
 constexpr int columnX = 192;
 constexpr int newGameY = 340, loadGameY = 386, profilesY = 432, quitY = 594;
 
-// Under Xvfb the pointer works the main menu as a player's would: "New game"
-// opens the new game menu beside the button column, which stays; in it
+// Under Xvfb the main menu shows the logo, and the pointer works it as a
+// player's would: "New game" opens the new game menu beside the button column, which stays; in it
 // "Hard" is picked and "Start game" opens the first mission's loading
 // window over the whole screen.
 TEST(Demo, PointerStartsANewGame)
@@ -564,8 +657,10 @@ TEST(Demo, PointerStartsANewGame)
     DemoWindow demo;
     ASSERT_TRUE(demo.start()) << demo.failure;
     using Region = DemoWindow::Region;
-    const Region hard{680, 426, 112, 28}, startGame{706, 666, 244, 28};
+    const Region hard{680, 526, 112, 28}, startGame{706, 666, 244, 28};
     demo.screen.save("demo_window_main_menu.png");
+    // The logo over the main menu, top left; dark sky beside it.
+    EXPECT_GT(demo.brightness({60, 72, 104, 104}), demo.brightness({600, 72, 104, 104}) + 10) << "no logo";
     const double columnBefore = demo.brightness(DemoWindow::loadGameButton);
     const double startBefore = demo.brightness(startGame);
 
@@ -574,7 +669,7 @@ TEST(Demo, PointerStartsANewGame)
         << "no new game menu";
     EXPECT_NEAR(demo.brightness(DemoWindow::loadGameButton), columnBefore, 8) << "the button column stays";
     const double hardBefore = demo.brightness(hard);
-    demo.clickAt(736, 440); // "Hard"
+    demo.clickAt(736, 540); // "Hard"
     EXPECT_TRUE(demo.grabUntil([&] { return demo.brightness(hard) > hardBefore + 8; })) << "Hard not picked";
     demo.screen.save("demo_window_new_game.png");
 

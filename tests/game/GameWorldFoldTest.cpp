@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+#include <utility>
+
 using game::GameWorldFold;
 
 namespace
@@ -36,6 +39,13 @@ TEST(GameWorldFold, NumbersAndRefusals)
     EXPECT_EQ(folds->addFold(Vector3(-2, 0, 0), 0.0f), 0);
     EXPECT_TRUE(log.contains("Attempt to add a negative position fold between existing folds", 1));
     EXPECT_EQ(folds->getFoldCount(true), 1);
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    for (const auto &[at, angle] : {std::pair{Vector3(nan, 0, 0), 1.0f}, std::pair{Vector3(20, nan, 0), 1.0f},
+                                    std::pair{Vector3(20, 0, 0), nan},
+                                    std::pair{Vector3(20, 0, 0), std::numeric_limits<float>::infinity()}})
+        EXPECT_EQ(folds->addFold(at, angle), 0);
+    EXPECT_EQ(log.count("GameWorldFold::addFold - Fold position or angle not a number.", 2), 4);
+    EXPECT_EQ(folds->getFoldCount(true) + folds->getFoldCount(false), 2);
 
     for (int i = 1; i < 256; ++i)
         ASSERT_EQ(folds->addFold(Vector3(-3.0f - float(i), 0, 0), 1.0f), 1 + i);

@@ -14,12 +14,15 @@
 
 // Each fixture adds its files in a package above the earlier ones, so tests
 // that run in one process do not see each other's data.
-inline void serveFiles(const std::map<std::string, std::string> &files)
+// Claimed sizes stand for archive members that claim more than they hold.
+inline void serveFiles(const std::map<std::string, std::string> &files,
+                       const std::map<std::string, int> &claimedSizes = {})
 {
     static int priority = 100;
     auto package = std::make_shared<MemoryPackage>();
     for (const auto &file : files)
         package->files[file.first] = file.second;
+    package->claimedSizes = claimedSizes;
     norquell::filesystem::FilePackageManager::getInstance().addPackage(package, ++priority);
 }
 

@@ -1,5 +1,6 @@
 // The launch and advanced pages driven as a player would, on the memory
 // dialogs: filling, launching with and without a mod, switching mods.
+#include "../core/LogCapture.h"
 #include "LauncherTestSupport.h"
 
 #include "core/ModManager.h"
@@ -97,6 +98,31 @@ TEST_F(LauncherTest, LaunchUnderModSavesThereAndHandsOverTheStartLanguages)
     std::string modOptions = readWholeFile("Mods/My Mod -x=y/Config/options.txt");
     EXPECT_NE(modOptions.find("menu_language = 1"), std::string::npos) << modOptions;
     EXPECT_EQ(readWholeFile("Config/options.txt").find("menu_language = 1"), std::string::npos);
+}
+
+// A mod folder holding only its description gets its own "Config" at
+// launch; an active-mod file naming a path out of "Mods" is refused with a
+// warning, and the launcher works in its own folder.
+TEST_F(LauncherTest, LaunchUnderABareModAndRefusingAnOutsideOne)
+{
+    putData();
+    putData("Mods/Bare");
+    writeWholeFile("Mods/Bare/description.txt", "Bare\n");
+    put("Mods/active.txt", "bare");
+    start();
+    launchPage().press(launchButton);
+    EXPECT_TRUE(fs::exists("Mods/Bare/Config/options.txt"));
+
+    fs::create_directories("../outside_" + dir.path().filename().string() + "/Config");
+    put("Mods/active.txt", "../../outside_" + dir.path().filename().string());
+    starter.programs.clear();
+    LogCapture log;
+    start();
+    launchPage().press(launchButton);
+    EXPECT_TRUE(fs::exists(dir.path() / "Config/options.txt"));
+    EXPECT_FALSE(fs::exists("../outside_" + dir.path().filename().string() + "/Config/options.txt"));
+    EXPECT_TRUE(log.contains("Mods/active.txt names no installed mod folder", 2));
+    fs::remove_all("../outside_" + dir.path().filename().string());
 }
 
 TEST_F(LauncherTest, SwitchingModWritesTheChoiceAndRestartsTheLauncher)

@@ -8,6 +8,8 @@
 
 #include "game/Game.h"
 #include "game/GameProfiles.h"
+#include "gui/Wexel.h"
+#include "gui/WexelWindow.h"
 #include "tests/gui/WexelTestSupport.h"
 #include "tests/menus/MenuTestSupport.h"
 
@@ -152,12 +154,22 @@ TEST_F(ProfilesMenuTest, NewGameDifficultyAndCooperativeStart)
     EXPECT_EQ(menu->getSelectedGameMode(), NewGameMenu::SINGLE_PLAYER);
     EXPECT_EQ(menu->getCoopProfile(NewGameMenu::FIRST_PROFILE), "B");
 
-    // The same profile for player 2 and then player 3 leaves player 2 with none.
-    menu->selectGameMode(NewGameMenu::COOPERATIVE);
+    // The same profile for player 2 and then player 3 leaves player 2 with
+    // none, on its button too.
+    std::unique_ptr<WexelWindow> scratch(wexel->CreateSimpleWindow(0, 0, 1, 1, nullptr, 0));
+    WexelButtonEvent coopClick;
+    coopClick.type = 1;
+    coopClick.button = wexel->CreateSimpleTextButton(scratch.get(), 0, 0, 1, 1, nullptr, nullptr, nullptr, "",
+                                                     NewGameMenu::COOPERATIVE);
+    menu->CursorEvent(&coopClick);
+    ASSERT_EQ(menu->getSelectedGameMode(), NewGameMenu::COOPERATIVE);
     menu->setCoopProfile(NewGameMenu::FIRST_PROFILE, "(none)");
     menu->setCoopProfile(NewGameMenu::FIRST_PROFILE + 1, "A");
     menu->setCoopProfile(NewGameMenu::FIRST_PROFILE + 2, "A");
     EXPECT_EQ(menu->getCoopProfile(NewGameMenu::FIRST_PROFILE + 1), "(none)");
+    ASSERT_NE(menu->getSelectButton(NewGameMenu::FIRST_PROFILE + 1), nullptr);
+    EXPECT_STREQ(menu->getSelectButton(NewGameMenu::FIRST_PROFILE + 1)->GetText(), "(none)");
+    EXPECT_STREQ(menu->getSelectButton(NewGameMenu::FIRST_PROFILE + 2)->GetText(), "A");
     menu->setCoopProfile(NewGameMenu::FIRST_PROFILE + 3, "B");
     menu->startGame();
     EXPECT_STREQ(profiles->getCurrentProfile(0), "A");

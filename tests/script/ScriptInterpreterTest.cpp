@@ -174,6 +174,25 @@ TEST_F(Interpreter, GameCommandsGetTheirSlotAndDataAsStored)
                                    "; 1:0 'a b'; 0:3; 3:0");
 }
 
+// The processor a script was compiled under may be deleted: a script
+// follows the manager's processor.
+TEST_F(Interpreter, LoadedScriptsFollowANewProcessorOrNone)
+{
+    Script *script = load("print a");
+    RecordingProcessor next;
+    manager->setProcessor(&next);
+    std::unique_ptr<ScriptProcess> process(script->createNewProcess("main"));
+    runToEnd(script, process.get());
+    EXPECT_EQ(next.calls, "1:0 'a'");
+    EXPECT_EQ(processor.calls, "");
+
+    manager->setProcessor(nullptr);
+    std::unique_ptr<ScriptProcess> again(script->createNewProcess("main"));
+    runToEnd(script, again.get());
+    EXPECT_TRUE(log.contains("E: Script::run - Encountered external command, but no processor object."));
+    EXPECT_EQ(next.calls, "1:0 'a'");
+}
+
 TEST_F(Interpreter, APausingCommandEndsTheSliceOnlyWhenPausesAreAllowed)
 {
     Script *script = load("waitTicks 1; print a; waitTicks 2; print b");

@@ -6,6 +6,8 @@
 
 #include "game/Game.h"
 #include "game/GameTickSteps.h"
+#include "scripting/PositionTexts.h"
+#include "terrain/GameMap.h"
 #include "items/Part.h"
 #include "script/Script.h"
 #include "script/ScriptManager.h"
@@ -78,6 +80,10 @@ class UnitCommands : public PartTypesFixture
         game->setHostile(0, 1, false);
         game->setHostile(1, 0, false);
         scripting = game->getGameScripting();
+        // A flat 64 x 64 map of 1 unit cells, centred on the origin.
+        heights.assign(64 * 64, 0);
+        floors.assign(256 * 256, 0);
+        game->getGameMap()->setData(heights.data(), floors.data(), 64, 64, 64, 64, 10, "scene.bin");
         player = add(0, Vector3(0, 0, 0));
         friendUnit = add(1, Vector3(5, 0, 0));
         hostile = add(2, Vector3(20, 0, 0));
@@ -130,6 +136,7 @@ class UnitCommands : public PartTypesFixture
     }
 
     ArmorUnitType soldier, door;
+    std::vector<uint16_t> heights, floors;
     MissingCalls hook;
     std::unique_ptr<Game> game;
     GameScripting *scripting = nullptr;
@@ -205,7 +212,7 @@ TEST_F(UnitCommands, EveryCommandOfTheFirstHalfRunsWithoutThePlaceholder)
     EXPECT_FALSE(log.contains("Unknown command"));
     EXPECT_FALSE(log.contains("ids 176 to 350"));
     // Each missing callee is reported by name with the command that met it.
-    for (const char *call : {"UnitActor::solvePath <- pathToPosition", "UnitActor::startJump <- makeJump",
+    for (const char *call : {"UnitActor::solvePath <- pathTo", "UnitActor::solvePath <- pathToPosition", "UnitActor::startJump <- makeJump",
                              "UnitLevelAI::setEnabled <- disableUnitAI", "Flashlight <- hasFlashlight",
                              "UnitActor::setPathTo <- moveToPath"})
         EXPECT_TRUE(hook.calls.count(call)) << call;
@@ -397,4 +404,37 @@ TEST_F(UnitCommands, FacingJumpsAndDeath)
     EXPECT_TRUE(hostile->isDestroyed());
     EXPECT_EQ(hostile->getHP(), -5);
     EXPECT_EQ(run("isUnitDestroyed", hostile).value, 1);
+}
+
+TEST_F(UnitCommands, MapPositionTexts)
+{
+    struct Case
+    {
+        const char *text;
+        bool read;
+        float x, z;
+    };
+    // Cell (x, y) is at ((x - 32 + 0.5), (32 - y + 0.5)) on a 64-cell map.
+    for (const Case &c : {Case{"s,10.5,20", true, 10.5f, 20.0f}, Case{"10,20", true, -21.5f, 12.5f},
+                          Case{"0,20", false, 0, 0}, Case{"20,0", false, 0, 0}, Case{"s,32,0", false, 0, 0},
+                          Case{"1,1", true, -30.5f, 31.5f}, Case{"nonsense", false, 0, 0}})
+    {
+        Vector3 at(7, 7, 7);
+        EXPECT_EQ(parseMapPosition(game->getGameMap(), c.text, &at), c.read) << c.text;
+        if (c.read)
+        {
+            EXPECT_FLOAT_EQ(at.x, c.x) << c.text;
+            EXPECT_FLOAT_EQ(at.y, 0.0f) << c.text;
+            EXPECT_FLOAT_EQ(at.z, c.z) << c.text;
+        }
+    }
+    // Commands clamp into the inner bounds: a leg from the previous position
+    // register to the read one.
+    const Outcome leg = run("pathStart s,31.9,0\npathTo s,3,4", player);
+    EXPECT_FLOAT_EQ(leg.position.x, 3.0f);
+    EXPECT_FLOAT_EQ(leg.position.z, 4.0f);
+    EXPECT_LT(player->getStoredPathStartPosition(0).x, 31.9f);
+    log.clear();
+    run("setUnitSpawnCoordinates 0,20", player);
+    EXPECT_TRUE(log.contains("Missing or bad setUnitSpawnCoordinates parameter."));
 }

@@ -205,3 +205,29 @@ TEST_F(UnitEvents, UnitAreaTriggersOnceWhenAListenerEnters)
     EXPECT_FALSE(owner->isAreaTriggered());
     EXPECT_EQ(scripting->getUnitAreaCount(), 1);
 }
+
+// Units that go are forgotten by the areas: a deleted listener is never read
+// again, and an owner takes its area with it.
+TEST_F(UnitEvents, UnitAreasForgetUnitsThatGo)
+{
+    Unit *owner = add(&guard, 1, Vector3(0, 0, 0), nullptr);
+    Unit *player = add(&guard, 0, Vector3(4, 0, 0), nullptr);
+    Unit *other = add(&guard, 0, Vector3(50, 0, 0), nullptr);
+    scripting->setUnitArea(owner, Vector3(0, 0, 0), 10.0f, 12, {player, other});
+    game->getUnitList()->removeUnit(player);
+    delete player;
+    for (int tick = 0; tick < 14; ++tick)
+        scripting->runTick();
+    EXPECT_FALSE(owner->isAreaTriggered());
+    EXPECT_EQ(scripting->getUnitAreaCount(), 1);
+    other->setPosition(Vector3(3, 0, 0));
+    for (int tick = 0; tick < 14; ++tick)
+        scripting->runTick();
+    EXPECT_TRUE(owner->isAreaTriggered()) << "the other listener still counts";
+
+    scripting->setUnitArea(owner, Vector3(100, 0, 0), 10.0f, 12, {other});
+    EXPECT_EQ(scripting->getUnitAreaCount(), 1);
+    game->getUnitList()->removeUnit(owner);
+    delete owner;
+    EXPECT_EQ(scripting->getUnitAreaCount(), 0);
+}

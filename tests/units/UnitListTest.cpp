@@ -6,6 +6,8 @@
 #include "units/Unit.h"
 #include "units/UnitType.h"
 
+#include <limits>
+#include <utility>
 #include <vector>
 
 using namespace game;
@@ -128,6 +130,80 @@ TEST(UnitListTree, EntriesMoveOnlyAfterHalfAUnitSideways)
     list.removeUnit(&unit);
 }
 
+// Map sizes past what floats split: the tree stops where a quadrant no longer
+// shrinks, and sizes that are not numbers or absurd are cut, with a log line.
+TEST(UnitListTree, HugeAndBrokenMapSizesStillMakeATree)
+{
+    const float inf = std::numeric_limits<float>::infinity(), nan = std::numeric_limits<float>::quiet_NaN();
+    struct Case
+    {
+        float sizeX, sizeZ;
+        Vector3 at;
+        bool logged;
+    } cases[] = {
+        {3e7f, 3e7f, Vector3(2.9e7f, 0, -2.9e7f), false}, // beyond 2^24, splitting stops by itself
+        {1e30f, 1e30f, Vector3(1.6e8f, 0, 1.6e8f), true},
+        {inf, 64, Vector3(5, 0, 5), true},
+        {nan, nan, Vector3(5, 0, 5), true},
+    };
+    for (const Case &c : cases)
+    {
+        LogCapture log;
+        UnitList list;
+        ArmorUnit unit(0);
+        unit.setPosition(c.at);
+        list.addUnit(&unit);
+        list.createSpatialTree(c.sizeX, c.sizeZ);
+        EXPECT_EQ(drain(list.getNearbyAllUnits(c.at, 1)).size(), 1u) << c.sizeX;
+        EXPECT_EQ(log.contains("UnitList::createSpatialTree - Map size"), c.logged) << c.sizeX;
+        list.removeUnit(&unit);
+    }
+}
+
+namespace
+{
+// Records the units it is told of, and may stop listening on the first.
+struct RemovalRecorder final : IUnitRemovalListener
+{
+    UnitList *list = nullptr;
+    bool leaveOnFirst = false;
+    std::vector<std::pair<Unit *, int>> told; // the unit and its id when told
+    void onUnitRemoved(Unit &unit) override
+    {
+        told.emplace_back(&unit, unit.getIdNumber());
+        if (leaveOnFirst)
+            list->removeRemovalListener(this);
+    }
+};
+} // namespace
+
+TEST(UnitListRemoval, ListenersAreToldWhileTheUnitIsStillListed)
+{
+    UnitList list;
+    ArmorUnit a(0), b(1);
+    list.addUnit(&a);
+    list.addUnit(&b);
+    RemovalRecorder stays, leaves;
+    leaves.list = &list;
+    leaves.leaveOnFirst = true;
+    list.addRemovalListener(&leaves);
+    list.addRemovalListener(&stays);
+    {
+        UnitRemovalWatch watch(list);
+        list.removeUnit(&a);
+        EXPECT_TRUE(watch.wasRemoved(&a));
+        EXPECT_FALSE(watch.wasRemoved(&b));
+    }
+    list.removeUnit(&b);
+    EXPECT_EQ(stays.told,
+              (std::vector<std::pair<Unit *, int>>{{&a, a.getIdNumber()}, {&b, b.getIdNumber()}}));
+    EXPECT_EQ(leaves.told.size(), 1u);
+    // The ids of removed units are free and found no more.
+    EXPECT_EQ(list.findUnitById(a.getIdNumber()), nullptr);
+    EXPECT_EQ(list.getAllUnitAmount(), 0);
+    list.removeRemovalListener(&stays);
+}
+
 TEST(UnitListTracker, AnswersByHandleAndOnlyBurnableAreas)
 {
     LogCapture log;
@@ -143,15 +219,16 @@ TEST(UnitListTracker, AnswersByHandleAndOnlyBurnableAreas)
     EXPECT_FLOAT_EQ(list.getTrackableUnifiedHandleObjectVelocity(id).z, 3.0f);
     const Quaternion turn = list.getTrackableUnifiedHandleObjectRotation(id);
     EXPECT_NEAR(std::fabs(turn.w), std::cos(3.1415927f / 4.0f), 0.0001f);
-    EXPECT_TRUE(list.getTrackableUnifiedHandleObjectsFromArea(Vector3(), 10, 3).empty());
+    EXPECT_FALSE(list.getTrackableUnifiedHandleObjectsFromArea(Vector3(), 10, 3)->hasNext());
     EXPECT_TRUE(
         log.contains("UnitList::getTrackableUnifiedHandleObjectsFromArea - Only burnable type supported."));
     ArmorUnitType burnable;
     burnable.getValues().trackabletypemask = 1;
     unit.setUnitType(&burnable);
-    const std::vector<UnifiedHandle> handles =
+    std::unique_ptr<physics::TrackableHandleIterator> handles =
         list.getTrackableUnifiedHandleObjectsFromArea(Vector3(), 10, 1);
-    ASSERT_EQ(handles.size(), 1u);
-    EXPECT_EQ(handles[0], id);
+    ASSERT_TRUE(handles->hasNext());
+    EXPECT_EQ(handles->next(), id);
+    EXPECT_FALSE(handles->hasNext());
     list.removeUnit(&unit);
 }

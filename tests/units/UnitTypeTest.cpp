@@ -100,6 +100,10 @@ TEST_F(UnitTypesFixture, PlainKeyDefaultsAndFormsAsTableOfCases)
          [](const UnitTypeValues &v) { return float(v.physicsobjectimplementationtype); }, 1, 2},
         {"pointedwith", "sound", false, [](const UnitTypeValues &v) { return float(v.pointedwith); }, 0, 0},
         {"explosion", "NoSuch", false, [](const UnitTypeValues &v) { return v.explosion == nullptr; }, 1, 1},
+        {"trackabletypemask", " burnable ,\tnet_other", true,
+         [](const UnitTypeValues &v) { return float(v.trackabletypemask); }, 0, 0x21},
+        {"trackabletypemask", "leakable,smelly", false,
+         [](const UnitTypeValues &v) { return float(v.trackabletypemask); }, 0, 0x2},
         {"Hp", "5", false, [](const UnitTypeValues &v) { return float(v.hp); }, 100, 100},
         {"nosuchkey", "5", false, [](const UnitTypeValues &) { return 0.0f; }, 0, 0},
     };
@@ -111,6 +115,7 @@ TEST_F(UnitTypesFixture, PlainKeyDefaultsAndFormsAsTableOfCases)
         EXPECT_FLOAT_EQ(c.read(type.getValues()), c.expected) << c.key << " = " << c.value;
     }
     EXPECT_TRUE(log.contains("UnitType::setRootData - default speed type name unknown"));
+    EXPECT_TRUE(log.contains("UnitType::setRootData - trackable type mask name unknown."));
 }
 
 TEST_F(UnitTypesFixture, TypeIdsFromNamesAndTheTypeList)
@@ -223,6 +228,26 @@ TEST_F(UnitTypesFixture, UnitListReadsEndedLinesAndTheScan)
     EXPECT_NE(getUnitTypeByName("Last"), nullptr);
     EXPECT_EQ(log.count("Already loaded file, so skipping it."), 1);
     EXPECT_TRUE(log.contains("createUnitTypes - Time used to parse units follows (msec):"));
+}
+
+// A few bytes claiming 100 MB are refused before anything is allocated.
+TEST_F(UnitTypesFixture, FilesClaimingMoreThanTheBoundAreRefused)
+{
+    const int claim = 100 << 20;
+    serveFiles({{"Data/Units/unitlist.txt", "Data/Units/listed.kru\n"},
+                {"Data/Units/listed.kru", "unit : ArmorUnit\n{\nname = Listed\n}\n"}},
+               {{"Data/Units/unitlist.txt", claim}});
+    createUnitTypes();
+    EXPECT_TRUE(log.contains("Data/Units/unitlist.txt is larger than 67108864 bytes"));
+    EXPECT_TRUE(log.contains("createUnitTypes - Could not open unitlist file."));
+    EXPECT_EQ(getUnitTypeByName("Listed"), nullptr);
+
+    serveFiles({{"Data/Units/big.kru", "unit : ArmorUnit\n{\nname = Big\n}\n"}},
+               {{"Data/Units/big.kru", claim}});
+    game::PartTypeParser parser;
+    parser.loadPartTypes("Data/Units/big.kru");
+    EXPECT_TRUE(log.contains("Data/Units/big.kru is larger than 67108864 bytes"));
+    EXPECT_EQ(getUnitTypeByName("Big"), nullptr);
 }
 
 TEST_F(UnitTypesFixture, NewUnitsBindToTheirType)

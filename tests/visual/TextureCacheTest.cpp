@@ -83,6 +83,12 @@ TEST_F(TextureCacheTest, SwappingTwiceRestoresLookAndMapping)
     EXPECT_EQ(switcher.swap("data/textures/blue.png", "data/textures/red.png"), 1);
     EXPECT_EQ(red->getWidth(), 4);
 
+    // Cleaning the temporary cache leaves the switcher's textures alive.
+    cache.clearTemporary();
+    EXPECT_EQ(switcher.swap("data/textures/red.png", "data/textures/blue.png"), 1);
+    EXPECT_EQ(red->getWidth(), 2);
+    EXPECT_EQ(blue->getWidth(), 4);
+
     EXPECT_EQ(switcher.swap("data/textures/red.png", "data/none.png"), 0);
     EXPECT_TRUE(log.contains("TextureSwitcher: Can't swap data/textures/red.png and data/none.png", 2));
     EXPECT_EQ(switcher.swap(nullptr, "x"), 0);

@@ -5,6 +5,8 @@
 #include "visual/models/VisualObject.h"
 #include "visual/models/VisualObjectModel.h"
 
+#include <limits>
+
 #include <cmath>
 #include <cstring>
 #include <memory>
@@ -198,6 +200,8 @@ TEST_F(VisualObjectTest, VisibilityFactorSnapsAndSparesEffectLayersUnlessCloaked
     object->setVisibilityFactor(0.99995f);
     EXPECT_EQ(object->getVisibilityFactor(), 1.0f);
     object->setVisibilityFactor(0.25f);
+    object->setVisibilityFactor(std::numeric_limits<float>::quiet_NaN()); // refused
+    EXPECT_EQ(object->getVisibilityFactor(), 0.25f);
     EXPECT_FLOAT_EQ(objectTransparency(*object, "Stock"), 0.75f);
     EXPECT_FLOAT_EQ(objectTransparency(*object, "effect_layer"), 0.0f);
     object->setEffect(VisualObject::EffectCloak);

@@ -75,7 +75,7 @@ void TextureCache::loadTexture(const char *rawName, bool temporary)
         permanent.emplace(name, shared);
 }
 
-IVrell3D_Texture *TextureCache::findTexture(const char *rawName)
+SharedTexture TextureCache::findShared(const char *rawName) const
 {
     if (rawName == nullptr)
         return nullptr;
@@ -83,20 +83,29 @@ IVrell3D_Texture *TextureCache::findTexture(const char *rawName)
     toLowerCase(name);
     auto found = permanent.find(name);
     if (found != permanent.end())
-        return found->second.get();
+        return found->second;
     found = temporaryTextures.find(name);
     if (found != temporaryTextures.end())
-        return found->second.get();
+        return found->second;
     return nullptr;
+}
+
+IVrell3D_Texture *TextureCache::findTexture(const char *name)
+{
+    return findShared(name).get();
+}
+
+SharedTexture TextureCache::getSharedTexture(const char *name, bool temporary)
+{
+    if (SharedTexture texture = findShared(name))
+        return texture;
+    loadTexture(name, temporary);
+    return findShared(name);
 }
 
 IVrell3D_Texture *TextureCache::getTexture(const char *name, bool temporary)
 {
-    IVrell3D_Texture *texture = findTexture(name);
-    if (texture != nullptr)
-        return texture;
-    loadTexture(name, temporary);
-    return findTexture(name);
+    return getSharedTexture(name, temporary).get();
 }
 
 void TextureCache::update(int milliseconds)
@@ -132,12 +141,12 @@ int TextureSwitcher::swap(const char *name1, const char *name2)
         return 0;
     for (const char *name : {name1, name2})
         if (textures.find(name) == textures.end())
-            textures[name] = cache.getTexture(name, true);
-    IVrell3D_Texture *&first = textures[name1];
-    IVrell3D_Texture *&second = textures[name2];
+            textures[name] = cache.getSharedTexture(name, true);
+    SharedTexture &first = textures[name1];
+    SharedTexture &second = textures[name2];
     if (first != nullptr && second != nullptr && cache.getEngine() != nullptr)
     {
-        int result = cache.getEngine()->swapTextures(first, second);
+        int result = cache.getEngine()->swapTextures(first.get(), second.get());
         // Each name keeps pointing at its own picture.
         std::swap(first, second);
         return result;

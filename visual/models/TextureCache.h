@@ -40,6 +40,8 @@ class TextureCache
     IVrell3D_Texture *findTexture(const char *name);
     // findTexture, and on a miss loadTexture and findTexture again.
     IVrell3D_Texture *getTexture(const char *name, bool temporary);
+    // getTexture's handle: the texture lives while it is held, cleaned or not.
+    SharedTexture getSharedTexture(const char *name, bool temporary);
     // Ages the pins; each frame with the elapsed milliseconds.
     void update(int milliseconds);
     void clearTemporary();
@@ -49,6 +51,7 @@ class TextureCache
     int getPinnedCount() const { return static_cast<int>(pinned.size()); }
 
   private:
+    SharedTexture findShared(const char *name) const;
     // Marks the texture in use while it lives (copies included).
     class PinnedTexture
     {
@@ -82,5 +85,7 @@ class TextureSwitcher
 
   private:
     TextureCache &cache;
-    std::map<std::string, IVrell3D_Texture *> textures;
+    // Shared handles: cleaning the temporary cache must not free a texture
+    // the next swap hands to the engine.
+    std::map<std::string, SharedTexture> textures;
 };

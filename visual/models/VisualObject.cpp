@@ -153,7 +153,7 @@ void VisualObject::setRotationInterpolationThreshold(float degrees)
 
 void VisualObject::setVisibilityFactor(float factor)
 {
-    if (model == nullptr)
+    if (model == nullptr || std::isnan(factor))
         return;
     if (factor < 0.0001f)
         factor = 0;

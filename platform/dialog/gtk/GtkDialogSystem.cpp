@@ -4,6 +4,8 @@
 #include "platform/dialog/Dialog.h"
 #include "platform/dialog/DialogState.h"
 
+#include "core/TextUtils.h"
+
 #include <gtk/gtk.h>
 
 #include <cstdio>
@@ -14,6 +16,12 @@ namespace dialog
 
 namespace
 {
+// The launcher's texts are the game's 8-bit code page; GTK takes UTF-8.
+std::string utf8(const std::string &text)
+{
+    return windows1252ToUtf8(text);
+}
+
 class GtkDialogSystem;
 class PageDialog;
 
@@ -143,7 +151,7 @@ PageFrame::PageFrame(GtkDialogSystem *system, const std::string &title, int widt
     : system(system), title(title)
 {
     window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
-    gtk_window_set_title(GTK_WINDOW(window), title.c_str());
+    gtk_window_set_title(GTK_WINDOW(window), utf8(title).c_str());
     gtk_window_set_resizable(GTK_WINDOW(window), !fixedFrame);
     gtk_window_set_position(GTK_WINDOW(window), GTK_WIN_POS_CENTER);
     client = gtk_fixed_new();
@@ -254,7 +262,7 @@ GtkWidget *PageDialog::makeWidget(const ControlTemplate &layout)
     {
     case ControlKind::DefaultButton:
     case ControlKind::Button:
-        widget = gtk_button_new_with_label(layout.text.c_str());
+        widget = gtk_button_new_with_label(utf8(layout.text).c_str());
         gtk_widget_set_size_request(widget, w, h);
         g_signal_connect(widget, "clicked", G_CALLBACK(onClicked), binding.get());
         break;
@@ -265,17 +273,17 @@ GtkWidget *PageDialog::makeWidget(const ControlTemplate &layout)
         g_signal_connect(widget, "changed", G_CALLBACK(onComboChanged), binding.get());
         break;
     case ControlKind::CheckBox:
-        widget = gtk_check_button_new_with_label(layout.text.c_str());
+        widget = gtk_check_button_new_with_label(utf8(layout.text).c_str());
         gtk_widget_set_size_request(widget, w, h);
         g_signal_connect(widget, "toggled", G_CALLBACK(onToggled), binding.get());
         break;
     case ControlKind::Text:
-        widget = gtk_label_new(layout.text.c_str());
+        widget = gtk_label_new(utf8(layout.text).c_str());
         gtk_label_set_xalign(GTK_LABEL(widget), 0.0f);
         gtk_widget_set_size_request(widget, w, h);
         break;
     case ControlKind::GroupBox:
-        widget = gtk_frame_new(layout.text.c_str());
+        widget = gtk_frame_new(utf8(layout.text).c_str());
         gtk_widget_set_size_request(widget, w, h);
         break;
     case ControlKind::Picture:
@@ -351,7 +359,7 @@ void PageDialog::comboChanged(int id)
     updating = true;
     gtk_combo_box_text_remove_all(combo);
     for (const std::string &item : control.items)
-        gtk_combo_box_text_append_text(combo, item.c_str());
+        gtk_combo_box_text_append_text(combo, utf8(item).c_str());
     gtk_combo_box_set_active(GTK_COMBO_BOX(combo), control.selection);
     updating = false;
 }
@@ -379,13 +387,13 @@ void PageDialog::textChanged(int id)
     case ControlKind::DefaultButton:
     case ControlKind::Button:
     case ControlKind::CheckBox:
-        gtk_button_set_label(GTK_BUTTON(widget), text.c_str());
+        gtk_button_set_label(GTK_BUTTON(widget), utf8(text).c_str());
         break;
     case ControlKind::Text:
-        gtk_label_set_text(GTK_LABEL(widget), text.c_str());
+        gtk_label_set_text(GTK_LABEL(widget), utf8(text).c_str());
         break;
     case ControlKind::GroupBox:
-        gtk_frame_set_label(GTK_FRAME(widget), text.c_str());
+        gtk_frame_set_label(GTK_FRAME(widget), utf8(text).c_str());
         break;
     default:
         break;
