@@ -14,6 +14,7 @@
 #include "platform/engine/IVrell3D.h"
 #include "scripting/GameScripting.h"
 #include "sound/AmbientAreaManager.h"
+#include "sound/LipsyncManager.h"
 #include "sound/MusicPlaylist.h"
 #include "sound/SoundLooper.h"
 #include "sound/SoundMixer.h"
@@ -228,8 +229,10 @@ GameUI::~GameUI()
     }
     // 10-11. Upgrade, map, log, terminal windows, log manager and the
     //    per-client windows: join with their windows.
-    // 12. The looping sound handles; the lip-sync manager and roof handler
-    //    join with lip-sync and the building map.
+    // 12. The looping sound handles, the lip-sync manager; the roof handler
+    //    joins with the building map.
+    delete lipsyncManager;
+    lipsyncManager = nullptr;
     loopingSoundHandles.clear();
     loopingSoundHandles.shrink_to_fit();
 }
@@ -451,7 +454,9 @@ void GameUI::nextInterfaceGeneration()
         guiDriver->ReleaseImages();
         guiDriver->ReleaseTextureCache();
     }
-    // 8. The lip-sync manager: joins with lip-sync.
+    // 8. The lip-sync manager; the next loadTerrain makes it anew.
+    delete lipsyncManager;
+    lipsyncManager = nullptr;
     // 9. The engine recreates its device.
     if (engine != nullptr)
         engine->recreateDevice();
@@ -816,7 +821,9 @@ void GameUI::runUI(int now)
     musicPlaylist->run();
     // 4.
     textureCache->update(elapsed);
-    // 5. LipsyncManager::run: joins with lip-sync.
+    // 5.
+    if (lipsyncManager != nullptr)
+        lipsyncManager->run();
     // 6. The physics debug view is drawn in the next physics run.
     if (game != nullptr && game->getGamePhysics() != nullptr)
         game->getGamePhysics()->requestDebugVisualization();

@@ -577,6 +577,15 @@ class EngineImpl final : public IVrell3D, public ModelHost
         return new VideoImpl(material, texture);
     }
     IVrell3D_Scene *getScene() override { return &scene; }
+    IVrell3D_Scene *createScene() override
+    {
+        extraScenes.push_back(std::make_unique<SceneImpl>(*this));
+        return extraScenes.back().get();
+    }
+    void releaseScene(IVrell3D_Scene *released) override
+    {
+        std::erase_if(extraScenes, [released](const std::unique_ptr<SceneImpl> &s) { return s.get() == released; });
+    }
 
     IVrell3D_Model *createModel() override { return createModelImpl(*this); }
     IVrell3D_Terrain *createTerrain(int detail) override { return new TerrainImpl(detail); }
@@ -697,6 +706,7 @@ class EngineImpl final : public IVrell3D, public ModelHost
     int proceduralSize[2] = {128, 128};
     IVrell3D_Logger *logger;
     SceneImpl scene;
+    std::vector<std::unique_ptr<SceneImpl>> extraScenes;
     Vrell3D_Settings settings;
     int deviceGeneration = 0;
     std::string className = "Vrell3D";
