@@ -14,6 +14,8 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <string>
+#include <system_error>
 #include <unistd.h>
 
 namespace
@@ -47,15 +49,33 @@ std::vector<Vector3> dropPoints()
     return points;
 }
 
-// The cooked file in a directory of this run, named relative to it.
+// The run's own directory, the working directory while the benchmarks run,
+// removed with what was cooked in it when the program ends.
+struct RunDirectory
+{
+    RunDirectory()
+    {
+        std::string pattern = (std::filesystem::temp_directory_path() / "varn_bench_physics_XXXXXX").string();
+        if (mkdtemp(pattern.data()) == nullptr || chdir(pattern.c_str()) != 0)
+            std::abort();
+        path = pattern;
+    }
+    ~RunDirectory()
+    {
+        std::error_code ignored;
+        std::filesystem::current_path(std::filesystem::temp_directory_path(), ignored);
+        std::filesystem::remove_all(path, ignored);
+    }
+    std::filesystem::path path;
+};
+
+// The cooked file in the run's directory, named relative to it.
 const std::string &cookedTerrain()
 {
     static std::string name;
     if (name.empty())
     {
-        char pattern[] = "/tmp/varn_bench_physics_XXXXXX";
-        if (mkdtemp(pattern) == nullptr || chdir(pattern) != 0)
-            std::abort();
+        static RunDirectory directory;
         norquell::filesystem::FilePackageManager::getInstance().addPackage(
             std::make_shared<norquell::filesystem::StandardPackage>(), 999);
         const std::vector<uint16_t> heights = hills();

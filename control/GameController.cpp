@@ -12,12 +12,14 @@
 #include "core/Parser.h"
 #include "core/TextUtils.h"
 #include "core/Timer.h"
+#include "game/GameProfiles.h"
 #include "gui/Wexel.h"
 #include "platform/input/InputDevices.h"
 
 #include <charconv>
 #include <cmath>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -981,6 +983,21 @@ void GameController::loadConfiguration(const char *path)
             binding.keycode[binding.keycode[0] == 0 ? 0 : 1] = keycode;
         }
     }
+}
+
+std::string GameController::getProfileConfigurationFile(const std::string &profile)
+{
+    return "Profiles/" + profile + "/Config/keybinds.txt";
+}
+
+void GameController::loadProfileConfiguration(const char *profile)
+{
+    const std::string file = getProfileConfigurationFile(profile != nullptr ? profile : "");
+    std::error_code error;
+    if (profile != nullptr && profile[0] != '\0' && std::filesystem::is_regular_file(file, error))
+        loadConfiguration(file.c_str());
+    else
+        loadConfiguration(game::GameProfiles::defaultKeybinds);
 }
 
 void GameController::reloadConfiguration()

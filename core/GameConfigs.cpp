@@ -33,12 +33,8 @@ ConfEntry *GameConfigs::findEntryByName(const char *name) const
 {
     if (name == nullptr)
         return nullptr;
-    for (const auto &entry : allEntries)
-    {
-        if (entry->name == name)
-            return entry.get();
-    }
-    return nullptr;
+    auto found = byName.find(name);
+    return found == byName.end() ? nullptr : found->second;
 }
 
 ConfEntry *GameConfigs::add(const char *operation, const char *name, int id, int type)
@@ -57,6 +53,7 @@ ConfEntry *GameConfigs::add(const char *operation, const char *name, int id, int
         allEntries.push_back(std::make_unique<ConfEntry>());
         entry = allEntries.back().get();
         entry->name = name;
+        byName.emplace(entry->name, entry);
     }
     if (id != -1 && (id < 0 || id >= maxEntries))
     {

@@ -3,6 +3,7 @@
 #pragma once
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace game
@@ -66,5 +67,7 @@ class GameConfigs
     ConfEntry *entries[maxEntries] = {};
     // Every entry in creation order; owns them.
     std::vector<std::unique_ptr<ConfEntry>> allEntries;
+    // The entries by name: start-up adds several hundred.
+    std::unordered_map<std::string, ConfEntry *> byName;
 };
 } // namespace game

@@ -44,6 +44,9 @@ class Logger
     void info(const std::string &message) { info(message.c_str()); }
     void debug(const std::string &message) { debug(message.c_str()); }
 
+    // Whether a line of that level would be kept at all: callers skip
+    // building costly texts that nothing would keep.
+    bool accepts(int lineLevel) const { return lineLevel <= level || keepingEarlyLines; }
     // The caller clamps to 0..4.
     void setLogLevel(int level) { this->level = level; }
     void setListenerLogLevel(int level) { listenerLevel = level; }

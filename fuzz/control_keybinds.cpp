@@ -20,6 +20,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         FilePackageManager::getInstance().addPackage(created, 10000);
         return created;
     }();
+    // The key name tables live while any controller does: one kept for the
+    // whole run builds them once.
+    static ui::GameController keeper(nullptr);
     package->files["keybinds.txt"] = std::string(reinterpret_cast<const char *>(data), size);
 
     ui::GameController controller(nullptr);

@@ -1,11 +1,13 @@
 // Fuzzes the ".v3d" and ".v3a" readers: the input as a model, loaded, cloned,
-// posed and queried; and as an animation played on the rigged figure.
+// posed and queried; and as an animation played on the rigged figure at a
+// speed factor the input gives.
 #include "platform/engine/IVrell3D.h"
 #include "platform/engine/ModelFile.h"
 #include "tests/core/MemoryFileSource.h"
 
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <vector>
 
 namespace
@@ -59,9 +61,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     files.files[name] = bytes;
     if (IVrell3D_Animation *played = engine->loadBoneAnimation(name.c_str()))
     {
+        // The speed factor from the input's last four bytes, any float at all.
+        float factor = 1.0f;
+        if (size >= 4)
+            memcpy(&factor, data + size - 4, sizeof(factor));
+        copy->setAnimationSpeedFactor(played, factor);
         copy->playAnimation(nullptr, played, true);
         copy->blendInAnimation(played, played, 50, false, 0.5f);
         copy->advanceAnimation(33);
+        if (IVrell3D_Bone *bone = copy->getBone(0))
+            bone->getWorldTransform();
+        copy->advanceAnimation(1000);
         copy->rayTest(Vector3(0, 5, -5), Vector3(0, -1, 1), 100, hit);
     }
     copy->release();

@@ -39,13 +39,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     std::ofstream("Profiles/Default/Save/save_raw.krs", std::ios::binary) << bytes;
     std::ofstream("Profiles/Default/Save/save_headed.krs", std::ios::binary) << game::saveGameHeader << "\n"
                                                                              << bytes;
+    // One game for the run (never deleted): making one registers the whole
+    // command table, and the save scripts run on it.
+    static game::Game *game = new game::Game();
     {
-        game::Game game;
-        game.getGameProfiles()->setCurrentProfile("Default", 0, false);
-        game.getInfoForSavegame("raw", "savegame");
-        game.getInfoForSavegame("headed", "savegame");
-        game.cleanup();
+        game::GameProfiles profiles;
+        profiles.getCurrentProfile(0);
     }
-    ScriptManager::cleanInstance();
+    game->getGameProfiles()->setCurrentProfile("Default", 0, false);
+    game->getInfoForSavegame("raw", "savegame");
+    game->getInfoForSavegame("headed", "savegame");
     return 0;
 }

@@ -173,6 +173,7 @@ class Game
 
     // [SECTION] Physics and tracking: made with the game, null after cleanup.
     physics::GamePhysics *getGamePhysics() const { return gamePhysics.get(); }
+    physics::ObjectTracker *getObjectTracker() const { return objectTracker.get(); }
 
     // [SECTION] Profiles and statistics
     GameProfiles *getGameProfiles() { return gameProfiles.get(); }
@@ -185,6 +186,8 @@ class Game
     ui::GameUI *getGameUI() const { return gameUI; }
     GameRandom &getGameRandom() { return *gameRandom; }
     const UnifiedHandleResolver &getHandleResolver() const { return *handleResolver; }
+    // Null after cleanup.
+    const UnifiedHandleResolver *getHandleResolverOrNull() const { return handleResolver.get(); }
     const UnifiedHandleResolver &getProjectileHandleResolver() const { return *projectileHandleResolver; }
     GameObjectList &getGameObjectRegistry() { return *gameObjectLists[1]; }
     // The type texts of the registered objects, one a line, cut with
@@ -269,7 +272,9 @@ class Game
     // mapLayerManager: made by combat start; join with their subsystems.
     // alienSpawner: joins with units.
     std::unique_ptr<UnifiedHandleResolver> projectileHandleResolver;
-    // objectTracker: joins with physics.
+    std::unique_ptr<physics::ObjectTracker> objectTracker;
+    // The tracker's source of burnable trackables: the unit list first.
+    std::unique_ptr<physics::UnifiedHandleTrackableFactory> trackableFactory;
     bool tickLimitMode = false;
     bool newGameFlag = false;
     bool cooperative = false;

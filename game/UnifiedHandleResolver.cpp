@@ -4,6 +4,7 @@
 #include "game/UnifiedHandleResolver.h"
 
 #include "game/Game.h"
+#include "physics/ObjectTracker.h"
 #include "units/Unit.h"
 #include "units/UnitList.h"
 
@@ -35,6 +36,12 @@ UnifiedHandleKind getUnifiedHandleKindForMove(UnifiedHandle handle)
     return getUnifiedHandleKindForQuery(handle);
 }
 
+physics::ITrackerObject *UnifiedHandleResolver::tracker(UnifiedHandle handle) const
+{
+    physics::ObjectTracker *objectTracker = game != nullptr ? game->getObjectTracker() : nullptr;
+    return objectTracker != nullptr ? objectTracker->getTrackerByUnifiedHandle(handle) : nullptr;
+}
+
 bool UnifiedHandleResolver::doesObjectExist(UnifiedHandle handle) const
 {
     switch (getUnifiedHandleKindForQuery(handle))
@@ -52,8 +59,7 @@ bool UnifiedHandleResolver::doesObjectExist(UnifiedHandle handle) const
         // 4. The dynamic light manager's answer, false without it: joins with lights.
         return false;
     case UnifiedHandleKind::Tracker:
-        // 5. ObjectTracker::getTrackerByUnifiedHandle is not null: joins with the object tracker.
-        return false;
+        return tracker(handle) != nullptr;
     case UnifiedHandleKind::ParticleSpawner:
         // 6. The game's particle spawner manager exists and has the spawner:
         //    joins with particles.
@@ -69,7 +75,8 @@ void UnifiedHandleResolver::setObjectPosition(UnifiedHandle handle, const Vector
     switch (getUnifiedHandleKindForMove(handle))
     {
     case UnifiedHandleKind::Tracker:
-        // 1. The tracker's own position setter: joins with the object tracker.
+        if (physics::ITrackerObject *found = tracker(handle))
+            found->setPosition(position);
         break;
     case UnifiedHandleKind::Unit:
         if (game != nullptr && game->getUnitList() != nullptr)
@@ -112,7 +119,8 @@ Vector3 UnifiedHandleResolver::getObjectPosition(UnifiedHandle handle) const
         // 3-4. The (dynamic) light manager's answer: joins with lights.
         break;
     case UnifiedHandleKind::Tracker:
-        // 5. The tracker's position: joins with the object tracker.
+        if (physics::ITrackerObject *found = tracker(handle))
+            return found->getPosition();
         break;
     case UnifiedHandleKind::ParticleSpawner:
         // 6. The spawner's position, zero when the manager has none: joins

@@ -4,6 +4,11 @@
 #include "core/Vector.h"
 #include "game/UnifiedHandle.h"
 
+namespace physics
+{
+class ITrackerObject;
+}
+
 namespace game
 {
 
@@ -40,6 +45,8 @@ class UnifiedHandleResolver
     Vector3 getObjectPosition(UnifiedHandle handle) const;
 
   private:
+    physics::ITrackerObject *tracker(UnifiedHandle handle) const;
+
     Game *game;
 };
 

@@ -245,6 +245,8 @@ void Script::reportProcessMessage(const ScriptProcess *process, const char *text
     const Script *script = process ? process->script : nullptr;
     if (!script)
         return;
+    if (!log->accepts(4))
+        return;
     if (!script->name.empty())
         log->debug(script->name);
     log->debug(script->getProcessInfo(process, false));

@@ -43,8 +43,33 @@ void ScriptManager::setProcessor(IScriptProcessor *commandProcessor)
         script->setProcessor(commandProcessor);
 }
 
+namespace
+{
+// The last tables made: the game registers the same table whenever it makes
+// its scripting anew (every mission), and a table of some thousand commands
+// is costly to index. Tables never change once made, so they are shared.
+std::shared_ptr<const ScriptCommandTable> lastKeywordTable;
+std::shared_ptr<const ScriptCommandTable> lastDirectBase;
+std::shared_ptr<const ScriptCommandTable> lastDirectTable;
+} // namespace
+
 void ScriptManager::setKeywords(int count, const char *const *names, const int *types)
 {
+    auto sameAsLast = [&]
+    {
+        if (!lastKeywordTable || lastKeywordTable->count() != count)
+            return false;
+        for (int i = 0; i < count; ++i)
+            if (lastKeywordTable->names[static_cast<size_t>(i)] != (names[i] ? names[i] : "") ||
+                lastKeywordTable->types[static_cast<size_t>(i)] != (types ? types[i] : ScriptDataType::None))
+                return false;
+        return true;
+    };
+    if (sameAsLast())
+    {
+        externals = lastKeywordTable;
+        return;
+    }
     std::vector<std::string> commandNames;
     std::vector<int> commandTypes;
     for (int i = 0; i < count; ++i)
@@ -52,7 +77,8 @@ void ScriptManager::setKeywords(int count, const char *const *names, const int *
         commandNames.emplace_back(names[i] ? names[i] : "");
         commandTypes.push_back(types ? types[i] : ScriptDataType::None);
     }
-    externals = std::make_shared<ScriptCommandTable>(std::move(commandNames), std::move(commandTypes));
+    lastKeywordTable = std::make_shared<ScriptCommandTable>(std::move(commandNames), std::move(commandTypes));
+    externals = lastKeywordTable;
 }
 
 void ScriptManager::setDirectCommands(int count, const ScriptDirectCommand *commands,
@@ -67,8 +93,16 @@ void ScriptManager::setDirectCommands(int count, const ScriptDirectCommand *comm
         if (operations && direct[static_cast<size_t>(i)])
             inlined[static_cast<size_t>(i)] = operations[i];
     }
-    externals = std::make_shared<ScriptCommandTable>(externals->names, externals->types, std::move(direct),
-                                                     std::move(inlined));
+    if (lastDirectTable && lastDirectBase == externals && lastDirectTable->direct == direct &&
+        lastDirectTable->operations == inlined)
+    {
+        externals = lastDirectTable;
+        return;
+    }
+    lastDirectBase = externals;
+    lastDirectTable = std::make_shared<ScriptCommandTable>(externals->names, externals->types, std::move(direct),
+                                                           std::move(inlined));
+    externals = lastDirectTable;
 }
 
 void ScriptManager::setFileSource(IFileSource *source)

@@ -173,15 +173,24 @@ GameScripting::GameScripting(Game *game) : game(game)
     manager->setProcessor(this);
     manager->setKeywords(gameCommandSlotCount, commandNames, commandTypes);
     // The value commands go straight from the interpreter's loop to their code.
-    std::vector<ScriptDirectCommand> direct(gameCommandSlotCount, nullptr);
-    std::vector<ScriptValueOperation> operations(gameCommandSlotCount, ScriptValueOperation::None);
-    for (int id = 0; id < gameCommandSlotCount; ++id)
-        if (getGameCommandArea(id) == GameCommandArea::Math)
-        {
-            direct[static_cast<size_t>(id)] = MathScripting::getDirectCommand(id);
-            operations[static_cast<size_t>(id)] = MathScripting::getValueOperation(id);
-        }
-    manager->setDirectCommands(gameCommandSlotCount, direct.data(), operations.data());
+    struct DirectForms
+    {
+        std::vector<ScriptDirectCommand> direct;
+        std::vector<ScriptValueOperation> operations;
+    };
+    static const DirectForms forms = []
+    {
+        DirectForms made{std::vector<ScriptDirectCommand>(gameCommandSlotCount, nullptr),
+                         std::vector<ScriptValueOperation>(gameCommandSlotCount, ScriptValueOperation::None)};
+        for (int id = 0; id < gameCommandSlotCount; ++id)
+            if (getGameCommandArea(id) == GameCommandArea::Math)
+            {
+                made.direct[static_cast<size_t>(id)] = MathScripting::getDirectCommand(id);
+                made.operations[static_cast<size_t>(id)] = MathScripting::getValueOperation(id);
+            }
+        return made;
+    }();
+    manager->setDirectCommands(gameCommandSlotCount, forms.direct.data(), forms.operations.data());
     // 4. The unit area tree over the map's world size in x and z: the size
     //    joins with the game map. Until then the tree is one cell; areas
     //    and their checks work the same, only without the spatial split.

@@ -145,8 +145,7 @@ class GameScripting : public IScriptProcessor,
     // 6. runItemScript, runItemExecuteScript, runItemPickupScript,
     //    runNamedItemScript and runItemUseScript, with the current item and
     //    the delete and disable requests below: join with the item manager.
-    // 7. parseMapPosition (heightmap cells to world points inside the map):
-    //    joins with the game map.
+    // Position texts on the game map: parseMapPosition (PositionTexts.h).
 
     // [SECTION] State the item and hit commands share with the entries.
     bool deleteItemAfterScript = false;

@@ -6,6 +6,8 @@
 #include "script/ScriptProcess.h"
 #include "scripting/GameScriptData.h"
 #include "scripting/GameScripting.h"
+#include "game/Game.h"
+#include "physics/ObjectTracker.h"
 
 #include <string>
 
@@ -186,8 +188,9 @@ int GameScripting::runTrackerScript(const char *scriptName, const char *subName,
     if (!process)
         return 0;
     auto *gsd = static_cast<GameScriptData *>(process->getData());
-    // 1. The position of the tracker (ObjectTracker::getTrackerByUnifiedHandle):
-    //    joins with the object tracker; until then the position stays (0, 0, 0).
+    if (game != nullptr && game->getObjectTracker() != nullptr)
+        if (physics::ITrackerObject *found = game->getObjectTracker()->getTrackerByUnifiedHandle(tracker))
+            gsd->position = found->getPosition();
     gsd->unifiedHandle = tracker;
     int value = 0;
     runToCompletion(process, RunEntry::Tracker, scriptName, subName, &value);

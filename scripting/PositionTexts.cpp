@@ -1,5 +1,7 @@
 #include "scripting/PositionTexts.h"
 
+#include "terrain/GameMap.h"
+
 #include "core/Conversion.h"
 
 #include <cstdlib>
@@ -49,6 +51,29 @@ bool parseVector3(const char *text, Vector3 *result)
     result->x = std::strtof(std::string(text, first).c_str(), nullptr);
     result->y = std::strtof(std::string(first + 1, second).c_str(), nullptr);
     result->z = std::strtof(second + 1, nullptr);
+    return true;
+}
+
+bool parseMapPosition(const GameMap *map, const char *text, Vector3 *out)
+{
+    if (map == nullptr || text == nullptr)
+        return false;
+    int cellX = 0, cellY = 0;
+    bool world = false;
+    float worldX = 0.0f, worldZ = 0.0f;
+    if (!parsePositionPair(text, &cellX, &cellY, &world, &worldX, &worldZ))
+        return false;
+    const GameMapSizes &sizes = map->getSizes();
+    if (!world)
+    {
+        if (cellX < 1 || cellY < 1)
+            return false;
+        worldX = (float(cellX - sizes.heightmapWidth / 2) + 0.5f) * sizes.scaleX;
+        worldZ = (float(sizes.heightmapHeight / 2 - cellY) + 0.5f) * sizes.scaleY;
+    }
+    if (!map->isInsideScaledBounds(worldX, worldZ))
+        return false;
+    *out = Vector3(worldX, 0.0f, worldZ);
     return true;
 }
 

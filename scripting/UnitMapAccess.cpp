@@ -1,51 +1,115 @@
 #include "scripting/UnitMapAccess.h"
 
+#include "game/Game.h"
+#include "scripting/PositionTexts.h"
+#include "terrain/CoverMap.h"
+#include "terrain/GameMap.h"
+#include "units/Unit.h"
+
+#include <algorithm>
+
 namespace game
 {
 
-// 7. The game map: until it joins, there is no map to ask.
-bool hasGameMap(Game *)
+namespace
 {
-    return false;
+// The map of the running mission; none before its data is set.
+const GameMap *mapOf(Game *game)
+{
+    const GameMap *map = game != nullptr ? game->getGameMap() : nullptr;
+    return map != nullptr && map->getSizes().heightmapWidth > 0 ? map : nullptr;
 }
 
-bool parseMapPosition(Game *, const char *, Vector3 *)
+const CoverMap *coverOf(const GameMap *map)
 {
-    return false;
+    return map != nullptr ? map->getCoverMap() : nullptr;
+}
+} // namespace
+
+bool hasGameMap(Game *game)
+{
+    return mapOf(game) != nullptr;
 }
 
-void clampToMapInnerBounds(Game *, float &, float &)
+bool parseMapPosition(Game *game, const char *text, Vector3 *out)
 {
+    return parseMapPosition(mapOf(game), text, out);
 }
 
-float mapHeightAt(Game *, float, float)
+void clampToMapInnerBounds(Game *game, float &x, float &z)
 {
-    return 0.0f;
+    if (const GameMap *map = mapOf(game))
+        map->clampToInnerBounds(x, z);
 }
 
-bool groundHeightInside(Game *, float, float, float &)
+float mapHeightAt(Game *game, float x, float z)
 {
-    return false;
+    const GameMap *map = mapOf(game);
+    return map != nullptr ? map->getScaledHeightAt(x, z) : 0.0f;
 }
 
-int findCoverFrom(Game *, const Vector3 &, const Vector3 &, Vector3 &)
+bool groundHeightInside(Game *game, float x, float z, float &height)
 {
-    return -1;
+    const GameMap *map = mapOf(game);
+    if (map == nullptr || !map->isInsideInnerBounds(x, z))
+        return false;
+    height = map->getScaledHeightAt(x, z);
+    return true;
 }
 
-int isInsideBuildingArea(Game *, const Vector3 &)
+int findCoverFrom(Game *game, const Vector3 &from, const Vector3 &threat, Vector3 &cover)
 {
-    return -1;
+    const GameMap *map = mapOf(game);
+    const CoverMap *covers = coverOf(map);
+    if (covers == nullptr)
+        return -1;
+    const int col = map->scaledToObstacleX(from.x), row = map->scaledToObstacleY(from.z);
+    if (covers->getDistance(col, row) >= 100)
+        return 0;
+    int coverCol = col, coverRow = row;
+    if (!covers->findCover(col, row, map->scaledToObstacleX(threat.x), map->scaledToObstacleY(threat.z), coverCol,
+                           coverRow))
+        return 0;
+    cover.x = map->obstacleToScaledX(coverCol);
+    cover.z = map->obstacleToScaledY(coverRow);
+    cover.y = map->getScaledHeightAt(cover.x, cover.z);
+    return 1;
 }
 
-int isCoveredFrom(Game *, const Vector3 &, const Unit *, const Vector3 &)
+int isInsideBuildingArea(Game *game, const Vector3 &position)
 {
-    return -1;
+    const GameMap *map = mapOf(game);
+    if (map == nullptr)
+        return -1;
+    if (!map->isInsideInnerBounds(position.x, position.z))
+        return 0;
+    return map->isAreaAnySet(map->scaledToObstacleX(position.x), map->scaledToObstacleY(position.z), 16) ? 1 : 0;
 }
 
-int distanceToCover(Game *, const Vector3 &)
+int isCoveredFrom(Game *game, const Vector3 &position, const Unit *target, const Vector3 &targetPosition)
 {
-    return -1;
+    const GameMap *map = mapOf(game);
+    const CoverMap *covers = coverOf(map);
+    if (covers == nullptr)
+        return -1;
+    const int col = map->scaledToObstacleX(position.x), row = map->scaledToObstacleY(position.z);
+    if (target != nullptr)
+        return covers->isCoveredFrom(col, row, map->scaledToObstacleX(targetPosition.x),
+                                     map->scaledToObstacleY(targetPosition.z))
+                   ? 1
+                   : 0;
+    return covers->hasAnyCoverSide(15, col, row) ? 1 : 0;
+}
+
+int distanceToCover(Game *game, const Vector3 &position)
+{
+    const GameMap *map = mapOf(game);
+    const CoverMap *covers = coverOf(map);
+    if (covers == nullptr || map->getSizes().obstacleWidth <= 0)
+        return -1;
+    const int c = std::min(
+        covers->getDistance(map->scaledToObstacleX(position.x), map->scaledToObstacleY(position.z)), 120);
+    return int(map->getSizes().scaledSizeX / float(map->getSizes().obstacleWidth) * float(c));
 }
 
 } // namespace game

@@ -1,6 +1,6 @@
 // What the unit commands ask of the level's map: position texts, bounds,
 // ground heights, building cells and cover. Answers that need a map say so
-// (false or -1) while the game has none.
+// (false or -1) while the game has none or it holds no data yet.
 #pragma once
 #include "core/Vector.h"
 

@@ -311,6 +311,52 @@ Canvas panel(int width, int height)
            {0.75f, 0.62f, 0.40f, 0.8f});
     return c;
 }
+
+// [SECTION] The combat HUD
+
+// A bar fill: a rounded strip with a lighter top half.
+Canvas hudBar(int width, int height, Colour colour)
+{
+    Canvas c(width, height);
+    c.fill(roundedBox(0, 0, static_cast<float>(width), static_cast<float>(height), 3), colour);
+    c.fill(roundedBox(1, 1, width - 1.0f, height * 0.5f, 2), {1, 1, 1, 0.18f});
+    return c;
+}
+
+// A heart-beat trace in frames stacked top to bottom, the spike moving right
+// frame by frame; a flat line for the dead curve.
+Canvas heartCurve(int width, int height, int frames, Colour colour, bool dead)
+{
+    Canvas c(width, height * frames);
+    for (int f = 0; f < frames; ++f)
+    {
+        const float top = static_cast<float>(f * height);
+        const float mid = top + height * 0.5f;
+        if (dead)
+        {
+            c.fill(line(2, mid, width - 2.0f, mid, 1.2f), colour);
+            continue;
+        }
+        const float spike = 8 + (width - 24.0f) * f / std::max(1, frames - 1);
+        c.fill(line(2, mid, spike, mid, 1.2f), colour);
+        c.fill(line(spike, mid, spike + 3, top + 3, 1.2f), colour);
+        c.fill(line(spike + 3, top + 3, spike + 7, top + height - 3.0f, 1.2f), colour);
+        c.fill(line(spike + 7, top + height - 3.0f, spike + 10, mid, 1.2f), colour);
+        c.fill(line(spike + 10, mid, width - 2.0f, mid, 1.2f), colour);
+    }
+    return c;
+}
+
+// A torch beam: a lamp body and, when lit, a cone of light.
+Canvas flashlightIcon(Colour lamp, float beam)
+{
+    Canvas c(48, 48);
+    c.fill(roundedBox(4, 18, 22, 30, 3), lamp);
+    c.fill(polygon({{22, 16}, {28, 12}, {28, 36}, {22, 32}}), lamp);
+    if (beam > 0)
+        c.fill(polygon({{28, 14}, {46, 4}, {46, 44}, {28, 34}}), {1.0f, 0.95f, 0.70f, beam});
+    return c;
+}
 } // namespace
 
 int main(int argc, char **argv)
@@ -411,6 +457,16 @@ int main(int argc, char **argv)
     save("Data/GUI/Menus/arrow_up_high.png", arrow(true, gold));
     save("Data/GUI/Menus/arrow_down.png", arrow(false, white));
     save("Data/GUI/Menus/arrow_down_high.png", arrow(false, gold));
+    // The options menu: slider tracks with their gold fill, and check boxes.
+    save("Data/GUI/Menus/slider_back.png", buttonFace(256, 16, {0.08f, 0.09f, 0.11f, 0.9f}, {0.55f, 0.47f, 0.32f, 1}));
+    save("Data/GUI/Menus/slider_back_high.png", buttonFace(256, 16, {0.12f, 0.13f, 0.16f, 0.95f}, gold));
+    save("Data/GUI/Menus/slider_fill.png", buttonFace(256, 16, {0.80f, 0.62f, 0.25f, 1}, gold));
+    save("Data/GUI/Menus/slider_fill_high.png", buttonFace(256, 16, {0.95f, 0.78f, 0.35f, 1}, gold));
+    save("Data/GUI/Menus/checkbox.png", buttonFace(24, 24, {0.08f, 0.09f, 0.11f, 0.9f}, {0.55f, 0.47f, 0.32f, 1}));
+    Canvas ticked = buttonFace(24, 24, {0.08f, 0.09f, 0.11f, 0.9f}, gold);
+    ticked.fill(line(6, 12, 10, 17, 1.8f), gold);
+    ticked.fill(line(10, 17, 18, 7, 1.8f), gold);
+    save("Data/GUI/Menus/checkbox_fill.png", ticked);
     // The game interface's windows: the console's backdrop, the black of
     // fades and letterbox edges, and the red rim of a player's hit.
     saveDds("Data/GUI/Windows/errorwindow.dds", panel(512, 256));
@@ -422,5 +478,23 @@ int main(int argc, char **argv)
     save("Data/GUI/Buttons/close.tga", closeButton({0.45f, 0.15f, 0.12f, 1}));
     save("Data/GUI/Buttons/close_down.tga", closeButton({0.70f, 0.25f, 0.18f, 1}));
     save("Data/GUI/Buttons/close_disabled.tga", closeButton({0.30f, 0.30f, 0.30f, 1}));
+    // The combat HUD: ammo and health counters, the flashlight, and the
+    // conversation boxes.
+    save("Data/GUI/HUD/ammo_clip.png", panel(96, 40));
+    save("Data/GUI/HUD/ammo_total.png", panel(80, 32));
+    save("Data/GUI/HUD/ammo_clip_fillup.png", hudBar(176, 8, gold));
+    save("Data/GUI/HUD/health.png", panel(200, 64));
+    save("Data/GUI/HUD/health_low.png", buttonFace(200, 64, {0.30f, 0.06f, 0.05f, 0.75f}, red));
+    save("Data/GUI/HUD/health_fillup.png", hudBar(120, 10, green));
+    save("Data/GUI/HUD/health_fillup_low.png", hudBar(120, 10, red));
+    save("Data/GUI/HUD/health_curve.png", heartCurve(64, 24, 8, green, false));
+    save("Data/GUI/HUD/health_curve_dead.png", heartCurve(64, 24, 1, red, true));
+    save("Data/GUI/HUD/flashlight_on.png", flashlightIcon(white, 0.8f));
+    save("Data/GUI/HUD/flashlight_low.png", flashlightIcon(red, 0.0f));
+    save("Data/GUI/HUD/flashlight_off.png", flashlightIcon(grey, 0.0f));
+    save("Data/GUI/HUD/flashlight_fillup.png", hudBar(40, 6, gold));
+    save("Data/GUI/HUD/flashlight_fillup_low.png", hudBar(40, 6, red));
+    save("Data/GUI/Buttons/face1_bg.tga", panel(104, 120));
+    save("Data/GUI/Buttons/textbox.tga", panel(512, 96));
     return failures == 0 ? 0 : 1;
 }

@@ -51,8 +51,8 @@ int partOfSlot(const game::Unit *unit, int slot)
     return weapon != nullptr ? weapon->getPartTypeId() : -1;
 }
 
-// The unit can change weapon on this frame: not jumping, no blocking action
-// and the selected weapon idle (or reloading).
+} // namespace
+
 bool canSwitchWeaponNow(const game::Unit *unit)
 {
     // Unit::getActionCounter and the weapon's switch-any-time flag join with
@@ -65,7 +65,22 @@ bool canSwitchWeaponNow(const game::Unit *unit)
     return (unit->getWeaponReloadDelay(selected) == 0 || unit->isReloading()) &&
            unit->getWeaponWaitDelay(selected) == 0;
 }
-} // namespace
+
+WeaponSwitch decideWeaponSwitch(int candidate, int current, bool canSwitchNow, int pending)
+{
+    WeaponSwitch result;
+    result.pending = pending;
+    if (candidate == -1 || candidate == current)
+        return result;
+    if (canSwitchNow)
+    {
+        result.selectNow = true;
+        result.pending = -1;
+    }
+    else
+        result.pending = candidate;
+    return result;
+}
 
 int cycleWeapon(const WeaponCycleView &view, int currentPart, int direction, bool &failed)
 {
@@ -234,8 +249,7 @@ void CombatWindow::runFirstPersonControls(int k, game::Unit *unit, int elapsedMs
     // f-g. "execute" (UnitActor::executeNearestUnit, then the nearest item)
     //    and "use_selected_item" (Unit::useSelectedItem): join with the unit
     //    actors and items.
-    if (!isOut(unit))
-        changeWeapon(k, unit);
+    changeWeapon(k, unit);
 }
 
 void CombatWindow::changeWeapon(int k, game::Unit *unit)
@@ -259,10 +273,11 @@ void CombatWindow::changeWeapon(int k, game::Unit *unit)
         return weapon == nullptr || unit->getWeaponAmmoAmount(slot) > 0 || weapon->getAmmoUsage() < 1;
     };
     // i. Unit::isInBlockingState joins with the unit's states.
+    const bool keysAct = !isOut(unit);
     int direction = 0;
-    if (pressed(controller, "change_next_weapon"))
+    if (keysAct && pressed(controller, "change_next_weapon"))
         direction = 1;
-    if (pressed(controller, "change_prev_weapon"))
+    if (keysAct && pressed(controller, "change_prev_weapon"))
         direction = -1;
     if (direction != 0)
     {
@@ -278,22 +293,18 @@ void CombatWindow::changeWeapon(int k, game::Unit *unit)
     bool anyKey = false;
     for (int slot = 0; slot < 16; ++slot)
     {
-        keys[slot] = pressed(controller, ("weapon_" + std::to_string(slot + 1)).c_str());
+        keys[slot] = keysAct && pressed(controller, ("weapon_" + std::to_string(slot + 1)).c_str());
         anyKey |= keys[slot];
     }
     if (anyKey)
         candidate = weaponKeyChoice(view, candidate, keys);
     // k.
-    if (candidate == -1 || candidate == current)
+    const WeaponSwitch change = decideWeaponSwitch(candidate, current, canSwitchNow, pendingWeapons[k]);
+    pendingWeapons[k] = change.pending;
+    if (!change.selectNow)
         return;
-    if (!canSwitchNow)
-    {
-        pendingWeapons[k] = candidate;
-        return;
-    }
     // The thrown weapon's aim value (-1 while "grenade" is held, else 0) and
     // its flag join with the unit's throw.
-    pendingWeapons[k] = -1;
     // PlayerWeaponry::selectUnitWeapon (game, unit, candidate) joins with the
     // player weaponry.
     if (unit->getSpeed() == 2)

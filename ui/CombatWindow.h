@@ -223,4 +223,15 @@ int cycleWeapon(const WeaponCycleView &view, int currentPart, int direction, boo
 // order: each pressed key's part, or none when it cannot be taken.
 int weaponKeyChoice(const WeaponCycleView &view, int candidate, const bool pressed[16]);
 
+// What a frame does with a candidate part: select it now, or keep it as the
+// pending part for a frame on which the unit can switch.
+struct WeaponSwitch
+{
+    bool selectNow = false;
+    int pending = -1;
+};
+WeaponSwitch decideWeaponSwitch(int candidate, int currentPart, bool canSwitchNow, int pending);
+// Not jumping and the selected weapon idle (or reloading).
+bool canSwitchWeaponNow(const game::Unit *unit);
+
 } // namespace ui

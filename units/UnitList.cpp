@@ -358,20 +358,20 @@ Vector3 UnitList::getTrackableUnifiedHandleObjectVelocity(UnifiedHandle handle) 
     return unit != nullptr ? unit->getVelocity() : Vector3();
 }
 
-std::vector<UnifiedHandle> UnitList::getTrackableUnifiedHandleObjectsFromArea(const Vector3 &position,
-                                                                              float range, int typeMask) const
+std::unique_ptr<physics::TrackableHandleIterator>
+UnitList::getTrackableUnifiedHandleObjectsFromArea(const Vector3 &position, float range, int typeMask) const
 {
     std::vector<UnifiedHandle> handles;
     if (typeMask != TRACKABLE_BURNABLE)
     {
         Logger::getInstance()->error(
             "UnitList::getTrackableUnifiedHandleObjectsFromArea - Only burnable type supported.");
-        return handles;
+        return std::make_unique<physics::TrackableHandleIterator>(std::move(handles));
     }
     for (Unit *unit : queryArea(position, range))
         if (unit->getUnitType() != nullptr && (unit->getUnitType()->getValues().trackabletypemask & 1) != 0)
             handles.push_back(unit->getIdNumber());
-    return handles;
+    return std::make_unique<physics::TrackableHandleIterator>(std::move(handles));
 }
 
 } // namespace game

@@ -8,6 +8,7 @@
 #include "core/Vector.h"
 #include "game/GameObject.h"
 #include "game/UnifiedHandle.h"
+#include "physics/Trackable.h"
 #include "units/IUnitRemovalListener.h"
 
 #include <memory>
@@ -51,7 +52,7 @@ class UnitRemovalWatch final : public IUnitRemovalListener
     std::vector<const Unit *> removed;
 };
 
-class UnitList : public GameObject
+class UnitList : public GameObject, public physics::ITrackableObjectFactory
 {
   public:
     UnitList();
@@ -94,16 +95,14 @@ class UnitList : public GameObject
     void updateUnitRadius(Unit *unit);
 
     // What the object tracker asks of units by handle.
-    // 12. The ITrackableObjectFactory base and TrackableHandleIterator:
-    //     join with the object tracker.
-    bool doesTrackableUnifiedHandleObjectExist(UnifiedHandle handle) const;
+    bool doesTrackableUnifiedHandleObjectExist(UnifiedHandle handle) const override;
     // Zero vectors and the identity for a handle that names no unit.
-    Vector3 getTrackableUnifiedHandleObjectPosition(UnifiedHandle handle) const;
-    Quaternion getTrackableUnifiedHandleObjectRotation(UnifiedHandle handle) const;
-    Vector3 getTrackableUnifiedHandleObjectVelocity(UnifiedHandle handle) const;
+    Vector3 getTrackableUnifiedHandleObjectPosition(UnifiedHandle handle) const override;
+    Quaternion getTrackableUnifiedHandleObjectRotation(UnifiedHandle handle) const override;
+    Vector3 getTrackableUnifiedHandleObjectVelocity(UnifiedHandle handle) const override;
     // Burnable units only (mask exactly 1); another mask logs and gives none.
-    std::vector<UnifiedHandle> getTrackableUnifiedHandleObjectsFromArea(const Vector3 &position, float range,
-                                                                        int typeMask) const;
+    std::unique_ptr<physics::TrackableHandleIterator>
+    getTrackableUnifiedHandleObjectsFromArea(const Vector3 &position, float range, int typeMask) const override;
 
     // The process-wide id counter, for tests that check its wrap.
     static void setNextUnitIdForTests(UnifiedHandle id);

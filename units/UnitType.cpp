@@ -11,6 +11,7 @@
 #include "core/Timer.h"
 #include "items/Bullet.h"
 #include "items/PartTypeParser.h"
+#include "physics/Trackable.h"
 #include "units/Unit.h"
 
 #include <algorithm>
@@ -306,9 +307,26 @@ bool UnitType::setRootData(const char *key, const char *value)
     }
     if (strcmp(key, "trackabletypemask") == 0)
     {
-        // 4. Trackable type names to bits: joins with the object tracker's
-        //    type table; until then the mask stays as it is.
-        return true;
+        // Comma-separated trackable type names; an unknown one fails the key
+        // while the others still count.
+        bool known = true;
+        std::string_view rest(value);
+        for (;;)
+        {
+            const size_t comma = rest.find(',');
+            const std::string name = trimString(std::string(rest.substr(0, comma)));
+            const int bit = physics::getTrackableTypeByName(name.c_str());
+            if (bit == 0)
+            {
+                Logger::getInstance()->error("UnitType::setRootData - trackable type mask name unknown.");
+                known = false;
+            }
+            v.trackabletypemask |= bit;
+            if (comma == std::string_view::npos)
+                break;
+            rest.remove_prefix(comma + 1);
+        }
+        return known;
     }
     if (strcmp(key, "breathingparticleeffect") == 0)
     {

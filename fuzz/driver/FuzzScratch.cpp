@@ -2,7 +2,11 @@
 // exit: readers under test may write beside them (the locale reader appends
 // "missing_locales.txt"). Paths on the command line (inputs, corpus
 // directories, the dictionary, where crashes go) are made absolute first, so
-// they keep naming what they named.
+// they keep naming what they named. The log keeps and writes nothing: lines
+// kept from every input would grow the process (and make libFuzzer look for
+// leaks after each input).
+#include "core/Logger.h"
+
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
@@ -83,6 +87,10 @@ extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
         std::filesystem::current_path(scratch);
         atexit(removeScratch);
     }
+    Logger *logger = Logger::getInstance();
+    logger->setLogLevel(0);
+    logger->setListenerLogLevel(0);
+    logger->releaseEarlyLines();
     for (std::string &word : words)
         pointers.push_back(word.data());
     pointers.push_back(nullptr);

@@ -45,9 +45,33 @@ bool isDdsData(const std::vector<unsigned char> &data)
     return data.size() >= 4 && memcmp(data.data(), "DDS ", 4) == 0;
 }
 
-bool decodeDds(const std::vector<unsigned char> &data, std::vector<Image> &levels, std::string &error)
+namespace
+{
+// DXT blocks one by one on the calling thread (libsquish's whole-image
+// decoder may spread over threads of its own).
+void decodeBlocks(Image &image, const unsigned char *source, int squishFlags, size_t blockBytes)
+{
+    unsigned char pixels[16 * 4];
+    const int width = image.width, height = image.height;
+    for (int by = 0; by < height; by += 4)
+        for (int bx = 0; bx < width; bx += 4)
+        {
+            squish::Decompress(pixels, source, squishFlags);
+            source += blockBytes;
+            const int columns = std::min(4, width - bx);
+            for (int y = 0; y < 4 && by + y < height; ++y)
+                memcpy(&image.rgba[(static_cast<size_t>(by + y) * width + bx) * 4], &pixels[y * 16],
+                       static_cast<size_t>(columns) * 4);
+        }
+}
+} // namespace
+
+bool decodeDds(const std::vector<unsigned char> &data, std::vector<Image> &levels, std::string &error,
+               int keptLevels, int *levelsInFile)
 {
     levels.clear();
+    if (levelsInFile)
+        *levelsInFile = 0;
     auto bad = [&](const char *why)
     {
         error = why;
@@ -101,7 +125,10 @@ bool decodeDds(const std::vector<unsigned char> &data, std::vector<Image> &level
         starts.push_back(offset);
         offset += bytes;
     }
-    for (uint32_t level = 0; level < mips; ++level)
+    if (levelsInFile)
+        *levelsInFile = static_cast<int>(mips);
+    const uint32_t decoded = std::min<uint32_t>(mips, static_cast<uint32_t>(std::max(1, keptLevels)));
+    for (uint32_t level = 0; level < decoded; ++level)
     {
         Image image;
         image.width = static_cast<int>(std::max<uint32_t>(1, width >> level));
@@ -109,7 +136,7 @@ bool decodeDds(const std::vector<unsigned char> &data, std::vector<Image> &level
         image.rgba.resize(static_cast<size_t>(image.width) * image.height * 4);
         const unsigned char *source = &data[starts[level]];
         if (blockBytes)
-            squish::DecompressImage(image.rgba.data(), image.width, image.height, source, squishFlags);
+            decodeBlocks(image, source, squishFlags, blockBytes);
         else
         {
             const size_t step = bits / 8;

@@ -43,9 +43,11 @@ enum class DdsFormat
 };
 
 bool isDdsData(const std::vector<unsigned char> &data);
-// Every level decoded to RGBA, largest first; false with the reason for a
-// short or lying file (levels is then empty).
-bool decodeDds(const std::vector<unsigned char> &data, std::vector<Image> &levels, std::string &error);
+// The first keptLevels levels decoded to RGBA, largest first (every level
+// must still be in the file); false with the reason for a short or lying
+// file (levels is then empty). levelsInFile gets the file's level count.
+bool decodeDds(const std::vector<unsigned char> &data, std::vector<Image> &levels, std::string &error,
+               int keptLevels = 16, int *levelsInFile = nullptr);
 // Writes the picture with that many levels (each half the last) for tools
 // and tests.
 bool encodeDds(const Image &image, DdsFormat format, int mipLevels, std::vector<unsigned char> &data);

@@ -4,6 +4,7 @@
 #include "platform/engine/DdsFile.h"
 #include "platform/engine/EngineLocal.h"
 #include "platform/engine/Renderer.h"
+#include "platform/engine/SceneRayIndex.h"
 #include "platform/engine/TerrainLocal.h"
 #include "platform/win/Clock.h"
 
@@ -231,28 +232,18 @@ class SceneImpl final : public IVrell3D_Scene
     void addModel(IVrell3D_Model *model) override
     {
         if (model != nullptr && std::find(models.begin(), models.end(), model) == models.end())
+        {
             models.push_back(model);
+            rayIndex.invalidate();
+        }
     }
     void removeModel(IVrell3D_Model *model) override
     {
         models.erase(std::remove(models.begin(), models.end(), model), models.end());
+        rayIndex.invalidate();
     }
     int getModelCount() const override { return static_cast<int>(models.size()); }
-    bool rayTest(const Vector3 &origin, const Vector3 &direction, float range, Vrell3D_RayHit &hit) override
-    {
-        bool found = false;
-        for (IVrell3D_Model *model : models)
-        {
-            Vrell3D_RayHit candidate;
-            if (model->rayTest(origin, direction, range, candidate))
-            {
-                range = candidate.distance;
-                hit = candidate;
-                found = true;
-            }
-        }
-        return found;
-    }
+    bool rayTest(const Vector3 &origin, const Vector3 &direction, float range, Vrell3D_RayHit &hit) override;
     void addTerrain(IVrell3D_Terrain *terrain) override
     {
         if (terrain == nullptr || std::find(terrains.begin(), terrains.end(), terrain) != terrains.end())
@@ -289,6 +280,7 @@ class SceneImpl final : public IVrell3D_Scene
     int render(bool present) override;
 
     std::vector<IVrell3D_Model *> models;
+    SceneRayIndex rayIndex;
     std::vector<IVrell3D_Terrain *> terrains;
     std::vector<Vrell3D_ModelDraw> lastModelDraws;
     uint32_t lastRenderTime = 0;
@@ -457,15 +449,17 @@ class EngineImpl final : public IVrell3D, public ModelHost
         if (isDdsData(bytes))
         {
             // A short or lying DDS file is an empty texture.
+            // Only the largest level is kept: renderers make their own mips.
             std::vector<Image> levels;
             std::string error;
-            if (!decodeDds(bytes, levels, error))
+            int levelCount = 0;
+            if (!decodeDds(bytes, levels, error, 1, &levelCount))
                 log(&IVrell3D_Logger::warning,
                     std::string("Vrell3D::loadTexture - Bad DDS file ") + fileName + ": " + error);
             else
             {
                 data->image = std::move(levels[0]);
-                data->mipLevels = static_cast<int>(levels.size());
+                data->mipLevels = levelCount;
             }
             return new TextureImpl(data);
         }
@@ -583,6 +577,15 @@ class EngineImpl final : public IVrell3D, public ModelHost
         return new VideoImpl(material, texture);
     }
     IVrell3D_Scene *getScene() override { return &scene; }
+    IVrell3D_Scene *createScene() override
+    {
+        extraScenes.push_back(std::make_unique<SceneImpl>(*this));
+        return extraScenes.back().get();
+    }
+    void releaseScene(IVrell3D_Scene *released) override
+    {
+        std::erase_if(extraScenes, [released](const std::unique_ptr<SceneImpl> &s) { return s.get() == released; });
+    }
 
     IVrell3D_Model *createModel() override { return createModelImpl(*this); }
     IVrell3D_Terrain *createTerrain(int detail) override { return new TerrainImpl(detail); }
@@ -703,6 +706,7 @@ class EngineImpl final : public IVrell3D, public ModelHost
     int proceduralSize[2] = {128, 128};
     IVrell3D_Logger *logger;
     SceneImpl scene;
+    std::vector<std::unique_ptr<SceneImpl>> extraScenes;
     Vrell3D_Settings settings;
     int deviceGeneration = 0;
     std::string className = "Vrell3D";
@@ -791,6 +795,11 @@ bool CameraImpl::projectPoint(float x, float y, float z, float &screenX, float &
     engine.getRenderSize(width, height);
     const float point[3] = {x, y, z};
     return projectToScreen(data, height > 0 ? static_cast<float>(width) / height : 1.0f, point, screenX, screenY);
+}
+
+bool SceneImpl::rayTest(const Vector3 &origin, const Vector3 &direction, float range, Vrell3D_RayHit &hit)
+{
+    return rayIndex.rayTest(models, engine.poseChanges, origin, direction, range, hit);
 }
 
 bool SceneImpl::getRenderTargetSize(int &width, int &height) const

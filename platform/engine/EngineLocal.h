@@ -285,6 +285,9 @@ class ModelHost
     virtual void logWarning(const std::string &text) = 0;
     virtual std::shared_ptr<TextureData> modelTexture(const std::string &fileName) = 0;
     virtual void forgetModel(IVrell3D_Model *model) = 0;
+    // Counts the changes of any of its models' poses (the scene's ray index
+    // is good while it stands still).
+    uint64_t poseChanges = 0;
 };
 
 // Poses a track at time ms: the bone's local position and rotation.
@@ -298,6 +301,14 @@ bool rayTriangle(const Vector3 &origin, const Vector3 &direction, const Vector3 
                  const Vector3 &c, float &distance);
 // The point of the triangle nearest p.
 Vector3 closestPointOnTriangle(const Vector3 &p, const Vector3 &a, const Vector3 &b, const Vector3 &c);
+
+// The ray (origin + t * direction) against a box: narrows enter and leave
+// to the part inside; false when it misses.
+bool rayBox(const Vector3 &origin, const Vector3 &direction, const Vector3 &minimum, const Vector3 &maximum,
+            float &enter, float &leave);
+// The posed world box a ray must meet to hit the model; false for a model
+// without meshes.
+bool modelRayBounds(IVrell3D_Model *model, Vector3 &minimum, Vector3 &maximum);
 
 IVrell3D_Model *createModelImpl(ModelHost &host);
 // Appends the drawn meshes of a model to the frame and returns its record.

@@ -383,6 +383,11 @@ class IVrell3D
     // Null when the file cannot be read (logged).
     virtual IVrell3D_Video *loadVideo(const char *fileName, IVrell3D_StreamBuilder *builder, int flags) = 0;
     virtual IVrell3D_Scene *getScene() = 0;
+    // A further scene of its own models and ambient colour, drawn only where
+    // something renders it into a target (the conversation faces); owned by
+    // the caller, given back with releaseScene.
+    virtual IVrell3D_Scene *createScene() = 0;
+    virtual void releaseScene(IVrell3D_Scene *scene) = 0;
 
     // An empty model, owned by the caller.
     virtual IVrell3D_Model *createModel() = 0;

@@ -126,7 +126,8 @@ Vector3 lerp(const Vector3 &a, const Vector3 &b, float t)
     return Vector3(a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t, a.z + (b.z - a.z) * t);
 }
 
-// The ray (origin + t * direction) against a box: the entry and exit t.
+} // namespace
+
 bool rayBox(const Vector3 &origin, const Vector3 &direction, const Vector3 &minimum, const Vector3 &maximum,
             float &enter, float &leave)
 {
@@ -152,8 +153,6 @@ bool rayBox(const Vector3 &origin, const Vector3 &direction, const Vector3 &mini
     }
     return true;
 }
-} // namespace
-
 bool rayTriangle(const Vector3 &origin, const Vector3 &direction, const Vector3 &a, const Vector3 &b,
                  const Vector3 &c, float &distance)
 {
@@ -384,6 +383,8 @@ class ModelImpl final : public IVrell3D_Model
         r = selfIllumination[0], g = selfIllumination[1], b = selfIllumination[2];
     }
     void setCustomData(IVrell3D_CustomData *data) override { customData = data; }
+    void setFaceSlot(int slot) override { faceSlot = slot; }
+    int getFaceSlot() const override { return faceSlot; }
     IVrell3D_CustomData *getCustomData() override { return customData; }
 
     bool rayTest(const Vector3 &origin, const Vector3 &direction, float range, Vrell3D_RayHit &hit) override;
@@ -487,6 +488,7 @@ class ModelImpl final : public IVrell3D_Model
     void pose();
     void touch()
     {
+        ++host.poseChanges;
         posed = false;
         boxValid = false;
     }
@@ -520,9 +522,11 @@ class ModelImpl final : public IVrell3D_Model
     bool noCollision = false, noShadow = false, sky = false;
     float selfIllumination[3] = {0, 0, 0};
     IVrell3D_CustomData *customData = nullptr;
+    int faceSlot = -1;
     float clock = 0; // ms of animation time, for texture scrolling
 
   private:
+    friend bool modelRayBounds(IVrell3D_Model *model, Vector3 &minimum, Vector3 &maximum);
     template <typename List, typename Item> static void eraseOne(List &list, Item *item)
     {
         for (auto it = list.begin(); it != list.end(); ++it)
@@ -1037,6 +1041,17 @@ bool ModelImpl::sphereTest(const Vector3 &centre, float radius, Vrell3D_RayHit &
 }
 
 // [SECTION] Drawing
+
+bool modelRayBounds(IVrell3D_Model *model, Vector3 &minimum, Vector3 &maximum)
+{
+    auto *impl = static_cast<ModelImpl *>(model);
+    impl->pose();
+    if (!(impl->coarseMin.x <= impl->coarseMax.x))
+        return false;
+    minimum = impl->coarseMin;
+    maximum = impl->coarseMax;
+    return true;
+}
 
 IVrell3D_Model *createModelImpl(ModelHost &host)
 {

@@ -36,6 +36,7 @@ int32_t fixtureEntry(int i)
 
 TEST(GameRandom, GeneratedTableWithoutTheFile)
 {
+    GameRandom::cleanTable(); // a game of an earlier test may have made it
     testFiles().files.erase(GameRandom::tableFile);
     GameRandom random;
     const int32_t *table = GameRandom::getTable();
@@ -57,6 +58,7 @@ TEST(GameRandom, GeneratedTableWithoutTheFile)
 
 TEST(GameRandom, TableFromTheFileIsSharedAndMasked)
 {
+    GameRandom::cleanTable();
     testFiles().files[GameRandom::tableFile] = tableBytes(GameRandom::tableSize, fixtureEntry);
     GameRandom first;
     GameRandom second;
@@ -81,6 +83,7 @@ TEST(GameRandom, TableFromTheFileIsSharedAndMasked)
 
 TEST(GameRandom, ShortFileKeepsItsEntriesAndLogsTheFile)
 {
+    GameRandom::cleanTable(); // a game of an earlier test may have made it
     for (int bytes : {0, 10, 131068})
     {
         testFiles().files[GameRandom::tableFile] =

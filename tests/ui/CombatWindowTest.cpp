@@ -9,8 +9,10 @@
 #include "ui/CombatMessageWindow.h"
 #include "ui/CombatSubWindow.h"
 #include "ui/CombatWindow.h"
+#include "items/Weapon.h"
 #include "units/Unit.h"
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 
@@ -366,4 +368,143 @@ TEST_F(CombatWindowTest, InGameCursorQueries)
     gameUI->setDeveloperAim(false);
     window->updateCursorStates();
     EXPECT_EQ(wx_get_cursor_image_state(2), 0) << "without an in-game cursor all four show state 0";
+}
+
+// [SECTION] Controls
+
+namespace
+{
+// A weaponry of 16 slots holding parts; usable lists the parts the unit can
+// take.
+ui::WeaponCycleView weaponry(std::vector<int> parts, std::vector<int> usable)
+{
+    parts.resize(16, -1);
+    ui::WeaponCycleView view;
+    view.slotOfPart = [parts](int part)
+    {
+        for (int s = 0; s < 16; ++s)
+            if (part != -1 && parts[s] == part)
+                return s;
+        return -1;
+    };
+    view.partAtSlot = [parts](int slot) { return parts[slot]; };
+    view.usable = [usable](int part) { return std::find(usable.begin(), usable.end(), part) != usable.end(); };
+    return view;
+}
+} // namespace
+
+TEST(CombatControls, WeaponCycling)
+{
+    struct Case
+    {
+        std::vector<int> parts, usable;
+        int current, direction, result;
+        bool failed;
+    } cases[] = {
+        {{7}, {7}, 7, 1, -1, false},                // one usable weapon stays
+        {{7, -1, 9}, {7, 9}, 7, 1, 9, false},       // an empty slot is passed
+        {{7, 8, 9}, {7, 9}, 7, 1, 9, false},        // so is one the unit cannot take
+        {{7, 8, 9}, {7, 8, 9}, 7, -1, 9, false},    // backwards wraps round
+        {{7, 8, 9}, {7, 8, 9}, 9, 1, 7, false},     // forwards too
+        {{7}, {}, 5, 1, -1, true},                  // a part outside the weaponry gives up
+        {{7, 8}, {8}, 5, 1, 8, false},
+    };
+    for (const Case &c : cases)
+    {
+        bool failed = false;
+        EXPECT_EQ(ui::cycleWeapon(weaponry(c.parts, c.usable), c.current, c.direction, failed), c.result)
+            << c.current << " " << c.direction;
+        EXPECT_EQ(failed, c.failed);
+    }
+    // Weapon keys in slot order: the last pressed wins, an unusable one
+    // clears the candidate.
+    bool keys[16] = {};
+    keys[0] = keys[2] = true;
+    EXPECT_EQ(ui::weaponKeyChoice(weaponry({7, 8, 9}, {7, 9}), 3, keys), 9);
+    keys[2] = false;
+    keys[1] = true;
+    EXPECT_EQ(ui::weaponKeyChoice(weaponry({7, 8, 9}, {7, 9}), 3, keys), -1);
+    bool none[16] = {};
+    EXPECT_EQ(ui::weaponKeyChoice(weaponry({7}, {7}), 3, none), 3);
+}
+
+TEST(CombatControls, DragsAndMoveModes)
+{
+    EXPECT_FALSE(CombatWindow::isDrag(100, 100, 115, 85));
+    EXPECT_TRUE(CombatWindow::isDrag(100, 100, 116, 100));
+    EXPECT_TRUE(CombatWindow::isDrag(100, 100, 100, 84));
+    struct Case
+    {
+        bool special, option;
+        int since;
+        float distance;
+        int mode;
+    } cases[] = {{true, true, 100, 1, 2},   {false, true, 399, 8.9f, 1}, {false, true, 400, 1, 0},
+                 {false, true, 100, 9, 0},  {false, false, 100, 1, 0}};
+    for (const Case &c : cases)
+        EXPECT_EQ(CombatWindow::moveOrderMode(c.special, c.option, c.since, c.distance), c.mode) << c.since;
+}
+
+TEST(CombatControls, SwitchNowOrLater)
+{
+    struct Case
+    {
+        int candidate, current;
+        bool canSwitchNow;
+        int pending;
+        bool selectNow;
+        int pendingAfter;
+    } cases[] = {
+        {9, 7, true, -1, true, -1},  {9, 7, false, -1, false, 9}, // busy: queued
+        {9, 7, true, 9, true, -1},   {7, 7, true, 4, false, 4},   // the current one changes nothing
+        {-1, 7, false, 9, false, 9},
+    };
+    for (const Case &c : cases)
+    {
+        const ui::WeaponSwitch change = ui::decideWeaponSwitch(c.candidate, c.current, c.canSwitchNow, c.pending);
+        EXPECT_EQ(change.selectNow, c.selectNow) << c.candidate << " " << c.canSwitchNow;
+        EXPECT_EQ(change.pending, c.pendingAfter) << c.candidate << " " << c.canSwitchNow;
+    }
+
+    game::Weapon weapon;
+    game::Unit unit;
+    EXPECT_TRUE(ui::canSwitchWeaponNow(&unit)) << "no weapon selected";
+    unit.setWeaponType(0, &weapon);
+    unit.setSelectedWeapon(0);
+    EXPECT_TRUE(ui::canSwitchWeaponNow(&unit));
+    unit.setWeaponWaitDelay(0, 3);
+    EXPECT_FALSE(ui::canSwitchWeaponNow(&unit)) << "firing";
+    unit.setWeaponWaitDelay(0, 0);
+    unit.setJumpCounter(2);
+    EXPECT_FALSE(ui::canSwitchWeaponNow(&unit)) << "jumping";
+    unit.setWeaponType(0, nullptr);
+}
+
+TEST_F(CombatWindowTest, MouseEventsOfTheGameView)
+{
+    options()->setBooleanOptionValue(game::OPTION_GAME_MODE_TOPDOWN_SHOOTER, false);
+    CombatWindow *window = open();
+    WexelButtonEvent event;
+    event.button = window->getEventButton(1);
+    event.type = 2;
+    event.x = 300;
+    event.y = 200;
+    event.buttons = 1;
+    window->CursorEvent(&event);
+    EXPECT_EQ(window->getPressX(), 300);
+    EXPECT_EQ(window->getPressY(), 200);
+    wexel->SetCursorImageState(0, 7);
+    event.type = 16;
+    window->CursorEvent(&event);
+    EXPECT_EQ(wx_get_cursor_image_state(0), 1) << "leaving the game view";
+
+    // While the mouse aims the first-person unit, the view takes no events.
+    game::Unit unit;
+    gameUI->setFirstPersonUnit(0, &unit);
+    gameUI->setDeveloperAim(true);
+    event.type = 2;
+    event.x = 10;
+    window->CursorEvent(&event);
+    EXPECT_EQ(window->getPressX(), 300);
+    gameUI->setFirstPersonUnit(0, nullptr);
 }

@@ -6,6 +6,10 @@
 #include "control/GameController.h"
 #include "core/GameOptionIds.h"
 #include "game/Game.h"
+#include "physics/GamePhysics.h"
+#include "physics/PhysicsContact.h"
+#include "physics/PhysicsObjects.h"
+#include "platform/physics/recording/RecordingSdk.h"
 #include "platform/engine/IVrell3D.h"
 #include "sound/SoundLib.h"
 #include "sound/SoundMixer.h"
@@ -340,4 +344,37 @@ TEST_F(GameUITest, ConsoleLinesRunAsScripts)
     console->complete();
     EXPECT_EQ(console->getLine().rfind("printOptionValue", 0), 0u) << console->getLine();
     gameUI.reset();
+}
+
+TEST_F(GameUITest, ContactForcesAreSummedForTheStepWhileTheInterfaceLives)
+{
+    psdk::RecordingSdkFactory factory;
+    physics::GamePhysics &world = *game->getGamePhysics();
+    world.setBackend(&factory);
+    world.createPhysics(nullptr);
+    physics::BoxPhysicsObject a(&world, Vector3(1, 1, 1), 1, 1, Vector3());
+    physics::BoxPhysicsObject b(&world, Vector3(1, 1, 1), 1, 1, Vector3(0, 2, 0));
+    a.setCollectContactForce(true);
+    world.run(nullptr, nullptr);
+    auto touch = [&]
+    {
+        psdk::ContactPair pair;
+        pair.actors[0] = world.getEngineActor(&a);
+        pair.actors[1] = world.getEngineActor(&b);
+        pair.points = {{Vector3(0, 1, 0), Vector3(0, 1, 0), 10.0f, true}};
+        factory.last->getScene()->queueContact(pair, 0x8a);
+    };
+    touch();
+    world.run(nullptr, nullptr);
+    EXPECT_EQ(a.getContactForce().y, 10.0f);
+    EXPECT_EQ(b.getContactForce().y, 0.0f) << "b does not collect";
+    world.run(nullptr, nullptr); // the next collected step starts from zero
+    EXPECT_EQ(a.getContactForce().y, 0.0f);
+    // Without the interface no collector is called.
+    gameUI.reset();
+    EXPECT_EQ(physics::PhysicsContactForceCollector::getInstance(), nullptr);
+    touch();
+    world.run(nullptr, nullptr);
+    EXPECT_EQ(a.getContactForce().y, 0.0f);
+    world.deletePhysics();
 }

@@ -219,15 +219,16 @@ TEST(UnitListTracker, AnswersByHandleAndOnlyBurnableAreas)
     EXPECT_FLOAT_EQ(list.getTrackableUnifiedHandleObjectVelocity(id).z, 3.0f);
     const Quaternion turn = list.getTrackableUnifiedHandleObjectRotation(id);
     EXPECT_NEAR(std::fabs(turn.w), std::cos(3.1415927f / 4.0f), 0.0001f);
-    EXPECT_TRUE(list.getTrackableUnifiedHandleObjectsFromArea(Vector3(), 10, 3).empty());
+    EXPECT_FALSE(list.getTrackableUnifiedHandleObjectsFromArea(Vector3(), 10, 3)->hasNext());
     EXPECT_TRUE(
         log.contains("UnitList::getTrackableUnifiedHandleObjectsFromArea - Only burnable type supported."));
     ArmorUnitType burnable;
     burnable.getValues().trackabletypemask = 1;
     unit.setUnitType(&burnable);
-    const std::vector<UnifiedHandle> handles =
+    std::unique_ptr<physics::TrackableHandleIterator> handles =
         list.getTrackableUnifiedHandleObjectsFromArea(Vector3(), 10, 1);
-    ASSERT_EQ(handles.size(), 1u);
-    EXPECT_EQ(handles[0], id);
+    ASSERT_TRUE(handles->hasNext());
+    EXPECT_EQ(handles->next(), id);
+    EXPECT_FALSE(handles->hasNext());
     list.removeUnit(&unit);
 }

@@ -100,6 +100,10 @@ TEST_F(UnitTypesFixture, PlainKeyDefaultsAndFormsAsTableOfCases)
          [](const UnitTypeValues &v) { return float(v.physicsobjectimplementationtype); }, 1, 2},
         {"pointedwith", "sound", false, [](const UnitTypeValues &v) { return float(v.pointedwith); }, 0, 0},
         {"explosion", "NoSuch", false, [](const UnitTypeValues &v) { return v.explosion == nullptr; }, 1, 1},
+        {"trackabletypemask", " burnable ,\tnet_other", true,
+         [](const UnitTypeValues &v) { return float(v.trackabletypemask); }, 0, 0x21},
+        {"trackabletypemask", "leakable,smelly", false,
+         [](const UnitTypeValues &v) { return float(v.trackabletypemask); }, 0, 0x2},
         {"Hp", "5", false, [](const UnitTypeValues &v) { return float(v.hp); }, 100, 100},
         {"nosuchkey", "5", false, [](const UnitTypeValues &) { return 0.0f; }, 0, 0},
     };
@@ -111,6 +115,7 @@ TEST_F(UnitTypesFixture, PlainKeyDefaultsAndFormsAsTableOfCases)
         EXPECT_FLOAT_EQ(c.read(type.getValues()), c.expected) << c.key << " = " << c.value;
     }
     EXPECT_TRUE(log.contains("UnitType::setRootData - default speed type name unknown"));
+    EXPECT_TRUE(log.contains("UnitType::setRootData - trackable type mask name unknown."));
 }
 
 TEST_F(UnitTypesFixture, TypeIdsFromNamesAndTheTypeList)

@@ -295,6 +295,95 @@ TEST_F(ModelTest, ClonesShareMeshesButNotObjects)
     missing->release();
 }
 
+// The scene's indexed ray test answers as a walk over every model in scene
+// order (the later of equally near models wins), through animation, moves,
+// models that join, leave, lose their meshes or stand on one another.
+TEST_F(ModelTest, SceneRayTestMatchesAWalkOverEveryModel)
+{
+    IVrell3D_Scene *scene = engine->getScene();
+    IVrell3D_Model *figure = load("figure.v3d");
+    IVrell3D_Animation *swing = engine->loadBoneAnimation("swing.v3a");
+    std::vector<IVrell3D_Model *> models;
+    for (int i = 0; i < 300; ++i)
+    {
+        IVrell3D_Model *model = i % 3 == 2 ? load("box.v3d") : figure->clone();
+        model->setPosition(Vector3(static_cast<float>(i % 20) * 2.5f, 0, static_cast<float>(i / 20) * 2.5f));
+        if (i % 3 != 2)
+        {
+            model->playAnimation(nullptr, swing, true);
+            model->advanceAnimation(i * 53 % 1000);
+        }
+        scene->addModel(model);
+        models.push_back(model);
+    }
+    // Two boxes in one place: equally near.
+    IVrell3D_Model *twin = load("box.v3d");
+    twin->setPosition(models[2]->getPosition());
+    scene->addModel(twin);
+    models.push_back(twin);
+
+    unsigned seed = 7;
+    auto next = [&]
+    {
+        seed = seed * 1103515245u + 12345u;
+        return static_cast<float>((seed >> 8) & 0xffff) / 65535.0f;
+    };
+    auto compare = [&](const char *stage)
+    {
+        for (int ray = 0; ray < 200; ++ray)
+        {
+            Vector3 origin(next() * 60 - 5, next() * 10 - 2, next() * 45 - 5);
+            Vector3 direction(next() * 2 - 1, next() * 2 - 1.5f, next() * 2 - 1);
+            if (ray == 0)
+                origin = models[2]->getPosition() + Vector3(0, 10, 0), direction = Vector3(0, -1, 0);
+            float range = ray % 7 == 0 ? 3.0f : 100.0f;
+            bool expected = false;
+            Vrell3D_RayHit walked, indexed;
+            float left = range;
+            for (IVrell3D_Model *model : models)
+            {
+                Vrell3D_RayHit candidate;
+                if (model->rayTest(origin, direction, left, candidate))
+                    left = candidate.distance, walked = candidate, expected = true;
+            }
+            ASSERT_EQ(scene->rayTest(origin, direction, range, indexed), expected) << stage << " ray " << ray;
+            if (expected)
+            {
+                EXPECT_EQ(indexed.model, walked.model) << stage << " ray " << ray;
+                EXPECT_EQ(indexed.object, walked.object) << stage << " ray " << ray;
+                EXPECT_EQ(indexed.distance, walked.distance) << stage << " ray " << ray;
+            }
+        }
+    };
+    compare("first");
+    for (IVrell3D_Model *model : models)
+        model->advanceAnimation(170);
+    compare("animated");
+    models[40]->setPosition(Vector3(30, 4, 20));
+    models[41]->setScale(Vector3(3, 3, 3));
+    compare("moved");
+    scene->removeModel(models[10]);
+    models[10]->release();
+    models.erase(models.begin() + 10);
+    IVrell3D_Model *late = load("box.v3d");
+    late->setPosition(Vector3(12, 1, 12));
+    scene->addModel(late);
+    models.push_back(late);
+    compare("joined and left");
+    models[5]->getObject(0)->setMesh(nullptr);
+    compare("mesh taken");
+    for (int frame = 0; frame < 40; ++frame)
+        models[frame]->setPosition(models[frame]->getPosition() + Vector3(0.5f, 0, 0.25f));
+    compare("walked");
+
+    for (IVrell3D_Model *model : models)
+        model->release();
+    EXPECT_EQ(scene->getModelCount(), 0);
+    Vrell3D_RayHit none;
+    EXPECT_FALSE(scene->rayTest(Vector3(0, 10, 0), Vector3(0, -1, 0), 100, none));
+    figure->release();
+}
+
 // An animated figure drawn offscreen: pixels change only inside its
 // projected box, and both renderers record the same model draw.
 class ModelRenderTest : public ::testing::TestWithParam<const char *>

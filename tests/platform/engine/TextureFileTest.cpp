@@ -14,11 +14,12 @@
 
 namespace
 {
-vrell::Image checker(int size)
+vrell::Image checker(int size, int height = 0)
 {
     vrell::Image image;
-    image.width = image.height = size;
-    for (int y = 0; y < size; ++y)
+    image.width = size;
+    image.height = height > 0 ? height : size;
+    for (int y = 0; y < image.height; ++y)
         for (int x = 0; x < size; ++x)
         {
             bool dark = ((x / 4) + (y / 4)) % 2 == 0;
@@ -61,6 +62,32 @@ TEST(DdsTest, EveryFormatDecodesWithItsMipLevels)
         {
             EXPECT_EQ(levels[0].rgba, image.rgba);
         }
+    }
+}
+
+// Sides that are no multiple of the 4-pixel block keep their edge pixels;
+// only the levels asked for are decoded, but all must be in the file.
+TEST(DdsTest, KeptLevelsAndPartBlocksDecode)
+{
+    vrell::Image image = checker(10, 6);
+    for (vrell::DdsFormat format : {vrell::DdsFormat::Dxt1, vrell::DdsFormat::Dxt5, vrell::DdsFormat::Rgba32})
+    {
+        SCOPED_TRACE(static_cast<int>(format));
+        std::vector<unsigned char> bytes;
+        ASSERT_TRUE(vrell::encodeDds(image, format, 3, bytes));
+        std::vector<vrell::Image> levels;
+        std::string error;
+        int inFile = 0;
+        ASSERT_TRUE(vrell::decodeDds(bytes, levels, error, 1, &inFile)) << error;
+        EXPECT_EQ(inFile, 3);
+        ASSERT_EQ(levels.size(), 1u);
+        ASSERT_EQ(levels[0].width, 10);
+        ASSERT_EQ(levels[0].height, 6);
+        ASSERT_EQ(levels[0].rgba.size(), image.rgba.size());
+        for (size_t i = 0; i < image.rgba.size(); ++i)
+            ASSERT_NEAR(levels[0].rgba[i], image.rgba[i], 8) << "byte " << i;
+        std::vector<unsigned char> cut(bytes.begin(), bytes.end() - 1);
+        EXPECT_FALSE(vrell::decodeDds(cut, levels, error, 1, &inFile));
     }
 }
 
