@@ -490,6 +490,9 @@ class Unit : public GameObject,
     void setPointedBy(Unit *value) { pointedBy = value; }
     Unit *getNoiseByUnit() const { return noiseByUnit; }
     void setNoiseByUnit(Unit *value) { noiseByUnit = value; }
+    // An idle animation 1..8 the script asked for; 0 for none.
+    int getIdleRequest() const { return idleRequest; }
+    void setIdleRequest(int value) { idleRequest = value; }
     int getIdleTime() const { return idleTime; }
     void setIdleTime(int value) { idleTime = value; }
     float getInterfaceAimValue() const { return interfaceAimValue; }
@@ -752,6 +755,7 @@ class Unit : public GameObject,
     Vector3 spawnCoordinates;
     bool spawnCoordinatesGiven = false;
     int idleTime = 0;
+    int idleRequest = 0;
     float interfaceAimValue = 0.0f;
     bool directControl = false;
     int directControlType = 0;
