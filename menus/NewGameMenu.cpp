@@ -1,6 +1,7 @@
 // The new game menu.
 #include "menus/NewGameMenu.h"
 
+#include "control/GameController.h"
 #include "core/GameOptionIds.h"
 #include "core/GameOptionManager.h"
 #include "core/LocaleManager.h"
@@ -373,9 +374,9 @@ void NewGameMenu::onClose()
         if (name == noneText)
             name.clear();
         profiles->setCurrentProfile(name.c_str(), player, true);
-        // In cooperative play with a name, the player's controller loads the
-        // profile's key bindings (GameController::loadConfiguration): joins
-        // with the game interface's controllers.
+        ui::GameController *controller = getPlayerController(player);
+        if (lastGameMode == COOPERATIVE && !name.empty() && controller != nullptr)
+            controller->loadProfileConfiguration(profiles->getCurrentProfile(player));
     }
 }
 
@@ -388,9 +389,10 @@ void NewGameMenu::startGame()
     options->setBooleanOptionValue(OPTION_1ST_PLAYER_ENABLED, true);
     for (int player = 1; player < 4; ++player)
         options->setBooleanOptionValue(enabledOptions[player], false);
-    // "1st_player_has_cursor" and "1st_player_control_scheme" from player 1's
-    // controller, and the other controllers reset: join with the game
-    // interface's controllers.
+    applyControllerOptions(0);
+    for (int player = 1; player < 4; ++player)
+        if (ui::GameController *controller = getPlayerController(player))
+            controller->reset();
     std::vector<std::string> chosen;
     if (selectedMode == COOPERATIVE)
     {
@@ -410,9 +412,12 @@ void NewGameMenu::startGame()
     {
         game->setCooperative(true);
         for (size_t i = 0; i < chosen.size(); ++i)
+        {
             options->setBooleanOptionValue(enabledOptions[i], true);
-        // Per player: GameController::reloadConfiguration and its cursor and
-        // control scheme options: join with the game interface's controllers.
+            if (ui::GameController *controller = getPlayerController(int(i)))
+                controller->reloadConfiguration();
+            applyControllerOptions(int(i));
+        }
     }
     else
         game->setCooperative(false);

@@ -35,10 +35,6 @@ int editedPlayer = 0;
 
 const int enabledOptions[4] = {OPTION_1ST_PLAYER_ENABLED, OPTION_2ND_PLAYER_ENABLED, OPTION_3RD_PLAYER_ENABLED,
                                OPTION_4TH_PLAYER_ENABLED};
-const int cursorOptions[4] = {OPTION_1ST_PLAYER_HAS_CURSOR, OPTION_2ND_PLAYER_HAS_CURSOR,
-                              OPTION_3RD_PLAYER_HAS_CURSOR, OPTION_4TH_PLAYER_HAS_CURSOR};
-const int schemeOptions[4] = {OPTION_1ST_PLAYER_CONTROL_SCHEME, OPTION_2ND_PLAYER_CONTROL_SCHEME,
-                              OPTION_3RD_PLAYER_CONTROL_SCHEME, OPTION_4TH_PLAYER_CONTROL_SCHEME};
 
 int guiInt(const std::string &key, int defaultValue)
 {
@@ -130,13 +126,15 @@ OptionsMenu::OptionsMenu(MenuCollection *collection, const MenuFonts &fonts, Wex
     editedProfile = profile != nullptr ? profile : "";
     readKeyList();
 
-    // 9. The headers.
+    // 9. The headers; one with an empty rectangle is left out (a label draws
+    //    its text even then).
     for (const char *header : {"gui_optionsmenu_text_soundsettings", "gui_optionsmenu_text_difficultylevel",
                                "gui_optionsmenu_text_controls", "gui_optionsmenu_text_graphics"})
     {
         const std::string key = header;
-        addTextLabel(guiText(key), guiInt(key + "_x", 0), guiInt(key + "_y", 0), guiInt(key + "_w", 0),
-                     guiInt(key + "_h", 0), fonts.big);
+        const int hw = guiInt(key + "_w", 0), hh = guiInt(key + "_h", 0);
+        if (hw > 0 && hh > 0)
+            addTextLabel(guiText(key), guiInt(key + "_x", 0), guiInt(key + "_y", 0), hw, hh, fonts.big);
     }
 
     // 10. The volume sliders.
@@ -423,7 +421,7 @@ void OptionsMenu::update()
 {
     deleteRetired();
     ui::GameUI *gameUI = game != nullptr ? game->getGameUI() : nullptr;
-    // 1-2. The sound and speech tests repeat while their slider is held.
+    // 1. The sound test repeats while the effects slider is held.
     if (soundTestActive && Timer::getTime() - lastTestPlayTime > soundLoopTime)
     {
         if (!soundFile.empty() && gameUI != nullptr)
@@ -432,8 +430,8 @@ void OptionsMenu::update()
     }
     if (speechTestActive && Timer::getTime() - lastTestPlayTime > speechLoopTime)
     {
-        // 3. GameUI::playGUISpeech(speech file, 100): joins with the
-        //    interface's speech; until then the test keeps its timing only.
+        // 2. The speech test: GameUI::playGUISpeech(speech file, 100) joins
+        //    with the interface's speech; until then it keeps its timing only.
         lastTestPlayTime = Timer::getTime();
     }
     // 3. The axis capture waits for a moved axis.
@@ -590,14 +588,14 @@ void OptionsMenu::onClose()
         return;
     // 5-6. The controller type and the edited player's cursor and scheme.
     editedController->setControllerType(controllerType);
-    options->setBooleanOptionValue(cursorOptions[editedPlayer], editedController->isMouseControllerType());
-    options->setIntOptionValue(schemeOptions[editedPlayer], editedController->getControllerType());
+    if (editedController == getPlayerController(editedPlayer))
+        applyControllerOptions(editedPlayer);
     // 7. The key bindings into the edited profile.
     if (editedProfile.empty() || editedProfile == noneText)
         Logger::getInstance()->warning("OptionsMenu::onClose - No profile to save the key bindings of player " +
                                        std::to_string(editedPlayer + 1) + " to.");
     else
-        editedController->saveConfiguration(("Profiles/" + editedProfile + "/Config/keybinds.txt").c_str());
+        editedController->saveConfiguration(ui::GameController::getProfileConfigurationFile(editedProfile).c_str());
     // 8. The cursors follow the new controller types.
     if (gameUI != nullptr)
         gameUI->updateCursorControllers(true);

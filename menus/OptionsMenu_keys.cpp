@@ -158,8 +158,7 @@ std::string OptionsMenu::getRowValueText(int index)
     if (index >= 1 && index <= keyRowCount)
     {
         const char *name = ui::GameController::getKeycodeName(boundKeys[size_t(index)]);
-        // An unbound row shows nothing.
-        return name != nullptr && name[0] != '\0' ? getLocalizedKeycodeName(name) : "";
+        return getLocalizedKeycodeName(name != nullptr ? name : "");
     }
     if ((index == ROW_JOYSTICK_X || index == ROW_JOYSTICK_Y) && editedController != nullptr)
     {
@@ -209,7 +208,7 @@ void OptionsMenu::loadProfileKeybinds(const std::string &profile)
     onClose();
     editedProfile = profile;
     if (editedController != nullptr)
-        editedController->loadConfiguration(("Profiles/" + profile + "/Config/keybinds.txt").c_str());
+        editedController->loadConfiguration(ui::GameController::getProfileConfigurationFile(profile).c_str());
     refreshBoundKeys();
     refreshRows();
 }
@@ -276,6 +275,8 @@ void OptionsMenu::endKeyCapture(int keycode)
         editedController->unbindKey(control, 0);
         editedController->unbindKey(control, 1);
         editedController->bindKey(control, keycode, -1, true);
+        Logger::getInstance()->debug(std::string("OptionsMenu - ") + ui::GameController::getControlName(control) +
+                                     " bound to " + ui::GameController::getKeycodeName(keycode) + ".");
         refreshBoundKeys();
     }
     refreshRows();
