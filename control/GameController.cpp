@@ -893,15 +893,25 @@ int GameController::convertKeycodeToControllerType(int keycode, int type)
 
 // [SECTION] Files
 
+namespace
+{
+// A binding file is a few dozen short lines.
+constexpr int maxKeyBindingFileBytes = 1 << 20;
+// How much of a value a warning quotes.
+constexpr size_t shownValueBytes = 80;
+} // namespace
+
 void GameController::loadConfiguration(const char *path)
 {
     configurationFile = path ? path : "";
     for (int i = 0; i < CONTROL_COUNT; ++i)
         bindings[i] = Binding{};
-    norquell::filesystem::InputStream stream =
-        norquell::filesystem::FilePackageManager::getInstance().getFile(configurationFile);
+    std::vector<unsigned char> bytes;
+    norquell::filesystem::FilePackageManager::getInstance().readFile(configurationFile, bytes,
+                                                                     maxKeyBindingFileBytes);
     norquell::editor::Parser parser(true, false);
-    parser.readStream(stream, configurationFile);
+    parser.readText(std::string_view(reinterpret_cast<const char *>(bytes.data()), bytes.size()),
+                    configurationFile);
     const norquell::editor::ParserGroup &root = parser.getRootGroup();
 
     joystickXAxis = convertToEnum(root.getValue("joystick_x_axis").c_str());
@@ -923,6 +933,21 @@ void GameController::loadConfiguration(const char *path)
         const std::string &value = root.getValue(controlNames[id]);
         if (value.empty())
             continue;
+        // One line of each kind per control, with the value cut short: a
+        // file of thousands of keys for one control stays a few lines.
+        bool unknownReported = false, surplusReported = false;
+        auto report = [&](bool &reported, const char *what)
+        {
+            if (reported)
+                return;
+            reported = true;
+            std::string shown = printableText(value.substr(0, shownValueBytes));
+            if (value.size() > shownValueBytes)
+                shown += "...";
+            Logger::getInstance()->warning(std::string("GameController::loadConfiguration - ") + what + " \"" +
+                                           controlNames[id] + "\" in " + configurationFile + " (value " + shown +
+                                           ").");
+        };
         for (const std::string &token : splitString(value, ","))
         {
             int keycode = -1;
@@ -941,9 +966,7 @@ void GameController::loadConfiguration(const char *path)
                         keycode = k;
                 if (keycode < 0)
                 {
-                    Logger::getInstance()->warning(
-                        std::string("GameController::loadConfiguration - Unknown key bound to \"") +
-                        controlNames[id] + "\" (value " + value + ").");
+                    report(unknownReported, "Unknown key bound to");
                     continue;
                 }
             }
@@ -952,10 +975,7 @@ void GameController::loadConfiguration(const char *path)
             Binding &binding = bindings[id];
             if (binding.keycode[0] != 0 && binding.keycode[1] != 0)
             {
-                Logger::getInstance()->warning(
-                    std::string("GameController::loadConfiguration - Too many keys "
-                                "bound to \"") +
-                    controlNames[id] + "\" (value " + value + ").");
+                report(surplusReported, "Too many keys bound to");
                 continue;
             }
             if (binding.keycode[0] == keycode)

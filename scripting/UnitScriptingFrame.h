@@ -215,6 +215,7 @@ bool runCombat(const Frame &frame);
 bool runCreation(const Frame &frame);
 bool runLookupAndGroups(const Frame &frame);
 bool runPlacement(const Frame &frame);
+bool runHealth(const Frame &frame);
 
 } // namespace unitcommands
 } // namespace game

@@ -542,3 +542,39 @@ TEST_F(UnitCommands, ExtPathCopiesTheNamedRoute)
     EXPECT_FLOAT_EQ(player->getStoredPathEndPosition(3).x, 5.0f);
     EXPECT_FALSE(player->isStoredPathUsed(4));
 }
+
+TEST_F(UnitCommands, HealthAmmunitionAndTypeData)
+{
+    log.clear();
+    run("setUnitOnFire 10", player);
+    EXPECT_EQ(player->getOnFire(), 0);
+    EXPECT_TRUE(log.contains("makeUnitOnFire parameter out of range."));
+
+    // The first "delay=" of the text is the delay; both are seconds.
+    run("setUnitHPGainMode limit=0.5,amount=2,delay=3,startdelay=1,damagefactor=1.0", player);
+    EXPECT_EQ(player->getHPGainDelay(), 201);
+    EXPECT_EQ(player->getHPGainStartDelay(), 67);
+    log.clear();
+    run("setUnitHPGainMode limit=0.5,amount=x", player);
+    EXPECT_TRUE(log.contains("setUnitHPGainMode expects integer parameter 'amount'."));
+
+    // Ammunition of a part of an inactive unit is the part's own, negative
+    // amounts count as 0.
+    player->setActive(false);
+    const Outcome set = run("addUnitRootPart T_Body\naddSubPart A_Shell\nsetValue -5\nsetAmmoToPartByValue", player);
+    ASSERT_NE(set.part, nullptr);
+    EXPECT_EQ(static_cast<AmmoPart *>(set.part)->getAmount(), 0);
+    EXPECT_TRUE(log.contains("Attempt to setAmmoToPartByValue with negative value."));
+    run("toRootPart\nseekSubPart A_Shell\nsetValue 7\nsetAmmoToPartByValue", player);
+    EXPECT_EQ(static_cast<AmmoPart *>(player->getRootPart()->getSubPart(1))->getAmount(), 7);
+    // Deleting the parts leaves the part register on the root.
+    EXPECT_EQ(run("toRootPart\nseekSubPart A_Shell\ndeleteAllUnitParts", player).part, player->getRootPart());
+    EXPECT_EQ(player->getRootPart()->getSubPart(1), nullptr);
+
+    testFiles().files["Data/Characters/strong.txt"] = "name=Strong\nstamina=150\n";
+    soldier.setData("hp", "80");
+    run("addCharacter Data/Characters/strong.txt\nresetUnitMaxHP", player);
+    EXPECT_EQ(player->getMaxHP(), 120);
+    run("setUnitTypeData hp=90", player);
+    EXPECT_EQ(soldier.getValues().hp, 90);
+}
