@@ -1,5 +1,6 @@
 // Trigger areas in a loose quadtree, checked against their tracked objects.
 #include "core/AreaTriggerTree.h"
+#include "core/ClippedArea.h"
 
 #include "core/IUnitPositionSource.h"
 #include "core/Logger.h"
@@ -33,11 +34,7 @@ constexpr int CHECK_INTERVAL_MS = 200;
 
 bool TriggerAreaShape::containsPoint(const Vector3 &point) const
 {
-    const float dx = point.x - centre.x;
-    const float dz = point.z - centre.z;
-    if (dx * dx + dz * dz > range * range)
-        return false;
-    return dx == 0.0f || (dx < 0.0f && (clip & 8) != 0) || (dx > 0.0f && (clip & 4) != 0);
+    return isInsideClippedArea(point, centre, range, clip);
 }
 
 struct AreaTriggerTree::Data

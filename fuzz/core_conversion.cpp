@@ -27,7 +27,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     replaceString("a", "aa", text.substr(0, 256));
 
     int value = 0;
-    memcpy(&value, data, size < sizeof(value) ? size : sizeof(value));
+    if (size > 0) // an empty input may come as a null pointer
+        memcpy(&value, data, size < sizeof(value) ? size : sizeof(value));
     // Decimal text reads back as the same number.
     if (stringToInt(intToString(value)) != value || getStringToIntError())
         abort();

@@ -20,6 +20,7 @@
 #include "physics/ScriptableTracker.h"
 #include "physics/Trackable.h"
 #include "scripting/GameScripting.h"
+#include "sound/MusicPlaylist.h"
 #include "terrain/ColorMap.h"
 #include "terrain/GameMap.h"
 #include "units/Unit.h"
@@ -88,9 +89,9 @@ Game::Game()
     // 13. The four GameStats.
     for (int player = 0; player < playerCount; ++player)
         gameStats[player] = std::make_unique<GameStats>(this, player);
-    // 14. VarnController, handed the game and published: joins with the
-    //     Varn. GamePhysics; the pool of 3173 trackable handle objects; the
-    //     ObjectTracker.
+    // 14. VarnController::VarnController, VarnController::setGameScene with
+    //     the game, published: joins with the Varn. GamePhysics; the pool of
+    //     3173 trackable handle objects; the ObjectTracker.
     gamePhysics = std::make_unique<physics::GamePhysics>();
     physics::TrackableUnifiedHandleObject::createPool(this);
     objectTracker = std::make_unique<physics::ObjectTracker>();
@@ -296,20 +297,31 @@ void Game::newGame(bool tickStep8)
         runMissionScript(script.c_str(), "runbefore");
         sectionScript.reset();
     }
-    // 5. The local player's main menu. Tests still watch the call through
-    //    the hook.
+    // 5. The local player's main menu.
     if (gameUI != nullptr)
         gameUI->openMenu(localPlayer);
-    missingCall("GameUI::openMenu");
-    // 6. Music playlists 0, 2, 1, 3, 4, 5, 6; playlist 0 selected, prepared
-    //    and played: joins with sound.
-    static const char *const playlists[] = {
-        "Data/Music/Playlists/default_menus.txt",   "Data/Music/Playlists/default_action.txt",
-        "Data/Music/Playlists/default_calm.txt",    "Data/Music/Playlists/default_failure.txt",
-        "Data/Music/Playlists/default_success.txt", "Data/Music/Playlists/default_intro.txt",
-        "Data/Music/Playlists/default_credits.txt"};
-    for (const char *playlist : playlists)
-        missingCall("MusicPlaylist::load", playlist);
+    else
+        missingCall("GameUI::openMenu");
+    // 6. The music playlists in this order, then playlist 0 on its next track.
+    static const struct
+    {
+        int playlist;
+        const char *file;
+    } playlists[] = {{0, "Data/Music/Playlists/default_menus.txt"},   {2, "Data/Music/Playlists/default_action.txt"},
+                     {1, "Data/Music/Playlists/default_calm.txt"},    {3, "Data/Music/Playlists/default_failure.txt"},
+                     {4, "Data/Music/Playlists/default_success.txt"}, {5, "Data/Music/Playlists/default_intro.txt"},
+                     {6, "Data/Music/Playlists/default_credits.txt"}};
+    sfx::MusicPlaylist *music = gameUI != nullptr ? gameUI->getMusicPlaylist() : nullptr;
+    for (const auto &entry : playlists)
+        if (music != nullptr)
+            music->loadPlaylist(entry.playlist, entry.file);
+        else
+            missingCall("MusicPlaylist::loadPlaylist", entry.file);
+    if (music != nullptr)
+    {
+        music->setPlaylist(0);
+        music->nextTrack();
+    }
 }
 
 // [SECTION] Scripts
@@ -318,8 +330,8 @@ void Game::loadScripts(const char *fileName, const char *relativeTo)
 {
     if (gameScripting)
         gameScripting->loadScripts(fileName, relativeTo);
-    // Tests still watch the call through the hook.
-    missingCall("GameScripting::loadScripts", fileName != nullptr ? fileName : "");
+    else
+        missingCall("GameScripting::loadScripts", fileName != nullptr ? fileName : "");
 }
 
 void Game::runMissionScript(const char *scriptName, const char *subName)
@@ -328,7 +340,8 @@ void Game::runMissionScript(const char *scriptName, const char *subName)
         return;
     if (gameScripting)
         gameScripting->runMissionScript(scriptName, subName);
-    missingCall("GameScripting::runMissionScript", std::string(scriptName) + ":" + (subName ? subName : ""));
+    else
+        missingCall("GameScripting::runMissionScript", std::string(scriptName) + ":" + (subName ? subName : ""));
 }
 
 void Game::missingCall(std::string_view call, std::string_view argument)
@@ -400,9 +413,8 @@ void Game::setCooperative(bool on)
 
 bool Game::isDeveloperProfile() const
 {
-    // Player 0's current profile is exactly "Developer": joins with player
-    // profiles; without profiles the answer is false.
-    return false;
+    const char *name = gameProfiles ? gameProfiles->getCurrentProfile(0) : nullptr;
+    return name != nullptr && std::strcmp(name, "Developer") == 0;
 }
 
 int Game::getEnabledPlayerCount() const

@@ -4,6 +4,7 @@
 
 #include "core/AtomicFile.h"
 #include "core/DataPath.h"
+#include "core/FileCopy.h"
 #include "core/FilePackageManager.h"
 #include "core/Logger.h"
 #include "core/SimpleParser.h"
@@ -267,14 +268,15 @@ bool GameProfiles::createNewProfile(const char *name)
     std::string keybinds = root + "/Config/keybinds.txt";
     if (fs::exists(keybinds, error))
         return true;
-    std::vector<unsigned char> data;
-    if (!norquell::filesystem::FilePackageManager::getInstance().readFile(defaultKeybinds, data, 1 << 24))
+    // Without the default file no bindings file is made: the controllers
+    // keep their built-in bindings.
+    if (norquell::filesystem::FilePackageManager::getInstance().getFile(defaultKeybinds).getSize() <= 0)
     {
         Logger::getInstance()->warning(std::string("GameProfiles::createNewProfile - Could not read ") +
                                        defaultKeybinds);
         return true;
     }
-    writeFileAtomically(keybinds, std::string_view(reinterpret_cast<const char *>(data.data()), data.size()));
+    copyFile(defaultKeybinds, keybinds);
     return true;
 }
 

@@ -4,14 +4,19 @@
 #include "game/Game.h"
 
 #include "core/GameOptionManager.h"
+#include "core/LinkedList.h"
+#include "core/Logger.h"
 #include "core/Timer.h"
+#include "game/GameUnitThinning.h"
 #include "physics/GamePhysics.h"
 #include "physics/ObjectTracker.h"
 #include "ui/GameUI.h"
 #include "scripting/GameScripting.h"
 #include "sound/AmbientSoundManager.h"
 #include "ui/GameUI.h"
+#include "units/Unit.h"
 #include "units/UnitList.h"
+#include "units/UnitType.h"
 
 namespace game
 {
@@ -140,7 +145,8 @@ void Game::bindVarnController()
 {
     record(GameTickStep::BindVarnController);
     // The player 0 first-person unit's model and position to the
-    // VarnController: joins with physics and units.
+    // VarnController (VarnController::setModel, VarnController::setUnitPosition):
+    // joins with the Varn.
 }
 
 void Game::runPhysicsAndTracker()
@@ -191,12 +197,49 @@ void Game::runUnits()
 {
     record(GameTickStep::Units);
     unitActCounter = 0;
-    // Every unit of the unit list in its order, numbered k = 1, 2, ...,
-    // thinned by thinUnitForTick (GameUnitThinning.h); for a handled unit
-    // Unit::advanceFades and UnitLevelAI::runUnitAI, then for an acting
-    // unit the physics object update, its actor (counted in unitActCounter),
-    // muzzle flash and eject timers, and the flashlight: joins with the unit
-    // list.
+    if (!unitList)
+        return;
+    // 1. The reference point of the thinning: the current camera's position,
+    //    or player 0's first-person unit's when the game is not cooperative,
+    //    that unit exists, no cinematic runs and camera 0 is current: joins
+    //    with the camera system. Until then the origin.
+    const Vector3 reference;
+    // An actor may remove units: walk a copy and pass over those gone.
+    UnitRemovalWatch removed(*unitList);
+    LinkedListSnapshotIterator it(unitList->getAllUnits());
+    int k = 0;
+    while (it.hasNext())
+    {
+        Unit *unit = static_cast<Unit *>(it.next());
+        if (removed.wasRemoved(unit) || !unit->isActive())
+            continue;
+        ++k;
+        // 2. The type's AI distance and whether the unit is AI-driven: join
+        //    with the unit level AI. Until then no unit sleeps or is far.
+        UnitThinningInput input;
+        const Vector3 &at = unit->getPosition();
+        input.squaredDistance = (at.x - reference.x) * (at.x - reference.x) + (at.z - reference.z) * (at.z - reference.z);
+        UnitThinningState state{unit->getAISleepTicks(), unit->isAIAwake()};
+        const UnitTickHandling handling = thinUnitForTick(tickCount, k, state, input);
+        unit->setAISleepTicks(state.sleepCounter);
+        unit->setAIAwake(state.awake);
+        if (handling == UnitTickHandling::Skip)
+            continue;
+        unit->advanceFades();
+        // 3. UnitLevelAI::runUnitAI: joins with the unit level AI.
+        if (unit->getUnitType() == nullptr || !doesUnitActThisTick(handling, tickCount, k))
+            continue;
+        // 4. With "physics_update" on, the unit's physics object update with
+        //    tickCount (halved for far units): joins with unit physics objects.
+        if (getUnitActorForUnit(unit) == nullptr)
+            Logger::getInstance()->debug("Game::run - Unit with no actor encountered.");
+        // 5. Else the actor acts, counted in unitActCounter: joins with the
+        //    unit actor.
+        unit->advanceMuzzleflash();
+        unit->advanceEject();
+        // 6. The flashlight at the helper "HELPER_BONE_ShoulderLamp" with its
+        //    sway: joins with the flashlight.
+    }
 }
 
 void Game::runProjectiles()

@@ -99,13 +99,20 @@ void WexelImageTagHandler::Handle(WexelFormattedText *text, const std::string &a
     int pictureX = state->left;
     // The text beside a picture keeps to the narrowed column until the lines
     // pass the picture's bottom, wherever in the text it stands.
+    // A picture as wide as the column leaves no room beside it: the text
+    // goes on below, as with "nowarp".
     auto startWrap = [&](bool shiftLeft)
     {
+        if (width >= state->width)
+        {
+            state->x = state->left;
+            state->y += height;
+            return;
+        }
         state->savedWidth = state->width;
         state->savedLeft = state->left;
         state->wrapLimit = top - state->top + height;
-        // A picture as wide as the column still leaves one unit for the text.
-        state->width = std::max(1, state->width - width);
+        state->width -= width;
         if (shiftLeft)
             state->x = state->left = state->left + width;
     };

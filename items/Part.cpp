@@ -6,6 +6,7 @@
 #include "items/PartType.h"
 
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 namespace game
@@ -28,8 +29,22 @@ void Part::setSubPart(int slot, Part *part)
         Logger::getInstance()->error("Part::setSubPart - Slot number out of range.");
         return;
     }
+    // The tree stays a tree: a part is never below itself.
+    for (const Part *above = this; part != nullptr && above != nullptr; above = above->parent)
+        if (above == part)
+        {
+            Logger::getInstance()->error("Part::setSubPart - Part would be below itself.");
+            return;
+        }
+    if (subParts[slot] == part)
+        return;
     if (subParts[slot] != nullptr)
         subParts[slot]->parent = nullptr;
+    // Out of the slot it held: one part, one slot.
+    if (part != nullptr && part->parent != nullptr)
+        for (Part *&held : part->parent->subParts)
+            if (held == part)
+                held = nullptr;
     subParts[slot] = part;
     if (part != nullptr)
         part->parent = this;
@@ -104,10 +119,12 @@ void deletePartTree(Part *root, PartList *list)
 {
     if (root == nullptr)
         return;
+    // Each part once, whatever the slots say.
     std::vector<Part *> parts{root};
+    std::unordered_set<const Part *> seen{root};
     for (size_t i = 0; i < parts.size(); i++)
         for (int slot = 0; slot < PART_SUB_SLOTS; slot++)
-            if (Part *sub = parts[i]->getSubPart(slot))
+            if (Part *sub = parts[i]->getSubPart(slot); sub != nullptr && seen.insert(sub).second)
                 parts.push_back(sub);
     for (Part *part : parts)
     {

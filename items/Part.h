@@ -32,7 +32,9 @@ class Part : public GameObject
 
     // Slots 0..39; others log an error (null, or no change).
     Part *getSubPart(int slot) const;
-    // The part that was in the slot loses its parent; the new one gets this.
+    // The part that was in the slot loses its parent; the new one gets this
+    // and leaves the slot it held. A part that is this or above it is
+    // refused with a log line.
     void setSubPart(int slot, Part *part);
     Part *getParent() const { return parent; }
 

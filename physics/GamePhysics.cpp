@@ -75,6 +75,7 @@ class GamePhysicsImpl final : public IJointBreakListener
     std::unique_ptr<PhysicsLib> physicsLib;
     float roofTargetHeight = 9999.0f;
     float roofHeight = 9999.0f;
+    float appliedRoofHeight = 9999.0f; // where the library's roof plane is
     Vector3 fluidPushCentre;
     float fluidPushRadius = 0;
     int fluidPushTicks = 0;
@@ -128,6 +129,7 @@ void GamePhysics::createPhysics(IScriptRunner *runner)
     if (ground < sky)
         impl->physicsLib->createSkyPlane(sky);
     impl->physicsLib->createRoofPlane(impl->roofTargetHeight);
+    impl->appliedRoofHeight = impl->roofTargetHeight;
     // Place 1: VarnController::setPhysicsLib with the library: joins with the Varn.
 }
 
@@ -347,7 +349,12 @@ void GamePhysicsImpl::moveRoof()
         else
             roofHeight = std::max(roofHeight - 0.05f, roofTargetHeight);
     }
-    physicsLib->setRoofPlaneHeight(roofHeight);
+    // Moving a plane refilters it against every body: only on a change.
+    if (roofHeight != appliedRoofHeight)
+    {
+        physicsLib->setRoofPlaneHeight(roofHeight);
+        appliedRoofHeight = roofHeight;
+    }
 }
 
 // A spiral: the ring grows over each 8 ticks while the angle goes round

@@ -112,6 +112,9 @@ class Script
 
     const std::string &getName() const { return name; }
     void setName(const std::string &scriptName) { name = scriptName; }
+    // The file it was compiled from, for log lines at run time.
+    void setSourceFile(const std::string &file) { sourceFile = file; }
+    const std::string &getSourceFile() const { return sourceFile; }
     // The game command table and processor; the loader passes the manager's.
     void setExternals(std::shared_ptr<const ScriptCommandTable> table, IScriptProcessor *commandProcessor);
     const ScriptCommandTable *getExternals() const { return externals.get(); }
@@ -252,6 +255,7 @@ class Script
     void registerLabel(int position);
 
     std::string name;
+    std::string sourceFile;
     std::shared_ptr<const ScriptCommandTable> externals;
     IScriptProcessor *processor = nullptr;
     std::unordered_map<int, int> subTable;

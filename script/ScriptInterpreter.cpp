@@ -1060,7 +1060,10 @@ void ScriptInterpreter::stepLimitReached(Script &s, ScriptProcess *process)
     ++process->forcedPauseCount;
     if (process->forcedPauseCount > maxForcedPauses || s.longRunning)
     {
-        process->warning("Script::run - Script process did not finish within limit, terminating it.");
+        process->warning(("Script::run - Script process of " + s.name + " (" +
+                          (s.getSourceFile().empty() ? std::string("no file") : s.getSourceFile()) +
+                          ") did not finish within limit, terminating it.")
+                             .c_str());
         process->warning("Script::run - Proper cleanup will not be executed, side-effects may appear.");
         Logger::getInstance()->debug(s.name);
         process->finished = true;

@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <climits>
 #include <cstdlib>
 
 namespace ui
@@ -82,6 +83,13 @@ void CombatMessageWindow::readNoiseFile()
         return;
     std::string content(static_cast<size_t>(size), '\0');
     stream.read(content.data(), size);
+    parseNoise(content, noisePeriod, noiseSamples);
+}
+
+void CombatMessageWindow::parseNoise(std::string content, int &period, std::vector<float> &samples)
+{
+    period = 0;
+    samples.clear();
     content.erase(std::remove(content.begin(), content.end(), '\r'), content.end());
     size_t start = 0;
     bool first = true;
@@ -92,9 +100,13 @@ void CombatMessageWindow::readNoiseFile()
             end = content.size();
         const std::string line = content.substr(start, end - start);
         if (first)
-            noisePeriod = std::atoi(line.c_str());
+        {
+            // A number past the int range is kept at its end.
+            const long value = std::strtol(line.c_str(), nullptr, 10);
+            period = static_cast<int>(std::clamp<long>(value, INT_MIN, INT_MAX));
+        }
         else if (!line.empty())
-            noiseSamples.push_back(static_cast<float>(std::atof(line.c_str())));
+            samples.push_back(std::strtof(line.c_str(), nullptr));
         first = false;
         start = end + 1;
     }
@@ -195,7 +207,12 @@ void CombatMessageWindow::noiseTransparencies(int time, float amount, const std:
             phase += period;
         const size_t index = static_cast<size_t>(phase * n / period);
         const double q = amount + 0.1 * amount * wave + 0.6 * amount * samples[index];
-        return std::clamp(100 - static_cast<int>(q * 100), 0, 100);
+        // Kept in range before the conversion: a sample may be huge or not a
+        // number at all.
+        const double percent = q * 100;
+        if (!(percent > 0))
+            return 100;
+        return percent >= 100 ? 0 : 100 - static_cast<int>(percent);
     };
     first = layer(std::sin(0.0015 * time), time);
     second = layer(std::sin(0.0011 * time + 1), static_cast<long long>(time) + period / 2);

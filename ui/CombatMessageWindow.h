@@ -67,6 +67,8 @@ class CombatMessageWindow : public IWexelWindowListener
 
     // A copy with every backslash turned into a line break.
     static std::string breakLines(const char *text);
+    // The noise file: the period (ms) on the first line, a sample a line.
+    static void parseNoise(std::string content, int &period, std::vector<float> &samples);
     // The two layer transparencies at a noise time, 100 with no samples or
     // no period.
     static void noiseTransparencies(int time, float amount, const std::vector<float> &samples, int period,

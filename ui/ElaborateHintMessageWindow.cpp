@@ -1,7 +1,6 @@
 #include "ui/ElaborateHintMessageWindow.h"
 
 #include "core/LocaleManager.h"
-#include "core/TextUtils.h"
 #include "core/Timer.h"
 #include "game/Game.h"
 #include "gui/WexelFormattedText.h"
@@ -14,39 +13,6 @@
 namespace ui
 {
 
-std::string takeSpeechTags(const std::string &source, const std::function<void(bool, const std::string &)> &play)
-{
-    static const std::string fileTag = "audiofile:";
-    static const std::string streamTag = "audiofilestream:";
-    std::string text = source;
-    size_t position = 0;
-    while (position < text.size())
-    {
-        const size_t open = text.find('<', position);
-        if (open == std::string::npos)
-            break;
-        const size_t close = text.find('>', open + 1);
-        // A tag that never closes ends the scan; the text stays as it is.
-        if (close == std::string::npos)
-            break;
-        const std::string content = trimString(text.substr(open + 1, close - open - 1));
-        const bool file = content.compare(0, fileTag.size(), fileTag) == 0;
-        const bool stream = !file && content.compare(0, streamTag.size(), streamTag) == 0;
-        if (!file && !stream)
-        {
-            position = close + 1;
-            continue;
-        }
-        if (play)
-            play(stream, content.substr(stream ? streamTag.size() : fileTag.size()));
-        text.erase(open, close - open + 1);
-        // Scanning goes on one character past where the tag began, so a tag
-        // right after a removed one stays.
-        position = open + 1;
-    }
-    return text;
-}
-
 // [SECTION] Queues
 
 namespace
@@ -58,7 +24,7 @@ int styleInt(const std::string &style, const char *element, int defaultValue)
 } // namespace
 
 StyledMessageQueue::StyledMessageQueue(game::Game *game, Wexel *gui, WexelWindow *window, const std::string &style)
-    : gui(gui), window(window), game(game)
+    : game(game)
 {
     // 1.
     builder = std::make_unique<WexelLocaleGuiBuilder>(gui);
@@ -139,12 +105,10 @@ void StyledMessageQueue::setText(const std::string &message)
                                              {
                                                  if (ui == nullptr)
                                                      return;
-                                                 if (!stream)
+                                                 if (stream)
+                                                     ui->playStreamedSound(file.c_str());
+                                                 else
                                                      ui->playGUISound(file.c_str(), 100);
-                                                 // A streamed one goes to
-                                                 // GameUI::playStreamedSound:
-                                                 // joins with the sound
-                                                 // helpers.
                                              });
     if (text != nullptr)
         text->SetText(shown);
@@ -213,8 +177,9 @@ void StyledMessageQueue::update()
 
 // [SECTION] Manager
 
-StyledMessageManager::StyledMessageManager(Wexel *gui, game::Game *game, int clientNumber)
-    : gui(gui), game(game), clientNumber(clientNumber)
+// The client number is the creator's; the hints do not depend on it.
+StyledMessageManager::StyledMessageManager(Wexel *gui, game::Game *game, int)
+    : gui(gui), game(game)
 {
     builder = std::make_unique<WexelLocaleGuiBuilder>(gui);
     builder->SetMissingKeyLog(false, "missing_locales.txt");

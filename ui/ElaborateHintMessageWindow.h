@@ -51,8 +51,6 @@ class StyledMessageQueue
     void applyTransparency();
 
     bool finished = false;
-    Wexel *gui;
-    WexelWindow *window;
     WexelFormattedText *text = nullptr;
     std::unique_ptr<WexelLocaleGuiBuilder> builder;
     int fadeState = 0;
@@ -90,7 +88,6 @@ class StyledMessageManager : public IWexelWindowListener
   private:
     Wexel *gui;
     game::Game *game;
-    int clientNumber;
     WexelWindow *window = nullptr;
     std::unique_ptr<WexelLocaleGuiBuilder> builder;
     std::map<std::string, StyledMessageQueue *> queues;

@@ -20,12 +20,16 @@ class Wexel;
 class WexelVrellDriver;
 class IVrell3D;
 class IVrell3D_Scene;
+class IVrell3D_Terrain;
 class TextureCache;
 class TextureSwitcher;
 
 namespace game
 {
 class Game;
+class GameMap;
+class GridOcclusionCuller;
+class ScenePicker;
 class Unit;
 } // namespace game
 namespace sfx
@@ -35,6 +39,7 @@ class SoundSample;
 class MusicPlaylist;
 class SoundLooper;
 class AmbientAreaManager;
+class LipsyncManager;
 } // namespace sfx
 namespace menus
 {
@@ -102,6 +107,7 @@ class GameUI : public IMessageBoxListener, public IKeyreader, public sfx::ISound
     void endCombatUI();
 
     void createCameras();
+    void updateOcclusionArea();
     void deleteCameras();
     void updateCursorControllers(bool apply);
 
@@ -182,6 +188,8 @@ class GameUI : public IMessageBoxListener, public IKeyreader, public sfx::ISound
     int playGUISpeech(const char *file, int volume);
     sfx::AmbientAreaManager *getAmbientAreaManager() const { return ambientAreaManager; }
     sfx::AmbientSoundManager *getAmbientSoundManager() const { return ambientSoundManager; }
+    // Null between missions.
+    sfx::LipsyncManager *getLipsyncManager() const { return lipsyncManager; }
     const std::vector<int> &getLoopingSoundHandles() const { return loopingSoundHandles; }
 
     // Smaller services.
@@ -198,6 +206,15 @@ class GameUI : public IMessageBoxListener, public IKeyreader, public sfx::ISound
     TextureSwitcher *getTextureSwitcher() const { return textureSwitcher; }
     Wexel *getGUI() const { return gui; }
     IVrell3D_Scene *getScene() const { return scene; }
+    // The map services of a newly loaded terrain (the last step of loading
+    // it): the occlusion grid over the game map (one cell per 4 x 4
+    // heightmap cells) and the screen picker.
+    void createMapServices(IVrell3D_Terrain *engineTerrain);
+    game::GameMap *getGameMap() const { return gameMap; }
+    game::ScenePicker *getScenePicker() const { return scenePicker.get(); }
+    game::GridOcclusionCuller *getOcclusionCuller() const { return occlusionCuller.get(); }
+    // The camera area last applied to the terrain objects (-1: none yet).
+    int getAppliedOcclusionArea() const { return appliedOcclusionArea; }
     GameCamera *getGameCamera() const { return currentCamera; }
     GameCamera *getCamera(int n) const { return cameras[n]; }
     // n 0..3; the caller keeps it in range.
@@ -293,12 +310,12 @@ class GameUI : public IMessageBoxListener, public IKeyreader, public sfx::ISound
     std::unique_ptr<physics::PhysicsContactForceCollector> forceCollector;
     IVrell3D *engine;
     IVrell3D_Scene *scene;
-    // gameMap: joins with terrain.
+    game::GameMap *gameMap = nullptr;
     GameCamera *currentCamera = nullptr;
     GameCamera *cameras[playerCount] = {};
     // terrain: joins with terrain.
     sfx::SoundMixer *soundMixer;
-    // screen picker: joins with terrain.
+    std::unique_ptr<game::ScenePicker> scenePicker;
     sfx::MusicPlaylist *musicPlaylist = nullptr;
     sfx::AmbientAreaManager *ambientAreaManager = nullptr;
     sfx::SoundLooper *soundLooper = nullptr;
@@ -360,11 +377,14 @@ class GameUI : public IMessageBoxListener, public IKeyreader, public sfx::ISound
     bool playerLightingFloor = true;
     TextureCache *textureCache = nullptr;
     TextureSwitcher *textureSwitcher = nullptr;
-    // light manager, dynamic light manager, lip-sync manager: join with
-    // lights and lip-sync.
+    // light manager, dynamic light manager: join with lights. The lip-sync
+    // manager of the mission; loadTerrain, which makes it on the level's
+    // engine terrain, joins with terrain loading.
+    sfx::LipsyncManager *lipsyncManager = nullptr;
     Vector3 listenerPosition;
     std::vector<int> loopingSoundHandles;
-    // occlusion grid: joins with terrain.
+    std::unique_ptr<game::GridOcclusionCuller> occlusionCuller;
+    int appliedOcclusionArea = -1;
 };
 
 // The GUI cursor device flags of a player's control scheme: joysticks 1 to 4

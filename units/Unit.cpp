@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <unordered_set>
 
 namespace game
 {
@@ -440,13 +441,14 @@ void Unit::walkPartsBreadthFirst(const std::function<bool(Part *)> &visit) const
         return;
     LinkedList queue;
     queue.append(rootPart);
+    std::unordered_set<const Part *> seen{rootPart};
     while (!queue.isEmpty())
     {
         Part *part = static_cast<Part *>(queue.popFirst());
         if (!visit(part))
             return;
         for (int slot = 0; slot < PART_SUB_SLOTS; slot++)
-            if (Part *sub = part->getSubPart(slot))
+            if (Part *sub = part->getSubPart(slot); sub != nullptr && seen.insert(sub).second)
                 queue.append(sub);
     }
 }

@@ -9,6 +9,7 @@
 #include "units/Unit.h"
 
 #include <algorithm>
+#include <unordered_set>
 
 namespace game
 {
@@ -45,9 +46,10 @@ AmmoPart *asAmmoPart(Part *part)
 }
 
 template <typename Test, typename OnFull>
-int collectParts(Part **array, int capacity, Part *part, int index, Test test, OnFull onFull)
+int collectParts(Part **array, int capacity, Part *part, int index, Test test, OnFull onFull,
+                 std::unordered_set<const Part *> &seen)
 {
-    if (part == nullptr)
+    if (part == nullptr || !seen.insert(part).second)
         return 0;
     int added = 0;
     if (test(part))
@@ -62,7 +64,7 @@ int collectParts(Part **array, int capacity, Part *part, int index, Test test, O
     }
     for (int slot = 0; slot < PART_SUB_SLOTS; slot++)
         if (Part *sub = part->getSubPart(slot))
-            added += collectParts(array, capacity, sub, index + added, test, onFull);
+            added += collectParts(array, capacity, sub, index + added, test, onFull, seen);
     return added;
 }
 
@@ -77,9 +79,11 @@ int Unit::getWeaponArray(Part **array, int capacity, Part *part, int index)
         Logger::getInstance()->error("Unit::getWeaponArray - Null weaponArray given.");
         return 0;
     }
+    std::unordered_set<const Part *> seen;
     return collectParts(
         array, capacity, part, index, isWeaponPart,
-        [] { Logger::getInstance()->warning("Unit::getWeaponArray - Unit has too many weapon parts."); });
+        [] { Logger::getInstance()->warning("Unit::getWeaponArray - Unit has too many weapon parts."); },
+        seen);
 }
 
 int Unit::getAmmoArray(Part **array, int capacity, Part *part, int index)
@@ -90,7 +94,9 @@ int Unit::getAmmoArray(Part **array, int capacity, Part *part, int index)
         Logger::getInstance()->error("Unit::getAmmoArray - Null ammoArray given.");
         return 0;
     }
-    return collectParts(array, capacity, part, index, isAmmoPart, [] {});
+    std::unordered_set<const Part *> seen;
+    return collectParts(
+        array, capacity, part, index, isAmmoPart, [] {}, seen);
 }
 
 void Unit::initWeapons()

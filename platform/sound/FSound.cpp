@@ -37,6 +37,13 @@ SoundBackend &backend()
     return *current;
 }
 
+// The backend in place, or null: what is freed belongs to one that made it,
+// never to one made for the free.
+SoundBackend *existingBackend()
+{
+    return current.get();
+}
+
 } // namespace fsound
 
 using fsound::backend;
@@ -119,8 +126,8 @@ FSOUND_SAMPLE *FSOUND_Sample_Load(int index, const char *data, unsigned int mode
 }
 void FSOUND_Sample_Free(FSOUND_SAMPLE *sample)
 {
-    if (sample != nullptr)
-        backend().sampleFree(sample);
+    if (sample != nullptr && fsound::existingBackend() != nullptr)
+        fsound::existingBackend()->sampleFree(sample);
 }
 bool FSOUND_Sample_GetDefaults(FSOUND_SAMPLE *sample, int *frequency, int *volume, int *pan, int *priority)
 {
@@ -197,7 +204,8 @@ int FSOUND_Stream_PlayEx(int channel, FSOUND_STREAM *stream, FSOUND_DSPUNIT *, b
 }
 bool FSOUND_Stream_Close(FSOUND_STREAM *stream)
 {
-    return stream != nullptr && backend().streamClose(stream);
+    return stream != nullptr && fsound::existingBackend() != nullptr &&
+           fsound::existingBackend()->streamClose(stream);
 }
 bool FSOUND_Stream_SetMode(FSOUND_STREAM *stream, unsigned int mode)
 {

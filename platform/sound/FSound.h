@@ -108,6 +108,7 @@ bool FSOUND_Reverb_SetProperties(const FSOUND_REVERB_PROPERTIES *properties);
 // (WAV, OGG, FLAC); null when it is not one. Loaded as one mono sample.
 FSOUND_SAMPLE *FSOUND_Sample_Load(int index, const char *data, unsigned int mode, int offset, int length);
 // Also valid after FSOUND_Close.
+// Without a backend in place nothing is freed (the one that made it is gone).
 void FSOUND_Sample_Free(FSOUND_SAMPLE *sample);
 // Any output may be null.
 bool FSOUND_Sample_GetDefaults(FSOUND_SAMPLE *sample, int *frequency, int *volume, int *pan, int *priority);
@@ -145,6 +146,7 @@ FSOUND_STREAM *FSOUND_Stream_Open(const char *name, unsigned int mode, int offse
 FSOUND_STREAM *FSOUND_Stream_Create(FSOUND_STREAMCALLBACK callback, int length, unsigned int mode,
                                     int frequency, void *userData);
 int FSOUND_Stream_PlayEx(int channel, FSOUND_STREAM *stream, FSOUND_DSPUNIT *dsp, bool paused);
+// False without a backend in place, as for a free.
 bool FSOUND_Stream_Close(FSOUND_STREAM *stream);
 bool FSOUND_Stream_SetMode(FSOUND_STREAM *stream, unsigned int mode);
 bool FSOUND_Stream_SetTime(FSOUND_STREAM *stream, int milliseconds);

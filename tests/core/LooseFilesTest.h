@@ -27,14 +27,9 @@ class LooseFilesTest : public ::testing::Test
   protected:
     void SetUp() override
     {
-        static bool added = false;
-        if (!added)
-            norquell::filesystem::FilePackageManager::getInstance().addPackage(
-                std::make_shared<norquell::filesystem::StandardPackage>(), 999);
-        added = true;
         oldDir = std::filesystem::current_path();
         std::filesystem::current_path(dir.path());
-        norquell::filesystem::DirectoryCache::getInstance().clear();
+        usePlainFilePackage();
     }
     void TearDown() override
     {

@@ -19,6 +19,8 @@ TempDir::~TempDir()
 }
 
 #include "core/DirectoryCache.h"
+#include "core/FilePackageManager.h"
+#include "core/StandardPackage.h"
 #include "core/Logger.h"
 
 // Loose-file listings are cached by relative path: a new working directory
@@ -36,5 +38,15 @@ LoggedWorkingDir::~LoggedWorkingDir()
 {
     Logger::cleanInstance();
     std::filesystem::current_path(old);
+    norquell::filesystem::DirectoryCache::getInstance().clear();
+}
+
+void usePlainFilePackage()
+{
+    static bool added = false;
+    if (!added)
+        norquell::filesystem::FilePackageManager::getInstance().addPackage(
+            std::make_shared<norquell::filesystem::StandardPackage>(), 999);
+    added = true;
     norquell::filesystem::DirectoryCache::getInstance().clear();
 }

@@ -5,6 +5,10 @@
 #include <sstream>
 #include <string>
 
+// Plain files of the working directory through the packages (added once a
+// process); the directory cache forgets what an earlier test saw.
+void usePlainFilePackage();
+
 // A fresh directory under the test binary's directory, removed at the end.
 class TempDir
 {

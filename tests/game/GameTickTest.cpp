@@ -4,11 +4,16 @@
 #include "game/Game.h"
 #include "game/GameRandom.h"
 #include "game/GameUnitThinning.h"
+#include "scripting/GameScripting.h"
+#include "units/Unit.h"
+#include "units/UnitList.h"
+#include "units/UnitType.h"
 
 #include "core/GameOptionManager.h"
 #include "core/LinkedList.h"
 
 #include "../core/LogCapture.h"
+#include "../core/LooseFilesTest.h"
 #include "../core/TestFiles.h"
 
 #include <gtest/gtest.h>
@@ -40,6 +45,8 @@ struct GameFixture : ::testing::Test
 
     void SetUp() override
     {
+        // The tick's optional steps follow the options: start from the defaults.
+        GameOptionManager::cleanInstance();
         testFiles().files["Data/Missions/missiondefs.txt"] = "firstmission = Data/Missions/first.txt\n";
         game = std::make_unique<Game>();
         game->newGame(false);
@@ -231,24 +238,104 @@ TEST_F(GameFixture, PassedTimedEventIsDroppedAndTheRestWait)
     EXPECT_EQ(log, (std::vector<std::string>{"e@11", "e2@11", "f@12"}));
 }
 
-TEST_F(GameFixture, NewGameOpensTheFirstMissionsBeforeSection)
+// In combat every active unit of the list is handled each tick (none sleeps
+// or is far without an AI distance): its fades and its weapon timers advance.
+TEST_F(GameFixture, UnitsTakeTheirFadesAndTimersEachTick)
 {
-    testFiles().files[Game::userAutoexecFile] = "#!krs -nopp\nscript user_autoexec\nsub runbefore\nendSub\nendScript\n";
-    testFiles().files["Data/Missions/first.txt"] = "section before\r\nsetMissionId m1\r\n"
-                                                   "setSectionScript intro\r\nincludeScript \"a b.krs\"\r\n";
-    Game second;
-    second.setTestHook(&recorder);
-    recorder.calls.clear();
-    second.newGame(false);
-    EXPECT_STREQ(second.getMissionId(), "m1");
-    EXPECT_EQ(second.getSectionScript(), nullptr);
-    ASSERT_GE(recorder.calls.size(), 5u);
-    EXPECT_EQ(recorder.calls[0], "GameScripting::loadScripts(Config/user_autoexec.krs)");
-    EXPECT_EQ(recorder.calls[1], "GameScripting::runMissionScript(user_autoexec:runbefore)");
-    EXPECT_EQ(recorder.calls[2], "GameScripting::loadScripts(a b.krs)");
-    EXPECT_EQ(recorder.calls[3], "GameScripting::runMissionScript(intro:runbefore)");
-    EXPECT_EQ(recorder.calls[4], "GameUI::openMenu()");
-    EXPECT_EQ(second.getTickCount(), 0);
+    ArmorUnitType type;
+    type.setData("name", "Ticker");
+    struct Case
+    {
+        bool active;
+        bool typed;
+        int fadeLeft, muzzleLeft; // after three ticks
+    } cases[] = {{true, true, 7, 2}, {false, true, 10, 5}, {true, false, 7, 5}};
+    std::vector<Unit *> units;
+    for (const Case &c : cases)
+    {
+        Unit *unit = new ArmorUnit(0);
+        unit->setActive(c.active);
+        if (c.typed)
+            unit->setUnitType(&type);
+        unit->setVisibility(0);
+        unit->fadeVisibility(1, 10);
+        unit->setMuzzleflashVisualEffect(nullptr, 5);
+        game->getUnitList()->addUnit(unit);
+        units.push_back(unit);
+    }
+    game->setInCombat(true);
+    for (int i = 0; i < 3; ++i)
+        tick();
+    for (size_t i = 0; i < units.size(); ++i)
+    {
+        EXPECT_NEAR(units[i]->getCurrentVisibilityFade(), 1 - cases[i].fadeLeft / 10.0f, 1e-5f) << i;
+        EXPECT_EQ(units[i]->isMuzzleflashVisible(), cases[i].muzzleLeft > 0) << i;
+    }
+    for (int i = 0; i < 2; ++i)
+        tick();
+    EXPECT_FALSE(units[0]->isMuzzleflashVisible()) << "five ticks in";
+    EXPECT_TRUE(units[1]->isMuzzleflashVisible());
+    EXPECT_EQ(game->getUnitActCounter(), 0) << "no unit actor yet";
+    game->setInCombat(false);
+    for (Unit *unit : units)
+    {
+        game->getUnitList()->removeUnit(unit);
+        delete unit;
+    }
+}
+
+namespace
+{
+// A new game over script files on disk, as the script loader reads them.
+struct NewGameFixture : LooseFilesTest
+{
+    Recorder recorder;
+    // The options as loaded, so that sources are preprocessed when newer.
+    void SetUp() override
+    {
+        LooseFilesTest::SetUp();
+        GameOptionManager::cleanInstance();
+        GameOptionManager::getInstance()->load();
+    }
+    void TearDown() override
+    {
+        GameOptionManager::cleanInstance();
+        LooseFilesTest::TearDown();
+    }
+};
+} // namespace
+
+TEST_F(NewGameFixture, NewGameOpensTheFirstMissionsBeforeSection)
+{
+    // Each sub "runbefore" adds its weight to one global: both must run once.
+    auto script = [](const char *name, int weight)
+    {
+        return std::string("#!krs -nopp\nscript ") + name + "\nglobal int,ranBefore\nsub runbefore\nsetValue " +
+               std::to_string(weight) + "\naddValueToVariable ranBefore\nendSub\nendScript\n";
+    };
+    put(Game::userAutoexecFile, script("user_autoexec", 1));
+    put("Data/Missions/a b.krs", script("intro", 10));
+    testFiles().files["Data/Missions/missiondefs.txt"] = "firstmission = Data/Missions/newgame.txt\n";
+    testFiles().files["Data/Missions/newgame.txt"] = "section before\r\nsetMissionId m1\r\n"
+                                                     "setSectionScript intro\r\nincludeScript \"a b.krs\"\r\n";
+    Game game;
+    game.setTestHook(&recorder);
+    game.newGame(false);
+    EXPECT_STREQ(game.getMissionId(), "m1");
+    EXPECT_EQ(game.getSectionScript(), nullptr);
+    EXPECT_EQ(game.getGameScripting()->getGlobalIntVariableValue("ranBefore"), 11);
+    // Only what has no interface here is reported missing.
+    EXPECT_EQ(recorder.calls,
+              (std::vector<std::string>{"GameUI::openMenu()",
+                                        "MusicPlaylist::loadPlaylist(Data/Music/Playlists/default_menus.txt)",
+                                        "MusicPlaylist::loadPlaylist(Data/Music/Playlists/default_action.txt)",
+                                        "MusicPlaylist::loadPlaylist(Data/Music/Playlists/default_calm.txt)",
+                                        "MusicPlaylist::loadPlaylist(Data/Music/Playlists/default_failure.txt)",
+                                        "MusicPlaylist::loadPlaylist(Data/Music/Playlists/default_success.txt)",
+                                        "MusicPlaylist::loadPlaylist(Data/Music/Playlists/default_intro.txt)",
+                                        "MusicPlaylist::loadPlaylist(Data/Music/Playlists/default_credits.txt)"}));
+    EXPECT_EQ(game.getTickCount(), 0);
+    game.cleanup();
 }
 
 TEST(GameMissionDefinitions, FirstMissionAndBadFiles)

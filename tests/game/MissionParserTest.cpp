@@ -12,26 +12,22 @@ using namespace game;
 
 namespace
 {
-struct ScriptLoads final : IGameTestHook
-{
-    std::vector<std::string> loaded;
-    void onTickStep(GameTickStep) override {}
-    void onMissingCall(std::string_view call, std::string_view argument) override
-    {
-        if (call == "GameScripting::loadScripts")
-            loaded.emplace_back(argument);
-    }
-};
-
 struct MissionFixture : ::testing::Test
 {
-    ScriptLoads loads;
     std::unique_ptr<Game> game;
     void SetUp() override
     {
         testFiles().files["Data/Missions/missiondefs.txt"] = "firstmission = x\n";
         game = std::make_unique<Game>();
-        game->setTestHook(&loads);
+    }
+    // The script files the game set out to load, as the loader names them.
+    static std::vector<std::string> loadsIn(LogCapture &log, const std::vector<std::string> &names)
+    {
+        std::vector<std::string> loaded;
+        for (const std::string &name : names)
+            if (log.contains(name, 4))
+                loaded.push_back(name);
+        return loaded;
     }
     void parse(const std::string &text, int section)
     {
@@ -61,7 +57,8 @@ TEST_F(MissionFixture, RequestedSectionOnlyAndScriptsOfEverySection)
     EXPECT_STREQ(game->getMissionId(), "m01");
     EXPECT_STREQ(game->getMissionScript(), "m01_script");
     EXPECT_EQ(game->getSuccessMission(), nullptr);
-    EXPECT_EQ(loads.loaded,
+    EXPECT_EQ(log.count("About to load script files:", 4), 2);
+    EXPECT_EQ(loadsIn(log, {"data/missions/common.krs", "data/missions/with blanks.krs"}),
               (std::vector<std::string>{"data/missions/common.krs", "data/missions/with blanks.krs"}));
     // The misspelt command is in another section: no warning. The parameter
     // missing on line 6 is an error with file and line.
@@ -133,5 +130,5 @@ TEST_F(MissionFixture, MissingFileAndEmptyInclude)
     EXPECT_TRUE(log.contains("Could not open mission file. (file Data/Missions/none.txt, line 0)", 1));
     parse("includeScript\nincludeScript   \nsection before\nsetMissionId q\n", 2);
     EXPECT_EQ(log.count("Missing script filename."), 2);
-    EXPECT_TRUE(loads.loaded.empty());
+    EXPECT_EQ(log.count("About to load script files:", 4), 0);
 }

@@ -1,5 +1,6 @@
 // Player profiles: the name rule, the current-profile file, creating,
 // selecting and deleting profile folders with their files.
+#include "game/Game.h"
 #include "game/GameProfiles.h"
 
 #include "../core/LogCapture.h"
@@ -147,4 +148,25 @@ TEST(GameProfiles, BrokenCurrentProfileFileKeepsDefault)
     writeWholeFile("Profiles/current_profile.txt", std::string("\0\0garbage\xff=\n=", 14));
     GameProfiles profiles;
     EXPECT_STREQ(profiles.getCurrentProfile(0), "Default");
+}
+
+// The developer's profile is player 0's named exactly "Developer".
+TEST(GameProfiles, TheDeveloperProfileIsPlayerZerosOwn)
+{
+    LoggedWorkingDir dir;
+    testFiles().files["Data/Missions/missiondefs.txt"] = "firstmission = x\n";
+    Game game;
+    struct Case
+    {
+        const char *name;
+        int player;
+        bool developer;
+    } cases[] = {{"Developer", 0, true}, {"developer", 0, false}, {"Developer", 1, false}};
+    for (const Case &c : cases)
+    {
+        ASSERT_TRUE(game.getGameProfiles()->setCurrentProfile("Default", 0, false));
+        ASSERT_TRUE(game.getGameProfiles()->setCurrentProfile(c.name, c.player, false));
+        EXPECT_EQ(game.isDeveloperProfile(), c.developer) << c.name << " " << c.player;
+    }
+    game.cleanup();
 }

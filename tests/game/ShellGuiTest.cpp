@@ -45,12 +45,22 @@ namespace
 class MenuLanguage : public LooseFilesTest
 {
   protected:
+    // Earlier tests of the process may have made the managers over other files.
+    void SetUp() override
+    {
+        cleanManagers();
+        LooseFilesTest::SetUp();
+    }
     void TearDown() override
+    {
+        cleanManagers();
+        LooseFilesTest::TearDown();
+    }
+    static void cleanManagers()
     {
         game::KRLocaleManager::cleanInstance();
         game::GameOptionManager::cleanInstance();
         game::GameConfigs::cleanInstance();
-        LooseFilesTest::TearDown();
     }
     void declareLanguages()
     {

@@ -22,6 +22,42 @@ TEST_F(PartTypesFixture, SubPartSlotsAndParents)
     EXPECT_EQ(root.getOwner(), PART_NO_OWNER);
 }
 
+// A part sits in one slot at a time and never below itself, so the tree is
+// deleted once over and its walks end.
+TEST_F(PartTypesFixture, APartHasOneSlotAndIsNeverItsOwnSubPart)
+{
+    Part *root = new Part(), *arm = new Part(), *gun = new Part(), *other = new Part();
+    root->setSubPart(0, arm);
+    arm->setSubPart(0, gun);
+    other->setSubPart(3, gun); // moves: arm's slot is emptied
+    EXPECT_EQ(arm->getSubPart(0), nullptr);
+    EXPECT_EQ(gun->getParent(), other);
+    root->setSubPart(1, other);
+    root->setSubPart(2, other); // within one parent too
+    EXPECT_EQ(root->getSubPart(1), nullptr);
+    EXPECT_EQ(root->getSubPart(2), other);
+
+    struct Case
+    {
+        Part *parent;
+        Part *part;
+    } refused[] = {{gun, root}, {gun, other}, {gun, gun}, {arm, root}};
+    for (const Case &c : refused)
+    {
+        log.clear();
+        Part *before = c.part->getParent();
+        c.parent->setSubPart(5, c.part);
+        EXPECT_TRUE(log.contains("Part::setSubPart - Part would be below itself."));
+        EXPECT_EQ(c.parent->getSubPart(5), nullptr);
+        EXPECT_EQ(c.part->getParent(), before);
+    }
+    PartList list;
+    for (Part *part : {root, arm, gun, other})
+        list.addPart(part);
+    deletePartTree(root, &list); // root, arm, other, gun: each once
+    EXPECT_TRUE(list.getAllParts()->isEmpty());
+}
+
 TEST_F(PartTypesFixture, PartListKeepsOwnedPartsApart)
 {
     PartList list;

@@ -440,3 +440,36 @@ TEST_F(GamePhysicsTest, WithoutPhysicsUpdateNoStepStartsAndNoContactComes)
     EXPECT_NEAR(box.getPosition().y, 0.4f, 1e-6f);
     setBool(game::OPTION_PHYSICS_UPDATE, true);
 }
+
+TEST_F(GamePhysicsTest, StackedUnitBodiesGetTheTurnedNormalOnBullet)
+{
+    PhysicsLib::setCollisionGroupFlag(1, 1, true);
+    PhysicsLib::setContactGroupFlag(1, 1, 1);
+    useBullet();
+    BoxPhysicsObject lower(&physics, Vector3(0.5f, 0.5f, 0.5f), 5, 1, Vector3(0, 0, 0));
+    BoxPhysicsObject upper(&physics, Vector3(0.5f, 0.5f, 0.5f), 5, 1, Vector3(0, 1.5f, 0));
+    lower.setOwnerId(7);
+    upper.setOwnerId(8);
+    int compared = 0;
+    ContactLog contacts;
+    // Inside the dispatch the library's records of the step are still there.
+    Hook check(
+        [&]
+        {
+            const PhysicsContact &seen = contacts.contacts.back();
+            if (seen.objectA == nullptr || seen.objectB == nullptr)
+                return;
+            for (const PhysicsContactRecord &record : physics.getPhysicsLib()->getContacts())
+                if (record.actorA == seen.actorA && record.actorB == seen.actorB)
+                {
+                    EXPECT_EQ(seen.normal.y, -record.normal.y);
+                    ++compared;
+                }
+        });
+    physics.addContactListener(&contacts);
+    physics.addContactListener(&check);
+    for (int tick = 0; tick < 120; ++tick)
+        physics.run(nullptr, nullptr);
+    EXPECT_GT(compared, 0);
+    EXPECT_NEAR(upper.getPosition().y, 1.0f, 0.05f);
+}

@@ -14,6 +14,12 @@ class EventsTest : public SoundFixture
         mixer->setVolume(100, 80, 80, 80, 80);
         beep = mixer->loadSample("sounds/beep.wav", false);
     }
+    // The sample goes with the backend that made it.
+    void TearDown() override
+    {
+        beep.reset();
+        SoundFixture::TearDown();
+    }
     sfx::SoundEvent event(int time, int type, int channel = -1)
     {
         sfx::SoundEvent e;

@@ -133,7 +133,7 @@ TEST(GameMap, HeightsAgreeWithTheCookedGround)
     };
     TestTerrain t(w, h, 96, 72, 50, nullptr, sample);
     LoggedWorkingDir dir;
-    addPlainPackage();
+    usePlainFilePackage();
     physics::Cooker cooker;
     ASSERT_TRUE(cooker.cookHeightmap(t.heights.data(), nullptr, w, h, Vector3(96, 50, 72), "terrain.cook"));
     RecordingLib rec;
@@ -236,7 +236,7 @@ TEST(GameMap, RayTestHitsTheGroundTriangles)
 TEST(GameMap, ANewMissionReplacesTheGridsOfTheOldOne)
 {
     LoggedWorkingDir dir;
-    addPlainPackage();
+    usePlainFilePackage();
     // A colour map for the first mission only.
     std::string color(12, '\0');
     color[4] = 2, color[8] = 2;

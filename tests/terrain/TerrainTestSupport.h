@@ -4,8 +4,7 @@
 #include "terrain/GameMap.h"
 
 #include "core/DirectoryCache.h"
-#include "core/FilePackageManager.h"
-#include "core/StandardPackage.h"
+#include "tests/core/TestHelpers.h"
 #include "platform/engine/IVrell3D.h"
 #include "platform/engine/IVrell3D_Terrain.h"
 
@@ -13,18 +12,6 @@
 #include <memory>
 #include <string>
 #include <vector>
-
-// Plain files of the working directory through the packages, once a
-// process; the directory cache forgets what an earlier test saw.
-inline void addPlainPackage()
-{
-    static bool added = false;
-    if (!added)
-        norquell::filesystem::FilePackageManager::getInstance().addPackage(
-            std::make_shared<norquell::filesystem::StandardPackage>(), 999);
-    added = true;
-    norquell::filesystem::DirectoryCache::getInstance().clear();
-}
 
 struct TestTerrain
 {

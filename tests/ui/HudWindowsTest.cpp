@@ -10,12 +10,16 @@
 #include "ui/AmmoWindow.h"
 #include "ui/CombatMessageWindow.h"
 #include "ui/CombatWindow.h"
+#include "ui/ElaborateBarWindow.h"
+#include "ui/ElaborateHintMessageWindow.h"
 #include "ui/FlashlightWindow.h"
 #include "ui/HealthWindow.h"
 #include "ui/SmallWindows.h"
 #include "units/Unit.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -286,7 +290,20 @@ TEST_F(HudTest, LayoutKeysPlaceThePictures)
               "gui_message_face1_box_position_x = 16\ngui_message_face1_box_position_y = 24\n"
               "gui_message_face1_box_size_x = 96\ngui_message_face1_box_size_y = 112\n"
               "gui_message_converse_box_position_x = 120\ngui_message_converse_box_position_y = 24\n"
-              "gui_message_converse_box_size_x = 500\ngui_message_converse_box_size_y = 80\n");
+              "gui_message_converse_box_size_x = 500\ngui_message_converse_box_size_y = 80\n"
+              "gui_message_converse_textarea_position_x = 136\ngui_message_converse_textarea_position_y = 28\n"
+              "gui_message_converse_textarea_size_x = 480\ngui_message_converse_textarea_size_y = 64\n"
+              "gui_message_hint_textarea_position_x = 212\ngui_message_hint_textarea_position_y = 560\n"
+              "gui_message_hint_textarea_size_x = 600\ngui_message_hint_number_of_elements = 2\n"
+              "gui_message_hint_text_height = 24\n"
+              "gui_elaborate_hint_x = 0\ngui_elaborate_hint_y = 0\ngui_elaborate_hint_w = 1024\n"
+              "gui_elaborate_hint_h = 768\ngui_elaborate_hint_boxed_formatted_text_x = 300\n"
+              "gui_elaborate_hint_boxed_formatted_text_y = 400\n"
+              "gui_elaborate_hint_boxed_formatted_text_w = 400\n"
+              "gui_elaborate_hint_boxed_formatted_text_h = 100\n"
+              "gui_elaborate_hint_boxed_immortal = 1\n"
+              "gui_elaborate_hint_boxed_formatted_text_font_normal = data/fonts/test.wxf\n"
+              "fuel_x = 600\nfuel_y = 20\nfuel_w = 100\nfuel_h = 12\nfuel_background = Data/blue.png\n");
     gameUI->openCombatWindow(0, false);
     CombatWindow *combat = gameUI->getCombatWindow(0);
     combat->openSubWindow("AmmoWindow", 0);
@@ -295,7 +312,30 @@ TEST_F(HudTest, LayoutKeysPlaceThePictures)
     GUIImageHolder::setGUI(wexel.get());
     GUIImageHolder face("Data/red.png");
     gameUI->showMessage("Over here", &face, 0, 3000, 0);
+    gameUI->showMessage("Hint", nullptr, 0, 3000, 4);
+    combat->openSubWindow("ElaborateHintMessageWindow", 0);
+    static_cast<ElaborateHintMessageWindow *>(combat->getSubWindow("ElaborateHintMessageWindow"))
+        ->showMessage("boxed", "Styled");
+    ElaborateBarWindow bar(wexel.get(), game.get(), 0);
+    bar.configure("fuel");
     frame(512, 384);
+    struct Words
+    {
+        const char *text;
+        float x, y;
+    } words[] = {// Labels keep a margin of 2; the hint line is centred in its row.
+                 {"Over here", 138, 30},
+                 {"Hint", 212 + (600 - 56) / 2.0f, 588},
+                 {"Styled", 302, 400}};
+    for (const Words &w : words)
+    {
+        const std::u16string wanted(w.text, w.text + std::strlen(w.text));
+        auto found = std::find_if(engine->calls().begin(), engine->calls().end(),
+                                  [&](const Vrell3D_DrawCall &call) { return call.text == wanted; });
+        ASSERT_NE(found, engine->calls().end()) << w.text;
+        EXPECT_FLOAT_EQ(found->x, w.x) << w.text;
+        EXPECT_FLOAT_EQ(found->y, w.y) << w.text;
+    }
     struct Case
     {
         const char *picture;
@@ -303,7 +343,7 @@ TEST_F(HudTest, LayoutKeysPlaceThePictures)
     } cases[] = {
         {"Data/GUI/hud/clip.png", 810, 670, 60, 30},      {"Data/GUI/hud/health.png", 20, 660, 180, 90},
         {"Data/GUI/hud/light.png", 300, 700, 40, 40},     {"Data/GUI/Buttons/face1_bg.tga", 16, 24, 96, 112},
-        {"Data/GUI/Buttons/textbox.tga", 120, 24, 500, 80},
+        {"Data/GUI/Buttons/textbox.tga", 120, 24, 500, 80}, {"Data/blue.png", 600, 20, 100, 12},
     };
     for (const Case &c : cases)
     {
