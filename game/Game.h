@@ -158,7 +158,9 @@ class Game
     bool getInfoForSavegame(const char *name, const char *type);
     // Compiles the text as "memory/savegame" and runs the sub of the save's
     // script (named after the save name).
-    bool runSaveGameText(const std::string &text, const char *name, const char *subName);
+    // source: the file the text came from, named by its compile errors.
+    bool runSaveGameText(const std::string &text, const char *name, const char *subName,
+                         const std::string &source = "memory/savegame");
     // A file other than the new game script must start with the generated
     // header; anything else is refused with a log line.
     bool runSaveGameFile(const std::string &path, const char *name, const char *subName);

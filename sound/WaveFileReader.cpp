@@ -5,7 +5,13 @@
 #include "core/Logger.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#include <xmmintrin.h>
+#endif
 
 namespace sfx
 {
@@ -59,6 +65,113 @@ struct Chunk
     uint64_t dataOffset = 0;
 };
 
+static_assert(std::endian::native == std::endian::little, "samples are read as they lie in memory");
+
+// The loudness of every stride-th value into out: 8-bit values as they
+// are, 16-bit ones as |s| >> 7 kept to 8 bits (so -32768 gives 0). The
+// walk over a minute of speech is memory bound: SSE2 keeps it so.
+// limit: the values readable from values on; whole registers are loaded
+// only inside it.
+template <int Stride> void enterBytes(const uint8_t *values, uint64_t entries, uint64_t limit, uint8_t *out)
+{
+    uint64_t e = 0;
+#if defined(__SSE2__)
+    if constexpr (Stride == 2)
+    {
+        const __m128i low = _mm_set1_epi16(0x00ff);
+        for (; e + 16 <= entries && 2 * (e + 16) <= limit; e += 16)
+        {
+            const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i *>(values + 2 * e));
+            const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i *>(values + 2 * e + 16));
+            _mm_storeu_si128(reinterpret_cast<__m128i *>(out + e),
+                             _mm_packus_epi16(_mm_and_si128(a, low), _mm_and_si128(b, low)));
+        }
+    }
+#endif
+    for (; e < entries; ++e)
+        out[e] = values[e * Stride];
+}
+
+#if defined(__SSE2__)
+// Eight signed 16-bit values to their loudness in the low bytes of lanes.
+inline __m128i loudness16(__m128i samples)
+{
+    const __m128i absolute = _mm_max_epi16(samples, _mm_sub_epi16(_mm_setzero_si128(), samples));
+    return _mm_and_si128(_mm_srli_epi16(absolute, 7), _mm_set1_epi16(0x00ff));
+}
+
+// The even 16-bit lanes of a and b, in order.
+inline __m128i evenLanes(__m128i a, __m128i b)
+{
+    return _mm_packs_epi32(_mm_srai_epi32(_mm_slli_epi32(a, 16), 16), _mm_srai_epi32(_mm_slli_epi32(b, 16), 16));
+}
+#endif
+
+template <int Stride> void enterSamples(const uint8_t *values, uint64_t entries, uint64_t limit, uint8_t *out)
+{
+    uint64_t e = 0;
+#if defined(__SSE2__)
+    auto load = [values](uint64_t value)
+    { return _mm_loadu_si128(reinterpret_cast<const __m128i *>(values + 2 * value)); };
+    for (; e + 16 <= entries && Stride * (e + 16) <= limit; e += 16)
+    {
+        // A few cache lines ahead: the loads, not the arithmetic, bound the
+        // walk.
+        _mm_prefetch(reinterpret_cast<const char *>(values + 2 * Stride * e + 2048), _MM_HINT_T0);
+        __m128i first, second;
+        if constexpr (Stride == 1)
+        {
+            first = load(e);
+            second = load(e + 8);
+        }
+        else
+        {
+            first = evenLanes(load(2 * e), load(2 * e + 8));
+            second = evenLanes(load(2 * e + 16), load(2 * e + 24));
+        }
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(out + e),
+                         _mm_packus_epi16(loudness16(first), loudness16(second)));
+    }
+#endif
+    for (; e < entries; ++e)
+    {
+        int16_t sample;
+        std::memcpy(&sample, values + 2 * e * Stride, 2);
+        const int wide = sample;
+        out[e] = uint8_t((wide < 0 ? -wide : wide) >> 7);
+    }
+}
+
+// The largest byte of the window and the sum of all.
+void windowPeakAndSum(const uint8_t *window, size_t length, uint8_t &peak, uint64_t &sum)
+{
+    size_t i = 0;
+    peak = 0;
+    sum = 0;
+#if defined(__SSE2__)
+    __m128i most = _mm_setzero_si128();
+    __m128i total = _mm_setzero_si128();
+    for (; i + 16 <= length; i += 16)
+    {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(window + i));
+        most = _mm_max_epu8(most, v);
+        total = _mm_add_epi64(total, _mm_sad_epu8(v, _mm_setzero_si128()));
+    }
+    alignas(16) uint8_t lanes[16];
+    _mm_store_si128(reinterpret_cast<__m128i *>(lanes), most);
+    for (uint8_t lane : lanes)
+        peak = std::max(peak, lane);
+    alignas(16) uint64_t sums[2];
+    _mm_store_si128(reinterpret_cast<__m128i *>(sums), total);
+    sum = sums[0] + sums[1];
+#endif
+    for (; i < length; ++i)
+    {
+        peak = std::max(peak, window[i]);
+        sum += window[i];
+    }
+}
+
 constexpr uint32_t fourCC(const char (&text)[5])
 {
     return uint32_t(uint8_t(text[0])) | uint32_t(uint8_t(text[1])) << 8 | uint32_t(uint8_t(text[2])) << 16 |
@@ -71,16 +184,18 @@ class WaveFileReader::Impl
   public:
     std::string fileName;
     std::vector<uint8_t> format;
-    std::vector<uint8_t> fileData;
+    std::shared_ptr<const std::vector<uint8_t>> fileData;
+    size_t size() const { return fileData ? fileData->size() : 0; }
+    const uint8_t *bytes() const { return fileData->data(); }
     bool open = false;
     uint64_t position = 0;
     Chunk riffChunk;
 
     bool read(void *out, uint64_t bytes)
     {
-        if (position + bytes > fileData.size())
+        if (position + bytes > size())
             return false;
-        std::memcpy(out, fileData.data() + position, size_t(bytes));
+        std::memcpy(out, this->bytes() + position, size_t(bytes));
         position += bytes;
         return true;
     }
@@ -107,8 +222,7 @@ class WaveFileReader::Impl
     void close()
     {
         open = false;
-        fileData.clear();
-        fileData.shrink_to_fit();
+        fileData.reset();
     }
 };
 
@@ -138,7 +252,7 @@ bool WaveFileReader::Impl::findPosition()
     }
     // Leaving the chunk: to its padded end, which must lie in the file.
     const uint64_t end = fmt.dataOffset + fmt.size + (fmt.size & 1);
-    if (end > fileData.size())
+    if (end > size())
         return false;
     position = end;
     return true;
@@ -155,16 +269,16 @@ WaveFileReader::WaveFileReader(const std::string &fileName) : impl(std::make_uni
         bytes.resize(size_t(stream.getSize()));
         stream.read(reinterpret_cast<char *>(bytes.data()), int(bytes.size()));
     }
-    WaveFileReader other(fileName, std::move(bytes));
+    WaveFileReader other(fileName, std::make_shared<const std::vector<uint8_t>>(std::move(bytes)));
     impl.swap(other.impl);
 }
 
-WaveFileReader::WaveFileReader(const std::string &fileName, std::vector<uint8_t> bytes)
+WaveFileReader::WaveFileReader(const std::string &fileName, std::shared_ptr<const std::vector<uint8_t>> bytes)
     : impl(std::make_unique<Impl>())
 {
     impl->fileName = fileName;
     impl->fileData = std::move(bytes);
-    if (impl->fileData.empty())
+    if (impl->size() == 0)
     {
         Logger::getInstance()->warning("Cannot open wave file: " + fileName);
         return;
@@ -180,7 +294,7 @@ WaveFileReader::WaveFileReader(const std::string &fileName, std::vector<uint8_t>
     impl->position = impl->riffChunk.dataOffset + 4;
     Chunk data;
     if (!impl->findChunk(fourCC("data"), impl->riffChunk, data))
-        impl->position = impl->fileData.size();
+        impl->position = impl->size();
 }
 
 WaveFileReader::~WaveFileReader() = default;
@@ -212,59 +326,70 @@ void WaveFileReader::readAmplitudeArray(int sliceMs, AmplitudeArray &array)
         return;
     // The bytes the RIFF size claims, as far as the file has them.
     const uint64_t riffSize = f.riffChunk.size;
-    const uint64_t present = std::min<uint64_t>(riffSize, f.fileData.size() - std::min<uint64_t>(8, f.fileData.size()));
+    const uint64_t fileSize = f.size();
+    const uint64_t present = std::min<uint64_t>(riffSize, fileSize - std::min<uint64_t>(8, fileSize));
     array.resize(int(std::min<uint64_t>(present / bytesPerSlice + 1, uint64_t(INT32_MAX))));
 
-    const uint64_t available = f.fileData.size() - f.position;
-    const uint64_t toRead = std::min(riffSize, available);
-    if (bytesPerSlice > toRead)
+    // Values are read whole while bytesRead is below the RIFF size, so the
+    // last one may end a byte past it.
+    const uint64_t valueBytes = uint64_t(bits / 8);
+    const uint64_t available = fileSize - f.position;
+    const uint64_t usable =
+        valueBytes * std::min((riffSize + valueBytes - 1) / valueBytes, available / valueBytes);
+    // A slice ends where bytesRead is a multiple of bytesPerSlice; 2-byte
+    // values only reach the even multiples of an odd slice.
+    const uint64_t step = valueBytes == 2 && (bytesPerSlice & 1) != 0 ? 2 * bytesPerSlice : bytesPerSlice;
+    if (usable < step)
     {
         // No slice completes.
         f.close();
         return;
     }
+    const uint8_t *data = f.bytes() + f.position;
     const size_t windowLength = size_t(bytesPerSlice / 2);
     std::vector<uint8_t> window(windowLength, 0);
     size_t writePos = 0;
     const bool everySecond = samplesPerSecond >= 44100;
-    const int valueBytes = bits / 8;
-    const uint8_t *bytes = f.fileData.data() + f.position;
+    uint64_t next = step;
     uint64_t bytesRead = 0;
-    uint64_t valueNumber = 0;
+    uint64_t valuesRead = 0;
     int sliceIndex = 0;
-    uint64_t nextSlice = bytesPerSlice;
-    while (bytesRead + uint64_t(valueBytes) <= toRead)
+    while (bytesRead < usable)
     {
-        ++valueNumber;
-        uint8_t loudness;
-        if (valueBytes == 1)
-            loudness = bytes[bytesRead];
-        else
+        // The values up to the next slice end enter the window in runs
+        // that do not wrap.
+        const uint64_t chunkEnd = std::min(next, usable);
+        const uint64_t count = (chunkEnd - bytesRead) / valueBytes;
+        const uint8_t *values = data + bytesRead;
+        // Value numbers count from 1: at 44100 Hz and above only the even
+        // ones (odd offsets from the data's start) enter.
+        uint64_t k = everySecond ? ((valuesRead & 1) == 0 ? 1 : 0) : 0;
+        const uint64_t stride = everySecond ? 2 : 1;
+        while (k < count)
         {
-            const int sample = int16_t(get16(bytes + bytesRead));
-            loudness = uint8_t((sample < 0 ? -sample : sample) >> 7);
-        }
-        bytesRead += uint64_t(valueBytes);
-        if (!everySecond || (valueNumber & 1) == 0)
-        {
-            window[writePos] = loudness;
-            if (++writePos == windowLength)
+            const uint64_t room = windowLength - writePos;
+            const uint64_t entries = std::min<uint64_t>((count - k + stride - 1) / stride, room);
+            uint8_t *out = window.data() + writePos;
+            const uint64_t limit = count - k;
+            if (valueBytes == 1)
+                everySecond ? enterBytes<2>(values + k, entries, limit, out)
+                            : enterBytes<1>(values + k, entries, limit, out);
+            else
+                everySecond ? enterSamples<2>(values + 2 * k, entries, limit, out)
+                            : enterSamples<1>(values + 2 * k, entries, limit, out);
+            k += entries * stride;
+            writePos += size_t(entries);
+            if (writePos == windowLength)
                 writePos = 0;
         }
-        // Slices end where bytesRead is a multiple of bytesPerSlice; 2-byte
-        // values step over the odd multiples of an odd slice.
-        if (bytesRead > nextSlice)
-            nextSlice += bytesPerSlice;
-        if (bytesRead == nextSlice)
+        valuesRead += count;
+        bytesRead = chunkEnd;
+        if (bytesRead == next)
         {
-            nextSlice += bytesPerSlice;
-            unsigned peak = 0;
-            uint64_t sum = 0;
-            for (uint8_t v : window)
-            {
-                peak = std::max<unsigned>(peak, v);
-                sum += v;
-            }
+            next += step;
+            uint8_t peak;
+            uint64_t sum;
+            windowPeakAndSum(window.data(), windowLength, peak, sum);
             array.set(sliceIndex++, uint8_t(peak / 2 + unsigned(sum / windowLength) / 2));
         }
     }

@@ -53,8 +53,8 @@ class WaveFileReader
     // Never fails loudly: a file that cannot be opened is warned of, one
     // that is no usable WAV leaves the reader without a file.
     explicit WaveFileReader(const std::string &fileName);
-    // The same over bytes in memory (the benchmark, fuzzing).
-    WaveFileReader(const std::string &fileName, std::vector<uint8_t> bytes);
+    // The same over a file's bytes already in memory.
+    WaveFileReader(const std::string &fileName, std::shared_ptr<const std::vector<uint8_t>> bytes);
     ~WaveFileReader();
     WaveFileReader(const WaveFileReader &) = delete;
     WaveFileReader &operator=(const WaveFileReader &) = delete;

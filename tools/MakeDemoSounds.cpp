@@ -1,6 +1,7 @@
-// varn_make_sounds: synthesises the demo's interface sounds (menu clicks) as
-// 16-bit mono WAV files into a data directory, so the demo carries no
-// recorded sound.
+// varn_make_sounds: synthesises the demo's sounds (menu clicks, the knocks
+// of its sound materials and the wind of its outdoor ambience) as 16-bit
+// mono WAV files into a data directory, so the demo carries no recorded
+// sound.
 //   varn_make_sounds DATA_DIR
 #include "core/AtomicFile.h"
 
@@ -61,6 +62,57 @@ std::vector<float> blip(float fromHz, float toHz, float seconds, float volume)
     }
     return samples;
 }
+// A knock: a short noise burst through a resonance at hz, dying fast.
+std::vector<float> knock(float hz, float seconds, float volume, uint32_t seed)
+{
+    std::vector<float> samples(size_t(seconds * sampleRate));
+    float low = 0.0f, band = 0.0f;
+    const float f = 2.0f * std::sin(float(M_PI) * hz / sampleRate);
+    for (size_t i = 0; i < samples.size(); ++i)
+    {
+        seed = seed * 1664525u + 1013904223u;
+        const float noise = float(int32_t(seed) >> 8) / float(1 << 23);
+        const float t = float(i) / float(samples.size());
+        const float excitation = i < 60 ? noise : 0.0f;
+        low += f * band;
+        band += f * (excitation - low - 0.08f * band);
+        samples[i] = volume * std::exp(-6.0f * t) * band * 2.5f;
+    }
+    return samples;
+}
+
+// Wind: low-passed noise whose strength swells and falls, its two ends
+// blended so that it loops without a click.
+std::vector<float> wind(float seconds, float volume)
+{
+    const size_t count = size_t(seconds * sampleRate);
+    std::vector<float> raw(count + count / 4);
+    uint32_t seed = 20261227u;
+    float smooth = 0.0f, smoother = 0.0f;
+    for (size_t i = 0; i < raw.size(); ++i)
+    {
+        seed = seed * 1664525u + 1013904223u;
+        const float noise = float(int32_t(seed) >> 8) / float(1 << 23);
+        smooth += 0.05f * (noise - smooth);
+        smoother += 0.2f * (smooth - smoother);
+        const float swell = 0.6f + 0.4f * float(std::sin(2.0 * M_PI * double(i) / double(count) * 2.0));
+        raw[i] = smoother * swell * 6.0f;
+    }
+    std::vector<float> samples(count);
+    const size_t blend = count / 4;
+    for (size_t i = 0; i < count; ++i)
+    {
+        float v = raw[i];
+        // The tail past the end fades into the start.
+        if (i < blend)
+        {
+            const float w = float(i) / float(blend);
+            v = raw[i] * w + raw[count + i] * (1.0f - w);
+        }
+        samples[i] = volume * v;
+    }
+    return samples;
+}
 } // namespace
 
 int main(int argc, char **argv)
@@ -70,21 +122,26 @@ int main(int argc, char **argv)
         fprintf(stderr, "usage: %s DATA_DIR\n", argv[0]);
         return 2;
     }
-    std::filesystem::path dir = std::filesystem::path(argv[1]) / "Data/Sounds/GUI";
+    const std::filesystem::path sounds = std::filesystem::path(argv[1]) / "Data/Sounds";
     std::error_code error;
-    std::filesystem::create_directories(dir, error);
+    for (const char *sub : {"GUI", "Materials", "Ambient"})
+        std::filesystem::create_directories(sounds / sub, error);
     int failures = 0;
     auto save = [&](const char *name, const std::vector<float> &samples)
     {
-        std::string path = (dir / name).string();
+        std::string path = (sounds / name).string();
         if (!writeFileAtomically(path, wav(samples)))
         {
             fprintf(stderr, "cannot write %s\n", path.c_str());
             ++failures;
         }
     };
-    save("click.wav", blip(1200.0f, 700.0f, 0.08f, 0.5f));
-    save("mouseover.wav", blip(900.0f, 1000.0f, 0.04f, 0.25f));
-    save("disabled.wav", blip(300.0f, 200.0f, 0.12f, 0.4f));
+    save("GUI/click.wav", blip(1200.0f, 700.0f, 0.08f, 0.5f));
+    save("GUI/mouseover.wav", blip(900.0f, 1000.0f, 0.04f, 0.25f));
+    save("GUI/disabled.wav", blip(300.0f, 200.0f, 0.12f, 0.4f));
+    save("Materials/crate_knock1.wav", knock(420.0f, 0.25f, 0.8f, 7u));
+    save("Materials/crate_knock2.wav", knock(480.0f, 0.22f, 0.8f, 11u));
+    save("Materials/ground_thud.wav", knock(110.0f, 0.3f, 0.9f, 5u));
+    save("Ambient/wind.wav", wind(6.0f, 0.35f));
     return failures == 0 ? 0 : 1;
 }

@@ -249,8 +249,7 @@ void CombatWindow::runFirstPersonControls(int k, game::Unit *unit, int elapsedMs
     // f-g. "execute" (UnitActor::executeNearestUnit, then the nearest item)
     //    and "use_selected_item" (Unit::useSelectedItem): join with the unit
     //    actors and items.
-    if (!isOut(unit))
-        changeWeapon(k, unit);
+    changeWeapon(k, unit);
 }
 
 void CombatWindow::changeWeapon(int k, game::Unit *unit)
@@ -274,10 +273,11 @@ void CombatWindow::changeWeapon(int k, game::Unit *unit)
         return weapon == nullptr || unit->getWeaponAmmoAmount(slot) > 0 || weapon->getAmmoUsage() < 1;
     };
     // i. Unit::isInBlockingState joins with the unit's states.
+    const bool keysAct = !isOut(unit);
     int direction = 0;
-    if (pressed(controller, "change_next_weapon"))
+    if (keysAct && pressed(controller, "change_next_weapon"))
         direction = 1;
-    if (pressed(controller, "change_prev_weapon"))
+    if (keysAct && pressed(controller, "change_prev_weapon"))
         direction = -1;
     if (direction != 0)
     {
@@ -293,7 +293,7 @@ void CombatWindow::changeWeapon(int k, game::Unit *unit)
     bool anyKey = false;
     for (int slot = 0; slot < 16; ++slot)
     {
-        keys[slot] = pressed(controller, ("weapon_" + std::to_string(slot + 1)).c_str());
+        keys[slot] = keysAct && pressed(controller, ("weapon_" + std::to_string(slot + 1)).c_str());
         anyKey |= keys[slot];
     }
     if (anyKey)

@@ -39,6 +39,7 @@ class SoundSample;
 class MusicPlaylist;
 class SoundLooper;
 class AmbientAreaManager;
+class LipsyncManager;
 } // namespace sfx
 namespace menus
 {
@@ -187,6 +188,8 @@ class GameUI : public IMessageBoxListener, public IKeyreader, public sfx::ISound
     int playGUISpeech(const char *file, int volume);
     sfx::AmbientAreaManager *getAmbientAreaManager() const { return ambientAreaManager; }
     sfx::AmbientSoundManager *getAmbientSoundManager() const { return ambientSoundManager; }
+    // Null between missions.
+    sfx::LipsyncManager *getLipsyncManager() const { return lipsyncManager; }
     const std::vector<int> &getLoopingSoundHandles() const { return loopingSoundHandles; }
 
     // Smaller services.
@@ -374,8 +377,10 @@ class GameUI : public IMessageBoxListener, public IKeyreader, public sfx::ISound
     bool playerLightingFloor = true;
     TextureCache *textureCache = nullptr;
     TextureSwitcher *textureSwitcher = nullptr;
-    // light manager, dynamic light manager, lip-sync manager: join with
-    // lights and lip-sync.
+    // light manager, dynamic light manager: join with lights. The lip-sync
+    // manager of the mission; loadTerrain, which makes it on the level's
+    // engine terrain, joins with terrain loading.
+    sfx::LipsyncManager *lipsyncManager = nullptr;
     Vector3 listenerPosition;
     std::vector<int> loopingSoundHandles;
     std::unique_ptr<game::GridOcclusionCuller> occlusionCuller;

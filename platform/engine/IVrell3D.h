@@ -268,6 +268,9 @@ class IVrell3D_Scene
     // Renders one frame (and shows it when present is set); returns the
     // number of polygons drawn.
     virtual int render(bool present = true) = 0;
+    // A paused scene still draws, but its models' animations stand still.
+    virtual void setPaused(bool paused) = 0;
+    virtual bool isPaused() const = 0;
 
   protected:
     virtual ~IVrell3D_Scene() = default;
@@ -383,6 +386,11 @@ class IVrell3D
     // Null when the file cannot be read (logged).
     virtual IVrell3D_Video *loadVideo(const char *fileName, IVrell3D_StreamBuilder *builder, int flags) = 0;
     virtual IVrell3D_Scene *getScene() = 0;
+    // A further scene of its own models and ambient colour, drawn only where
+    // something renders it into a target (the conversation faces); owned by
+    // the caller, given back with releaseScene.
+    virtual IVrell3D_Scene *createScene() = 0;
+    virtual void releaseScene(IVrell3D_Scene *scene) = 0;
 
     // An empty model, owned by the caller.
     virtual IVrell3D_Model *createModel() = 0;

@@ -179,6 +179,10 @@ class IVrell3D_Model
     virtual void setSelfIllumination(float r, float g, float b) = 0;
     virtual void getSelfIllumination(float &r, float &g, float &b) const = 0;
     virtual void setCustomData(IVrell3D_CustomData *data) = 0;
+    // The conversation face slot (0 or 1) the model is drawn in; -1 for
+    // none.
+    virtual void setFaceSlot(int slot) = 0;
+    virtual int getFaceSlot() const = 0;
     virtual IVrell3D_CustomData *getCustomData() = 0;
 
     // [queries] Objects marked no-render or no-collision are skipped, as is

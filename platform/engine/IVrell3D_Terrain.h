@@ -8,6 +8,7 @@
 #include <cstdint>
 
 struct Vrell3D_RayHit;
+struct Vrell3D_Color;
 
 class IVrell3D_Terrain
 {
@@ -44,6 +45,10 @@ class IVrell3D_Terrain
 
     virtual int getWidth() const = 0;
     virtual int getHeightmapHeight() const = 0;
+
+    // A point light on the terrain; its index among the terrain's lights.
+    virtual int addLight(const Vector3 &position, float range, const Vrell3D_Color &colour) = 0;
+    virtual int getLightCount() const = 0;
 
     // Removes it from the scene and deletes it.
     virtual void release() = 0;

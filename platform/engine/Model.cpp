@@ -383,6 +383,8 @@ class ModelImpl final : public IVrell3D_Model
         r = selfIllumination[0], g = selfIllumination[1], b = selfIllumination[2];
     }
     void setCustomData(IVrell3D_CustomData *data) override { customData = data; }
+    void setFaceSlot(int slot) override { faceSlot = slot; }
+    int getFaceSlot() const override { return faceSlot; }
     IVrell3D_CustomData *getCustomData() override { return customData; }
 
     bool rayTest(const Vector3 &origin, const Vector3 &direction, float range, Vrell3D_RayHit &hit) override;
@@ -520,6 +522,7 @@ class ModelImpl final : public IVrell3D_Model
     bool noCollision = false, noShadow = false, sky = false;
     float selfIllumination[3] = {0, 0, 0};
     IVrell3D_CustomData *customData = nullptr;
+    int faceSlot = -1;
     float clock = 0; // ms of animation time, for texture scrolling
 
   private:

@@ -1,6 +1,6 @@
 // The engine terrain's implementation, shared with the scene that holds it.
 #pragma once
-#include "platform/engine/IVrell3D_Terrain.h"
+#include "platform/engine/IVrell3D.h"
 
 #include <functional>
 #include <vector>
@@ -29,6 +29,12 @@ class TerrainImpl final : public IVrell3D_Terrain
     int notifyObstaclesChanged() override { return ++notifications; }
     int getWidth() const override { return width; }
     int getHeightmapHeight() const override { return height; }
+    int addLight(const Vector3 &position, float range, const Vrell3D_Color &colour) override
+    {
+        lights.push_back({position, range, colour});
+        return int(lights.size()) - 1;
+    }
+    int getLightCount() const override { return int(lights.size()); }
     void release() override;
 
     // Told when the terrain goes, so the scene forgets it.
@@ -37,6 +43,14 @@ class TerrainImpl final : public IVrell3D_Terrain
 
   private:
     ~TerrainImpl() override = default;
+
+    struct Light
+    {
+        Vector3 position;
+        float range;
+        Vrell3D_Color colour;
+    };
+    std::vector<Light> lights;
 
     struct Triangle
     {

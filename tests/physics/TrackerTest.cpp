@@ -13,6 +13,9 @@
 #include "scripting/GameScripting.h"
 #include "tests/core/LogCapture.h"
 #include "tests/core/TestFiles.h"
+#include "units/Unit.h"
+#include "units/UnitList.h"
+#include "units/UnitType.h"
 
 #include <gtest/gtest.h>
 
@@ -335,4 +338,115 @@ TEST_F(TrackerTest, GameCleanedUpWithObjectsStillHoldingBodies)
     EXPECT_EQ(crate->getGamePhysics(), nullptr);
     crate.reset();
     body.reset();
+}
+
+namespace
+{
+
+// A tracker type of C++: keeps its trackers (the tracker only lets them go)
+// and records what a search hands over.
+struct KeptTracker;
+struct KeptType final : ITrackerObjectType
+{
+    int interest = 1;
+    std::string getName() const override { return "kept"; }
+    bool deletesTrackers() const override { return false; }
+    int getTypeId() const override { return 77; }
+    int getTickInterval() const override { return 1000; }
+    bool getAllowTickBalancing() const override { return false; }
+    float getAreaOfInterestRadius() const override { return 100; }
+    int getTypesOfInterest() const override { return interest; }
+    ITrackerObject *createTracker() override;
+    std::vector<std::unique_ptr<KeptTracker>> made;
+};
+
+struct KeptTracker final : ITrackerObject
+{
+    explicit KeptTracker(KeptType *type) : type(type) {}
+    KeptType *type;
+    int released = 0;
+    std::vector<game::UnifiedHandle> found;
+    ITrackerObjectType *getType() const override { return type; }
+    void tick() override {}
+    void lostTracked() override {}
+    void signal(int) override {}
+    void attachedChanged(ITrackableObject *) override {}
+    void release() override { ++released; }
+    void setPosition(const Vector3 &) override {}
+    Vector3 getPosition() const override { return Vector3(); }
+    void followPosition(const Vector3 &) override {}
+    void followRotation(const Quaternion &) override {}
+    void followVelocity(const Vector3 &) override {}
+    void iterateTrackables(TrackableObjectIterator *iterator) override
+    {
+        while (iterator->hasNext())
+        {
+            ITrackableObject *next = iterator->next();
+            found.push_back(next != nullptr ? static_cast<TrackableUnifiedHandleObject *>(next)->getHandle()
+                                            : 0);
+        }
+    }
+};
+
+ITrackerObject *KeptType::createTracker()
+{
+    made.push_back(std::make_unique<KeptTracker>(this));
+    return made.back().get();
+}
+
+} // namespace
+
+TEST_F(TrackerTest, SearchesGoThroughTheUnitListAndKeptTrackersAreLetGo)
+{
+    KeptType type;
+    const int number = tracker->addTrackerType(&type);
+    const game::UnifiedHandle handle = tracker->addTracker(number);
+    auto *kept = static_cast<KeptTracker *>(tracker->getTrackerByUnifiedHandle(handle));
+    game::ArmorUnitType burnable;
+    burnable.getValues().trackabletypemask = 1;
+    game::ArmorUnit unit(0);
+    unit.setUnitType(&burnable);
+    game->getUnitList()->addUnit(&unit);
+    game->getUnitList()->createSpatialTree(64, 64);
+    tracker->iterateTrackablesForTracker(kept);
+    EXPECT_EQ(kept->found, std::vector<game::UnifiedHandle>{unit.getIdNumber()});
+    EXPECT_EQ(TrackableUnifiedHandleObject::getInstanceFromPool(unit.getIdNumber())->getTypeId(),
+              TrackableUnifiedHandleObject::typeId);
+
+    type.interest = 0;
+    tracker->iterateTrackablesForTracker(kept);
+    EXPECT_TRUE(logs.contains("Tracker is not interested in any trackable object types"));
+    type.interest = 2;
+    tracker->iterateTrackablesForTracker(kept);
+    EXPECT_TRUE(
+        logs.contains("No trackable object factory for any of the tracker's requested trackable types."));
+
+    tracker->deleteTracker(kept);
+    EXPECT_EQ(kept->released, 1);
+    EXPECT_EQ(tracker->getTrackerByUnifiedHandle(handle), kept) << "only let go";
+    tracker->deleteAllTrackers();
+    EXPECT_EQ(tracker->getTrackerByUnifiedHandle(handle), nullptr);
+    game->getUnitList()->removeUnit(&unit);
+}
+
+TEST_F(TrackerTest, ScriptTrackerVariablesByName)
+{
+    ScriptableTrackerObjectType type("trk");
+    type.addVariable("heat");
+    type.addVariable("fuel");
+    std::unique_ptr<ITrackerObject> made(type.createTracker());
+    auto &scripted = static_cast<ScriptableTrackerObject &>(*made);
+    EXPECT_EQ(scripted.getVariableNumberByName("fuel"), 1);
+    scripted.setVariable(1, 40);
+    EXPECT_EQ(scripted.getVariable(1), 40);
+    EXPECT_EQ(scripted.getVariableNumberByName("smoke"), -1);
+    EXPECT_TRUE(logs.contains(
+        "ScriptableTrackerObject::getVariableNumberByName - No variable found with given name."));
+    type.addVariable("smoke"); // after the tracker was made
+    EXPECT_EQ(scripted.getVariableNumberByName("heat"), -1);
+    EXPECT_TRUE(
+        logs.contains("Scriptable tracker object type has different amount of variables than its instance."));
+    ScriptableTrackerObjectType unnamed("");
+    unnamed.doSelfInit();
+    EXPECT_TRUE(logs.contains("Cannot initialize self, as given script name is empty."));
 }

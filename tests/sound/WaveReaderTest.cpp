@@ -1,6 +1,7 @@
 // Speech loudness: WAVs written by libsndfile walked slice by slice.
 #include "SoundFixture.h"
 #include "sound/WaveFileReader.h"
+#include "WaveReference.h"
 
 #include <sndfile.h>
 
@@ -37,9 +38,9 @@ std::string sndfileWav(int rate, int channels, int format, const std::vector<sho
     return bytes;
 }
 
-std::vector<uint8_t> bytesOf(const std::string &text)
+std::shared_ptr<const std::vector<uint8_t>> bytesOf(const std::string &text)
 {
-    return std::vector<uint8_t>(text.begin(), text.end());
+    return std::make_shared<const std::vector<uint8_t>>(text.begin(), text.end());
 }
 
 AmplitudeArray read(const std::string &bytes, int sliceMs)
@@ -60,6 +61,7 @@ void put32(std::string &bytes, size_t at, uint32_t v)
 class WaveReader : public SoundFixture
 {
 };
+
 } // namespace
 
 TEST_F(WaveReader, SlicesOfLibsndfileFiles)
@@ -106,6 +108,44 @@ TEST_F(WaveReader, SlicesOfLibsndfileFiles)
     alternate.assign(alternate.size(), short(-32768));
     a = read(sndfileWav(22050, 1, SF_FORMAT_PCM_16, alternate), 10);
     EXPECT_EQ(a.getRawValue(0), 0);
+}
+
+TEST_F(WaveReader, SlicesMatchTheValueByValueWalk)
+{
+    struct Case
+    {
+        int rate, channels, format, frames, sliceMs;
+    } cases[] = {
+        {22050, 1, SF_FORMAT_PCM_16, 9000, 40}, {44100, 1, SF_FORMAT_PCM_16, 9000, 40},
+        {44100, 2, SF_FORMAT_PCM_16, 9000, 30}, {22050, 1, SF_FORMAT_PCM_16, 9000, 7}, // odd slice bytes
+        {11025, 2, SF_FORMAT_PCM_U8, 9000, 40}, {48000, 1, SF_FORMAT_PCM_U8, 9001, 13},
+        {8000, 1, SF_FORMAT_PCM_16, 5000, 1000},
+    };
+    for (const Case &c : cases)
+    {
+        std::vector<short> samples(size_t(c.frames * c.channels));
+        uint32_t seed = 12345;
+        for (size_t i = 0; i < samples.size(); ++i)
+        {
+            seed = seed * 1103515245u + 12345u;
+            const double envelope = 0.5 + 0.5 * std::sin(double(i) / 300.0);
+            samples[i] = short(envelope * double(int(seed >> 16) - 32768));
+        }
+        std::string wav = sndfileWav(c.rate, c.channels, c.format, samples);
+        ASSERT_TRUE(isPlainWav(wav));
+        // Whole, then with an odd RIFF size ending inside the samples.
+        for (int pass = 0; pass < 2; ++pass)
+        {
+            if (pass == 1)
+                put32(wav, 4, uint32_t(wav.size() / 2 | 1));
+            AmplitudeArray a;
+            WaveFileReader("walk.wav", bytesOf(wav)).readAmplitudeArray(c.sliceMs, a);
+            const std::vector<uint8_t> expected = referenceSlices(wav, c.sliceMs);
+            ASSERT_EQ(a.getSize(), int(expected.size())) << c.rate << " Hz, " << c.sliceMs << " ms";
+            for (int i = 0; i < a.getSize(); ++i)
+                ASSERT_EQ(a.getRawValue(i), expected[size_t(i)]) << c.rate << " Hz, slice " << i << " pass " << pass;
+        }
+    }
 }
 
 TEST_F(WaveReader, BadFilesTable)

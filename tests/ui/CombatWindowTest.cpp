@@ -479,3 +479,32 @@ TEST(CombatControls, SwitchNowOrLater)
     EXPECT_FALSE(ui::canSwitchWeaponNow(&unit)) << "jumping";
     unit.setWeaponType(0, nullptr);
 }
+
+TEST_F(CombatWindowTest, MouseEventsOfTheGameView)
+{
+    options()->setBooleanOptionValue(game::OPTION_GAME_MODE_TOPDOWN_SHOOTER, false);
+    CombatWindow *window = open();
+    WexelButtonEvent event;
+    event.button = window->getEventButton(1);
+    event.type = 2;
+    event.x = 300;
+    event.y = 200;
+    event.buttons = 1;
+    window->CursorEvent(&event);
+    EXPECT_EQ(window->getPressX(), 300);
+    EXPECT_EQ(window->getPressY(), 200);
+    wexel->SetCursorImageState(0, 7);
+    event.type = 16;
+    window->CursorEvent(&event);
+    EXPECT_EQ(wx_get_cursor_image_state(0), 1) << "leaving the game view";
+
+    // While the mouse aims the first-person unit, the view takes no events.
+    game::Unit unit;
+    gameUI->setFirstPersonUnit(0, &unit);
+    gameUI->setDeveloperAim(true);
+    event.type = 2;
+    event.x = 10;
+    window->CursorEvent(&event);
+    EXPECT_EQ(window->getPressX(), 300);
+    gameUI->setFirstPersonUnit(0, nullptr);
+}

@@ -127,12 +127,12 @@ TEST(LoopingSoundDefinition, RulesTable)
         {"!500*loop.wav,200", true, 500, 200, 0, "loop.wav", "", ""},
         {"!*loop.wav", true, 0, 0, 0, "loop.wav", "", ""},
         {"!500*", true, 500, 0, 0, "", "", ""},
-        {"!500,200*start.wav", false},
-        {"!*loop.wav*x", false},
-        {"!1*a,2*b,3*c,4*d", false},
-        {"!1*a,2,3*c", false},
-        {"!500", false},
-        {"!", false},
+        {"!500,200*start.wav", false, 0, 0, 0, "", "", ""},
+        {"!*loop.wav*x", false, 0, 0, 0, "", "", ""},
+        {"!1*a,2*b,3*c,4*d", false, 0, 0, 0, "", "", ""},
+        {"!1*a,2,3*c", false, 0, 0, 0, "", "", ""},
+        {"!500", false, 0, 0, 0, "", "", ""},
+        {"!", false, 0, 0, 0, "", "", ""},
     };
     for (const Case &c : cases)
     {
@@ -191,11 +191,13 @@ TEST_F(GameUISoundTest, CameraGateAndErrors)
     game->setGameUI(gameUI.get());
     game->setPaused(true);
     EXPECT_TRUE(paused(loop));
+    EXPECT_TRUE(engine->engine->getScene()->isPaused());
     game->setUIPaused(true);
     game->setPaused(false);
     EXPECT_TRUE(paused(loop)); // the interface's pause holds it
     game->setUIPaused(false);
     EXPECT_FALSE(paused(loop));
+    EXPECT_FALSE(engine->engine->getScene()->isPaused());
     game->setGameUI(nullptr);
     gameUI->endCombatUI();
     EXPECT_TRUE(gameUI->getLoopingSoundHandles().empty());

@@ -99,16 +99,25 @@ TEST_F(StyledHintsTest, FadingAndPlainStylesLiveTheirLifeTime)
     }
     // The plain style started with its message, not at 0.
     EXPECT_EQ(manager.findQueue("plain"), nullptr) << "two seconds of life are over at 59.5 s";
-    at(60001);
+    // A new message while fading out fades in from the transparency reached.
+    manager.showMessage("faded", "again");
+    EXPECT_EQ(faded->getFadeState(), 1);
+    EXPECT_NEAR(faded->getTransparency(), 0.5f, 0.01f);
+    at(59750);
+    manager.update();
+    EXPECT_NEAR(faded->getTransparency(), 0.25f, 0.01f);
+    at(69501);
+    manager.update();
+    at(70001);
     manager.update();
     EXPECT_EQ(manager.findQueue("faded"), nullptr);
 
-    at(70000);
+    at(80000);
     manager.showMessage("plain", "z");
-    at(71999);
+    at(81999);
     manager.update();
     EXPECT_NE(manager.findQueue("plain"), nullptr);
-    at(72000);
+    at(82000);
     manager.update();
     EXPECT_EQ(manager.findQueue("plain"), nullptr);
 }
