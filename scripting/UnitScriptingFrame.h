@@ -216,6 +216,7 @@ bool runCreation(const Frame &frame);
 bool runLookupAndGroups(const Frame &frame);
 bool runPlacement(const Frame &frame);
 bool runHealth(const Frame &frame);
+bool runLooks(const Frame &frame);
 
 } // namespace unitcommands
 } // namespace game

@@ -578,3 +578,33 @@ TEST_F(UnitCommands, HealthAmmunitionAndTypeData)
     run("setUnitTypeData hp=90", player);
     EXPECT_EQ(soldier.getValues().hp, 90);
 }
+
+TEST_F(UnitCommands, LooksAndFlags)
+{
+    log.clear();
+    run("setValue 10\nfadeUnitVisibilityUsingTimeValue 0.5", player);
+    EXPECT_TRUE(log.contains("fadeUnitVisibilityUsingTimeValue, value given for time invalid (less than game tick)."));
+    // A layer with one tick left is left alone; more are cut to one.
+    player->setEffectLayer(3, 1);
+    run("deleteUnitEffectLayer", player);
+    EXPECT_EQ(player->getEffectLayerDuration(), 1);
+    player->setEffectLayer(6, 40);
+    run("deleteUnitEffectLayer", player);
+    EXPECT_EQ(player->getEffectLayerType(), 5);
+    EXPECT_EQ(player->getEffectLayerDuration(), 1);
+    // Only 0 and 1 switch no-clip.
+    player->setCollisionCheck(true);
+    run("setUnitNoClip 2", player);
+    EXPECT_TRUE(player->isCollisionCheck());
+    run("setUnitNoClip 1", player);
+    EXPECT_FALSE(player->isCollisionCheck());
+    // Closing the health bar needs no unit, only a combat window.
+    log.clear();
+    run("setUnit null\ncloseUnitHealthBar", player);
+    EXPECT_TRUE(log.contains("closeUnitHealthBar failed to close health bar."));
+    EXPECT_FALSE(log.contains("for null unit"));
+    run("setUnitRushingOn", player);
+    EXPECT_TRUE(player->isRushing());
+    run("restoreUnitRushing", player);
+    EXPECT_FALSE(player->isRushing());
+}
