@@ -2394,7 +2394,8 @@ void UnitScripting::process(ScriptProcess *process, int command, int intData, co
         return;
     }
     if (runSelection(frame) || runMovement(frame) || runPosition(frame) || runCombat(frame) || runCreation(frame) ||
-        runLookupAndGroups(frame) || runPlacement(frame))
+        runLookupAndGroups(frame) || runPlacement(frame) || runHealth(frame) ||
+        runLooks(frame) || runDodge(frame))
         return;
     // The second half of the area joins with its own handlers.
     frame.missing("UnitScripting::process (ids 176 to 350)");
