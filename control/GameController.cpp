@@ -12,12 +12,14 @@
 #include "core/Parser.h"
 #include "core/TextUtils.h"
 #include "core/Timer.h"
+#include "game/GameProfiles.h"
 #include "gui/Wexel.h"
 #include "platform/input/InputDevices.h"
 
 #include <charconv>
 #include <cmath>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -891,15 +893,25 @@ int GameController::convertKeycodeToControllerType(int keycode, int type)
 
 // [SECTION] Files
 
+namespace
+{
+// A binding file is a few dozen short lines.
+constexpr int maxKeyBindingFileBytes = 1 << 20;
+// How much of a value a warning quotes.
+constexpr size_t shownValueBytes = 80;
+} // namespace
+
 void GameController::loadConfiguration(const char *path)
 {
     configurationFile = path ? path : "";
     for (int i = 0; i < CONTROL_COUNT; ++i)
         bindings[i] = Binding{};
-    norquell::filesystem::InputStream stream =
-        norquell::filesystem::FilePackageManager::getInstance().getFile(configurationFile);
+    std::vector<unsigned char> bytes;
+    norquell::filesystem::FilePackageManager::getInstance().readFile(configurationFile, bytes,
+                                                                     maxKeyBindingFileBytes);
     norquell::editor::Parser parser(true, false);
-    parser.readStream(stream, configurationFile);
+    parser.readText(std::string_view(reinterpret_cast<const char *>(bytes.data()), bytes.size()),
+                    configurationFile);
     const norquell::editor::ParserGroup &root = parser.getRootGroup();
 
     joystickXAxis = convertToEnum(root.getValue("joystick_x_axis").c_str());
@@ -921,6 +933,21 @@ void GameController::loadConfiguration(const char *path)
         const std::string &value = root.getValue(controlNames[id]);
         if (value.empty())
             continue;
+        // One line of each kind per control, with the value cut short: a
+        // file of thousands of keys for one control stays a few lines.
+        bool unknownReported = false, surplusReported = false;
+        auto report = [&](bool &reported, const char *what)
+        {
+            if (reported)
+                return;
+            reported = true;
+            std::string shown = printableText(value.substr(0, shownValueBytes));
+            if (value.size() > shownValueBytes)
+                shown += "...";
+            Logger::getInstance()->warning(std::string("GameController::loadConfiguration - ") + what + " \"" +
+                                           controlNames[id] + "\" in " + configurationFile + " (value " + shown +
+                                           ").");
+        };
         for (const std::string &token : splitString(value, ","))
         {
             int keycode = -1;
@@ -939,9 +966,7 @@ void GameController::loadConfiguration(const char *path)
                         keycode = k;
                 if (keycode < 0)
                 {
-                    Logger::getInstance()->warning(
-                        std::string("GameController::loadConfiguration - Unknown key bound to \"") +
-                        controlNames[id] + "\" (value " + value + ").");
+                    report(unknownReported, "Unknown key bound to");
                     continue;
                 }
             }
@@ -950,10 +975,7 @@ void GameController::loadConfiguration(const char *path)
             Binding &binding = bindings[id];
             if (binding.keycode[0] != 0 && binding.keycode[1] != 0)
             {
-                Logger::getInstance()->warning(
-                    std::string("GameController::loadConfiguration - Too many keys "
-                                "bound to \"") +
-                    controlNames[id] + "\" (value " + value + ").");
+                report(surplusReported, "Too many keys bound to");
                 continue;
             }
             if (binding.keycode[0] == keycode)
@@ -961,6 +983,21 @@ void GameController::loadConfiguration(const char *path)
             binding.keycode[binding.keycode[0] == 0 ? 0 : 1] = keycode;
         }
     }
+}
+
+std::string GameController::getProfileConfigurationFile(const std::string &profile)
+{
+    return "Profiles/" + profile + "/Config/keybinds.txt";
+}
+
+void GameController::loadProfileConfiguration(const char *profile)
+{
+    const std::string file = getProfileConfigurationFile(profile != nullptr ? profile : "");
+    std::error_code error;
+    if (profile != nullptr && profile[0] != '\0' && std::filesystem::is_regular_file(file, error))
+        loadConfiguration(file.c_str());
+    else
+        loadConfiguration(game::GameProfiles::defaultKeybinds);
 }
 
 void GameController::reloadConfiguration()

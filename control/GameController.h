@@ -113,6 +113,10 @@ class GameController
 
     // [SECTION] Files
     void loadConfiguration(const char *path);
+    // "Profiles/" + profile + "/Config/keybinds.txt"; the default bindings
+    // when the name is empty or the profile has no such file.
+    void loadProfileConfiguration(const char *profile);
+    static std::string getProfileConfigurationFile(const std::string &profile);
     void reloadConfiguration();
     // Whole or not at all; false with a log line when it cannot be written.
     bool saveConfiguration(const char *path);

@@ -1,6 +1,8 @@
 // Writes every accepted line at once and queues it for the console.
 #include "core/Logger.h"
 
+#include "core/TextUtils.h"
+
 #include <cstdio>
 #include <ctime>
 #include <mutex>
@@ -39,6 +41,7 @@ Logger::Logger(const char *fileName) : fileName(fileName ? fileName : "log.txt")
 
 Logger::~Logger()
 {
+    writeRepeats();
     if (file != nullptr)
         fclose(file);
 }
@@ -102,17 +105,52 @@ void Logger::accept(int lineLevel, const char *prefix, const char *message)
 {
     if (message == nullptr)
         message = "(null)";
-    writeText(prefix, false);
-    writeText(message, true);
+    // A quoted file value may hold terminal codes or binary bytes: they are
+    // escaped. Line ends stay, for the listings some lines carry; readers
+    // quoting outside text escape those themselves (printableText).
+    std::string escaped;
+    for (const char *c = message; *c != '\0'; ++c)
+    {
+        auto byte = static_cast<unsigned char>(*c);
+        if ((byte < 0x20 && byte != '\t' && byte != '\r' && byte != '\n') || byte == 0x7f)
+        {
+            escaped.clear();
+            for (const char *d = message; *d != '\0'; ++d)
+                escaped += *d == '\r' || *d == '\n' ? std::string(1, *d) : printableText(std::string_view(d, 1));
+            message = escaped.c_str();
+            break;
+        }
+    }
+    if (lineLevel == lastLevel && lastText == message)
+        ++repeats;
+    else
+    {
+        writeRepeats();
+        writeText(prefix, false);
+        writeText(message, true);
+        lastLevel = lineLevel;
+        lastText = message;
+    }
     if (listener != nullptr)
     {
         if (listenerLevel >= lineLevel)
             pending.push_back({lineLevel, message});
     }
-    else
+    else if (backlog.size() < backlogLimit)
     {
         backlog.push_back({lineLevel, message});
     }
+}
+
+void Logger::writeRepeats()
+{
+    if (repeats == 0)
+        return;
+    writeText(("(the line above came " + std::to_string(repeats) + " more " +
+               (repeats == 1 ? "time" : "times") + ")")
+                  .c_str(),
+              true);
+    repeats = 0;
 }
 
 void Logger::writeText(const char *text, bool lineEnd)

@@ -67,6 +67,8 @@ class Logger
     // their order, and stops keeping; later calls do nothing.
     void releaseEarlyLines();
     static constexpr size_t earlyLineLimit = 10000;
+    // Lines kept for a listener yet to come (the launcher never has one).
+    static constexpr size_t backlogLimit = 10000;
 
     void writeText(const char *text, bool lineEnd);
 
@@ -80,8 +82,15 @@ class Logger
     ILoggerListener *listener = nullptr;
     std::string fileName;
     FILE *file = nullptr;
-    std::vector<LoggerEntry> backlog;
+    std::vector<LoggerEntry> backlog; // at most backlogLimit, the oldest kept
     std::vector<LoggerEntry> pending;
+    // The file's last line and how often it came again since: a line
+    // repeated at once is counted, and the count written before the next
+    // other line (or at the end).
+    int lastLevel = 0;
+    std::string lastText;
+    size_t repeats = 0;
+    void writeRepeats();
     std::atomic<bool> keepingEarlyLines{true};
     std::vector<LoggerEntry> early;
     size_t earlyDropped = 0;

@@ -3,6 +3,7 @@
 #include "game/GameRandom.h"
 
 #include "core/FilePackageManager.h"
+#include "core/InputStream.h"
 #include "core/Logger.h"
 
 #include <memory>
@@ -26,10 +27,22 @@ int32_t generatedEntry(int i)
 void loadTable()
 {
     sharedTable = std::make_unique<int32_t[]>(GameRandom::tableSize);
-    std::vector<unsigned char> bytes;
+    // Only the table's own bytes are read, whatever the file's size.
+    std::vector<unsigned char> bytes(size_t(GameRandom::tableSize) * 4);
     int entriesRead = 0;
-    if (norquell::filesystem::FilePackageManager::getInstance().readFile(GameRandom::tableFile, bytes))
+    norquell::filesystem::InputStream stream =
+        norquell::filesystem::FilePackageManager::getInstance().getFile(GameRandom::tableFile);
+    if (!stream.isEof())
     {
+        size_t got = 0;
+        while (got < bytes.size())
+        {
+            int read = stream.readSome(reinterpret_cast<char *>(bytes.data()) + got, int(bytes.size() - got));
+            if (read <= 0)
+                break;
+            got += size_t(read);
+        }
+        bytes.resize(got);
         entriesRead = int(std::min<size_t>(bytes.size() / 4, GameRandom::tableSize));
         for (int i = 0; i < entriesRead; ++i)
         {

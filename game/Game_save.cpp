@@ -173,15 +173,16 @@ void Game::applyTemporarySave()
         temporarySave = "script savegame_temp; sub get_info; endSub; sub apply_mission; endSub; sub "
                         "apply_variables; endSub; endScript;\n\n";
     std::string text = *temporarySave;
-    runSaveGameText(text, "temp", "apply_variables");
+    runSaveGameText(text, "temp", "apply_variables", "memory/temporary save");
 }
 
-bool Game::runSaveGameText(const std::string &text, const char *name, const char *subName)
+bool Game::runSaveGameText(const std::string &text, const char *name, const char *subName,
+                           const std::string &source)
 {
     std::string scriptName = scriptNameOf(name);
     if (gameScripting)
     {
-        gameScripting->loadMemoryScripts("memory/savegame", text.c_str(), int(text.size()));
+        gameScripting->loadMemoryScripts(source.c_str(), text.c_str(), int(text.size()));
         resetSaveGameInfo("(invalid savegame)");
         gameScripting->runMissionScript(scriptName.c_str(), subName);
         return true;
@@ -189,7 +190,7 @@ bool Game::runSaveGameText(const std::string &text, const char *name, const char
     // Without the bridge (after cleanup) the engine alone compiles and runs
     // it; game commands then have no game data.
     ScriptManager *manager = ScriptManager::getInstance();
-    manager->loadScripts("memory/savegame", text.c_str(), int(text.size()), true);
+    manager->loadScripts(source.c_str(), text.c_str(), int(text.size()), true);
     resetSaveGameInfo("(invalid savegame)");
     Script *script = manager->getScript(scriptName);
     if (script == nullptr)
@@ -217,7 +218,7 @@ bool Game::runSaveGameFile(const std::string &path, const char *name, const char
         Logger::getInstance()->warning("Game::runSaveGameFile - Not a generated savegame, refused: " + path);
         return false;
     }
-    return runSaveGameText(text, name, subName);
+    return runSaveGameText(text, name, subName, path);
 }
 
 bool Game::loadGame(const char *name)

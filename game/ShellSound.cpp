@@ -23,7 +23,7 @@ ShellSound startSound(void *window)
                                     getOptionInt(OPTION_SOUND_MAX_HARDWARE_CHANNELS));
     if (!soundLib->init(window))
     {
-        Logger::getInstance()->warning("Failed to sound system - sounds disabled");
+        Logger::getInstance()->warning("Failed to initialize sound system - sounds disabled");
         soundLib->close();
         delete soundLib;
         return sound;

@@ -382,7 +382,7 @@ bool PartType::setRootData(const char *key, const char *value)
         const int newId = partTypeIdFromString(value);
         if (getPartTypeById(newId) != nullptr)
         {
-            log->error("PartType::setRootData - Part type id already used.");
+            log->error(std::string("PartType::setRootData - Part type id already used: ") + value + ".");
             return false;
         }
         setPartTypeId(newId, true);

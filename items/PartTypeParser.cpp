@@ -8,6 +8,11 @@
 #include "items/Weapon.h"
 #include "units/UnitType.h"
 
+#include <cerrno>
+#include <cfloat>
+#include <climits>
+#include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <unordered_set>
 #include <vector>
@@ -113,6 +118,31 @@ void PartTypeParser::loadPartTypesFromMemory(const char *name, const char *text,
     fileName = name;
     parse(text, length);
 }
+
+namespace
+{
+// A number no field can hold: NaN, an infinity, beyond a float, or an
+// integer beyond an int. Refused before any field sees it, so the field
+// keeps its value. Texts that merely begin with digits are no numbers here.
+bool isUnusableNumber(const std::string &value)
+{
+    if (value.empty())
+        return false;
+    const char *begin = value.c_str();
+    char *end = nullptr;
+    errno = 0;
+    const double number = std::strtod(begin, &end);
+    if (end == begin || *end != '\0')
+        return false;
+    if (!std::isfinite(number) || std::fabs(number) > FLT_MAX)
+        return true;
+    if (value.find_first_of(".eEnNxX") != std::string::npos)
+        return false;
+    errno = 0;
+    const long long whole = std::strtoll(begin, &end, 10);
+    return *end == '\0' && (errno == ERANGE || whole > INT_MAX || whole < INT_MIN);
+}
+} // namespace
 
 // File := { Line } ; lines end at CR, LF or CR LF; leading spaces (not tabs)
 // and trailing blanks are not part of a line; "//" lines are comments.
@@ -266,7 +296,7 @@ void PartTypeParser::parse(const char *text, size_t length)
         std::string value = current.substr(valueStart);
         if (value.size() >= 2 && value.front() == '"' && value.back() == '"')
             value = value.substr(1, value.size() - 2);
-        if (!setData(key.c_str(), value.c_str()))
+        if (isUnusableNumber(value) || !setData(key.c_str(), value.c_str()))
             report("Bad key or value.", lineNumber);
     }
     if (depth > 0)

@@ -6,6 +6,7 @@
 #include "core/GameOptionManager.h"
 #include "core/InputStream.h"
 #include "core/Logger.h"
+#include "core/TextUtils.h"
 #include "core/ModManager.h"
 #include "core/Parser.h"
 
@@ -33,7 +34,8 @@ constexpr int maxChoicePosition = 255;
 
 void logBadValue(const std::string &option, const std::string &value)
 {
-    Logger::getInstance()->warning(std::string("LauncherSettings - Value \"") + value + "\" of option \"" + option +
+    Logger::getInstance()->warning(std::string("LauncherSettings - Value \"") + printableText(value) +
+                                   "\" of option \"" + printableText(option) +
                                    "\" in " + LauncherSettings::settingsFile + " does not convert; skipped.");
 }
 } // namespace
@@ -231,7 +233,8 @@ void LauncherSettings::load()
                     if (!parseLauncherInt(value, position) || position < 0 || position > maxChoicePosition)
                     {
                         Logger::getInstance()->warning(std::string("LauncherSettings::load - Bad ") + positionKey +
-                                                       " \"" + value + "\" of choice \"" + choiceName + "\" in " +
+                                                       " \"" + printableText(value) + "\" of choice \"" +
+                                                       printableText(choiceName) + "\" in " +
                                                        path + "; the choice is appended.");
                         position = -1;
                     }

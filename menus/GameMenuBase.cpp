@@ -2,6 +2,8 @@
 #include "menus/GameMenuBase.h"
 
 #include "control/GameController.h"
+#include "core/GameOptionIds.h"
+#include "core/GameOptionManager.h"
 #include "core/LocaleManager.h"
 #include "core/Logger.h"
 #include "core/Timer.h"
@@ -453,6 +455,30 @@ void GameMenuBase::releaseKeyreader(const char *logName)
     if (logName != nullptr)
         logKeyreader(keyreaderId, true, logName);
     keyreaderController = nullptr;
+}
+
+ui::GameController *GameMenuBase::getPlayerController(int player) const
+{
+    ui::GameUI *gameUI = game != nullptr ? game->getGameUI() : nullptr;
+    return gameUI != nullptr && player >= 0 && player < ui::GameUI::playerCount
+               ? gameUI->getController(player)
+               : nullptr;
+}
+
+void GameMenuBase::applyControllerOptions(int player)
+{
+    static const int cursorOptions[4] = {
+        game::OPTION_1ST_PLAYER_HAS_CURSOR, game::OPTION_2ND_PLAYER_HAS_CURSOR,
+        game::OPTION_3RD_PLAYER_HAS_CURSOR, game::OPTION_4TH_PLAYER_HAS_CURSOR};
+    static const int schemeOptions[4] = {
+        game::OPTION_1ST_PLAYER_CONTROL_SCHEME, game::OPTION_2ND_PLAYER_CONTROL_SCHEME,
+        game::OPTION_3RD_PLAYER_CONTROL_SCHEME, game::OPTION_4TH_PLAYER_CONTROL_SCHEME};
+    ui::GameController *controller = getPlayerController(player);
+    if (controller == nullptr)
+        return;
+    game::GameOptionManager *options = game::GameOptionManager::getInstance();
+    options->setBooleanOptionValue(cursorOptions[player], controller->isMouseControllerType());
+    options->setIntOptionValue(schemeOptions[player], controller->getControllerType());
 }
 
 void GameMenuBase::logKeyreader(int id, bool released, const char *name)

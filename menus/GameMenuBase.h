@@ -88,6 +88,11 @@ class GameMenuBase : public IGameMenu, public IWexelButtonListener, public ui::I
     // when given); false when the game has no interface or controller.
     bool registerKeyreader(const char *logName);
     void releaseKeyreader(const char *logName);
+    // Player 0..3's controller in the game interface; none without one.
+    ui::GameController *getPlayerController(int player) const;
+    // The player's has-cursor and control scheme options follow its
+    // controller's type.
+    void applyControllerOptions(int player);
 
     // [SECTION] State for concrete menus and tests
     int getSelectedIndex() const { return selectedIndex; }

@@ -1,6 +1,7 @@
 // The profiles menu.
 #include "menus/ProfilesMenu.h"
 
+#include "control/GameController.h"
 #include "core/LocaleManager.h"
 #include "core/Timer.h"
 #include "game/Game.h"
@@ -188,10 +189,11 @@ void ProfilesMenu::makeCurrentProfile()
 void ProfilesMenu::onClose()
 {
     makeCurrentProfile();
-    // Player 1's controller loads "Profiles/" + profile + "/Config/keybinds.txt"
-    // (GameController::loadConfiguration) and the options
-    // "1st_player_has_cursor" and "1st_player_control_scheme" follow it: joins
-    // with player control.
+    ui::GameController *controller = getPlayerController(0);
+    if (controller == nullptr || profiles == nullptr)
+        return;
+    controller->loadProfileConfiguration(profiles->getCurrentProfile(0));
+    applyControllerOptions(0);
 }
 
 void ProfilesMenu::selectProfile()

@@ -112,6 +112,9 @@ class Script
 
     const std::string &getName() const { return name; }
     void setName(const std::string &scriptName) { name = scriptName; }
+    // The file it was compiled from, for log lines at run time.
+    void setSourceFile(const std::string &file) { sourceFile = file; }
+    const std::string &getSourceFile() const { return sourceFile; }
     // The game command table and processor; the loader passes the manager's.
     void setExternals(std::shared_ptr<const ScriptCommandTable> table, IScriptProcessor *commandProcessor);
     const ScriptCommandTable *getExternals() const { return externals.get(); }
@@ -140,6 +143,10 @@ class Script
     // Never null; a missing start sub is logged and the process ends on its
     // first slice. The caller owns the process.
     ScriptProcess *createNewProcess(std::string_view startSub);
+    // As createNewProcess, in a process made before (reset first, so it may
+    // come from any script), at a position getSubPosition gave: for starts
+    // that run to their end at once, so that they allocate nothing.
+    void restartProcess(ScriptProcess *process, int position);
     void setLongRunning(bool value) { longRunning = value; }
     bool isLongRunning() const { return longRunning; }
 
@@ -212,6 +219,7 @@ class Script
     // A script deleted while processes still run it stops them (finished,
     // no script) with a log line, so none is left on freed commands.
     void detachProcesses();
+    void attachProcess(ScriptProcess *process, int position);
     void forgetProcess(ScriptProcess *process);
 
     // [SECTION] compiler internals (ScriptCompiler.cpp)
@@ -247,6 +255,7 @@ class Script
     void registerLabel(int position);
 
     std::string name;
+    std::string sourceFile;
     std::shared_ptr<const ScriptCommandTable> externals;
     IScriptProcessor *processor = nullptr;
     std::unordered_map<int, int> subTable;

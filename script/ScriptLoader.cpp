@@ -379,7 +379,9 @@ bool ScriptManager::beginScript(const char *data, bool reload, Script **currentS
     }
 
     auto script = std::make_unique<Script>();
+    changeScripts();
     script->setName(scriptName);
+    script->setSourceFile(scriptLoadState().currentFileName);
     script->setExternals(externals, processor);
     if (!existing)
         scriptTable[nameHash(scriptName)] = script.get();

@@ -7,6 +7,7 @@
 // warns through its process, naming itself and what it misses, leaves the
 // neutral result and tells the game's test hook.
 #include "scripting/UnitScripting.h"
+#include "scripting/UnitScriptingFrame.h"
 
 #include "core/Conversion.h"
 #include "core/LinkedList.h"
@@ -40,6 +41,8 @@
 
 namespace game
 {
+
+using namespace unitcommands;
 
 namespace
 {
@@ -223,217 +226,6 @@ enum UnitCommand
     AccurateDistanceToPosition = 175,
 };
 
-constexpr float degreesToRadians = 0.017453292f;
-constexpr float unsetDistance = 999999.0f;
-
-// Everything one command works with; `unit` is the current unit as read
-// before the command, for the whole command.
-struct Frame
-{
-    ScriptProcess *process;
-    int command;
-    int intData;
-    const char *stringData;
-    CheckedIntValue *value;
-    GameScriptData *gsd;
-    Game *game;
-    bool *pause;
-    Unit *unit;
-
-    void warning(const std::string &text) const { process->warning(text.c_str()); }
-    void error(const std::string &text) const { process->error(text.c_str()); }
-    void debug(const std::string &text) const { process->debug(text.c_str()); }
-    void set(int result) const { *value = result; }
-    void setBool(bool result) const { *value = result ? 1 : 0; }
-    int valueRegister() const { return value->getStoredValue(); }
-    float floatData() const
-    {
-        float result;
-        std::memcpy(&result, &intData, sizeof result);
-        return result;
-    }
-    const char *name() const { return GameScripting::getCommandName(command); }
-
-    // The warning of the commands that need a unit when there is none; true
-    // when there is one.
-    bool needUnit() const
-    {
-        if (unit != nullptr)
-            return true;
-        warning(std::string("UnitScripting::process - Attempt to ") + name() + " for null unit.");
-        return false;
-    }
-    bool needUnit(const char *warningText) const
-    {
-        if (unit == nullptr)
-            warning(warningText);
-        return unit != nullptr;
-    }
-    bool needUnitOrError(const char *errorText) const
-    {
-        if (unit == nullptr)
-            error(errorText);
-        return unit != nullptr;
-    }
-
-    // A numbered place: the callee is not built yet.
-    void missing(const char *callee) const
-    {
-        warning(std::string("UnitScripting::process - ") + name() + ": " + callee + " is not built yet.");
-        if (game != nullptr)
-            game->reportMissingCall(callee, name());
-    }
-};
-
-bool equals(const char *text, const char *word)
-{
-    return text != nullptr && std::strcmp(text, word) == 0;
-}
-
-float squaredDistance(const Vector3 &a, const Vector3 &b)
-{
-    const float dx = a.x - b.x, dy = a.y - b.y, dz = a.z - b.z;
-    return dx * dx + dy * dy + dz * dz;
-}
-
-bool isLiving(const Unit *unit)
-{
-    return unit != nullptr && unit->isActive() && !unit->isDestroyed();
-}
-
-Unit *targetUnitOf(Unit *unit)
-{
-    if (unit == nullptr || !unit->getTargeting().hasTarget())
-        return nullptr;
-    return unit->getTargeting().getTargetUnit();
-}
-
-UnitList *unitsOf(const Frame &frame)
-{
-    return frame.game != nullptr ? frame.game->getUnitList() : nullptr;
-}
-
-// The unit a word names; "target" and "current" only where the command
-// allows them.
-Unit *namedUnit(const Frame &frame, const char *word, bool allowTarget, bool allowCurrent)
-{
-    const GameScriptData &gsd = *frame.gsd;
-    if (equals(word, "spottedTarget"))
-        return gsd.spottedUnit;
-    if (equals(word, "alertTarget"))
-        return targetUnitOf(gsd.alertingUnit);
-    if (equals(word, "alerter"))
-        return gsd.alertingUnit;
-    if (equals(word, "shooter"))
-        return gsd.eventUnit;
-    if (equals(word, "noisy"))
-        return gsd.noiseValue;
-    if (allowTarget && equals(word, "target"))
-        return targetUnitOf(frame.unit);
-    if (allowCurrent && equals(word, "current"))
-        return frame.unit;
-    return nullptr;
-}
-
-bool isNamedUnitWord(const char *word)
-{
-    return equals(word, "spottedTarget") || equals(word, "alertTarget") || equals(word, "alerter") ||
-           equals(word, "shooter") || equals(word, "noisy");
-}
-
-// Walks a list of units in order.
-template <typename Visit> void forEachUnit(const LinkedList *list, Visit visit)
-{
-    if (list == nullptr)
-        return;
-    LinkedListIterator iterator(list);
-    while (iterator.hasNext())
-        if (!visit(static_cast<Unit *>(iterator.next())))
-            return;
-}
-
-// The nearest living unit that passes the test: the first qualifying unit,
-// replaced only by a strictly nearer one, starting from `best`.
-template <typename Accept>
-Unit *closestUnit(Game *game, const Vector3 &position, float best, bool limited, Accept accept)
-{
-    if (game == nullptr || game->getUnitList() == nullptr)
-        return nullptr;
-    Unit *found = nullptr;
-    forEachUnit(game->getUnitList()->getAllUnits(),
-                [&](Unit *unit)
-                {
-                    if (!isLiving(unit) || !accept(unit))
-                        return true;
-                    // Searches run for every script every tick: the position
-                    // is read without the virtual call.
-                    const float d = squaredDistance(unit->Unit::getPosition(), position);
-                    if ((found == nullptr && !limited) || d < best)
-                    {
-                        found = unit;
-                        best = d;
-                    }
-                    return true;
-                });
-    return found;
-}
-
-// The value of a unit id in the value register, or an invalid id.
-bool isUnitIdValue(int value)
-{
-    return value >= 0x01000000 && value <= 0x01FFFFFF;
-}
-
-// The part type of a command's id text; null after the command's own
-// error, which names the command.
-PartType *readPartType(const Frame &frame)
-{
-    const std::string prefix = std::string("UnitScripting::process - ") + frame.name();
-    const char *text = frame.stringData;
-    if (text == nullptr)
-    {
-        frame.error(prefix + ", expected part type id.");
-        return nullptr;
-    }
-    const size_t length = std::strlen(text);
-    if (length < 3 || length > 12)
-    {
-        frame.error(prefix + ", illegal part type id.");
-        return nullptr;
-    }
-    int id;
-    if (length <= 4)
-    {
-        // Short ids are the text's own four bytes, the end zero of a three
-        // character text included.
-        unsigned char bytes[4] = {};
-        std::memcpy(bytes, text, length);
-        id = int(uint32_t(bytes[0]) | uint32_t(bytes[1]) << 8 | uint32_t(bytes[2]) << 16 | uint32_t(bytes[3]) << 24);
-    }
-    else
-        id = partTypeIdFromString(text);
-    PartType *type = getPartTypeById(id);
-    if (type == nullptr)
-        frame.error(prefix + ", reference to unloaded part type.");
-    return type;
-}
-
-void waitTicks(const Frame &frame, int ticks, bool forDestination)
-{
-    if (forDestination)
-        frame.gsd->waitForDestination = true;
-    frame.gsd->waitCounter = ticks;
-    *frame.pause = true;
-}
-
-float wrapDegreesOnce(float angle)
-{
-    if (angle < 0.0f)
-        angle += 360.0f;
-    else if (angle >= 360.0f)
-        angle -= 360.0f;
-    return angle;
-}
 
 } // namespace
 
@@ -619,8 +411,43 @@ void UnitScripting::moveUnitRelative(Unit *unit, int direction, float distance)
 
 // [SECTION] The command groups
 
-namespace
+namespace unitcommands
 {
+
+// The part type of a command's id text; null after the command's own
+// error, which names the command.
+PartType *readPartType(const Frame &frame)
+{
+    const std::string prefix = std::string("UnitScripting::process - ") + frame.name();
+    const char *text = frame.stringData;
+    if (text == nullptr)
+    {
+        frame.error(prefix + ", expected part type id.");
+        return nullptr;
+    }
+    const size_t length = std::strlen(text);
+    if (length < 3 || length > 12)
+    {
+        frame.error(prefix + ", illegal part type id.");
+        return nullptr;
+    }
+    int id;
+    if (length <= 4)
+    {
+        // Short ids are the text's own four bytes, the end zero of a three
+        // character text included.
+        unsigned char bytes[4] = {};
+        std::memcpy(bytes, text, length);
+        id = int(uint32_t(bytes[0]) | uint32_t(bytes[1]) << 8 | uint32_t(bytes[2]) << 16 | uint32_t(bytes[3]) << 24);
+    }
+    else
+        id = partTypeIdFromString(text);
+    PartType *type = getPartTypeById(id);
+    if (type == nullptr)
+        frame.error(prefix + ", reference to unloaded part type.");
+    return type;
+}
+
 
 // Reads a position text, clamps it into the map and lifts it to the ground.
 bool readGroundPosition(const Frame &frame, const char *text, Vector3 &out)
@@ -2531,7 +2358,7 @@ bool runCreation(const Frame &frame)
     }
 }
 
-} // namespace
+} // namespace unitcommands
 
 void UnitScripting::jumpDirection(float delta, bool &forward, bool &backward, bool &left, bool &right)
 {
@@ -2566,7 +2393,9 @@ void UnitScripting::process(ScriptProcess *process, int command, int intData, co
         process->error("UnitScripting::process - Unknown command.");
         return;
     }
-    if (runSelection(frame) || runMovement(frame) || runPosition(frame) || runCombat(frame) || runCreation(frame))
+    if (runSelection(frame) || runMovement(frame) || runPosition(frame) || runCombat(frame) || runCreation(frame) ||
+        runLookupAndGroups(frame) || runPlacement(frame) || runHealth(frame) ||
+        runLooks(frame))
         return;
     // The second half of the area joins with its own handlers.
     frame.missing("UnitScripting::process (ids 176 to 350)");

@@ -390,15 +390,24 @@ void GameConsole::loadHistory(const char *path)
             "GameConsole::loadHistory - Error loading history file even though it existed.");
         return;
     }
-    int taken = 0;
+    int taken = 0, dropped = 0;
     while (taken < historySize && parser.next(true))
     {
         const char *text = parser.getLine();
         if (text == nullptr || text[0] == 0)
             break;
-        history[taken] = std::char_traits<char>::length(text) < 254 ? text : "";
+        // A command line is short text: a long or binary line is not one.
+        bool plain = std::char_traits<char>::length(text) < 254;
+        for (const char *c = text; plain && *c != 0; ++c)
+            plain = static_cast<unsigned char>(*c) >= 0x20 || *c == '\t';
+        history[taken] = plain ? text : "";
+        dropped += plain ? 0 : 1;
         ++taken;
     }
+    if (dropped > 0)
+        Logger::getInstance()->warning("GameConsole::loadHistory - " + std::to_string(dropped) + " line" +
+                                       (dropped == 1 ? " " : "s ") + "of " + path +
+                                       " too long or not text, left out; the file is written again at quit.");
     writeIndex = taken;
     browseIndex = taken;
 }

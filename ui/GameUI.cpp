@@ -7,6 +7,7 @@
 #include "core/Logger.h"
 #include "core/Timer.h"
 #include "game/Game.h"
+#include "game/GameProfiles.h"
 #include "gui/Wexel.h"
 #include "gui/WexelVrellDriver.h"
 #include "items/Weapon.h"
@@ -99,11 +100,15 @@ GameUI::GameUI(Wexel *gui, game::Game *game, IVrell3D *engine, IVrell3D_Scene *s
     //    false: join with their windows.
     // 12. Log manager and terminal window: join with their windows.
     // 13. Camera view limiter on the game's unit list: joins with units.
-    // 14. Four controllers. An enabled player's key bindings come from
-    //     "Profiles/<profile>/Config/keybinds.txt" of the game's profiles:
-    //     joins with the profiles; until then the default bindings.
-    for (GameController *&controller : controllers)
-        controller = new GameController(gui);
+    // 14. Four controllers: an enabled player with a profile binds its keys
+    //     from the profile, every other player from the defaults.
+    for (int i = 0; i < playerCount; ++i)
+    {
+        controllers[i] = new GameController(gui);
+        game::GameProfiles *profiles = game != nullptr ? game->getGameProfiles() : nullptr;
+        const char *profile = profiles != nullptr ? profiles->getCurrentProfile(i) : nullptr;
+        controllers[i]->loadProfileConfiguration(game::getOptionBool(enabledOptions[i]) ? profile : nullptr);
+    }
     // 15. The cameras.
     createCameras();
     // 16-17. Cursor targets invalid; update requests, clocks, message box
@@ -896,10 +901,22 @@ void GameUI::runUI(int now)
     if (combat && now - lastRoofCheck > 100)
         lastRoofCheck = now;
     // 30. The ambient area type at player 0's first-person unit: indoor where
-    //     the area map flags the cell inside (mask 16) joins with the game
-    //     map; until then outdoor.
+    //     the area map flags the cell inside (value 16 of mask 16). The map
+    //     is the game's own, which lives as long as its mission.
     if (combat && firstPersonUnits[0] != nullptr)
-        ambientAreaManager->setAreaType(sfx::AmbientAreaTypeOutdoor);
+    {
+        const game::GameMap *map = game->getGameMap();
+        int type = sfx::AmbientAreaTypeOutdoor;
+        if (map != nullptr && map->getAreaMap() != nullptr)
+        {
+            const Vector3 &at = firstPersonUnits[0]->getPosition();
+            float x = at.x, z = at.z;
+            map->clampToInnerBounds(x, z);
+            if (map->getAreaMap()->isValue(map->scaledToObstacleX(x), map->scaledToObstacleY(z), 16, 16))
+                type = sfx::AmbientAreaTypeIndoor;
+        }
+        ambientAreaManager->setAreaType(type);
+    }
     // 31. The lightning effect's time: joins with the visual effects.
     // 32. Screen effects, unless paused in combat without a score window.
     const bool frozen = combat && game->isPaused();

@@ -5,6 +5,7 @@
 #include "core/LocaleManager.h"
 #include "core/Logger.h"
 #include "core/Timer.h"
+#include "platform/engine/IVrell3D.h"
 #include "sound/SoundLooper.h"
 #include "sound/SoundMixer.h"
 #include "ui/GameUI.h"
@@ -162,7 +163,8 @@ void GameUI::setPaused(bool paused)
         for (int handle : loopingSoundHandles)
             soundMixer->setSoundPaused(handle, paused);
     soundLooper->setPaused(paused, true);
-    // The engine scene's pause: joins with the engine's scene clock.
+    if (scene != nullptr)
+        scene->setPaused(paused);
 }
 
 // [SECTION] Speech

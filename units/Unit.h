@@ -245,10 +245,14 @@ class Unit : public GameObject,
     int getStealthValue() const { return stealthValue; }
     int getReconValue() const { return reconValue; }
     float getPoisonResistance() const { return poisonResistance; }
+    void setPoisonResistance(float value) { poisonResistance = value; }
     float getCriticalHitPercent() const { return criticalHitPercent; }
+    void setCriticalHitPercent(float value) { criticalHitPercent = value; }
     void setHPGainMode(float limit, int amount, int delay, int startDelay, float damageFactor);
     void resetHPGainMode() { hpGainTimer = -1; }
     int getHPGainTimer() const { return hpGainTimer; }
+    int getHPGainDelay() const { return hpGainDelay; }
+    int getHPGainStartDelay() const { return hpGainStartDelay; }
     void resetCoolAmount();
     void resetRechargeAmount();
     int getCoolAmount() const { return coolAmount; }
@@ -490,6 +494,9 @@ class Unit : public GameObject,
     void setPointedBy(Unit *value) { pointedBy = value; }
     Unit *getNoiseByUnit() const { return noiseByUnit; }
     void setNoiseByUnit(Unit *value) { noiseByUnit = value; }
+    // An idle animation 1..8 the script asked for; 0 for none.
+    int getIdleRequest() const { return idleRequest; }
+    void setIdleRequest(int value) { idleRequest = value; }
     int getIdleTime() const { return idleTime; }
     void setIdleTime(int value) { idleTime = value; }
     float getInterfaceAimValue() const { return interfaceAimValue; }
@@ -752,6 +759,7 @@ class Unit : public GameObject,
     Vector3 spawnCoordinates;
     bool spawnCoordinatesGiven = false;
     int idleTime = 0;
+    int idleRequest = 0;
     float interfaceAimValue = 0.0f;
     bool directControl = false;
     int directControlType = 0;

@@ -344,6 +344,31 @@ TEST(ControllerLayout, AsciiForKeycodes)
         EXPECT_EQ(GameController::getAsciiForKeycode(c.keycode, c.shift, c.alt), c.ascii) << c.keycode;
 }
 
+// Thousands of keys (or unknown names) for one control give one line of each
+// kind, quoting the value cut short and its control bytes escaped; a file
+// past the size cap is refused with a line naming it.
+TEST_F(Controllers, BindingWarningsStayShortAndLargeFilesAreRefused)
+{
+    std::string many = "space,enter";
+    for (int i = 0; i < 5000; ++i)
+        many += ",tab,nosuchkey\x1b";
+    writeWholeFile("Data/Misc/keybinds.txt", "attack = " + many + "\n");
+    GameController controller(nullptr);
+    LogCapture log;
+    controller.loadConfiguration("Data/Misc/keybinds.txt");
+    EXPECT_EQ(controller.getBoundKey(29, 1), 28);
+    EXPECT_EQ(log.count("Too many keys bound to \"attack\""), 1);
+    EXPECT_EQ(log.count("Unknown key bound to \"attack\""), 1);
+    EXPECT_TRUE(log.contains("(value space,enter,tab,nosuchkey\\x1b,tab,"));
+    EXPECT_TRUE(log.contains("...)."));
+    EXPECT_FALSE(log.contains("\x1b"));
+
+    writeWholeFile("Data/Misc/keybinds.txt", "attack = space\n// " + std::string(2 << 20, 'x') + "\n");
+    controller.loadConfiguration("Data/Misc/keybinds.txt");
+    EXPECT_EQ(controller.getBoundKey(29, 0), 0);
+    EXPECT_TRUE(log.contains("Data/Misc/keybinds.txt"));
+}
+
 TEST_F(Controllers, BindingFileReadWrittenAndReadAgain)
 {
     writeWholeFile("Data/Misc/keybinds.txt", "joystick_x_axis = axis_rx\njoystick_y_axis = axis_ry\n"
@@ -361,8 +386,8 @@ TEST_F(Controllers, BindingFileReadWrittenAndReadAgain)
     const int attack = 29, reload = 62, grenade = 60, flashlight = 63;
     EXPECT_EQ(controller.getBoundKey(attack, 0), 57);
     EXPECT_EQ(controller.getBoundKey(attack, 1), 28);
-    EXPECT_TRUE(log.contains("GameController::loadConfiguration - Too many keys bound to \"attack\" (value "
-                             "space,enter,tab).",
+    EXPECT_TRUE(log.contains("GameController::loadConfiguration - Too many keys bound to \"attack\" in "
+                             "Data/Misc/keybinds.txt (value space,enter,tab).",
                              2));
     EXPECT_EQ(controller.getBoundKey(reload, 0), 57);
     EXPECT_EQ(controller.getBoundKey(reload, 1), 0);
@@ -371,7 +396,7 @@ TEST_F(Controllers, BindingFileReadWrittenAndReadAgain)
     EXPECT_TRUE(log.contains("Too many keys bound to \"stop\"", 2));
     EXPECT_EQ(controller.getBoundKey(grenade, 0), 57);
     EXPECT_EQ(controller.getBoundKey(grenade, 1), 0);
-    EXPECT_TRUE(log.contains("Unknown key bound to \"grenade\" (value space, enter).", 2));
+    EXPECT_TRUE(log.contains("Unknown key bound to \"grenade\" in Data/Misc/keybinds.txt (value space, enter).", 2));
     EXPECT_TRUE(log.contains("Unknown key bound to \"execute\"", 2));
     EXPECT_EQ(controller.getBoundKey(flashlight, 0), 84);
     EXPECT_EQ(controller.getControllerType(), 107);

@@ -228,13 +228,46 @@ TEST(Logger, EarlyLinesAreBounded)
     TempDir dir;
     Logger log(dir.file("log.txt").c_str());
     for (size_t i = 0; i < Logger::earlyLineLimit + 5; ++i)
-        log.error("x");
+        log.error(("x" + std::to_string(i)).c_str());
     log.setLogLevel(2);
     log.releaseEarlyLines();
     std::string text = body(dir.file("log.txt"));
     size_t lines = 0;
-    for (size_t at = text.find("ERROR: x\r\n"); at != std::string::npos; at = text.find("ERROR: x\r\n", at + 1))
+    for (size_t at = text.find("ERROR: x"); at != std::string::npos; at = text.find("ERROR: x", at + 1))
         ++lines;
     EXPECT_EQ(lines, Logger::earlyLineLimit);
     EXPECT_NE(text.find("WARNING: Logger::releaseEarlyLines - 5 start-up lines were not kept."), std::string::npos);
+}
+
+// A line repeated at once is written once and counted; control bytes other
+// than line ends and tabs are escaped; lines kept for a listener yet to come
+// are bounded.
+TEST(Logger, RepeatsAreCountedAndControlBytesEscaped)
+{
+    TempDir dir;
+    {
+        Logger log(dir.file("log.txt").c_str());
+        log.setLogLevel(4);
+        log.releaseEarlyLines();
+        for (int i = 0; i < 3; ++i)
+            log.error("Could not open x.");
+        log.warning("Could not open x.");
+        log.warning("Could not open x.");
+        log.info("bell\x07 escape\x1b[2J tab\t");
+        for (size_t i = 0; i < Logger::backlogLimit + 10; ++i)
+            log.debug("many");
+        struct Counter : ILoggerListener
+        {
+            size_t lines = 0;
+            void logMessage(const char *, int) override { ++lines; }
+        } counter;
+        log.setListener(&counter);
+        EXPECT_EQ(counter.lines, Logger::backlogLimit);
+        log.setListener(nullptr);
+    }
+    EXPECT_EQ(body(dir.file("log.txt")), "ERROR: Could not open x.\r\n(the line above came 2 more times)\r\n"
+                                         "WARNING: Could not open x.\r\n(the line above came 1 more time)\r\n"
+                                         "INFO: bell\\x07 escape\\x1b[2J tab\t\r\n"
+                                         "DEBUG: many\r\n(the line above came " +
+                                             std::to_string(Logger::backlogLimit + 9) + " more times)\r\n");
 }

@@ -2,12 +2,16 @@
 // null renderer): every text and layout key they look up is there.
 #include "menus/IGameMenu.h"
 #include "menus/MenuCollection.h"
+#include "menus/OptionsMenu.h"
 #include "platform/engine/IVrell3D.h"
 
 #include "core/DirectoryCache.h"
 #include "gui/WexelCore.h"
 #include "core/FilePackageManager.h"
 #include "core/GameConfigs.h"
+#include "core/GameOptionIds.h"
+#include "game/Game.h"
+#include "ui/GameUI.h"
 #include "core/GameOptionManager.h"
 #include "core/LocaleManager.h"
 #include "core/StandardPackage.h"
@@ -39,6 +43,7 @@ class DemoMenus : public WexelTest
         norquell::filesystem::DirectoryCache::getInstance().clear();
         game::KRLocaleManager::cleanInstance();
         WexelTest::SetUp();
+        game::GameOptionManager::getInstance()->load();
         // The GUI's driver reads the same files from memory.
         for (const fs::directory_entry &entry : fs::recursive_directory_iterator(demo / "Data"))
             if (entry.is_regular_file())
@@ -47,6 +52,7 @@ class DemoMenus : public WexelTest
                 engine->files.files[fs::relative(entry.path(), demo).generic_string()] =
                     std::vector<unsigned char>(bytes.begin(), bytes.end());
             }
+        log.clear();
     }
     void TearDown() override
     {
@@ -99,9 +105,53 @@ TEST_F(DemoMenus, MainAndNewGameMenusFindEveryKey)
         collection.closeMenu();
         collection.openMenu(menus::MENU_PROFILES);
         frame(512, 384);
+        collection.closeMenu();
+        collection.openMenu(menus::MENU_OPTIONS);
+        frame(512, 384);
     }
     // Nothing logged: no key missing, no picture or font that does not load.
     EXPECT_EQ(log.lines(), std::vector<std::string>{});
+}
+
+// The options menu of a player on the demo's default bindings, in both
+// languages, with every row, the joystick rows and the controller type list:
+// every key shown has its name.
+TEST_F(DemoMenus, OptionsMenuNamesEveryKeyItShows)
+{
+    menus::OptionsMenu::resetShared();
+    fs::create_directories("Profiles/Default/Config");
+    for (const char *language : {"0", "1"})
+    {
+        game::KRLocaleManager::cleanInstance();
+        game::GameOptionManager::getInstance()->setIntOptionValue(game::OPTION_MENU_LANGUAGE,
+                                                                  std::stoi(language));
+        game::Game game;
+        ui::GameUI gameUI(wexel.get(), &game, engine->engine, engine->engine->getScene(), nullptr);
+        game.setGameUI(&gameUI);
+        log.clear();
+        {
+            menus::MenuCollection collection(wexel.get(), &game, 0, true, menus::MENU_OPTIONS);
+            collection.showAll();
+            auto *options = dynamic_cast<menus::OptionsMenu *>(collection.getCurrentMenu());
+            ASSERT_NE(options, nullptr);
+            EXPECT_EQ(options->getKeyRowCount(), 20);
+            frame(512, 384);
+            options->setControllerType(105);
+            options->openControllerTypeList();
+            frame(512, 384);
+            options->setControllerType(101);
+            EXPECT_STRNE(options->getValueButton(10)->GetText(), "");
+        }
+        game.setGameUI(nullptr);
+    }
+    // What the game's own start-up and the save list say is no matter here.
+    std::vector<std::string> menuLines;
+    for (const std::string &line : log.lines())
+        if (line.find("keyreader") == std::string::npos &&
+            line.find("getInfoForSaveGame") == std::string::npos)
+            menuLines.push_back(line);
+    EXPECT_EQ(menuLines, std::vector<std::string>{});
+    EXPECT_FALSE(fs::exists(menus::OptionsMenu::missingKeycodeFile));
 }
 
 namespace
@@ -198,5 +248,24 @@ TEST_F(DemoMenusDrawn, MainMenuLeadsToTheNewGameMenu)
     ASSERT_NE(collection.getCurrentMenu(), nullptr);
     EXPECT_EQ(collection.getCurrentMenu()->getMenuId(), menus::MENU_NEW_GAME);
     EXPECT_GT(brightness(716, 666, 220, 28), startButtonPlace + 10) << "no start button";
+    EXPECT_EQ(log.lines(), std::vector<std::string>{});
+}
+
+// "Options" opens the options menu beside the column: the music slider at
+// its option's 75 % shows its gold fill over three quarters of the track.
+TEST_F(DemoMenusDrawn, MainMenuLeadsToTheOptionsMenu)
+{
+    fs::create_directories("Profiles/Default/Config");
+    menus::MenuCollection collection(wexel.get(), nullptr, 0, true, menus::MENU_MAIN);
+    collection.showAll();
+    for (int i = 0; i < 60; ++i)
+        frame(900, 700);
+    click(193, 476);
+    for (int i = 0; i < 60; ++i)
+        frame(100, 700);
+    shot("demo_options_menu.png");
+    ASSERT_NE(collection.getCurrentMenu(), nullptr);
+    EXPECT_EQ(collection.getCurrentMenu()->getMenuId(), menus::MENU_OPTIONS);
+    EXPECT_GT(brightness(860, 86, 80, 8), brightness(984, 86, 20, 8) + 20) << "no music slider fill";
     EXPECT_EQ(log.lines(), std::vector<std::string>{});
 }

@@ -231,13 +231,31 @@ std::map<std::string, std::string> localeEntries(const fs::path &file)
 TEST(Demo, MenuLocalesAreCompleteAndNameFilesThatExist)
 {
     const fs::path locales = fs::path(VARN_SOURCE_DIR) / "demo/Data/Locales";
-    std::map<std::string, std::string> english = localeEntries(locales / "menus_en.txt");
-    std::map<std::string, std::string> finnish = localeEntries(locales / "menus_fi.txt");
+    std::map<std::string, std::string> english, finnish;
+    for (const char *file : {"menus", "options"})
+    {
+        english.merge(localeEntries(locales / (std::string(file) + "_en.txt")));
+        finnish.merge(localeEntries(locales / (std::string(file) + "_fi.txt")));
+    }
     ASSERT_FALSE(english.empty());
     for (auto &[key, text] : english)
         EXPECT_TRUE(finnish.count(key)) << key << " has no Finnish text";
     for (auto &[key, text] : finnish)
         EXPECT_TRUE(english.count(key)) << key << " has no English text";
+    // Every row of the options menu has its control's text, and every key
+    // and axis of the default bindings a shown name.
+    std::istringstream rows(readWholeFile((locales / "../Misc/options_menu_keybinds.txt").string()));
+    for (std::string row; std::getline(rows, row);)
+        if (!row.empty() && row.rfind("//", 0) != 0)
+            EXPECT_TRUE(english.count("key_" + row)) << row;
+    for (auto &[control, keys] : localeEntries(locales / "../Misc/keybinds.txt"))
+    {
+        if (control == "controller_type")
+            continue;
+        std::istringstream list(keys);
+        for (std::string key; std::getline(list, key, ',');)
+            EXPECT_TRUE(english.count("keycode_name_" + key)) << control << " = " << key;
+    }
     std::map<std::string, std::string> layout = localeEntries(locales / "menu_layout.txt");
     ASSERT_FALSE(layout.empty());
     for (auto &[key, value] : layout)
@@ -297,7 +315,7 @@ TEST(Demo, FinnishTextsDrawWithTheMenuFonts)
                     BitmapFontError{})
             << name;
         std::string drawn(font.characters.begin(), font.characters.end());
-        for (const char *file : {"menus_fi.txt", "launcher_fi.txt"})
+        for (const char *file : {"menus_fi.txt", "launcher_fi.txt", "options_fi.txt", "options_en.txt"})
             for (auto &[key, text] : localeEntries(demo / "Data/Locales" / file))
             {
                 EXPECT_FALSE(readsAsUtf8(text)) << file << ": " << key << " is UTF-8";
@@ -373,6 +391,9 @@ TEST(Demo, RunsAndLogsNoError)
 // the time (without a renderer, so that only the loop itself counts).
 TEST(Demo, IdlesWithoutKeepingAProcessorBusy)
 {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the sanitizers' own work would count as the loop's";
+#endif
     TempDir dir;
     copyDemo(dir);
     pid_t pid = startGame(dir.path().string(), {"-windowed", "-loglevel=4"}, {"VARN_RENDERER=null"});
@@ -736,4 +757,185 @@ TEST(Demo, PointerQuits)
     demo.pid = -1;
     EXPECT_NE(demo.log().find("DEBUG: Cleanup done, exiting."), std::string::npos) << demo.log();
     EXPECT_EQ(errorLines(demo.log()), std::vector<std::string>{}) << demo.log();
+}
+
+namespace
+{
+// The demo game on an X server of the test's own, its window found and
+// focused, with screen grabs of it.
+struct DemoOnX
+{
+    XServer &server;
+    const TempDir &dir;
+    pid_t pid = -1;
+    std::string window;
+    ScreenGrab screen;
+
+    DemoOnX(XServer &server, const TempDir &dir) : server(server), dir(dir)
+    {
+        pid = startGame(dir.path().string(), {"-windowed", "-loglevel=4"},
+                        {"DISPLAY=" + server.display, "SDL_VIDEODRIVER=x11"});
+        auto deadline = Clock::now() + std::chrono::seconds(60);
+        while (pid > 0 && Clock::now() < deadline && window.empty())
+        {
+            if (readWholeFile(dir.file("log.txt")).find("createUnitTypes") != std::string::npos)
+                window = xdotoolOutput(server, "search --onlyvisible --pid " + std::to_string(pid));
+            if (window.empty())
+                std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+        if (!window.empty())
+            server.xdotool("windowfocus --sync " + window);
+    }
+    ~DemoOnX()
+    {
+        if (pid > 0 && waitpid(pid, nullptr, WNOHANG) == 0)
+        {
+            kill(pid, SIGKILL);
+            waitpid(pid, nullptr, 0);
+        }
+    }
+    double brightness(int x, int y, int w, int h) const
+    {
+        std::array<double, 3> mean = screen.mean(x, y, w, h);
+        return (mean[0] + mean[1] + mean[2]) / 3;
+    }
+    // Grabs until the condition holds or 20 seconds are up.
+    template <typename Condition> bool grabUntil(Condition condition)
+    {
+        auto until = Clock::now() + std::chrono::seconds(20);
+        do
+        {
+            if (!screen.grab(server.display))
+                return false;
+            if (condition())
+                return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        } while (Clock::now() < until);
+        return false;
+    }
+    bool moveTo(int x, int y) const
+    {
+        bool moved = server.xdotool("mousemove --window " + window + " " + std::to_string(x) + " " +
+                                    std::to_string(y));
+        std::this_thread::sleep_for(std::chrono::milliseconds(400));
+        return moved;
+    }
+    bool clickAt(int x, int y) const { return moveTo(x, y) && server.xdotool("click 1"); }
+    // Pressed long enough for the game to see it held over some frames.
+    bool holdAt(int x, int y) const
+    {
+        if (!moveTo(x, y) || !server.xdotool("mousedown 1"))
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        bool released = server.xdotool("mouseup 1");
+        // Released where it was pressed, before the pointer moves on.
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        return released;
+    }
+};
+
+// "key = value" lines of an options file, whatever group they stand in.
+std::map<std::string, std::string> optionEntries(const std::string &file)
+{
+    std::map<std::string, std::string> entries;
+    std::istringstream lines(readWholeFile(file));
+    for (std::string line; std::getline(lines, line);)
+    {
+        line.erase(0, line.find_first_not_of(" \t"));
+        size_t equals = line.find(" = ");
+        if (equals != std::string::npos)
+            entries[line.substr(0, equals)] = line.substr(equals + 3);
+    }
+    return entries;
+}
+
+// The options menu's music slider: its fill (clip) rectangle in the window.
+constexpr int musicFillX = 852, musicFillY = 86, musicFillWidth = 156;
+} // namespace
+
+// Under Xvfb the options menu works as a player's hands would work it: the
+// music slider held at a quarter, the gamma slider at three quarters, the
+// reload row bound to a held key, Escape back to the main menu, and "Quit".
+// The options and the profile's key file keep it all, and the next start
+// shows the music slider filled to a quarter.
+TEST(Demo, OptionsMenuChangesStayForTheNextStart)
+{
+    if (!XServer::available())
+        GTEST_SKIP() << "needs Xvfb and xdotool";
+    XServer server;
+    ASSERT_FALSE(server.display.empty()) << "Xvfb did not start";
+    TempDir dir;
+    copyDemo(dir);
+    // The first start: the options menu is opened and changed.
+    {
+        DemoOnX demo(server, dir);
+        ASSERT_FALSE(demo.window.empty()) << "no window\n" << readWholeFile(dir.file("log.txt"));
+        // The main menu's column, then the options menu beside it: the music
+        // fill at 75 % reaches past the middle of its track.
+        const auto fillAt = [&](int percent)
+        { return demo.brightness(musicFillX + musicFillWidth * percent / 100 - 6, musicFillY, 4, 8); };
+        EXPECT_TRUE(demo.grabUntil(
+            [&] { return demo.brightness(70, 372, 244, 26) > demo.brightness(340, 372, 244, 26) + 15; }))
+            << "no main menu";
+        std::this_thread::sleep_for(std::chrono::seconds(1));
+        const double trackBefore = (demo.screen.grab(server.display), fillAt(60));
+        EXPECT_TRUE(demo.clickAt(192, 476)); // "Options"
+        EXPECT_TRUE(demo.grabUntil([&] { return fillAt(60) > trackBefore + 20; })) << "no options menu";
+        demo.screen.save("demo_window_options.png");
+
+        EXPECT_TRUE(demo.holdAt(musicFillX + musicFillWidth / 4, musicFillY + 4));
+        EXPECT_TRUE(demo.holdAt(musicFillX + musicFillWidth * 3 / 4, 254)); // gamma
+        EXPECT_TRUE(demo.clickAt(420, 266 + 9 * 21 + 10));                  // the reload row
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        EXPECT_TRUE(server.xdotool("keydown k"));
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        EXPECT_TRUE(server.xdotool("keyup k"));
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        ASSERT_TRUE(demo.screen.grab(server.display));
+        demo.screen.save("demo_window_options_changed.png");
+        EXPECT_TRUE(server.xdotool("key Escape"));
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        EXPECT_TRUE(demo.clickAt(192, 594)); // "Quit"
+        EXPECT_EQ(waitForExit(demo.pid, 30), 0) << "Quit did not end the game";
+        demo.pid = -1;
+    }
+    std::string log = readWholeFile(dir.file("log.txt"));
+    EXPECT_EQ(errorLines(log), std::vector<std::string>{}) << log;
+    std::map<std::string, std::string> options = optionEntries(dir.file("Config/options.txt"));
+    ASSERT_TRUE(options.count("music_volume")) << readWholeFile(dir.file("Config/options.txt"));
+    // A pixel of the track is 100 / 156 of a percent.
+    EXPECT_NEAR(std::stoi(options["music_volume"]), 25, 1);
+    ASSERT_TRUE(options.count("gamma"));
+    EXPECT_NEAR(std::stof(options["gamma"]), (0.75f + 0.5f) * 1.5f, 0.02f);
+    std::map<std::string, std::string> binds =
+        optionEntries(dir.file("Profiles/Default/Config/keybinds.txt"));
+    EXPECT_EQ(binds["reload"], "k");
+    EXPECT_EQ(binds["attack"], "button-1") << "the click on the row binds nothing";
+    EXPECT_FALSE(fs::exists(dir.file("missing_keycode_locales.txt")));
+
+    // The next start shows the music slider filled to a quarter.
+    {
+        DemoOnX demo(server, dir);
+        ASSERT_FALSE(demo.window.empty()) << "no window\n" << readWholeFile(dir.file("log.txt"));
+        std::this_thread::sleep_for(std::chrono::seconds(2));
+        EXPECT_TRUE(demo.clickAt(192, 476));
+        const auto track = [&](int x) { return demo.brightness(x, musicFillY, 4, 8); };
+        EXPECT_TRUE(demo.grabUntil(
+            [&]
+            { return track(musicFillX + musicFillWidth / 8) > track(musicFillX + musicFillWidth / 2) + 20; }))
+            << "the music slider is not at a quarter";
+        demo.screen.save("demo_window_options_again.png");
+        EXPECT_GT(track(musicFillX + musicFillWidth / 8), track(musicFillX + musicFillWidth * 7 / 8) + 20);
+        int status = -1;
+        for (auto until = Clock::now() + std::chrono::seconds(30); status == -1 && Clock::now() < until;)
+        {
+            server.closeWindowsOf(demo.pid);
+            std::this_thread::sleep_for(std::chrono::milliseconds(200));
+            int raw = 0;
+            if (waitpid(demo.pid, &raw, WNOHANG) == demo.pid)
+                status = WIFEXITED(raw) ? WEXITSTATUS(raw) : 128 + WTERMSIG(raw);
+        }
+        EXPECT_EQ(status, 0);
+        demo.pid = -1;
+    }
 }

@@ -4,9 +4,13 @@
 
 #include "../core/LogCapture.h"
 #include "../core/TestFiles.h"
+#include "../core/TestHelpers.h"
+#include "core/FilePackageManager.h"
+#include "core/StandardPackage.h"
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 
 using game::GameRandom;
@@ -101,4 +105,22 @@ TEST(GameRandom, ShortFileKeepsItsEntriesAndLogsTheFile)
         EXPECT_TRUE(log.contains("(file Data/Misc/Grand.dat)", 2)) << bytes;
         GameRandom::cleanTable();
     }
+}
+
+// A loose table file far past the media size cap (sparse here) still gives
+// its table: only the table's bytes are read.
+TEST(GameRandom, OnlyTheTableIsReadOfAHugeFile)
+{
+    LoggedWorkingDir dir;
+    testFiles().files.erase(GameRandom::tableFile);
+    norquell::filesystem::FilePackageManager::getInstance().addPackage(
+        std::make_shared<norquell::filesystem::StandardPackage>(), 999);
+    writeWholeFile(GameRandom::tableFile, tableBytes(GameRandom::tableSize, fixtureEntry));
+    std::filesystem::resize_file(GameRandom::tableFile, std::uintmax_t(300) << 20);
+    LogCapture log;
+    GameRandom random;
+    EXPECT_EQ(GameRandom::getTable()[5], fixtureEntry(5));
+    EXPECT_EQ(GameRandom::getTable()[32767], fixtureEntry(32767));
+    EXPECT_FALSE(log.contains("Grand.dat"));
+    GameRandom::cleanTable();
 }

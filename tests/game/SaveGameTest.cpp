@@ -232,6 +232,15 @@ TEST_F(SaveFixture, SaveListInfoAndLoad)
     EXPECT_TRUE(game->getInfoForSavegame("slot1", "savegame"));
     EXPECT_NE(GameOptionManager::getInstance()->getOptionByName("screen_width")->getIntValue(), 4321);
 
+    // Loading compiles the save: its errors name its file.
+    writeWholeFile("Profiles/Player/Save/save_broken.krs",
+                   std::string(saveGameHeader) + "\nscript savegame_broken\nsub apply_mission\nnoSuchCommand 1\n"
+                                                 "endSub\nendScript\n");
+    log.clear();
+    game->loadGame("broken");
+    EXPECT_TRUE(log.contains("Profiles/Player/Save/save_broken.krs"));
+    EXPECT_FALSE(log.contains("memory/savegame"));
+
     // A hand-made file in the save folder is never run.
     writeWholeFile("Profiles/Player/Save/save_evil.krs",
                    "script savegame_evil\nsub get_info\nsavegameType \"savegame\"\nendSub\nendScript\n");

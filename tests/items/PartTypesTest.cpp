@@ -189,7 +189,7 @@ TEST_F(PartTypesFixture, ImportedFileIsReadOnce)
     load("Data/Parts/a.krp", "import Data/Parts/once.krp\nimport \"Data/Parts/once.krp\"\n");
     EXPECT_NE(type("T_Once"), nullptr);
     EXPECT_EQ(log.count("Already loaded file, so skipping it."), 1);
-    EXPECT_EQ(log.count("Part type id already used."), 0);
+    EXPECT_EQ(log.count("Part type id already used"), 0);
 }
 
 TEST_F(PartTypesFixture, RootKeysAsTableOfCases)
@@ -224,6 +224,40 @@ TEST_F(PartTypesFixture, RootKeysAsTableOfCases)
         EXPECT_EQ(probe.setData(c.key, c.value), c.accepted) << c.key << " = " << c.value;
         EXPECT_EQ(c.read(&probe), c.expected) << c.key << " = " << c.value;
     }
+}
+
+// A number no field can hold is refused with the file and line, and the
+// field keeps its value; plain numbers and texts are taken.
+TEST_F(PartTypesFixture, UnusableNumbersAreRefusedAndTheValueKept)
+{
+    struct Case
+    {
+        const char *value;
+        bool refused;
+    } cases[] = {
+        {"nan", true},  {"-inf", true}, {"1e999", true}, {"99999999999", true}, {"-3000000000", true},
+        {"15", false},  {"2.5", false}, {"1e-999", false}, {"12abc", false},     {"1.5e3", false},
+    };
+    int file = 0;
+    for (const Case &c : cases)
+    {
+        std::string name = "Data/Parts/n" + std::to_string(++file) + ".krp";
+        std::string id = "T_N" + std::to_string(file);
+        log.clear();
+        load(name.c_str(), ("part : Tool\n{\nid = " + id + "\nprice = 7\nprice = " + c.value + "\n}\n").c_str());
+        ASSERT_NE(type(id.c_str()), nullptr) << c.value;
+        EXPECT_EQ(log.contains("Bad key or value. (file " + name + ", line 5)"), c.refused) << c.value;
+        if (c.refused)
+            EXPECT_EQ(type(id.c_str())->getPrice(), 7) << c.value;
+    }
+}
+
+// An id used twice: the error names the id, the next line the file and line.
+TEST_F(PartTypesFixture, IdUsedTwiceNamesTheIdAndItsPlace)
+{
+    load("Data/Parts/twice.krp", "part : Tool\n{\nid = T_Twice\n}\npart : Tool\n{\nid = T_Twice\n}\n");
+    EXPECT_TRUE(log.contains("PartType::setRootData - Part type id already used: T_Twice."));
+    EXPECT_TRUE(log.contains("Bad key or value. (file Data/Parts/twice.krp, line 7)"));
 }
 
 TEST_F(PartTypesFixture, SlotSubLevelRules)

@@ -4,6 +4,7 @@
 // bindings saved into the edited profile.
 #include "menus/OptionsMenu.h"
 #include "menus/MenuCollection.h"
+#include "menus/NewGameMenu.h"
 
 #include "control/GameCamera.h"
 #include "control/GameController.h"
@@ -62,7 +63,13 @@ const char *const optionsLayout = "gui_newgame_text_none = (none)\n"
                                   "gui_optionsmenu_camerarotate_w = 200\n"
                                   "gui_optionsmenu_camerarotate_h = 20\n"
                                   "gui_optionsmenu_controllertype_x = 100\n"
-                                  "gui_optionsmenu_controllertype_y = 700\n"
+                                  "gui_optionsmenu_controllertype_y = 500\n"
+                                  "gui_optionsmenu_controllertype_unselected_w = 200\n"
+                                  "gui_optionsmenu_controllertype_unselected_h = 20\n"
+                                  "gui_optionsmenu_controllertype_arrow_up_w = 20\n"
+                                  "gui_optionsmenu_controllertype_arrow_up_h = 20\n"
+                                  "gui_optionsmenu_controllertype_arrow_down_w = 20\n"
+                                  "gui_optionsmenu_controllertype_arrow_down_h = 20\n"
                                   "gui_optionsmenu_controllertype_w = 200\n"
                                   "gui_optionsmenu_controllertype_h = 24\n"
                                   "gui_optionsmenu_controllertype_keyboard = Keys\n"
@@ -87,7 +94,7 @@ const char *const defaultBinds = "joystick_x_axis = axis_x\n"
                                  "reload = r\n"
                                  "open_menu = esc\n";
 
-constexpr int KEY_W = 17, KEY_R = 19, KEY_UP = 200, MOUSE_BUTTON_1 = 262;
+constexpr int KEY_W = 17, KEY_R = 19, KEY_T = 20, KEY_UP = 200, MOUSE_BUTTON_1 = 262;
 
 class OptionsMenuTest : public WexelTest
 {
@@ -100,15 +107,15 @@ class OptionsMenuTest : public WexelTest
         OptionsMenu::resetShared();
         game::GameOptionManager::getInstance()->load();
         writeWholeFile("Data/Misc/keybinds.txt", defaultBinds);
-        writeWholeFile(OptionsMenu::keyListFile, "// rows\n\ncamera_move_forward\nno_such_control\nattack\nreload\n");
-        for (const char *profile : {"Default", "B"})
-            writeWholeFile(std::string("Profiles/") + profile + "/Config/keybinds.txt", defaultBinds);
+        writeWholeFile(OptionsMenu::keyListFile,
+                       "// rows\n\ncamera_move_forward\nno_such_control\nattack\nreload\n");
+        writeWholeFile("Profiles/Default/Config/keybinds.txt", defaultBinds);
+        writeWholeFile("Profiles/B/Config/keybinds.txt", "controller_type = 100\nreload = t\n");
+        fs::create_directories("Profiles/C/Config");
         game = std::make_unique<game::Game>();
-        gameUI = std::make_unique<ui::GameUI>(wexel.get(), game.get(), engine->engine, engine->engine->getScene(),
-                                              nullptr);
+        gameUI = std::make_unique<ui::GameUI>(wexel.get(), game.get(), engine->engine,
+                                              engine->engine->getScene(), nullptr);
         game->setGameUI(gameUI.get());
-        for (int player = 0; player < 2; ++player)
-            gameUI->getController(player)->loadConfiguration("Data/Misc/keybinds.txt");
         log.clear();
     }
     void TearDown() override
@@ -145,7 +152,8 @@ class OptionsMenuTest : public WexelTest
     {
         const auto &lines = log.lines();
         return int(std::count_if(lines.begin(), lines.end(),
-                                 [&](const std::string &line) { return line.find(text) != std::string::npos; }));
+                                 [&](const std::string &line)
+                                 { return line.find(text) != std::string::npos; }));
     }
     std::string logText()
     {
@@ -165,6 +173,61 @@ class OptionsMenuTest : public WexelTest
 
 } // namespace
 
+// The interface starts each enabled player on the profile's keys and every
+// other player on the defaults; the profiles menu loads the chosen
+// profile's keys into player 1's controller, and a profile without a key
+// file gets the defaults.
+TEST_F(OptionsMenuTest, PlayersReadTheirProfilesKeyBindings)
+{
+    const int reload = GameController::getControlIdByName("reload");
+    ASSERT_TRUE(game->getGameProfiles()->setCurrentProfile("B", 1, true));
+    {
+        ui::GameUI second(wexel.get(), game.get(), engine->engine, engine->engine->getScene(), nullptr);
+        EXPECT_EQ(second.getController(0)->getBoundKey(reload, 0), KEY_R);
+        EXPECT_EQ(second.getController(1)->getBoundKey(reload, 0), KEY_R) << "player 2 is not enabled";
+        options()->setBooleanOptionValue(game::OPTION_2ND_PLAYER_ENABLED, true);
+    }
+    ui::GameUI third(wexel.get(), game.get(), engine->engine, engine->engine->getScene(), nullptr);
+    EXPECT_EQ(third.getController(1)->getBoundKey(reload, 0), KEY_T);
+    EXPECT_EQ(third.getController(1)->getControllerType(), 100);
+    game->setGameUI(&third);
+
+    struct Case
+    {
+        const char *profile;
+        int key, scheme;
+        bool cursor;
+    };
+    for (const Case &c : {Case{"B", KEY_T, 100, false}, Case{"C", KEY_R, 101, true}})
+    {
+        ASSERT_TRUE(game->getGameProfiles()->setCurrentProfile(c.profile, 0, true));
+        collection = std::make_unique<MenuCollection>(wexel.get(), game.get(), 0, false, MENU_PROFILES);
+        collection->closeMenu();
+        EXPECT_EQ(third.getController(0)->getBoundKey(reload, 0), c.key) << c.profile;
+        EXPECT_EQ(game::getOptionInt(game::OPTION_1ST_PLAYER_CONTROL_SCHEME), c.scheme) << c.profile;
+        EXPECT_EQ(game::getOptionBool(game::OPTION_1ST_PLAYER_HAS_CURSOR), c.cursor) << c.profile;
+        collection.reset();
+    }
+    game->setGameUI(gameUI.get());
+}
+
+// Leaving the new game menu in cooperative play loads each chosen profile's
+// keys into its player's controller.
+TEST_F(OptionsMenuTest, CooperativeNewGameChoicesLoadTheProfilesKeys)
+{
+    NewGameMenu::resetShared();
+    const int reload = GameController::getControlIdByName("reload");
+    collection = std::make_unique<MenuCollection>(wexel.get(), game.get(), 0, false, MENU_NEW_GAME);
+    auto *newGame = dynamic_cast<NewGameMenu *>(collection->getCurrentMenu());
+    ASSERT_NE(newGame, nullptr);
+    newGame->selectGameMode(NewGameMenu::COOPERATIVE);
+    newGame->setCoopProfile(NewGameMenu::FIRST_PROFILE + 1, "B");
+    collection->closeMenu();
+    EXPECT_EQ(gameUI->getController(1)->getBoundKey(reload, 0), KEY_T);
+    EXPECT_EQ(gameUI->getController(0)->getBoundKey(reload, 0), KEY_R);
+    NewGameMenu::resetShared();
+}
+
 TEST_F(OptionsMenuTest, KeyListGivesRowsOfKnownControlsWithLocalizedKeyNames)
 {
     ASSERT_NE(open(), nullptr);
@@ -172,8 +235,9 @@ TEST_F(OptionsMenuTest, KeyListGivesRowsOfKnownControlsWithLocalizedKeyNames)
     EXPECT_EQ(menu->getRowControl(1), GameController::getControlIdByName("camera_move_forward"));
     EXPECT_EQ(menu->getRowControl(2), GameController::getControlIdByName("attack"));
     EXPECT_EQ(menu->getRowKeycode(3), KEY_R);
-    EXPECT_EQ(logged("OptionsMenu - Options menu keybinds configuration file contained an unknown control name."),
-              1);
+    EXPECT_EQ(
+        logged("OptionsMenu - Options menu keybinds configuration file contained an unknown control name."),
+        1);
     EXPECT_EQ(logged("no_such_control"), 1);
     // A key with a text shows it; one without shows its name, and the file
     // for translators gets it once however often it is shown.
@@ -181,7 +245,8 @@ TEST_F(OptionsMenuTest, KeyListGivesRowsOfKnownControlsWithLocalizedKeyNames)
     EXPECT_STREQ(menu->getValueButton(1)->GetText(), "w");
     menu->refreshRows();
     menu->refreshRows();
-    EXPECT_EQ(readWholeFile(OptionsMenu::missingKeycodeFile), "keycode_name_w = w\nkeycode_name_button-1 = button-1\n");
+    EXPECT_EQ(readWholeFile(OptionsMenu::missingKeycodeFile),
+              "keycode_name_w = w\nkeycode_name_button-1 = button-1\n");
 }
 
 TEST_F(OptionsMenuTest, KeyListOfMoreThanTwentyControlsIsCut)
@@ -303,10 +368,10 @@ TEST_F(OptionsMenuTest, CaptureTakesTheHighestHeldCodeAndSkipsMouseMovement)
         int taken;
     };
     const Case cases[] = {
-        {{30, 42}, 42},          // a letter with shift-l: the higher code
-        {{256, 259, 402}, -1},   // mouse movement alone binds nothing
-        {{257, 262}, 262},       // a button while the mouse moves
-        {{1, 1813}, 1813},       // the top of the table
+        {{30, 42}, 42},        // a letter with shift-l: the higher code
+        {{256, 259, 402}, -1}, // mouse movement alone binds nothing
+        {{257, 262}, 262},     // a button while the mouse moves
+        {{1, 1813}, 1813},     // the top of the table
         {{}, -1},
     };
     for (const Case &c : cases)
@@ -432,16 +497,27 @@ TEST_F(OptionsMenuTest, ControllerTypeListOffersTheDevicesAndClosesOnAChoice)
     EXPECT_EQ(OptionsMenu::controllerTypeRows(3, 1, "K", "M", "J")[2].second, "M 2");
 
     ASSERT_NE(open(), nullptr);
-    step(150, 712);
-    step(150, 712, 1);
-    step(150, 712);
+    auto clickAt = [&](int x, int y)
+    {
+        step(x, y);
+        step(x, y, 1);
+        step(x, y);
+    };
+    clickAt(150, 512);
     WexelSelectList *list = menu->getControllerTypeList();
     ASSERT_NE(list, nullptr);
     EXPECT_EQ(list->GetItemCount(), 2 + input_get_joystick_count());
-    menu->onListEvent(WEXEL_LIST_SELECTED, 0, "100", list);
+    // A click beside the list closes it; a click on its first row chooses
+    // the keyboard and closes it from inside the list's own event.
+    clickAt(600, 700);
+    EXPECT_EQ(menu->getControllerTypeList(), nullptr);
+    clickAt(150, 512);
+    ASSERT_NE(menu->getControllerTypeList(), nullptr);
+    clickAt(150, 510);
     EXPECT_EQ(menu->getControllerTypeList(), nullptr);
     EXPECT_EQ(controller()->getControllerType(), 100);
-    step(150, 712);
+    EXPECT_STREQ(menu->getControllerTypeButton()->GetText(), "Keys");
+    step(150, 700);
     // A fifth joystick's row changes nothing, but the list still closes.
     menu->openControllerTypeList();
     menu->onListEvent(WEXEL_LIST_SELECTED, 0, "109", menu->getControllerTypeList());

@@ -229,7 +229,7 @@ TEST_F(Interpreter, StepLimitForcesPausesThenTerminates)
     EXPECT_TRUE(process->isFinished());
     EXPECT_EQ(log.problems(),
               (std::vector<std::string>{
-                  "W: Script::run - Script process did not finish within limit, terminating it.",
+                  "W: Script::run - Script process of t (test.krs) did not finish within limit, terminating it.",
                   "W: Script::run - Proper cleanup will not be executed, side-effects may appear."}));
 
     std::unique_ptr<ScriptProcess> longer(script->createNewProcess("main"));

@@ -108,7 +108,7 @@ TEST_F(BridgeTest, DispatchBoundaries)
         {-1, unknown},
         {0, unknown},
         {5, "UnitScripting::process - repath TODO."},
-        {350, ""}, // a warning: the second half of the unit area is not built
+        {350, "UnitScripting::process - Attempt to getCustomUnitVariable for null unit."},
         {351, unknown},
         {399, unknown},
         {400, area("AnimationScripting")},

@@ -145,7 +145,7 @@ class UnitCommands : public PartTypesFixture
 
 } // namespace
 
-TEST_F(UnitCommands, EveryCommandOfTheFirstHalfRunsWithoutThePlaceholder)
+TEST_F(UnitCommands, EveryCommandRunsFromAScript)
 {
     // Parameters where a command reads its text; the rest take "1".
     const std::map<std::string, std::string> texts = {
@@ -188,13 +188,32 @@ TEST_F(UnitCommands, EveryCommandOfTheFirstHalfRunsWithoutThePlaceholder)
         {"setUnitIdString", "hero"},
         {"listenToEvent", "event_jump_end"},
         {"changeMainScript", "u"},
+        {"warpUnitToUnit", "hero"},
+        {"setTargetByIdString", "hero"},
+        {"copyExtPathFromOriginalUnit", "route"},
+        {"copyExtPathToOriginalUnit", "route"},
+        {"moveOriginalUnitToUnitHelper", "HELPER_BONE_Head"},
+        {"doesUnitExistWithIdString", "hero"},
+        {"activateUnitByIdString", "hero"},
+        {"setFirstOwnedUnitOfTypeIncludingInActiveUnits", "Soldier"},
+        {"setOwnedUnitOfType", "Soldier"},
+        {"setOwnedUnitOfTypeIncludingInActiveUnits", "Soldier"},
+        {"setCustomUnitVariable", "c"},
+        {"getCustomUnitVariable", "c"},
+        {"findClosestUnitWithVariableNotSet", "v"},
+        {"findClosestUnitOfTypeWithStringValueVariableSet", "Soldier"},
+        {"findClosestUnitOfTypeWithStringValueVariableNotSet", "Soldier"},
+        {"setUnitRotationToFaceUnit", "hero"},
+        {"rotateUnitAroundUnitByValue", "hero"},
     };
     // Commands that change the current unit or the part register are
     // followed by restoreUnit and toRootPart, so the next acts on the player.
     std::string body;
     int count = 0;
-    for (int id = 1; id <= 175; ++id)
+    for (int id = 1; id <= 350; ++id)
     {
+        if (std::string(GameScripting::getCommandName(id)) == "__reserved_no_command")
+            continue;
         const std::string name = GameScripting::getCommandName(id);
         const int type = GameScripting::getCommandType(id);
         std::string line = name;
@@ -207,10 +226,10 @@ TEST_F(UnitCommands, EveryCommandOfTheFirstHalfRunsWithoutThePlaceholder)
         body += line + "\nrestoreUnit\n";
         ++count;
     }
-    EXPECT_EQ(count, 175);
+    EXPECT_GT(count, 175);
+    hostile->setIdString("hero");
     run(body, player);
     EXPECT_FALSE(log.contains("Unknown command"));
-    EXPECT_FALSE(log.contains("ids 176 to 350"));
     // Each missing callee is reported by name with the command that met it.
     for (const char *call : {"UnitActor::solvePath <- pathTo", "UnitActor::solvePath <- pathToPosition", "UnitActor::startJump <- makeJump",
                              "UnitLevelAI::setEnabled <- disableUnitAI", "Flashlight <- hasFlashlight",
@@ -437,4 +456,155 @@ TEST_F(UnitCommands, MapPositionTexts)
     log.clear();
     run("setUnitSpawnCoordinates 0,20", player);
     EXPECT_TRUE(log.contains("Missing or bad setUnitSpawnCoordinates parameter."));
+}
+
+TEST_F(UnitCommands, LookupGroupsAndPlacement)
+{
+    // The n-th owned unit of a type: 0 and past the end give none.
+    for (int n : {0, 2})
+    {
+        const Outcome outcome = run("setValue " + std::to_string(n) + "\nsetOwnedUnitOfType Soldier", player);
+        EXPECT_EQ(outcome.unit, nullptr) << n;
+        EXPECT_EQ(outcome.value, 0) << n;
+    }
+    EXPECT_EQ(run("setValue 1\nsetOwnedUnitOfType Soldier", player).unit, player);
+    // The player's only unit is excluded: none.
+    EXPECT_EQ(run("unitPosition\nsetClosestOwnedUnit", player).unit, nullptr);
+
+    struct Stun
+    {
+        int ms, state, counter;
+    };
+    for (const Stun &c : {Stun{14, UNIT_MOVE_STATE_NORMAL, 0}, Stun{15, 15, 1}, Stun{1000, 15, 67}})
+    {
+        run("setUnitStunned " + std::to_string(c.ms), player);
+        EXPECT_EQ(player->getMoveState(), c.state) << c.ms;
+        EXPECT_EQ(player->getMoveStateCounter(), c.counter) << c.ms;
+    }
+
+    // 9000 hundredths of a degree swing the unit a quarter round the other.
+    friendUnit->setIdString("pivot");
+    player->setPosition(Vector3(15, 0, 0));
+    run("setValue 9000\nrotateUnitAroundUnitByValue pivot", player);
+    EXPECT_NEAR(player->getPosition().x, 5.0f, 1e-3f);
+    EXPECT_NEAR(player->getPosition().z, -10.0f, 1e-3f);
+
+    // A numeric text is an id, anything else an id string.
+    const int friendId = int(game->getUnitList()->getIdForUnit(friendUnit));
+    EXPECT_EQ(run("setTargetByIdString " + std::to_string(friendId), player).value, 1);
+    EXPECT_EQ(player->getTargeting().getTargetUnit(), friendUnit);
+    EXPECT_EQ(run("setTargetByIdString pivot", player).value, 1);
+    player->setIdString("me");
+    log.clear();
+    EXPECT_EQ(run("setTargetByIdString me", player).value, 0);
+    EXPECT_TRUE(log.contains("cannot target self"));
+
+    // Bad area parameters name the range in centimetres.
+    log.clear();
+    run("setValue 16\nsetAreaClipToValue\nsetValue 0\nsetAreaRangeToValue\nareaListenToPlayerUnits", player);
+    EXPECT_TRUE(log.contains("areaListenToPlayerUnits, bad area range/clip parameters."));
+    EXPECT_TRUE(log.contains("range cm = 0, clip = 16"));
+
+    // Hostiles of the current player stop and lose their targets at once.
+    hostile->getTargeting().setTargetUnit(player);
+    friendUnit->getTargeting().setTargetUnit(hostile);
+    run("clearTargetForAllHostiles", player);
+    EXPECT_FALSE(hostile->getTargeting().hasTarget());
+    EXPECT_TRUE(friendUnit->getTargeting().hasTarget());
+}
+
+TEST_F(UnitCommands, ExtPathCopiesTheNamedRoute)
+{
+    // Two routes on the original unit: "a" in slots 1..2, "b" in 3..5.
+    auto route = [&](int first, const char *name, std::initializer_list<Vector3> points)
+    {
+        int slot = first;
+        for (const Vector3 &point : points)
+        {
+            if (slot == first)
+                friendUnit->setStoredPathStart(0, point, name);
+            else if (slot == first + int(points.size()) - 1)
+                friendUnit->setStoredPathEnd(0, point);
+            else
+                friendUnit->setStoredPath(0, nullptr, point, point);
+            friendUnit->moveStoredPath(0, slot++);
+        }
+    };
+    route(1, "a", {Vector3(1, 0, 1), Vector3(2, 0, 2)});
+    route(3, "b", {Vector3(3, 0, 3), Vector3(4, 0, 4), Vector3(5, 0, 5)});
+    // The script runs for the friend; the player becomes the current unit.
+    hostile->setIdString("p1");
+    player->setIdString("dest");
+    run("setUnitByIdString dest\ncopyExtPathFromOriginalUnit b", friendUnit);
+    EXPECT_TRUE(player->isStoredPathStart(1));
+    EXPECT_FLOAT_EQ(player->getStoredPathStartPosition(1).x, 3.0f);
+    EXPECT_TRUE(player->isStoredPathEnd(3));
+    EXPECT_FLOAT_EQ(player->getStoredPathEndPosition(3).x, 5.0f);
+    EXPECT_FALSE(player->isStoredPathUsed(4));
+}
+
+TEST_F(UnitCommands, HealthAmmunitionAndTypeData)
+{
+    log.clear();
+    run("setUnitOnFire 10", player);
+    EXPECT_EQ(player->getOnFire(), 0);
+    EXPECT_TRUE(log.contains("makeUnitOnFire parameter out of range."));
+
+    // The first "delay=" of the text is the delay; both are seconds.
+    run("setUnitHPGainMode limit=0.5,amount=2,delay=3,startdelay=1,damagefactor=1.0", player);
+    EXPECT_EQ(player->getHPGainDelay(), 201);
+    EXPECT_EQ(player->getHPGainStartDelay(), 67);
+    log.clear();
+    run("setUnitHPGainMode limit=0.5,amount=x", player);
+    EXPECT_TRUE(log.contains("setUnitHPGainMode expects integer parameter 'amount'."));
+
+    // Ammunition of a part of an inactive unit is the part's own, negative
+    // amounts count as 0.
+    player->setActive(false);
+    const Outcome set = run("addUnitRootPart T_Body\naddSubPart A_Shell\nsetValue -5\nsetAmmoToPartByValue", player);
+    ASSERT_NE(set.part, nullptr);
+    EXPECT_EQ(static_cast<AmmoPart *>(set.part)->getAmount(), 0);
+    EXPECT_TRUE(log.contains("Attempt to setAmmoToPartByValue with negative value."));
+    run("toRootPart\nseekSubPart A_Shell\nsetValue 7\nsetAmmoToPartByValue", player);
+    EXPECT_EQ(static_cast<AmmoPart *>(player->getRootPart()->getSubPart(1))->getAmount(), 7);
+    // Deleting the parts leaves the part register on the root.
+    EXPECT_EQ(run("toRootPart\nseekSubPart A_Shell\ndeleteAllUnitParts", player).part, player->getRootPart());
+    EXPECT_EQ(player->getRootPart()->getSubPart(1), nullptr);
+
+    testFiles().files["Data/Characters/strong.txt"] = "name=Strong\nstamina=150\n";
+    soldier.setData("hp", "80");
+    run("addCharacter Data/Characters/strong.txt\nresetUnitMaxHP", player);
+    EXPECT_EQ(player->getMaxHP(), 120);
+    run("setUnitTypeData hp=90", player);
+    EXPECT_EQ(soldier.getValues().hp, 90);
+}
+
+TEST_F(UnitCommands, LooksAndFlags)
+{
+    log.clear();
+    run("setValue 10\nfadeUnitVisibilityUsingTimeValue 0.5", player);
+    EXPECT_TRUE(log.contains("fadeUnitVisibilityUsingTimeValue, value given for time invalid (less than game tick)."));
+    // A layer with one tick left is left alone; more are cut to one.
+    player->setEffectLayer(3, 1);
+    run("deleteUnitEffectLayer", player);
+    EXPECT_EQ(player->getEffectLayerDuration(), 1);
+    player->setEffectLayer(6, 40);
+    run("deleteUnitEffectLayer", player);
+    EXPECT_EQ(player->getEffectLayerType(), 5);
+    EXPECT_EQ(player->getEffectLayerDuration(), 1);
+    // Only 0 and 1 switch no-clip.
+    player->setCollisionCheck(true);
+    run("setUnitNoClip 2", player);
+    EXPECT_TRUE(player->isCollisionCheck());
+    run("setUnitNoClip 1", player);
+    EXPECT_FALSE(player->isCollisionCheck());
+    // Closing the health bar needs no unit, only a combat window.
+    log.clear();
+    run("setUnit null\ncloseUnitHealthBar", player);
+    EXPECT_TRUE(log.contains("closeUnitHealthBar failed to close health bar."));
+    EXPECT_FALSE(log.contains("for null unit"));
+    run("setUnitRushingOn", player);
+    EXPECT_TRUE(player->isRushing());
+    run("restoreUnitRushing", player);
+    EXPECT_FALSE(player->isRushing());
 }

@@ -175,6 +175,16 @@ TEST_F(ConsoleTest, HistoryFileIsWrittenWholeAndReadBack)
 
     console->saveHistory("no_dir/console_history.txt");
     EXPECT_TRUE(log.contains("GameConsole::saveHistory - Failed to open console history file for writing."));
+
+    // Lines no command could be are left out, and the log says so.
+    writeWholeFile(path, "ok\r\n" + std::string(300, 'x') + "\r\nbin\x01\x02ary\r\nlast\r\n");
+    log.clear();
+    GameConsole broken(nullptr);
+    broken.loadHistory(path.c_str());
+    EXPECT_TRUE(log.contains("GameConsole::loadHistory - 2 lines of Config/console_history.txt too long or not "
+                             "text, left out; the file is written again at quit."));
+    broken.historyBack();
+    EXPECT_EQ(broken.getLine(), "last");
     std::filesystem::current_path(old);
 }
 

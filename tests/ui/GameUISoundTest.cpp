@@ -191,11 +191,13 @@ TEST_F(GameUISoundTest, CameraGateAndErrors)
     game->setGameUI(gameUI.get());
     game->setPaused(true);
     EXPECT_TRUE(paused(loop));
+    EXPECT_TRUE(engine->engine->getScene()->isPaused());
     game->setUIPaused(true);
     game->setPaused(false);
     EXPECT_TRUE(paused(loop)); // the interface's pause holds it
     game->setUIPaused(false);
     EXPECT_FALSE(paused(loop));
+    EXPECT_FALSE(engine->engine->getScene()->isPaused());
     game->setGameUI(nullptr);
     gameUI->endCombatUI();
     EXPECT_TRUE(gameUI->getLoopingSoundHandles().empty());

@@ -6,6 +6,7 @@
 #include "platform/engine/IVrell3D.h"
 #include "platform/engine/ModelFile.h"
 #include "platform/engine/World.h"
+#include "platform/win/Clock.h"
 
 #include <gtest/gtest.h>
 
@@ -466,3 +467,44 @@ TEST_P(ModelRenderTest, AnimatedFigureDrawsInsideItsProjectedBox)
 }
 
 INSTANTIATE_TEST_SUITE_P(Renderers, ModelRenderTest, ::testing::Values("gl", "null"));
+
+// Scenes of their own hold their models apart from the engine's scene; a
+// paused scene draws its models with their animations standing still.
+TEST_F(ModelTest, ScenesOfTheirOwnAndPausedAnimations)
+{
+    IVrell3D_Model *figure = load("figure.v3d");
+    IVrell3D_Animation *swing = engine->loadBoneAnimation("swing.v3a");
+    figure->playAnimation(nullptr, swing, true);
+    IVrell3D_Scene *face = engine->createScene();
+    ASSERT_NE(face, engine->getScene());
+    face->addModel(figure);
+    EXPECT_EQ(face->getModelCount(), 1);
+    EXPECT_EQ(engine->getScene()->getModelCount(), 0);
+    EXPECT_EQ(figure->getFaceSlot(), -1);
+    figure->setFaceSlot(1);
+    EXPECT_EQ(figure->getFaceSlot(), 1);
+
+    win::setManualTime(1000);
+    face->render(false);
+    win::setManualTime(1100);
+    face->render(false);
+    EXPECT_EQ(figure->getAnimationTime(swing), 100);
+    face->setPaused(true);
+    win::setManualTime(1300);
+    face->render(false);
+    EXPECT_EQ(figure->getAnimationTime(swing), 100);
+    face->setPaused(false);
+    win::setManualTime(1350);
+    face->render(false);
+    EXPECT_EQ(figure->getAnimationTime(swing), 150);
+    win::clearManualTime();
+    face->removeModel(figure);
+    engine->releaseScene(face);
+    figure->release();
+
+    IVrell3D_Terrain *terrain = engine->createTerrain(0);
+    EXPECT_EQ(terrain->addLight(Vector3(1, 2, 3), 20.0f, Vrell3D_Color{0.1f, 0.1f, 0.1f}), 0);
+    EXPECT_EQ(terrain->addLight(Vector3(4, 5, 6), 20.0f, Vrell3D_Color{0.1f, 0.1f, 0.1f}), 1);
+    EXPECT_EQ(terrain->getLightCount(), 2);
+    terrain->release();
+}
