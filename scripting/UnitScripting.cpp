@@ -2395,7 +2395,7 @@ void UnitScripting::process(ScriptProcess *process, int command, int intData, co
     }
     if (runSelection(frame) || runMovement(frame) || runPosition(frame) || runCombat(frame) || runCreation(frame) ||
         runLookupAndGroups(frame) || runPlacement(frame) || runHealth(frame) ||
-        runLooks(frame))
+        runLooks(frame) || runDodge(frame))
         return;
     // The second half of the area joins with its own handlers.
     frame.missing("UnitScripting::process (ids 176 to 350)");

@@ -7,6 +7,7 @@
 #include "game/Game.h"
 #include "game/GameTickSteps.h"
 #include "scripting/PositionTexts.h"
+#include "scripting/UnitDodge.h"
 #include "terrain/GameMap.h"
 #include "items/Part.h"
 #include "script/Script.h"
@@ -21,6 +22,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <map>
 #include <set>
@@ -607,4 +609,74 @@ TEST_F(UnitCommands, LooksAndFlags)
     EXPECT_TRUE(player->isRushing());
     run("restoreUnitRushing", player);
     EXPECT_FALSE(player->isRushing());
+}
+
+namespace
+{
+struct FakeVarn : IVarnView
+{
+    bool active = false, holding = false;
+    std::vector<Vector3> history;
+    Vector3 position, look{0, 0, 1}, velocity{0, 0, 1};
+    bool isActive() const override { return active; }
+    bool isHoldingObject() const override { return holding; }
+    Vector3 getPosition() const override { return position; }
+    int getHistoryLength() const override { return int(history.size()); }
+    Vector3 getHistoryPosition(int i) const override { return history[size_t(i)]; }
+    float getHistoryMass(int) const override { return 0.0f; }
+    Vector3 getDirectionToLookPoint() const override { return look; }
+    Vector3 getVelocity() const override { return velocity; }
+};
+} // namespace
+
+TEST_F(UnitCommands, VarnDodgeAndLinesOfFire)
+{
+    UnitDodge::resetForTests();
+    FakeVarn varn;
+    DodgeWorld world;
+    world.varn = &varn;
+    world.player = player;
+    float draws = 0.0f;
+    world.random = [&] { return draws = std::fmod(draws + 0.37f, 1.0f); };
+    hostile->setPosition(Vector3(30, 0, 0));
+
+    // One history point is no sweep; an idle Varn clears the stamps.
+    varn.history = {Vector3(0, 0, 0)};
+    hostile->setCustomVariable("aimed", 5);
+    EXPECT_EQ(UnitDodge::predictVarnDodge(world, hostile, 1000), 0);
+    EXPECT_EQ(hostile->getCustomVariable("aimed"), 0);
+    // A sweep straight at the unit predicts where it passes.
+    varn.history = {Vector3(0, 0, 0), Vector3(10, 0, 0), Vector3(20, 0, 0)};
+    varn.velocity = Vector3(1, 0, 0);
+    EXPECT_EQ(UnitDodge::predictVarnDodge(world, hostile, 100), 1);
+    EXPECT_NEAR(UnitDodge::getPredictedDodgePosition().x, 30.0f, 1e-4f);
+
+    // Holding: a stamp makes the unit dodge from 23 to 99 ticks after it.
+    varn.history.clear();
+    varn.active = varn.holding = true;
+    hostile->setCustomVariable("autoaimed", 1000);
+    std::vector<int> dodges;
+    for (int after : {22, 40, 99, 100})
+    {
+        world.tick = 1000 + after;
+        if (UnitDodge::predictVarnDodge(world, hostile, 1000) == 2)
+            dodges.push_back(after);
+    }
+    EXPECT_EQ(dodges.front(), 40);
+    EXPECT_EQ(dodges.back(), 99);
+    EXPECT_EQ(dodges.size(), 2u);
+
+    // A threat at the unit itself jitters the step by up to half the range.
+    Vector3 safe;
+    UnitDodge::findEscape(world, hostile, hostile->getPosition() + Vector3(0, 1.7f, 0), 6.0f, false, true, safe);
+    EXPECT_LE(std::fabs(safe.x - 30.0f), 3.0f);
+    EXPECT_LE(std::fabs(safe.z), 3.0f);
+
+    // Two askers in one tick spread around one answer.
+    world.tick = 5000;
+    const Vector3 first = UnitDodge::findLineOfFireToPlayer(world, hostile);
+    const Vector3 second = UnitDodge::findLineOfFireToPlayer(world, friendUnit);
+    EXPECT_LE(std::fabs(first.x - second.x), 2.0f);
+    EXPECT_LE(std::fabs(first.z - second.z), 2.0f);
+    EXPECT_FALSE(std::isnan(first.x) || std::isnan(first.z));
 }
