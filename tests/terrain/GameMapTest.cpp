@@ -93,6 +93,10 @@ TEST(GameMap, BeforeAnyTerrainEverythingIsEmpty)
     map.createCoverMap();
     map.makeUnreachableAreaBlocked(0, 0);
     EXPECT_FALSE(map.isAreaAnySet(0, 0, 0xFFFF));
+    // Sizes no heightmap has leave the map empty rather than overflow.
+    map.setData(nullptr, nullptr, 1 << 29, 4, 100, 100, 10, nullptr);
+    EXPECT_EQ(map.getObstacleSizeX(), 0);
+    EXPECT_EQ(map.getObstacleValueAt(0, 0), 0);
 }
 
 TEST(GameMap, CellQueriesOutsideTheGridsAnswerZero)
