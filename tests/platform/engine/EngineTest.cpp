@@ -290,10 +290,14 @@ TEST_P(EngineTest, ImagesAreDrawnWithAlphaTexCoordsColourAndBlendMode)
 // frame's clear is then needless), a clear layer over it (left out), a
 // half-transparent one (blended); a first picture that is not opaque, or a
 // texture whose new image is not, lets the ambient colour through.
-TEST_P(EngineTest, LayersOverAnOpaquePictureDrawAsBlended)
+// (The pixels are the OpenGL renderer's.)
+class GLEngineTest : public EngineTest
 {
-    if (std::string(GetParam()) != "gl")
-        GTEST_SKIP() << "pixels are the OpenGL renderer's";
+};
+INSTANTIATE_TEST_SUITE_P(OpenGL, GLEngineTest, ::testing::Values("gl"));
+
+TEST_P(GLEngineTest, LayersOverAnOpaquePictureDrawAsBlended)
+{
     ASSERT_TRUE(engine->createWindowedRenderer(32, 32, false));
     auto texture = [&](unsigned char r, unsigned char g, unsigned char b, unsigned char a)
     {
