@@ -126,6 +126,8 @@ class Weapon : public PartType
     int getBarrelNumber() const { return values.barrelNumber; }
     int getBarrelRotateToNumber() const { return values.barrelRotateToNumber; }
     Weapon *getAttachedWeaponType() const { return values.attachedWeaponType; }
+    // A unit's own copy of a weapon points its attached weapon at another copy.
+    void setAttachedWeaponType(Weapon *type) { values.attachedWeaponType = type; }
     bool isSharedClipAttachment() const { return values.sharedClipAttachment; }
     // 0, 1 or 2.
     int getIndependentFireDelay() const;

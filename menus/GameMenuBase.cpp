@@ -460,14 +460,16 @@ void GameMenuBase::releaseKeyreader(const char *logName)
 ui::GameController *GameMenuBase::getPlayerController(int player) const
 {
     ui::GameUI *gameUI = game != nullptr ? game->getGameUI() : nullptr;
-    return gameUI != nullptr && player >= 0 && player < ui::GameUI::playerCount ? gameUI->getController(player)
-                                                                                : nullptr;
+    return gameUI != nullptr && player >= 0 && player < ui::GameUI::playerCount
+               ? gameUI->getController(player)
+               : nullptr;
 }
 
 void GameMenuBase::applyControllerOptions(int player)
 {
-    static const int cursorOptions[4] = {game::OPTION_1ST_PLAYER_HAS_CURSOR, game::OPTION_2ND_PLAYER_HAS_CURSOR,
-                                         game::OPTION_3RD_PLAYER_HAS_CURSOR, game::OPTION_4TH_PLAYER_HAS_CURSOR};
+    static const int cursorOptions[4] = {
+        game::OPTION_1ST_PLAYER_HAS_CURSOR, game::OPTION_2ND_PLAYER_HAS_CURSOR,
+        game::OPTION_3RD_PLAYER_HAS_CURSOR, game::OPTION_4TH_PLAYER_HAS_CURSOR};
     static const int schemeOptions[4] = {
         game::OPTION_1ST_PLAYER_CONTROL_SCHEME, game::OPTION_2ND_PLAYER_CONTROL_SCHEME,
         game::OPTION_3RD_PLAYER_CONTROL_SCHEME, game::OPTION_4TH_PLAYER_CONTROL_SCHEME};

@@ -74,7 +74,7 @@ int NewGameMenu::difficultyValue(int id)
 }
 
 NewGameMenu::NewGameMenu(MenuCollection *collection, const MenuFonts &fonts, Wexel *gui, game::Game *game)
-    : GameMenuBase(nullptr, gui), collection(collection), fonts(fonts)
+    : GameMenuBase(nullptr, gui), collection(collection), fonts(fonts), rowStyles(gui)
 {
     noneText = guiText("gui_newgame_text_none");
     this->game = game;
@@ -84,13 +84,7 @@ NewGameMenu::NewGameMenu(MenuCollection *collection, const MenuFonts &fonts, Wex
         guiInt("gui_newgamemenu_window_w", 1024), guiInt("gui_newgamemenu_window_h", 768), nullptr, 0);
     window->Hide();
     window->SetUnmovable();
-    const std::string *fontNames[4] = {&buttonFontNormal, &buttonFontDown, &descFontNormal, &descFontDown};
-    for (int i = 0; i < 4; ++i)
-        loadedFonts[i] = fontNames[i]->empty() ? nullptr : gui->LoadFont(fontNames[i]->c_str());
-    selectFont = loadedFonts[0];
-    selectFontHigh = loadedFonts[1];
-    companionFont = loadedFonts[2];
-    companionFontHigh = loadedFonts[3];
+    loadSelectFonts(loadedFonts);
     if (!buttonImage.empty())
         selectImage = gui->LoadWexelImage(buttonImage.c_str());
     if (!buttonImageHigh.empty())
@@ -242,12 +236,6 @@ NewGameMenu::~NewGameMenu()
     closeProfileList();
     removeCoopSection();
     delete listStyle;
-    for (WexelButtonStyle *style : rowStyles)
-        delete style;
-    for (IWexelImage *image : listImages)
-        delete image;
-    for (IWexelFont *font : listFonts)
-        delete font;
     delete tooltip;
     delete modeLabel;
     delete difficultyLabel;
@@ -482,41 +470,6 @@ void NewGameMenu::CursorEvent(WexelButtonEvent *event)
 
 // [SECTION] Profile list
 
-WexelButtonStyle *NewGameMenu::loadRowStyle(const std::string &prefix)
-{
-    auto image = [&](const char *suffix) -> IWexelImage *
-    {
-        const std::string name = guiText(prefix + suffix);
-        if (name.empty())
-            return nullptr;
-        IWexelImage *loaded = gui->LoadWexelImage(name.c_str());
-        if (loaded != nullptr)
-            listImages.push_back(loaded);
-        return loaded;
-    };
-    auto font = [&](const char *suffix) -> IWexelFont *
-    {
-        const std::string name = guiText(prefix + suffix);
-        if (name.empty())
-            return nullptr;
-        IWexelFont *loaded = gui->LoadFont(name.c_str());
-        if (loaded != nullptr)
-            listFonts.push_back(loaded);
-        return loaded;
-    };
-    IWexelImage *normal = image("_norm");
-    IWexelImage *high = image("_high");
-    IWexelImage *down = image("_down");
-    IWexelImage *disabled = image("_disa");
-    auto *style = new WexelButtonStyle(normal, down, disabled, high, font("_font"), guiInt(prefix + "_w", 0),
-                                       guiInt(prefix + "_h", 0));
-    style->downFont = font("_font_down");
-    style->disabledFont = font("_font_disa");
-    style->highlightedFont = font("_font_high");
-    rowStyles.push_back(style);
-    return style;
-}
-
 void NewGameMenu::openProfileList(int buttonId)
 {
     if (buttonId < FIRST_PROFILE || buttonId >= FIRST_PROFILE + 4)
@@ -531,10 +484,10 @@ void NewGameMenu::openProfileList(int buttonId)
     // 2. The row style, built once.
     if (listStyle == nullptr)
     {
-        WexelButtonStyle *unselected = loadRowStyle("gui_newgamemenu_unselected_item");
-        WexelButtonStyle *selectedRow = loadRowStyle("gui_newgamemenu_selected_item");
-        WexelButtonStyle *up = loadRowStyle("gui_newgamemenu_arrow_up");
-        WexelButtonStyle *down = loadRowStyle("gui_newgamemenu_arrow_down");
+        WexelButtonStyle *unselected = rowStyles.load("gui_newgamemenu_unselected_item");
+        WexelButtonStyle *selectedRow = rowStyles.load("gui_newgamemenu_selected_item");
+        WexelButtonStyle *up = rowStyles.load("gui_newgamemenu_arrow_up");
+        WexelButtonStyle *down = rowStyles.load("gui_newgamemenu_arrow_down");
         listStyle = new WexelSelectListStyle(unselected, selectedRow, up, down, unselected->sizeX,
                                              unselected->sizeY * std::max(0, guiInt("gui_newgamemenu_number_of_items", 0)),
                                              std::max(up->sizeX, down->sizeX), up->sizeY);

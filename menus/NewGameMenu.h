@@ -2,6 +2,7 @@
 // the start button writes them and asks the collection for a new game.
 #pragma once
 #include "menus/GameMenuBase.h"
+#include "menus/MenuButtonStyles.h"
 #include "gui/WexelSelectList.h"
 
 #include <map>
@@ -61,7 +62,6 @@ class NewGameMenu final : public GameMenuBase, public IWexelSelectListListener
   private:
     void buildCoopSection();
     void removeCoopSection();
-    WexelButtonStyle *loadRowStyle(const std::string &prefix);
 
     MenuCollection *collection;
     MenuFonts fonts;
@@ -85,9 +85,7 @@ class NewGameMenu final : public GameMenuBase, public IWexelSelectListListener
     WexelSelectList *profileList = nullptr;
     int listButtonId = -1;
     WexelSelectListStyle *listStyle = nullptr;
-    std::vector<WexelButtonStyle *> rowStyles;
-    std::vector<IWexelImage *> listImages;
-    std::vector<IWexelFont *> listFonts;
+    MenuButtonStyles rowStyles;
 };
 
 } // namespace menus

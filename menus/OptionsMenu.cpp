@@ -9,6 +9,7 @@
 #include "core/GameOptionManager.h"
 #include "core/LocaleManager.h"
 #include "core/Logger.h"
+#include "core/TextUtils.h"
 #include "core/Timer.h"
 #include "game/Game.h"
 #include "game/GameProfiles.h"
@@ -18,10 +19,8 @@
 #include "gui/WexelTextLabel.h"
 #include "gui/WexelWindow.h"
 #include "menus/MenuCollection.h"
-#include "ui/GameUI.h"
 #include "sound/SoundMixer.h"
-
-#include <cstring>
+#include "ui/GameUI.h"
 
 namespace menus
 {
@@ -33,8 +32,8 @@ namespace
 // Kept from one options menu to the next.
 int editedPlayer = 0;
 
-const int enabledOptions[4] = {OPTION_1ST_PLAYER_ENABLED, OPTION_2ND_PLAYER_ENABLED, OPTION_3RD_PLAYER_ENABLED,
-                               OPTION_4TH_PLAYER_ENABLED};
+const int enabledOptions[4] = {OPTION_1ST_PLAYER_ENABLED, OPTION_2ND_PLAYER_ENABLED,
+                               OPTION_3RD_PLAYER_ENABLED, OPTION_4TH_PLAYER_ENABLED};
 
 int guiInt(const std::string &key, int defaultValue)
 {
@@ -83,9 +82,9 @@ OptionsMenu::OptionsMenu(MenuCollection *collection, const MenuFonts &fonts, Wex
     ui::GameUI *gameUI = game != nullptr ? game->getGameUI() : nullptr;
 
     // 2. The window and the background.
-    window = gui->CreateSimpleWindow(guiInt("gui_optionsmenu_window_x", 0), guiInt("gui_optionsmenu_window_y", 0),
-                                     guiInt("gui_optionsmenu_window_w", 1024),
-                                     guiInt("gui_optionsmenu_window_h", 768), nullptr, 0);
+    window = gui->CreateSimpleWindow(
+        guiInt("gui_optionsmenu_window_x", 0), guiInt("gui_optionsmenu_window_y", 0),
+        guiInt("gui_optionsmenu_window_w", 1024), guiInt("gui_optionsmenu_window_h", 768), nullptr, 0);
     // The window keeps its reaction to the cursor: in this toolkit a window
     // that reacts to no cursor hides its buttons from it too.
     window->Hide();
@@ -153,9 +152,11 @@ OptionsMenu::OptionsMenu(MenuCollection *collection, const MenuFonts &fonts, Wex
     sliderStepX = guiInt("gui_optionsmenu_slider_button_add_x", 0);
     sliderStepY = guiInt("gui_optionsmenu_slider_button_add_y", 0);
     int sx = guiInt("gui_optionsmenu_slider_button_x", 0), sy = guiInt("gui_optionsmenu_slider_button_y", 0);
-    const int sw = guiInt("gui_optionsmenu_slider_button_w", 0), sh = guiInt("gui_optionsmenu_slider_button_h", 0);
+    const int sw = guiInt("gui_optionsmenu_slider_button_w", 0),
+              sh = guiInt("gui_optionsmenu_slider_button_h", 0);
     int tx = guiInt("gui_optionsmenu_slider_text_x", 0), ty = guiInt("gui_optionsmenu_slider_text_y", 0);
-    const int tw = guiInt("gui_optionsmenu_slider_text_w", 0), th = guiInt("gui_optionsmenu_slider_text_h", 0);
+    const int tw = guiInt("gui_optionsmenu_slider_text_w", 0),
+              th = guiInt("gui_optionsmenu_slider_text_h", 0);
     const int textStepX = guiInt("gui_optionsmenu_slider_text_add_x", 0);
     const int textStepY = guiInt("gui_optionsmenu_slider_text_add_y", 0);
     ambientShown =
@@ -204,8 +205,8 @@ OptionsMenu::OptionsMenu(MenuCollection *collection, const MenuFonts &fonts, Wex
 
     // 15. The defaults button.
     addSeparator();
-    addButton(guiText("gui_om_defaults").c_str(), BUTTON_DEFAULTS, fonts.medium, fonts.mediumHigh, nullptr, nullptr,
-              2);
+    addButton(guiText("gui_om_defaults").c_str(), BUTTON_DEFAULTS, fonts.medium, fonts.mediumHigh, nullptr,
+              nullptr, 2);
 
     // 16. The demo camera box, for a single player only.
     int enabledPlayers = 0;
@@ -217,9 +218,9 @@ OptionsMenu::OptionsMenu(MenuCollection *collection, const MenuFonts &fonts, Wex
         const std::string checked = guiText("gui_optionsmenu_camerabox_img_fill");
         demoCameraBox = new WexelCheckBox(
             window, gui, guiInt("gui_optionsmenu_camerabox_x", 0), guiInt("gui_optionsmenu_camerabox_y", 0),
-            guiInt("gui_optionsmenu_camerabox_w", 0), guiInt("gui_optionsmenu_camerabox_h", 0), orNull(unchecked),
-            orNull(unchecked), orNull(unchecked), orNull(checked), orNull(checked), orNull(checked), 0,
-            !ui::GameCamera::isAimUpward(), true);
+            guiInt("gui_optionsmenu_camerabox_w", 0), guiInt("gui_optionsmenu_camerabox_h", 0),
+            orNull(unchecked), orNull(unchecked), orNull(unchecked), orNull(checked), orNull(checked),
+            orNull(checked), 0, !ui::GameCamera::isAimUpward(), true);
         demoCameraBox->SetText(guiText("demo_camera_name").c_str(), 1, 200, fonts.littleHigh, 2);
         demoCameraBox->SetListener(this);
         if (demoCameraBox->IsChecked())
@@ -236,10 +237,11 @@ OptionsMenu::OptionsMenu(MenuCollection *collection, const MenuFonts &fonts, Wex
 
     // 18. The gamma slider and its label.
     {
-        const int gx = guiInt("gui_optionsmenu_gammaslider_x", 400), gy = guiInt("gui_optionsmenu_gammaslider_y", 100);
-        WexelSlider *gamma =
-            makeSlider(gx, gy, guiInt("gui_optionsmenu_gammaslider_w", 90), guiInt("gui_optionsmenu_gammaslider_h", 15),
-                       SLIDER_GAMMA, getOptionFloat(OPTION_GAMMA) / 1.5f - 0.5f);
+        const int gx = guiInt("gui_optionsmenu_gammaslider_x", 400),
+                  gy = guiInt("gui_optionsmenu_gammaslider_y", 100);
+        WexelSlider *gamma = makeSlider(gx, gy, guiInt("gui_optionsmenu_gammaslider_w", 90),
+                                        guiInt("gui_optionsmenu_gammaslider_h", 15), SLIDER_GAMMA,
+                                        getOptionFloat(OPTION_GAMMA) / 1.5f - 0.5f);
         gamma->SetListener(this);
         addTextLabel(guiText("gui_optionsmenu_gammatext"), guiInt("gui_optionsmenu_gammatext_x", 0),
                      guiInt("gui_optionsmenu_gammatext_y", 0), guiInt("gui_optionsmenu_gammatext_w", 0),
@@ -301,7 +303,8 @@ bool OptionsMenu::hasValidProfile(int player) const
     return name != nullptr && name[0] != '\0' && noneText != name;
 }
 
-WexelTextLabel *OptionsMenu::addTextLabel(const std::string &text, int lx, int ly, int lw, int lh, IWexelFont *font)
+WexelTextLabel *OptionsMenu::addTextLabel(const std::string &text, int lx, int ly, int lw, int lh,
+                                          IWexelFont *font)
 {
     WexelTextLabel *label = gui->CreateTextLabel(window, lx, ly, lw, lh, text.c_str());
     if (font != nullptr)
@@ -314,9 +317,9 @@ WexelTextLabel *OptionsMenu::addTextLabel(const std::string &text, int lx, int l
 // The listener is set by the caller once the value stands.
 WexelSlider *OptionsMenu::makeSlider(int sx, int sy, int sw, int sh, int id, float value)
 {
-    auto *slider = new WexelSlider(window, gui, sx, sy, sw, sh, orNull(sliderImages[0]), orNull(sliderImages[1]),
-                                   orNull(sliderImages[2]), orNull(sliderImages[3]), orNull(sliderImages[4]),
-                                   orNull(sliderImages[5]), id, value);
+    auto *slider = new WexelSlider(window, gui, sx, sy, sw, sh, orNull(sliderImages[0]),
+                                   orNull(sliderImages[1]), orNull(sliderImages[2]), orNull(sliderImages[3]),
+                                   orNull(sliderImages[4]), orNull(sliderImages[5]), id, value);
     slider->SetBarRect(sx + clipX, sy + clipY, clipW, clipH);
     sliders.push_back(slider);
     return slider;
@@ -411,8 +414,9 @@ void OptionsMenu::onSliderEvent(WexelSlider *slider, float value, int kind)
     applyVolumes();
     ui::GameUI *gameUI = game != nullptr ? game->getGameUI() : nullptr;
     if (gameUI != nullptr && gameUI->getSoundMixer() != nullptr)
-        gameUI->getSoundMixer()->setVolume(100, getOptionInt(OPTION_FX_VOLUME), getOptionInt(OPTION_SPEECH_VOLUME),
-                                           getOptionInt(OPTION_MUSIC_VOLUME), getOptionInt(OPTION_AMBIENT_VOLUME));
+        gameUI->getSoundMixer()->setVolume(
+            100, getOptionInt(OPTION_FX_VOLUME), getOptionInt(OPTION_SPEECH_VOLUME),
+            getOptionInt(OPTION_MUSIC_VOLUME), getOptionInt(OPTION_AMBIENT_VOLUME));
 }
 
 // [SECTION] Per frame
@@ -462,7 +466,8 @@ void OptionsMenu::CursorEvent(WexelButtonEvent *event)
             return;
         const int cx = event->x - window->GetPositionX(), cy = event->y - window->GetPositionY();
         if (controllerTypeList != nullptr)
-            for (WexelButton *arrow : {controllerTypeList->GetUpButton(), controllerTypeList->GetDownButton()})
+            for (WexelButton *arrow :
+                 {controllerTypeList->GetUpButton(), controllerTypeList->GetDownButton()})
                 if (arrow != nullptr && cx >= arrow->GetX() && cx <= arrow->GetX() + arrow->GetSizeX() &&
                     cy >= arrow->GetY() && cy <= arrow->GetY() + arrow->GetSizeY())
                     return;
@@ -513,10 +518,8 @@ void OptionsMenu::onListEvent(int kind, int index, const char *value, WexelSelec
         return;
     if (list != nullptr && list == controllerTypeList)
     {
-        int type = 0;
-        const std::string text = value != nullptr ? value : "";
-        type = std::atoi(text.c_str());
-        setControllerType(type);
+        // A value that is no type changes nothing; the list closes anyway.
+        setControllerType(stringToIntOrDefault(value != nullptr ? value : "", 0));
         closeControllerTypeList();
         return;
     }
@@ -592,10 +595,12 @@ void OptionsMenu::onClose()
         applyControllerOptions(editedPlayer);
     // 7. The key bindings into the edited profile.
     if (editedProfile.empty() || editedProfile == noneText)
-        Logger::getInstance()->warning("OptionsMenu::onClose - No profile to save the key bindings of player " +
-                                       std::to_string(editedPlayer + 1) + " to.");
+        Logger::getInstance()->warning(
+            "OptionsMenu::onClose - No profile to save the key bindings of player " +
+            std::to_string(editedPlayer + 1) + " to.");
     else
-        editedController->saveConfiguration(ui::GameController::getProfileConfigurationFile(editedProfile).c_str());
+        editedController->saveConfiguration(
+            ui::GameController::getProfileConfigurationFile(editedProfile).c_str());
     // 8. The cursors follow the new controller types.
     if (gameUI != nullptr)
         gameUI->updateCursorControllers(true);
@@ -609,22 +614,26 @@ void OptionsMenu::createCameraSettings()
     const std::string checked = guiText("gui_optionsmenu_camerabox_img_fill");
     cameraLockBox = new WexelCheckBox(
         window, gui, guiInt("gui_optionsmenu_cameralock_x", 0), guiInt("gui_optionsmenu_cameralock_y", 0),
-        guiInt("gui_optionsmenu_cameralock_w", 0), guiInt("gui_optionsmenu_cameralock_h", 0), orNull(unchecked),
-        orNull(unchecked), orNull(unchecked), orNull(checked), orNull(checked), orNull(checked), 0, cameraLockState,
-        true);
+        guiInt("gui_optionsmenu_cameralock_w", 0), guiInt("gui_optionsmenu_cameralock_h", 0),
+        orNull(unchecked), orNull(unchecked), orNull(unchecked), orNull(checked), orNull(checked),
+        orNull(checked), 0, cameraLockState, true);
     cameraLockBox->SetText(guiText("camera_lock_y_axis").c_str(), 1, 200, fonts.littleHigh, 2);
 
-    const int rx = guiInt("gui_optionsmenu_camerarotate_x", 0), ry = guiInt("gui_optionsmenu_camerarotate_y", 0);
-    const int rw = guiInt("gui_optionsmenu_camerarotate_w", 0), rh = guiInt("gui_optionsmenu_camerarotate_h", 0);
+    const int rx = guiInt("gui_optionsmenu_camerarotate_x", 0),
+              ry = guiInt("gui_optionsmenu_camerarotate_y", 0);
+    const int rw = guiInt("gui_optionsmenu_camerarotate_w", 0),
+              rh = guiInt("gui_optionsmenu_camerarotate_h", 0);
     const int tx = guiInt("gui_optionsmenu_camerarotate_text_x", 0);
     const int ty = guiInt("gui_optionsmenu_camerarotate_text_y", 0);
     const int tw = guiInt("gui_optionsmenu_camerarotate_text_w", 0);
     const int th = guiInt("gui_optionsmenu_camerarotate_text_h", 0);
-    auto make = [&](int sx, int sy, int id, float opened, float value, const char *text, WexelTextLabel **label)
+    auto make =
+        [&](int sx, int sy, int id, float opened, float value, const char *text, WexelTextLabel **label)
     {
-        auto *slider = new WexelSlider(window, gui, sx, sy, rw, rh, orNull(sliderImages[0]), orNull(sliderImages[1]),
-                                       orNull(sliderImages[2]), orNull(sliderImages[3]), orNull(sliderImages[4]),
-                                       orNull(sliderImages[5]), id, opened);
+        auto *slider =
+            new WexelSlider(window, gui, sx, sy, rw, rh, orNull(sliderImages[0]), orNull(sliderImages[1]),
+                            orNull(sliderImages[2]), orNull(sliderImages[3]), orNull(sliderImages[4]),
+                            orNull(sliderImages[5]), id, opened);
         slider->SetValue(value);
         *label = gui->CreateTextLabel(window, tx + (sx - rx), ty + (sy - ry), tw, th, guiText(text).c_str());
         if (fonts.littleHigh != nullptr)
@@ -665,8 +674,9 @@ void OptionsMenu::createProfileList()
 {
     collection->setBackgroundImage(guiText("gui_optionsmenu_coopbackground_image").c_str());
     const std::string key = "gui_optionsmenu_text_profiles";
-    profileListLabel = gui->CreateTextLabel(window, guiInt(key + "_x", 0), guiInt(key + "_y", 0),
-                                            guiInt(key + "_w", 0), guiInt(key + "_h", 0), guiText(key).c_str());
+    profileListLabel =
+        gui->CreateTextLabel(window, guiInt(key + "_x", 0), guiInt(key + "_y", 0), guiInt(key + "_w", 0),
+                             guiInt(key + "_h", 0), guiText(key).c_str());
     if (fonts.big != nullptr)
         profileListLabel->SetFont(fonts.big);
     profileListLabel->SetTextHAlign(1);
@@ -678,12 +688,13 @@ void OptionsMenu::createProfileList()
         WexelButtonStyle *newUnselected = buttonStyles.load("gui_optionsmenu_new_unselected_item");
         WexelButtonStyle *up = buttonStyles.load("gui_optionsmenu_arrow_up");
         WexelButtonStyle *down = buttonStyles.load("gui_optionsmenu_arrow_down");
-        profileListStyle = new WexelSelectListStyle(unselected, selected, newSelected, newUnselected, up, down,
-                                                    unselected->sizeX, unselected->sizeY * 4, up->sizeX, up->sizeY);
+        profileListStyle =
+            new WexelSelectListStyle(unselected, selected, newSelected, newUnselected, up, down,
+                                     unselected->sizeX, unselected->sizeY * 4, up->sizeX, up->sizeY);
     }
     profileList = gui->CreateSelectList(window, guiInt("gui_optionsmenu_coopprofile_x", 0),
-                                        guiInt("gui_optionsmenu_coopprofile_y", 0), profileListStyle, 0, nullptr,
-                                        nullptr, false, -1);
+                                        guiInt("gui_optionsmenu_coopprofile_y", 0), profileListStyle, 0,
+                                        nullptr, nullptr, false, -1);
     profileList->SetListener(this);
     int players = 0;
     for (int option : enabledOptions)

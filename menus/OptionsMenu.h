@@ -91,10 +91,9 @@ class OptionsMenu final : public GameMenuBase,
     void openControllerTypeList();
     // (value, text) rows of the list: the keyboard, mice 1..m with m one
     // less than the mouse count above 1, joysticks 1..J.
-    static std::vector<std::pair<std::string, std::string>> controllerTypeRows(int mouseCount, int joystickCount,
-                                                                              const std::string &keyboard,
-                                                                              const std::string &mouse,
-                                                                              const std::string &joystick);
+    static std::vector<std::pair<std::string, std::string>>
+    controllerTypeRows(int mouseCount, int joystickCount, const std::string &keyboard,
+                       const std::string &mouse, const std::string &joystick);
     void closeControllerTypeList();
     void setControllerType(int type);
     void createJoystickAxisRows();
@@ -132,8 +131,8 @@ class OptionsMenu final : public GameMenuBase,
     static void forgetMissingKeycodeNames();
     void readKeyList();
     void buildKeyRows();
-    WexelButton *addValueButton(const std::string &text, int index, int offsetX, int offsetY, IWexelFont *font,
-                                IWexelFont *highFont, IWexelFont *downFont);
+    WexelButton *addValueButton(const std::string &text, int index, int offsetX, int offsetY,
+                                IWexelFont *font, IWexelFont *highFont, IWexelFont *downFont);
     WexelTextLabel *addTextLabel(const std::string &text, int lx, int ly, int lw, int lh, IWexelFont *font);
     WexelSlider *makeSlider(int sx, int sy, int sw, int sh, int id, float value);
     void applyVolumes();

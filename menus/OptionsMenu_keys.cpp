@@ -106,8 +106,8 @@ void OptionsMenu::buildKeyRows()
     for (int row = 1; row <= keyRowCount; ++row)
     {
         auto *pair = new CompanionButtons(nullptr, nullptr);
-        pair->first = addValueButton(getRowValueText(row), row, valueOffsetX, 0, fonts.little, fonts.littleHigh,
-                                     nullptr);
+        pair->first = addValueButton(getRowValueText(row), row, valueOffsetX, 0, fonts.little,
+                                     fonts.littleHigh, nullptr);
         addSelectButton(getControlText(row).c_str(), row, fonts.medium, pair);
         companionPairs.push_back(pair);
     }
@@ -116,8 +116,9 @@ void OptionsMenu::buildKeyRows()
 WexelButton *OptionsMenu::addValueButton(const std::string &text, int index, int offsetX, int offsetY,
                                          IWexelFont *font, IWexelFont *highFont, IWexelFont *downFont)
 {
-    WexelButton *button = gui->CreateSimpleTextButton(window, x + offsetX, y + offsetY, labelWidth, labelHeight,
-                                                      nullptr, nullptr, nullptr, text.c_str(), 0, nullptr);
+    WexelButton *button =
+        gui->CreateSimpleTextButton(window, x + offsetX, y + offsetY, labelWidth, labelHeight, nullptr,
+                                    nullptr, nullptr, text.c_str(), 0, nullptr);
     setButtonFonts(button, font, highFont, downFont, nullptr);
     button->SetDisabled(true);
     button->SetTextHAlign(1);
@@ -162,8 +163,8 @@ std::string OptionsMenu::getRowValueText(int index)
     }
     if ((index == ROW_JOYSTICK_X || index == ROW_JOYSTICK_Y) && editedController != nullptr)
     {
-        const int axis =
-            index == ROW_JOYSTICK_X ? editedController->getJoystickXAxis() : editedController->getJoystickYAxis();
+        const int axis = index == ROW_JOYSTICK_X ? editedController->getJoystickXAxis()
+                                                 : editedController->getJoystickYAxis();
         const char *name = ui::GameController::convertToString(axis);
         return getLocalizedKeycodeName(name != nullptr ? name : "");
     }
@@ -275,8 +276,9 @@ void OptionsMenu::endKeyCapture(int keycode)
         editedController->unbindKey(control, 0);
         editedController->unbindKey(control, 1);
         editedController->bindKey(control, keycode, -1, true);
-        Logger::getInstance()->debug(std::string("OptionsMenu - ") + ui::GameController::getControlName(control) +
-                                     " bound to " + ui::GameController::getKeycodeName(keycode) + ".");
+        Logger::getInstance()->debug(std::string("OptionsMenu - ") +
+                                     ui::GameController::getControlName(control) + " bound to " +
+                                     ui::GameController::getKeycodeName(keycode) + ".");
         refreshBoundKeys();
     }
     refreshRows();
@@ -315,7 +317,8 @@ void OptionsMenu::updateControllerTypeText()
     if (controllerType >= 101 && controllerType <= 104)
         text = guiText("gui_optionsmenu_controllertype_mouse") + " " + std::to_string(controllerType - 100);
     else if (controllerType >= 105 && controllerType <= 108)
-        text = guiText("gui_optionsmenu_controllertype_joystick") + " " + std::to_string(controllerType - 104);
+        text =
+            guiText("gui_optionsmenu_controllertype_joystick") + " " + std::to_string(controllerType - 104);
     else
         text = guiText("gui_optionsmenu_controllertype_keyboard");
     controllerTypeButton->SetText(text.c_str());
@@ -335,19 +338,18 @@ void OptionsMenu::openControllerTypeList()
         WexelButtonStyle *selected = buttonStyles.load("gui_optionsmenu_controllertype_selected");
         WexelButtonStyle *up = buttonStyles.load("gui_optionsmenu_controllertype_arrow_up");
         WexelButtonStyle *down = buttonStyles.load("gui_optionsmenu_controllertype_arrow_down");
-        controllerTypeListStyle = new WexelSelectListStyle(unselected, selected, selected, selected, up, down,
-                                                           unselected->sizeX, unselected->sizeY * 5, up->sizeX,
-                                                           up->sizeY);
+        controllerTypeListStyle =
+            new WexelSelectListStyle(unselected, selected, selected, selected, up, down, unselected->sizeX,
+                                     unselected->sizeY * 5, up->sizeX, up->sizeY);
     }
     controllerTypeList =
         gui->CreateSelectList(window, controllerTypeButton->GetX(), controllerTypeButton->GetY(),
                               controllerTypeListStyle, 0, nullptr, nullptr, false, -1);
     controllerTypeList->SetListener(this);
-    for (const auto &[value, text] :
-         controllerTypeRows(input_get_mouse_count(), input_get_joystick_count(),
-                            guiText("gui_optionsmenu_controllertype_keyboard"),
-                            guiText("gui_optionsmenu_controllertype_mouse"),
-                            guiText("gui_optionsmenu_controllertype_joystick")))
+    for (const auto &[value, text] : controllerTypeRows(input_get_mouse_count(), input_get_joystick_count(),
+                                                        guiText("gui_optionsmenu_controllertype_keyboard"),
+                                                        guiText("gui_optionsmenu_controllertype_mouse"),
+                                                        guiText("gui_optionsmenu_controllertype_joystick")))
         controllerTypeList->AddItem(value.c_str(), text.c_str(), false);
 }
 
@@ -414,8 +416,8 @@ void OptionsMenu::setControllerType(int type)
         for (size_t row = 0; row < controlIds.size(); ++row)
         {
             const int control = controlIds[row];
-            const int converted =
-                ui::GameController::convertKeycodeToControllerType(editedController->getBoundKey(control, 0), type);
+            const int converted = ui::GameController::convertKeycodeToControllerType(
+                editedController->getBoundKey(control, 0), type);
             editedController->unbindKey(control, 0);
             editedController->unbindKey(control, 1);
             editedController->bindKey(control, converted, 0, true);
@@ -454,8 +456,9 @@ void OptionsMenu::createJoystickAxisRows()
         companionPairs.push_back(pair);
     }
     const std::string key = "gui_optionsmenu_text_joystickaxis";
-    joystickAxisLabel = gui->CreateTextLabel(window, guiInt(key + "_x", 0), guiInt(key + "_y", 0),
-                                             guiInt(key + "_w", 0), guiInt(key + "_h", 0), guiText(key).c_str());
+    joystickAxisLabel =
+        gui->CreateTextLabel(window, guiInt(key + "_x", 0), guiInt(key + "_y", 0), guiInt(key + "_w", 0),
+                             guiInt(key + "_h", 0), guiText(key).c_str());
     if (fonts.big != nullptr)
         joystickAxisLabel->SetFont(fonts.big);
     joystickAxisLabel->SetTextHAlign(1);

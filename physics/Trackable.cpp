@@ -84,6 +84,7 @@ void TrackableUnifiedHandleObject::deletePool()
 {
     pool.reset();
     poolCount = 0;
+    poolGame = nullptr; // the next createPool names the game again
 }
 
 // Open addressing by +3: 3173 is prime, so the probe reaches every record;

@@ -215,6 +215,9 @@ bool runCombat(const Frame &frame);
 bool runCreation(const Frame &frame);
 bool runLookupAndGroups(const Frame &frame);
 bool runPlacement(const Frame &frame);
+bool runHealth(const Frame &frame);
+bool runLooks(const Frame &frame);
+bool runDodge(const Frame &frame);
 
 } // namespace unitcommands
 } // namespace game

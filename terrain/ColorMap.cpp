@@ -28,8 +28,7 @@ ColorMap::ColorMap(const GameMap *map, const char *path, float sizeX, float size
     stream.readInt(ignored).readInt(w).readInt(h);
     // The sizes must fit the file before anything is allocated; below 2 x 2
     // the three-texel reads have nothing to read.
-    const long long needed = 12 + 3LL * std::max(w, 0) * std::max(h, 0);
-    if (w < 2 || h < 2 || needed > fileSize)
+    if (w < 2 || h < 2 || (long long)w > (long long)(fileSize - 12) / 3 / h)
     {
         Logger::getInstance()->warning("ColorMap - Color map size does not match the file, no colors read.");
         Logger::getInstance()->debug(path);

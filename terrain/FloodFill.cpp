@@ -1,8 +1,8 @@
-// The sweep shared by both fills: row by row; a cell that may spread tries
-// its neighbours above, below, left and right (with the diagonals above and
+// The flood fill's sweep: row by row; a cell that may spread tries its
+// neighbours above, below, left and right (with the diagonals above and
 // below in 8-connected fills); when it changed a cell to its left the sweep
 // goes back one column, and when it changed a cell in the row above it goes
-// back one row.
+// back one row. The distance fill works in alternate raster passes.
 #include "terrain/FloodFill.h"
 
 #include "terrain/GameMap.h"
@@ -54,6 +54,8 @@ inline int spreadFrom(int x, int y, int width, int height, bool eight, TryCell &
 }
 
 // spread (x, y) returns the steps the cell took (0 when it does not spread).
+// The grid's set sees the cells in the order the game has always written
+// them, which grids with side effects rely on.
 template <typename Spread>
 void sweep(int width, int height, Spread &&spread, void (*progress)(int row))
 {
@@ -116,56 +118,133 @@ int floodFillBytes(int fill, int match, int width, int height, uint8_t *bytes, i
     return floodFill(fill, match, width, height, map, mode, connectivity);
 }
 
+namespace
+{
+
+// One raster pass of the distance fill, forwards or backwards: each open
+// cell takes one more than its smallest expandable neighbour. A pass sees
+// the changes of the cells before it at once, so distances run the whole
+// way along the pass's direction; passes in alternate directions carry
+// them round obstacles. True when a cell changed.
+template <typename Cells>
+bool distancePass(Cells &cells, int width, int height, bool eight, bool forward, void (*progress)(int row))
+{
+    bool changed = false;
+    const int rowStep = forward ? 1 : -1;
+    for (int y = forward ? 0 : height - 1; y >= 0 && y < height; y += rowStep)
+    {
+        for (int x = forward ? 0 : width - 1; x >= 0 && x < width; x += rowStep)
+        {
+            if (!cells.open(x, y))
+                continue;
+            const int d = cells.distance(x, y);
+            int best = d;
+            auto take = [&](int nx, int ny)
+            {
+                const int n = cells.distance(nx, ny);
+                if (cells.expands(n) && n + 1 < best)
+                    best = n + 1;
+            };
+            const bool left = x > 0, right = x < width - 1;
+            if (y > 0)
+            {
+                take(x, y - 1);
+                if (eight && left)
+                    take(x - 1, y - 1);
+                if (eight && right)
+                    take(x + 1, y - 1);
+            }
+            if (y < height - 1)
+            {
+                take(x, y + 1);
+                if (eight && left)
+                    take(x - 1, y + 1);
+                if (eight && right)
+                    take(x + 1, y + 1);
+            }
+            if (left)
+                take(x - 1, y);
+            if (right)
+                take(x + 1, y);
+            if (best < d)
+            {
+                cells.setDistance(x, y, best);
+                changed = true;
+            }
+        }
+        if (progress != nullptr)
+            progress(y);
+    }
+    return changed;
+}
+
+template <typename Cells>
+void distanceSweeps(Cells &cells, int width, int height, bool eight, void (*progress)(int row))
+{
+    // The first pass reports each row as it completes; the later ones pass
+    // rows already reported.
+    bool forward = true;
+    bool changed = distancePass(cells, width, height, eight, forward, progress);
+    while (changed)
+    {
+        forward = !forward;
+        changed = distancePass(cells, width, height, eight, forward, nullptr);
+    }
+}
+
+// Byte arrays of a power-of-two width, rows by shifts; 128 and more stop.
+struct DirectCells
+{
+    const uint8_t *source;
+    uint8_t *distances;
+    int shift;
+    int passable;
+    bool match;
+    size_t at(int x, int y) const { return (size_t(y) << shift) + size_t(x); }
+    bool open(int x, int y) const { return (source[at(x, y)] == passable) == match; }
+    int distance(int x, int y) const { return distances[at(x, y)]; }
+    static bool expands(int d) { return d < 128; }
+    void setDistance(int x, int y, int d) { distances[at(x, y)] = uint8_t(d); }
+};
+
+// Any width, through the grid interface; only 255 stops.
+struct InterfaceCells
+{
+    FloodFillMap &source;
+    FloodFillMap &distances;
+    int passable;
+    bool match;
+    bool open(int x, int y) const { return (source.get(x, y) == passable) == match; }
+    int distance(int x, int y) const { return distances.get(x, y); }
+    static bool expands(int d) { return d < 255; }
+    void setDistance(int x, int y, int d) { distances.set(x, y, d); }
+};
+
+} // namespace
+
+// Every order of spreading that goes on until nothing changes ends in the
+// same distances, the smallest step counts the limits allow; alternate
+// raster passes get there in a few passes over the grid, in place.
 int distanceFill(int passable, int width, int height, const uint8_t *source, uint8_t *distance, int mode,
                  int connectivity, void (*progress)(int row))
 {
     if (width <= 0 || height <= 0 || source == nullptr || distance == nullptr)
         return 0;
     const bool eight = connectivity != 0;
-    auto open = [&](int value) { return mode == 0 ? value == passable : value != passable; };
+    const bool match = mode == 0;
     if ((width & (width - 1)) == 0)
     {
-        // Rows are shifts of the width; distances of 128 and more stop.
         int shift = 0;
         while ((1 << shift) < width)
             ++shift;
-        auto spread = [&](int x, int y)
-        {
-            const int d = distance[(size_t(y) << shift) + size_t(x)];
-            if (d >= 128)
-                return 0;
-            auto tryCell = [&](int cx, int cy)
-            {
-                const size_t at = (size_t(cy) << shift) + size_t(cx);
-                if (!open(source[at]) || distance[at] <= d + 1)
-                    return false;
-                distance[at] = uint8_t(d + 1);
-                return true;
-            };
-            return spreadFrom(x, y, width, height, eight, tryCell);
-        };
-        sweep(width, height, spread, progress);
+        DirectCells cells{source, distance, shift, passable, match};
+        distanceSweeps(cells, width, height, eight, progress);
         return 0;
     }
-    // The same through the grid interface.
     ByteFloodFillMap sources(const_cast<uint8_t *>(source), width, height);
     ByteFloodFillMap distances(distance, width, height);
-    FloodFillMap &from = sources, &to = distances;
-    auto spread = [&](int x, int y)
-    {
-        const int d = to.get(x, y);
-        if (d >= 255)
-            return 0;
-        auto tryCell = [&](int cx, int cy)
-        {
-            if (!open(from.get(cx, cy)) || to.get(cx, cy) <= d + 1)
-                return false;
-            to.set(cx, cy, d + 1);
-            return true;
-        };
-        return spreadFrom(x, y, width, height, eight, tryCell);
-    };
-    sweep(width, height, spread, progress);
+    InterfaceCells cells{sources, distances, passable, match};
+    distanceSweeps(cells, width, height, eight, progress);
     return 0;
 }
 

@@ -1,7 +1,8 @@
 // In-place grid fills: a flood fill over any grid and a distance fill over
-// byte grids. Both sweep row by row and step back when they change a cell
-// the sweep has passed, so they need no queue, stack or recursion and no
-// memory beyond the grids.
+// byte grids. The flood fill sweeps row by row and steps back when it
+// changes a cell the sweep has passed; the distance fill sweeps forwards and
+// backwards until nothing changes. Neither needs a queue, stack or
+// recursion, nor memory beyond the grids.
 #pragma once
 #include <cstddef>
 #include <cstdint>

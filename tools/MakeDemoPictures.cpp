@@ -458,11 +458,13 @@ int main(int argc, char **argv)
     save("Data/GUI/Menus/arrow_down.png", arrow(false, white));
     save("Data/GUI/Menus/arrow_down_high.png", arrow(false, gold));
     // The options menu: slider tracks with their gold fill, and check boxes.
-    save("Data/GUI/Menus/slider_back.png", buttonFace(256, 16, {0.08f, 0.09f, 0.11f, 0.9f}, {0.55f, 0.47f, 0.32f, 1}));
+    save("Data/GUI/Menus/slider_back.png",
+         buttonFace(256, 16, {0.08f, 0.09f, 0.11f, 0.9f}, {0.55f, 0.47f, 0.32f, 1}));
     save("Data/GUI/Menus/slider_back_high.png", buttonFace(256, 16, {0.12f, 0.13f, 0.16f, 0.95f}, gold));
     save("Data/GUI/Menus/slider_fill.png", buttonFace(256, 16, {0.80f, 0.62f, 0.25f, 1}, gold));
     save("Data/GUI/Menus/slider_fill_high.png", buttonFace(256, 16, {0.95f, 0.78f, 0.35f, 1}, gold));
-    save("Data/GUI/Menus/checkbox.png", buttonFace(24, 24, {0.08f, 0.09f, 0.11f, 0.9f}, {0.55f, 0.47f, 0.32f, 1}));
+    save("Data/GUI/Menus/checkbox.png",
+         buttonFace(24, 24, {0.08f, 0.09f, 0.11f, 0.9f}, {0.55f, 0.47f, 0.32f, 1}));
     Canvas ticked = buttonFace(24, 24, {0.08f, 0.09f, 0.11f, 0.9f}, gold);
     ticked.fill(line(6, 12, 10, 17, 1.8f), gold);
     ticked.fill(line(10, 17, 18, 7, 1.8f), gold);

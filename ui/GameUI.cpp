@@ -901,10 +901,22 @@ void GameUI::runUI(int now)
     if (combat && now - lastRoofCheck > 100)
         lastRoofCheck = now;
     // 30. The ambient area type at player 0's first-person unit: indoor where
-    //     the area map flags the cell inside (mask 16) joins with the game
-    //     map; until then outdoor.
+    //     the area map flags the cell inside (value 16 of mask 16). The map
+    //     is the game's own, which lives as long as its mission.
     if (combat && firstPersonUnits[0] != nullptr)
-        ambientAreaManager->setAreaType(sfx::AmbientAreaTypeOutdoor);
+    {
+        const game::GameMap *map = game->getGameMap();
+        int type = sfx::AmbientAreaTypeOutdoor;
+        if (map != nullptr && map->getAreaMap() != nullptr)
+        {
+            const Vector3 &at = firstPersonUnits[0]->getPosition();
+            float x = at.x, z = at.z;
+            map->clampToInnerBounds(x, z);
+            if (map->getAreaMap()->isValue(map->scaledToObstacleX(x), map->scaledToObstacleY(z), 16, 16))
+                type = sfx::AmbientAreaTypeIndoor;
+        }
+        ambientAreaManager->setAreaType(type);
+    }
     // 31. The lightning effect's time: joins with the visual effects.
     // 32. Screen effects, unless paused in combat without a score window.
     const bool frozen = combat && game->isPaused();

@@ -245,10 +245,14 @@ class Unit : public GameObject,
     int getStealthValue() const { return stealthValue; }
     int getReconValue() const { return reconValue; }
     float getPoisonResistance() const { return poisonResistance; }
+    void setPoisonResistance(float value) { poisonResistance = value; }
     float getCriticalHitPercent() const { return criticalHitPercent; }
+    void setCriticalHitPercent(float value) { criticalHitPercent = value; }
     void setHPGainMode(float limit, int amount, int delay, int startDelay, float damageFactor);
     void resetHPGainMode() { hpGainTimer = -1; }
     int getHPGainTimer() const { return hpGainTimer; }
+    int getHPGainDelay() const { return hpGainDelay; }
+    int getHPGainStartDelay() const { return hpGainStartDelay; }
     void resetCoolAmount();
     void resetRechargeAmount();
     int getCoolAmount() const { return coolAmount; }

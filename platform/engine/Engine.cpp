@@ -243,6 +243,8 @@ class SceneImpl final : public IVrell3D_Scene
         rayIndex.invalidate();
     }
     int getModelCount() const override { return static_cast<int>(models.size()); }
+    void setPaused(bool value) override { paused = value; }
+    bool isPaused() const override { return paused; }
     bool rayTest(const Vector3 &origin, const Vector3 &direction, float range, Vrell3D_RayHit &hit) override;
     void addTerrain(IVrell3D_Terrain *terrain) override
     {
@@ -285,6 +287,7 @@ class SceneImpl final : public IVrell3D_Scene
     std::vector<Vrell3D_ModelDraw> lastModelDraws;
     uint32_t lastRenderTime = 0;
     bool rendered = false;
+    bool paused = false;
 
     EngineImpl &engine;
     SceneData data;
@@ -768,10 +771,12 @@ int SceneImpl::render(bool present)
 {
     // Animations run on the frame clock; the first frame only poses.
     uint32_t now = win::timeGetTime();
-    int elapsed = rendered ? static_cast<int>(std::min<uint32_t>(now - lastRenderTime, 200)) : 0;
+    int elapsed = rendered && !paused ? static_cast<int>(std::min<uint32_t>(now - lastRenderTime, 200)) : 0;
     lastRenderTime = now;
     rendered = true;
     std::vector<Vrell3D_ModelDraw> draws;
+    for (IVrell3D_Terrain *terrain : terrains)
+        static_cast<TerrainImpl *>(terrain)->collectDraws(data.meshes);
     for (IVrell3D_Model *model : models)
     {
         model->advanceAnimation(elapsed);

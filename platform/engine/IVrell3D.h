@@ -268,6 +268,9 @@ class IVrell3D_Scene
     // Renders one frame (and shows it when present is set); returns the
     // number of polygons drawn.
     virtual int render(bool present = true) = 0;
+    // A paused scene still draws, but its models' animations stand still.
+    virtual void setPaused(bool paused) = 0;
+    virtual bool isPaused() const = 0;
 
   protected:
     virtual ~IVrell3D_Scene() = default;

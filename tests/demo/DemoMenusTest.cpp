@@ -147,7 +147,8 @@ TEST_F(DemoMenus, OptionsMenuNamesEveryKeyItShows)
     // What the game's own start-up and the save list say is no matter here.
     std::vector<std::string> menuLines;
     for (const std::string &line : log.lines())
-        if (line.find("keyreader") == std::string::npos && line.find("getInfoForSaveGame") == std::string::npos)
+        if (line.find("keyreader") == std::string::npos &&
+            line.find("getInfoForSaveGame") == std::string::npos)
             menuLines.push_back(line);
     EXPECT_EQ(menuLines, std::vector<std::string>{});
     EXPECT_FALSE(fs::exists(menus::OptionsMenu::missingKeycodeFile));

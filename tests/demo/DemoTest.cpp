@@ -370,6 +370,9 @@ TEST(Demo, RunsAndLogsNoError)
 // only that the main thread is seen asleep, whatever the machine's speed.
 TEST(Demo, IdleLoopSleepsBetweenFrames)
 {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the sanitizers' own work would count as the loop's";
+#endif
     TempDir dir;
     copyDemo(dir);
     pid_t pid = startGame(dir.path().string(), {"-windowed", "-loglevel=4"}, {"VARN_RENDERER=null"});
@@ -782,7 +785,8 @@ TEST(Demo, OptionsMenuChangesStayForTheNextStart)
         // fill at 75 % reaches past the middle of its track.
         const auto fillAt = [&](int percent)
         { return demo.brightness(musicFillX + musicFillWidth * percent / 100 - 6, musicFillY, 4, 8); };
-        EXPECT_TRUE(demo.grabUntil([&] { return demo.brightness(70, 372, 244, 26) > demo.brightness(340, 372, 244, 26) + 15; }))
+        EXPECT_TRUE(demo.grabUntil(
+            [&] { return demo.brightness(70, 372, 244, 26) > demo.brightness(340, 372, 244, 26) + 15; }))
             << "no main menu";
         std::this_thread::sleep_for(std::chrono::seconds(1));
         const double trackBefore = (demo.screen.grab(server.display), fillAt(60));
@@ -792,7 +796,7 @@ TEST(Demo, OptionsMenuChangesStayForTheNextStart)
 
         EXPECT_TRUE(demo.holdAt(musicFillX + musicFillWidth / 4, musicFillY + 4));
         EXPECT_TRUE(demo.holdAt(musicFillX + musicFillWidth * 3 / 4, 254)); // gamma
-        EXPECT_TRUE(demo.clickAt(420, 266 + 9 * 21 + 10));                   // the reload row
+        EXPECT_TRUE(demo.clickAt(420, 266 + 9 * 21 + 10));                  // the reload row
         std::this_thread::sleep_for(std::chrono::milliseconds(300));
         EXPECT_TRUE(server.xdotool("keydown k"));
         std::this_thread::sleep_for(std::chrono::milliseconds(300));
@@ -814,7 +818,8 @@ TEST(Demo, OptionsMenuChangesStayForTheNextStart)
     EXPECT_NEAR(std::stoi(options["music_volume"]), 25, 1);
     ASSERT_TRUE(options.count("gamma"));
     EXPECT_NEAR(std::stof(options["gamma"]), (0.75f + 0.5f) * 1.5f, 0.02f);
-    std::map<std::string, std::string> binds = optionEntries(dir.file("Profiles/Default/Config/keybinds.txt"));
+    std::map<std::string, std::string> binds =
+        optionEntries(dir.file("Profiles/Default/Config/keybinds.txt"));
     EXPECT_EQ(binds["reload"], "k");
     EXPECT_EQ(binds["attack"], "button-1") << "the click on the row binds nothing";
     EXPECT_FALSE(fs::exists(dir.file("missing_keycode_locales.txt")));
@@ -827,7 +832,8 @@ TEST(Demo, OptionsMenuChangesStayForTheNextStart)
         EXPECT_TRUE(demo.clickAt(192, 476));
         const auto track = [&](int x) { return demo.brightness(x, musicFillY, 4, 8); };
         EXPECT_TRUE(demo.grabUntil(
-            [&] { return track(musicFillX + musicFillWidth / 8) > track(musicFillX + musicFillWidth / 2) + 20; }))
+            [&]
+            { return track(musicFillX + musicFillWidth / 8) > track(musicFillX + musicFillWidth / 2) + 20; }))
             << "the music slider is not at a quarter";
         demo.screen.save("demo_window_options_again.png");
         EXPECT_GT(track(musicFillX + musicFillWidth / 8), track(musicFillX + musicFillWidth * 7 / 8) + 20);

@@ -4,7 +4,9 @@
 #include "core/GameOptionManager.h"
 #include "game/Game.h"
 #include "game/GameStatics.h"
+#include "physics/GamePhysics.h"
 #include "platform/engine/IVrell3D.h"
+#include "platform/physics/recording/RecordingSdk.h"
 
 #include "../core/LogCapture.h"
 
@@ -89,4 +91,31 @@ TEST(GameStatics, DefaultsBeforeUse)
     EXPECT_EQ(savegameInfo.description, "(invalid description)");
     EXPECT_EQ(savegameInfo.time, "(invalid time)");
     EXPECT_EQ(savegameInfo.stats, "");
+}
+
+TEST(OptionApplier, PhysicsDebugFeaturesReachTheLibrary)
+{
+    GameOptionManager *options = GameOptionManager::getInstance();
+    options->load();
+    Game game;
+    psdk::RecordingSdkFactory factory;
+    physics::GamePhysics &world = *game.getGamePhysics();
+    world.setBackend(&factory);
+    world.createPhysics(nullptr);
+    for (bool on : {false, true})
+    {
+        options->setBooleanOptionValue(OPTION_PHYSICS_VISUALIZE_COLLISION_SHAPES, on);
+        world.finishStep(); // features are set only while no step runs
+        OptionApplier::applyOptions(&game, options, nullptr, nullptr);
+        const size_t mark = factory.log->lines.size();
+        world.requestDebugVisualization();
+        world.run(nullptr, nullptr);
+        int parameters = 0;
+        for (size_t i = mark; i < factory.log->lines.size(); ++i)
+            parameters += factory.log->lines[i].rfind("Sdk.setParameter", 0) == 0;
+        EXPECT_EQ(parameters > 0, on) << "the debug view is applied only with a feature on";
+    }
+    options->setBooleanOptionValue(OPTION_PHYSICS_VISUALIZE_COLLISION_SHAPES, false);
+    world.deletePhysics();
+    game.cleanup();
 }

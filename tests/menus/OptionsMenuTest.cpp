@@ -107,13 +107,14 @@ class OptionsMenuTest : public WexelTest
         OptionsMenu::resetShared();
         game::GameOptionManager::getInstance()->load();
         writeWholeFile("Data/Misc/keybinds.txt", defaultBinds);
-        writeWholeFile(OptionsMenu::keyListFile, "// rows\n\ncamera_move_forward\nno_such_control\nattack\nreload\n");
+        writeWholeFile(OptionsMenu::keyListFile,
+                       "// rows\n\ncamera_move_forward\nno_such_control\nattack\nreload\n");
         writeWholeFile("Profiles/Default/Config/keybinds.txt", defaultBinds);
         writeWholeFile("Profiles/B/Config/keybinds.txt", "controller_type = 100\nreload = t\n");
         fs::create_directories("Profiles/C/Config");
         game = std::make_unique<game::Game>();
-        gameUI = std::make_unique<ui::GameUI>(wexel.get(), game.get(), engine->engine, engine->engine->getScene(),
-                                              nullptr);
+        gameUI = std::make_unique<ui::GameUI>(wexel.get(), game.get(), engine->engine,
+                                              engine->engine->getScene(), nullptr);
         game->setGameUI(gameUI.get());
         log.clear();
     }
@@ -151,7 +152,8 @@ class OptionsMenuTest : public WexelTest
     {
         const auto &lines = log.lines();
         return int(std::count_if(lines.begin(), lines.end(),
-                                 [&](const std::string &line) { return line.find(text) != std::string::npos; }));
+                                 [&](const std::string &line)
+                                 { return line.find(text) != std::string::npos; }));
     }
     std::string logText()
     {
@@ -233,8 +235,9 @@ TEST_F(OptionsMenuTest, KeyListGivesRowsOfKnownControlsWithLocalizedKeyNames)
     EXPECT_EQ(menu->getRowControl(1), GameController::getControlIdByName("camera_move_forward"));
     EXPECT_EQ(menu->getRowControl(2), GameController::getControlIdByName("attack"));
     EXPECT_EQ(menu->getRowKeycode(3), KEY_R);
-    EXPECT_EQ(logged("OptionsMenu - Options menu keybinds configuration file contained an unknown control name."),
-              1);
+    EXPECT_EQ(
+        logged("OptionsMenu - Options menu keybinds configuration file contained an unknown control name."),
+        1);
     EXPECT_EQ(logged("no_such_control"), 1);
     // A key with a text shows it; one without shows its name, and the file
     // for translators gets it once however often it is shown.
@@ -242,7 +245,8 @@ TEST_F(OptionsMenuTest, KeyListGivesRowsOfKnownControlsWithLocalizedKeyNames)
     EXPECT_STREQ(menu->getValueButton(1)->GetText(), "w");
     menu->refreshRows();
     menu->refreshRows();
-    EXPECT_EQ(readWholeFile(OptionsMenu::missingKeycodeFile), "keycode_name_w = w\nkeycode_name_button-1 = button-1\n");
+    EXPECT_EQ(readWholeFile(OptionsMenu::missingKeycodeFile),
+              "keycode_name_w = w\nkeycode_name_button-1 = button-1\n");
 }
 
 TEST_F(OptionsMenuTest, KeyListOfMoreThanTwentyControlsIsCut)
@@ -364,10 +368,10 @@ TEST_F(OptionsMenuTest, CaptureTakesTheHighestHeldCodeAndSkipsMouseMovement)
         int taken;
     };
     const Case cases[] = {
-        {{30, 42}, 42},          // a letter with shift-l: the higher code
-        {{256, 259, 402}, -1},   // mouse movement alone binds nothing
-        {{257, 262}, 262},       // a button while the mouse moves
-        {{1, 1813}, 1813},       // the top of the table
+        {{30, 42}, 42},        // a letter with shift-l: the higher code
+        {{256, 259, 402}, -1}, // mouse movement alone binds nothing
+        {{257, 262}, 262},     // a button while the mouse moves
+        {{1, 1813}, 1813},     // the top of the table
         {{}, -1},
     };
     for (const Case &c : cases)
@@ -575,4 +579,21 @@ TEST_F(OptionsMenuTest, CooperativeProfileRowSavesThePlayerEditedSoFar)
     // The next options menu edits player 2 again.
     ASSERT_NE(open(), nullptr);
     EXPECT_EQ(menu->getEditedProfile(), "B");
+}
+
+// Outside combat the menu reads Escape itself; in combat it reads no keys and
+// Escape comes through the collection.
+TEST_F(OptionsMenuTest, EscapeReachesTheMenuByItsOwnRoadInAndOutOfCombat)
+{
+    ASSERT_NE(open(), nullptr);
+    collection->onEscape();
+    EXPECT_EQ(collection->getCurrentMenu(), menu) << "outside combat Escape is a typed key";
+    collection.reset();
+    game->setInCombat(true);
+    ASSERT_NE(open(), nullptr);
+    menu->readKey(27, MENU_KEY_ESCAPE, "esc");
+    EXPECT_EQ(collection->getCurrentMenu(), menu);
+    collection->onEscape();
+    EXPECT_NE(collection->getCurrentMenu(), menu);
+    game->setInCombat(false);
 }

@@ -88,6 +88,8 @@ TEST_F(Lighting, SizesAreCheckedAgainstTheFile)
         std::string bytes;
     } cases[] = {
         {"larger than the file", colorFile(4, 4, [](int, int) -> std::array<int, 3> { return {9, 9, 9}; }, 100000, 100000)},
+        {"sizes whose product overflows",
+         colorFile(4, 4, [](int, int) -> std::array<int, 3> { return {9, 9, 9}; }, 0x7FFFFFFF, 0x7FFFFFFF)},
         {"negative", colorFile(0, 0, [](int, int) -> std::array<int, 3> { return {0, 0, 0}; }, -5, 4)},
         {"1 x 1", colorFile(1, 1, [](int, int) -> std::array<int, 3> { return {255, 0, 0}; })},
         {"empty", ""},

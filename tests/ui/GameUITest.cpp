@@ -11,12 +11,14 @@
 #include "physics/PhysicsObjects.h"
 #include "platform/physics/recording/RecordingSdk.h"
 #include "platform/engine/IVrell3D.h"
+#include "sound/AmbientAreaManager.h"
 #include "sound/SoundLib.h"
 #include "sound/SoundMixer.h"
 #include "ui/GameConsole.h"
 #include "ui/GameConsoleWindow.h"
 #include "ui/GameUI.h"
 #include "ui/UIEffects.h"
+#include "terrain/GameMap.h"
 #include "units/Unit.h"
 
 #include <memory>
@@ -377,4 +379,31 @@ TEST_F(GameUITest, ContactForcesAreSummedForTheStepWhileTheInterfaceLives)
     world.run(nullptr, nullptr);
     EXPECT_EQ(a.getContactForce().y, 0.0f);
     world.deletePhysics();
+}
+
+// Player 0's first-person unit inside a building (value 16 of area mask 16)
+// makes the ambience indoor; elsewhere, or off the map, outdoor.
+TEST_F(GameUITest, AmbientAreaTypeFollowsTheFirstPersonUnit)
+{
+    std::vector<uint16_t> heights(16 * 16, 0), floors(16 * 16 * 16, 0);
+    game::GameMap *map = game->getGameMap();
+    map->setData(heights.data(), floors.data(), 16, 16, 160.0f, 160.0f, 100.0f, nullptr);
+    map->getAreaMap()->setMaskedValue(map->scaledToObstacleX(25.0f), map->scaledToObstacleY(-35.0f), 16, 16);
+    game::ArmorUnit unit(0);
+    unit.setPosition(Vector3(25.0f, 0.0f, -35.0f));
+    game->setInCombat(true);
+    gameUI->setFirstPersonUnit(0, &unit);
+    sfx::AmbientAreaManager *ambience = gameUI->getAmbientAreaManager();
+    ASSERT_NE(ambience, nullptr);
+    gameUI->runUI(16);
+    EXPECT_EQ(ambience->getAreaType(), sfx::AmbientAreaTypeIndoor);
+    unit.setPosition(Vector3(-25.0f, 0.0f, -35.0f));
+    gameUI->runUI(32);
+    EXPECT_EQ(ambience->getAreaType(), sfx::AmbientAreaTypeOutdoor);
+    // Far off the map the unit counts at the map's edge.
+    unit.setPosition(Vector3(25.0f, 0.0f, -9000.0f));
+    gameUI->runUI(48);
+    EXPECT_EQ(ambience->getAreaType(), sfx::AmbientAreaTypeOutdoor);
+    gameUI->setFirstPersonUnit(0, nullptr);
+    game->setInCombat(false);
 }

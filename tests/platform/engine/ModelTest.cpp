@@ -6,6 +6,7 @@
 #include "platform/engine/IVrell3D.h"
 #include "platform/engine/ModelFile.h"
 #include "platform/engine/World.h"
+#include "platform/win/Clock.h"
 
 #include <gtest/gtest.h>
 
@@ -465,4 +466,98 @@ TEST_P(ModelRenderTest, AnimatedFigureDrawsInsideItsProjectedBox)
     unsetenv("VARN_RENDERER");
 }
 
+// Fog from one unit on: what the OpenGL renderer draws of the figure is the
+// fog's colour; both renderers record the fog of the frame.
+TEST_P(ModelRenderTest, LinearFogColoursDistantModels)
+{
+    setenv("VARN_RENDERER", GetParam(), 1);
+    MemoryFiles files;
+    ASSERT_TRUE(vrell::writeModelFile(vrell::makeRiggedFigure(), files.files["figure.v3d"]));
+    QuietLogger logger;
+    IVrell3D *engine = IVrell3D::Create_Vrell3D_Interface(true, &files, &logger);
+    ASSERT_TRUE(engine->createWindowedRenderer(80, 60, false)) << engine->getErrorString();
+    IVrell3D_Scene *scene = engine->getScene();
+    scene->setAmbientColor({0, 0, 0.5f});
+    scene->getCamera()->setPosition(0, 1, -6);
+    scene->getCamera()->setTarget(0, 1, 0);
+    IVrell3D_Model *figure = engine->createModel();
+    ASSERT_TRUE(figure->loadFile("figure.v3d"));
+    scene->addModel(figure);
+    scene->setFog(true, {1, 0, 0}, 0, 1);
+    bool enabled = false;
+    Vrell3D_Color color;
+    float start = -1, end = -1;
+    scene->getLastFrameFog(enabled, color, start, end);
+    EXPECT_FALSE(enabled) << "not drawn yet";
+    scene->render(false);
+    scene->getLastFrameFog(enabled, color, start, end);
+    EXPECT_TRUE(enabled);
+    EXPECT_FLOAT_EQ(color.r, 1);
+    EXPECT_FLOAT_EQ(end, 1);
+    std::string path = ::testing::TempDir() + "varn_fog_" + GetParam() + std::to_string(getpid()) + ".png";
+    ASSERT_TRUE(engine->saveScreenshot(path.c_str()));
+    std::vector<unsigned char> png;
+    DiskFileSource disk;
+    ASSERT_TRUE(disk.readFile(path, png));
+    std::remove(path.c_str());
+    vrell::Image frame;
+    ASSERT_TRUE(vrell::decodeImage(png, frame));
+    int fogged = 0, other = 0;
+    for (size_t i = 0; i < frame.rgba.size(); i += 4)
+    {
+        const unsigned char *p = &frame.rgba[i];
+        const bool background = p[0] == 0 && p[1] == 0 && (p[2] == 127 || p[2] == 128);
+        if (background)
+            continue;
+        ++(p[0] == 255 && p[1] == 0 && p[2] == 0 ? fogged : other);
+    }
+    EXPECT_EQ(other, 0);
+    if (std::string(GetParam()) == "gl")
+        EXPECT_GT(fogged, 100);
+    figure->release();
+    engine->release();
+    unsetenv("VARN_RENDERER");
+}
+
 INSTANTIATE_TEST_SUITE_P(Renderers, ModelRenderTest, ::testing::Values("gl", "null"));
+
+// Scenes of their own hold their models apart from the engine's scene; a
+// paused scene draws its models with their animations standing still.
+TEST_F(ModelTest, ScenesOfTheirOwnAndPausedAnimations)
+{
+    IVrell3D_Model *figure = load("figure.v3d");
+    IVrell3D_Animation *swing = engine->loadBoneAnimation("swing.v3a");
+    figure->playAnimation(nullptr, swing, true);
+    IVrell3D_Scene *face = engine->createScene();
+    ASSERT_NE(face, engine->getScene());
+    face->addModel(figure);
+    EXPECT_EQ(face->getModelCount(), 1);
+    EXPECT_EQ(engine->getScene()->getModelCount(), 0);
+    EXPECT_EQ(figure->getFaceSlot(), -1);
+    figure->setFaceSlot(1);
+    EXPECT_EQ(figure->getFaceSlot(), 1);
+
+    win::setManualTime(1000);
+    face->render(false);
+    win::setManualTime(1100);
+    face->render(false);
+    EXPECT_EQ(figure->getAnimationTime(swing), 100);
+    face->setPaused(true);
+    win::setManualTime(1300);
+    face->render(false);
+    EXPECT_EQ(figure->getAnimationTime(swing), 100);
+    face->setPaused(false);
+    win::setManualTime(1350);
+    face->render(false);
+    EXPECT_EQ(figure->getAnimationTime(swing), 150);
+    win::clearManualTime();
+    face->removeModel(figure);
+    engine->releaseScene(face);
+    figure->release();
+
+    IVrell3D_Terrain *terrain = engine->createTerrain(0);
+    EXPECT_EQ(terrain->addLight(Vector3(1, 2, 3), 20.0f, Vrell3D_Color{0.1f, 0.1f, 0.1f}), 0);
+    EXPECT_EQ(terrain->addLight(Vector3(4, 5, 6), 20.0f, Vrell3D_Color{0.1f, 0.1f, 0.1f}), 1);
+    EXPECT_EQ(terrain->getLightCount(), 2);
+    terrain->release();
+}
