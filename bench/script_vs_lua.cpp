@@ -1,6 +1,8 @@
 // The script engine against Lua 5.4 on the same work: an integer loop with
 // arithmetic and a branch, a sub called in a loop, global variable reads and
-// writes and a global array; plus compiling a 5,000-line script. The scripts
+// writes, a global array, a loop whose work and test are value commands the
+// interpreter does not run inline, and a handler started from the game (a
+// Lua function called from C); plus compiling a 5,000-line script. The scripts
 // compute with the game's own math commands through GameScripting, with the
 // interpreter's direct calls and fused codes on (the game's setting) and off.
 // Lua is only the yardstick.
@@ -121,6 +123,31 @@ loop
 endLoop
 getVariable x
 endSub
+
+sub valueCommandLoop
+local int,i
+local int,x
+loop
+  getVariable i
+  addValue 1
+  setVariable i
+  multiplyValue 3
+  addValueToVariable x
+  getVariable i
+  valueLessThanOrEqual 999
+  if
+  then
+  else
+    breakLoop
+  endif
+endLoop
+getVariable x
+endSub
+
+sub handler
+setValue 2
+addValue 1
+endSub
 endScript
 )";
 
@@ -145,6 +172,21 @@ function globalLoop(n)
     benchTotal = benchTotal + benchStep
   end
   return benchTotal
+end
+function valueCommandLoop(n)
+  local x = 0
+  local i = 0
+  while true do
+    i = i + 1
+    x = x + i * 3
+    if not (i <= n - 1) then break end
+  end
+  return x
+end
+function handler()
+  local v = 2
+  v = v + 1
+  return v
 end
 benchArray = {}
 function arrayLoop(n)
@@ -269,6 +311,49 @@ void BM_LuaArrays(benchmark::State &state)
     runLua(state, "arrayLoop", loopCount * (loopCount + 1) / 2);
 }
 
+// i runs from 1 to 1000, x gains 3i each time.
+void BM_ScriptValueCommandLoop(benchmark::State &state)
+{
+    runScript(state, "valueCommandLoop", 3 * loopCount * (loopCount + 1) / 2);
+}
+void BM_LuaValueCommandLoop(benchmark::State &state)
+{
+    runLua(state, "valueCommandLoop", 3 * loopCount * (loopCount + 1) / 2);
+}
+
+// One handler start per iteration, as the game starts one for a unit event.
+void BM_ScriptHandlerStart(benchmark::State &state)
+{
+    ScriptSetup setup;
+    const Vector3 position(1, 2, 3);
+    for (auto _ : state)
+    {
+        if (setup.scripting->runOtherScript("bench", "handler", nullptr, position) != 3)
+        {
+            state.SkipWithError("handler did not reach its result");
+            break;
+        }
+    }
+}
+void BM_LuaHandlerCall(benchmark::State &state)
+{
+    lua_State *lua = luaL_newstate();
+    luaL_openlibs(lua);
+    luaL_dostring(lua, luaText);
+    for (auto _ : state)
+    {
+        lua_getglobal(lua, "handler");
+        lua_call(lua, 0, 1);
+        if (lua_tointeger(lua, -1) != 3)
+        {
+            state.SkipWithError("Lua did not reach its result");
+            break;
+        }
+        lua_pop(lua, 1);
+    }
+    lua_close(lua);
+}
+
 // 5,000 lines: 250 subs of 20 lines with locals, ifs, loops, selects and calls.
 std::string bigScript()
 {
@@ -308,5 +393,9 @@ BENCHMARK(BM_LuaGlobals);
 BENCHMARK(BM_ScriptArrays);
 BENCHMARK(BM_ScriptArraysNoFastPath);
 BENCHMARK(BM_LuaArrays);
+BENCHMARK(BM_ScriptValueCommandLoop);
+BENCHMARK(BM_LuaValueCommandLoop);
+BENCHMARK(BM_ScriptHandlerStart);
+BENCHMARK(BM_LuaHandlerCall);
 BENCHMARK(BM_ScriptCompile5000Lines)->Unit(benchmark::kMillisecond);
 BENCHMARK_MAIN();

@@ -55,13 +55,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         std::vector<unsigned char> bytes;
         manager.readFile(name, bytes, 4 << 20);
         manager.readFile(name, bytes, maxTextFileBytes);
-        SimpleParser simple;
-        if (simple.loadFile(name.c_str()))
-            while (simple.next())
-                simple.getValue();
-        norquell::editor::Parser parser(false, false);
-        InputStream stream = manager.getFile(name);
-        parser.readStream(stream, name);
+        // The text readers take members of text size (they have targets of
+        // their own): parsing megabytes would make every input slow.
+        if (bytes.size() <= 64 * 1024)
+        {
+            SimpleParser simple;
+            if (simple.loadFile(name.c_str()))
+                while (simple.next())
+                    simple.getValue();
+            norquell::editor::Parser parser(false, false);
+            InputStream stream = manager.getFile(name);
+            parser.readStream(stream, name);
+        }
         // Two members open at once, read by turns in small and odd pieces.
         NqFile *first = nq_fopen(name.c_str(), "rb");
         NqFile *second = nq_fopen(current->zip->getMemberNames().front().c_str(), "rb");

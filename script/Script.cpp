@@ -95,18 +95,31 @@ int Script::getSharedLocalPosition(int hash) const
 ScriptProcess *Script::createNewProcess(std::string_view startSub)
 {
     auto *process = new ScriptProcess();
-    process->script = this;
-    processes.push_back(process);
     int position = getSubPosition(startSub);
     if (position == -1)
     {
         Logger::getInstance()->error("Script::createNewProcess - Start sub was not found.");
         position = 0;
     }
+    attachProcess(process, position);
+    return process;
+}
+
+void Script::restartProcess(ScriptProcess *process, int position)
+{
+    if (process->script || process->finished)
+        process->reset();
+    process->id = ScriptProcess::takeNextId();
+    attachProcess(process, position < 0 ? 0 : position);
+}
+
+void Script::attachProcess(ScriptProcess *process, int position)
+{
+    process->script = this;
+    processes.push_back(process);
     process->ip = position;
     process->lastValue.setUninitialized();
     process->secondaryValue.setUninitialized();
-    return process;
 }
 
 const char *Script::getCommandName(int id) const

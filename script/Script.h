@@ -143,6 +143,10 @@ class Script
     // Never null; a missing start sub is logged and the process ends on its
     // first slice. The caller owns the process.
     ScriptProcess *createNewProcess(std::string_view startSub);
+    // As createNewProcess, in a process made before (reset first, so it may
+    // come from any script), at a position getSubPosition gave: for starts
+    // that run to their end at once, so that they allocate nothing.
+    void restartProcess(ScriptProcess *process, int position);
     void setLongRunning(bool value) { longRunning = value; }
     bool isLongRunning() const { return longRunning; }
 
@@ -215,6 +219,7 @@ class Script
     // A script deleted while processes still run it stops them (finished,
     // no script) with a log line, so none is left on freed commands.
     void detachProcesses();
+    void attachProcess(ScriptProcess *process, int position);
     void forgetProcess(ScriptProcess *process);
 
     // [SECTION] compiler internals (ScriptCompiler.cpp)

@@ -379,6 +379,7 @@ bool ScriptManager::beginScript(const char *data, bool reload, Script **currentS
     }
 
     auto script = std::make_unique<Script>();
+    changeScripts();
     script->setName(scriptName);
     script->setSourceFile(scriptLoadState().currentFileName);
     script->setExternals(externals, processor);

@@ -32,6 +32,7 @@ ScriptManager::ScriptManager()
 
 ScriptManager::~ScriptManager()
 {
+    changeScripts();
     if (instance == this)
         instance = nullptr;
 }
@@ -159,6 +160,7 @@ void ScriptManager::registerFile(const std::string &fileName)
 
 void ScriptManager::deleteScript(Script *script)
 {
+    changeScripts();
     for (auto it = scriptTable.begin(); it != scriptTable.end();)
         it = (it->second == script) ? scriptTable.erase(it) : std::next(it);
     for (auto it = scripts.begin(); it != scripts.end(); ++it)

@@ -85,6 +85,9 @@ class ScriptManager
 
     Script *getScript(std::string_view scriptName) const;
     int getScriptCount() const { return static_cast<int>(scripts.size()); }
+    // Changes whenever a script is made or deleted (or a manager goes), so
+    // that cached script pointers can tell they are still good; never 0.
+    static unsigned getScriptGeneration() { return scriptGeneration; }
     const std::vector<ScriptMacro> &getMacros() const { return macros; }
     bool isFileLoaded(std::string_view fileName) const;
 
@@ -115,6 +118,8 @@ class ScriptManager
     static void report(const char *text, bool isError);
 
   private:
+    static void changeScripts() { scriptGeneration = scriptGeneration + 1 == 0 ? 1 : scriptGeneration + 1; }
+    static inline unsigned scriptGeneration = 1;
     ScriptManager();
 
     bool readScriptFile(const std::string &fileName, std::string &text);

@@ -25,11 +25,19 @@ ScriptProcess::ScriptProcess() : localVarStack(16), scopeStack(8)
 {
     lastValue = 0;
     secondaryValue = 0;
-    id = nextId;
-    nextId = (nextId + 1 > lastProcessId) ? firstProcessId : nextId + 1;
+    id = takeNextId();
 }
 
 ScriptProcess::~ScriptProcess()
+{
+    reportLeftovers();
+    if (current == this)
+        current = nullptr;
+    if (script)
+        script->forgetProcess(this);
+}
+
+void ScriptProcess::reportLeftovers() const
 {
     if (finished && !ipStack.empty())
         Logger::getInstance()->warning(
@@ -37,10 +45,29 @@ ScriptProcess::~ScriptProcess()
     if (finished && !userStack.empty())
         Logger::getInstance()->warning(
             "ScriptProcess - User stack not empty at delete although process has finished.");
+}
+
+void ScriptProcess::reset()
+{
+    reportLeftovers();
     if (current == this)
         current = nullptr;
     if (script)
         script->forgetProcess(this);
+    script = nullptr;
+    ip = 0;
+    lastValue = 0;
+    secondaryValue = 0;
+    ipStack.clear();
+    userStack.clear();
+    userStackSize = 0;
+    finished = false;
+    forcedPauseCount = 0;
+    ifDepth = 0;
+    ifTaken = false;
+    callParamTop = 0;
+    localVarCount = 0;
+    scopeTop = 0;
 }
 
 void ScriptProcess::error(const char *text)

@@ -104,6 +104,10 @@ class ScriptProcess
 
     // Continues where other is; nothing happens when other runs another script.
     void copyFrom(const ScriptProcess &other);
+    // Back to the state of a new process outside any script, with what a
+    // deletion reports; the stacks keep their room and the data its pointer.
+    // Script::restartProcess starts it again.
+    void reset();
 
     int getId() const { return id; }
     int getIp() const { return ip; }
@@ -130,6 +134,14 @@ class ScriptProcess
     // The calls' rare cases, out of line: a full scope stack, a scope left
     // with no scope or too few locals.
     void growScopeStack();
+    // The warnings of a finished process with frames or words left over.
+    void reportLeftovers() const;
+    static int takeNextId()
+    {
+        int taken = nextId;
+        nextId = (nextId + 1 > lastProcessId) ? firstProcessId : nextId + 1;
+        return taken;
+    }
     void leaveLocalScopeBadly();
 
     friend class Script;

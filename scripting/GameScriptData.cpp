@@ -28,6 +28,32 @@ GameScriptData::~GameScriptData()
     delete[] stringValue;
 }
 
+void GameScriptData::clear()
+{
+    setStringValue(nullptr);
+    setPathName(nullptr);
+    unit = nullptr;
+    originalUnit = nullptr;
+    position = Vector3();
+    secondaryPosition = Vector3();
+    alertingUnit = nullptr;
+    spottedUnit = nullptr;
+    eventUnit = nullptr;
+    pointedValue = 0;
+    noiseValue = nullptr;
+    part = nullptr;
+    water = nullptr;
+    decoration = nullptr;
+    waitCounter = 0;
+    waitRemainder = 0;
+    waitForDestination = false;
+    waitForCinematicScreen = false;
+    player = 0;
+    pathNumber = 0;
+    floatValue = 0.0f;
+    unifiedHandle = UNIFIED_HANDLE_NONE;
+}
+
 void GameScriptData::setStringValue(const char *text)
 {
     replaceText(stringValue, text);

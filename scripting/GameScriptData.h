@@ -23,6 +23,10 @@ class GameScriptData
     GameScriptData(const GameScriptData &) = delete;
     GameScriptData &operator=(const GameScriptData &) = delete;
 
+    // Every register back to its first value, the texts freed: a process
+    // kept for another start begins as a new one. Names every member below.
+    void clear();
+
     // Both keep a fresh copy of the text (null stores null).
     void setStringValue(const char *text);
     void setPathName(const char *text);

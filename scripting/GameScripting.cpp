@@ -205,6 +205,9 @@ GameScripting::~GameScripting()
     if (UnitList *units = game ? game->getUnitList() : nullptr)
         units->removeRemovalListener(this);
     scriptRunnerAdapter.reset();
+    for (ScriptProcess *spare : spareProcesses)
+        deleteProcess(spare);
+    spareProcesses.clear();
     if (singleCommandProcess)
     {
         delete singleCommandProcess;

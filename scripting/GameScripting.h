@@ -10,11 +10,14 @@
 #include "scripting/IScriptRunner.h"
 #include "units/IUnitRemovalListener.h"
 
+#include <array>
 #include <memory>
+#include <string>
 #include <string_view>
 #include <vector>
 
 class CheckedIntValue;
+class Script;
 class ScriptProcess;
 
 namespace game
@@ -178,6 +181,9 @@ class GameScripting : public IScriptProcessor,
                          int *value);
     ScriptProcess *startProcess(const char *caller, Unit *unit, const char *scriptName, const char *subName,
                                 const std::vector<int> *callParameters);
+    // A process of a run to completion that ended: kept, with its data, for
+    // the next start (a handler start then allocates nothing), or deleted.
+    void recycleProcess(ScriptProcess *process);
     ScriptProcess *getSingleCommandProcess();
     // The unit's sub as an event: false when the unit has no script or the
     // process cannot start (logged only for runEventScript).
@@ -192,6 +198,18 @@ class GameScripting : public IScriptProcessor,
     Game *game;
     std::unique_ptr<RunnerAdapter> scriptRunnerAdapter;
     ScriptProcess *singleCommandProcess = nullptr;
+    // The scripts and sub positions of the last starts by name: events start
+    // the same few handlers over and over.
+    struct StartTarget
+    {
+        std::string scriptName, subName;
+        Script *script = nullptr;
+        int position = -1;
+        unsigned generation = 0;
+    };
+    std::array<StartTarget, 8> startTargets;
+    unsigned nextStartTarget = 0;
+    std::vector<ScriptProcess *> spareProcesses;
     std::unique_ptr<AreaTriggerTree> unitAreas;
     int dispatcherTime = 0;
 };

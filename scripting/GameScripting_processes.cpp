@@ -9,6 +9,7 @@
 #include "game/Game.h"
 #include "physics/ObjectTracker.h"
 
+#include <cstring>
 #include <string>
 
 namespace game
@@ -33,14 +34,36 @@ ScriptProcess *GameScripting::startProcess(const char *caller, Unit *unit, const
                                            const char *subName, const std::vector<int> *callParameters)
 {
     Logger *log = Logger::getInstance();
-    Script *script = scriptName ? ScriptManager::getInstance()->getScript(scriptName) : nullptr;
+    const unsigned generation = ScriptManager::getScriptGeneration();
+    Script *script = nullptr;
+    int position = -1;
+    if (scriptName && subName)
+        for (const StartTarget &target : startTargets)
+            if (target.generation == generation && std::strcmp(target.scriptName.c_str(), scriptName) == 0 &&
+                std::strcmp(target.subName.c_str(), subName) == 0)
+            {
+                script = target.script;
+                position = target.position;
+                break;
+            }
+    if (!script)
+        script = scriptName ? ScriptManager::getInstance()->getScript(scriptName) : nullptr;
     if (!script)
     {
         log->warning(std::string("GameScripting::") + caller + " - Script not loaded or does not exist.");
         log->debug(scriptName ? scriptName : "(null)");
         return nullptr;
     }
-    if (!subName || !script->hasSub(subName))
+    if (position == -1 && subName)
+    {
+        position = script->getSubPosition(subName);
+        if (position != -1)
+        {
+            StartTarget &target = startTargets[nextStartTarget++ % startTargets.size()];
+            target = {scriptName, subName, script, position, generation};
+        }
+    }
+    if (position == -1)
     {
         std::string text = std::string("GameScripting::") + caller + " - Given sub not defined in script.";
         if (unit || std::string(caller) == "startUnitScript")
@@ -51,8 +74,20 @@ ScriptProcess *GameScripting::startProcess(const char *caller, Unit *unit, const
         log->debug(subName ? subName : "(null)");
         return nullptr;
     }
-    ScriptProcess *process = script->createNewProcess(subName);
-    auto *gsd = new GameScriptData();
+    ScriptProcess *process;
+    GameScriptData *gsd;
+    if (!spareProcesses.empty())
+    {
+        process = spareProcesses.back();
+        spareProcesses.pop_back();
+        script->restartProcess(process, position);
+        gsd = static_cast<GameScriptData *>(process->getData());
+    }
+    else
+    {
+        process = script->createNewProcess(subName);
+        gsd = new GameScriptData();
+    }
     gsd->unit = unit;
     gsd->originalUnit = unit;
     process->setData(gsd);
@@ -72,6 +107,21 @@ ScriptProcess *GameScripting::startNonUnitScript(const char *scriptName, const c
                                                  const std::vector<int> *callParameters)
 {
     return startProcess("startNonUnitScript", nullptr, scriptName, subName, callParameters);
+}
+
+void GameScripting::recycleProcess(ScriptProcess *process)
+{
+    // Enough for handlers that start handlers a few levels deep.
+    constexpr size_t maxSpareProcesses = 8;
+    auto *gsd = static_cast<GameScriptData *>(process->getData());
+    if (spareProcesses.size() >= maxSpareProcesses || !gsd)
+    {
+        deleteProcess(process);
+        return;
+    }
+    process->reset();
+    gsd->clear();
+    spareProcesses.push_back(process);
 }
 
 void GameScripting::deleteProcess(ScriptProcess *process)
@@ -136,7 +186,7 @@ void GameScripting::runToCompletion(ScriptProcess *process, RunEntry entry, cons
     }
     if (value)
         *value = process->getLastValue()->getStoredValue();
-    deleteProcess(process);
+    recycleProcess(process);
 }
 
 void GameScripting::runMissionScript(const char *scriptName, const char *subName)

@@ -1,6 +1,8 @@
 // Every fuzz target runs in a fresh temporary working directory, removed at
 // exit: readers under test may write beside them (the locale reader appends
-// "missing_locales.txt"). Paths on the command line (inputs, corpus
+// "missing_locales.txt"). It lies in memory (/dev/shm) unless TMPDIR names
+// another place: the game writes its files whole and synced, and a sync to
+// disk costs more than a whole input. Paths on the command line (inputs, corpus
 // directories, the dictionary, where crashes go) are made absolute first, so
 // they keep naming what they named. The log keeps and writes nothing: lines
 // kept from every input would grow the process (and make libFuzzer look for
@@ -20,11 +22,21 @@
 namespace
 {
 std::filesystem::path scratch;
+std::filesystem::path scratchParent;
+
+std::filesystem::path temporaryParent()
+{
+    std::error_code error;
+    if (getenv("TMPDIR") == nullptr && std::filesystem::is_directory("/dev/shm", error) &&
+        access("/dev/shm", W_OK) == 0)
+        return "/dev/shm";
+    return std::filesystem::temp_directory_path();
+}
 
 void removeScratch()
 {
     std::error_code ignored;
-    std::filesystem::current_path(std::filesystem::temp_directory_path(), ignored);
+    std::filesystem::current_path(scratchParent, ignored);
     if (!scratch.empty())
         std::filesystem::remove_all(scratch, ignored);
 }
@@ -78,7 +90,8 @@ extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
     }
     if (!hasArtifactPrefix && *argc > 0)
         words.push_back("-artifact_prefix=" + std::filesystem::current_path().string() + "/");
-    std::filesystem::path temp = std::filesystem::temp_directory_path();
+    std::filesystem::path temp = temporaryParent();
+    scratchParent = temp;
     removeStaleScratches(temp);
     std::string pattern = (temp / ("varn_fuzz_" + std::to_string(getpid()) + "_XXXXXX")).string();
     if (mkdtemp(pattern.data()) != nullptr)

@@ -76,6 +76,17 @@ const Glyph &glyphOf(GlyphFace &face, char32_t code)
     if (FT_Load_Char(face.face, code, FT_LOAD_DEFAULT | FT_LOAD_NO_BITMAP) != 0)
         return glyph;
     FT_GlyphSlot slot = face.face->glyph;
+    // A damaged face can scale an outline to millions of pixels a side; a
+    // glyph many times its em is drawn as nothing.
+    if (slot->format == FT_GLYPH_FORMAT_OUTLINE)
+    {
+        FT_BBox box;
+        FT_Outline_Get_CBox(&slot->outline, &box);
+        const double limit = (16.0 * face.face->size->metrics.y_ppem + 64.0) * 64.0;
+        if (static_cast<double>(box.xMax) - static_cast<double>(box.xMin) > limit ||
+            static_cast<double>(box.yMax) - static_cast<double>(box.yMin) > limit)
+            return glyph;
+    }
     if (face.bold && slot->format == FT_GLYPH_FORMAT_OUTLINE)
         FT_Outline_Embolden(&slot->outline, face.face->size->metrics.y_ppem * 2);
     if (FT_Render_Glyph(slot, FT_RENDER_MODE_NORMAL) != 0)

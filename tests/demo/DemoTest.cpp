@@ -391,6 +391,9 @@ TEST(Demo, RunsAndLogsNoError)
 // the time (without a renderer, so that only the loop itself counts).
 TEST(Demo, IdlesWithoutKeepingAProcessorBusy)
 {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the sanitizers' own work would count as the loop's";
+#endif
     TempDir dir;
     copyDemo(dir);
     pid_t pid = startGame(dir.path().string(), {"-windowed", "-loglevel=4"}, {"VARN_RENDERER=null"});

@@ -87,6 +87,27 @@ TEST_F(BridgeTest, RunToCompletionWithinTheirPassLimit)
     EXPECT_EQ(scripting->runOtherScript("none", "value", nullptr, Vector3()), 0);
 }
 
+// Starts that run to their end reuse the processes of earlier ones: each
+// begins afresh, and a script loaded again is started in its new form.
+TEST_F(BridgeTest, HandlerStartsBeginAfreshAndFollowReloadedScripts)
+{
+    load(subOfRounds("long", 200) + "sub dirty\nsetFloatValue 2.5\nsetStringValue dirt\nlocal int,a\n"
+         "setValue 5\nsetVariable a\n_pushCallStack_int\nendSub\n"
+         "sub fresh\nfloatValueToValue\nsetSecondary\n_popCallStack_int\naddSecondary\ngetSecondary\n"
+         "endSub\nsub value\nsetValue 7\nendSub\n");
+    for (const char *first : {"dirty", "long", "value"})
+    {
+        scripting->runOtherScript("t", first, nullptr, Vector3());
+        EXPECT_EQ(scripting->runOtherScript("t", "fresh", nullptr, Vector3()), 0) << "after " << first;
+    }
+    EXPECT_EQ(scripting->runOtherScript("t", "value", nullptr, Vector3()), 7);
+    // The same names, other positions and another answer.
+    load("sub other\nsetValue 1\nendSub\nsub value\nsetValue 9\naddValue 1\nendSub\n");
+    EXPECT_EQ(scripting->runOtherScript("t", "value", nullptr, Vector3()), 10);
+    EXPECT_EQ(scripting->runOtherScript("t", "fresh", nullptr, Vector3()), 0);
+    EXPECT_TRUE(log.contains("W: GameScripting::startNonUnitScript - Given sub not defined in script."));
+}
+
 TEST_F(BridgeTest, ScriptRunnerAnswersWhetherTheValueIsSet)
 {
     load("sub yes\nsetValue 3\nendSub\nsub no\nsetValue 0\nendSub\n");

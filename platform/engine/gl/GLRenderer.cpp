@@ -94,6 +94,7 @@ void keepLibrariesLoaded()
     X(PFNGLUSEPROGRAMPROC, glUseProgram)                                                                     \
     X(PFNGLGETUNIFORMLOCATIONPROC, glGetUniformLocation)                                                     \
     X(PFNGLUNIFORM1IPROC, glUniform1i)                                                                       \
+    X(PFNGLUNIFORM1FPROC, glUniform1f)                                                                       \
     X(PFNGLUNIFORM2FPROC, glUniform2f)                                                                       \
     X(PFNGLUNIFORM4FPROC, glUniform4f)                                                                       \
     X(PFNGLGENVERTEXARRAYSPROC, glGenVertexArrays)                                                           \
@@ -187,13 +188,14 @@ in float eyeDistance;
 uniform sampler2D picture;
 uniform vec4 tint;
 uniform vec3 selfIllumination;
+uniform float unlit; // 1: the picture carries its own light
 uniform vec4 fogColor; // alpha 1 with fog on
 uniform vec2 fogRange;  // start, end
 out vec4 color;
 void main()
 {
     vec3 light = normalize(vec3(0.3, 0.8, -0.5));
-    float lit = 0.45 + 0.55 * max(dot(normalize(worldNormal), light), 0.0);
+    float lit = mix(0.45 + 0.55 * max(dot(normalize(worldNormal), light), 0.0), 1.0, unlit);
     vec4 base = texture(picture, texCoord) * tint;
     vec3 shade = min(base.rgb * lit + selfIllumination * base.rgb, vec3(1.0));
     float span = max(fogRange.y - fogRange.x, 0.0001);
@@ -491,6 +493,7 @@ class GLRenderer final : public Renderer
             gl.glUniform3f(meshSelfIllumination, mesh.selfIllumination[0], mesh.selfIllumination[1],
                            mesh.selfIllumination[2]);
             gl.glUniform2f(meshUvOffset, mesh.uvOffset[0], mesh.uvOffset[1]);
+            gl.glUniform1f(meshUnlit, mesh.unlit ? 1.0f : 0.0f);
             gl.glBindTexture(GL_TEXTURE_2D, mesh.texture ? textureOf(*mesh.texture) : whiteTexture);
             gl.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
             gl.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
@@ -514,6 +517,7 @@ class GLRenderer final : public Renderer
         meshTint = gl.glGetUniformLocation(meshProgram, "tint");
         meshSelfIllumination = gl.glGetUniformLocation(meshProgram, "selfIllumination");
         meshUvOffset = gl.glGetUniformLocation(meshProgram, "uvOffset");
+        meshUnlit = gl.glGetUniformLocation(meshProgram, "unlit");
         meshEye = gl.glGetUniformLocation(meshProgram, "eye");
         meshFogColor = gl.glGetUniformLocation(meshProgram, "fogColor");
         meshFogRange = gl.glGetUniformLocation(meshProgram, "fogRange");
@@ -675,6 +679,7 @@ class GLRenderer final : public Renderer
     GLuint program = 0, vertexArray = 0, vertexBuffer = 0, whiteTexture = 0;
     GLint screenUniform = -1, tintUniform = -1, pictureUniform = -1;
     GLuint meshProgram = 0;
+    GLint meshUnlit = -1;
     GLint meshWorld = -1, meshViewProjection = -1, meshTint = -1, meshSelfIllumination = -1,
           meshUvOffset = -1, meshPicture = -1, meshEye = -1, meshFogColor = -1, meshFogRange = -1;
     std::unordered_map<const Geometry *, MeshBuffers> meshBuffers;
