@@ -207,12 +207,26 @@ TEST_F(UnitCommands, EveryCommandRunsFromAScript)
         {"findClosestUnitOfTypeWithStringValueVariableNotSet", "Soldier"},
         {"setUnitRotationToFaceUnit", "hero"},
         {"rotateUnitAroundUnitByValue", "hero"},
+        {"directControlOnByName", "forward"},
+        {"directControlOffByName", "forward"},
+        {"directControlListenToEvent", "tick"},
+        {"directControlDoNotListenToEvent", "tick"},
+        {"directControlAutomaticallyDisableAction", "fire"},
+        {"directControlDoNotAutomaticallyDisableAction", "fire"},
+        {"directControlSetAimMode", "absolute"},
+        {"directControlAddCustomEventUsingTimeMsecValue", "wake"},
+        {"directControlClearEventFlagByName", "timer"},
     };
     // Commands that change the current unit or the part register are
     // followed by restoreUnit and toRootPart, so the next acts on the player.
     std::string body;
     int count = 0;
+    std::vector<int> ids;
     for (int id = 1; id <= 350; ++id)
+        ids.push_back(id);
+    for (int id = 2200; id <= 2229; ++id)
+        ids.push_back(id);
+    for (int id : ids)
     {
         if (std::string(GameScripting::getCommandName(id)) == "__reserved_no_command")
             continue;
@@ -230,12 +244,16 @@ TEST_F(UnitCommands, EveryCommandRunsFromAScript)
     }
     EXPECT_GT(count, 175);
     hostile->setIdString("hero");
+    player->setDirectControl(true);
+    player->setDirectControlType(1);
     run(body, player);
     EXPECT_FALSE(log.contains("Unknown command"));
     // Each missing callee is reported by name with the command that met it.
     for (const char *call : {"UnitActor::solvePath <- pathTo", "UnitActor::solvePath <- pathToPosition", "UnitActor::startJump <- makeJump",
                              "UnitLevelAI::setEnabled <- disableUnitAI", "Flashlight <- hasFlashlight",
-                             "UnitActor::setPathTo <- moveToPath"})
+                             "UnitActor::setPathTo <- moveToPath",
+                             "ScriptableAIDirectControl <- directControlSetAimMode",
+                             "ScriptableAIDirectControl <- directControl..."})
         EXPECT_TRUE(hook.calls.count(call)) << call;
     EXPECT_TRUE(log.contains("UnitScripting::process - pathToPosition: UnitActor::solvePath is not built yet.", 2));
 }
@@ -679,4 +697,43 @@ TEST_F(UnitCommands, VarnDodgeAndLinesOfFire)
     EXPECT_LE(std::fabs(first.x - second.x), 2.0f);
     EXPECT_LE(std::fabs(first.z - second.z), 2.0f);
     EXPECT_FALSE(std::isnan(first.x) || std::isnan(first.z));
+}
+
+TEST_F(UnitCommands, DirectControlChecksInOrder)
+{
+    struct Case
+    {
+        std::string line;
+        bool withUnit;
+        bool directControl;
+        int type;
+        std::string message;
+    };
+    const std::string dc = "DirectControlScripting::process - ";
+    const Case cases[] = {
+        {"directControlOnByName", true, true, 1, dc + "directControlOnByName parameter missing."},
+        {"directControlListenToEvent tick", false, true, 1, dc + "Attempt to directControlListenToEvent for null unit."},
+        {"directControlForwardOn", false, true, 1, dc + "Attempt to directControl... for null unit."},
+        {"directControlOnByName _invalid", true, true, 1,
+         dc + "directControlOnByName parameter invalid (expected direct control name)."},
+        {"directControlSetAimMode ***", true, true, 1,
+         dc + "directControlSetAimMode parameter bad (expected offset_self, absolute, unit_target or "
+              "target_unified_handle)."},
+        {"directControlFireOn", true, false, 1,
+         dc + "directControl..., unit is not \"directcontrol\" type or not controlled by AI."},
+        {"directControlSetAimMode offset_self", true, true, 2,
+         dc + "directControlSetAimMode, unit is not \"directcontrol\" type or not controlled by AI."},
+        {"directControlSetTimerMsec 14", true, true, 1,
+         dc + "directControlSetTimerMsec parameter bad (value less than one tick in msec)."},
+        {"directControlSetTimerMsec 29", true, true, 1,
+         dc + "directControlSetTimerMsec: ScriptableAIDirectControl is not built yet."},
+    };
+    for (const Case &c : cases)
+    {
+        log.clear();
+        player->setDirectControl(c.directControl);
+        player->setDirectControlType(c.type);
+        run((c.withUnit ? "" : "setUnit null\n") + c.line, player);
+        EXPECT_TRUE(log.contains(c.message)) << c.line;
+    }
 }
