@@ -23,6 +23,8 @@
 #include "sound/MusicPlaylist.h"
 #include "terrain/ColorMap.h"
 #include "terrain/GameMap.h"
+#include "terrain/MapLayerManager.h"
+#include "terrain/WaterArea.h"
 #include "units/Unit.h"
 #include "units/UnitList.h"
 #include "units/UnitVariables.h"
@@ -110,6 +112,19 @@ Game::~Game()
     cleanup();
 }
 
+void Game::createWaterAndMapLayers(const std::string &missionDirectory)
+{
+    waterAreaManager = std::make_unique<WaterAreaManager>();
+    mapLayerManager = std::make_unique<MapLayerManager>(this);
+    mapLayerManager->setMissionPath(missionDirectory);
+}
+
+void Game::deleteWaterAndMapLayers()
+{
+    mapLayerManager.reset();
+    waterAreaManager.reset();
+}
+
 void Game::cleanup()
 {
     if (cleanedUp)
@@ -138,8 +153,10 @@ void Game::cleanup()
     gameScripting.reset();
     // 6. The timed events.
     timedEvents.clear();
-    // 7. UnitVisibilityUpdater, DecorationManager, WaterAreaManager, both
-    //    light effects and the GameScene: join with their subsystems.
+    // 7. UnitVisibilityUpdater, DecorationManager (join with their
+    //    subsystems), the WaterAreaManager (and the map layers), both light
+    //    effects and the GameScene (join with their subsystems).
+    deleteWaterAndMapLayers();
     // 8. The mission strings.
     missionFile.reset();
     missionScript.reset();
