@@ -511,6 +511,15 @@ class Unit : public GameObject,
     void setFallenOnBack(bool value) { fallenOnBack = value; }
     float getSpread() const { return spread; }
     void setSpread(float value) { spread = value; }
+    bool isWalkingForward() const { return walkingForward; }
+    bool isWalkingBackward() const { return walkingBackward; }
+    bool isWalkingSideways() const { return walkingSideways; }
+    void setWalkDirection(bool forward, bool backward, bool sideways)
+    {
+        walkingForward = forward;
+        walkingBackward = backward;
+        walkingSideways = sideways;
+    }
     float getApproachDistance() const { return approachDistance; }
     void setApproachDistance(float value) { approachDistance = value; }
     void *getHalo() const { return halo; }
