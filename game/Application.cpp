@@ -586,8 +586,10 @@ int runGame(const std::vector<std::string> &commandLine)
         break;
     }
     runMainLoop(session);
+    // A mission without ground ends the program as a failure.
+    const bool failed = session.gameUI && session.gameUI->isFatalStop();
     shutDown(session);
-    return 0;
+    return failed ? 1 : 0;
 }
 
 } // namespace shell

@@ -331,10 +331,11 @@ void Game::newGame(bool tickStep8)
     {
         int playlist;
         const char *file;
-    } playlists[] = {{0, "Data/Music/Playlists/default_menus.txt"},   {2, "Data/Music/Playlists/default_action.txt"},
-                     {1, "Data/Music/Playlists/default_calm.txt"},    {3, "Data/Music/Playlists/default_failure.txt"},
-                     {4, "Data/Music/Playlists/default_success.txt"}, {5, "Data/Music/Playlists/default_intro.txt"},
-                     {6, "Data/Music/Playlists/default_credits.txt"}};
+    } playlists[] = {
+        {0, "Data/Music/Playlists/default_menus.txt"},   {2, "Data/Music/Playlists/default_action.txt"},
+        {1, "Data/Music/Playlists/default_calm.txt"},    {3, "Data/Music/Playlists/default_failure.txt"},
+        {4, "Data/Music/Playlists/default_success.txt"}, {5, "Data/Music/Playlists/default_intro.txt"},
+        {6, "Data/Music/Playlists/default_credits.txt"}};
     sfx::MusicPlaylist *music = gameUI != nullptr ? gameUI->getMusicPlaylist() : nullptr;
     for (const auto &entry : playlists)
         if (music != nullptr)
@@ -365,7 +366,8 @@ void Game::runMissionScript(const char *scriptName, const char *subName)
     if (gameScripting)
         gameScripting->runMissionScript(scriptName, subName);
     else
-        missingCall("GameScripting::runMissionScript", std::string(scriptName) + ":" + (subName ? subName : ""));
+        missingCall("GameScripting::runMissionScript",
+                    std::string(scriptName) + ":" + (subName ? subName : ""));
 }
 
 void Game::missingCall(std::string_view call, std::string_view argument)

@@ -10,7 +10,6 @@
 #include "game/GameUnitThinning.h"
 #include "physics/GamePhysics.h"
 #include "physics/ObjectTracker.h"
-#include "ui/GameUI.h"
 #include "scripting/GameScripting.h"
 #include "sound/AmbientSoundManager.h"
 #include "ui/GameUI.h"
@@ -219,7 +218,8 @@ void Game::runUnits()
         //    with the unit level AI. Until then no unit sleeps or is far.
         UnitThinningInput input;
         const Vector3 &at = unit->getPosition();
-        input.squaredDistance = (at.x - reference.x) * (at.x - reference.x) + (at.z - reference.z) * (at.z - reference.z);
+        input.squaredDistance =
+            (at.x - reference.x) * (at.x - reference.x) + (at.z - reference.z) * (at.z - reference.z);
         UnitThinningState state{unit->getAISleepTicks(), unit->isAIAwake()};
         const UnitTickHandling handling = thinUnitForTick(tickCount, k, state, input);
         unit->setAISleepTicks(state.sleepCounter);
