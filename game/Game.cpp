@@ -13,6 +13,7 @@
 #include "game/GameProfiles.h"
 #include "game/GameRandom.h"
 #include "game/GameStats.h"
+#include "game/GameUnitWorld.h"
 #include "game/MissionParser.h"
 #include "items/Part.h"
 #include "physics/GamePhysics.h"
@@ -73,6 +74,7 @@ Game::Game()
     gameScripting = std::make_unique<GameScripting>(this);
     // 7. The random table.
     gameRandom = std::make_unique<GameRandom>();
+    unitWorld = std::make_unique<GameUnitWorld>(this);
     // 8. Players: local player 0; per player its UnitSelection (joins with unit
     //    selection), no money, no spawn cell, hostile to every other player.
     localPlayer = 0;
@@ -105,6 +107,11 @@ Game::Game()
     //     projectiles).
     trackableFactory = std::make_unique<physics::UnifiedHandleTrackableFactory>(unitList.get());
     objectTracker->addTrackableFactory(trackableFactory.get());
+}
+
+IUnitWorld *Game::getUnitWorld() const
+{
+    return unitWorld.get();
 }
 
 Game::~Game()

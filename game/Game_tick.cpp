@@ -14,6 +14,7 @@
 #include "sound/AmbientSoundManager.h"
 #include "ui/GameUI.h"
 #include "units/Unit.h"
+#include "units/UnitActor.h"
 #include "units/UnitList.h"
 #include "units/UnitType.h"
 
@@ -231,10 +232,13 @@ void Game::runUnits()
             continue;
         // 4. With "physics_update" on, the unit's physics object update with
         //    tickCount (halved for far units): joins with unit physics objects.
-        if (getUnitActorForUnit(unit) == nullptr)
+        if (UnitActor *actor = getUnitActorForUnit(unit))
+        {
+            ++unitActCounter;
+            actor->act(*unit);
+        }
+        else
             Logger::getInstance()->debug("Game::run - Unit with no actor encountered.");
-        // 5. Else the actor acts, counted in unitActCounter: joins with the
-        //    unit actor.
         unit->advanceMuzzleflash();
         unit->advanceEject();
         // 6. The flashlight at the helper "HELPER_BONE_ShoulderLamp" with its
