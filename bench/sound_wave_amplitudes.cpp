@@ -76,7 +76,9 @@ sf_count_t seek(sf_count_t offset, int whence, void *user)
 {
     auto *file = static_cast<MemoryFile *>(user);
     const sf_count_t size = sf_count_t(file->bytes->size());
-    sf_count_t to = whence == SEEK_SET ? offset : whence == SEEK_CUR ? file->position + offset : size + offset;
+    sf_count_t to = whence == SEEK_SET   ? offset
+                    : whence == SEEK_CUR ? file->position + offset
+                                         : size + offset;
     file->position = std::max<sf_count_t>(0, std::min(to, size));
     return file->position;
 }

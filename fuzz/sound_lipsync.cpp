@@ -37,8 +37,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         norquell::filesystem::FilePackageManager::getInstance().addPackage(package, 10000);
         setenv("VARN_RENDERER", "null", 1);
         static QuietEngineLog log;
-        return IVrell3D::Create_Vrell3D_Interface(true, &norquell::filesystem::FilePackageManager::getInstance(),
-                                                  &log);
+        return IVrell3D::Create_Vrell3D_Interface(
+            true, &norquell::filesystem::FilePackageManager::getInstance(), &log);
     }();
     package->files[sfx::LipsyncAnimator::fileName] = std::string(reinterpret_cast<const char *>(data), size);
     IVrell3D_Terrain *terrain = engine->createTerrain(0);

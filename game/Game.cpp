@@ -13,6 +13,7 @@
 #include "game/GameProfiles.h"
 #include "game/GameRandom.h"
 #include "game/GameStats.h"
+#include "game/GameUnitWorld.h"
 #include "game/MissionParser.h"
 #include "items/Part.h"
 #include "physics/GamePhysics.h"
@@ -23,6 +24,8 @@
 #include "sound/MusicPlaylist.h"
 #include "terrain/ColorMap.h"
 #include "terrain/GameMap.h"
+#include "terrain/MapLayerManager.h"
+#include "terrain/WaterArea.h"
 #include "units/Unit.h"
 #include "units/UnitList.h"
 #include "units/UnitVariables.h"
@@ -71,6 +74,7 @@ Game::Game()
     gameScripting = std::make_unique<GameScripting>(this);
     // 7. The random table.
     gameRandom = std::make_unique<GameRandom>();
+    unitWorld = std::make_unique<GameUnitWorld>(this);
     // 8. Players: local player 0; per player its UnitSelection (joins with unit
     //    selection), no money, no spawn cell, hostile to every other player.
     localPlayer = 0;
@@ -105,9 +109,27 @@ Game::Game()
     objectTracker->addTrackableFactory(trackableFactory.get());
 }
 
+IUnitWorld *Game::getUnitWorld() const
+{
+    return unitWorld.get();
+}
+
 Game::~Game()
 {
     cleanup();
+}
+
+void Game::createWaterAndMapLayers(const std::string &missionDirectory)
+{
+    waterAreaManager = std::make_unique<WaterAreaManager>();
+    mapLayerManager = std::make_unique<MapLayerManager>(this);
+    mapLayerManager->setMissionPath(missionDirectory);
+}
+
+void Game::deleteWaterAndMapLayers()
+{
+    mapLayerManager.reset();
+    waterAreaManager.reset();
 }
 
 void Game::cleanup()
@@ -138,8 +160,10 @@ void Game::cleanup()
     gameScripting.reset();
     // 6. The timed events.
     timedEvents.clear();
-    // 7. UnitVisibilityUpdater, DecorationManager, WaterAreaManager, both
-    //    light effects and the GameScene: join with their subsystems.
+    // 7. UnitVisibilityUpdater, DecorationManager (join with their
+    //    subsystems), the WaterAreaManager (and the map layers), both light
+    //    effects and the GameScene (join with their subsystems).
+    deleteWaterAndMapLayers();
     // 8. The mission strings.
     missionFile.reset();
     missionScript.reset();
@@ -307,10 +331,11 @@ void Game::newGame(bool tickStep8)
     {
         int playlist;
         const char *file;
-    } playlists[] = {{0, "Data/Music/Playlists/default_menus.txt"},   {2, "Data/Music/Playlists/default_action.txt"},
-                     {1, "Data/Music/Playlists/default_calm.txt"},    {3, "Data/Music/Playlists/default_failure.txt"},
-                     {4, "Data/Music/Playlists/default_success.txt"}, {5, "Data/Music/Playlists/default_intro.txt"},
-                     {6, "Data/Music/Playlists/default_credits.txt"}};
+    } playlists[] = {
+        {0, "Data/Music/Playlists/default_menus.txt"},   {2, "Data/Music/Playlists/default_action.txt"},
+        {1, "Data/Music/Playlists/default_calm.txt"},    {3, "Data/Music/Playlists/default_failure.txt"},
+        {4, "Data/Music/Playlists/default_success.txt"}, {5, "Data/Music/Playlists/default_intro.txt"},
+        {6, "Data/Music/Playlists/default_credits.txt"}};
     sfx::MusicPlaylist *music = gameUI != nullptr ? gameUI->getMusicPlaylist() : nullptr;
     for (const auto &entry : playlists)
         if (music != nullptr)
@@ -341,7 +366,8 @@ void Game::runMissionScript(const char *scriptName, const char *subName)
     if (gameScripting)
         gameScripting->runMissionScript(scriptName, subName);
     else
-        missingCall("GameScripting::runMissionScript", std::string(scriptName) + ":" + (subName ? subName : ""));
+        missingCall("GameScripting::runMissionScript",
+                    std::string(scriptName) + ":" + (subName ? subName : ""));
 }
 
 void Game::missingCall(std::string_view call, std::string_view argument)

@@ -29,8 +29,12 @@ namespace game
 {
 
 class GameMap;
+class MapLayerManager;
+class WaterAreaManager;
 class GameProfiles;
 class GameRandom;
+class GameUnitWorld;
+class IUnitWorld;
 class GameScripting;
 class GameStats;
 class PartList;
@@ -98,6 +102,13 @@ class Game
     // The world's lists, made with the game and freed by cleanup (null after).
     UnitList *getUnitList() const { return unitList.get(); }
     GameMap *getGameMap() const { return gameMap.get(); }
+    // The combat's water areas and map layers: made by the combat start
+    // (the map layers over the mission's directory), gone at its end; null
+    // outside combat.
+    void createWaterAndMapLayers(const std::string &missionDirectory);
+    void deleteWaterAndMapLayers();
+    WaterAreaManager *getWaterAreaManager() const { return waterAreaManager.get(); }
+    MapLayerManager *getMapLayerManager() const { return mapLayerManager.get(); }
     PartList *getPartList() const { return partList.get(); }
     PartTypeAvailabilityList *getPartTypeAvailabilityList() const { return partTypeAvailability.get(); }
 
@@ -185,6 +196,8 @@ class Game
     void setGameUI(ui::GameUI *ui) { gameUI = ui; }
     ui::GameUI *getGameUI() const { return gameUI; }
     GameRandom &getGameRandom() { return *gameRandom; }
+    // What the unit actors reach of this game.
+    IUnitWorld *getUnitWorld() const;
     const UnifiedHandleResolver &getHandleResolver() const { return *handleResolver; }
     // Null after cleanup.
     const UnifiedHandleResolver *getHandleResolverOrNull() const { return handleResolver.get(); }
@@ -266,10 +279,13 @@ class Game
     std::deque<std::unique_ptr<GameTimedEvent>> timedEvents;
     std::unique_ptr<GameMap> gameMap;
     std::unique_ptr<GameRandom> gameRandom;
+    std::unique_ptr<GameUnitWorld> unitWorld;
     // gameScene: null outside combat; joins with the game scene.
     // visibilityUpdater, groupOrders: join with units.
-    // decorationManager, waterAreaManager, lightEffects, particleSpawnerManager,
-    // mapLayerManager: made by combat start; join with their subsystems.
+    // decorationManager, lightEffects, particleSpawnerManager: made by combat
+    // start; join with their subsystems.
+    std::unique_ptr<WaterAreaManager> waterAreaManager;
+    std::unique_ptr<MapLayerManager> mapLayerManager;
     // alienSpawner: joins with units.
     std::unique_ptr<UnifiedHandleResolver> projectileHandleResolver;
     std::unique_ptr<physics::ObjectTracker> objectTracker;

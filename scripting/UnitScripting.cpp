@@ -1,7 +1,7 @@
 // The unit commands: which unit a command acts on and the searches that pick
 // one, then the commands of ids 1 to 175 (selection, walking and stored
 // paths, positions and jumps, combat state and the AI, creation and part
-// trees). Ids 176 to 350 wait for the second half of the area.
+// trees); the command groups of ids 176 to 350 are in UnitScripting_*.cpp.
 //
 // Calls into pieces that are not built yet are numbered places: the command
 // warns through its process, naming itself and what it misses, leaves the
@@ -2395,10 +2395,10 @@ void UnitScripting::process(ScriptProcess *process, int command, int intData, co
     }
     if (runSelection(frame) || runMovement(frame) || runPosition(frame) || runCombat(frame) || runCreation(frame) ||
         runLookupAndGroups(frame) || runPlacement(frame) || runHealth(frame) ||
-        runLooks(frame))
+        runLooks(frame) || runDodge(frame))
         return;
-    // The second half of the area joins with its own handlers.
-    frame.missing("UnitScripting::process (ids 176 to 350)");
+    // An id of the area that names no command.
+    process->error("UnitScripting::process - Unknown command.");
 }
 
 } // namespace game

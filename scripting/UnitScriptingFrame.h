@@ -217,6 +217,7 @@ bool runLookupAndGroups(const Frame &frame);
 bool runPlacement(const Frame &frame);
 bool runHealth(const Frame &frame);
 bool runLooks(const Frame &frame);
+bool runDodge(const Frame &frame);
 
 } // namespace unitcommands
 } // namespace game

@@ -77,8 +77,8 @@ void AmbientAreaGroup::load(const ParserGroup &group)
 
 // [SECTION] Streams
 
-AmbientAreaStream::AmbientAreaStream(const std::string &name, std::shared_ptr<SoundStream> stream, int fadeTime,
-                                     float volume)
+AmbientAreaStream::AmbientAreaStream(const std::string &name, std::shared_ptr<SoundStream> stream,
+                                     int fadeTime, float volume)
     : name(name), stream(std::move(stream)), fadeState(FadingIn), fadeElapsed(0), fadeTime(fadeTime),
       rampElapsed(fadeTime), rampTime(fadeTime), rampStart(volume), rampTarget(volume)
 {

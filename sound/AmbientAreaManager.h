@@ -90,7 +90,8 @@ class AmbientAreaStream
     };
 
     // An area stream starts silent and fades in over fadeTime.
-    AmbientAreaStream(const std::string &name, std::shared_ptr<SoundStream> stream, int fadeTime, float volume);
+    AmbientAreaStream(const std::string &name, std::shared_ptr<SoundStream> stream, int fadeTime,
+                      float volume);
     // A one-shot plays at once at its volume and pan (0 left .. 1 right).
     AmbientAreaStream(std::shared_ptr<SoundStream> stream, float volume, float pan);
 

@@ -19,7 +19,8 @@ bool isInClippedRange(const Vector3 &listener, const Vector3 &position, float ra
     return true;
 }
 
-AmbientSoundManager::AmbientSoundManager(ISoundDefinitionPlayer *ui, SoundLooper *looper) : ui(ui), looper(looper)
+AmbientSoundManager::AmbientSoundManager(ISoundDefinitionPlayer *ui, SoundLooper *looper)
+    : ui(ui), looper(looper)
 {
 }
 
@@ -56,9 +57,9 @@ void AmbientSoundManager::runSound(AmbientSound &sound)
     if (!sound.playing && ui != nullptr)
     {
         const Vector3 at = sound.rolloff != 0 ? sound.position : listener;
-        const int result = ui->parseSoundFromDefinitionString(
-            sound.definition.c_str(), at.x, at.y, at.z, &sound.loopingDefinition, &sound.loopSlot, &sound.loopKey,
-            false, sound.range, 5, 0, true);
+        const int result = ui->parseSoundFromDefinitionString(sound.definition.c_str(), at.x, at.y, at.z,
+                                                              &sound.loopingDefinition, &sound.loopSlot,
+                                                              &sound.loopKey, false, sound.range, 5, 0, true);
         if (result != -1)
             sound.playing = true;
     }
@@ -96,8 +97,8 @@ int AmbientSoundManager::getAmbientSoundNumberByName(const char *name)
             continue;
         if (found != -1)
         {
-            Logger::getInstance()->warning(
-                "AmbientSoundManager::getAmbientSoundNumberByName - Multiple ambient sounds with requested name.");
+            Logger::getInstance()->warning("AmbientSoundManager::getAmbientSoundNumberByName - Multiple "
+                                           "ambient sounds with requested name.");
             Logger::getInstance()->debug(name);
         }
         found = entry.first;

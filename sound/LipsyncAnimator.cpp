@@ -67,7 +67,8 @@ LipsyncAnimator::LipsyncAnimator(IVrell3D *engine) : engine(engine)
     for (const LipsyncProperties::Phoneme &phoneme : properties.phonemes)
         phonemes.push_back({static_cast<unsigned char>(phoneme.threshold & 0xff), load(phoneme.file)});
     std::stable_sort(phonemes.begin(), phonemes.end(),
-                     [](const PhonemeAnimation &a, const PhonemeAnimation &b) { return a.threshold < b.threshold; });
+                     [](const PhonemeAnimation &a, const PhonemeAnimation &b)
+                     { return a.threshold < b.threshold; });
     idleFadeTime = properties.idleFadeTime;
     expressionFadeTime = properties.expressionFadeTime;
     sliceTime = properties.sampleRate;
@@ -144,7 +145,8 @@ std::shared_ptr<AmplitudeArray> LipsyncAnimator::loadAmplitudeArray(const std::s
     return amplitudes;
 }
 
-void LipsyncAnimator::playLipsync(IVrell3D_Model *model, std::shared_ptr<AmplitudeArray> amplitudes, int startTime)
+void LipsyncAnimator::playLipsync(IVrell3D_Model *model, std::shared_ptr<AmplitudeArray> amplitudes,
+                                  int startTime)
 {
     if (model == nullptr || !amplitudes)
         return;

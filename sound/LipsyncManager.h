@@ -66,7 +66,8 @@ class LipsyncManager
     LipsyncManager &operator=(const LipsyncManager &) = delete;
 
     std::shared_ptr<AmplitudeArray> loadAmplitudeArray(const std::string &file);
-    void playLipsync(const std::string &characterId, std::shared_ptr<AmplitudeArray> amplitudes, int startTime);
+    void playLipsync(const std::string &characterId, std::shared_ptr<AmplitudeArray> amplitudes,
+                     int startTime);
     // An empty id clears the slot.
     void setCharacter(int slot, const std::string &characterId);
     void setIdleAnimation(const std::string &characterId, const std::string &name, int blendTime);

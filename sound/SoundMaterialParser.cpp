@@ -61,7 +61,7 @@ void buildTable(Parser &parser, std::vector<SoundMaterial> &materials)
     readMaterials(parser, materials);
     // "NoSound" keeps index 0 whatever its name would sort as.
     std::stable_sort(materials.begin() + 1, materials.end(),
-              [](const SoundMaterial &a, const SoundMaterial &b) { return a.name < b.name; });
+                     [](const SoundMaterial &a, const SoundMaterial &b) { return a.name < b.name; });
 }
 } // namespace
 
@@ -86,7 +86,8 @@ int SoundMaterialParser::getMaterialIndexByName(const std::string &name) const
     for (size_t i = 0; i < materials.size(); ++i)
         if (materials[i].name == name)
             return int(i);
-    Logger::getInstance()->warning("SoundMaterialParser::getMaterialIndexByName - Given material name not found.");
+    Logger::getInstance()->warning(
+        "SoundMaterialParser::getMaterialIndexByName - Given material name not found.");
     Logger::getInstance()->debug(name);
     return 0;
 }

@@ -103,7 +103,8 @@ inline __m128i loudness16(__m128i samples)
 // The even 16-bit lanes of a and b, in order.
 inline __m128i evenLanes(__m128i a, __m128i b)
 {
-    return _mm_packs_epi32(_mm_srai_epi32(_mm_slli_epi32(a, 16), 16), _mm_srai_epi32(_mm_slli_epi32(b, 16), 16));
+    return _mm_packs_epi32(_mm_srai_epi32(_mm_slli_epi32(a, 16), 16),
+                           _mm_srai_epi32(_mm_slli_epi32(b, 16), 16));
 }
 #endif
 

@@ -17,6 +17,11 @@
 namespace game
 {
 
+namespace
+{
+constexpr int maxHeightmapSide = 2048; // 16384 obstacle cells a side
+}
+
 GameMap::GameMap() = default;
 
 GameMap::~GameMap() = default;
@@ -29,8 +34,12 @@ void GameMap::setData(uint16_t *newHeightmap, uint16_t *newObstacleHeightMap, in
     // 1. The arrays and the derived sizes, in order.
     heightmap = newHeightmap;
     obstacleHeightMap = newObstacleHeightMap;
-    if (w < 0 || h < 0)
+    // Sizes from a damaged scene file must not overflow the grids' sizes.
+    if (w < 0 || h < 0 || w > maxHeightmapSide || h > maxHeightmapSide)
+    {
+        Logger::getInstance()->error("GameMap::setData - Heightmap size out of range, the map is left empty.");
         w = h = 0;
+    }
     GameMapSizes &s = sizes;
     s = GameMapSizes();
     s.heightmapWidth = w;

@@ -78,8 +78,8 @@ int GameUI::playGUISound(const char *file, int volume)
 }
 
 int GameUI::parseSoundFromDefinitionString(const char *definition, float x, float y, float z, bool *isLooping,
-                                           int *slot, int *key, bool continueExisting, float range, int priority,
-                                           int unused, bool ambient)
+                                           int *slot, int *key, bool continueExisting, float range,
+                                           int priority, int unused, bool ambient)
 {
     if (soundMixer == nullptr || definition == nullptr)
         return -1;
@@ -203,16 +203,17 @@ int GameUI::playSpeech(const char *file, float x, float y, float z, bool loop, i
         return handle;
 
     const std::string prefix = std::string("radiospeecheffect_") + effect;
-    auto file_ = [&prefix](const char *part) { return std::string(getLocaleGuiString((prefix + part).c_str())); };
-    auto time = [&prefix](const char *part) { return getLocaleGuiInt((prefix + part).c_str(), 0); };
-    const std::string startClickFile = file_("_startclick_sound");
-    const std::string endClickFile = file_("_endclick_sound");
-    const std::string noiseFile = file_("_noise_sound");
-    const int startClickStart = time("_startclick_starttime");
-    const int endClickStart = time("_endclick_starttime");
-    const int noiseStart = time("_noise_starttime");
-    const int noiseEnd = time("_noise_endtime");
-    const int speechStart = time("_speech_starttime");
+    auto soundOf = [&prefix](const char *part)
+    { return std::string(getLocaleGuiString((prefix + part).c_str())); };
+    auto timeOf = [&prefix](const char *part) { return getLocaleGuiInt((prefix + part).c_str(), 0); };
+    const std::string startClickFile = soundOf("_startclick_sound");
+    const std::string endClickFile = soundOf("_endclick_sound");
+    const std::string noiseFile = soundOf("_noise_sound");
+    const int startClickStart = timeOf("_startclick_starttime");
+    const int endClickStart = timeOf("_endclick_starttime");
+    const int noiseStart = timeOf("_noise_starttime");
+    const int noiseEnd = timeOf("_noise_endtime");
+    const int speechStart = timeOf("_speech_starttime");
     const int length = sample->getLength();
     std::shared_ptr<sfx::SoundSample> startClick = soundMixer->loadSample(startClickFile.c_str(), false);
     std::shared_ptr<sfx::SoundSample> endClick = soundMixer->loadSample(endClickFile.c_str(), false);

@@ -775,6 +775,8 @@ int SceneImpl::render(bool present)
     lastRenderTime = now;
     rendered = true;
     std::vector<Vrell3D_ModelDraw> draws;
+    for (IVrell3D_Terrain *terrain : terrains)
+        static_cast<TerrainImpl *>(terrain)->collectDraws(data.meshes);
     for (IVrell3D_Model *model : models)
     {
         model->advanceAnimation(elapsed);

@@ -3,12 +3,53 @@
 // where physics has the ground), the floor heights under buildings, and the
 // obstacle and area grids the game hands over for the engine's own use.
 #pragma once
+#include "core/Quaternion.h"
 #include "core/Vector.h"
 
 #include <cstdint>
+#include <utility>
+#include <vector>
 
 struct Vrell3D_RayHit;
 struct Vrell3D_Color;
+class IVrell3D_Material;
+class IVrell3D_Model;
+class IVrell3D_Texture;
+
+// An object instance met by a ray: model and instance number.
+struct Vrell3D_TerrainObjectHit
+{
+    int model = -1, instance = -1;
+    float distance = 0;
+    Vector3 position;
+};
+
+// A ray through the terrain: the ground, and the two nearest objects by
+// distance.
+struct Vrell3D_TerrainTrace
+{
+    bool groundHit = false;
+    float groundDistance = 0;
+    Vector3 groundPosition;
+    int objectHits = 0;
+    Vrell3D_TerrainObjectHit objects[2];
+};
+
+// What the terrain keeps of one instance of an object model.
+struct Vrell3D_TerrainInstance
+{
+    Vector3 position;
+    Quaternion rotation;
+    float color[3] = {1, 1, 1};
+    bool hidden = false;
+    bool removed = false;
+    int16_t lights[5] = {-1, -1, -1, -1, -1};
+    bool firstFlag = false;
+    bool secondFlag = true;
+    float extraColor[3] = {};
+    float extraColorFactor = 0;
+    float damageFade = 1; // 1: the damaged model does not show
+};
 
 class IVrell3D_Terrain
 {
@@ -49,6 +90,54 @@ class IVrell3D_Terrain
     // A point light on the terrain; its index among the terrain's lights.
     virtual int addLight(const Vector3 &position, float range, const Vrell3D_Color &colour) = 0;
     virtual int getLightCount() const = 0;
+
+    // [blocks] The ground is drawn in blocks of detail x detail heightmap
+    // cells, numbered row by row from the low x, low z corner.
+    virtual int getBlockCount() const = 0;
+    virtual int getBlocksAcross() const = 0;
+    // Textures are kept, not owned; their index is the order of adding.
+    virtual int addTexture(IVrell3D_Texture *texture) = 0;
+    // True when every layer has its own weight texture (weights in the red
+    // byte); false when one texture weights a pair of layers (the first in
+    // the red byte, the second in alpha).
+    virtual bool isTwoTextureBlending() const = 0;
+    // Weights of 8 x 8 texels over the block for texture1 (and texture2,
+    // -1 for none); layers add up in the order given.
+    virtual void addBlendTexture(int block, IVrell3D_Texture *weights, int texture1, int texture2) = 0;
+    // The block's light, (R << 16) | (G << 8) | B texels over the block.
+    virtual void setBlockLightmap(int block, IVrell3D_Texture *lightmap) = 0;
+    virtual void setLightmapColor(const Vrell3D_Color &colour) = 0;
+    virtual void setOutdoorLightmapColor(const Vrell3D_Color &colour) = 0;
+    // Marks the ground within the circle (buildings stand there).
+    virtual void applyCircle(float x, float z, float radius, bool first, bool second) = 0;
+    virtual int getCircleCount() const = 0;
+    virtual void setShadowDecalMaterial(IVrell3D_Material *material) = 0;
+    virtual IVrell3D_Material *getShadowDecalMaterial() const = 0;
+
+    // [objects] Models are kept, not owned, and numbered in the order of
+    // adding; instances of a model likewise. The damaged model (or null)
+    // shows over an instance as its damage fade drops below 1.
+    virtual int addModel(IVrell3D_Model *model, IVrell3D_Model *damaged, const char *animation1,
+                         const char *animation2) = 0;
+    virtual int getModelCount() const = 0;
+    virtual int addInstance(int model, const Vector3 &position, const Quaternion &rotation,
+                            const Vrell3D_Color &colour) = 0;
+    virtual int getInstanceCount(int model) const = 0;
+    // Null for numbers out of range. A removed instance keeps its number.
+    virtual Vrell3D_TerrainInstance *getInstance(int model, int instance) = 0;
+    virtual void removeInstance(int model, int instance) = 0;
+    // The model's box (local, unturned) at the instance's position; false
+    // without geometry or for numbers out of range.
+    virtual bool getInstanceBox(int model, int instance, Vector3 &minimum, Vector3 &maximum) = 0;
+    // Instances (not removed) whose position is within radius of the centre,
+    // in model then instance order. A list, so the caller may remove
+    // instances while walking it.
+    virtual std::vector<std::pair<int, int>> findInstances(const Vector3 &centre, float radius) const = 0;
+    // The nearest instance within radius; false when none.
+    virtual bool findNearestInstance(const Vector3 &centre, float radius, int &model, int &instance) const = 0;
+    // The ground and the objects along the unit direction within range.
+    virtual void traceRay(const Vector3 &origin, const Vector3 &direction, float range,
+                          Vrell3D_TerrainTrace &trace) = 0;
 
     // Removes it from the scene and deletes it.
     virtual void release() = 0;

@@ -93,6 +93,7 @@ struct MeshDraw
     float selfIllumination[3] = {0, 0, 0};
     int alphaType = 0;
     float uvOffset[2] = {0, 0};
+    bool unlit = false; // its texture carries its light (the ground's lightmaps)
 };
 
 struct FogData

@@ -70,7 +70,8 @@ TEST_F(DemoSound, MaterialsAndOutdoorWindWithSoundOff)
 
     sfx::AmbientAreaManager ambience(nullptr);
     ambience.loadAreaFile("Data/Ambient/demo_areas.txt");
-    const sfx::AmbientAreaDefinition &outdoor = ambience.getGroup(sfx::AmbientAreaTypeOutdoor).areas.at("Default");
+    const sfx::AmbientAreaDefinition &outdoor =
+        ambience.getGroup(sfx::AmbientAreaTypeOutdoor).areas.at("Default");
     EXPECT_EQ(outdoor.file, "Data/Sounds/Ambient/wind.wav");
     EXPECT_TRUE(exists(outdoor.file));
     ambience.playAreaSounds();

@@ -580,3 +580,20 @@ TEST_F(OptionsMenuTest, CooperativeProfileRowSavesThePlayerEditedSoFar)
     ASSERT_NE(open(), nullptr);
     EXPECT_EQ(menu->getEditedProfile(), "B");
 }
+
+// Outside combat the menu reads Escape itself; in combat it reads no keys and
+// Escape comes through the collection.
+TEST_F(OptionsMenuTest, EscapeReachesTheMenuByItsOwnRoadInAndOutOfCombat)
+{
+    ASSERT_NE(open(), nullptr);
+    collection->onEscape();
+    EXPECT_EQ(collection->getCurrentMenu(), menu) << "outside combat Escape is a typed key";
+    collection.reset();
+    game->setInCombat(true);
+    ASSERT_NE(open(), nullptr);
+    menu->readKey(27, MENU_KEY_ESCAPE, "esc");
+    EXPECT_EQ(collection->getCurrentMenu(), menu);
+    collection->onEscape();
+    EXPECT_NE(collection->getCurrentMenu(), menu);
+    game->setInCombat(false);
+}

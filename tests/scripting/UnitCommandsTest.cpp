@@ -7,6 +7,7 @@
 #include "game/Game.h"
 #include "game/GameTickSteps.h"
 #include "scripting/PositionTexts.h"
+#include "scripting/UnitDodge.h"
 #include "terrain/GameMap.h"
 #include "items/Part.h"
 #include "script/Script.h"
@@ -21,6 +22,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <map>
 #include <set>
@@ -205,12 +207,26 @@ TEST_F(UnitCommands, EveryCommandRunsFromAScript)
         {"findClosestUnitOfTypeWithStringValueVariableNotSet", "Soldier"},
         {"setUnitRotationToFaceUnit", "hero"},
         {"rotateUnitAroundUnitByValue", "hero"},
+        {"directControlOnByName", "forward"},
+        {"directControlOffByName", "forward"},
+        {"directControlListenToEvent", "tick"},
+        {"directControlDoNotListenToEvent", "tick"},
+        {"directControlAutomaticallyDisableAction", "fire"},
+        {"directControlDoNotAutomaticallyDisableAction", "fire"},
+        {"directControlSetAimMode", "absolute"},
+        {"directControlAddCustomEventUsingTimeMsecValue", "wake"},
+        {"directControlClearEventFlagByName", "timer"},
     };
     // Commands that change the current unit or the part register are
     // followed by restoreUnit and toRootPart, so the next acts on the player.
     std::string body;
     int count = 0;
+    std::vector<int> ids;
     for (int id = 1; id <= 350; ++id)
+        ids.push_back(id);
+    for (int id = 2200; id <= 2229; ++id)
+        ids.push_back(id);
+    for (int id : ids)
     {
         if (std::string(GameScripting::getCommandName(id)) == "__reserved_no_command")
             continue;
@@ -228,12 +244,16 @@ TEST_F(UnitCommands, EveryCommandRunsFromAScript)
     }
     EXPECT_GT(count, 175);
     hostile->setIdString("hero");
+    player->setDirectControl(true);
+    player->setDirectControlType(1);
     run(body, player);
     EXPECT_FALSE(log.contains("Unknown command"));
     // Each missing callee is reported by name with the command that met it.
     for (const char *call : {"UnitActor::solvePath <- pathTo", "UnitActor::solvePath <- pathToPosition", "UnitActor::startJump <- makeJump",
                              "UnitLevelAI::setEnabled <- disableUnitAI", "Flashlight <- hasFlashlight",
-                             "UnitActor::setPathTo <- moveToPath"})
+                             "UnitActor::setPathTo <- moveToPath",
+                             "ScriptableAIDirectControl <- directControlSetAimMode",
+                             "ScriptableAIDirectControl <- directControl..."})
         EXPECT_TRUE(hook.calls.count(call)) << call;
     EXPECT_TRUE(log.contains("UnitScripting::process - pathToPosition: UnitActor::solvePath is not built yet.", 2));
 }
@@ -607,4 +627,113 @@ TEST_F(UnitCommands, LooksAndFlags)
     EXPECT_TRUE(player->isRushing());
     run("restoreUnitRushing", player);
     EXPECT_FALSE(player->isRushing());
+}
+
+namespace
+{
+struct FakeVarn : IVarnView
+{
+    bool active = false, holding = false;
+    std::vector<Vector3> history;
+    Vector3 position, look{0, 0, 1}, velocity{0, 0, 1};
+    bool isActive() const override { return active; }
+    bool isHoldingObject() const override { return holding; }
+    Vector3 getPosition() const override { return position; }
+    int getHistoryLength() const override { return int(history.size()); }
+    Vector3 getHistoryPosition(int i) const override { return history[size_t(i)]; }
+    float getHistoryMass(int) const override { return 0.0f; }
+    Vector3 getDirectionToLookPoint() const override { return look; }
+    Vector3 getVelocity() const override { return velocity; }
+};
+} // namespace
+
+TEST_F(UnitCommands, VarnDodgeAndLinesOfFire)
+{
+    UnitDodge::resetForTests();
+    FakeVarn varn;
+    DodgeWorld world;
+    world.varn = &varn;
+    world.player = player;
+    float draws = 0.0f;
+    world.random = [&] { return draws = std::fmod(draws + 0.37f, 1.0f); };
+    hostile->setPosition(Vector3(30, 0, 0));
+
+    // One history point is no sweep; an idle Varn clears the stamps.
+    varn.history = {Vector3(0, 0, 0)};
+    hostile->setCustomVariable("aimed", 5);
+    EXPECT_EQ(UnitDodge::predictVarnDodge(world, hostile, 1000), 0);
+    EXPECT_EQ(hostile->getCustomVariable("aimed"), 0);
+    // A sweep straight at the unit predicts where it passes.
+    varn.history = {Vector3(0, 0, 0), Vector3(10, 0, 0), Vector3(20, 0, 0)};
+    varn.velocity = Vector3(1, 0, 0);
+    EXPECT_EQ(UnitDodge::predictVarnDodge(world, hostile, 100), 1);
+    EXPECT_NEAR(UnitDodge::getPredictedDodgePosition().x, 30.0f, 1e-4f);
+
+    // Holding: a stamp makes the unit dodge from 23 to 99 ticks after it.
+    varn.history.clear();
+    varn.active = varn.holding = true;
+    hostile->setCustomVariable("autoaimed", 1000);
+    std::vector<int> dodges;
+    for (int after : {22, 40, 99, 100})
+    {
+        world.tick = 1000 + after;
+        if (UnitDodge::predictVarnDodge(world, hostile, 1000) == 2)
+            dodges.push_back(after);
+    }
+    EXPECT_EQ(dodges.front(), 40);
+    EXPECT_EQ(dodges.back(), 99);
+    EXPECT_EQ(dodges.size(), 2u);
+
+    // A threat at the unit itself jitters the step by up to half the range.
+    Vector3 safe;
+    UnitDodge::findEscape(world, hostile, hostile->getPosition() + Vector3(0, 1.7f, 0), 6.0f, false, true, safe);
+    EXPECT_LE(std::fabs(safe.x - 30.0f), 3.0f);
+    EXPECT_LE(std::fabs(safe.z), 3.0f);
+
+    // Two askers in one tick spread around one answer.
+    world.tick = 5000;
+    const Vector3 first = UnitDodge::findLineOfFireToPlayer(world, hostile);
+    const Vector3 second = UnitDodge::findLineOfFireToPlayer(world, friendUnit);
+    EXPECT_LE(std::fabs(first.x - second.x), 2.0f);
+    EXPECT_LE(std::fabs(first.z - second.z), 2.0f);
+    EXPECT_FALSE(std::isnan(first.x) || std::isnan(first.z));
+}
+
+TEST_F(UnitCommands, DirectControlChecksInOrder)
+{
+    struct Case
+    {
+        std::string line;
+        bool withUnit;
+        bool directControl;
+        int type;
+        std::string message;
+    };
+    const std::string dc = "DirectControlScripting::process - ";
+    const Case cases[] = {
+        {"directControlOnByName", true, true, 1, dc + "directControlOnByName parameter missing."},
+        {"directControlListenToEvent tick", false, true, 1, dc + "Attempt to directControlListenToEvent for null unit."},
+        {"directControlForwardOn", false, true, 1, dc + "Attempt to directControl... for null unit."},
+        {"directControlOnByName _invalid", true, true, 1,
+         dc + "directControlOnByName parameter invalid (expected direct control name)."},
+        {"directControlSetAimMode ***", true, true, 1,
+         dc + "directControlSetAimMode parameter bad (expected offset_self, absolute, unit_target or "
+              "target_unified_handle)."},
+        {"directControlFireOn", true, false, 1,
+         dc + "directControl..., unit is not \"directcontrol\" type or not controlled by AI."},
+        {"directControlSetAimMode offset_self", true, true, 2,
+         dc + "directControlSetAimMode, unit is not \"directcontrol\" type or not controlled by AI."},
+        {"directControlSetTimerMsec 14", true, true, 1,
+         dc + "directControlSetTimerMsec parameter bad (value less than one tick in msec)."},
+        {"directControlSetTimerMsec 29", true, true, 1,
+         dc + "directControlSetTimerMsec: ScriptableAIDirectControl is not built yet."},
+    };
+    for (const Case &c : cases)
+    {
+        log.clear();
+        player->setDirectControl(c.directControl);
+        player->setDirectControlType(c.type);
+        run((c.withUnit ? "" : "setUnit null\n") + c.line, player);
+        EXPECT_TRUE(log.contains(c.message)) << c.line;
+    }
 }

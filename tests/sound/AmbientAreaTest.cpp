@@ -77,8 +77,8 @@ class AmbientArea : public SoundFixture
     void SetUp() override
     {
         SoundFixture::SetUp();
-        for (const char *name : {"ambient/wind.wav", "ambient/hum.wav", "ambient/a.wav", "ambient/b.wav",
-                                 "ambient/c.wav"})
+        for (const char *name :
+             {"ambient/wind.wav", "ambient/hum.wav", "ambient/a.wav", "ambient/b.wav", "ambient/c.wav"})
             soundFiles().files[name] = toneWav(22050, 2205);
     }
     int streamVolume(const AmbientAreaStream &stream) const
@@ -114,7 +114,8 @@ TEST_F(AmbientArea, FileRules)
     const sfx::AmbientAreaDefinition &field = outdoor.areas.at("Field");
     EXPECT_EQ(field.fadeTime, 100);
     EXPECT_EQ(field.type, "open");
-    EXPECT_EQ(field.randomFiles, (std::vector<std::string>{"ambient/a.wav", "ambient/b.wav", "ambient/c.wav"}));
+    EXPECT_EQ(field.randomFiles,
+              (std::vector<std::string>{"ambient/a.wav", "ambient/b.wav", "ambient/c.wav"}));
     EXPECT_TRUE(log.contains("Random ambient file not found: ambient/missing.wav", 1));
 
     // The file's silent area gives way to the built-in one.
@@ -253,7 +254,8 @@ TEST_F(AmbientArea, RandomSoundsInTurnWhileNoneLasts)
         manager.update(0);
         EXPECT_TRUE(manager.getRandomStreams().empty());
     }
-    EXPECT_EQ(played, (std::vector<std::string>{"ambient/a.wav", "ambient/b.wav", "ambient/c.wav", "ambient/a.wav"}));
+    EXPECT_EQ(played,
+              (std::vector<std::string>{"ambient/a.wav", "ambient/b.wav", "ambient/c.wav", "ambient/a.wav"}));
 
     // Disabled: the looping sound plays on, no random sound starts.
     manager.disableAreaSounds();

@@ -19,18 +19,19 @@ class FakePlayer : public sfx::ISoundDefinitionPlayer
   public:
     explicit FakePlayer(sfx::SoundLooper &looper) : looper(looper) {}
     int parseSoundFromDefinitionString(const char *definition, float x, float y, float z, bool *isLooping,
-                                       int *slot, int *key, bool continueExisting, float range, int priority, int,
-                                       bool ambient) override
+                                       int *slot, int *key, bool continueExisting, float range, int priority,
+                                       int, bool ambient) override
     {
-        calls.push_back(std::string(definition) + " at " + std::to_string(int(x)) + "," + std::to_string(int(z)));
+        calls.push_back(std::string(definition) + " at " + std::to_string(int(x)) + "," +
+                        std::to_string(int(z)));
         EXPECT_FALSE(continueExisting);
         EXPECT_EQ(priority, 5);
         EXPECT_TRUE(ambient);
         if (refuse)
             return -1;
         *isLooping = true;
-        *slot = looper.playLoopedSound(nullptr, nullptr, nullptr, 0, 1000, 0, x, y, z, *key, 0, range, priority,
-                                       ambient);
+        *slot = looper.playLoopedSound(nullptr, nullptr, nullptr, 0, 1000, 0, x, y, z, *key, 0, range,
+                                       priority, ambient);
         return *slot;
     }
     sfx::SoundLooper &looper;
@@ -56,16 +57,12 @@ TEST(AmbientSound, ClippedRangeTable)
         int clip;
         bool heard;
     } cases[] = {
-        {10, 10, 0, 15, true},      // range 0: only on the spot
-        {10, 10.01f, 0, 15, false},
-        {110, 10, 100, 15, true},   // on the circle
-        {110.01f, 10, 100, 15, false},
-        {15, 10, 100, 4, true},     // greater x with clip 4
-        {5, 10, 100, 4, false},
-        {10, 20, 100, 4, true},     // equal x always
-        {5, 10, 100, 8, true},
-        {15, 10, 100, 8, false},
-        {15, 10, 100, 3, false},    // 1 and 2 are not sides
+        {10, 10, 0, 15, true},                                   // range 0: only on the spot
+        {10, 10.01f, 0, 15, false},    {110, 10, 100, 15, true}, // on the circle
+        {110.01f, 10, 100, 15, false}, {15, 10, 100, 4, true},   // greater x with clip 4
+        {5, 10, 100, 4, false},        {10, 20, 100, 4, true},   // equal x always
+        {5, 10, 100, 8, true},         {15, 10, 100, 8, false},
+        {15, 10, 100, 3, false}, // 1 and 2 are not sides
         {5, 10, 100, 3, false},
     };
     for (const Case &c : cases)

@@ -28,21 +28,22 @@ std::string bytesOf(const std::vector<uint8_t> &bytes)
     return std::string(bytes.begin(), bytes.end());
 }
 
-const char *const settings = "idle_fade_time = 300\n"
-                             "expression_fade_time = 100\n"
-                             "sample_rate = 40\n"
-                             "IdleAnimations\n{\nrest = anims/rest.v3a\n}\n"
-                             "Expressions\n{\nsmile = anims/smile.v3a\nfrown = anims/frown.v3a\n"
-                             "blank = anims/none.v3a\n}\n"
-                             "Phonemes\n{\n255 = anims/open.v3a\n0 = anims/closed.v3a\n80 = anims/half.v3a\n}\n"
-                             "Characters\n{\n"
-                             "  pilot\n  {\n  model = heads/figure.v3d\n  bones = heads/figure.v3d\n  }\n"
-                             "  both\n  {\n  model = heads/figure.v3d\n  bones = heads/figure.v3d\n"
-                             "  picture = faces/both.png\n  }\n"
-                             "  nobones\n  {\n  model = heads/figure.v3d\n  }\n"
-                             "  lost\n  {\n  model = heads/lost.v3d\n  bones = heads/figure.v3d\n  }\n"
-                             "  nopicture\n  {\n  picture = faces/none.png\n  }\n"
-                             "}\n";
+const char *const settings =
+    "idle_fade_time = 300\n"
+    "expression_fade_time = 100\n"
+    "sample_rate = 40\n"
+    "IdleAnimations\n{\nrest = anims/rest.v3a\n}\n"
+    "Expressions\n{\nsmile = anims/smile.v3a\nfrown = anims/frown.v3a\n"
+    "blank = anims/none.v3a\n}\n"
+    "Phonemes\n{\n255 = anims/open.v3a\n0 = anims/closed.v3a\n80 = anims/half.v3a\n}\n"
+    "Characters\n{\n"
+    "  pilot\n  {\n  model = heads/figure.v3d\n  bones = heads/figure.v3d\n  }\n"
+    "  both\n  {\n  model = heads/figure.v3d\n  bones = heads/figure.v3d\n"
+    "  picture = faces/both.png\n  }\n"
+    "  nobones\n  {\n  model = heads/figure.v3d\n  }\n"
+    "  lost\n  {\n  model = heads/lost.v3d\n  bones = heads/figure.v3d\n  }\n"
+    "  nopicture\n  {\n  picture = faces/none.png\n  }\n"
+    "}\n";
 
 class Lipsync : public SoundFixture
 {
@@ -63,8 +64,8 @@ class Lipsync : public SoundFixture
         soundFiles().files["faces/both.png"] = std::string("\x89PNG\r\n\x1a\n", 8);
         soundFiles().files["Data/Animations/lipsync.txt"] = settings;
         setenv("VARN_RENDERER", "null", 1);
-        engine = IVrell3D::Create_Vrell3D_Interface(true, &norquell::filesystem::FilePackageManager::getInstance(),
-                                                    &engineLog);
+        engine = IVrell3D::Create_Vrell3D_Interface(
+            true, &norquell::filesystem::FilePackageManager::getInstance(), &engineLog);
     }
     void TearDown() override
     {
@@ -104,7 +105,8 @@ TEST_F(Lipsync, MouthFollowsLoudnessThresholds)
     {
         int loudness;
         const char *mouth;
-    } cases[] = {{0, "anims/closed.v3a"}, {50, "anims/half.v3a"}, {81, "anims/open.v3a"}, {200, "anims/open.v3a"}};
+    } cases[] = {
+        {0, "anims/closed.v3a"}, {50, "anims/half.v3a"}, {81, "anims/open.v3a"}, {200, "anims/open.v3a"}};
     for (const Case &c : cases)
     {
         IVrell3D_Model *head = newHead();

@@ -18,9 +18,13 @@ class LooperTest : public SoundFixture
         looper = std::make_unique<sfx::SoundLooper>(mixer.get());
         recorder->calls.clear();
     }
+    // The samples go with the backend that made them.
     void TearDown() override
     {
         looper.reset();
+        startSample.reset();
+        loopSample.reset();
+        endSample.reset();
         SoundFixture::TearDown();
     }
     int play(sfx::SoundSample *a, sfx::SoundSample *b, sfx::SoundSample *c, int startMs, int loopMs,

@@ -65,6 +65,7 @@ TEST(SoundMaterials, ValuesListsInheritanceAndUnknownNames)
 
     log.clear();
     EXPECT_EQ(parser.getMaterialIndexByName("metal"), 0);
-    EXPECT_TRUE(log.contains("SoundMaterialParser::getMaterialIndexByName - Given material name not found.", 2));
+    EXPECT_TRUE(
+        log.contains("SoundMaterialParser::getMaterialIndexByName - Given material name not found.", 2));
     EXPECT_TRUE(log.contains("metal", 4));
 }

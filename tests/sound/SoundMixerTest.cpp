@@ -19,6 +19,12 @@ class SoundMixerTest : public SoundFixture
         ASSERT_NE(beep, nullptr);
         recorder->calls.clear();
     }
+    // The sample goes with the backend that made it.
+    void TearDown() override
+    {
+        beep.reset();
+        SoundFixture::TearDown();
+    }
     std::shared_ptr<sfx::SoundSample> beep;
 };
 

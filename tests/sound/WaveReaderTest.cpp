@@ -1,7 +1,7 @@
 // Speech loudness: WAVs written by libsndfile walked slice by slice.
 #include "SoundFixture.h"
-#include "sound/WaveFileReader.h"
 #include "WaveReference.h"
+#include "sound/WaveFileReader.h"
 
 #include <sndfile.h>
 
@@ -21,7 +21,8 @@ using sfx::WaveFileReader;
 std::string sndfileWav(int rate, int channels, int format, const std::vector<short> &samples)
 {
     const std::string path =
-        (std::filesystem::temp_directory_path() / ("varn_wave_" + std::to_string(::getpid()) + ".wav")).string();
+        (std::filesystem::temp_directory_path() / ("varn_wave_" + std::to_string(::getpid()) + ".wav"))
+            .string();
     SF_INFO info{};
     info.samplerate = rate;
     info.channels = channels;
@@ -116,9 +117,9 @@ TEST_F(WaveReader, SlicesMatchTheValueByValueWalk)
     {
         int rate, channels, format, frames, sliceMs;
     } cases[] = {
-        {22050, 1, SF_FORMAT_PCM_16, 9000, 40}, {44100, 1, SF_FORMAT_PCM_16, 9000, 40},
-        {44100, 2, SF_FORMAT_PCM_16, 9000, 30}, {22050, 1, SF_FORMAT_PCM_16, 9000, 7}, // odd slice bytes
-        {11025, 2, SF_FORMAT_PCM_U8, 9000, 40}, {48000, 1, SF_FORMAT_PCM_U8, 9001, 13},
+        {22050, 1, SF_FORMAT_PCM_16, 9000, 40},  {44100, 1, SF_FORMAT_PCM_16, 9000, 40},
+        {44100, 2, SF_FORMAT_PCM_16, 9000, 30},  {22050, 1, SF_FORMAT_PCM_16, 9000, 7}, // odd slice bytes
+        {11025, 2, SF_FORMAT_PCM_U8, 9000, 40},  {48000, 1, SF_FORMAT_PCM_U8, 9001, 13},
         {8000, 1, SF_FORMAT_PCM_16, 5000, 1000},
     };
     for (const Case &c : cases)
@@ -143,7 +144,8 @@ TEST_F(WaveReader, SlicesMatchTheValueByValueWalk)
             const std::vector<uint8_t> expected = referenceSlices(wav, c.sliceMs);
             ASSERT_EQ(a.getSize(), int(expected.size())) << c.rate << " Hz, " << c.sliceMs << " ms";
             for (int i = 0; i < a.getSize(); ++i)
-                ASSERT_EQ(a.getRawValue(i), expected[size_t(i)]) << c.rate << " Hz, slice " << i << " pass " << pass;
+                ASSERT_EQ(a.getRawValue(i), expected[size_t(i)])
+                    << c.rate << " Hz, slice " << i << " pass " << pass;
         }
     }
 }

@@ -11,14 +11,15 @@
 inline bool isPlainWav(const std::string &file)
 {
     return file.size() >= 44 && file.compare(0, 4, "RIFF") == 0 && file.compare(8, 8, "WAVEfmt ") == 0 &&
-           file[16] == 16 && file[17] == 0 && file[18] == 0 && file[19] == 0 && file[20] == 1 && file[21] == 0 &&
-           file.compare(36, 4, "data") == 0;
+           file[16] == 16 && file[17] == 0 && file[18] == 0 && file[19] == 0 && file[20] == 1 &&
+           file[21] == 0 && file.compare(36, 4, "data") == 0;
 }
 
 // The slice walk value by value, for a file of the plain 44-byte header.
 inline std::vector<uint8_t> referenceSlices(const std::string &file, int sliceMs)
 {
-    auto u16 = [&file](size_t at) { return unsigned(uint8_t(file[at])) | unsigned(uint8_t(file[at + 1])) << 8; };
+    auto u16 = [&file](size_t at)
+    { return unsigned(uint8_t(file[at])) | unsigned(uint8_t(file[at + 1])) << 8; };
     auto u32 = [&](size_t at) { return u16(at) | u16(at + 2) << 16; };
     const unsigned channels = u16(22), rate = u32(24), bits = u16(34), riffSize = u32(4);
     const unsigned bytesPerSlice = bits * channels * rate / 8 / (1000 / unsigned(sliceMs));

@@ -3,7 +3,10 @@
 // new mission replacing the old one's grids.
 #include "TerrainTestSupport.h"
 
+#include "game/Game.h"
 #include "physics/Cooker.h"
+#include "terrain/MapLayerManager.h"
+#include "terrain/WaterArea.h"
 #include "terrain/ColorMap.h"
 #include "terrain/CoverMap.h"
 #include "terrain/HeatGrid.h"
@@ -58,6 +61,9 @@ TEST(GameMap, SizesAndConversionsOfA256CellMap)
     for (const auto &c : columns)
         EXPECT_EQ(t.map.scaledToObstacleX(c.x), c.col) << c.x;
     EXPECT_EQ(t.map.scaledToObstacleY(-128), 0);
+    EXPECT_LT(t.map.scaledToObstacleX(-1e30f), 0);
+    EXPECT_GT(t.map.scaledToObstacleX(1e30f), 2047);
+    EXPECT_LT(t.map.scaledToObstacleX(std::numeric_limits<float>::quiet_NaN()), 0);
     EXPECT_FLOAT_EQ(t.map.obstacleToScaledX(0), -255.875f);
     EXPECT_FLOAT_EQ(t.map.obstacleToScaledY(1023), 127.875f);
     EXPECT_EQ(t.map.scaledToObstacleHeightX(0), 512);
@@ -90,6 +96,10 @@ TEST(GameMap, BeforeAnyTerrainEverythingIsEmpty)
     map.createCoverMap();
     map.makeUnreachableAreaBlocked(0, 0);
     EXPECT_FALSE(map.isAreaAnySet(0, 0, 0xFFFF));
+    // Sizes no heightmap has leave the map empty rather than overflow.
+    map.setData(nullptr, nullptr, 1 << 29, 4, 100, 100, 10, nullptr);
+    EXPECT_EQ(map.getObstacleSizeX(), 0);
+    EXPECT_EQ(map.getObstacleValueAt(0, 0), 0);
 }
 
 TEST(GameMap, CellQueriesOutsideTheGridsAnswerZero)
@@ -265,4 +275,20 @@ TEST(GameMap, ANewMissionReplacesTheGridsOfTheOldOne)
     EXPECT_EQ(std::string("ab/scene.bin").size(), 12u);
     map.setData(t.heights.data(), t.floors.data(), 4, 4, 32, 32, 10, "ab/scene.bin");
     EXPECT_EQ(map.getCachePath("cover.bin"), "ab/cover.bin");
+}
+
+TEST(GameMap, TheGameOwnsItsMapAndTheCombatsWaterAndLayers)
+{
+    game::Game game;
+    ASSERT_NE(game.getGameMap(), nullptr);
+    EXPECT_EQ(game.getWaterAreaManager(), nullptr);
+    game.createWaterAndMapLayers("Missions/m");
+    ASSERT_NE(game.getWaterAreaManager(), nullptr);
+    EXPECT_EQ(game.getMapLayerManager()->getMissionPath(), "Missions/m");
+    game.deleteWaterAndMapLayers();
+    EXPECT_EQ(game.getMapLayerManager(), nullptr);
+    game.createWaterAndMapLayers("Missions/m");
+    game.cleanup();
+    EXPECT_EQ(game.getGameMap(), nullptr);
+    EXPECT_EQ(game.getWaterAreaManager(), nullptr);
 }

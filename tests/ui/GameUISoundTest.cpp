@@ -13,8 +13,8 @@
 #include "sound/SoundLib.h"
 #include "sound/SoundLooper.h"
 #include "sound/SoundMixer.h"
-#include "tests/core/TestHelpers.h"
 #include "tests/core/MemoryPackage.h"
+#include "tests/core/TestHelpers.h"
 #include "ui/GameUI.h"
 #include "ui/LoopingSoundDefinition.h"
 
@@ -164,15 +164,16 @@ TEST(SpeechBaseName, SeparatorsAndExtensions)
 TEST_F(GameUISoundTest, CameraGateAndErrors)
 {
     GameUI::lastSoundError = -1;
-    EXPECT_NE(gameUI->playSoundEffect("sfx/loop.wav", camera.x + 100.0f, camera.y, camera.z, false, 100, 50, 5,
-                                      false),
+    EXPECT_NE(gameUI->playSoundEffect("sfx/loop.wav", camera.x + 100.0f, camera.y, camera.z, false, 100, 50,
+                                      5, false),
               -1);
     EXPECT_EQ(GameUI::lastSoundError, 0);
-    EXPECT_EQ(gameUI->playSoundEffect("sfx/loop.wav", camera.x, camera.y + 100.01f, camera.z, false, 100, 50, 5,
-                                      false),
+    EXPECT_EQ(gameUI->playSoundEffect("sfx/loop.wav", camera.x, camera.y + 100.01f, camera.z, false, 100, 50,
+                                      5, false),
               -1);
     EXPECT_EQ(GameUI::lastSoundError, 1);
-    EXPECT_EQ(gameUI->playSoundEffect("sfx/none.wav", camera.x, camera.y, camera.z, false, 100, 50, 5, false), -1);
+    EXPECT_EQ(gameUI->playSoundEffect("sfx/none.wav", camera.x, camera.y, camera.z, false, 100, 50, 5, false),
+              -1);
     EXPECT_EQ(GameUI::lastSoundError, 3);
     // GUI sounds are clamped to 0..100 and play at the camera.
     const int loud = gameUI->playGUISound("sfx/on.wav", 150);
@@ -185,7 +186,8 @@ TEST_F(GameUISoundTest, CameraGateAndErrors)
     EXPECT_EQ(recorder->getChannel(none)->volume, 0);
 
     // Looping effects are kept and pause with the game.
-    const int loop = gameUI->playSoundEffect("sfx/loop.wav", camera.x, camera.y, camera.z, true, 100, 50, 5, true);
+    const int loop =
+        gameUI->playSoundEffect("sfx/loop.wav", camera.x, camera.y, camera.z, true, 100, 50, 5, true);
     ASSERT_NE(loop, -1);
     ASSERT_EQ(gameUI->getLoopingSoundHandles(), std::vector<int>{loop});
     game->setGameUI(gameUI.get());
@@ -204,14 +206,16 @@ TEST_F(GameUISoundTest, CameraGateAndErrors)
 
     // Without a mixer: error 2, and a definition gives -1 unlogged.
     gameUI.reset();
-    gameUI = std::make_unique<GameUI>(wexel.get(), game.get(), engine->engine, engine->engine->getScene(), nullptr);
+    gameUI = std::make_unique<GameUI>(wexel.get(), game.get(), engine->engine, engine->engine->getScene(),
+                                      nullptr);
     log.clear();
     EXPECT_EQ(gameUI->playSoundEffect("sfx/loop.wav", 0, 0, 0, false, 100, 50, 5, false), -1);
     EXPECT_EQ(GameUI::lastSoundError, 2);
     bool looping = false;
     int slot = 0, key = 0;
-    EXPECT_EQ(gameUI->parseSoundFromDefinitionString("!x", 0, 0, 0, &looping, &slot, &key, false, 50, 5, 0, false),
-              -1);
+    EXPECT_EQ(
+        gameUI->parseSoundFromDefinitionString("!x", 0, 0, 0, &looping, &slot, &key, false, 50, 5, 0, false),
+        -1);
     EXPECT_TRUE(log.lines().empty());
     EXPECT_EQ(gameUI->preloadSound("sfx/loop.wav", false), nullptr);
 }
@@ -222,24 +226,24 @@ TEST_F(GameUISoundTest, DefinitionsStartLoopedSounds)
     int slot = -1, key = 0;
     const float x = camera.x, y = camera.y, z = camera.z;
     // A plain file is an effect.
-    EXPECT_NE(gameUI->parseSoundFromDefinitionString("sfx/end.wav", x, y, z, &looping, &slot, &key, false, 50, 5, 0,
-                                                     false),
+    EXPECT_NE(gameUI->parseSoundFromDefinitionString("sfx/end.wav", x, y, z, &looping, &slot, &key, false, 50,
+                                                     5, 0, false),
               -1);
     EXPECT_FALSE(looping);
-    slot = gameUI->parseSoundFromDefinitionString("!500*sfx/loop.wav,200*sfx/start.wav,300*sfx/end.wav", x, y, z,
-                                                  &looping, &slot, &key, false, 50, 5, 0, true);
+    slot = gameUI->parseSoundFromDefinitionString("!500*sfx/loop.wav,200*sfx/start.wav,300*sfx/end.wav", x, y,
+                                                  z, &looping, &slot, &key, false, 50, 5, 0, true);
     ASSERT_GE(slot, 0);
     EXPECT_TRUE(looping);
     EXPECT_TRUE(gameUI->getSoundLooper()->isLoopedSoundPlaying(slot, key));
     // Kept alive without loading anything.
     const int cached = mixer->getCachedSampleCount();
-    EXPECT_EQ(gameUI->parseSoundFromDefinitionString("!500*sfx/other.wav", x, y, z, &looping, &slot, &key, true, 50,
-                                                     5, 0, true),
+    EXPECT_EQ(gameUI->parseSoundFromDefinitionString("!500*sfx/other.wav", x, y, z, &looping, &slot, &key,
+                                                     true, 50, 5, 0, true),
               slot);
     EXPECT_EQ(mixer->getCachedSampleCount(), cached);
     int wrongKey = key + 1;
-    EXPECT_EQ(gameUI->parseSoundFromDefinitionString("!500*sfx/loop.wav", x, y, z, &looping, &slot, &wrongKey, true,
-                                                     50, 5, 0, true),
+    EXPECT_EQ(gameUI->parseSoundFromDefinitionString("!500*sfx/loop.wav", x, y, z, &looping, &slot, &wrongKey,
+                                                     true, 50, 5, 0, true),
               -1);
 
     // Invalid definitions warn; a missing loop sample or a far sound start
@@ -250,8 +254,8 @@ TEST_F(GameUISoundTest, DefinitionsStartLoopedSounds)
                                                      &otherKey, false, 50, 5, 0, false),
               -1);
     EXPECT_TRUE(log.contains("GameUI::parseSoundFromDefinitionString - Invalid looping sound definition."));
-    EXPECT_EQ(gameUI->parseSoundFromDefinitionString("!500*sfx/none.wav", x, y, z, &looping, &other, &otherKey,
-                                                     false, 50, 5, 0, false),
+    EXPECT_EQ(gameUI->parseSoundFromDefinitionString("!500*sfx/none.wav", x, y, z, &looping, &other,
+                                                     &otherKey, false, 50, 5, 0, false),
               -1);
     EXPECT_EQ(gameUI->parseSoundFromDefinitionString("!500*sfx/loop.wav", x + 101, y, z, &looping, &other,
                                                      &otherKey, false, 50, 5, 0, false),
@@ -287,13 +291,15 @@ TEST_F(GameUISoundTest, RadioSpeechIsScheduledOnTheInterfaceClock)
     // Without an effect the speech starts at once.
     gameUI->runUI(1000);
     Timer::update();
-    const int plain = gameUI->playSpeech("Data/Speech/plain.wav", camera.x, camera.y, camera.z, false, 100, false);
+    const int plain =
+        gameUI->playSpeech("Data/Speech/plain.wav", camera.x, camera.y, camera.z, false, 100, false);
     ASSERT_NE(plain, -1);
     EXPECT_FALSE(paused(plain));
     EXPECT_EQ(GameUI::speechStartTime, Timer::getTime() - 200);
 
     const int playingBefore = recorder->getPlayingCount();
-    const int speech = gameUI->playSpeech("Data\\Speech\\intro_01.wav", camera.x, camera.y, camera.z, false, 80, true);
+    const int speech =
+        gameUI->playSpeech("Data\\Speech\\intro_01.wav", camera.x, camera.y, camera.z, false, 80, true);
     ASSERT_NE(speech, -1);
     EXPECT_TRUE(paused(speech));
     // The noise waits paused too; the clicks are events.

@@ -466,6 +466,59 @@ TEST_P(ModelRenderTest, AnimatedFigureDrawsInsideItsProjectedBox)
     unsetenv("VARN_RENDERER");
 }
 
+// Fog from one unit on: what the OpenGL renderer draws of the figure is the
+// fog's colour; both renderers record the fog of the frame.
+TEST_P(ModelRenderTest, LinearFogColoursDistantModels)
+{
+    setenv("VARN_RENDERER", GetParam(), 1);
+    MemoryFiles files;
+    ASSERT_TRUE(vrell::writeModelFile(vrell::makeRiggedFigure(), files.files["figure.v3d"]));
+    QuietLogger logger;
+    IVrell3D *engine = IVrell3D::Create_Vrell3D_Interface(true, &files, &logger);
+    ASSERT_TRUE(engine->createWindowedRenderer(80, 60, false)) << engine->getErrorString();
+    IVrell3D_Scene *scene = engine->getScene();
+    scene->setAmbientColor({0, 0, 0.5f});
+    scene->getCamera()->setPosition(0, 1, -6);
+    scene->getCamera()->setTarget(0, 1, 0);
+    IVrell3D_Model *figure = engine->createModel();
+    ASSERT_TRUE(figure->loadFile("figure.v3d"));
+    scene->addModel(figure);
+    scene->setFog(true, {1, 0, 0}, 0, 1);
+    bool enabled = false;
+    Vrell3D_Color color;
+    float start = -1, end = -1;
+    scene->getLastFrameFog(enabled, color, start, end);
+    EXPECT_FALSE(enabled) << "not drawn yet";
+    scene->render(false);
+    scene->getLastFrameFog(enabled, color, start, end);
+    EXPECT_TRUE(enabled);
+    EXPECT_FLOAT_EQ(color.r, 1);
+    EXPECT_FLOAT_EQ(end, 1);
+    std::string path = ::testing::TempDir() + "varn_fog_" + GetParam() + std::to_string(getpid()) + ".png";
+    ASSERT_TRUE(engine->saveScreenshot(path.c_str()));
+    std::vector<unsigned char> png;
+    DiskFileSource disk;
+    ASSERT_TRUE(disk.readFile(path, png));
+    std::remove(path.c_str());
+    vrell::Image frame;
+    ASSERT_TRUE(vrell::decodeImage(png, frame));
+    int fogged = 0, other = 0;
+    for (size_t i = 0; i < frame.rgba.size(); i += 4)
+    {
+        const unsigned char *p = &frame.rgba[i];
+        const bool background = p[0] == 0 && p[1] == 0 && (p[2] == 127 || p[2] == 128);
+        if (background)
+            continue;
+        ++(p[0] == 255 && p[1] == 0 && p[2] == 0 ? fogged : other);
+    }
+    EXPECT_EQ(other, 0);
+    if (std::string(GetParam()) == "gl")
+        EXPECT_GT(fogged, 100);
+    figure->release();
+    engine->release();
+    unsetenv("VARN_RENDERER");
+}
+
 INSTANTIATE_TEST_SUITE_P(Renderers, ModelRenderTest, ::testing::Values("gl", "null"));
 
 // Scenes of their own hold their models apart from the engine's scene; a

@@ -1,0 +1,372 @@
+// The engine terrain's blocks (textures, blends and lightmaps, blended into
+// one picture a block for drawing) and its object models and instances.
+#include "platform/engine/EngineLocal.h"
+#include "platform/engine/TerrainLocal.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace vrell
+{
+
+// [SECTION] Blocks
+
+namespace
+{
+
+// Texels of a block's blended picture along each side.
+constexpr int pictureSize = 64;
+// Heightmap cells a layer texture spans before it repeats.
+constexpr float layerRepeat = 4.0f;
+
+const uint8_t *texelAt(const Image &image, float u, float v)
+{
+    if (image.width <= 0 || image.height <= 0 || image.rgba.size() < size_t(image.width) * image.height * 4)
+        return nullptr;
+    int x = int(std::floor(u * float(image.width))) % image.width;
+    int y = int(std::floor(v * float(image.height))) % image.height;
+    x += x < 0 ? image.width : 0;
+    y += y < 0 ? image.height : 0;
+    return &image.rgba[(size_t(y) * size_t(image.width) + size_t(x)) * 4];
+}
+
+// Bilinear over a picture that covers the block once, edges held.
+float filtered(const Image &image, float u, float v, int channel)
+{
+    if (image.width <= 0 || image.height <= 0 || image.rgba.size() < size_t(image.width) * image.height * 4)
+        return 0;
+    const float fx = std::clamp(u * float(image.width) - 0.5f, 0.0f, float(image.width - 1));
+    const float fy = std::clamp(v * float(image.height) - 0.5f, 0.0f, float(image.height - 1));
+    const int x0 = int(fx), y0 = int(fy);
+    const int x1 = std::min(x0 + 1, image.width - 1), y1 = std::min(y0 + 1, image.height - 1);
+    const float tx = fx - float(x0), ty = fy - float(y0);
+    const auto at = [&](int x, int y) { return float(image.rgba[(size_t(y) * size_t(image.width) + size_t(x)) * 4 + size_t(channel)]); };
+    return (at(x0, y0) * (1 - tx) + at(x1, y0) * tx) * (1 - ty) + (at(x0, y1) * (1 - tx) + at(x1, y1) * tx) * ty;
+}
+
+} // namespace
+
+void TerrainImpl::build()
+{
+    built = true;
+    makeBlocks();
+}
+
+void TerrainImpl::makeBlocks()
+{
+    const int cellsX = std::max(width - 1, 0), cellsZ = std::max(height - 1, 0);
+    const int size = blockSize;
+    const int across = cellsX > 0 ? (cellsX + size - 1) / size : 0;
+    const int down = cellsZ > 0 ? (cellsZ + size - 1) / size : 0;
+    if (across != blocksAcross || down != blocksDown)
+    {
+        blocksAcross = across;
+        blocksDown = down;
+        blocks.assign(size_t(across) * size_t(down), Block());
+    }
+    for (int b = 0; b < getBlockCount(); ++b)
+    {
+        const int i0 = (b % across) * size, r0 = (b / across) * size;
+        const int i1 = std::min(i0 + size, cellsX), r1 = std::min(r0 + size, cellsZ);
+        auto geometry = std::make_shared<Geometry>();
+        for (int r = r0; r <= r1; ++r)
+            for (int i = i0; i <= i1; ++i)
+            {
+                const uint32_t index = uint32_t(i + r * width);
+                geometry->positions.push_back(corner(index));
+                const float left = float(samples[size_t(std::max(i - 1, 0) + r * width)]);
+                const float right = float(samples[size_t(std::min(i + 1, width - 1) + r * width)]);
+                const float low = float(samples[size_t(i + std::max(r - 1, 0) * width)]);
+                const float high = float(samples[size_t(i + std::min(r + 1, height - 1) * width)]);
+                Vector3 normal((left - right) * scaleHeight / (2 * scaleX), 1,
+                               (low - high) * scaleHeight / (2 * scaleZ));
+                normal.normalize();
+                geometry->normals.push_back(normal);
+                geometry->uvs.push_back(float(i - i0) / float(size));
+                geometry->uvs.push_back(float(r - r0) / float(size));
+            }
+        const uint32_t row = uint32_t(i1 - i0 + 1);
+        for (uint32_t r = 0; r < uint32_t(r1 - r0); ++r)
+            for (uint32_t i = 0; i < row - 1; ++i)
+            {
+                const uint32_t a = i + r * row, c = a + row + 1;
+                geometry->indices.insert(geometry->indices.end(), {a, a + 1, c, a, c, a + row});
+            }
+        geometry->boundsMin = geometry->boundsMax = geometry->positions.front();
+        for (const Vector3 &p : geometry->positions)
+        {
+            geometry->boundsMin = Vector3(std::min(geometry->boundsMin.x, p.x), std::min(geometry->boundsMin.y, p.y),
+                                          std::min(geometry->boundsMin.z, p.z));
+            geometry->boundsMax = Vector3(std::max(geometry->boundsMax.x, p.x), std::max(geometry->boundsMax.y, p.y),
+                                          std::max(geometry->boundsMax.z, p.z));
+        }
+        blocks[size_t(b)].geometry = geometry;
+    }
+    groundDirty = true;
+}
+
+int TerrainImpl::addTexture(IVrell3D_Texture *texture)
+{
+    textures.push_back(texture);
+    groundDirty = true;
+    return int(textures.size()) - 1;
+}
+
+void TerrainImpl::addBlendTexture(int block, IVrell3D_Texture *weights, int texture1, int texture2)
+{
+    if (block < 0 || block >= getBlockCount() || weights == nullptr)
+        return;
+    blocks[size_t(block)].layers.push_back({weights, texture1, texture2});
+    groundDirty = true;
+}
+
+void TerrainImpl::setBlockLightmap(int block, IVrell3D_Texture *lightmap)
+{
+    if (block < 0 || block >= getBlockCount())
+        return;
+    blocks[size_t(block)].lightmap = lightmap;
+    groundDirty = true;
+}
+
+void TerrainImpl::applyCircle(float x, float z, float radius, bool first, bool second)
+{
+    circles.push_back({x, z, radius, first, second});
+}
+
+// The block's layers added up by their weights (the first layer's weight in
+// red, the second's in alpha), times its lightmap (red in the third byte)
+// and the lightmap colour.
+void TerrainImpl::paintBlock(int index)
+{
+    Block &block = blocks[size_t(index)];
+    auto picture = std::make_shared<TextureData>();
+    picture->name = "terrain block";
+    picture->image.width = picture->image.height = pictureSize;
+    picture->image.rgba.assign(size_t(pictureSize) * pictureSize * 4, 255);
+    const int size = blockSize;
+    const auto layerImage = [&](int t) -> const Image *
+    {
+        if (t < 0 || t >= int(textures.size()) || textures[size_t(t)] == nullptr)
+            return nullptr;
+        return &static_cast<TextureImpl *>(textures[size_t(t)])->data->image;
+    };
+    const Image *light = block.lightmap ? &static_cast<TextureImpl *>(block.lightmap)->data->image : nullptr;
+    const Image *fallback = layerImage(0);
+    for (int y = 0; y < pictureSize; ++y)
+        for (int x = 0; x < pictureSize; ++x)
+        {
+            const float u = (float(x) + 0.5f) / pictureSize, v = (float(y) + 0.5f) / pictureSize;
+            const float tu = u * float(size) / layerRepeat, tv = v * float(size) / layerRepeat;
+            float sum[3] = {}, total = 0;
+            for (const BlendLayer &layer : block.layers)
+            {
+                const Image &weights = static_cast<TextureImpl *>(layer.weights)->data->image;
+                const int picked[2] = {layer.texture1, layer.texture2};
+                const float weight[2] = {filtered(weights, u, v, 0), filtered(weights, u, v, 3)};
+                for (int k = 0; k < 2; ++k)
+                {
+                    const Image *image = layerImage(picked[k]);
+                    const uint8_t *texel = image ? texelAt(*image, tu, tv) : nullptr;
+                    if (texel == nullptr || weight[k] <= 0)
+                        continue;
+                    for (int c = 0; c < 3; ++c)
+                        sum[c] += weight[k] * float(texel[c]);
+                    total += weight[k];
+                }
+            }
+            if (total <= 0)
+            {
+                const uint8_t *texel = fallback ? texelAt(*fallback, tu, tv) : nullptr;
+                for (int c = 0; c < 3; ++c)
+                    sum[c] = texel ? float(texel[c]) : 128.0f;
+                total = 1;
+            }
+            const float lit[3] = {light ? filtered(*light, u, v, 2) / 255.0f : 1.0f,
+                                  light ? filtered(*light, u, v, 1) / 255.0f : 1.0f,
+                                  light ? filtered(*light, u, v, 0) / 255.0f : 1.0f};
+            const float colour[3] = {lightmapColor.r, lightmapColor.g, lightmapColor.b};
+            uint8_t *out = &picture->image.rgba[(size_t(y) * pictureSize + size_t(x)) * 4];
+            for (int c = 0; c < 3; ++c)
+                out[c] = uint8_t(std::clamp(sum[c] / total * lit[c] * colour[c], 0.0f, 255.0f));
+        }
+    block.picture = picture;
+}
+
+void TerrainImpl::collectDraws(std::vector<MeshDraw> &meshes)
+{
+    // Pictures are blended again when anything they are made of changed
+    // (textures uploaded later are caught by their revision next build).
+    if (groundDirty)
+    {
+        for (int b = 0; b < getBlockCount(); ++b)
+            paintBlock(b);
+        groundDirty = false;
+    }
+    for (const Block &block : blocks)
+    {
+        if (!block.geometry || block.geometry->indices.empty())
+            continue;
+        MeshDraw draw;
+        draw.geometry = block.geometry;
+        draw.texture = block.picture;
+        draw.unlit = true;
+        meshes.push_back(draw);
+    }
+    for (ObjectModel &model : objectModels)
+    {
+        if (model.model == nullptr)
+            continue;
+        const Vector3 keptPosition = model.model->getPosition();
+        const Quaternion keptRotation = model.model->getRotation();
+        for (const Vrell3D_TerrainInstance &instance : model.instances)
+        {
+            if (instance.removed || instance.hidden)
+                continue;
+            placeModel(model, instance);
+            model.model->setSelfIllumination(0, 0, 0);
+            const size_t first = meshes.size();
+            collectModelDraw(model.model, meshes);
+            for (size_t m = first; m < meshes.size(); ++m)
+                for (int c = 0; c < 3; ++c)
+                    meshes[m].color[c] *= instance.color[c] * (1 - instance.extraColorFactor) +
+                                          instance.extraColor[c] * instance.extraColorFactor;
+        }
+        model.model->setPosition(keptPosition);
+        model.model->setRotation(keptRotation);
+    }
+}
+
+// [SECTION] Objects
+
+int TerrainImpl::addModel(IVrell3D_Model *model, IVrell3D_Model *damaged, const char *animation1,
+                          const char *animation2)
+{
+    ObjectModel entry{model, damaged, {animation1 ? animation1 : "", animation2 ? animation2 : ""}, {}};
+    objectModels.push_back(std::move(entry));
+    return int(objectModels.size()) - 1;
+}
+
+int TerrainImpl::addInstance(int model, const Vector3 &position, const Quaternion &rotation,
+                             const Vrell3D_Color &colour)
+{
+    if (model < 0 || model >= int(objectModels.size()))
+        return -1;
+    Vrell3D_TerrainInstance instance;
+    instance.position = position;
+    instance.rotation = rotation;
+    instance.color[0] = colour.r, instance.color[1] = colour.g, instance.color[2] = colour.b;
+    std::vector<Vrell3D_TerrainInstance> &list = objectModels[size_t(model)].instances;
+    list.push_back(instance);
+    return int(list.size()) - 1;
+}
+
+int TerrainImpl::getInstanceCount(int model) const
+{
+    return model >= 0 && model < int(objectModels.size()) ? int(objectModels[size_t(model)].instances.size()) : 0;
+}
+
+Vrell3D_TerrainInstance *TerrainImpl::getInstance(int model, int instance)
+{
+    if (instance < 0 || instance >= getInstanceCount(model))
+        return nullptr;
+    return &objectModels[size_t(model)].instances[size_t(instance)];
+}
+
+void TerrainImpl::removeInstance(int model, int instance)
+{
+    if (Vrell3D_TerrainInstance *record = getInstance(model, instance))
+        record->removed = true;
+}
+
+void TerrainImpl::placeModel(ObjectModel &model, const Vrell3D_TerrainInstance &instance) const
+{
+    model.model->setPosition(instance.position);
+    model.model->setRotation(instance.rotation);
+}
+
+bool TerrainImpl::getInstanceBox(int model, int instance, Vector3 &minimum, Vector3 &maximum)
+{
+    Vrell3D_TerrainInstance *record = getInstance(model, instance);
+    if (record == nullptr || objectModels[size_t(model)].model == nullptr)
+        return false;
+    IVrell3D_Model *engineModel = objectModels[size_t(model)].model;
+    const Vector3 keptPosition = engineModel->getPosition();
+    const Quaternion keptRotation = engineModel->getRotation();
+    engineModel->setPosition(record->position);
+    engineModel->setRotation(Quaternion());
+    const bool found = engineModel->getBoundingBox(minimum, maximum);
+    engineModel->setPosition(keptPosition);
+    engineModel->setRotation(keptRotation);
+    return found;
+}
+
+std::vector<std::pair<int, int>> TerrainImpl::findInstances(const Vector3 &centre, float radius) const
+{
+    std::vector<std::pair<int, int>> found;
+    const float limit = radius * radius;
+    for (size_t m = 0; m < objectModels.size(); ++m)
+        for (size_t i = 0; i < objectModels[m].instances.size(); ++i)
+        {
+            const Vrell3D_TerrainInstance &instance = objectModels[m].instances[i];
+            if (!instance.removed && (instance.position - centre).getLengthSquared() <= limit)
+                found.emplace_back(int(m), int(i));
+        }
+    return found;
+}
+
+bool TerrainImpl::findNearestInstance(const Vector3 &centre, float radius, int &model, int &instance) const
+{
+    float best = radius * radius;
+    model = instance = -1;
+    for (const auto &[m, i] : findInstances(centre, radius))
+    {
+        const float distance = (objectModels[size_t(m)].instances[size_t(i)].position - centre).getLengthSquared();
+        if (model < 0 || distance < best)
+        {
+            best = distance;
+            model = m;
+            instance = i;
+        }
+    }
+    return model >= 0;
+}
+
+void TerrainImpl::traceRay(const Vector3 &origin, const Vector3 &direction, float range, Vrell3D_TerrainTrace &trace)
+{
+    trace = Vrell3D_TerrainTrace();
+    Vrell3D_RayHit ground;
+    if (rayTest(origin, direction, range, ground))
+    {
+        trace.groundHit = true;
+        trace.groundDistance = ground.distance;
+        trace.groundPosition = ground.position;
+    }
+    std::vector<Vrell3D_TerrainObjectHit> hits;
+    for (size_t m = 0; m < objectModels.size(); ++m)
+    {
+        ObjectModel &model = objectModels[m];
+        if (model.model == nullptr)
+            continue;
+        const Vector3 keptPosition = model.model->getPosition();
+        const Quaternion keptRotation = model.model->getRotation();
+        for (size_t i = 0; i < model.instances.size(); ++i)
+        {
+            const Vrell3D_TerrainInstance &instance = model.instances[i];
+            if (instance.removed)
+                continue;
+            placeModel(model, instance);
+            Vrell3D_RayHit hit;
+            if (model.model->rayTest(origin, direction, range, hit))
+                hits.push_back({int(m), int(i), hit.distance, hit.position});
+        }
+        model.model->setPosition(keptPosition);
+        model.model->setRotation(keptRotation);
+    }
+    std::sort(hits.begin(), hits.end(), [](const auto &a, const auto &b) { return a.distance < b.distance; });
+    trace.objectHits = int(std::min<size_t>(hits.size(), 2));
+    for (int k = 0; k < trace.objectHits; ++k)
+        trace.objects[k] = hits[size_t(k)];
+}
+
+} // namespace vrell

@@ -1,0 +1,1070 @@
+// Terrain: loading a mission's ground and objects, the engine terrain set-up
+// and the record operations on terrain objects.
+//
+// [SECTION] Loading
+// [SECTION] Terrain creation
+// [SECTION] Accessors
+// [SECTION] Objects
+// [SECTION] Meta values, variables, id strings
+#include "terrain/Terrain.h"
+
+#include "core/Conversion.h"
+#include "core/FilePackageManager.h"
+#include "core/GameOptionIds.h"
+#include "core/GameOptionManager.h"
+#include "core/Logger.h"
+#include "physics/PhysicsObject.h"
+#include "platform/engine/IVrell3D.h"
+#include "platform/engine/IVrell3D_Model.h"
+#include "platform/engine/IVrell3D_Terrain.h"
+#include "terrain/ColorMap.h"
+#include "terrain/GameMap.h"
+#include "terrain/objects/ObjectFile.h"
+#include "terrain/objects/TerrainData.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstring>
+
+using norquell::filesystem::FilePackageManager;
+using norquell::filesystem::InputStream;
+
+namespace game
+{
+
+namespace
+{
+
+Logger *log()
+{
+    return Logger::getInstance();
+}
+
+std::vector<uint8_t> readWholeFile(const std::string &path)
+{
+    InputStream stream = FilePackageManager::getInstance().getFile(path);
+    const int size = stream.getSize();
+    std::vector<uint8_t> bytes(size_t(std::max(size, 0)));
+    if (size > 0)
+        stream.read(reinterpret_cast<char *>(bytes.data()), size);
+    return bytes;
+}
+
+std::shared_ptr<IVrell3D_Texture> shareTexture(IVrell3D_Texture *texture)
+{
+    if (texture == nullptr)
+        return nullptr;
+    return std::shared_ptr<IVrell3D_Texture>(texture, [](IVrell3D_Texture *t) { t->release(); });
+}
+
+std::shared_ptr<IVrell3D_Model> shareModel(IVrell3D_Model *model)
+{
+    if (model == nullptr)
+        return nullptr;
+    return std::shared_ptr<IVrell3D_Model>(model, [](IVrell3D_Model *m) { m->release(); });
+}
+
+// An 8 x 8 texture of the given texels, as words in memory.
+std::shared_ptr<IVrell3D_Texture> makeTexture(IVrell3D *engine, const uint32_t *texels, int size)
+{
+    std::shared_ptr<IVrell3D_Texture> texture = shareTexture(engine->createTexture(size, size, 0));
+    if (texture)
+        texture->uploadRGBA(reinterpret_cast<const unsigned char *>(texels), size, size);
+    return texture;
+}
+
+Vrell3D_Color colorOf(const uint8_t (&c)[3])
+{
+    return {float(c[0]) / 255.0f, float(c[1]) / 255.0f, float(c[2]) / 255.0f};
+}
+
+} // namespace
+
+// [SECTION] Loading
+
+TerrainData::~TerrainData()
+{
+    // The engine terrain keeps plain pointers to the models and textures:
+    // it goes first.
+    if (backgroundModel && scene != nullptr)
+        scene->removeModel(backgroundModel.get());
+    if (engineTerrain != nullptr)
+    {
+        if (scene != nullptr)
+            scene->removeTerrain(engineTerrain);
+        engineTerrain->release();
+        engineTerrain = nullptr;
+    }
+    fileNameIndex.clear();
+    models.clear();
+    lightmapTextures.clear();
+    blackLightmap.reset();
+    backgroundModel.reset();
+    blendTextures.clear();
+    textures.clear();
+}
+
+bool TerrainData::loadScene()
+{
+    const std::string path = missionDirectory + "/scene.bin";
+    const std::vector<uint8_t> bytes = readWholeFile(path);
+    const SceneReadResult result = readSceneFile(bytes, sceneFile);
+    if (result == SceneReadResult::NoGround)
+    {
+        log()->error("Terrain::loadScene - Failed to load scene.bin.");
+        log()->debug(missionDirectory.c_str());
+        log()->warning("This is a fatal error, program will terminate now to prevent crashing later on.");
+        sceneFile = SceneFile();
+        return ground = false;
+    }
+    if (result == SceneReadResult::Truncated)
+    {
+        log()->warning("Terrain::loadScene - scene.bin ends before its counts say, the rest is left out.");
+        log()->debug(path.c_str());
+    }
+    const SceneFile &s = sceneFile;
+    obstacleHeightMap.assign(size_t(s.width) * size_t(s.height) * 16, 0);
+    for (const auto &[name, fog] : s.fogs)
+        fogManager.addFog(name, fog);
+    if (s.hasNamedFogs)
+        fogManager.setFogId("Default");
+    worldUnitsPerCell = s.realSizeX / float(s.width);
+    for (const std::string &name : s.textures)
+    {
+        std::shared_ptr<IVrell3D_Texture> texture = shareTexture(engine->loadTexture(name.c_str()));
+        if (!texture)
+        {
+            log()->warning("Terrain::loadScene - Unable to load texture.");
+            log()->debug(name.c_str());
+            texture = shareTexture(engine->loadTexture("Data/Textures/missing.dds"));
+        }
+        textures.push_back(texture);
+    }
+    return ground = true;
+}
+
+void TerrainData::createEngineTerrain()
+{
+    const SceneFile &s = sceneFile;
+    // 1-4. The engine terrain over the heightmap.
+    engineTerrain = engine->createTerrain(16);
+    engineTerrain->initialize(s.heightmap.data(), s.width, s.height,
+                              Vector3(s.realSizeX, s.realHeight, s.realSizeZ), s.detail, obstacleHeightMap.data(), 4,
+                              8);
+    engineTerrain->setObstacleAndAreaMap(s.legacyObstacles.data(), nullptr);
+    engineTerrain->build();
+    if (scene != nullptr)
+        scene->addTerrain(engineTerrain);
+    // 5-6.
+    applySceneSettings();
+    loadObjects();
+    // 7. The background model.
+    if (!s.backgroundModel.empty())
+    {
+        std::shared_ptr<IVrell3D_Model> model = shareModel(engine->createModel());
+        model->loadFile(s.backgroundModel.c_str());
+        model->setSkyModel(true);
+        if (scene != nullptr)
+        {
+            if (backgroundModel)
+                scene->removeModel(backgroundModel.get());
+            scene->addModel(model.get());
+        }
+        backgroundModel = model;
+    }
+    // 8. Fog.
+    if (scene != nullptr)
+        scene->setFog(s.fogEnabled, colorOf(s.fogColor), s.fogStart, s.fogEnd);
+}
+
+void TerrainData::applySceneSettings()
+{
+    const SceneFile &s = sceneFile;
+    if (scene != nullptr)
+    {
+        scene->setAmbientColor(colorOf(s.ambient));
+        scene->getCamera()->setRange(s.cameraRange);
+    }
+    for (const std::shared_ptr<IVrell3D_Texture> &texture : textures)
+        engineTerrain->addTexture(texture.get());
+    const bool twoTextures = engineTerrain->isTwoTextureBlending();
+    for (const auto &[block, pairs] : s.blends)
+        for (const TerrainBlendPair &pair : pairs)
+        {
+            TerrainBlendTextures made;
+            if (twoTextures)
+            {
+                uint32_t texels[64];
+                for (int t = 0; t < 64; ++t)
+                    texels[t] = (pair.texels[t] & 0xff) * 0x01010101u;
+                made.first = makeTexture(engine, texels, 8);
+                engineTerrain->addBlendTexture(block, made.first.get(), pair.texture1, -1);
+                if (pair.texture2 != -1)
+                {
+                    for (int t = 0; t < 64; ++t)
+                        texels[t] = (pair.texels[t] >> 24) * 0x01010101u;
+                    made.second = makeTexture(engine, texels, 8);
+                    engineTerrain->addBlendTexture(block, made.second.get(), pair.texture2, -1);
+                }
+            }
+            else
+            {
+                made.first = makeTexture(engine, pair.texels, 8);
+                engineTerrain->addBlendTexture(block, made.first.get(), pair.texture1, pair.texture2);
+            }
+            blendTextures[block].push_back(made);
+        }
+    // Lightmaps, halved at a texture detail of 50 or less.
+    const bool half = getOptionInt(OPTION_TEXTURE_DETAIL_LEVEL) <= 50;
+    const uint32_t black = 0;
+    blackLightmap = makeTexture(engine, &black, 1);
+    for (int block = 0; block < s.blockCount; ++block)
+    {
+        auto entry = s.lightmaps.find(block);
+        if (entry == s.lightmaps.end() || entry->second.empty())
+        {
+            engineTerrain->setBlockLightmap(block, blackLightmap.get());
+            continue;
+        }
+        int size = 0;
+        const std::vector<uint32_t> texels = lightmapTexels(entry->second, s.lightmapSize, half, size);
+        std::shared_ptr<IVrell3D_Texture> texture = makeTexture(engine, texels.data(), size);
+        lightmapTextures[block] = texture;
+        engineTerrain->setBlockLightmap(block, texture.get());
+    }
+}
+
+int TerrainData::addModel(TerrainObjectModel model)
+{
+    if (models.size() >= 1024)
+    {
+        log()->error("TerrainData::addModel - Too many terrain object models (at most 1024), model left out.");
+        log()->debug(model.info.fileName.c_str());
+        return -1;
+    }
+    const int number = int(models.size());
+    models.push_back(std::move(model));
+    TerrainObjectModel &added = models.back();
+    const int engineNumber =
+        engineTerrain->addModel(added.engineModel.get(), added.damagedModel.get(),
+                                added.info.environmentAnimationNames[0].c_str(),
+                                added.info.environmentAnimationNames[1].c_str());
+    (void)engineNumber; // the engine numbers its models in the same order
+    return number;
+}
+
+int TerrainData::addInstance(int model, const TerrainObjectInstance &instance)
+{
+    std::vector<TerrainObjectInstance> &list = models[size_t(model)].instances;
+    if (list.size() >= 4096)
+    {
+        log()->error("TerrainData::addInstance - Too many instances of a terrain object model (at most 4096), "
+                     "instance left out.");
+        log()->debug(models[size_t(model)].info.fileName.c_str());
+        return -1;
+    }
+    list.push_back(instance);
+    const Vrell3D_Color colour{instance.lightColor[0], instance.lightColor[1], instance.lightColor[2]};
+    engineTerrain->addInstance(model, Vector3(instance.x, instance.height, instance.z), instance.rotation, colour);
+    return int(list.size()) - 1;
+}
+
+// The meta keys of a model in file order: file name prefixes and postfixes
+// change the model file (and a break model that is one) as they come.
+void TerrainData::loadObjects()
+{
+    ObjectFile file;
+    if (!readObjectFile(readWholeFile(missionDirectory + "/objects.bin"), file))
+    {
+        log()->warning("Terrain::loadObjects - objects.bin ends before its counts say, the rest is left out.");
+        log()->debug(missionDirectory.c_str());
+    }
+    const int v = file.version;
+    for (ObjectFileModel &read : file.models)
+    {
+        // 1-4. The model's info.
+        TerrainObjectModel model;
+        TerrainObjectModelInfo &info = model.info;
+        info.fileName = read.fileName;
+        info.obstacleValue = read.obstacleValue;
+        info.toppleMode = read.toppleMode;
+        info.height = read.height;
+        info.lightingExtraRange = read.lightingExtraRange;
+        info.fireThrough = read.fireThrough;
+        info.breakModelName = read.breakModel;
+        info.explosionEffect = v >= 3 ? expandFilenameEffect(read.explosionEffect, read.fileName) : read.explosionEffect;
+        info.explosionScript = read.explosionScript;
+        info.explosionProjectile = read.explosionProjectile;
+        info.explosionSounds = read.explosionSounds;
+        info.materialName = read.materialName;
+        info.environmentAnimationNames[0] = read.environmentAnimationNames[0];
+        info.environmentAnimationNames[1] = read.environmentAnimationNames[1];
+        for (const std::string &name : read.environmentAnimations)
+        {
+            // The engine keeps its animations; the handle only lets go.
+            IVrell3D_Animation *animation = engine->loadBoneAnimation(name.c_str());
+            info.environmentAnimations.push_back(
+                {std::shared_ptr<IVrell3D_Animation>(animation, [](IVrell3D_Animation *) {}), 0});
+        }
+        if (!getOptionBool(OPTION_ENVIRONMENT_ANIMATIONS) && info.environmentAnimations.empty())
+            info.environmentAnimationNames[0].clear(), info.environmentAnimationNames[1].clear();
+        info.hitPoints = read.hitPoints;
+        info.damageTextureMode = read.damageTextureMode;
+        info.physicsType = read.physicsType;
+        info.mass = read.mass;
+        info.soundMaterialName = read.soundMaterialName;
+        std::copy(read.physicsSize, read.physicsSize + 3, info.physicsSize);
+        info.durabilityTypeName = read.durabilityTypeName;
+        for (const auto &[key, value] : read.meta)
+        {
+            const bool breakModelIsFile = !info.breakModelName.empty() && info.breakModelName != "(disappear)";
+            if (key == "filename_prefix")
+            {
+                info.fileName = value + info.fileName;
+                if (breakModelIsFile)
+                    info.breakModelName = value + info.breakModelName;
+            }
+            else if (key == "filename_postfix")
+            {
+                info.fileName += value;
+                if (breakModelIsFile)
+                    info.breakModelName += value;
+            }
+            info.metaValues[key] = value;
+        }
+        // 6-9. The engine model.
+        model.engineModel = shareModel(engine->createModel());
+        info.loaded = model.engineModel->loadFile(info.fileName.c_str());
+        // Objects named "FireThrough" (or all, with the flag) let fire pass:
+        // place 29.1, the engine has no fire-through mark on its objects.
+        // A physics type of 0 marks the engine model static: place 29.2,
+        // the engine has no static mark.
+        // 10. The damaged model, then the engine terrain's model.
+        makeDamagedModel(model);
+        const int number = addModel(std::move(model));
+        if (number < 0)
+            continue;
+        TerrainObjectModelInfo &kept = models[size_t(number)].info;
+        fileNameIndex[kept.fileName] = number;
+        const auto meta = [&kept](const char *key) -> std::string
+        {
+            auto found = kept.metaValues.find(key);
+            return found == kept.metaValues.end() ? std::string() : found->second;
+        };
+        // 11-14. Meta keys with a meaning at load.
+        if (!meta("trackable_type").empty())
+            kept.trackableTypeMask = parseTrackableTypeFromString(meta("trackable_type"));
+        if (!meta("ambient_sound").empty())
+        {
+            kept.ambientSound = meta("ambient_sound");
+            kept.ambientSoundRange = stringToInt(getMetaValue(number, "ambient_sound_range").c_str());
+            kept.ambientSoundRolloff = stringToInt(getMetaValue(number, "ambient_sound_rolloff").c_str());
+        }
+        if (!meta("collision_group").empty())
+        {
+            if (meta("collision_group") == "nocollision")
+                kept.collisionGroup = 11;
+            else
+            {
+                log()->warning("Terrain::loadScene - Terrain object has unsupported collision group.");
+                log()->debug(kept.fileName.c_str());
+            }
+        }
+        if (!meta("script").empty())
+            kept.script = meta("script");
+        // 15. The instances.
+        const bool fadeToZero = kept.damageTextureMode == 2;
+        for (const ObjectFileInstance &o : read.instances)
+        {
+            TerrainObjectInstance instance;
+            instance.x = o.x;
+            instance.z = o.z;
+            instance.angleX = o.angles[0], instance.angleY = o.angles[1], instance.angleZ = o.angles[2];
+            instance.rotation = makeBuildingRotation(o.angles[0], o.angles[1], o.angles[2]);
+            if (o.hasColor)
+                std::copy(o.color, o.color + 3, instance.lightColor);
+            if (o.hasHeightOffset)
+                instance.heightOffset = o.heightOffset;
+            instance.groundHeight = o.hasGroundHeight ? o.groundHeight : engineTerrain->getHeight(o.x, o.z);
+            instance.height = instance.groundHeight + instance.heightOffset;
+            instance.litPosition = Vector3(o.x, instance.height, o.z);
+            if (o.hasExtras)
+            {
+                std::copy(o.extraColor, o.extraColor + 3, instance.extraColor);
+                instance.extraColorFactor = o.extraColorFactor;
+                instance.firstEngineFlag = o.firstEngineFlag;
+                instance.secondEngineFlag = o.secondEngineFlag;
+            }
+            instance.uniqueId = o.uniqueId;
+            instance.hitPointsLeft = kept.hitPoints;
+            const int j = int(models[size_t(number)].instances.size());
+            instance.parentModel = number;
+            instance.parentInstance = j;
+            if (addInstance(number, instance) < 0)
+                break;
+            createObjectAmbientSound(number, j);
+            if (!kept.script.empty())
+                terrainObjectScripts().push_back(
+                    {kept.script, Vector3(o.x, instance.height, o.z), packTerrainObjectId(number, j)});
+            Vrell3D_TerrainInstance *engineInstance = engineTerrain->getInstance(number, j);
+            if (o.hasExtras && engineInstance != nullptr)
+            {
+                engineInstance->firstFlag = o.firstEngineFlag;
+                std::copy(o.extraColor, o.extraColor + 3, engineInstance->extraColor);
+                engineInstance->extraColorFactor = o.extraColorFactor;
+                engineInstance->secondFlag = o.secondEngineFlag;
+            }
+            if (fadeToZero && engineInstance != nullptr)
+                engineInstance->damageFade = 0;
+        }
+    }
+}
+
+void TerrainData::createObjectAmbientSound(int model, int instance)
+{
+    if (models[size_t(model)].info.ambientSound.empty())
+        return;
+    // Place 29.3: the lowest free ambient sound of the ambient sound manager
+    // gets the model's range, rolloff, the definition "!10000000*" + sound +
+    // ",*,*" and the instance's position, and starts; its number is kept in
+    // the instance. Joins with the ambient sounds.
+    (void)instance;
+}
+
+// The damaged copy carries the damage texture as its second layer over the
+// model's own: place 29.4, the engine's materials have one texture layer,
+// so the copy is a plain clone until they have two.
+void TerrainData::makeDamagedModel(TerrainObjectModel &model)
+{
+    const int mode = model.info.damageTextureMode;
+    if (!model.engineModel || mode == 0 || mode == -1 || !model.info.loaded)
+        return;
+    model.damagedModel = shareModel(model.engineModel->clone());
+}
+
+// [SECTION] Terrain creation
+
+Terrain::Terrain(IVrell3D *engine, IVrell3D_Scene *scene, const char *missionDirectory, GameMap *gameMap,
+                 LightManager *lightManager, sfx::AmbientSoundManager *ambientSoundManager)
+    : data(std::make_unique<TerrainData>())
+{
+    init_terrain_object_variables();
+    data->engine = engine;
+    data->scene = scene;
+    data->gameMap = gameMap;
+    data->lightManager = lightManager;
+    data->ambientSoundManager = ambientSoundManager;
+    data->missionDirectory = missionDirectory != nullptr ? missionDirectory : "";
+    data->fogManager.setEngineScene(scene);
+    if (data->loadScene())
+        data->createEngineTerrain();
+}
+
+Terrain::~Terrain()
+{
+    resetTerrainObjectVariableNames();
+}
+
+bool Terrain::hasGround() const
+{
+    return data->ground;
+}
+
+std::unique_ptr<Terrain> TerrainCreator::createTerrain(GameMap *gameMap, LightManager *lightManager,
+                                                       sfx::AmbientSoundManager *ambientSoundManager,
+                                                       const char *missionDirectory)
+{
+    auto terrain = std::make_unique<Terrain>(engine, scene, missionDirectory, gameMap, lightManager,
+                                             ambientSoundManager);
+    if (!terrain->hasGround() || gameMap == nullptr)
+        return terrain;
+    TerrainData &d = terrain->getData();
+    const SceneFile &s = d.sceneFile;
+    const std::string scenePath = d.missionDirectory + "/scene.bin";
+    gameMap->setData(d.sceneFile.heightmap.data(), d.obstacleHeightMap.data(), s.width, s.height, s.realSizeX,
+                     s.realSizeZ, s.realHeight, scenePath.c_str());
+    gameMap->setEngineTerrain(d.engineTerrain);
+    LightAmountModel::getInstance()->setMap(gameMap, d.engineTerrain);
+    d.engineTerrain->setObstacleAndAreaMap(gameMap->getObstacleMap(), gameMap->getAreaMap()->getData());
+    if (engine != nullptr)
+    {
+        IVrell3D_Material *decal = engine->createMaterial("shadow_decal");
+        if (decal != nullptr)
+        {
+            decal->setBaseTexture(engine->loadTexture("shadow_decal.tga"));
+            d.engineTerrain->setShadowDecalMaterial(decal);
+        }
+    }
+    return terrain;
+}
+
+// [SECTION] Accessors
+
+IVrell3D_Terrain *Terrain::getEngineTerrain() const
+{
+    return data->engineTerrain;
+}
+void Terrain::setLightManager(LightManager *lightManager)
+{
+    data->lightManager = lightManager;
+}
+uint16_t *Terrain::getHeightMap() const
+{
+    return data->sceneFile.heightmap.empty() ? nullptr : data->sceneFile.heightmap.data();
+}
+uint16_t *Terrain::getObstacleHeightMap() const
+{
+    return data->obstacleHeightMap.empty() ? nullptr : data->obstacleHeightMap.data();
+}
+void Terrain::getHeightMapSize(int &width, int &height) const
+{
+    width = data->sceneFile.width;
+    height = data->sceneFile.height;
+}
+void Terrain::getRealSize(float &x, float &z) const
+{
+    x = data->sceneFile.realSizeX;
+    z = data->sceneFile.realSizeZ;
+}
+float Terrain::getRealHeight() const
+{
+    return data->sceneFile.realHeight;
+}
+float Terrain::getCameraRange() const
+{
+    return data->sceneFile.cameraRange;
+}
+const float *Terrain::getSunlightDirection() const
+{
+    return data->sceneFile.sunDirection;
+}
+float Terrain::getSunlightAmount() const
+{
+    const uint8_t *c = data->sceneFile.sunColor;
+    return float(int(c[0]) + int(c[1]) + int(c[2])) / 3.0f;
+}
+Vector3 Terrain::getAmbientColor() const
+{
+    const uint8_t *c = data->sceneFile.ambient;
+    return Vector3(float(c[0]) / 255.0f, float(c[1]) / 255.0f, float(c[2]) / 255.0f);
+}
+void Terrain::setAmbientColor(const Vector3 &colour)
+{
+    const float channels[3] = {colour.x, colour.y, colour.z};
+    for (int k = 0; k < 3; ++k)
+        data->sceneFile.ambient[k] = uint8_t(std::clamp(channels[k], 0.0f, 1.0f) * 255.0f);
+    if (data->scene != nullptr)
+        data->scene->setAmbientColor({colour.x, colour.y, colour.z});
+}
+void Terrain::setLightmapBrightness(const Vector3 &colour)
+{
+    if (data->engineTerrain != nullptr)
+        data->engineTerrain->setLightmapColor({colour.x, colour.y, colour.z});
+}
+void Terrain::setOutdoorLightmapBrightness(const Vector3 &colour)
+{
+    if (data->engineTerrain != nullptr)
+        data->engineTerrain->setOutdoorLightmapColor({colour.x, colour.y, colour.z});
+}
+void Terrain::setFogId(const std::string &name)
+{
+    data->fogManager.setFogId(name);
+}
+void Terrain::setFogInterpolate(bool flag)
+{
+    data->fogManager.setInterpolate(flag);
+}
+FogManager &Terrain::getFogManager()
+{
+    return data->fogManager;
+}
+void Terrain::setObstaclePaintingEnabled(bool enabled)
+{
+    data->obstaclePaintingEnabled = enabled;
+}
+bool Terrain::isObstaclePaintingEnabled() const
+{
+    return data->obstaclePaintingEnabled;
+}
+void Terrain::setObjectDamageTextureFadeFactor(int id, float factor)
+{
+    int m = 0, i = 0;
+    unpackTerrainObjectId(id, m, i);
+    if (data->find(m, i, "Terrain::setObjectDamageTextureFadeFactor") == nullptr)
+        return;
+    if (Vrell3D_TerrainInstance *instance = data->engineTerrain->getInstance(m, i))
+        instance->damageFade = 1 - factor;
+}
+void Terrain::applyEngineTerrainCircle(float x, float z, float radius, bool first, bool second)
+{
+    if (data->engineTerrain != nullptr)
+        data->engineTerrain->applyCircle(x, z, radius, first, second);
+}
+float Terrain::getWorldUnitsPerCell() const
+{
+    return data->worldUnitsPerCell;
+}
+
+// [SECTION] Objects
+
+TerrainObjectInstance *TerrainData::find(int model, int instance, const char *operation) const
+{
+    if (model >= 0 && model < int(models.size()) && instance >= 0 &&
+        instance < int(models[size_t(model)].instances.size()))
+        return const_cast<TerrainObjectInstance *>(&models[size_t(model)].instances[size_t(instance)]);
+    if (operation != nullptr)
+        log()->error((std::string(operation) + " - No terrain object of given id.").c_str());
+    return nullptr;
+}
+
+TerrainObjectInstance *TerrainData::find(int id, const char *operation) const
+{
+    int m = 0, i = 0;
+    unpackTerrainObjectId(id, m, i);
+    return find(m, i, operation);
+}
+
+void TerrainData::updateLatestReplacementInfo(int model, int instance, int newestModel, int newestInstance)
+{
+    int m = model, i = instance;
+    for (int steps = 0;; ++steps)
+    {
+        TerrainObjectInstance *record = find(m, i, "TerrainData::updateLatestReplacementInfo");
+        if (record == nullptr)
+            return;
+        record->latestReplacementModel = newestModel;
+        record->latestReplacementInstance = newestInstance;
+        if (record->parentModel == m && record->parentInstance == i)
+            return;
+        if (steps + 1 > 1000)
+        {
+            log()->error("TerrainData::updateLatestReplacementInfo - failure count exceeded while trying to solve "
+                         "the very original model/instance.");
+            return;
+        }
+        m = record->parentModel;
+        i = record->parentInstance;
+    }
+}
+
+void TerrainData::stopObjectAmbientSound(int model, int instance)
+{
+    TerrainObjectInstance *record = find(model, instance, "TerrainData::stopObjectAmbientSound");
+    if (record == nullptr || record->ambientSound == -1)
+        return;
+    // Place 29.5: AmbientSoundManager::stopAmbientSound (number, at once);
+    // joins with the ambient sounds.
+    record->ambientSound = -1;
+}
+
+void TerrainData::deleteObject(int id)
+{
+    int m = 0, i = 0;
+    unpackTerrainObjectId(id, m, i);
+    TerrainObjectInstance *record = find(m, i, "TerrainData::deleteObject");
+    if (record == nullptr)
+        return;
+    engineTerrain->removeInstance(m, i);
+    stopObjectAmbientSound(m, i);
+    record->deleted = true;
+    // Place 29.6: TerrainData::unpaintObjectObstacle (the painted
+    // footprint); joins with the dynamic obstacles of terrain objects.
+    record->physicsObject.reset();
+}
+
+bool Terrain::doesObjectExist(int id) const
+{
+    const TerrainObjectInstance *record = data->find(id, nullptr);
+    return record != nullptr && !record->deleted;
+}
+
+Vector3 Terrain::getObjectPosition(int id) const
+{
+    const TerrainObjectInstance *record = data->find(id, "Terrain::getObjectPosition");
+    return record ? Vector3(record->x, record->height, record->z) : Vector3();
+}
+
+Quaternion Terrain::getObjectRotation(int id) const
+{
+    const TerrainObjectInstance *record = data->find(id, "Terrain::getObjectRotation");
+    return record ? record->rotation : Quaternion();
+}
+
+Vector3 Terrain::getObjectVelocity(int id) const
+{
+    const TerrainObjectInstance *record = data->find(id, "Terrain::getObjectVelocity");
+    return record && record->physicsObject ? record->physicsObject->getVelocity() : Vector3();
+}
+
+Vector3 Terrain::getTrackableUnifiedHandleObjectPosition(UnifiedHandle handle) const
+{
+    return getObjectPosition(int(handle));
+}
+
+Quaternion Terrain::getTrackableUnifiedHandleObjectRotation(UnifiedHandle handle) const
+{
+    return getObjectRotation(int(handle));
+}
+
+Vector3 Terrain::getTrackableUnifiedHandleObjectVelocity(UnifiedHandle handle) const
+{
+    return getObjectVelocity(int(handle));
+}
+
+std::unique_ptr<physics::TrackableHandleIterator>
+Terrain::getTrackableUnifiedHandleObjectsFromArea(const Vector3 &position, float radius, int typeMask) const
+{
+    std::vector<UnifiedHandle> handles;
+    if (data->engineTerrain != nullptr)
+        for (const auto &[m, i] : data->engineTerrain->findInstances(position, radius))
+            if (m < int(data->models.size()) && (data->models[size_t(m)].info.trackableTypeMask & typeMask) != 0)
+                handles.push_back(UnifiedHandle(packTerrainObjectId(m, i)));
+    return std::make_unique<physics::TrackableHandleIterator>(std::move(handles));
+}
+
+int Terrain::getFirstObject() const
+{
+    const int first = packTerrainObjectId(0, 0);
+    return doesObjectExist(first) ? first : getNextObject(first);
+}
+
+int Terrain::getNextObject(int id) const
+{
+    int m = 0, i = 0;
+    unpackTerrainObjectId(id, m, i);
+    for (int model = m, from = i + 1; model < int(data->models.size()); ++model, from = 0)
+    {
+        const std::vector<TerrainObjectInstance> &list = data->models[size_t(model)].instances;
+        for (int instance = from; instance < int(list.size()); ++instance)
+            if (!list[size_t(instance)].deleted && isPackableTerrainObject(model, instance))
+                return packTerrainObjectId(model, instance);
+    }
+    return 0;
+}
+
+std::shared_ptr<physics::IPhysicsObject> Terrain::getObjectPhysicsObject(int id) const
+{
+    const TerrainObjectInstance *record = data->find(id, "Terrain::getObjectPhysicsObject");
+    return record ? record->physicsObject : nullptr;
+}
+
+int Terrain::findObjectByUniqueId(uint64_t uniqueId) const
+{
+    for (size_t m = 0; m < data->models.size(); ++m)
+        for (size_t i = 0; i < data->models[m].instances.size(); ++i)
+            if (data->models[m].instances[i].uniqueId == uniqueId)
+                return packTerrainObjectId(int(m), int(i));
+    return 0;
+}
+
+int Terrain::getReplacementForObject(int id) const
+{
+    const TerrainObjectInstance *record = data->find(id, "Terrain::getReplacementForObject");
+    if (record == nullptr || !record->deleted)
+        return 0;
+    const TerrainObjectInstance *parent = data->find(record->parentModel, record->parentInstance, nullptr);
+    if (parent == nullptr || (parent->latestReplacementModel == 0 && parent->latestReplacementInstance == 0))
+        return 0;
+    return packTerrainObjectId(parent->latestReplacementModel, parent->latestReplacementInstance);
+}
+
+int Terrain::getMaterialForObject(int model, int instance) const
+{
+    if (model < 0)
+    {
+        log()->error("Terrain::getMaterialForObject - Negative model id.");
+        return 2;
+    }
+    if (instance < 0)
+    {
+        log()->error("Terrain::getMaterialForObject - Negative obstacle id.");
+        return 2;
+    }
+    if (data->find(model, instance, "Terrain::getMaterialForObject") == nullptr)
+        return 2;
+    const TerrainObjectModelInfo &info = data->models[size_t(model)].info;
+    const int number = terrainMaterialNumber(info.materialName);
+    if (number >= 0)
+        return number;
+    log()->warning("Terrain::getMaterialForObject - Unknown material name.");
+    log()->info(info.materialName.c_str());
+    log()->info(info.fileName.c_str());
+    return 2;
+}
+
+int Terrain::getLastObjectEffectTime(int model, int instance) const
+{
+    if (model < 0 || instance < 0)
+    {
+        log()->error(model < 0 ? "Terrain::getLastObjectEffectTime - Negative model id."
+                               : "Terrain::getLastObjectEffectTime - Negative obstacle id.");
+        return 0;
+    }
+    const TerrainObjectInstance *record = data->find(model, instance, "Terrain::getLastObjectEffectTime");
+    return record ? record->lastEffectTime : 0;
+}
+
+void Terrain::setLastObjectEffectTime(int model, int instance, int time)
+{
+    if (model < 0 || instance < 0)
+    {
+        log()->error(model < 0 ? "Terrain::setLastObjectEffectTime - Negative model id."
+                               : "Terrain::setLastObjectEffectTime - Negative obstacle id.");
+        return;
+    }
+    if (TerrainObjectInstance *record = data->find(model, instance, "Terrain::setLastObjectEffectTime"))
+        record->lastEffectTime = time;
+}
+
+int Terrain::getModelIdForFilename(const std::string &fileName) const
+{
+    for (size_t m = 0; m < data->models.size(); ++m)
+        if (data->models[m].info.fileName == fileName)
+            return int(m);
+    return -1;
+}
+
+std::string Terrain::getModelFilename(int model) const
+{
+    if (model < 0 || model >= int(data->models.size()))
+    {
+        log()->error("Terrain::getModelFilename - No terrain object model of given number.");
+        return std::string();
+    }
+    return data->models[size_t(model)].info.fileName;
+}
+
+std::string Terrain::getModelFilenameById(int id) const
+{
+    int m = 0, i = 0;
+    unpackTerrainObjectId(id, m, i);
+    return getModelFilename(m);
+}
+
+int Terrain::findClosestObjectWithFilenamePart(const Vector3 &position, const std::string &text, float radius) const
+{
+    float best = 9.9998e9f;
+    int found = 0;
+    for (const auto &[m, i] : data->engineTerrain->findInstances(position, radius))
+    {
+        const TerrainObjectInstance *record = data->find(m, i, nullptr);
+        if (record == nullptr || data->models[size_t(m)].info.fileName.find(text) == std::string::npos)
+            continue;
+        const float distance = (Vector3(record->x, record->height, record->z) - position).getLengthSquared();
+        if (distance < best)
+        {
+            best = distance;
+            found = packTerrainObjectId(m, i);
+        }
+    }
+    return found;
+}
+
+int Terrain::findClosestObjectOfMaterial(const Vector3 &position, const std::string &material, float radius) const
+{
+    int m = -1, i = -1;
+    if (!data->engineTerrain->findNearestInstance(position, radius * data->worldUnitsPerCell, m, i) || m < 0 ||
+        i < 0 || m >= int(data->models.size()))
+        return 0;
+    return data->models[size_t(m)].info.materialName == material ? packTerrainObjectId(m, i) : 0;
+}
+
+bool Terrain::getObjectBoundingBox(int id, TerrainObjectBox &box) const
+{
+    int m = 0, i = 0;
+    unpackTerrainObjectId(id, m, i);
+    const TerrainObjectInstance *record = data->find(m, i, "Terrain::getObjectBoundingBox");
+    Vector3 low, high;
+    if (record == nullptr || !data->engineTerrain->getInstanceBox(m, i, low, high))
+        return false;
+    const Vector3 position(record->x, record->height, record->z);
+    Vector3 offset = Vector3((low.x + high.x) * 0.5f, (low.y + high.y) * 0.5f, (low.z + high.z) * 0.5f) - position;
+    record->rotation.rotateVector(offset);
+    box.centre = position + offset;
+    box.axes[0] = record->rotation.getRotated(Vector3(1, 0, 0));
+    box.axes[1] = record->rotation.getRotated(Vector3(0, 1, 0));
+    box.axes[2] = record->rotation.getRotated(Vector3(0, 0, 1));
+    box.halfExtents = Vector3((high.x - low.x) * 0.5f, (high.y - low.y) * 0.5f, (high.z - low.z) * 0.5f);
+    return true;
+}
+
+void Terrain::pushObjects(const Vector3 &position, const Vector3 &direction, float radius, float factor,
+                          bool nearestOnly)
+{
+    // Place 29.7: TerrainData::pushObject (model, instance, factor,
+    // direction, position, radial) of the damage and movement code; the
+    // objects found here are the ones it pushes.
+    (void)direction, (void)factor;
+    if (nearestOnly)
+    {
+        int m = -1, i = -1;
+        data->engineTerrain->findNearestInstance(position, radius * data->worldUnitsPerCell, m, i);
+        return;
+    }
+    for (const auto &[m, i] : data->engineTerrain->findInstances(position, radius))
+        (void)m, (void)i;
+}
+
+void Terrain::deleteObject(int id)
+{
+    data->deleteObject(id);
+}
+
+void Terrain::setObjectPositionAndRotation(int model, int instance, const Vector3 &position,
+                                           const Quaternion &rotation)
+{
+    TerrainObjectInstance *record = data->find(model, instance, "Terrain::setObjectPositionAndRotation");
+    if (record == nullptr)
+        return;
+    record->x = position.x;
+    record->z = position.z;
+    record->height = position.y;
+    record->rotation = rotation;
+    if (Vrell3D_TerrainInstance *engineInstance = data->engineTerrain->getInstance(model, instance))
+    {
+        engineInstance->position = position;
+        engineInstance->rotation = rotation;
+    }
+    // Place 29.8: with obstacle painting on, the footprint is erased and
+    // painted at the new place; joins with the dynamic obstacles. Place
+    // 29.9: the ambient sound follows (AmbientSoundManager::
+    // setAmbientSoundPosition); joins with the ambient sounds.
+    const Vector3 &lit = record->litPosition;
+    if (std::fabs(position.x - lit.x) > 0.1f || std::fabs(position.z - lit.z) > 0.1f ||
+        std::fabs(position.y - lit.y) > 0.1f)
+    {
+        // Place 29.10: one instance of the terrain object lighting; joins
+        // with the lighting of terrain objects.
+        record->litPosition = position;
+    }
+    if (record->physicsObject)
+    {
+        record->physicsObject->setPosition(position);
+        record->physicsObject->setRotation(rotation);
+    }
+}
+
+void Terrain::setObjectPosition(int model, int instance, const Vector3 &position)
+{
+    const TerrainObjectInstance *record = data->find(model, instance, "Terrain::setObjectPosition");
+    if (record != nullptr)
+        setObjectPositionAndRotation(model, instance, position, record->rotation);
+}
+
+// [SECTION] Meta values, variables, id strings
+
+std::string TerrainData::getMetaValue(int model, const std::string &key) const
+{
+    if (model >= 0 && model < int(models.size()))
+    {
+        auto found = models[size_t(model)].info.metaValues.find(key);
+        if (found != models[size_t(model)].info.metaValues.end())
+            return found->second;
+    }
+    log()->error("TerrainData::getMetaValue - Given meta key not found.");
+    log()->debug(key.c_str());
+    return std::string();
+}
+
+bool Terrain::hasMetaValue(int id, const std::string &key) const
+{
+    const int m = id & 0x3ff;
+    if (m >= int(data->models.size()))
+        return false;
+    auto found = data->models[size_t(m)].info.metaValues.find(key);
+    return found != data->models[size_t(m)].info.metaValues.end() && !found->second.empty();
+}
+
+std::string Terrain::getMetaValue(int id, const std::string &key) const
+{
+    return data->getMetaValue(id & 0x3ff, key);
+}
+
+int Terrain::getObjectVariableNumberByName(const std::string &name) const
+{
+    for (int slot = 0; slot < 8; ++slot)
+        if (terrainObjectVariableName(slot) == name)
+            return slot;
+    log()->warning("Terrain::getObjectVariableNumberByName - no terrain object variable of given name.");
+    log()->info(name.c_str());
+    return -1;
+}
+
+int Terrain::getObjectVariable(int id, int slot) const
+{
+    const TerrainObjectInstance *record = data->find(id, "Terrain::getObjectVariable");
+    if (record == nullptr || !record->variables || slot < 0 || slot >= 8)
+        return 0;
+    return (*record->variables)[size_t(slot)];
+}
+
+void Terrain::setObjectVariable(int id, int slot, int value)
+{
+    TerrainObjectInstance *record = data->find(id, "Terrain::setObjectVariable");
+    if (record == nullptr || slot < 0 || slot >= 8)
+        return;
+    if (!record->variables)
+    {
+        if (value == 0)
+            return;
+        record->variables = std::make_unique<std::array<int, 8>>();
+        record->variables->fill(0);
+    }
+    (*record->variables)[size_t(slot)] = value;
+}
+
+namespace
+{
+
+bool equalsIgnoringCase(const std::string &a, const char *b)
+{
+    const size_t n = std::strlen(b);
+    if (a.size() != n)
+        return false;
+    for (size_t k = 0; k < n; ++k)
+        if (std::tolower(static_cast<unsigned char>(a[k])) != std::tolower(static_cast<unsigned char>(b[k])))
+            return false;
+    return true;
+}
+
+} // namespace
+
+// "1" to "4" name the chain holders 3, 4, 1 and 2 of the obelisk monument,
+// or the newest object that replaced one.
+int Terrain::setObjectByIdString(const std::string &text)
+{
+    const int n = stringToInt(text.c_str());
+    if (getStringToIntError() || n < 1 || n > 4)
+        return 0;
+    static const int holders[4] = {3, 4, 1, 2};
+    const int k = holders[n - 1];
+    int model = -1;
+    for (size_t m = 0; m < data->models.size() && model < 0; ++m)
+        if (equalsIgnoringCase(data->models[m].info.fileName,
+                               "data\\models\\terrain_objects\\statue\\obelisk_monument\\obelisk_chainholder.v3d"))
+            model = int(m);
+    if (model < 0 || int(data->models[size_t(model)].instances.size()) < k)
+        return 0;
+    TerrainObjectInstance &holder = data->models[size_t(model)].instances[size_t(k - 1)];
+    if (!holder.deleted)
+        return packTerrainObjectId(model, k - 1);
+    const int rm = holder.latestReplacementModel, ri = holder.latestReplacementInstance;
+    if (rm <= 0 || ri < 0)
+        return 0;
+    TerrainObjectInstance *replacement = data->find(rm, ri, nullptr);
+    if (replacement == nullptr || replacement->deleted)
+        return 0;
+    holder.idString = text;
+    replacement->idString = text;
+    return packTerrainObjectId(rm, ri);
+}
+
+std::string Terrain::getObjectIdString(int id)
+{
+    for (const char *text : {"1", "2", "3", "4"})
+        setObjectByIdString(text);
+    const TerrainObjectInstance *record = data->find(id, "Terrain::getObjectIdString");
+    return record ? record->idString : std::string();
+}
+
+} // namespace game

@@ -1,0 +1,157 @@
+// The game's handle on the ground of one mission: the heightmap and its
+// sizes, the engine terrain that draws it, its lighting and fog, and every
+// terrain object model and instance on it. Objects are named by the packed
+// id of terrain/objects/TerrainObjectRecords.h (also their unified handle).
+#pragma once
+#include "core/Quaternion.h"
+#include "core/Vector.h"
+#include "physics/Trackable.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+class IVrell3D;
+class IVrell3D_Scene;
+class IVrell3D_Terrain;
+
+namespace physics
+{
+class IPhysicsObject;
+}
+namespace sfx
+{
+class AmbientSoundManager;
+}
+
+namespace game
+{
+
+class FogManager;
+class GameMap;
+class LightManager;
+class TerrainData;
+
+// An oriented box: centre, three axes and the half extent along each.
+struct TerrainObjectBox
+{
+    Vector3 centre;
+    Vector3 axes[3];
+    Vector3 halfExtents;
+};
+
+class Terrain final : public physics::ITrackableObjectFactory
+{
+  public:
+    // Reads "scene.bin" and "objects.bin" of the mission directory into a
+    // new engine terrain. Without ground (hasGround false) nothing else is
+    // built and the caller ends the program.
+    Terrain(IVrell3D *engine, IVrell3D_Scene *scene, const char *missionDirectory, GameMap *gameMap,
+            LightManager *lightManager, sfx::AmbientSoundManager *ambientSoundManager);
+    ~Terrain() override;
+    Terrain(const Terrain &) = delete;
+    Terrain &operator=(const Terrain &) = delete;
+
+    bool hasGround() const;
+    TerrainData &getData() { return *data; }
+
+    // [trackable source]
+    bool doesTrackableUnifiedHandleObjectExist(UnifiedHandle handle) const override
+    {
+        return doesObjectExist(int(handle));
+    }
+    Vector3 getTrackableUnifiedHandleObjectPosition(UnifiedHandle handle) const override;
+    Quaternion getTrackableUnifiedHandleObjectRotation(UnifiedHandle handle) const override;
+    Vector3 getTrackableUnifiedHandleObjectVelocity(UnifiedHandle handle) const override;
+    std::unique_ptr<physics::TrackableHandleIterator>
+    getTrackableUnifiedHandleObjectsFromArea(const Vector3 &position, float radius, int typeMask) const override;
+
+    // [accessors]
+    IVrell3D_Terrain *getEngineTerrain() const;
+    void setLightManager(LightManager *lightManager);
+    uint16_t *getHeightMap() const;
+    uint16_t *getObstacleHeightMap() const;
+    void getHeightMapSize(int &width, int &height) const;
+    void getRealSize(float &x, float &z) const;
+    float getRealHeight() const;
+    float getCameraRange() const;
+    const float *getSunlightDirection() const;
+    float getSunlightAmount() const;
+    Vector3 getAmbientColor() const;
+    void setAmbientColor(const Vector3 &colour);
+    void setLightmapBrightness(const Vector3 &colour);
+    void setOutdoorLightmapBrightness(const Vector3 &colour);
+    void setFogId(const std::string &name);
+    void setFogInterpolate(bool flag);
+    FogManager &getFogManager();
+    void setObstaclePaintingEnabled(bool enabled);
+    bool isObstaclePaintingEnabled() const;
+    void setObjectDamageTextureFadeFactor(int id, float factor);
+    void applyEngineTerrainCircle(float x, float z, float radius, bool first, bool second);
+    float getWorldUnitsPerCell() const;
+
+    // [objects] Operations taking an id log an error and answer neutrally
+    // for one that names no object.
+    bool doesObjectExist(int id) const;
+    Vector3 getObjectPosition(int id) const;
+    Quaternion getObjectRotation(int id) const;
+    Vector3 getObjectVelocity(int id) const;
+    int getFirstObject() const;
+    int getNextObject(int id) const;
+    std::shared_ptr<physics::IPhysicsObject> getObjectPhysicsObject(int id) const;
+    int findObjectByUniqueId(uint64_t uniqueId) const;
+    int getReplacementForObject(int id) const;
+    int getMaterialForObject(int model, int instance) const;
+    int getLastObjectEffectTime(int model, int instance) const;
+    void setLastObjectEffectTime(int model, int instance, int time);
+    int getModelIdForFilename(const std::string &fileName) const;
+    std::string getModelFilename(int model) const;
+    std::string getModelFilenameById(int id) const;
+    int findClosestObjectWithFilenamePart(const Vector3 &position, const std::string &text, float radius) const;
+    int findClosestObjectOfMaterial(const Vector3 &position, const std::string &material, float radius) const;
+    bool getObjectBoundingBox(int id, TerrainObjectBox &box) const;
+    void pushObjects(const Vector3 &position, const Vector3 &direction, float radius, float factor,
+                     bool nearestOnly);
+    void deleteObject(int id);
+    void setObjectPositionAndRotation(int model, int instance, const Vector3 &position, const Quaternion &rotation);
+    void setObjectPosition(int model, int instance, const Vector3 &position);
+
+    // [meta values]
+    bool hasMetaValue(int id, const std::string &key) const;
+    std::string getMetaValue(int id, const std::string &key) const;
+
+    // [variables]
+    int getObjectVariableNumberByName(const std::string &name) const;
+    int getObjectVariable(int id, int slot) const;
+    void setObjectVariable(int id, int slot, int value);
+
+    // [id strings] Only the chain holders of the obelisk monument carry them.
+    int setObjectByIdString(const std::string &text);
+    // Empty for none.
+    std::string getObjectIdString(int id);
+
+  private:
+    std::unique_ptr<TerrainData> data;
+};
+
+// Makes terrains on the interface's engine and scene.
+class TerrainCreator
+{
+  public:
+    TerrainCreator(IVrell3D *engine, IVrell3D_Scene *scene) : engine(engine), scene(scene) {}
+    void clear() { engine = nullptr, scene = nullptr; }
+    void setViewRange(float range) { viewRange = range; }
+    float getViewRange() const { return viewRange; }
+    // The terrain with the game map filled from it; a terrain without
+    // ground comes back as it is (hasGround false), the map untouched.
+    std::unique_ptr<Terrain> createTerrain(GameMap *gameMap, LightManager *lightManager,
+                                           sfx::AmbientSoundManager *ambientSoundManager,
+                                           const char *missionDirectory);
+
+  private:
+    IVrell3D *engine;
+    IVrell3D_Scene *scene;
+    float viewRange = 0;
+};
+
+} // namespace game

@@ -1,0 +1,383 @@
+// Terrain: a mission read from its files, the object records and their
+// bookkeeping (ids, replacements, materials, variables, id strings), and
+// the engine terrain's instances.
+#include "core/GameConfigs.h"
+#include "core/GameOptionManager.h"
+#include "core/Logger.h"
+#include "platform/engine/IVrell3D.h"
+#include "platform/engine/IVrell3D_Terrain.h"
+#include "terrain/GameMap.h"
+#include "terrain/Terrain.h"
+#include "terrain/objects/ObjectFile.h"
+#include "terrain/objects/SceneFile.h"
+#include "terrain/objects/TerrainData.h"
+#include "tests/core/LogCapture.h"
+#include "tests/core/TestHelpers.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+using namespace game;
+
+TEST(TerrainIds, PackTable)
+{
+    struct Case
+    {
+        int model, instance, id;
+        bool survives;
+    } cases[] = {{0, 0, 0x2000000, true}, {5, 3, 0x2001805, true}, {1023, 4095, 0x27ffbff, true},
+                 {0, 4096, 0x2000000, false}, {1024, 0, 0x2000400, false}};
+    for (const Case &c : cases)
+    {
+        const int id = packTerrainObjectId(c.model, c.instance);
+        if (c.survives)
+        {
+            EXPECT_EQ(id, c.id);
+        }
+        int m = -1, i = -1;
+        unpackTerrainObjectId(id, m, i);
+        EXPECT_EQ(m == c.model && i == c.instance, c.survives) << c.model << " " << c.instance;
+        EXPECT_EQ(isPackableTerrainObject(c.model, c.instance), c.survives);
+        EXPECT_NE(id & 0x2000000, 0);
+    }
+}
+
+TEST(TerrainIds, QuaternionToAngles)
+{
+    struct Case
+    {
+        Quaternion q;
+        Vector3 angles;
+    } cases[] = {{Quaternion(0, 0, 0, 1), Vector3(0, 0, 0)},
+                 {Quaternion(0, 0.7071068f, 0, 0.7071068f), Vector3(0, -1.5707963f, 0)}};
+    for (const Case &c : cases)
+    {
+        const Vector3 a = quaternionToAngles(c.q);
+        EXPECT_NEAR(a.x, c.angles.x, 1e-5f);
+        EXPECT_NEAR(a.y, c.angles.y, 1e-5f);
+        EXPECT_NEAR(a.z, c.angles.z, 1e-5f);
+    }
+    // A yaw alone turns the way the angles say and comes back.
+    const Vector3 back = quaternionToAngles(makeBuildingRotation(0, 0.5f, 0));
+    EXPECT_NEAR(std::fabs(back.y), 0.5f, 1e-5f);
+}
+
+TEST(TerrainIds, TrackableTypes)
+{
+    LogCapture log;
+    EXPECT_EQ(parseTrackableTypeFromString("burnable, leakable"), 0x3);
+    EXPECT_EQ(parseTrackableTypeFromString("0"), 0);
+    EXPECT_EQ(log.count("trackable type mask name unknown"), 0);
+    EXPECT_EQ(parseTrackableTypeFromString("leakable,\tnosuch"), 0x2);
+    EXPECT_EQ(log.count("trackable type mask name unknown"), 1);
+}
+
+namespace
+{
+
+// A mission in a scratch directory: a 33 x 17 heightmap (two blocks) rising
+// along x, and objects.bin of the given models.
+class Mission : public ::testing::Test
+{
+  protected:
+    void SetUp() override
+    {
+        usePlainFilePackage();
+        GameOptionManager::getInstance()->load();
+        engine = IVrell3D::Create_Vrell3D_Interface(false, nullptr, nullptr);
+    }
+    void TearDown() override
+    {
+        terrain.reset();
+        engine->release();
+        GameOptionManager::cleanInstance();
+        GameConfigs::cleanInstance();
+    }
+    void writeScene()
+    {
+        SceneFile s;
+        s.width = 33;
+        s.height = 17;
+        s.realSizeX = 64;
+        s.realSizeZ = 32;
+        s.realHeight = 16;
+        for (int r = 0; r < s.height; ++r)
+            for (int i = 0; i < s.width; ++i)
+                s.heightmap.push_back(uint16_t(i * 1024));
+        s.sunColor[0] = 255;
+        s.fogs = {{"Default", FogParameters()}};
+        s.textures = {"nosuch.dds"};
+        s.blockCount = 2;
+        s.lightmaps[0] = std::vector<uint8_t>(12, 200);
+        s.lightmapSize = 2;
+        const std::vector<uint8_t> bytes = writeSceneFile(s, 8);
+        writeWholeFile("m/scene.bin", std::string(bytes.begin(), bytes.end()));
+    }
+    static ObjectFileModel model(const char *file, const char *material, int instances)
+    {
+        ObjectFileModel m;
+        m.fileName = file;
+        m.materialName = material;
+        for (int k = 0; k < instances; ++k)
+        {
+            ObjectFileInstance o;
+            o.x = float(k) * 2 - 10;
+            o.z = 1;
+            o.heightOffset = 0.5f;
+            o.uniqueId = 100 + uint64_t(k);
+            m.instances.push_back(o);
+        }
+        return m;
+    }
+    void load(const std::vector<ObjectFileModel> &models, int version = 22)
+    {
+        writeScene();
+        ObjectFile file;
+        file.models = models;
+        const std::vector<uint8_t> bytes = writeObjectFile(file, version);
+        writeWholeFile("m/objects.bin", std::string(bytes.begin(), bytes.end()));
+        clearTerrainObjectScripts();
+        TerrainCreator creator(engine, engine->getScene());
+        terrain = creator.createTerrain(&map, nullptr, nullptr, "m");
+    }
+    int id(int m, int i) const { return packTerrainObjectId(m, i); }
+
+    LoggedWorkingDir here;
+    IVrell3D *engine = nullptr;
+    GameMap map;
+    std::unique_ptr<Terrain> terrain;
+};
+
+} // namespace
+
+TEST_F(Mission, LoadsGroundAndObjects)
+{
+    ObjectFileModel crate = model("Data/Models/crate.v3d", "wood", 3);
+    crate.meta = {{"trackable_type", "burnable"}, {"script", "crate"}, {"filename_prefix", "x/"}};
+    crate.breakModel = "(disappear)";
+    crate.instances[2].groundHeight = 7; // read only in version 8 on
+    LogCapture log;
+    load({crate, model("Data/Models/rock.v3d", "Concrete", 2), model("x/Data/Models/crate.v3d", "rock", 1)});
+    ASSERT_TRUE(terrain->hasGround());
+    EXPECT_EQ(log.count("Failed to load scene.bin"), 0);
+    EXPECT_EQ(log.count("Unable to load texture"), 1);
+    int w = 0, h = 0;
+    terrain->getHeightMapSize(w, h);
+    EXPECT_EQ(w, 33);
+    EXPECT_EQ(terrain->getEngineTerrain()->getBlockCount(), 2);
+    EXPECT_FLOAT_EQ(terrain->getSunlightAmount(), 85);
+    EXPECT_EQ(map.getEngineTerrain(), terrain->getEngineTerrain());
+    EXPECT_EQ(terrain->getFogManager().getFogId(), "Default");
+    // The prefix changes the model file, not "(disappear)".
+    EXPECT_EQ(terrain->getModelFilename(0), "x/Data/Models/crate.v3d");
+    EXPECT_EQ(terrain->getData().models[0].info.breakModelName, "(disappear)");
+    // The later model of a file name takes the index.
+    EXPECT_EQ(terrain->getData().fileNameIndex.at("x/Data/Models/crate.v3d"), 2);
+    EXPECT_EQ(terrain->getModelIdForFilename("x/Data/Models/crate.v3d"), 0);
+    // Heights: the version 22 ground height, plus the offset.
+    EXPECT_FLOAT_EQ(terrain->getObjectPosition(id(0, 2)).y, 7.5f);
+    EXPECT_FLOAT_EQ(terrain->getObjectPosition(id(0, 0)).y, 0.5f);
+    EXPECT_EQ(terrainObjectScripts().size(), 3u);
+    EXPECT_EQ(terrainObjectScripts()[2].object, id(0, 2));
+    EXPECT_EQ(terrain->findObjectByUniqueId(101), id(0, 1));
+    // The trackable query takes only the burnable crates.
+    auto found = terrain->getTrackableUnifiedHandleObjectsFromArea(Vector3(-10, 0.5f, 1), 3, 0x1);
+    int crates = 0;
+    while (found->hasNext())
+    {
+        const int handle = int(found->next());
+        EXPECT_EQ(handle & 0x3ff, 0);
+        ++crates;
+    }
+    EXPECT_EQ(crates, 2);
+    // Materials: exact names only.
+    EXPECT_EQ(terrain->getMaterialForObject(0, 0), 5);
+    EXPECT_EQ(terrain->getMaterialForObject(1, 0), 2);
+    EXPECT_EQ(log.count("Unknown material name"), 1);
+    EXPECT_EQ(terrain->getMaterialForObject(-1, 0), 2);
+    EXPECT_EQ(terrain->findClosestObjectOfMaterial(Vector3(-8, 0, 1), "wood", 1), id(0, 1));
+    EXPECT_EQ(terrain->findClosestObjectOfMaterial(Vector3(-10, 0, 1), "rock", 1), 0);
+    EXPECT_EQ(terrain->findClosestObjectWithFilenamePart(Vector3(-9, 0.5f, 1), "crate", 5), id(0, 0));
+}
+
+TEST_F(Mission, VersionSevenTakesGroundFromTheTerrain)
+{
+    ObjectFileModel rock = model("rock.v3d", "rock", 1);
+    rock.instances[0].x = 16;
+    rock.instances[0].groundHeight = 99;
+    load({rock}, 7);
+    // x = 16 is 48 of 64 units, sample 24.75 of 33: height 24.75 * 1024 of
+    // 65536 units of 16.
+    EXPECT_NEAR(terrain->getObjectPosition(id(0, 0)).y, 24.75f * 1024 / 65536 * 16 + 0.5f, 1e-3f);
+}
+
+TEST_F(Mission, MissingSceneIsNoGround)
+{
+    LogCapture log;
+    TerrainCreator creator(engine, engine->getScene());
+    terrain = creator.createTerrain(&map, nullptr, nullptr, "m");
+    EXPECT_FALSE(terrain->hasGround());
+    EXPECT_EQ(terrain->getEngineTerrain(), nullptr);
+    EXPECT_EQ(map.getEngineTerrain(), nullptr);
+    EXPECT_EQ(log.count("Terrain::loadScene - Failed to load scene.bin.", 1), 1);
+    EXPECT_EQ(log.count("This is a fatal error, program will terminate now", 2), 1);
+}
+
+TEST_F(Mission, IterationDeletionAndMoves)
+{
+    load({model("a.v3d", "sand", 2), model("b.v3d", "sand", 1)});
+    EXPECT_EQ(terrain->getFirstObject(), id(0, 0));
+    terrain->deleteObject(id(0, 0));
+    terrain->deleteObject(id(0, 0));
+    EXPECT_FALSE(terrain->doesObjectExist(id(0, 0)));
+    EXPECT_EQ(terrain->getFirstObject(), id(0, 1));
+    EXPECT_EQ(terrain->getNextObject(id(0, 1)), id(1, 0));
+    EXPECT_EQ(terrain->getNextObject(id(1, 0)), 0);
+    EXPECT_TRUE(terrain->getEngineTerrain()->getInstance(0, 0)->removed);
+    // Ids naming nothing: an error line and a neutral answer.
+    LogCapture log;
+    EXPECT_FALSE(terrain->doesObjectExist(id(7, 0)));
+    EXPECT_EQ(terrain->getObjectPosition(id(1, 9)).x, 0);
+    terrain->setObjectVariable(id(7, 0), 1, 5);
+    EXPECT_EQ(log.count("No terrain object of given id", 1), 2);
+    // Relit beyond 0.1 on any axis only.
+    const Vector3 placed = terrain->getObjectPosition(id(1, 0));
+    terrain->setObjectPosition(1, 0, placed + Vector3(0.05f, 0.05f, 0.05f));
+    EXPECT_FLOAT_EQ(terrain->getData().models[1].instances[0].litPosition.x, placed.x);
+    terrain->setObjectPosition(1, 0, placed + Vector3(0.2f, 0, 0));
+    EXPECT_FLOAT_EQ(terrain->getData().models[1].instances[0].litPosition.x, placed.x + 0.2f);
+    terrain->setObjectPosition(1, 0, placed + Vector3(0.25f, 0, 0));
+    EXPECT_FLOAT_EQ(terrain->getData().models[1].instances[0].litPosition.x, placed.x + 0.2f);
+    EXPECT_FLOAT_EQ(terrain->getEngineTerrain()->getInstance(1, 0)->position.x, placed.x + 0.25f);
+    // The obstacle record of a raised object has a base height larger by 1.
+    const TerrainObjectObstacleInfo before =
+        makeObstacleInfo(terrain->getData().models[1].info, terrain->getData().models[1].instances[0]);
+    terrain->setObjectPosition(1, 0, placed + Vector3(0, 1, 0));
+    const TerrainObjectObstacleInfo after =
+        makeObstacleInfo(terrain->getData().models[1].info, terrain->getData().models[1].instances[0]);
+    EXPECT_FLOAT_EQ(after.baseHeight - before.baseHeight, 1);
+}
+
+TEST(TerrainRecords, ReplacementLineIsCappedAtAThousandAncestors)
+{
+    TerrainData data;
+    TerrainObjectModel model;
+    model.instances.resize(1003);
+    for (int i = 0; i < 1003; ++i)
+    {
+        model.instances[size_t(i)].parentModel = 0;
+        model.instances[size_t(i)].parentInstance = i == 0 ? 0 : i - 1;
+        model.instances[size_t(i)].latestReplacementInstance = -5;
+    }
+    data.models.push_back(model);
+    LogCapture log;
+    // From 1002: 1002 itself and its 1000 nearest ancestors (2 to 1001).
+    data.updateLatestReplacementInfo(0, 1002, 0, 1002);
+    EXPECT_EQ(log.count("failure count exceeded", 1), 1);
+    EXPECT_EQ(data.models[0].instances[2].latestReplacementInstance, 1002);
+    EXPECT_EQ(data.models[0].instances[1].latestReplacementInstance, -5);
+    // A short line reaches its first object without a log line.
+    log.clear();
+    data.models[0].instances[5].parentInstance = 5;
+    data.updateLatestReplacementInfo(0, 7, 0, 9);
+    EXPECT_EQ(data.models[0].instances[5].latestReplacementInstance, 9);
+    EXPECT_EQ(data.models[0].instances[4].latestReplacementInstance, 1002);
+    EXPECT_EQ(log.count("failure count exceeded"), 0);
+}
+
+TEST(TerrainRecords, CopiesKeepTheirOwnVariables)
+{
+    TerrainObjectInstance a;
+    a.idString = "2";
+    a.ambientSound = 3;
+    a.uniqueId = 9;
+    a.variables = std::make_unique<std::array<int, 8>>();
+    (*a.variables)[3] = 5;
+    TerrainObjectInstance b = a;
+    (*b.variables)[3] = 6;
+    EXPECT_EQ((*a.variables)[3], 5);
+    EXPECT_EQ(b.idString, "2");
+    EXPECT_EQ(b.ambientSound, 3);
+    EXPECT_EQ(b.uniqueId, 9u);
+}
+
+TEST_F(Mission, VariablesByName)
+{
+    resetTerrainObjectVariableNames();
+    writeWholeFile("Data/Misc/terrain_object_variables.txt",
+                   "0 = zero\n8 = eight\nabc = letters\n3 =\n2 = health\n2 = strength\nno pair here\n");
+    LogCapture log;
+    load({model("a.v3d", "sand", 1)});
+    struct Case
+    {
+        const char *name;
+        int slot;
+    } cases[] = {{"strength", 2}, {"health", -1}, {"_reserved_0", 0}, {"_reserved_1", 1},
+                 {"_reserved_3", 3}, {"zero", -1}, {"eight", -1}};
+    for (const Case &c : cases)
+        EXPECT_EQ(terrain->getObjectVariableNumberByName(c.name), c.slot) << c.name;
+    EXPECT_EQ(log.count("key value out of range"), 2);
+    EXPECT_EQ(log.count("bad key"), 1);
+    EXPECT_EQ(log.count("value missing"), 1);
+    EXPECT_EQ(log.count("bad line"), 1);
+    // Values cost nothing until one is not 0.
+    terrain->setObjectVariable(id(0, 0), 3, 0);
+    EXPECT_FALSE(terrain->getData().models[0].instances[0].variables);
+    terrain->setObjectVariable(id(0, 0), 3, 5);
+    EXPECT_EQ(terrain->getObjectVariable(id(0, 0), 3), 5);
+    EXPECT_EQ(terrain->getObjectVariable(id(0, 0), 4), 0);
+    terrain.reset();
+    EXPECT_EQ(terrainObjectVariableName(2), "");
+}
+
+TEST_F(Mission, ChainHolderIdStrings)
+{
+    ObjectFileModel holder =
+        model("Data\\Models\\Terrain_Objects\\Statue\\Obelisk_Monument\\Obelisk_Chainholder.v3d", "rock", 4);
+    load({model("other.v3d", "rock", 1), holder, model("broken.v3d", "rock", 2)});
+    EXPECT_EQ(terrain->setObjectByIdString("1"), id(1, 2));
+    EXPECT_EQ(terrain->setObjectByIdString("3"), id(1, 0));
+    EXPECT_EQ(terrain->setObjectByIdString("5"), 0);
+    EXPECT_EQ(terrain->setObjectByIdString("x"), 0);
+    // Holder 1 (instance 2) broke into (2, 0), which broke into (2, 1).
+    TerrainData &d = terrain->getData();
+    d.models[2].instances[0].parentModel = 1, d.models[2].instances[0].parentInstance = 2;
+    d.models[2].instances[1].parentModel = 2, d.models[2].instances[1].parentInstance = 0;
+    terrain->deleteObject(id(1, 2));
+    d.updateLatestReplacementInfo(2, 0, 2, 0);
+    terrain->deleteObject(id(2, 0));
+    d.updateLatestReplacementInfo(2, 1, 2, 1);
+    EXPECT_EQ(terrain->getReplacementForObject(id(2, 0)), id(2, 1));
+    EXPECT_EQ(terrain->getReplacementForObject(id(2, 1)), 0);
+    EXPECT_EQ(terrain->getObjectIdString(id(2, 1)), "1");
+    EXPECT_EQ(d.models[1].instances[2].idString, "1");
+    EXPECT_EQ(terrain->getObjectIdString(id(1, 0)), "");
+    EXPECT_EQ(terrain->getObjectIdString(id(0, 0)), "");
+}
+
+TEST(EngineTerrain, RadiusWalkMayRemoveWhatItVisits)
+{
+    IVrell3D *engine = IVrell3D::Create_Vrell3D_Interface(false, nullptr, nullptr);
+    IVrell3D_Terrain *terrain = engine->createTerrain(16);
+    const int model = terrain->addModel(nullptr, nullptr, "", "");
+    for (int k = 0; k < 10; ++k)
+        terrain->addInstance(model, Vector3(float(k), 0, 0), Quaternion(), {1, 1, 1});
+    terrain->addInstance(model, Vector3(50, 0, 0), Quaternion(), {1, 1, 1});
+    std::vector<int> visits(11, 0);
+    int walked = 0;
+    for (const auto &[m, i] : terrain->findInstances(Vector3(4.5f, 0, 0), 6))
+    {
+        ++visits[size_t(i)];
+        if (walked++ % 2 == 0)
+            terrain->removeInstance(m, i);
+    }
+    EXPECT_EQ(visits, (std::vector<int>{1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 0}));
+    EXPECT_EQ(terrain->findInstances(Vector3(4.5f, 0, 0), 6).size(), 5u);
+    int m = -1, i = -1;
+    ASSERT_TRUE(terrain->findNearestInstance(Vector3(2.2f, 0, 0), 3, m, i));
+    EXPECT_EQ(i, 3); // 2 was removed
+    EXPECT_FALSE(terrain->findNearestInstance(Vector3(30, 0, 0), 3, m, i));
+    terrain->release();
+    engine->release();
+}
