@@ -99,16 +99,6 @@ void UnitActor::approachAngles(const Vector3 &target, Vector3 &angles, float fac
     approach(target.z, angles.z);
 }
 
-void UnitActor::endJump(Unit &unit)
-{
-    if (unit.getJumpCounter() == 0 && unit.getJumpLength() == 0 && unit.getSpeed() != UNIT_SPEED_JUMP)
-        return;
-    unit.setJumpCounter(0);
-    unit.setJumpLength(0);
-    if (unit.getSpeed() == UNIT_SPEED_JUMP)
-        unit.resetSpeed();
-}
-
 // [SECTION] Footprints, free positions, resets
 
 void ArmorUnitActor::stopUnit(Unit &unit)
@@ -528,7 +518,9 @@ void ArmorUnitActor::act(Unit &unit)
     const Vector3 tickStart = unit.getPosition();
     const float headingStart = unit.getRotation().y;
     UnitActRecord record;
-    bool moving = false, turning = false, forward = false, backward = false, left = false, right = false;
+    bool moving = false, turning = false;
+    // Forward, backward, left, right, under direct control.
+    bool dir[4] = {};
     bool fireRequest = false;
     float wantedHeading = 0.0f;
     bool movementAllowed = true;
@@ -552,18 +544,19 @@ void ArmorUnitActor::act(Unit &unit)
     {
         if (unit.isLockedToPhysicsObject() && !hasPhysicsObject(unit))
             unit.setLockedToPhysicsObject(false);
-        // 2. actDestroyed (corpse time and sinking): joins with move states.
+        actDestroyed(unit);
     }
     else
     {
-        // 3. actIdleAnimation unless unconscious: joins with move states.
+        if (unit.getMoveState() != UNIT_MOVE_STATE_UNCONSCIOUS)
+            actIdleAnimation(unit, record);
         if (unit.getMoveState() != UNIT_MOVE_STATE_NORMAL)
             movementAllowed = false;
         if (unit.getStopDelay() > 0)
         {
             unit.setStopDelay(unit.getStopDelay() - 1);
             actStopDelay(unit, record);
-            // 4. actJump: joins with jumps.
+            actJump(unit, moving, turning, dir);
         }
         else
         {
@@ -575,19 +568,24 @@ void ArmorUnitActor::act(Unit &unit)
             }
             else
                 actPathFollowing(unit, moving, turning, wantedHeading);
-            // 4. actJump: joins with jumps.
+            actJump(unit, moving, turning, dir);
             if (movementAllowed)
             {
                 bool turned = false;
                 actTurning(unit, record, turning, wantedHeading, moving, turned);
                 if (!v.stationary)
-                    actWalk(unit, record, moving, forward, backward, left, right, turned, hover);
+                    actWalk(unit, record, moving, dir[0], dir[1], dir[2], dir[3], turned, hover);
             }
             else
             {
-                // 6. The move state pieces (unconscious, getting up, prone
-                //    transition, stagger, slide, electrified, stunned, idle
-                //    state): join with move states.
+                actUnconscious(unit, record);
+                actGettingUp(unit, record);
+                actProneTransition(unit, record);
+                actStagger(unit, record);
+                actSlide(unit);
+                actElectrified(unit, record);
+                actStunned(unit, record);
+                actIdleState(unit);
                 if (v.sticky && unit.isOnGround() && !unit.isSideways())
                     unit.setVelocity(Vector3());
                 else
@@ -600,8 +598,10 @@ void ArmorUnitActor::act(Unit &unit)
             targeting.clearTarget();
             world->requestCombatWindowUpdate(unit.getOwner());
         }
-        // 7. actAiming with movementAllowed; actWeaponry, then
-        //    actRegeneration and actLightAmount: join with unit combat.
+        // 7. actAiming with movementAllowed, then actWeaponry: join with unit
+        //    combat.
+        actRegeneration(unit);
+        // 8. actLightAmount: joins with the light amount model.
     }
 
     if (!v.stationary)
@@ -626,22 +626,22 @@ void ArmorUnitActor::act(Unit &unit)
         }
     }
 
-    // 8. actPeriodicDamage and actSquashable: join with periodic upkeep and
-    //    squashing.
+    actPeriodicDamage(unit);
+    // 9. actSquashable for "squashable" types: joins with squashing.
     if (unit.getOnFire() > 0)
         unit.setOnFire(unit.getOnFire() - 1);
     const Vector3 &now = unit.getPosition();
     if (map->isInsideScaledBounds(tickStart.x, tickStart.z) && map->isInsideScaledBounds(now.x, now.z))
         actCollisions(unit, record, tickStart);
-    // 9. actEffectLayer: joins with periodic upkeep.
+    actEffectLayer(unit);
     const float heading = unit.getRotation().y;
     record.turnedRight = heading > headingStart + 1.0f || heading < headingStart - 180.0f;
     record.turnedLeft = heading < headingStart - 1.0f || heading > headingStart + 180.0f;
     // 10. The grabbed-unit handling of GRABBED_UNIT_TYPE_ID (the body's
     //     look-at rotation, "special1" and "special11"): joins with unit
     //     physics objects.
-    // 11. actAnimation with the record: joins with the animation choice.
     lastRecord = record;
+    actAnimation(unit, record);
     if (moving)
         breathTick = world->getTick();
 }

@@ -4,6 +4,7 @@
 #pragma once
 #include "core/Vector.h"
 #include "units/Unit.h"
+#include "units/UnitType.h"
 
 namespace game
 {
@@ -27,6 +28,11 @@ class IUnitWorld
     virtual int getLocalPlayer() const = 0;
     virtual int getIntOption(int id) const = 0;
     virtual void requestCombatWindowUpdate(int player) = 0;
+    virtual void requestUnitHealthUpdate(int player) = 0;
+    virtual void playSound(const char *file, const Vector3 &at, int volume, float range, int priority) = 0;
+    virtual Vector3 getCameraPosition() const = 0;
+    // Deletes and makes again the visuals of the unit's parts.
+    virtual void recreateVisualForParts(Unit &unit) = 0;
 
     virtual bool isBlockedAtHeight(float x, float z, float height) const = 0;
     virtual int countObstaclesAboveHeight(int col, int row, float height) const = 0;
@@ -102,7 +108,27 @@ class UnitActor
     void actAirborne(Unit &unit, bool hover);
     void actCollisions(Unit &unit, UnitActRecord &record, const Vector3 &tickStart);
     void actObstacleCollision(Unit &unit, UnitActRecord &record, const Vector3 &tickStart);
+    void startJump(Unit &unit, bool forward, bool backward, bool left, bool right, int length);
     void endJump(Unit &unit);
+    // dir: forward, backward, left, right.
+    void actJump(Unit &unit, bool &moving, bool &turning, bool dir[4]);
+    void actIdleAnimation(Unit &unit, UnitActRecord &record);
+    void actIdleState(Unit &unit);
+    void actProneTransition(Unit &unit, UnitActRecord &record);
+    void actElectrified(Unit &unit, UnitActRecord &record);
+    void actStunned(Unit &unit, UnitActRecord &record);
+    void actStagger(Unit &unit, UnitActRecord &record);
+    void actSlide(Unit &unit);
+    void actUnconscious(Unit &unit, UnitActRecord &record);
+    void actGettingUp(Unit &unit, UnitActRecord &record);
+    void actDestroyed(Unit &unit);
+    void actRegeneration(Unit &unit);
+    void actPeriodicDamage(Unit &unit);
+    void actEffectLayer(Unit &unit);
+    void actAnimation(Unit &unit, UnitActRecord &record);
+    // The weapon variant ("_type0".."_type7") of an animation when the set
+    // and the selected visible weapon have one, else the animation.
+    static int getWeaponVariant(const Unit &unit, int animation);
     // Friction on the unit's velocity with the type's factor: * 15 on a
     // side floor, else * 1.5.
     void applyUnitFriction(Unit &unit);
@@ -118,6 +144,8 @@ class UnitActor
     const UnitActRecord &getLastRecord() const { return lastRecord; }
 
   protected:
+    int chooseLocomotion(Unit &unit, const UnitTypeValues &v, bool jumping, int jumpRan);
+    void playLocomotion(Unit &unit, const UnitTypeValues &v, bool jumping, int jumpRan);
     bool isOnGroundForTick(const Unit &unit) const;
     // The cover map distance at the unit's cell; 255 off the map.
     int coverDistanceAt(float x, float z) const;

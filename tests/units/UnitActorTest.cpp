@@ -11,6 +11,7 @@
 
 #include <cmath>
 #include <set>
+#include <string>
 #include <vector>
 
 using namespace game;
@@ -34,6 +35,10 @@ class FlatWorld : public IUnitWorld
     int getLocalPlayer() const override { return 0; }
     int getIntOption(int id) const override { return id == OPTION_CORPSE_DISAPPEAR_TIME ? corpseOption : 0; }
     void requestCombatWindowUpdate(int) override { windowUpdates++; }
+    void requestUnitHealthUpdate(int) override {}
+    void playSound(const char *file, const Vector3 &, int, float, int) override { sounds.push_back(file); }
+    Vector3 getCameraPosition() const override { return camera; }
+    void recreateVisualForParts(Unit &) override { visualRebuilds++; }
 
     bool blockedCell(int col, int row) const { return blocked.count({col, row}) != 0; }
     bool isBlockedAtHeight(float x, float z, float) const override
@@ -94,6 +99,9 @@ class FlatWorld : public IUnitWorld
     int corpseOption = 15;
     int windowUpdates = 0;
     int searches = 0;
+    int visualRebuilds = 0;
+    std::vector<std::string> sounds;
+    Vector3 camera;
     mutable int seed = 7;
 };
 
@@ -306,4 +314,144 @@ TEST(UnitActorCollision, BlockedUnitReroutesAt166And333AndStandsAt500)
     EXPECT_EQ(w.unit.getPath(), nullptr);
     EXPECT_EQ(w.unit.getBlockedTicks(), 0);
     EXPECT_FLOAT_EQ(w.unit.getDestination().x, p0.x);
+}
+
+TEST(UnitActorStates, UnconsciousUnitRisesFromTenHPOrFull)
+{
+    struct Case
+    {
+        int hp, maxHp, expectedState;
+    } cases[] = {{9, 100, UNIT_MOVE_STATE_UNCONSCIOUS}, {10, 100, UNIT_MOVE_STATE_NORMAL}, {5, 5, UNIT_MOVE_STATE_NORMAL}};
+    for (const Case &c : cases)
+    {
+        Walker w;
+        w.unit.setMaxHP(c.maxHp);
+        w.unit.setHP(c.hp);
+        w.unit.setMoveState(UNIT_MOVE_STATE_UNCONSCIOUS);
+        UnitActRecord record;
+        w.actor.actUnconscious(w.unit, record);
+        EXPECT_EQ(w.unit.getMoveState(), c.expectedState) << c.hp;
+        EXPECT_EQ(record.standRequest, c.expectedState == UNIT_MOVE_STATE_NORMAL);
+    }
+}
+
+TEST(UnitActorStates, TimedStatesEndWithTheirCounter)
+{
+    struct Case
+    {
+        int state, counter, ticksToNormal;
+        bool stands;
+    } cases[] = {{14, 3, 3, false}, {15, 2, 2, false}, {2, 40, 40, true}, {4, 5, 5, false},
+                 {UNIT_MOVE_STATE_GOING_PRONE, 50, 1, true}};
+    for (const Case &c : cases)
+    {
+        Walker w;
+        w.unit.setMoveState(c.state);
+        w.unit.setMoveStateCounter(c.counter);
+        int ticks = 0;
+        bool stood = false;
+        while (w.unit.getMoveState() != UNIT_MOVE_STATE_NORMAL && ticks < 100)
+        {
+            UnitActRecord record;
+            w.actor.actProneTransition(w.unit, record);
+            w.actor.actStagger(w.unit, record);
+            w.actor.actSlide(w.unit);
+            w.actor.actElectrified(w.unit, record);
+            w.actor.actStunned(w.unit, record);
+            stood = record.standRequest;
+            ticks++;
+        }
+        // No animation set: the prone states end at once.
+        EXPECT_EQ(ticks, c.ticksToNormal) << c.state;
+        EXPECT_EQ(stood, c.stands) << c.state;
+    }
+}
+
+TEST(UnitActorStates, JumpSoundsOnlyAtTick166)
+{
+    struct Case
+    {
+        int length;
+        bool sounds;
+    } cases[] = {{166, false}, {167, true}, {300, true}};
+    for (const Case &c : cases)
+    {
+        Walker w;
+        w.type.getValues().jumpsoundforward = PartText("jump.wav");
+        w.actor.startJump(w.unit, true, false, false, false, c.length);
+        EXPECT_TRUE(w.unit.getJumpAnimationFlag(0));
+        for (int t = 0; t < c.length + 2; t++)
+        {
+            bool moving = false, turning = false, dir[4] = {};
+            w.actor.actJump(w.unit, moving, turning, dir);
+        }
+        EXPECT_EQ(w.world.sounds.size(), c.sounds ? 1u : 0u) << c.length;
+        EXPECT_EQ(w.unit.getJumpCounter(), 0);
+        EXPECT_EQ(w.unit.getSpeed(), UNIT_SPEED_FAST);
+    }
+}
+
+TEST(UnitActorStates, JumpDirectionGivesAnimationFlags)
+{
+    struct Case
+    {
+        bool f, b, l, r;
+        bool flags[4];
+    } cases[] = {{true, false, false, false, {true, false, false, false}},
+                 {true, false, true, false, {true, false, true, false}},
+                 {false, false, false, true, {false, false, false, true}},
+                 {false, true, false, false, {false, true, false, false}},
+                 {false, true, false, true, {false, true, false, true}}};
+    for (const Case &c : cases)
+    {
+        Walker w;
+        w.unit.setRotation(0, 90.0f, 0);
+        w.actor.startJump(w.unit, c.f, c.b, c.l, c.r, 100);
+        for (int i = 0; i < 4; i++)
+            EXPECT_EQ(w.unit.getJumpAnimationFlag(i), c.flags[i]) << c.f << c.b << c.l << c.r << " flag " << i;
+    }
+}
+
+TEST(UnitActorStates, RollJumpPastTick165CannotBeEnded)
+{
+    Walker w;
+    w.type.getValues().rolljump = true;
+    w.actor.startJump(w.unit, true, false, false, false, 300);
+    w.unit.setJumpCounter(300 - 166);
+    w.actor.endJump(w.unit);
+    EXPECT_EQ(w.unit.getJumpCounter(), 134);
+    w.unit.setJumpCounter(300 - 165);
+    w.actor.endJump(w.unit);
+    EXPECT_EQ(w.unit.getJumpCounter(), 0);
+}
+
+TEST(UnitActorStates, CorpsesSinkFasterFarAwayAndStayWithOptionZero)
+{
+    struct Case
+    {
+        int option;
+        bool far;
+        int ticks;
+        int expectedCorpseTime;
+        bool parked;
+    } cases[] = {
+        // T = 1000 ticks, S = 598.
+        {15, false, 10, 10, false},
+        {15, true, 10, 40, false},
+        {15, true, 150, 600, false},
+        {0, false, 50, 0, false},
+        {1, false, 70, 66, true},
+    };
+    for (const Case &c : cases)
+    {
+        Walker w;
+        w.type.getValues().removedestroyed = true;
+        w.world.corpseOption = c.option;
+        w.world.camera = c.far ? Vector3(-40.0f, 0, 0) : w.unit.getPosition();
+        w.unit.setDestroyed(true);
+        for (int t = 0; t < c.ticks; t++)
+            w.actor.actDestroyed(w.unit);
+        EXPECT_EQ(w.unit.getCorpseTime(), c.expectedCorpseTime) << c.option << " " << c.far;
+        EXPECT_EQ(w.unit.getPosition().x == -99999.0f, c.parked);
+    }
 }
