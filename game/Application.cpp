@@ -40,6 +40,7 @@
 #include "ui/GameUI.h"
 #include "ui/SmallWindows.h"
 #include "ui/UIEffects.h"
+#include "units/UnitActor.h"
 #include "units/UnitType.h"
 #include "visual/models/Animator.h"
 #include "visual/models/ProceduralTextureManager.h"
@@ -361,8 +362,8 @@ StartUp startUp(Session &session, const std::vector<std::string> &commandLine)
     ui::setActiveGameUI(session.gameUI.get());
     if (game::getOptionBool(game::OPTION_MUSIC_SHUFFLE))
         session.gameUI->getMusicPlaylist()->setShuffle(true);
-    //     d. The two unit actors (createUnitActors: joins with the unit
-    //        actors), then createUnitTypes.
+    //     d. The unit actors, then the unit types.
+    game::createUnitActors(session.game->getUnitWorld());
     if (stopAsked("the unit types"))
         return StartUp::Stopped;
     game::createUnitTypes();
@@ -539,7 +540,7 @@ void shutDown(Session &session)
     ui::freeDefaultGuiResources();
     // 5. Unit types and actors, part types.
     game::deleteUnitTypes();
-    //    deleteUnitActors: joins with the two unit actors.
+    game::deleteUnitActors();
     game::deletePartTypes();
     // 6. Sound mixer and library, console window, Wexel and its driver.
     stopSound(session.sound);
@@ -585,8 +586,10 @@ int runGame(const std::vector<std::string> &commandLine)
         break;
     }
     runMainLoop(session);
+    // A mission without ground ends the program as a failure.
+    const bool failed = session.gameUI && session.gameUI->isFatalStop();
     shutDown(session);
-    return 0;
+    return failed ? 1 : 0;
 }
 
 } // namespace shell

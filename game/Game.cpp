@@ -14,6 +14,7 @@
 #include "game/GameProjectileWorld.h"
 #include "game/GameRandom.h"
 #include "game/GameStats.h"
+#include "game/GameUnitWorld.h"
 #include "game/MissionParser.h"
 #include "items/Part.h"
 #include "items/Projectile.h"
@@ -78,6 +79,7 @@ Game::Game()
     gameScripting = std::make_unique<GameScripting>(this);
     // 7. The random table.
     gameRandom = std::make_unique<GameRandom>();
+    unitWorld = std::make_unique<GameUnitWorld>(this);
     projectileWorld = std::make_unique<GameProjectileWorld>(*this);
     projectileActor = std::make_unique<ProjectileActor>(*projectileList, unitList.get(), *gameRandom,
                                                         projectileWorld.get());
@@ -113,6 +115,11 @@ Game::Game()
     //     projectiles).
     trackableFactory = std::make_unique<physics::UnifiedHandleTrackableFactory>(unitList.get());
     objectTracker->addTrackableFactory(trackableFactory.get());
+}
+
+IUnitWorld *Game::getUnitWorld() const
+{
+    return unitWorld.get();
 }
 
 Game::~Game()
@@ -345,10 +352,11 @@ void Game::newGame(bool tickStep8)
     {
         int playlist;
         const char *file;
-    } playlists[] = {{0, "Data/Music/Playlists/default_menus.txt"},   {2, "Data/Music/Playlists/default_action.txt"},
-                     {1, "Data/Music/Playlists/default_calm.txt"},    {3, "Data/Music/Playlists/default_failure.txt"},
-                     {4, "Data/Music/Playlists/default_success.txt"}, {5, "Data/Music/Playlists/default_intro.txt"},
-                     {6, "Data/Music/Playlists/default_credits.txt"}};
+    } playlists[] = {
+        {0, "Data/Music/Playlists/default_menus.txt"},   {2, "Data/Music/Playlists/default_action.txt"},
+        {1, "Data/Music/Playlists/default_calm.txt"},    {3, "Data/Music/Playlists/default_failure.txt"},
+        {4, "Data/Music/Playlists/default_success.txt"}, {5, "Data/Music/Playlists/default_intro.txt"},
+        {6, "Data/Music/Playlists/default_credits.txt"}};
     sfx::MusicPlaylist *music = gameUI != nullptr ? gameUI->getMusicPlaylist() : nullptr;
     for (const auto &entry : playlists)
         if (music != nullptr)
@@ -379,7 +387,8 @@ void Game::runMissionScript(const char *scriptName, const char *subName)
     if (gameScripting)
         gameScripting->runMissionScript(scriptName, subName);
     else
-        missingCall("GameScripting::runMissionScript", std::string(scriptName) + ":" + (subName ? subName : ""));
+        missingCall("GameScripting::runMissionScript",
+                    std::string(scriptName) + ":" + (subName ? subName : ""));
 }
 
 void Game::missingCall(std::string_view call, std::string_view argument)

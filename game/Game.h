@@ -33,6 +33,8 @@ class MapLayerManager;
 class WaterAreaManager;
 class GameProfiles;
 class GameRandom;
+class GameUnitWorld;
+class IUnitWorld;
 class GameScripting;
 class GameStats;
 class PartList;
@@ -200,6 +202,8 @@ class Game
     void setGameUI(ui::GameUI *ui) { gameUI = ui; }
     ui::GameUI *getGameUI() const { return gameUI; }
     GameRandom &getGameRandom() { return *gameRandom; }
+    // What the unit actors reach of this game.
+    IUnitWorld *getUnitWorld() const;
     const UnifiedHandleResolver &getHandleResolver() const { return *handleResolver; }
     // Null after cleanup.
     const UnifiedHandleResolver *getHandleResolverOrNull() const { return handleResolver.get(); }
@@ -284,6 +288,7 @@ class Game
     std::deque<std::unique_ptr<GameTimedEvent>> timedEvents;
     std::unique_ptr<GameMap> gameMap;
     std::unique_ptr<GameRandom> gameRandom;
+    std::unique_ptr<GameUnitWorld> unitWorld;
     // gameScene: null outside combat; joins with the game scene.
     // visibilityUpdater, groupOrders: join with units.
     // decorationManager, lightEffects, particleSpawnerManager: made by combat

@@ -12,11 +12,11 @@
 #include "items/ProjectileActor.h"
 #include "physics/GamePhysics.h"
 #include "physics/ObjectTracker.h"
-#include "ui/GameUI.h"
 #include "scripting/GameScripting.h"
 #include "sound/AmbientSoundManager.h"
 #include "ui/GameUI.h"
 #include "units/Unit.h"
+#include "units/UnitActor.h"
 #include "units/UnitList.h"
 #include "units/UnitType.h"
 
@@ -223,7 +223,8 @@ void Game::runUnits()
         //    with the unit level AI. Until then no unit sleeps or is far.
         UnitThinningInput input;
         const Vector3 &at = unit->getPosition();
-        input.squaredDistance = (at.x - reference.x) * (at.x - reference.x) + (at.z - reference.z) * (at.z - reference.z);
+        input.squaredDistance =
+            (at.x - reference.x) * (at.x - reference.x) + (at.z - reference.z) * (at.z - reference.z);
         UnitThinningState state{unit->getAISleepTicks(), unit->isAIAwake()};
         const UnitTickHandling handling = thinUnitForTick(tickCount, k, state, input);
         unit->setAISleepTicks(state.sleepCounter);
@@ -236,10 +237,13 @@ void Game::runUnits()
             continue;
         // 4. With "physics_update" on, the unit's physics object update with
         //    tickCount (halved for far units): joins with unit physics objects.
-        if (getUnitActorForUnit(unit) == nullptr)
+        if (UnitActor *actor = getUnitActorForUnit(unit))
+        {
+            ++unitActCounter;
+            actor->act(*unit);
+        }
+        else
             Logger::getInstance()->debug("Game::run - Unit with no actor encountered.");
-        // 5. Else the actor acts, counted in unitActCounter: joins with the
-        //    unit actor.
         unit->advanceMuzzleflash();
         unit->advanceEject();
         // 6. The flashlight at the helper "HELPER_BONE_ShoulderLamp" with its

@@ -23,7 +23,8 @@ ShellSound startSound(void *window)
                                     getOptionInt(OPTION_SOUND_MAX_HARDWARE_CHANNELS));
     if (!soundLib->init(window))
     {
-        Logger::getInstance()->warning("Failed to initialize sound system - sounds disabled");
+        Logger::getInstance()->warning("Failed to initialize sound system - sounds disabled: the sound library "
+                                       "could not open a sound output device.");
         soundLib->close();
         delete soundLib;
         return sound;

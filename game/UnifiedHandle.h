@@ -20,6 +20,28 @@ inline constexpr uint32_t UNIFIED_HANDLE_KIND_LIGHT = 0x58000000;
 inline constexpr uint32_t UNIFIED_HANDLE_KIND_TRACKER = 0x48000000;
 inline constexpr uint32_t UNIFIED_HANDLE_KIND_PARTICLE_SPAWNER = 0x28000000;
 
+// A handle of a kind some owner issues: top byte 0x01, 0x02, 0x04, 0x18,
+// 0x28, 0x38, 0x48, 0x58, 0x68 or 0x78.
+inline bool isValidUnifiedHandle(UnifiedHandle h)
+{
+    switch (uint32_t(h) >> 24)
+    {
+    case 0x01:
+    case 0x02:
+    case 0x04:
+    case 0x18:
+    case 0x28:
+    case 0x38:
+    case 0x48:
+    case 0x58:
+    case 0x68:
+    case 0x78:
+        return true;
+    default:
+        return false;
+    }
+}
+
 inline bool isUnifiedHandleUnit(UnifiedHandle h)
 {
     return (uint32_t(h) & UNIFIED_HANDLE_BIT_UNIT) != 0;

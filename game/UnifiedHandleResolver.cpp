@@ -5,6 +5,8 @@
 
 #include "game/Game.h"
 #include "physics/ObjectTracker.h"
+#include "terrain/Terrain.h"
+#include "ui/GameUI.h"
 #include "units/Unit.h"
 #include "units/UnitList.h"
 
@@ -36,6 +38,17 @@ UnifiedHandleKind getUnifiedHandleKindForMove(UnifiedHandle handle)
     return getUnifiedHandleKindForQuery(handle);
 }
 
+namespace
+{
+
+// The interface's terrain, none in the menus.
+Terrain *terrainOf(const Game *game)
+{
+    return game != nullptr && game->getGameUI() != nullptr ? game->getGameUI()->getTerrain() : nullptr;
+}
+
+} // namespace
+
 physics::ITrackerObject *UnifiedHandleResolver::tracker(UnifiedHandle handle) const
 {
     physics::ObjectTracker *objectTracker = game != nullptr ? game->getObjectTracker() : nullptr;
@@ -50,8 +63,7 @@ bool UnifiedHandleResolver::doesObjectExist(UnifiedHandle handle) const
         return game != nullptr && game->getUnitList() != nullptr &&
                game->getUnitList()->doesTrackableUnifiedHandleObjectExist(handle);
     case UnifiedHandleKind::TerrainObject:
-        // 2. The interface terrain's answer, false without terrain: joins with terrain.
-        return false;
+        return terrainOf(game) != nullptr && terrainOf(game)->doesObjectExist(int(handle));
     case UnifiedHandleKind::Light:
         // 3. The light manager's answer, false without it: joins with lights.
         return false;
@@ -88,8 +100,8 @@ void UnifiedHandleResolver::setObjectPosition(UnifiedHandle handle, const Vector
             }
         break;
     case UnifiedHandleKind::TerrainObject:
-        // 3. The terrain object of terrainObjectModelIndex and
-        //    terrainObjectInstanceIndex moves: joins with terrain.
+        if (Terrain *terrain = terrainOf(game))
+            terrain->setObjectPosition(terrainObjectModelIndex(handle), terrainObjectInstanceIndex(handle), position);
         break;
     case UnifiedHandleKind::Light:
     case UnifiedHandleKind::DynamicLight:
@@ -112,7 +124,8 @@ Vector3 UnifiedHandleResolver::getObjectPosition(UnifiedHandle handle) const
             return game->getUnitList()->getTrackableUnifiedHandleObjectPosition(handle);
         break;
     case UnifiedHandleKind::TerrainObject:
-        // 2. The terrain's answer: joins with terrain.
+        if (Terrain *terrain = terrainOf(game))
+            return terrain->getObjectPosition(int(handle));
         break;
     case UnifiedHandleKind::Light:
     case UnifiedHandleKind::DynamicLight:

@@ -432,10 +432,11 @@ void OptionsMenu::update()
             gameUI->playGUISound(soundFile.c_str(), 100);
         lastTestPlayTime = Timer::getTime();
     }
+    // 2. The speech test likewise with the speech slider.
     if (speechTestActive && Timer::getTime() - lastTestPlayTime > speechLoopTime)
     {
-        // 2. The speech test: GameUI::playGUISpeech(speech file, 100) joins
-        //    with the interface's speech; until then it keeps its timing only.
+        if (!speechFile.empty() && gameUI != nullptr)
+            gameUI->playGUISpeech(speechFile.c_str(), 100);
         lastTestPlayTime = Timer::getTime();
     }
     // 3. The axis capture waits for a moved axis.

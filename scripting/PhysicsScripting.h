@@ -15,6 +15,8 @@ class PhysicsScripting
   public:
     static void process(ScriptProcess *process, int command, int intData, const char *stringData,
                         CheckedIntValue *lastValue, GameScriptData *gsd, Game *game);
+    // The joint record and the legacy joint flags are process-wide.
+    static void resetJointForTests();
 };
 
 } // namespace game

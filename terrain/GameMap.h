@@ -84,8 +84,8 @@ class GameMap : public GameObject
 
     // [conversions] Cells truncate toward zero: less than a cell outside the
     // low edge is still cell 0.
-    int scaledToObstacleX(float x) const { return int((x + sizes.halfSizeX) * sizes.obstacleCellsPerUnitX); }
-    int scaledToObstacleY(float z) const { return int((z + sizes.halfSizeY) * sizes.obstacleCellsPerUnitY); }
+    int scaledToObstacleX(float x) const { return toCell((x + sizes.halfSizeX) * sizes.obstacleCellsPerUnitX); }
+    int scaledToObstacleY(float z) const { return toCell((z + sizes.halfSizeY) * sizes.obstacleCellsPerUnitY); }
     float obstacleToScaledX(int col) const
     {
         return (float(col - sizes.halfObstacleWidth) + 0.5f) * sizes.obstacleCellSizeX;
@@ -95,8 +95,16 @@ class GameMap : public GameObject
         return (float(row - sizes.halfObstacleHeight) + 0.5f) * sizes.obstacleCellSizeY;
     }
     // The obstacle height map cell of a position.
-    int scaledToObstacleHeightX(float x) const { return int((x + sizes.halfSizeX) * sizes.inverseScaleX * 4); }
-    int scaledToObstacleHeightY(float z) const { return int((z + sizes.halfSizeY) * sizes.inverseScaleY * 4); }
+    int scaledToObstacleHeightX(float x) const { return toCell((x + sizes.halfSizeX) * sizes.inverseScaleX * 4); }
+    int scaledToObstacleHeightY(float z) const { return toCell((z + sizes.halfSizeY) * sizes.inverseScaleY * 4); }
+    // Truncation toward zero; positions far off the map (or not numbers)
+    // give a cell far outside rather than an undefined conversion.
+    static int toCell(float value)
+    {
+        if (value > -2147483520.0f && value < 2147483520.0f)
+            return int(value);
+        return value > 0 ? 2147483647 : -2147483647 - 1;
+    }
     bool isInsideScaledBounds(float x, float z) const
     {
         return sizes.minX < x && x < sizes.maxX && sizes.minY < z && z < sizes.maxY;

@@ -359,6 +359,55 @@ Canvas flashlightIcon(Colour lamp, float beam)
 }
 } // namespace
 
+// A tiling ground texture: the colour, varied by two octaves of value
+// noise that wrap at the edges.
+Canvas groundTexture(int size, Colour base, float variation, unsigned seed)
+{
+    Canvas canvas(size, size);
+    const int cells[2] = {8, 32};
+    std::vector<float> lattice[2];
+    unsigned state = seed * 2654435761u + 1;
+    for (int octave = 0; octave < 2; ++octave)
+        for (int k = 0; k < cells[octave] * cells[octave]; ++k)
+        {
+            state = state * 1664525u + 1013904223u;
+            lattice[octave].push_back(float(state >> 8) / float(1u << 24));
+        }
+    for (int y = 0; y < size; ++y)
+        for (int x = 0; x < size; ++x)
+        {
+            float value = 0;
+            for (int octave = 0; octave < 2; ++octave)
+            {
+                const int n = cells[octave];
+                const float fx = float(x) * n / size, fy = float(y) * n / size;
+                const int x0 = int(fx) % n, y0 = int(fy) % n, x1 = (x0 + 1) % n, y1 = (y0 + 1) % n;
+                const float tx = fx - std::floor(fx), ty = fy - std::floor(fy);
+                const std::vector<float> &l = lattice[octave];
+                const float top = l[size_t(x0 + y0 * n)] * (1 - tx) + l[size_t(x1 + y0 * n)] * tx;
+                const float bottom = l[size_t(x0 + y1 * n)] * (1 - tx) + l[size_t(x1 + y1 * n)] * tx;
+                value += (top * (1 - ty) + bottom * ty - 0.5f) * (octave == 0 ? 1.0f : 0.5f);
+            }
+            const float f = 1 + value * variation;
+            canvas.blend(x, y, {std::clamp(base.r * f, 0.0f, 1.0f), std::clamp(base.g * f, 0.0f, 1.0f),
+                                std::clamp(base.b * f, 0.0f, 1.0f), 1.0f});
+        }
+    return canvas;
+}
+
+// The picture the game shows for a texture it cannot load.
+Canvas missingTexture(int size)
+{
+    Canvas canvas(size, size);
+    for (int y = 0; y < size; ++y)
+        for (int x = 0; x < size; ++x)
+        {
+            const bool dark = ((x * 8 / size) + (y * 8 / size)) % 2 == 0;
+            canvas.blend(x, y, dark ? Colour{0.1f, 0.0f, 0.1f, 1.0f} : Colour{1.0f, 0.0f, 1.0f, 1.0f});
+        }
+    return canvas;
+}
+
 int main(int argc, char **argv)
 {
     if (argc != 2)
@@ -498,5 +547,10 @@ int main(int argc, char **argv)
     save("Data/GUI/HUD/flashlight_fillup_low.png", hudBar(40, 6, red));
     save("Data/GUI/Buttons/face1_bg.tga", panel(104, 120));
     save("Data/GUI/Buttons/textbox.tga", panel(512, 96));
+    // The terrain's layers, and the stand-in for a texture that is missing.
+    saveDds("Data/Textures/Terrain/grass.dds", groundTexture(128, {0.33f, 0.52f, 0.22f, 1.0f}, 0.45f, 1));
+    saveDds("Data/Textures/Terrain/rock.dds", groundTexture(128, {0.52f, 0.50f, 0.47f, 1.0f}, 0.6f, 2));
+    saveDds("Data/Textures/Terrain/soil.dds", groundTexture(128, {0.45f, 0.35f, 0.24f, 1.0f}, 0.5f, 3));
+    saveDds("Data/Textures/missing.dds", missingTexture(64));
     return failures == 0 ? 0 : 1;
 }

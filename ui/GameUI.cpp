@@ -21,6 +21,7 @@
 #include "terrain/GameMap.h"
 #include "terrain/GridOcclusionCuller.h"
 #include "terrain/ScenePicker.h"
+#include "terrain/Terrain.h"
 #include "ui/GameConsole.h"
 #include "ui/GameConsoleWindow.h"
 #include "ui/CombatWindow.h"
@@ -80,7 +81,8 @@ GameUI::GameUI(Wexel *gui, game::Game *game, IVrell3D *engine, IVrell3D_Scene *s
     : gui(gui), game(game), engine(engine), scene(scene),
       gameMap(game != nullptr ? game->getGameMap() : nullptr), soundMixer(soundMixer)
 {
-    // 3. Terrain creator on the engine and the scene: joins with terrain.
+    // 3. Terrain creator on the engine and the scene.
+    terrainCreator = std::make_unique<game::TerrainCreator>(engine, scene);
     // 4. The GUI driver comes with setGuiDriver.
     // 5. Sound helpers, built even without a mixer: the music playlist, the
     //    ambient area manager, the sound looper, then the ambient sound
@@ -216,11 +218,14 @@ GameUI::~GameUI()
     musicPlaylist = nullptr;
     delete ambientAreaManager;
     ambientAreaManager = nullptr;
-    // 8. The terrain out of the trackable factory: joins with terrain.
+    // 8. The terrain out of the trackable factory (place 29.11: joins with
+    //    the terrain trackable factory), then the terrain itself.
+    terrain.reset();
     // 9. Cursor targets, cameras, camera area system, controllers, terrain
     //    creator, view limiter, screen picker, aim cursors.
     scenePicker.reset();
     occlusionCuller.reset();
+    terrainCreator.reset();
     deleteCameras();
     for (GameController *&controller : controllers)
     {
@@ -235,6 +240,57 @@ GameUI::~GameUI()
     lipsyncManager = nullptr;
     loopingSoundHandles.clear();
     loopingSoundHandles.shrink_to_fit();
+}
+
+void GameUI::loadTerrain(game::GameMap *newGameMap, const char *missionPath)
+{
+    // 1. The lightning effect: joins with the visual effects.
+    // 2. The last mission's terrain and what was built on it. Place 29.11:
+    //    out of the terrain trackable factory; place 29.12: the visual
+    //    effect manager drops its effects and terrain, the dynamic light
+    //    and light managers go (join with the visual effects and lights).
+    if (terrain)
+    {
+        delete lipsyncManager;
+        lipsyncManager = nullptr;
+        terrain.reset();
+    }
+    // 3.
+    occlusionCuller.reset();
+    gameMap = newGameMap;
+    // 4. The new terrain.
+    if (gameMap != nullptr && terrainCreator)
+    {
+        terrainCreator->setViewRange(cameraRange);
+        terrain = terrainCreator->createTerrain(gameMap, nullptr, ambientSoundManager,
+                                                missionPath != nullptr ? missionPath : "");
+        if (!terrain->hasGround())
+        {
+            // Nothing to stand on: the program ends through its ordinary
+            // shut-down (options and log written) with a failure status.
+            terrain.reset();
+            fatalStop = true;
+            requestQuit();
+        }
+        else
+        {
+            // Place 29.11: into the terrain trackable factory. The scene
+            // holds the engine terrain from its creation. Place 29.12: the
+            // visual effect manager's terrain and decals, the light managers
+            // (render_max_pointlights) and Terrain::setLightManager, join
+            // with the visual effects and lights. Place 29.13: the lip-sync
+            // manager on the engine terrain, joins with lip-sync. Place
+            // 29.14: OptionApplier::applyRenderOptions on the engine terrain
+            // and applyCameraUpVector.
+            const float range = terrain->getCameraRange();
+            if (scene != nullptr && range > 0 && range < cameraRange)
+                scene->getCamera()->setRange(range);
+        }
+    }
+    // 5-6. The screen picker and the occlusion grid.
+    scenePicker.reset();
+    if (terrain)
+        createMapServices(terrain->getEngineTerrain());
 }
 
 void GameUI::createMapServices(IVrell3D_Terrain *engineTerrain)
@@ -434,8 +490,9 @@ void GameUI::nextInterfaceGeneration()
     // 1.
     Timer::update();
     const int start = Timer::getTime();
-    // 2-5. Lightning, environmental and visual effect managers, terrain
-    //    creator: join with the visual effects and terrain.
+    // 2-5. Lightning, environmental and visual effect managers: join with
+    //    the visual effects. The terrain creator goes.
+    terrainCreator.reset();
     // 4. The cameras.
     deleteCameras();
     // 5. The visual object models and the part types' models.
@@ -490,9 +547,10 @@ void GameUI::nextInterfaceGeneration()
     // 14. Cursor 0's image state 1.
     if (gui != nullptr)
         gui->SetCursorImageState(0, 1);
-    // 15. Terrain creator, visual effect manager with its particle effects,
-    //    environmental effect manager: join with terrain and the visual
-    //    effects.
+    // 15. A terrain creator on the new scene; the visual effect manager with
+    //    its particle effects and the environmental effect manager join with
+    //    the visual effects.
+    terrainCreator = std::make_unique<game::TerrainCreator>(engine, scene);
     // 16. The cameras.
     createCameras();
     // 17.
@@ -758,7 +816,11 @@ void GameUI::setFiresPreviously(game::Unit *unit)
 void GameUI::setCameraRange(float range)
 {
     cameraRange = std::clamp(range, 20.0f, 2500.0f);
-    // The scene camera's range, when a terrain exists: joins with terrain.
+    if (terrain && scene != nullptr)
+    {
+        const float limit = terrain->getCameraRange();
+        scene->getCamera()->setRange(limit > 0 && limit < cameraRange ? limit : cameraRange);
+    }
 }
 
 void GameUI::resetCameraRange()

@@ -29,6 +29,8 @@ namespace game
 class Game;
 class GameMap;
 class GridOcclusionCuller;
+class Terrain;
+class TerrainCreator;
 class ScenePicker;
 class Unit;
 } // namespace game
@@ -111,8 +113,13 @@ class GameUI : public IMessageBoxListener, public IKeyreader, public sfx::ISound
     void deleteCameras();
     void updateCursorControllers(bool apply);
 
-    // Interface generations; loadTerrain (game map, mission path) joins with
-    // terrain.
+    // Replaces the terrain of the last mission and the services over it with
+    // the mission's (none for a null map). A mission without ground asks the
+    // program to end (isFatalStop).
+    void loadTerrain(game::GameMap *gameMap, const char *missionPath);
+    game::Terrain *getTerrain() const { return terrain.get(); }
+    // The mission could not be played: the shell ends with a failure.
+    bool isFatalStop() const { return fatalStop; }
     void nextInterfaceGeneration();
 
     // UI state stack of cinematics.
@@ -313,7 +320,8 @@ class GameUI : public IMessageBoxListener, public IKeyreader, public sfx::ISound
     game::GameMap *gameMap = nullptr;
     GameCamera *currentCamera = nullptr;
     GameCamera *cameras[playerCount] = {};
-    // terrain: joins with terrain.
+    std::unique_ptr<game::Terrain> terrain;
+    bool fatalStop = false;
     sfx::SoundMixer *soundMixer;
     std::unique_ptr<game::ScenePicker> scenePicker;
     sfx::MusicPlaylist *musicPlaylist = nullptr;
@@ -330,7 +338,7 @@ class GameUI : public IMessageBoxListener, public IKeyreader, public sfx::ISound
     float firstPersonPitch = 0;
     float previousFirstPersonPitch = 0;
     Vector3 firstPersonMotion;
-    // terrain creator: joins with terrain.
+    std::unique_ptr<game::TerrainCreator> terrainCreator;
     CursorTarget cursorTargets[playerCount];
     CombatWindow *combatWindows[playerCount] = {};
     // recorder dialogs, menu collections, overlay windows,

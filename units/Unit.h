@@ -13,6 +13,7 @@
 #include "units/UnitStoredPaths.h"
 #include "units/UnitTargeting.h"
 #include "units/UnitVariables.h"
+#include "visual/models/IAnimatable.h"
 
 #include <functional>
 #include <memory>
@@ -83,7 +84,7 @@ struct UnitFade
 class Unit : public GameObject,
              public IAimTarget,
              public ITypeTagged,
-             public IAnimatedObject,
+             public IAnimatable,
              public IUnitPositionSource
 {
   public:
@@ -99,13 +100,18 @@ class Unit : public GameObject,
     Vector3 getAimOffset() const override;
     const TypeTag *getTypeTag() const override { return &typeTag; }
     static const TypeTag *getUnitTypeTag() { return &typeTag; }
-    VisualObject *getVisualObject() const override { return visualObject; }
+    // The animator's view of the unit; the const forms read the same state.
+    VisualObject *getVisualObject() const { return visualObject; }
+    VisualObject *getVisualObject() override { return visualObject; }
     void setAnimation(int value) override { animation = value; }
-    int getAnimation() const override { return animation; }
+    int getAnimation() const { return animation; }
+    int getAnimation() override { return animation; }
     void setBlendAnimation(int index, int value) override;
-    int getBlendAnimation(int index) const override;
+    int getBlendAnimation(int index) const;
+    int getBlendAnimation(int index) override { return static_cast<const Unit *>(this)->getBlendAnimation(index); }
     void setAnimationSpeedFactor(float factor) override { animationSpeedFactor = factor; }
-    float getAnimationSpeedFactor() const override { return animationSpeedFactor; }
+    float getAnimationSpeedFactor() const { return animationSpeedFactor; }
+    float getAnimationSpeedFactor() override { return animationSpeedFactor; }
     Vector3 getTrackedPosition() const override { return position; }
     float getValue() const override { return 0.0f; }
 
@@ -520,6 +526,15 @@ class Unit : public GameObject,
     void setFallenOnBack(bool value) { fallenOnBack = value; }
     float getSpread() const { return spread; }
     void setSpread(float value) { spread = value; }
+    bool isWalkingForward() const { return walkingForward; }
+    bool isWalkingBackward() const { return walkingBackward; }
+    bool isWalkingSideways() const { return walkingSideways; }
+    void setWalkDirection(bool forward, bool backward, bool sideways)
+    {
+        walkingForward = forward;
+        walkingBackward = backward;
+        walkingSideways = sideways;
+    }
     float getApproachDistance() const { return approachDistance; }
     void setApproachDistance(float value) { approachDistance = value; }
     void *getHalo() const { return halo; }
@@ -544,6 +559,34 @@ class Unit : public GameObject,
     void setTwist(float value) { twist = value; }
     float getTwistLimit() const { return twistLimit; }
     void setTwistLimit(float value) { twistLimit = value; }
+    bool getJumpDirection(int i) const { return i >= 0 && i < 4 && jumpDirection[i]; }
+    void setJumpDirection(bool forward, bool backward, bool left, bool right)
+    {
+        jumpDirection[0] = forward;
+        jumpDirection[1] = backward;
+        jumpDirection[2] = left;
+        jumpDirection[3] = right;
+    }
+    bool getJumpAnimationFlag(int i) const { return i >= 0 && i < 4 && jumpAnimationFlags[i]; }
+    void setJumpAnimationFlags(bool forward, bool backward, bool leftSide, bool rightSide)
+    {
+        jumpAnimationFlags[0] = forward;
+        jumpAnimationFlags[1] = backward;
+        jumpAnimationFlags[2] = leftSide;
+        jumpAnimationFlags[3] = rightSide;
+    }
+    PartType *getPeriodicDamageBullet() const { return periodicDamageBullet; }
+    int getPeriodicDamageInterval() const { return periodicDamageInterval; }
+    int getPeriodicDamageHits() const { return periodicDamageHits; }
+    // A count of 0 clears the bullet type.
+    void setPeriodicDamage(PartType *bullet, int interval, int hits)
+    {
+        periodicDamageBullet = hits > 0 ? bullet : nullptr;
+        periodicDamageInterval = interval;
+        periodicDamageHits = hits;
+    }
+    bool isAniRecordEndBlend() const { return aniRecordEndBlend; }
+    void setAniRecordEndBlend(bool value) { aniRecordEndBlend = value; }
     int getJumpAnimation() const { return jumpAnimation; }
     void setJumpAnimation(int value) { jumpAnimation = value; }
     int getJumpNotAllowedTime() const { return jumpNotAllowedTime; }

@@ -1,5 +1,5 @@
 // The small interfaces a unit offers to the rest of the game: an aim target
-// (also projectiles), a type tag for the ray trace, and the animator's view.
+// (also projectiles) and a type tag for the ray trace.
 #pragma once
 #include "core/Vector.h"
 
@@ -27,20 +27,6 @@ class ITypeTagged
   public:
     virtual ~ITypeTagged() = default;
     virtual const TypeTag *getTypeTag() const = 0;
-};
-
-class IAnimatedObject
-{
-  public:
-    virtual ~IAnimatedObject() = default;
-    virtual VisualObject *getVisualObject() const = 0;
-    virtual void setAnimation(int animation) = 0;
-    virtual int getAnimation() const = 0;
-    // Index 0..2.
-    virtual void setBlendAnimation(int index, int animation) = 0;
-    virtual int getBlendAnimation(int index) const = 0;
-    virtual void setAnimationSpeedFactor(float factor) = 0;
-    virtual float getAnimationSpeedFactor() const = 0;
 };
 
 } // namespace game

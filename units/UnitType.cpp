@@ -510,6 +510,14 @@ Unit *UnitType::newUnitInstance(int)
     return nullptr;
 }
 
+// The actors' module fills the slots at start-up and empties them at
+// shut-down.
+void setUnitActorSlot(int slot, UnitActor *actor)
+{
+    if (slot >= 0 && slot < 2)
+        unitActors[slot] = actor;
+}
+
 UnitActor *ArmorUnitType::getUnitActor() const
 {
     return unitActors[0];

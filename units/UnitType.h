@@ -242,6 +242,8 @@ void deleteUnitTypes();
 UnitType *getUnitTypeByName(const char *name);
 // The listed types, in order of id assignment.
 LinkedList *getUnitTypeList();
+// Fills one of the two actor slots (0 armor, 1 Varn); null empties it.
+void setUnitActorSlot(int slot, UnitActor *actor);
 // The unit's type's actor; null (logged) for a unit without type.
 UnitActor *getUnitActorForUnit(const Unit *unit);
 

@@ -204,25 +204,42 @@ std::vector<uint8_t> writeSceneFile(const SceneFile &s, int v)
     out.i32(int(s.textures.size()));
     for (const std::string &t : s.textures)
         out.str(t);
-    int entries = 0;
+    // One entry holds two-layer pairs and at most one single layer, last.
+    std::vector<std::pair<int, std::vector<const TerrainBlendPair *>>> entries;
     for (const auto &[block, pairs] : s.blends)
-        entries += int(pairs.size());
-    out.i32(entries);
-    for (const auto &[block, pairs] : s.blends)
+    {
+        std::vector<const TerrainBlendPair *> entry;
         for (const TerrainBlendPair &pair : pairs)
         {
-            const bool two = pair.texture2 != -1;
-            out.i32(block);
-            out.i32(two ? 2 : 1);
-            out.i32(pair.texture1);
-            out.i32(pair.texture2);
-            for (uint32_t t : pair.texels)
+            entry.push_back(&pair);
+            if (pair.texture2 == -1)
+            {
+                entries.emplace_back(block, std::move(entry));
+                entry.clear();
+            }
+        }
+        if (!entry.empty())
+            entries.emplace_back(block, std::move(entry));
+    }
+    out.i32(int(entries.size()));
+    for (const auto &[block, pairs] : entries)
+    {
+        const bool singleLast = pairs.back()->texture2 == -1;
+        out.i32(block);
+        out.i32(int(pairs.size()) * 2 - (singleLast ? 1 : 0));
+        for (const TerrainBlendPair *pair : pairs)
+        {
+            const bool two = pair->texture2 != -1;
+            out.i32(pair->texture1);
+            out.i32(pair->texture2);
+            for (uint32_t t : pair->texels)
             {
                 out.u8(uint8_t(t));
                 if (two)
                     out.u8(uint8_t(t >> 24));
             }
         }
+    }
     if (v >= 4)
     {
         out.i32(int(s.lightmaps.size()));

@@ -89,8 +89,8 @@ enum class SceneReadResult
 // Reads the whole file; on NoGround nothing in scene is to be used.
 SceneReadResult readSceneFile(std::span<const uint8_t> bytes, SceneFile &scene);
 
-// The file in the given version (3 to 8). Each blend pair is written as an
-// entry of its own; lightmaps in block order.
+// The file in the given version (3 to 8). A block's blend pairs go in one
+// entry up to and including a single-layer pair; lightmaps in block order.
 std::vector<uint8_t> writeSceneFile(const SceneFile &scene, int version);
 
 // The texels of a block lightmap as the engine takes them, (R << 16) |

@@ -310,14 +310,16 @@ TEST_F(NewGameFixture, NewGameOpensTheFirstMissionsBeforeSection)
     // Each sub "runbefore" adds its weight to one global: both must run once.
     auto script = [](const char *name, int weight)
     {
-        return std::string("#!krs -nopp\nscript ") + name + "\nglobal int,ranBefore\nsub runbefore\nsetValue " +
-               std::to_string(weight) + "\naddValueToVariable ranBefore\nendSub\nendScript\n";
+        return std::string("#!krs -nopp\nscript ") + name +
+               "\nglobal int,ranBefore\nsub runbefore\nsetValue " + std::to_string(weight) +
+               "\naddValueToVariable ranBefore\nendSub\nendScript\n";
     };
     put(Game::userAutoexecFile, script("user_autoexec", 1));
     put("Data/Missions/a b.krs", script("intro", 10));
     testFiles().files["Data/Missions/missiondefs.txt"] = "firstmission = Data/Missions/newgame.txt\n";
-    testFiles().files["Data/Missions/newgame.txt"] = "section before\r\nsetMissionId m1\r\n"
-                                                     "setSectionScript intro\r\nincludeScript \"a b.krs\"\r\n";
+    testFiles().files["Data/Missions/newgame.txt"] =
+        "section before\r\nsetMissionId m1\r\n"
+        "setSectionScript intro\r\nincludeScript \"a b.krs\"\r\n";
     Game game;
     game.setTestHook(&recorder);
     game.newGame(false);
@@ -326,14 +328,14 @@ TEST_F(NewGameFixture, NewGameOpensTheFirstMissionsBeforeSection)
     EXPECT_EQ(game.getGameScripting()->getGlobalIntVariableValue("ranBefore"), 11);
     // Only what has no interface here is reported missing.
     EXPECT_EQ(recorder.calls,
-              (std::vector<std::string>{"GameUI::openMenu()",
-                                        "MusicPlaylist::loadPlaylist(Data/Music/Playlists/default_menus.txt)",
-                                        "MusicPlaylist::loadPlaylist(Data/Music/Playlists/default_action.txt)",
-                                        "MusicPlaylist::loadPlaylist(Data/Music/Playlists/default_calm.txt)",
-                                        "MusicPlaylist::loadPlaylist(Data/Music/Playlists/default_failure.txt)",
-                                        "MusicPlaylist::loadPlaylist(Data/Music/Playlists/default_success.txt)",
-                                        "MusicPlaylist::loadPlaylist(Data/Music/Playlists/default_intro.txt)",
-                                        "MusicPlaylist::loadPlaylist(Data/Music/Playlists/default_credits.txt)"}));
+              (std::vector<std::string>{
+                  "GameUI::openMenu()", "MusicPlaylist::loadPlaylist(Data/Music/Playlists/default_menus.txt)",
+                  "MusicPlaylist::loadPlaylist(Data/Music/Playlists/default_action.txt)",
+                  "MusicPlaylist::loadPlaylist(Data/Music/Playlists/default_calm.txt)",
+                  "MusicPlaylist::loadPlaylist(Data/Music/Playlists/default_failure.txt)",
+                  "MusicPlaylist::loadPlaylist(Data/Music/Playlists/default_success.txt)",
+                  "MusicPlaylist::loadPlaylist(Data/Music/Playlists/default_intro.txt)",
+                  "MusicPlaylist::loadPlaylist(Data/Music/Playlists/default_credits.txt)"}));
     EXPECT_EQ(game.getTickCount(), 0);
     game.cleanup();
 }

@@ -247,6 +247,17 @@ TEST_F(CookerTest, DegenerateMeshesAreRefusedAsDamaged)
         EXPECT_TRUE(refused) << k.name;
         EXPECT_TRUE(logs.contains("Damaged cooked file refused", 2)) << k.name;
     }
+    // Coincident points and flat hulls are no damage: Bullet takes them.
+    writeWholeFile(dir.dir().file("same.cook"),
+                   cookedBytes(psdk::cookedKindTriangleMesh, {a, a, a}, {0, 1, 2}));
+    auto same = lib->loadStaticMesh("same.cook");
+    ASSERT_NE(same->getMesh(), nullptr);
+    EXPECT_NE(lib->createStaticMeshActor(same, Vector3(), Quaternion()), nullptr);
+    writeWholeFile(dir.dir().file("flat.cook"), cookedBytes(psdk::cookedKindConvex, {a, b, c, b + c}, {}));
+    auto flat = lib->loadConvexMesh("flat.cook");
+    ASSERT_NE(flat->getMesh(), nullptr);
+    auto lying = lib->createConvexActor(flat, Vector3(0, 2, 0));
+    runSteps(*lib, 10);
     // The smallest sound ones still load.
     writeWholeFile(dir.dir().file("one.cook"),
                    cookedBytes(psdk::cookedKindTriangleMesh, {a, b, c}, {0, 1, 2}));

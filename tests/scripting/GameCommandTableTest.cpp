@@ -204,8 +204,9 @@ TEST_F(BridgeTest, DispatchBoundaries)
         {2200, "DirectControlScripting::process - directControlOnByName parameter missing."},
         {2229, "DirectControlScripting::process - Attempt to directControlClearUnitTouchRightEventFlag for null unit."},
         {2230, unknown},
-        {2300, area("PhysicsScripting")},
-        {2326, area("PhysicsScripting")},
+        {2300, ""}, // a warning: the row is missing
+        {2319, area("PhysicsScripting")},
+        {2326, "PhysicsScripting::process - stringData missing from setJointDeforming"},
         {2327, unknown},
         {2349, unknown},
         {2350, area("MiscScripting")},

@@ -61,6 +61,9 @@ TEST(GameMap, SizesAndConversionsOfA256CellMap)
     for (const auto &c : columns)
         EXPECT_EQ(t.map.scaledToObstacleX(c.x), c.col) << c.x;
     EXPECT_EQ(t.map.scaledToObstacleY(-128), 0);
+    EXPECT_LT(t.map.scaledToObstacleX(-1e30f), 0);
+    EXPECT_GT(t.map.scaledToObstacleX(1e30f), 2047);
+    EXPECT_LT(t.map.scaledToObstacleX(std::numeric_limits<float>::quiet_NaN()), 0);
     EXPECT_FLOAT_EQ(t.map.obstacleToScaledX(0), -255.875f);
     EXPECT_FLOAT_EQ(t.map.obstacleToScaledY(1023), 127.875f);
     EXPECT_EQ(t.map.scaledToObstacleHeightX(0), 512);

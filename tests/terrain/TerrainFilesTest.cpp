@@ -177,13 +177,14 @@ TEST(SceneFile, ThreeLayersMakeTwoPairs)
     EXPECT_EQ(second.texture1, 2);
     EXPECT_EQ(second.texture2, -1);
     EXPECT_EQ(second.texels[5], 10u);
-    // Written back as one entry a pair, it reads the same.
+    // Written back (again one entry of three layers), it reads the same.
     SceneFile again;
     ASSERT_EQ(readSceneFile(writeSceneFile(s, 8), again), SceneReadResult::Ok);
     ASSERT_EQ(again.blends[4].size(), 2u);
     EXPECT_EQ(0, std::memcmp(again.blends[4][0].texels, first.texels, sizeof first.texels));
     EXPECT_EQ(again.blends[4][1].texture2, -1);
-    EXPECT_EQ(again.blockCount, 2);
+    EXPECT_EQ(again.blockCount, 1);
+    EXPECT_EQ(writeSceneFile(again, 8).size(), w.bytes.size());
 }
 
 TEST(SceneFile, BadFilesLoseNoMoreThanTheyMust)

@@ -232,7 +232,9 @@ class GLRenderer final : public Renderer
             return false;
         }
         SDL_GL_SetSwapInterval(settings.vsync ? 1 : 0);
-        if (!buildProgram(error) || !buildMeshProgram(error))
+        // The model program is built at the first model drawn: a menu has
+        // none, and compiling shaders is a good part of a start.
+        if (!buildProgram(error))
             return false;
         gl.glGenVertexArrays(1, &vertexArray);
         gl.glGenBuffers(1, &vertexBuffer);
@@ -246,6 +248,7 @@ class GLRenderer final : public Renderer
         // A white texel for pictures without a texture.
         uint8_t white[4] = {255, 255, 255, 255};
         whiteTexture = uploadTexture(1, 1, white);
+        whiteUploaded = {whiteTexture, 0, true, false};
         return true;
     }
 
@@ -262,8 +265,16 @@ class GLRenderer final : public Renderer
         ensureFramebuffer(width, height);
         gl.glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
         gl.glViewport(0, 0, width, height);
+        // Under a software rasteriser every full-window layer costs as much
+        // as the whole frame: a first picture that covers the window
+        // opaquely makes the colour clear needless.
+        const bool covered =
+            scene.meshes.empty() && !scene.pictures.empty() && coversOpaquely(scene.pictures.front(), width, height);
+        // Depth is for models only.
+        const GLbitfield clear = (covered ? 0 : GL_COLOR_BUFFER_BIT) | (scene.meshes.empty() ? 0 : GL_DEPTH_BUFFER_BIT);
         gl.glClearColor(scene.ambient.r, scene.ambient.g, scene.ambient.b, 1.0f);
-        gl.glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        if (clear != 0)
+            gl.glClear(clear);
 
         int polygons = drawMeshes(scene, width, height);
         gl.glDisable(GL_DEPTH_TEST);
@@ -276,20 +287,24 @@ class GLRenderer final : public Renderer
         gl.glActiveTexture(GL_TEXTURE0);
         gl.glBindVertexArray(vertexArray);
         gl.glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer);
+        // The quads of all pictures go up in one buffer and are drawn in
+        // runs of one texture, tint, blending and wrap: a menu's glyphs are
+        // a handful of draws, not one each.
+        std::vector<PictureRun> &runs = pictureRuns;
+        std::vector<float> &vertices = pictureVertices;
+        runs.clear();
+        vertices.clear();
         for (const PictureDraw &picture : scene.pictures)
         {
-            if (picture.blendMode == 0)
-                gl.glDisable(GL_BLEND);
-            else
-            {
-                gl.glEnable(GL_BLEND);
-                gl.glBlendFunc(GL_SRC_ALPHA, picture.blendMode == 1 ? GL_ONE : GL_ONE_MINUS_SRC_ALPHA);
-            }
-            gl.glUniform4f(tintUniform, picture.tint[0], picture.tint[1], picture.tint[2], picture.tint[3]);
-            gl.glBindTexture(GL_TEXTURE_2D, picture.texture ? textureOf(*picture.texture) : whiteTexture);
-            GLint wrap = picture.wrap ? GL_REPEAT : GL_CLAMP_TO_EDGE;
-            gl.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
-            gl.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
+            polygons += 2;
+            const Uploaded &uploaded = picture.texture ? uploadedOf(*picture.texture) : whiteUploaded;
+            // A blended picture that adds nothing (a clear layer, or one
+            // faded out) is left out; an opaque one is drawn unblended.
+            if (picture.blendMode != 0 && (uploaded.clear || picture.tint[3] <= 0.0f))
+                continue;
+            int blend = picture.blendMode;
+            if (blend == 2 && uploaded.opaque && picture.tint[3] >= 1.0f)
+                blend = 0;
             float corners[4][2] = {{picture.x, picture.y},
                                    {picture.x + picture.width, picture.y},
                                    {picture.x + picture.width, picture.y + picture.height},
@@ -307,13 +322,51 @@ class GLRenderer final : public Renderer
                 }
             }
             float u1 = picture.u1, v1 = picture.v1, u2 = picture.u2, v2 = picture.v2;
-            float quad[6][4] = {
-                {corners[0][0], corners[0][1], u1, v1}, {corners[1][0], corners[1][1], u2, v1},
-                {corners[2][0], corners[2][1], u2, v2}, {corners[0][0], corners[0][1], u1, v1},
-                {corners[2][0], corners[2][1], u2, v2}, {corners[3][0], corners[3][1], u1, v2}};
-            gl.glBufferData(GL_ARRAY_BUFFER, sizeof(quad), quad, GL_STREAM_DRAW);
-            gl.glDrawArrays(GL_TRIANGLES, 0, 6);
-            polygons += 2;
+            const GLint first = static_cast<GLint>(vertices.size() / 4);
+            vertices.insert(vertices.end(), {corners[0][0], corners[0][1], u1, v1, corners[1][0], corners[1][1], u2,
+                                             v1, corners[2][0], corners[2][1], u2, v2, corners[0][0], corners[0][1],
+                                             u1, v1, corners[2][0], corners[2][1], u2, v2, corners[3][0],
+                                             corners[3][1], u1, v2});
+            if (!runs.empty())
+            {
+                PictureRun &last = runs.back();
+                if (last.texture == uploaded.name && last.blend == blend && last.wrap == picture.wrap &&
+                    std::memcmp(last.tint, picture.tint, sizeof last.tint) == 0)
+                {
+                    last.count += 6;
+                    continue;
+                }
+            }
+            runs.push_back({uploaded.name,
+                            {picture.tint[0], picture.tint[1], picture.tint[2], picture.tint[3]},
+                            blend,
+                            picture.wrap,
+                            first,
+                            6});
+        }
+        if (!vertices.empty())
+            gl.glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(float)),
+                            vertices.data(), GL_STREAM_DRAW);
+        int blending = -1; // the blend state set last: -1 none yet, 0 off, else the mode
+        for (const PictureRun &run : runs)
+        {
+            if (run.blend != blending)
+            {
+                if (run.blend == 0)
+                    gl.glDisable(GL_BLEND);
+                else
+                {
+                    gl.glEnable(GL_BLEND);
+                    gl.glBlendFunc(GL_SRC_ALPHA, run.blend == 1 ? GL_ONE : GL_ONE_MINUS_SRC_ALPHA);
+                }
+                blending = run.blend;
+            }
+            gl.glUniform4f(tintUniform, run.tint[0], run.tint[1], run.tint[2], run.tint[3]);
+            gl.glBindTexture(GL_TEXTURE_2D, run.texture);
+            GLint wrap = run.wrap ? GL_REPEAT : GL_CLAMP_TO_EDGE;
+            gl.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
+            gl.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
+            gl.glDrawArrays(GL_TRIANGLES, run.first, run.count);
         }
 
         if (present)
@@ -380,6 +433,23 @@ class GLRenderer final : public Renderer
     }
 
   private:
+    // Quads drawn with one texture, tint, blending and wrap.
+    struct PictureRun
+    {
+        GLuint texture;
+        float tint[4];
+        int blend;
+        bool wrap;
+        GLint first;
+        GLsizei count;
+    };
+    struct Uploaded
+    {
+        GLuint name = 0;
+        uint32_t revision = 0;
+        bool opaque = false; // every texel's alpha 255
+        bool clear = false;  // every texel's alpha 0
+    };
     struct MeshBuffers
     {
         std::weak_ptr<const Geometry> owner;
@@ -448,6 +518,15 @@ class GLRenderer final : public Renderer
                 ++it;
         if (scene.meshes.empty())
             return 0;
+        if (meshProgram == 0)
+        {
+            std::string error;
+            if (meshProgramFailed || !buildMeshProgram(error))
+            {
+                meshProgramFailed = true;
+                return 0;
+            }
+        }
         int triangles = 0;
         Matrix viewProjection = cameraViewProjection(scene.camera, static_cast<float>(width) / height);
         gl.glEnable(GL_DEPTH_TEST);
@@ -594,22 +673,43 @@ class GLRenderer final : public Renderer
         return name;
     }
 
-    GLuint textureOf(TextureData &texture)
+    GLuint textureOf(TextureData &texture) { return uploadedOf(texture).name; }
+
+    // The texture on the GPU, uploaded again when its image changed; with
+    // what its alpha says, read once per upload.
+    const Uploaded &uploadedOf(TextureData &texture)
     {
         auto found = textures.find(texture.rendererId);
         if (found != textures.end())
         {
             if (found->second.revision == texture.revision)
-                return found->second.name;
+                return found->second;
             gl.glDeleteTextures(1, &found->second.name);
             textures.erase(found);
         }
         if (texture.image.width <= 0 || texture.image.height <= 0)
-            return whiteTexture;
-        GLuint name = uploadTexture(texture.image.width, texture.image.height, texture.image.rgba.data());
+            return whiteUploaded;
+        Uploaded made{uploadTexture(texture.image.width, texture.image.height, texture.image.rgba.data()),
+                      texture.revision, true, true};
+        const std::vector<uint8_t> &rgba = texture.image.rgba;
+        for (size_t i = 3; i < rgba.size() && (made.opaque || made.clear); i += 4)
+        {
+            made.opaque = made.opaque && rgba[i] == 255;
+            made.clear = made.clear && rgba[i] == 0;
+        }
         texture.rendererId = nextTextureId++;
-        textures[texture.rendererId] = {name, texture.revision};
-        return name;
+        return textures[texture.rendererId] = made;
+    }
+
+    // Drawn as it stands, does the picture hide the whole window?
+    bool coversOpaquely(const PictureDraw &picture, int width, int height)
+    {
+        if (picture.angle != 0 || picture.tint[3] < 1.0f || picture.x > 0 || picture.y > 0 ||
+            picture.x + picture.width < width || picture.y + picture.height < height)
+            return false;
+        if (picture.blendMode == 0)
+            return true;
+        return picture.blendMode == 2 && (picture.texture ? uploadedOf(*picture.texture) : whiteUploaded).opaque;
     }
 
     void ensureFramebuffer(int width, int height)
@@ -679,18 +779,18 @@ class GLRenderer final : public Renderer
     GLuint program = 0, vertexArray = 0, vertexBuffer = 0, whiteTexture = 0;
     GLint screenUniform = -1, tintUniform = -1, pictureUniform = -1;
     GLuint meshProgram = 0;
+    bool meshProgramFailed = false; // its shaders did not build: models are not drawn
     GLint meshUnlit = -1;
     GLint meshWorld = -1, meshViewProjection = -1, meshTint = -1, meshSelfIllumination = -1,
           meshUvOffset = -1, meshPicture = -1, meshEye = -1, meshFogColor = -1, meshFogRange = -1;
     std::unordered_map<const Geometry *, MeshBuffers> meshBuffers;
     GLuint framebuffer = 0, colorTexture = 0, depthBuffer = 0;
     int frameWidth = 0, frameHeight = 0;
-    struct Uploaded
-    {
-        GLuint name;
-        uint32_t revision;
-    };
     std::unordered_map<uint32_t, Uploaded> textures;
+    Uploaded whiteUploaded;
+    // Kept between frames, so that a frame allocates nothing.
+    std::vector<float> pictureVertices;
+    std::vector<PictureRun> pictureRuns;
     uint32_t nextTextureId = 1;
 };
 

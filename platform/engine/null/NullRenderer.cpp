@@ -23,17 +23,23 @@ class NullRenderer final : public Renderer
     {
         int width = 0, height = 0;
         win::GetClientSize(window, width, height);
-        frame.width = width;
-        frame.height = height;
         auto channel = [](float v)
         { return static_cast<uint8_t>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); };
-        // One pixel worked out, then copied: an idle game draws 60 of these
-        // a second, and should not keep a processor busy doing it.
+        // One pixel worked out, then copied: an idle game draws 60 frames a
+        // second, and should not keep a processor busy doing it.
         const uint8_t pixel[4] = {channel(scene.ambient.r), channel(scene.ambient.g),
                                   channel(scene.ambient.b), 255};
-        frame.rgba.resize(static_cast<size_t>(width) * height * 4);
-        for (size_t i = 0; i < frame.rgba.size(); i += 4)
-            std::memcpy(&frame.rgba[i], pixel, 4);
+        // Filled again only when its size or colour changed.
+        if (width != frame.width || height != frame.height || std::memcmp(pixel, filled, 4) != 0 ||
+            frame.rgba.size() != static_cast<size_t>(width) * height * 4)
+        {
+            frame.rgba.resize(static_cast<size_t>(width) * height * 4);
+            for (size_t i = 0; i < frame.rgba.size(); i += 4)
+                std::memcpy(&frame.rgba[i], pixel, 4);
+            std::memcpy(filled, pixel, 4);
+        }
+        frame.width = width;
+        frame.height = height;
         return static_cast<int>(scene.pictures.size()) * 2;
     }
     bool readFrame(Image &out) override
@@ -47,6 +53,7 @@ class NullRenderer final : public Renderer
   private:
     win::HWND window = nullptr;
     Image frame;
+    uint8_t filled[4] = {0, 0, 0, 0}; // the colour the frame holds
 };
 } // namespace
 

@@ -18,7 +18,9 @@
 #include <chrono>
 #include <cmath>
 #include <condition_variable>
+#include <cstdlib>
 #include <cstring>
+#include <dlfcn.h>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -876,10 +878,32 @@ bool OpenALSound::streamSetTime(FSOUND_STREAM *changed, int milliseconds)
     return true;
 }
 
+// ALSA's error handler (alsa/error.h), set through dlsym so that the game
+// needs no ALSA headers.
+using AlsaErrorHandler = void (*)(const char *, int, const char *, int, const char *, ...);
+void ignoreAlsaError(const char *, int, const char *, int, const char *, ...) {}
+
+// Without a sound device OpenAL Soft and ALSA would fill the terminal with
+// their own errors; the game says in its log that sound is off and why.
+// Set before the first OpenAL call; a user's ALSOFT_LOGLEVEL wins.
+void quietSoundLibraries()
+{
+    static bool done = false;
+    if (done)
+        return;
+    done = true;
+    setenv("ALSOFT_LOGLEVEL", "0", 0);
+    // Left loaded: OpenAL's ALSA backend opens the same library later.
+    if (void *alsa = dlopen("libasound.so.2", RTLD_LAZY))
+        if (auto set = reinterpret_cast<int (*)(AlsaErrorHandler)>(dlsym(alsa, "snd_lib_error_set_handler")))
+            set(&ignoreAlsaError);
+}
+
 } // namespace
 
 std::unique_ptr<SoundBackend> createOpenALBackend()
 {
+    quietSoundLibraries();
     return std::make_unique<OpenALSound>();
 }
 

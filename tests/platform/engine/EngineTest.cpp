@@ -286,6 +286,73 @@ TEST_P(EngineTest, ImagesAreDrawnWithAlphaTexCoordsColourAndBlendMode)
     texture->release();
 }
 
+// Full-window layers as the menus draw them: an opaque picture first (the
+// frame's clear is then needless), a clear layer over it (left out), a
+// half-transparent one (blended); a first picture that is not opaque, or a
+// texture whose new image is not, lets the ambient colour through.
+// (The pixels are the OpenGL renderer's.)
+class GLEngineTest : public EngineTest
+{
+};
+INSTANTIATE_TEST_SUITE_P(OpenGL, GLEngineTest, ::testing::Values("gl"));
+
+TEST_P(GLEngineTest, LayersOverAnOpaquePictureDrawAsBlended)
+{
+    ASSERT_TRUE(engine->createWindowedRenderer(32, 32, false));
+    auto texture = [&](unsigned char r, unsigned char g, unsigned char b, unsigned char a)
+    {
+        std::vector<unsigned char> texels;
+        for (int i = 0; i < 4; ++i)
+            texels.insert(texels.end(), {r, g, b, a});
+        IVrell3D_Texture *made = engine->createTexture(2, 2, 0);
+        made->uploadRGBA(texels.data(), 2, 2);
+        return made;
+    };
+    IVrell3D_Texture *red = texture(255, 0, 0, 255), *clear = texture(255, 255, 255, 0),
+                     *green = texture(0, 255, 0, 128);
+    auto material = [&](const char *name, IVrell3D_Texture *base)
+    {
+        IVrell3D_Material *made = engine->createMaterial(name);
+        made->setBaseTexture(base);
+        return made;
+    };
+    IVrell3D_Material *back = material("back", red), *glass = material("glass", clear),
+                      *tint = material("tint", green);
+    IVrell3D_Scene *scene = engine->getScene();
+    scene->setAmbientColor({0, 0, 1});
+    scene->drawImage(back, 0, 0, 32, 32, 1, 0, 0, 0, 1, 1, false);
+    scene->drawImage(glass, 0, 0, 32, 32, 1, 0, 0, 0, 1, 1, false);
+    scene->drawImage(tint, 16, 0, 16, 32, 1, 0, 0, 0, 1, 1, false);
+    scene->render(true);
+    EXPECT_EQ(framePixel(engine, 4, 16), (std::vector<int>{255, 0, 0}));
+    std::vector<int> mixed = framePixel(engine, 24, 16);
+    ASSERT_EQ(mixed.size(), 3u);
+    EXPECT_NEAR(mixed[0], 127, 2);
+    EXPECT_NEAR(mixed[1], 128, 2);
+
+    // The back picture at half alpha: the ambient blue shows through.
+    scene->drawImage(back, 0, 0, 32, 32, 0.5f, 0, 0, 0, 1, 1, false);
+    scene->render(true);
+    std::vector<int> through = framePixel(engine, 4, 16);
+    ASSERT_EQ(through.size(), 3u);
+    EXPECT_NEAR(through[0], 128, 2);
+    EXPECT_NEAR(through[2], 127, 2);
+    // Its texture made see-through: the same.
+    std::vector<unsigned char> faint(16, 0);
+    for (int i = 0; i < 4; ++i)
+        faint[size_t(i) * 4] = 255, faint[size_t(i) * 4 + 3] = 128;
+    red->uploadRGBA(faint.data(), 2, 2);
+    scene->drawImage(back, 0, 0, 32, 32, 1, 0, 0, 0, 1, 1, false);
+    scene->render(true);
+    through = framePixel(engine, 4, 16);
+    ASSERT_EQ(through.size(), 3u);
+    EXPECT_NEAR(through[2], 127, 2);
+    for (IVrell3D_Material *m : {back, glass, tint})
+        m->release();
+    for (IVrell3D_Texture *t : {red, clear, green})
+        t->release();
+}
+
 TEST_P(EngineTest, BitmapAndSystemFontsDrawAndMeasureText)
 {
     ASSERT_TRUE(engine->createWindowedRenderer(64, 32, false));

@@ -1,0 +1,110 @@
+#include "game/GameUnitWorld.h"
+
+#include "control/GameCamera.h"
+#include "core/GameOptionManager.h"
+#include "game/Game.h"
+#include "game/GameRandom.h"
+#include "ui/GameUI.h"
+
+namespace game
+{
+
+GameMap *GameUnitWorld::getMap() const
+{
+    return game->getGameMap();
+}
+
+UnitList *GameUnitWorld::getUnits() const
+{
+    return game->getUnitList();
+}
+
+int GameUnitWorld::getTick() const
+{
+    return game->getTickCount();
+}
+
+int GameUnitWorld::nextRandom()
+{
+    return game->getGameRandom().nextInt();
+}
+
+int GameUnitWorld::getLocalPlayer() const
+{
+    return game->getLocalPlayer();
+}
+
+int GameUnitWorld::getIntOption(int id) const
+{
+    GameOption *option = GameOptionManager::getInstance()->getOptionById(id);
+    return option != nullptr ? option->getIntValue() : 0;
+}
+
+void GameUnitWorld::requestCombatWindowUpdate(int player)
+{
+    if (game->getGameUI() != nullptr)
+        game->getGameUI()->requestCombatWindowUpdate(player);
+}
+
+void GameUnitWorld::requestUnitHealthUpdate(int player)
+{
+    if (game->getGameUI() != nullptr)
+        game->getGameUI()->requestUnitHealthUpdate(player);
+}
+
+void GameUnitWorld::playSound(const char *file, const Vector3 &at, int volume, float range, int priority)
+{
+    if (game->getGameUI() != nullptr)
+        game->getGameUI()->playSoundEffect(file, at.x, at.y, at.z, false, volume, range, priority, false);
+}
+
+Vector3 GameUnitWorld::getCameraPosition() const
+{
+    ui::GameUI *gameUI = game->getGameUI();
+    if (gameUI == nullptr || gameUI->getGameCamera() == nullptr)
+        return Vector3();
+    return gameUI->getGameCamera()->getPosition();
+}
+
+void GameUnitWorld::recreateVisualForParts(Unit &)
+{
+    // 1. Game::deleteVisualOfParts and createVisualForParts: join with unit
+    //    part visuals.
+}
+
+// 2. The obstacle grid, the unit footprints and the route search are the
+//    game scene's: they join with it. Until then nothing blocks, nothing is
+//    painted and no route is found, so units stand where they are put.
+bool GameUnitWorld::isBlockedAtHeight(float, float, float) const
+{
+    return false;
+}
+
+int GameUnitWorld::countObstaclesAboveHeight(int, int, float) const
+{
+    return 0;
+}
+
+int GameUnitWorld::getObstacleAboveHeight(int, int, float) const
+{
+    return 0;
+}
+
+bool GameUnitWorld::findPath(Path &, float, float, float, float, float, float, int, int, int, int)
+{
+    return false;
+}
+
+void GameUnitWorld::addUnitObstacle(Unit &, int, int, bool, bool, bool, int)
+{
+}
+
+void GameUnitWorld::removeUnitObstacle(Unit &, int, int, bool, bool, bool, int)
+{
+}
+
+void GameUnitWorld::moveUnitObstacle(Unit &, int, int, int, int, bool, bool, bool, int)
+{
+}
+
+} // namespace game

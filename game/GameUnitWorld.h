@@ -1,0 +1,43 @@
+// What the unit actors reach of the running game: its map, units, tick,
+// random table, options, interface and scene.
+#pragma once
+#include "units/UnitActor.h"
+
+namespace game
+{
+
+class Game;
+
+class GameUnitWorld final : public IUnitWorld
+{
+  public:
+    explicit GameUnitWorld(Game *game) : game(game) {}
+    GameMap *getMap() const override;
+    UnitList *getUnits() const override;
+    int getTick() const override;
+    int nextRandom() override;
+    int getLocalPlayer() const override;
+    int getIntOption(int id) const override;
+    void requestCombatWindowUpdate(int player) override;
+    void requestUnitHealthUpdate(int player) override;
+    void playSound(const char *file, const Vector3 &at, int volume, float range, int priority) override;
+    Vector3 getCameraPosition() const override;
+    void recreateVisualForParts(Unit &unit) override;
+
+    bool isBlockedAtHeight(float x, float z, float height) const override;
+    int countObstaclesAboveHeight(int col, int row, float height) const override;
+    int getObstacleAboveHeight(int col, int row, float height) const override;
+    bool findPath(Path &path, float startX, float startZ, float goalX, float goalZ, float maxClimb, float climbCost,
+                  int coverAvoid, int coverBlock, int depthPercent, int lightAvoid) override;
+    void addUnitObstacle(Unit &unit, int size, int height, bool directional, bool front, bool back,
+                         int halfWidth) override;
+    void removeUnitObstacle(Unit &unit, int size, int height, bool directional, bool front, bool back,
+                            int halfWidth) override;
+    void moveUnitObstacle(Unit &unit, int col, int row, int size, int height, bool directional, bool front, bool back,
+                          int halfWidth) override;
+
+  private:
+    Game *game;
+};
+
+} // namespace game

@@ -1,0 +1,457 @@
+// The armor actor on a flat fixture map: walking a route, turning, body
+// motion, sliding along blocked cells and giving up when blocked.
+#include "units/UnitActor.h"
+#include "core/GameOptionIds.h"
+#include "terrain/GameMap.h"
+#include "terrain/Path.h"
+#include "units/Unit.h"
+#include "units/UnitType.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <set>
+#include <string>
+#include <vector>
+
+using namespace game;
+
+namespace
+{
+
+// A flat 64 x 64 map (128 x 128 obstacle cells of 0.5) with blocked cells
+// and a straight-line route search.
+class FlatWorld : public IUnitWorld
+{
+  public:
+    FlatWorld() : heights(16 * 16, 0), floors(64 * 64, 0)
+    {
+        map.setData(heights.data(), floors.data(), 16, 16, 64, 64, 10, "flat");
+    }
+    GameMap *getMap() const override { return const_cast<GameMap *>(&map); }
+    UnitList *getUnits() const override { return nullptr; }
+    int getTick() const override { return tick; }
+    int nextRandom() override { return seed = seed * 1103515245 + 12345, (seed >> 8) & 0x7fff; }
+    int getLocalPlayer() const override { return 0; }
+    int getIntOption(int id) const override { return id == OPTION_CORPSE_DISAPPEAR_TIME ? corpseOption : 0; }
+    void requestCombatWindowUpdate(int) override { windowUpdates++; }
+    void requestUnitHealthUpdate(int) override {}
+    void playSound(const char *file, const Vector3 &, int, float, int) override { sounds.push_back(file); }
+    Vector3 getCameraPosition() const override { return camera; }
+    void recreateVisualForParts(Unit &) override { visualRebuilds++; }
+
+    bool blockedCell(int col, int row) const { return blocked.count({col, row}) != 0; }
+    bool isBlockedAtHeight(float x, float z, float) const override
+    {
+        return blockedCell(map.scaledToObstacleX(x), map.scaledToObstacleY(z));
+    }
+    int countObstaclesAboveHeight(int col, int row, float) const override
+    {
+        if (blockedCell(col, row))
+            return 10;
+        return footprints.count({col, row}) != 0 ? 1 : 0;
+    }
+    int getObstacleAboveHeight(int col, int row, float) const override { return blockedCell(col, row) ? 1 : 0; }
+    bool findPath(Path &path, float sx, float sz, float gx, float gz, float, float, int, int, int, int) override
+    {
+        searches++;
+        const int c0 = map.scaledToObstacleX(sx), r0 = map.scaledToObstacleY(sz);
+        const int c1 = map.scaledToObstacleX(gx), r1 = map.scaledToObstacleY(gz);
+        const int n = std::max(std::abs(c1 - c0), std::abs(r1 - r0));
+        std::vector<std::pair<int, int>> cells;
+        for (int i = 0; i <= n; i++)
+        {
+            const int c = n == 0 ? c0 : c0 + (c1 - c0) * i / n;
+            const int r = n == 0 ? r0 : r0 + (r1 - r0) * i / n;
+            if (blockedCell(c, r))
+                return false;
+            cells.emplace_back(c, r);
+        }
+        for (auto it = cells.rbegin(); it != cells.rend(); ++it)
+            path.addPoint(it->first, it->second);
+        return true;
+    }
+    // A footprint of size 1 or less covers no cell.
+    void addUnitObstacle(Unit &unit, int size, int, bool, bool, bool, int) override
+    {
+        const int c = map.scaledToObstacleX(unit.getPosition().x), r = map.scaledToObstacleY(unit.getPosition().z);
+        moveUnitObstacle(unit, c, r, size, 0, false, false, false, 0);
+    }
+    void removeUnitObstacle(Unit &unit, int, int, bool, bool, bool, int) override
+    {
+        unit.setFootprintPainted(false);
+        footprints.clear();
+    }
+    void moveUnitObstacle(Unit &unit, int col, int row, int size, int, bool, bool, bool, int) override
+    {
+        unit.setFootprintPainted(true);
+        unit.setFootprintColumn(col);
+        unit.setFootprintRow(row);
+        footprints.clear();
+        if (size > 1)
+            footprints.insert({col, row});
+    }
+
+    std::vector<uint16_t> heights, floors;
+    GameMap map;
+    std::set<std::pair<int, int>> blocked, footprints;
+    int tick = 0;
+    int corpseOption = 15;
+    int windowUpdates = 0;
+    int searches = 0;
+    int visualRebuilds = 0;
+    std::vector<std::string> sounds;
+    Vector3 camera;
+    mutable int seed = 7;
+};
+
+struct Walker
+{
+    Walker()
+    {
+        UnitTypeValues &v = type.getValues();
+        v.maxspeed = 6.7f;
+        v.slowspeed = 3.35f;
+        v.crawlspeed = 1.0f;
+        v.acceleration = 0.67f;
+        v.pathaccuracy = 0.5f;
+        v.turning = 201.0f;
+        v.collisioncheckradius = 1;
+        unit.setUnitType(&type);
+        unit.setActive(true);
+        unit.setCollisionCheck(true);
+        unit.setHP(100);
+        place(Vector3(-5.25f, 0.0f, 0.25f));
+    }
+    void place(const Vector3 &p)
+    {
+        unit.setPosition(p);
+        unit.setWantedPosition(p);
+        unit.setDestination(p);
+    }
+    FlatWorld world;
+    ArmorUnitType type;
+    ArmorUnit unit{0};
+    ArmorUnitActor actor{&world};
+};
+
+} // namespace
+
+TEST(UnitActorWalk, SentTenAwayAcceleratesHoldsTopSpeedArrivesAndStands)
+{
+    Walker w;
+    // Facing the goal already: the walk is not slowed by turning.
+    w.unit.setRotation(0.0f, w.unit.getHeadingTo(Vector3(4.75f, 0, 0.25f)), 0.0f);
+    ASSERT_TRUE(w.actor.setPathTo(w.unit, Vector3(4.75f, 0.0f, 0.25f)));
+    const float top = 6.7f / 67.0f;
+    std::vector<float> speeds;
+    for (int t = 0; t < 600; t++, w.world.tick++)
+    {
+        w.actor.act(w.unit);
+        speeds.push_back(std::hypot(w.unit.getVelocity().x, w.unit.getVelocity().z));
+    }
+    EXPECT_LT(speeds[0], speeds[3]);
+    EXPECT_NEAR(*std::max_element(speeds.begin(), speeds.end()), top, 1e-4f);
+    EXPECT_NEAR(speeds[60], top, 1e-4f);
+    EXPECT_NEAR(w.unit.getPosition().x, 4.75f, 0.5f);
+    EXPECT_NEAR(w.unit.getPosition().z, 0.25f, 0.5f);
+    EXPECT_EQ(speeds.back(), 0.0f);
+    EXPECT_TRUE(w.unit.isAtPathEnd());
+    EXPECT_TRUE(w.actor.getLastRecord().standRequest);
+    EXPECT_FALSE(w.actor.getLastRecord().moveRequest);
+}
+
+TEST(UnitActorWalk, BlockedGoalMovesToANearbyFreeCell)
+{
+    Walker w;
+    GameMap &map = w.world.map;
+    const int c = map.scaledToObstacleX(4.75f), r = map.scaledToObstacleY(0.25f);
+    for (int i = -1; i <= 1; i++)
+        for (int j = -1; j <= 1; j++)
+            w.world.blocked.insert({c + i, r + j});
+    Vector3 goal(4.75f, 0.0f, 0.25f);
+    delete w.actor.solvePath(w.unit, w.unit.getPosition(), goal, 100);
+    EXPECT_FALSE(w.world.isBlockedAtHeight(goal.x, goal.z, 0));
+    EXPECT_LE(std::fabs(goal.x - 4.75f), 15.0f);
+    EXPECT_LE(std::fabs(goal.z - 0.25f), 15.0f);
+}
+
+TEST(UnitActorWalk, FlyingRouteSkipsItsPlaceholderPoint)
+{
+    Walker w;
+    w.type.getValues().flying = true;
+    ASSERT_TRUE(w.actor.setPathTo(w.unit, Vector3(4.75f, 0.0f, 0.25f)));
+    ASSERT_EQ(w.unit.getPath()->getSize(), 2);
+    EXPECT_EQ(w.unit.getPathIndex(), 1);
+    EXPECT_EQ(w.unit.getPath()->getPointX(1), w.world.map.scaledToObstacleX(4.75f));
+    EXPECT_EQ(w.world.searches, 0);
+}
+
+TEST(UnitActorTurning, CrawlerTurnsAtAThirdAndAirborneDoesNotTurn)
+{
+    struct Case
+    {
+        int speed;
+        bool onGround;
+        float expected;
+    } cases[] = {{UNIT_SPEED_FAST, true, 3.0f}, {UNIT_SPEED_CRAWL, true, 1.0f}, {UNIT_SPEED_FAST, false, 0.0f}};
+    for (const Case &c : cases)
+    {
+        Walker w;
+        w.unit.setSpeed(c.speed);
+        w.unit.setOnGround(c.onGround);
+        w.unit.setRotation(0, 100.0f, 0);
+        UnitActRecord record;
+        bool turned = false;
+        w.actor.actTurning(w.unit, record, true, 200.0f, true, turned);
+        EXPECT_NEAR(w.unit.getRotation().y - 100.0f, c.expected, 1e-4f) << c.speed;
+        EXPECT_EQ(turned, c.expected != 0.0f);
+    }
+}
+
+TEST(UnitActorBody, FrictionNeverReversesAComponent)
+{
+    struct Case
+    {
+        float v, factor, expected;
+    } cases[] = {{0.001f, 0.1f, 0.0f}, {-0.001f, 0.1f, 0.0f}, {0.5f, 1.5f, 0.0f}, {-0.5f, 2.0f, 0.0f},
+                 {0.5f, 0.1f, 0.45f}, {-0.5f, 0.5f, -0.25f}, {0.5f, 1.0f, 0.0f}};
+    for (const Case &c : cases)
+    {
+        Vector3 v(c.v, 0.3f, c.v);
+        UnitActor::applyFriction(v, c.factor);
+        EXPECT_FLOAT_EQ(v.x, c.expected) << c.v << " " << c.factor;
+        EXPECT_FLOAT_EQ(v.z, c.expected);
+        EXPECT_FLOAT_EQ(v.y, 0.3f);
+    }
+}
+
+TEST(UnitActorBody, LeavingTheMapRestoresTheWholeTickStart)
+{
+    Walker w;
+    const Vector3 start(31.5f, 2.0f, 0.0f);
+    w.unit.setPosition(Vector3(31.6f, 1.5f, 0.0f));
+    w.unit.setVelocity(Vector3(1.0f, -0.5f, 0.0f));
+    w.actor.applyVelocity(w.unit, start);
+    EXPECT_FLOAT_EQ(w.unit.getPosition().x, 31.5f);
+    EXPECT_FLOAT_EQ(w.unit.getPosition().y, 2.0f);
+    EXPECT_FLOAT_EQ(w.unit.getVelocity().x, 1.0f);
+}
+
+TEST(UnitActorBody, GravityStopsAtMinusOneAndHoverSinksSlowlyInCrawl)
+{
+    Walker w;
+    struct Case
+    {
+        float vy, expected;
+    } cases[] = {{0.0f, -0.01f}, {-0.995f, -1.005f}, {-1.0f, -1.0f}, {-1.5f, -1.5f}};
+    for (const Case &c : cases)
+    {
+        w.unit.setPosition(Vector3(0, 5.0f, 0));
+        w.unit.setVelocity(Vector3(0, c.vy, 0));
+        w.actor.actGravity(w.unit);
+        EXPECT_FLOAT_EQ(w.unit.getVelocity().y, c.expected) << c.vy;
+    }
+    UnitTypeValues &v = w.type.getValues();
+    v.hover = 2.0f;
+    v.elevationspeed = 6.7f;
+    w.unit.setSpeed(UNIT_SPEED_CRAWL);
+    w.unit.setPosition(Vector3(0, 2.0f, 0));
+    w.unit.setVelocity(Vector3());
+    w.actor.actHover(w.unit, false);
+    EXPECT_FLOAT_EQ(w.unit.getPosition().y, 1.9f);
+    w.unit.setPosition(Vector3(0, 0.05f, 0));
+    w.actor.actHover(w.unit, false);
+    EXPECT_FLOAT_EQ(w.unit.getPosition().y, 0.0f);
+}
+
+TEST(UnitActorCollision, DiagonalStepIntoABlockKeepsZAndUndoesX)
+{
+    Walker w;
+    GameMap &map = w.world.map;
+    const Vector3 p0(map.obstacleToScaledX(60), 0.0f, map.obstacleToScaledY(60));
+    w.world.blocked.insert({61, 61});
+    w.unit.setPosition(Vector3(p0.x + 0.5f, 0.0f, p0.z + 0.5f));
+    w.unit.setVelocity(Vector3(0.5f, 0.0f, 0.5f));
+    UnitActRecord record;
+    w.actor.actObstacleCollision(w.unit, record, p0);
+    EXPECT_FLOAT_EQ(w.unit.getPosition().x, p0.x);
+    EXPECT_FLOAT_EQ(w.unit.getPosition().z, p0.z + 0.5f);
+    EXPECT_FLOAT_EQ(w.unit.getVelocity().x, 0.0f);
+    EXPECT_FLOAT_EQ(w.unit.getVelocity().z, 0.375f);
+    EXPECT_EQ(w.unit.getFootprintColumn(), 60);
+    EXPECT_EQ(w.unit.getFootprintRow(), 61);
+}
+
+TEST(UnitActorCollision, BlockedUnitReroutesAt166And333AndStandsAt500)
+{
+    Walker w;
+    GameMap &map = w.world.map;
+    const Vector3 p0(map.obstacleToScaledX(60), 0.0f, map.obstacleToScaledY(60));
+    w.world.blocked.insert({61, 60});
+    w.place(p0);
+    w.unit.setDestination(Vector3(p0.x, 0.0f, p0.z + 3.0f));
+    std::vector<int> searchesAt;
+    for (int t = 1; t <= 501; t++)
+    {
+        w.unit.setPosition(Vector3(p0.x + 0.5f, 0.0f, p0.z));
+        const int before = w.world.searches;
+        UnitActRecord record;
+        w.actor.actObstacleCollision(w.unit, record, p0);
+        EXPECT_FLOAT_EQ(w.unit.getPosition().x, p0.x);
+        if (t <= 500)
+        {
+            EXPECT_TRUE(record.standRequest);
+        }
+        if (t == 500)
+        {
+            EXPECT_NE(w.unit.getPath(), nullptr);
+        }
+        if (w.world.searches != before)
+            searchesAt.push_back(t);
+    }
+    EXPECT_EQ(searchesAt, (std::vector<int>{166, 333}));
+    EXPECT_EQ(w.unit.getPath(), nullptr);
+    EXPECT_EQ(w.unit.getBlockedTicks(), 0);
+    EXPECT_FLOAT_EQ(w.unit.getDestination().x, p0.x);
+}
+
+TEST(UnitActorStates, UnconsciousUnitRisesFromTenHPOrFull)
+{
+    struct Case
+    {
+        int hp, maxHp, expectedState;
+    } cases[] = {{9, 100, UNIT_MOVE_STATE_UNCONSCIOUS}, {10, 100, UNIT_MOVE_STATE_NORMAL}, {5, 5, UNIT_MOVE_STATE_NORMAL}};
+    for (const Case &c : cases)
+    {
+        Walker w;
+        w.unit.setMaxHP(c.maxHp);
+        w.unit.setHP(c.hp);
+        w.unit.setMoveState(UNIT_MOVE_STATE_UNCONSCIOUS);
+        UnitActRecord record;
+        w.actor.actUnconscious(w.unit, record);
+        EXPECT_EQ(w.unit.getMoveState(), c.expectedState) << c.hp;
+        EXPECT_EQ(record.standRequest, c.expectedState == UNIT_MOVE_STATE_NORMAL);
+    }
+}
+
+TEST(UnitActorStates, TimedStatesEndWithTheirCounter)
+{
+    struct Case
+    {
+        int state, counter, ticksToNormal;
+        bool stands;
+    } cases[] = {{14, 3, 3, false}, {15, 2, 2, false}, {2, 40, 40, true}, {4, 5, 5, false},
+                 {UNIT_MOVE_STATE_GOING_PRONE, 50, 1, true}};
+    for (const Case &c : cases)
+    {
+        Walker w;
+        w.unit.setMoveState(c.state);
+        w.unit.setMoveStateCounter(c.counter);
+        int ticks = 0;
+        bool stood = false;
+        while (w.unit.getMoveState() != UNIT_MOVE_STATE_NORMAL && ticks < 100)
+        {
+            UnitActRecord record;
+            w.actor.actProneTransition(w.unit, record);
+            w.actor.actStagger(w.unit, record);
+            w.actor.actSlide(w.unit);
+            w.actor.actElectrified(w.unit, record);
+            w.actor.actStunned(w.unit, record);
+            stood = record.standRequest;
+            ticks++;
+        }
+        // No animation set: the prone states end at once.
+        EXPECT_EQ(ticks, c.ticksToNormal) << c.state;
+        EXPECT_EQ(stood, c.stands) << c.state;
+    }
+}
+
+TEST(UnitActorStates, JumpSoundsOnlyAtTick166)
+{
+    struct Case
+    {
+        int length;
+        bool sounds;
+    } cases[] = {{166, false}, {167, true}, {300, true}};
+    for (const Case &c : cases)
+    {
+        Walker w;
+        w.type.getValues().jumpsoundforward = PartText("jump.wav");
+        w.actor.startJump(w.unit, true, false, false, false, c.length);
+        EXPECT_TRUE(w.unit.getJumpAnimationFlag(0));
+        for (int t = 0; t < c.length + 2; t++)
+        {
+            bool moving = false, turning = false, dir[4] = {};
+            w.actor.actJump(w.unit, moving, turning, dir);
+        }
+        EXPECT_EQ(w.world.sounds.size(), c.sounds ? 1u : 0u) << c.length;
+        EXPECT_EQ(w.unit.getJumpCounter(), 0);
+        EXPECT_EQ(w.unit.getSpeed(), UNIT_SPEED_FAST);
+    }
+}
+
+TEST(UnitActorStates, JumpDirectionGivesAnimationFlags)
+{
+    struct Case
+    {
+        bool f, b, l, r;
+        bool flags[4];
+    } cases[] = {{true, false, false, false, {true, false, false, false}},
+                 {true, false, true, false, {true, false, true, false}},
+                 {false, false, false, true, {false, false, false, true}},
+                 {false, true, false, false, {false, true, false, false}},
+                 {false, true, false, true, {false, true, false, true}}};
+    for (const Case &c : cases)
+    {
+        Walker w;
+        w.unit.setRotation(0, 90.0f, 0);
+        w.actor.startJump(w.unit, c.f, c.b, c.l, c.r, 100);
+        for (int i = 0; i < 4; i++)
+            EXPECT_EQ(w.unit.getJumpAnimationFlag(i), c.flags[i]) << c.f << c.b << c.l << c.r << " flag " << i;
+    }
+}
+
+TEST(UnitActorStates, RollJumpPastTick165CannotBeEnded)
+{
+    Walker w;
+    w.type.getValues().rolljump = true;
+    w.actor.startJump(w.unit, true, false, false, false, 300);
+    w.unit.setJumpCounter(300 - 166);
+    w.actor.endJump(w.unit);
+    EXPECT_EQ(w.unit.getJumpCounter(), 134);
+    w.unit.setJumpCounter(300 - 165);
+    w.actor.endJump(w.unit);
+    EXPECT_EQ(w.unit.getJumpCounter(), 0);
+}
+
+TEST(UnitActorStates, CorpsesSinkFasterFarAwayAndStayWithOptionZero)
+{
+    struct Case
+    {
+        int option;
+        bool far;
+        int ticks;
+        int expectedCorpseTime;
+        bool parked;
+    } cases[] = {
+        // T = 1000 ticks, S = 598.
+        {15, false, 10, 10, false},
+        {15, true, 10, 40, false},
+        {15, true, 150, 600, false},
+        {0, false, 50, 0, false},
+        {1, false, 70, 66, true},
+    };
+    for (const Case &c : cases)
+    {
+        Walker w;
+        w.type.getValues().removedestroyed = true;
+        w.world.corpseOption = c.option;
+        w.world.camera = c.far ? Vector3(-40.0f, 0, 0) : w.unit.getPosition();
+        w.unit.setDestroyed(true);
+        for (int t = 0; t < c.ticks; t++)
+            w.actor.actDestroyed(w.unit);
+        EXPECT_EQ(w.unit.getCorpseTime(), c.expectedCorpseTime) << c.option << " " << c.far;
+        EXPECT_EQ(w.unit.getPosition().x == -99999.0f, c.parked);
+    }
+}

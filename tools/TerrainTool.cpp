@@ -1,0 +1,497 @@
+// varn_terrain_tool: writes a mission's ground and terrain objects in the
+// game's own files, so the demo carries no hand-made level data.
+//   varn_terrain_tool scene MISSION_DIR SEED [HEIGHTS.png]
+//   varn_terrain_tool objects LIST.txt MISSION_DIR
+//   varn_terrain_tool color MISSION_DIR
+//   varn_terrain_tool pcache MISSION_DIR
+//   varn_terrain_tool info MISSION_DIR
+//   varn_terrain_tool view DATA_DIR MISSION_DIR OUT.png
+// "scene" makes "scene.bin" (a few smooth hills from the seed, or the 16-bit
+// greyscale picture), "objects" sets the list's objects on that ground in
+// "objects.bin", "color" and "pcache" write "color.bin" and "pcache.bin"
+// from them, "info" describes the files, and "view" renders the mission
+// from above into a picture.
+//
+// The list, one item a line ('#' starts a comment):
+//   model FILE PHYSICS_TYPE MASS SIZE_X SIZE_Y SIZE_Z MATERIAL HIT_POINTS [KEY=VALUE...]
+//   at X Z [YAW_DEGREES]       an instance of the model above
+#include "core/AtomicFile.h"
+#include "core/FilePackageManager.h"
+#include "core/GameOptionManager.h"
+#include "core/StandardPackage.h"
+#include "platform/engine/IVrell3D.h"
+#include "platform/engine/IVrell3D_Terrain.h"
+#include "terrain/GameMap.h"
+#include "terrain/Terrain.h"
+#include "terrain/objects/ObjectFile.h"
+#include "terrain/objects/PhysicsCacheFile.h"
+#include "terrain/objects/SceneFile.h"
+#include "terrain/objects/TerrainObjectRecords.h"
+
+#include <stb/stb_image.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+using namespace game;
+
+namespace
+{
+
+int usage()
+{
+    fprintf(stderr, "usage: varn_terrain_tool scene MISSION_DIR SEED [HEIGHTS.png]\n"
+                    "       varn_terrain_tool objects LIST.txt MISSION_DIR\n"
+                    "       varn_terrain_tool color MISSION_DIR\n"
+                    "       varn_terrain_tool pcache MISSION_DIR\n"
+                    "       varn_terrain_tool info MISSION_DIR\n"
+                    "       varn_terrain_tool view DATA_DIR MISSION_DIR OUT.png\n");
+    return 2;
+}
+
+std::vector<uint8_t> readFile(const std::filesystem::path &path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+bool writeFile(const std::filesystem::path &path, const std::vector<uint8_t> &bytes)
+{
+    std::error_code error;
+    std::filesystem::create_directories(path.parent_path(), error);
+    if (writeFileAtomically(path.string(),
+                            std::string_view(reinterpret_cast<const char *>(bytes.data()), bytes.size())))
+        return true;
+    fprintf(stderr, "varn_terrain_tool: cannot write %s\n", path.string().c_str());
+    return false;
+}
+
+// [SECTION] Ground
+
+constexpr int mapSamples = 65;     // 64 x 64 cells: 4 x 4 blocks of 16
+constexpr float mapSize = 128;     // world units each way
+constexpr float mapHeight = 24;    // the height of sample value 65535
+constexpr int lightmapSize = 32;   // texels a block lightmap, each way
+const float sunDirection[3] = {-0.45f, -0.8f, 0.4f};
+const uint8_t ambient[3] = {70, 76, 88};
+const uint8_t sunColor[3] = {255, 240, 214};
+
+struct Ground
+{
+    int width = 0, height = 0;
+    std::vector<uint16_t> samples;
+    float at(int i, int r) const
+    {
+        i = std::clamp(i, 0, width - 1);
+        r = std::clamp(r, 0, height - 1);
+        return float(samples[size_t(i + r * width)]) / 65535.0f * mapHeight;
+    }
+    // The normal at a sample, from its neighbours.
+    Vector3 normal(float fi, float fr) const
+    {
+        const int i = int(std::lround(fi)), r = int(std::lround(fr));
+        const float cell = mapSize / float(width - 1);
+        Vector3 n((at(i - 1, r) - at(i + 1, r)) / (2 * cell), 1, (at(i, r - 1) - at(i, r + 1)) / (2 * cell));
+        n.normalize();
+        return n;
+    }
+};
+
+// Rolling ground of a few broad hills and hollows with the middle kept
+// level, where the player starts.
+Ground hillsFromSeed(unsigned seed)
+{
+    Ground g;
+    g.width = g.height = mapSamples;
+    std::mt19937 random(seed);
+    std::uniform_real_distribution<float> unit(0, 1);
+    struct Hill
+    {
+        float x, z, radius, height;
+    };
+    std::vector<Hill> hills;
+    for (int k = 0; k < 7; ++k)
+        hills.push_back({unit(random), unit(random), 0.08f + 0.15f * unit(random), 0.15f + 0.5f * unit(random)});
+    for (int r = 0; r < g.height; ++r)
+        for (int i = 0; i < g.width; ++i)
+        {
+            const float u = float(i) / float(g.width - 1), v = float(r) / float(g.height - 1);
+            float h = 0.2f;
+            for (const Hill &hill : hills)
+            {
+                const float d2 = (u - hill.x) * (u - hill.x) + (v - hill.z) * (v - hill.z);
+                h += hill.height * std::exp(-d2 / (hill.radius * hill.radius));
+            }
+            // Level towards the middle.
+            const float centre = std::hypot(u - 0.5f, v - 0.5f);
+            const float level = std::clamp((centre - 0.12f) / 0.15f, 0.0f, 1.0f);
+            h = 0.2f + (h - 0.2f) * level;
+            g.samples.push_back(uint16_t(std::clamp(h, 0.0f, 1.0f) * 65535.0f));
+        }
+    return g;
+}
+
+bool groundFromPicture(const char *file, Ground &g)
+{
+    int w = 0, h = 0, channels = 0;
+    stbi_us *pixels = stbi_load_16(file, &w, &h, &channels, 1);
+    if (pixels == nullptr || w < 2 || h < 2 || w > 2049 || h > 2049)
+    {
+        fprintf(stderr, "varn_terrain_tool: %s is no greyscale picture of 2 to 2049 samples a side\n", file);
+        stbi_image_free(pixels);
+        return false;
+    }
+    g.width = w;
+    g.height = h;
+    g.samples.assign(pixels, pixels + size_t(w) * size_t(h));
+    stbi_image_free(pixels);
+    return true;
+}
+
+// The light of the ground with that normal, 0 to 255 each channel.
+void lightOf(const Vector3 &n, uint8_t out[3])
+{
+    const float lambert = std::max(0.0f, -(n.x * sunDirection[0] + n.y * sunDirection[1] + n.z * sunDirection[2]));
+    for (int c = 0; c < 3; ++c)
+        out[c] = uint8_t(std::clamp(float(ambient[c]) + float(sunColor[c]) * lambert * 0.8f, 0.0f, 255.0f));
+}
+
+Ground groundOf(const SceneFile &s)
+{
+    Ground g;
+    g.width = s.width;
+    g.height = s.height;
+    g.samples = s.heightmap;
+    return g;
+}
+
+int makeScene(const std::filesystem::path &dir, unsigned seed, const char *picture)
+{
+    Ground g = hillsFromSeed(seed);
+    if (picture != nullptr && !groundFromPicture(picture, g))
+        return 1;
+    SceneFile s;
+    s.width = g.width;
+    s.height = g.height;
+    s.realSizeX = s.realSizeZ = mapSize;
+    s.realHeight = mapHeight;
+    s.heightmap = g.samples;
+    s.detail = 5;
+    std::copy(ambient, ambient + 3, s.ambient);
+    std::copy(sunColor, sunColor + 3, s.sunColor);
+    std::copy(sunDirection, sunDirection + 3, s.sunDirection);
+    s.fogEnabled = true;
+    s.fogColor[0] = 150, s.fogColor[1] = 165, s.fogColor[2] = 185;
+    s.fogStart = 80;
+    s.fogEnd = 260;
+    FogParameters fog;
+    fog.enabled = true;
+    fog.red = 150 / 255.0f, fog.green = 165 / 255.0f, fog.blue = 185 / 255.0f;
+    fog.start = 80;
+    fog.end = 260;
+    s.fogs = {{"Default", fog}};
+    s.textures = {"Data/Textures/Terrain/grass.dds", "Data/Textures/Terrain/rock.dds",
+                  "Data/Textures/Terrain/soil.dds"};
+    // Blocks of 16 x 16 cells, row by row; within a block 8 x 8 weight
+    // texels and lightmapSize x lightmapSize light texels.
+    const int across = (g.width - 1 + 15) / 16, down = (g.height - 1 + 15) / 16;
+    s.blockCount = across * down;
+    s.lightmapSize = lightmapSize;
+    for (int b = 0; b < s.blockCount; ++b)
+    {
+        const float i0 = float((b % across) * 16), r0 = float((b / across) * 16);
+        TerrainBlendPair grassRock, soil;
+        grassRock.texture1 = 0, grassRock.texture2 = 1;
+        soil.texture1 = 2, soil.texture2 = -1;
+        for (int t = 0; t < 64; ++t)
+        {
+            const float fi = i0 + (float(t % 8) + 0.5f) * 2, fr = r0 + (float(t / 8) + 0.5f) * 2;
+            const Vector3 n = g.normal(fi, fr);
+            const float height = g.at(int(fi), int(fr)) / mapHeight;
+            float rock = std::clamp((0.93f - n.y) * 8.0f, 0.0f, 1.0f);
+            float low = std::clamp((0.24f - height) * 12.0f, 0.0f, 1.0f) * (1 - rock);
+            float grass = std::max(0.0f, 1 - rock - low);
+            const float total = rock + low + grass;
+            const auto byte = [&](float w) { return uint32_t(std::lround(w / total * 255.0f)); };
+            grassRock.texels[t] = byte(grass) | (byte(rock) << 24);
+            soil.texels[t] = byte(low);
+        }
+        s.blends[b] = {grassRock, soil};
+        std::vector<uint8_t> light;
+        for (int y = 0; y < lightmapSize; ++y)
+            for (int x = 0; x < lightmapSize; ++x)
+            {
+                const float fi = i0 + (float(x) + 0.5f) * 16 / lightmapSize;
+                const float fr = r0 + (float(y) + 0.5f) * 16 / lightmapSize;
+                uint8_t texel[3];
+                lightOf(g.normal(fi, fr), texel);
+                light.insert(light.end(), texel, texel + 3);
+            }
+        s.lightmaps[b] = std::move(light);
+    }
+    if (!writeFile(dir / "scene.bin", writeSceneFile(s, 8)))
+        return 1;
+    printf("scene.bin: %d x %d samples, %d blocks\n", s.width, s.height, s.blockCount);
+    return 0;
+}
+
+bool loadScene(const std::filesystem::path &dir, SceneFile &s)
+{
+    if (readSceneFile(readFile(dir / "scene.bin"), s) != SceneReadResult::Ok)
+    {
+        fprintf(stderr, "varn_terrain_tool: %s has no readable scene.bin (run \"scene\" first)\n",
+                dir.string().c_str());
+        return false;
+    }
+    return true;
+}
+
+// [SECTION] Objects
+
+// The ground height where the game puts it: the engine terrain's triangles.
+class GroundHeights
+{
+  public:
+    explicit GroundHeights(SceneFile &s) : heights(s.heightmap), floors(heights.size() * 16, 0)
+    {
+        engine = IVrell3D::Create_Vrell3D_Interface(false, nullptr, nullptr);
+        terrain = engine->createTerrain(16);
+        terrain->initialize(heights.data(), s.width, s.height, Vector3(s.realSizeX, s.realHeight, s.realSizeZ),
+                            s.detail, floors.data(), 4, 8);
+    }
+    ~GroundHeights()
+    {
+        terrain->release();
+        engine->release();
+    }
+    float at(float x, float z) const { return terrain->getHeight(x, z); }
+
+  private:
+    std::vector<uint16_t> heights, floors;
+    IVrell3D *engine = nullptr;
+    IVrell3D_Terrain *terrain = nullptr;
+};
+
+bool parseList(const char *file, std::vector<ObjectFileModel> &models)
+{
+    std::ifstream in(file);
+    if (!in)
+    {
+        fprintf(stderr, "varn_terrain_tool: cannot read %s\n", file);
+        return false;
+    }
+    std::string line;
+    for (int number = 1; std::getline(in, line); ++number)
+    {
+        if (const size_t hash = line.find('#'); hash != std::string::npos)
+            line.erase(hash);
+        std::istringstream words(line);
+        std::string kind;
+        if (!(words >> kind))
+            continue;
+        if (kind == "model")
+        {
+            ObjectFileModel m;
+            if (!(words >> m.fileName >> m.physicsType >> m.mass >> m.physicsSize[0] >> m.physicsSize[1] >>
+                  m.physicsSize[2] >> m.materialName >> m.hitPoints))
+            {
+                fprintf(stderr, "%s:%d: expected model FILE TYPE MASS SX SY SZ MATERIAL HIT_POINTS\n", file, number);
+                return false;
+            }
+            m.obstacleValue = 1;
+            m.toppleMode = 0;
+            m.height = m.physicsSize[1];
+            m.fireThrough = false;
+            m.soundMaterialName = m.materialName;
+            std::string pair;
+            while (words >> pair)
+            {
+                const size_t equals = pair.find('=');
+                if (equals == std::string::npos)
+                {
+                    fprintf(stderr, "%s:%d: expected KEY=VALUE, not %s\n", file, number, pair.c_str());
+                    return false;
+                }
+                m.meta.emplace_back(pair.substr(0, equals), pair.substr(equals + 1));
+            }
+            models.push_back(std::move(m));
+        }
+        else if (kind == "at")
+        {
+            ObjectFileInstance o;
+            float yaw = 0;
+            if (models.empty() || !(words >> o.x >> o.z))
+            {
+                fprintf(stderr, "%s:%d: expected at X Z [YAW] after a model\n", file, number);
+                return false;
+            }
+            words >> yaw;
+            o.angles[1] = yaw * 3.1415927f / 180.0f;
+            o.color[0] = o.color[1] = o.color[2] = 1;
+            o.uniqueId = uint64_t(number);
+            models.back().instances.push_back(o);
+        }
+        else
+        {
+            fprintf(stderr, "%s:%d: unknown item %s\n", file, number, kind.c_str());
+            return false;
+        }
+    }
+    return true;
+}
+
+int makeObjects(const char *list, const std::filesystem::path &dir)
+{
+    SceneFile s;
+    ObjectFile file;
+    if (!loadScene(dir, s) || !parseList(list, file.models))
+        return 1;
+    GroundHeights ground(s);
+    size_t count = 0;
+    for (ObjectFileModel &m : file.models)
+        for (ObjectFileInstance &o : m.instances)
+        {
+            // Boxes stand on their base: their model's origin is its centre.
+            o.groundHeight = ground.at(o.x, o.z);
+            o.heightOffset = m.physicsType == 2 ? m.physicsSize[1] * 0.5f : 0;
+            ++count;
+        }
+    if (!writeFile(dir / "objects.bin", writeObjectFile(file, 22)))
+        return 1;
+    printf("objects.bin: %zu models, %zu instances\n", file.models.size(), count);
+    return 0;
+}
+
+// "color.bin": an ignored int, width, height, then RGB texels row by row,
+// from the scene's light.
+int makeColor(const std::filesystem::path &dir)
+{
+    SceneFile s;
+    if (!loadScene(dir, s))
+        return 1;
+    const Ground g = groundOf(s);
+    const int size = (s.width - 1) * 2;
+    std::vector<uint8_t> bytes(12);
+    const int header[3] = {0, size, size};
+    std::memcpy(bytes.data(), header, 12);
+    for (int y = 0; y < size; ++y)
+        for (int x = 0; x < size; ++x)
+        {
+            uint8_t texel[3];
+            lightOf(g.normal(float(x) / 2, float(y) / 2), texel);
+            bytes.insert(bytes.end(), texel, texel + 3);
+        }
+    if (!writeFile(dir / "color.bin", bytes))
+        return 1;
+    printf("color.bin: %d x %d\n", size, size);
+    return 0;
+}
+
+int makePhysicsCache(const std::filesystem::path &dir)
+{
+    ObjectFile file;
+    if (!readObjectFile(readFile(dir / "objects.bin"), file))
+    {
+        fprintf(stderr, "varn_terrain_tool: %s has no readable objects.bin\n", dir.string().c_str());
+        return 1;
+    }
+    std::vector<PhysicsCacheRecord> records;
+    for (const ObjectFileModel &m : file.models)
+        for (const ObjectFileInstance &o : m.instances)
+        {
+            PhysicsCacheRecord r;
+            r.hasPhysics = m.physicsType >= 2;
+            r.position = Vector3(o.x, o.groundHeight + o.heightOffset, o.z);
+            r.rotation = makeBuildingRotation(o.angles[0], o.angles[1], o.angles[2]);
+            records.push_back(r);
+        }
+    if (!writeFile(dir / "pcache.bin", writePhysicsCache(records)))
+        return 1;
+    printf("pcache.bin: %zu records\n", records.size());
+    return 0;
+}
+
+int info(const std::filesystem::path &dir)
+{
+    SceneFile s;
+    if (loadScene(dir, s))
+        printf("scene.bin: version %d, %d x %d samples over %g x %g, height %g, %zu textures, %d blocks, "
+               "lightmaps %d\n",
+               s.version, s.width, s.height, s.realSizeX, s.realSizeZ, s.realHeight, s.textures.size(),
+               s.blockCount, s.lightmapSize);
+    ObjectFile file;
+    if (readObjectFile(readFile(dir / "objects.bin"), file))
+        for (const ObjectFileModel &m : file.models)
+            printf("  %s: %zu instances, physics %d, material %s\n", m.fileName.c_str(), m.instances.size(),
+                   m.physicsType, m.materialName.c_str());
+    return 0;
+}
+
+// [SECTION] View
+
+// The mission drawn from above its middle, as the game would load it.
+int view(const std::filesystem::path &data, const std::string &mission, const char *out)
+{
+    std::filesystem::current_path(data);
+    auto &packages = norquell::filesystem::FilePackageManager::getInstance();
+    packages.addPackage(std::make_shared<norquell::filesystem::StandardPackage>(), 999);
+    GameOptionManager::getInstance()->load();
+    IVrell3D *engine = IVrell3D::Create_Vrell3D_Interface(false, &packages, nullptr);
+    if (!engine->createWindowedRenderer(640, 480, false))
+    {
+        fprintf(stderr, "varn_terrain_tool: no renderer: %s\n", engine->getErrorString());
+        engine->release();
+        return 1;
+    }
+    int status = 0;
+    {
+        GameMap map;
+        TerrainCreator creator(engine, engine->getScene());
+        std::unique_ptr<Terrain> terrain = creator.createTerrain(&map, nullptr, nullptr, mission.c_str());
+        if (!terrain->hasGround())
+            status = 1;
+        else
+        {
+            IVrell3D_Camera *camera = engine->getScene()->getCamera();
+            camera->setRange(400);
+            camera->setPosition(0, 70, -60);
+            camera->setTarget(0, 0, 0);
+            engine->getScene()->render(true);
+            if (!engine->saveScreenshot(out))
+                status = 1;
+        }
+    }
+    engine->release();
+    GameOptionManager::cleanInstance();
+    return status;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (argc < 3)
+        return usage();
+    const std::string command = argv[1];
+    if (command == "scene" && (argc == 4 || argc == 5))
+        return makeScene(argv[2], unsigned(std::strtoul(argv[3], nullptr, 10)), argc == 5 ? argv[4] : nullptr);
+    if (command == "objects" && argc == 4)
+        return makeObjects(argv[2], argv[3]);
+    if (command == "color" && argc == 3)
+        return makeColor(argv[2]);
+    if (command == "pcache" && argc == 3)
+        return makePhysicsCache(argv[2]);
+    if (command == "info" && argc == 3)
+        return info(argv[2]);
+    if (command == "view" && argc == 5)
+        return view(argv[2], argv[3], argv[4]);
+    return usage();
+}

@@ -1,0 +1,181 @@
+// The behaviour all units of one class share: the armor actor's tick with
+// its walking, turning, body motion and collision pieces. The actor keeps no
+// per-unit state; everything that changes lives in the unit.
+#pragma once
+#include "core/Vector.h"
+#include "units/Unit.h"
+#include "units/UnitType.h"
+
+namespace game
+{
+
+class GameMap;
+class Path;
+class UnitList;
+
+// What the actor needs of the running game: the map, the unit list, the
+// tick, the random table, options, the interface's notices and the scene's
+// obstacle grid, footprints and route search. The game implements it; tests
+// give a flat fixture map.
+class IUnitWorld
+{
+  public:
+    virtual ~IUnitWorld() = default;
+    virtual GameMap *getMap() const = 0;
+    virtual UnitList *getUnits() const = 0;
+    virtual int getTick() const = 0;
+    virtual int nextRandom() = 0;
+    virtual int getLocalPlayer() const = 0;
+    virtual int getIntOption(int id) const = 0;
+    virtual void requestCombatWindowUpdate(int player) = 0;
+    virtual void requestUnitHealthUpdate(int player) = 0;
+    virtual void playSound(const char *file, const Vector3 &at, int volume, float range, int priority) = 0;
+    virtual Vector3 getCameraPosition() const = 0;
+    // Deletes and makes again the visuals of the unit's parts.
+    virtual void recreateVisualForParts(Unit &unit) = 0;
+
+    virtual bool isBlockedAtHeight(float x, float z, float height) const = 0;
+    virtual int countObstaclesAboveHeight(int col, int row, float height) const = 0;
+    virtual int getObstacleAboveHeight(int col, int row, float height) const = 0;
+    virtual bool findPath(Path &path, float startX, float startZ, float goalX, float goalZ, float maxClimb,
+                          float climbCost, int coverAvoid, int coverBlock, int depthPercent, int lightAvoid) = 0;
+    virtual void addUnitObstacle(Unit &unit, int size, int height, bool directional, bool front, bool back,
+                                 int halfWidth) = 0;
+    virtual void removeUnitObstacle(Unit &unit, int size, int height, bool directional, bool front, bool back,
+                                    int halfWidth) = 0;
+    virtual void moveUnitObstacle(Unit &unit, int col, int row, int size, int height, bool directional, bool front,
+                                  bool back, int halfWidth) = 0;
+};
+
+// The requests one tick's pieces hand to the animation choice.
+struct UnitActRecord
+{
+    bool standRequest = false;
+    bool moveRequest = false;
+    bool fired = false;
+    bool aimBlendRequest = false;
+    // 0 none, 1 left arm, 2 right arm, 3 both, 4 the weapon's aim animation.
+    int aimKind = 0;
+    bool noAim = false;
+    bool torsoTwistAvailable = false;
+    // 0 none, 1..8 "idle1".."idle8".
+    int idleAnimation = 0;
+    // 0 none, 1 rise, 2 go prone, 5 electrified, 6 stunned.
+    int stateAnimation = 0;
+    bool turnedLeft = false;
+    bool turnedRight = false;
+};
+
+// The unit type whose units can be grabbed and thrown about by physics.
+inline constexpr int GRABBED_UNIT_TYPE_ID = 455611187;
+
+// Speeds in unit files are per second; a tick is 15 ms, rounded to 67 a second.
+inline constexpr float TICKS_PER_SECOND = 67.0f;
+
+class UnitActor
+{
+  public:
+    explicit UnitActor(IUnitWorld *world) : world(world) {}
+    virtual ~UnitActor() = default;
+    UnitActor(const UnitActor &) = delete;
+    UnitActor &operator=(const UnitActor &) = delete;
+
+    virtual void act(Unit &) {}
+    // True when a route was installed.
+    virtual bool setPathTo(Unit &unit, const Vector3 &target);
+    // A new route owned by the caller, or null; goal becomes the goal used.
+    virtual Path *solvePath(Unit &unit, const Vector3 &start, Vector3 &goal, int searchDepth) = 0;
+    virtual void stopUnit(Unit &unit) = 0;
+    virtual void addUnitObstacle(Unit &unit) = 0;
+    virtual void removeUnitObstacle(Unit &unit) = 0;
+    virtual void moveUnitObstacle(Unit &unit, int col, int row) = 0;
+
+    IUnitWorld *getWorld() const { return world; }
+    bool isPositionFree(Unit &unit, const Vector3 &position);
+    void resetUnitMovement(Unit &unit);
+
+    // The pieces of the tick.
+    void actPathFollowing(Unit &unit, bool &moving, bool &turning, float &wantedHeading);
+    void actWalk(Unit &unit, UnitActRecord &record, bool moving, bool forward, bool backward, bool left, bool right,
+                 bool turned, bool &hover);
+    void actTurning(Unit &unit, UnitActRecord &record, bool turning, float wantedHeading, bool moving, bool &turned);
+    void actStopDelay(Unit &unit, UnitActRecord &record);
+    void actStationary(Unit &unit);
+    void applyVelocity(Unit &unit, const Vector3 &tickStart);
+    void actGravity(Unit &unit);
+    void actHover(Unit &unit, bool hover);
+    void actGroundContact(Unit &unit);
+    void actAirborne(Unit &unit, bool hover);
+    void actCollisions(Unit &unit, UnitActRecord &record, const Vector3 &tickStart);
+    void actObstacleCollision(Unit &unit, UnitActRecord &record, const Vector3 &tickStart);
+    void startJump(Unit &unit, bool forward, bool backward, bool left, bool right, int length);
+    void endJump(Unit &unit);
+    // dir: forward, backward, left, right.
+    void actJump(Unit &unit, bool &moving, bool &turning, bool dir[4]);
+    void actIdleAnimation(Unit &unit, UnitActRecord &record);
+    void actIdleState(Unit &unit);
+    void actProneTransition(Unit &unit, UnitActRecord &record);
+    void actElectrified(Unit &unit, UnitActRecord &record);
+    void actStunned(Unit &unit, UnitActRecord &record);
+    void actStagger(Unit &unit, UnitActRecord &record);
+    void actSlide(Unit &unit);
+    void actUnconscious(Unit &unit, UnitActRecord &record);
+    void actGettingUp(Unit &unit, UnitActRecord &record);
+    void actDestroyed(Unit &unit);
+    void actRegeneration(Unit &unit);
+    void actPeriodicDamage(Unit &unit);
+    void actEffectLayer(Unit &unit);
+    void actAnimation(Unit &unit, UnitActRecord &record);
+    // The weapon variant ("_type0".."_type7") of an animation when the set
+    // and the selected visible weapon have one, else the animation.
+    static int getWeaponVariant(const Unit &unit, int animation);
+    // Friction on the unit's velocity with the type's factor: * 15 on a
+    // side floor, else * 1.5.
+    void applyUnitFriction(Unit &unit);
+
+    static void applyFriction(Vector3 &velocity, float factor);
+    static void decayAngles(Vector3 &angles, float factor);
+    static void approachAngles(const Vector3 &target, Vector3 &angles, float factor);
+    // Breath tick: the last breathing steam or walking tick of the class.
+    int getBreathTick() const { return breathTick; }
+
+    // The requests of the unit's last tick, until the animation choice
+    // takes them.
+    const UnitActRecord &getLastRecord() const { return lastRecord; }
+
+  protected:
+    int chooseLocomotion(Unit &unit, const UnitTypeValues &v, bool jumping, int jumpRan);
+    void playLocomotion(Unit &unit, const UnitTypeValues &v, bool jumping, int jumpRan);
+    bool isOnGroundForTick(const Unit &unit) const;
+    // The cover map distance at the unit's cell; 255 off the map.
+    int coverDistanceAt(float x, float z) const;
+    int coverDistanceAt(const Unit &unit) const { return coverDistanceAt(unit.getPosition().x, unit.getPosition().z); }
+    // 13. The unit's physics body: joins with unit physics objects.
+    static bool hasPhysicsObject(const Unit &) { return false; }
+
+    IUnitWorld *world;
+    int footstepEffectTick = 0;
+    int footstepSoundTick = 0;
+    int breathTick = 0;
+    UnitActRecord lastRecord;
+};
+
+class ArmorUnitActor : public UnitActor
+{
+  public:
+    explicit ArmorUnitActor(IUnitWorld *world) : UnitActor(world) {}
+    void act(Unit &unit) override;
+    Path *solvePath(Unit &unit, const Vector3 &start, Vector3 &goal, int searchDepth) override;
+    void stopUnit(Unit &unit) override;
+    void addUnitObstacle(Unit &unit) override;
+    void removeUnitObstacle(Unit &unit) override;
+    void moveUnitObstacle(Unit &unit, int col, int row) override;
+    virtual void applySideGravity(Unit &unit);
+};
+
+// The two process-wide actors (slot 0 armor; slot 1 waits for the Varn
+// actor). The world stays the caller's.
+void createUnitActors(IUnitWorld *world);
+void deleteUnitActors();
+
+} // namespace game
