@@ -34,10 +34,14 @@ class WaterAreaManager;
 class GameProfiles;
 class GameRandom;
 class GameUnitWorld;
+class UnitVisibilityUpdater;
 class IUnitWorld;
 class GameScripting;
 class GameStats;
 class PartList;
+class ProjectileActor;
+class ProjectileList;
+class GameProjectileWorld;
 class PartTypeAvailabilityList;
 class UnitList;
 
@@ -185,6 +189,9 @@ class Game
     // [SECTION] Physics and tracking: made with the game, null after cleanup.
     physics::GamePhysics *getGamePhysics() const { return gamePhysics.get(); }
     physics::ObjectTracker *getObjectTracker() const { return objectTracker.get(); }
+    // Null after cleanup.
+    ProjectileList *getProjectileList() const { return projectileList.get(); }
+    ProjectileActor *getProjectileActor() const { return projectileActor.get(); }
 
     // [SECTION] Profiles and statistics
     GameProfiles *getGameProfiles() { return gameProfiles.get(); }
@@ -198,6 +205,7 @@ class Game
     GameRandom &getGameRandom() { return *gameRandom; }
     // What the unit actors reach of this game.
     IUnitWorld *getUnitWorld() const;
+    UnitVisibilityUpdater *getVisibilityUpdater() const { return visibilityUpdater.get(); }
     const UnifiedHandleResolver &getHandleResolver() const { return *handleResolver; }
     // Null after cleanup.
     const UnifiedHandleResolver *getHandleResolverOrNull() const { return handleResolver.get(); }
@@ -268,7 +276,10 @@ class Game
     std::unique_ptr<UnitList> unitList;
     std::unique_ptr<PartList> partList;
     std::unique_ptr<UnifiedHandleResolver> handleResolver;
-    // projectileList, itemList, itemManager, upgradeManager: join with items.
+    std::unique_ptr<ProjectileList> projectileList;
+    std::unique_ptr<GameProjectileWorld> projectileWorld;
+    std::unique_ptr<ProjectileActor> projectileActor;
+    // itemList, itemManager, upgradeManager: join with items.
     // buildingList: joins with terrain. modelStorage: joins with visual objects.
     int money[playerCount] = {};
     int spawnCellX[playerCount] = {};
@@ -280,8 +291,9 @@ class Game
     std::unique_ptr<GameMap> gameMap;
     std::unique_ptr<GameRandom> gameRandom;
     std::unique_ptr<GameUnitWorld> unitWorld;
+    std::unique_ptr<UnitVisibilityUpdater> visibilityUpdater;
     // gameScene: null outside combat; joins with the game scene.
-    // visibilityUpdater, groupOrders: join with units.
+    // groupOrders: joins with units.
     // decorationManager, lightEffects, particleSpawnerManager: made by combat
     // start; join with their subsystems.
     std::unique_ptr<WaterAreaManager> waterAreaManager;
