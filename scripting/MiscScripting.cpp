@@ -497,7 +497,7 @@ bool processTimingAndMessages(const MiscFrame &f)
     case 1561:
         if (f.stringData == nullptr)
             f.error("GameScripting::process - startScriptProcessForUnifiedHandle parameter missing.");
-        else if (!f.game->isInCombat())
+        else if (f.game == nullptr || !f.game->isInCombat())
             f.error("GameScripting::process - Attempt to startScriptProcessForUnifiedHandle while in menus.");
         else if (gsd.unifiedHandle == UNIFIED_HANDLE_NONE)
             f.warning("GameScripting::process - Attempt to startScriptProcessForUnifiedHandle for unified handle "
@@ -604,6 +604,28 @@ bool refused(int command)
            (command >= 1562 && command <= 1565);
 }
 
+// The commands that reach into the game itself (randoms, processes, saves).
+bool needsGame(int command)
+{
+    switch (command)
+    {
+    case 1401:
+    case 1437:
+    case 1438:
+    case 1439:
+    case 1440:
+    case 1451:
+    case 1452:
+    case 1458:
+    case 1459:
+    case 1460:
+    case 1461:
+        return true;
+    default:
+        return false;
+    }
+}
+
 } // namespace
 
 void MiscScripting::wait(GameScriptData &gsd, int milliseconds, bool *pause)
@@ -657,6 +679,11 @@ void MiscScripting::process(ScriptProcess *process, int command, int intData, co
         return;
     }
     const MiscFrame frame{process, command, intData, stringData, lastValue, gsd, game, pause};
+    if (game == nullptr && needsGame(command))
+    {
+        frame.warning(std::string("MiscScripting::process - ") + frame.name() + " without a game.");
+        return;
+    }
     if (processTimingAndMessages(frame))
         return;
     // 2. Players, controllers, handles, world objects, effects and the Varn:
