@@ -11,11 +11,14 @@
 #include "core/Timer.h"
 #include "game/Character.h"
 #include "game/GameProfiles.h"
+#include "game/GameProjectileWorld.h"
 #include "game/GameRandom.h"
 #include "game/GameStats.h"
 #include "game/GameUnitWorld.h"
 #include "game/MissionParser.h"
 #include "items/Part.h"
+#include "items/Projectile.h"
+#include "items/ProjectileActor.h"
 #include "physics/GamePhysics.h"
 #include "physics/ObjectTracker.h"
 #include "physics/ScriptableTracker.h"
@@ -67,6 +70,8 @@ Game::Game()
     //    The timed event list is the deque.
     unitList = std::make_unique<UnitList>();
     partList = std::make_unique<PartList>();
+    projectileList = std::make_unique<ProjectileList>();
+    unitList->addRemovalListener(projectileList.get());
     partTypeAvailability = std::make_unique<PartTypeAvailabilityList>();
     gameMap = std::make_unique<GameMap>();
     // 6. GameScripting over the game, and the animation manager over it
@@ -75,6 +80,9 @@ Game::Game()
     // 7. The random table.
     gameRandom = std::make_unique<GameRandom>();
     unitWorld = std::make_unique<GameUnitWorld>(this);
+    projectileWorld = std::make_unique<GameProjectileWorld>(*this);
+    projectileActor = std::make_unique<ProjectileActor>(*projectileList, unitList.get(), *gameRandom,
+                                                        projectileWorld.get());
     // 8. Players: local player 0; per player its UnitSelection (joins with unit
     //    selection), no money, no spawn cell, hostile to every other player.
     localPlayer = 0;
@@ -175,7 +183,9 @@ void Game::cleanup()
     //    the light amount model.
     gameMap.reset();
     LightAmountModel::deleteInstance();
-    // 10. The random table.
+    // 10. The random table, and the projectile actor that draws from it.
+    projectileActor.reset();
+    projectileWorld.reset();
     gameRandom.reset();
     // 11. Per unit: its Character unbound and deleted; its part visuals
     //     (joins with the unit part visuals) and parts; then the unit itself.
@@ -195,6 +205,17 @@ void Game::cleanup()
         }
     }
     partTypeAvailability.reset();
+    if (projectileList)
+    {
+        for (Projectile *projectile : std::vector<Projectile *>(projectileList->getProjectiles()))
+        {
+            projectileList->removeProjectile(projectile);
+            delete projectile;
+        }
+        if (unitList)
+            unitList->removeRemovalListener(projectileList.get());
+        projectileList.reset();
+    }
     partList.reset();
     unitList.reset();
     // 13. The registry cleared, both object lists deleted.

@@ -39,6 +39,9 @@ class IUnitWorld;
 class GameScripting;
 class GameStats;
 class PartList;
+class ProjectileActor;
+class ProjectileList;
+class GameProjectileWorld;
 class PartTypeAvailabilityList;
 class UnitList;
 
@@ -180,6 +183,9 @@ class Game
     // [SECTION] Physics and tracking: made with the game, null after cleanup.
     physics::GamePhysics *getGamePhysics() const { return gamePhysics.get(); }
     physics::ObjectTracker *getObjectTracker() const { return objectTracker.get(); }
+    // Null after cleanup.
+    ProjectileList *getProjectileList() const { return projectileList.get(); }
+    ProjectileActor *getProjectileActor() const { return projectileActor.get(); }
 
     // [SECTION] Profiles and statistics
     GameProfiles *getGameProfiles() { return gameProfiles.get(); }
@@ -264,7 +270,10 @@ class Game
     std::unique_ptr<UnitList> unitList;
     std::unique_ptr<PartList> partList;
     std::unique_ptr<UnifiedHandleResolver> handleResolver;
-    // projectileList, itemList, itemManager, upgradeManager: join with items.
+    std::unique_ptr<ProjectileList> projectileList;
+    std::unique_ptr<GameProjectileWorld> projectileWorld;
+    std::unique_ptr<ProjectileActor> projectileActor;
+    // itemList, itemManager, upgradeManager: join with items.
     // buildingList: joins with terrain. modelStorage: joins with visual objects.
     int money[playerCount] = {};
     int spawnCellX[playerCount] = {};

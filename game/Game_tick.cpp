@@ -8,6 +8,8 @@
 #include "core/Logger.h"
 #include "core/Timer.h"
 #include "game/GameUnitThinning.h"
+#include "items/Projectile.h"
+#include "items/ProjectileActor.h"
 #include "physics/GamePhysics.h"
 #include "physics/ObjectTracker.h"
 #include "scripting/GameScripting.h"
@@ -17,6 +19,9 @@
 #include "units/UnitActor.h"
 #include "units/UnitList.h"
 #include "units/UnitType.h"
+
+#include <algorithm>
+#include <vector>
 
 namespace game
 {
@@ -249,8 +254,18 @@ void Game::runUnits()
 void Game::runProjectiles()
 {
     record(GameTickStep::Projectiles);
-    // The projectile actor on a snapshot of the projectile list, then the
-    // item manager: joins with items.
+    // A snapshot: shots made or removed by hit chains wait for the next tick.
+    if (projectileActor && projectileList)
+    {
+        const std::vector<Projectile *> snapshot = projectileList->getProjectiles();
+        for (Projectile *projectile : snapshot)
+        {
+            const auto &live = projectileList->getProjectiles();
+            if (std::find(live.begin(), live.end(), projectile) != live.end())
+                projectileActor->act(projectile);
+        }
+    }
+    // Then the item manager: joins with items.
 }
 
 void Game::runAmbientSoundAndEffects()

@@ -490,8 +490,9 @@ void GameUI::nextInterfaceGeneration()
     // 1.
     Timer::update();
     const int start = Timer::getTime();
-    // 2-5. Lightning, environmental and visual effect managers, terrain
-    //    creator: join with the visual effects and terrain.
+    // 2-5. Lightning, environmental and visual effect managers: join with
+    //    the visual effects. The terrain creator goes.
+    terrainCreator.reset();
     // 4. The cameras.
     deleteCameras();
     // 5. The visual object models and the part types' models.
@@ -546,9 +547,10 @@ void GameUI::nextInterfaceGeneration()
     // 14. Cursor 0's image state 1.
     if (gui != nullptr)
         gui->SetCursorImageState(0, 1);
-    // 15. Terrain creator, visual effect manager with its particle effects,
-    //    environmental effect manager: join with terrain and the visual
-    //    effects.
+    // 15. A terrain creator on the new scene; the visual effect manager with
+    //    its particle effects and the environmental effect manager join with
+    //    the visual effects.
+    terrainCreator = std::make_unique<game::TerrainCreator>(engine, scene);
     // 16. The cameras.
     createCameras();
     // 17.

@@ -496,6 +496,15 @@ class Unit : public GameObject,
     void setHearNoiseDelay(int value) { hearNoiseDelay = value; }
     Unit *getHitMissByUnit() const { return hitMissByUnit; }
     void setHitMissByUnit(Unit *value) { hitMissByUnit = value; }
+    // The shooter whose shot passed close by.
+    Unit *getNearMissByUnit() const { return nearMissByUnit; }
+    void setNearMissByUnit(Unit *value) { nearMissByUnit = value; }
+    // The game tick of the last projectile hit.
+    int getLastHitTime() const { return lastHitTime; }
+    void setLastHitTime(int tick) { lastHitTime = tick; }
+    // Ticks the unit stays stunned by electric or stun damage.
+    int getStunnedTicks() const { return stunnedTicks; }
+    void setStunned(int ticks) { stunnedTicks = ticks; }
     Unit *getPointedBy() const { return pointedBy; }
     void setPointedBy(Unit *value) { pointedBy = value; }
     Unit *getNoiseByUnit() const { return noiseByUnit; }
@@ -796,6 +805,9 @@ class Unit : public GameObject,
     int spottedDelay = 0, hitDelay = 0, hitMissDelay = 0, pointedDelay = 0, hearNoiseDelay = 0;
     Unit *hitByUnit = nullptr;
     Unit *hitMissByUnit = nullptr;
+    Unit *nearMissByUnit = nullptr;
+    int lastHitTime = 0;
+    int stunnedTicks = 0;
     Unit *pointedBy = nullptr;
     Unit *noiseByUnit = nullptr;
     PartType *hitByBulletType = nullptr;
