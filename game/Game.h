@@ -35,6 +35,7 @@ class WaterAreaManager;
 class GameProfiles;
 class GameRandom;
 class GameUnitWorld;
+class UnitVisibilityUpdater;
 class IUnitWorld;
 class GameScripting;
 class GameStats;
@@ -199,6 +200,7 @@ class Game
     GameRandom &getGameRandom() { return *gameRandom; }
     // What the unit actors reach of this game.
     IUnitWorld *getUnitWorld() const;
+    UnitVisibilityUpdater *getVisibilityUpdater() const { return visibilityUpdater.get(); }
     const UnifiedHandleResolver &getHandleResolver() const { return *handleResolver; }
     // Null after cleanup.
     const UnifiedHandleResolver *getHandleResolverOrNull() const { return handleResolver.get(); }
@@ -285,8 +287,9 @@ class Game
     std::unique_ptr<GameMap> gameMap;
     std::unique_ptr<GameRandom> gameRandom;
     std::unique_ptr<GameUnitWorld> unitWorld;
+    std::unique_ptr<UnitVisibilityUpdater> visibilityUpdater;
     // gameScene: null outside combat; joins with the game scene.
-    // visibilityUpdater, groupOrders: join with units.
+    // groupOrders: joins with units.
     // decorationManager, lightEffects, particleSpawnerManager: made by combat
     // start; join with their subsystems.
     std::unique_ptr<WaterAreaManager> waterAreaManager;
