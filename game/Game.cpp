@@ -32,6 +32,7 @@
 #include "units/Unit.h"
 #include "units/UnitList.h"
 #include "units/UnitVariables.h"
+#include "units/UnitVisibility.h"
 
 #include <algorithm>
 #include <cstring>
@@ -87,7 +88,8 @@ Game::Game()
     //    selection), no money, no spawn cell, hostile to every other player.
     localPlayer = 0;
     resetPlayers();
-    // 9. UnitVisibilityUpdater: joins with unit visibility.
+    // 9. The line-of-sight pass.
+    visibilityUpdater = std::make_unique<UnitVisibilityUpdater>(unitWorld.get());
     // 10. Mission definitions.
     readMissionDefinitions();
     // 11. The remaining mission strings, the scene and the combat-only objects
@@ -96,7 +98,7 @@ Game::Game()
     //     items); the damage level holder; profiles; the alien spawner (joins
     //     with units).
     handleResolver = std::make_unique<UnifiedHandleResolver>(this);
-    damageLevel = GameDamageLevel();
+    damageLevel.reset();
     gameProfiles = std::make_unique<GameProfiles>();
     // 13. The four GameStats.
     for (int player = 0; player < playerCount; ++player)
@@ -168,9 +170,10 @@ void Game::cleanup()
     gameScripting.reset();
     // 6. The timed events.
     timedEvents.clear();
-    // 7. UnitVisibilityUpdater, DecorationManager (join with their
-    //    subsystems), the WaterAreaManager (and the map layers), both light
+    // 7. UnitVisibilityUpdater; DecorationManager (joins with its
+    //    subsystem), the WaterAreaManager (and the map layers), both light
     //    effects and the GameScene (join with their subsystems).
+    visibilityUpdater.reset();
     deleteWaterAndMapLayers();
     // 8. The mission strings.
     missionFile.reset();
@@ -229,7 +232,7 @@ void Game::cleanup()
     // 15. The handle resolver, the model storage (joins with visual objects),
     //     the damage level holder.
     handleResolver.reset();
-    damageLevel = GameDamageLevel();
+    damageLevel.reset();
     // 16. The temporary save, the success and failure missions.
     temporarySave.reset();
     successMission.reset();

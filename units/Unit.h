@@ -13,6 +13,7 @@
 #include "units/UnitStoredPaths.h"
 #include "units/UnitTargeting.h"
 #include "units/UnitVariables.h"
+#include "units/UnitVisibility.h"
 #include "visual/models/IAnimatable.h"
 
 #include <functional>
@@ -23,6 +24,11 @@
 
 class AnimationSet;
 class VisualObject;
+
+namespace physics
+{
+class AbstractPhysicsObject;
+}
 
 namespace game
 {
@@ -675,6 +681,13 @@ class Unit : public GameObject,
     void setPhysicsFeedback(bool value) { physicsFeedback = value; }
     float getPhysicsDifference() const { return physicsDifference; }
     void setPhysicsDifference(float value) { physicsDifference = value; }
+    // The unit owns its bodies: a replaced one is deleted.
+    physics::AbstractPhysicsObject *getPhysicsObject() const { return physicsObject.get(); }
+    void setPhysicsObject(std::unique_ptr<physics::AbstractPhysicsObject> body);
+    physics::AbstractPhysicsObject *getSecondaryPhysicsObject() const { return secondaryPhysicsObject.get(); }
+    void setSecondaryPhysicsObject(std::unique_ptr<physics::AbstractPhysicsObject> body);
+    UnitVisibility &getVisibility() { return visibility; }
+    const UnitVisibility &getVisibility() const { return visibility; }
     bool isLockedToPhysicsObject() const { return lockedToPhysicsObject; }
     void setLockedToPhysicsObject(bool value) { lockedToPhysicsObject = value; }
     float getVisualOffsetScale() const { return visualOffsetScale; }
@@ -714,7 +727,7 @@ class Unit : public GameObject,
     bool doorRight = false;
     UnitTargeting targeting;
     UnitVariables variables;
-    // 5. Per-player visibility record: joins with the line-of-sight pass.
+    UnitVisibility visibility;
     bool lineBlockSide = false;
     float groundRotationRateX = 0.0f, groundRotationRateZ = 0.0f;
     int unitTypeId = 0;
@@ -914,7 +927,7 @@ class Unit : public GameObject,
     int ticksSinceMuzzleflash = 0;
     int hitDamageValue = 0;
     int turnDirection = 0;
-    // 7. Primary and secondary physics bodies: join with the unit physics.
+    std::unique_ptr<physics::AbstractPhysicsObject> physicsObject, secondaryPhysicsObject;
     int aiSleepTicks = 0;
     bool aiAwake = true;
     bool sideways = false;
