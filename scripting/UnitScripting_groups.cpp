@@ -10,6 +10,7 @@
 #include "scripting/UnitScriptingFrame.h"
 #include "terrain/GameMap.h"
 #include "ui/GameUI.h"
+#include "units/UnitLevelAI.h"
 #include "units/UnitType.h"
 #include "visual/models/AnimationSet.h"
 #include "visual/models/VisualObject.h"
@@ -485,10 +486,11 @@ bool runLookupAndGroups(const Frame &frame)
     case DisableUnitAITemporarilyForAllHostiles:
     case EnableUnitAITemporarilyForAllHostiles:
     {
-        bool any = false;
-        forEachHostile(frame, [&](Unit *) { any = true; });
-        if (any)
-            frame.missing("UnitLevelAI::setTemporarilyDisabled");
+        const bool disable = frame.command == DisableUnitAITemporarilyForAllHostiles;
+        forEachHostile(frame, [&](Unit *other) {
+            if (UnitLevelAI *ai = other->getUnitLevelAI())
+                ai->setTemporarilyDisabled(disable);
+        });
         return true;
     }
     case GetUnitExecuteTip:
@@ -648,7 +650,8 @@ bool runLookupAndGroups(const Frame &frame)
         return true;
     case DisableUnitAIWithHitScript:
         if (frame.needUnit("UnitScripting::process - disableUnitAIWithHitScript for null unit."))
-            frame.missing("UnitLevelAI::setEnabled");
+            if (UnitLevelAI *ai = unit->getUnitLevelAI())
+                ai->setEnabled(false, true);
         return true;
     case SetCustomUnitVariable:
     case GetCustomUnitVariable:

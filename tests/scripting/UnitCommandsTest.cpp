@@ -250,7 +250,7 @@ TEST_F(UnitCommands, EveryCommandRunsFromAScript)
     EXPECT_FALSE(log.contains("Unknown command"));
     // Each missing callee is reported by name with the command that met it.
     for (const char *call : {"UnitActor::solvePath <- pathTo", "UnitActor::solvePath <- pathToPosition", "UnitActor::startJump <- makeJump",
-                             "UnitLevelAI::setEnabled <- disableUnitAI", "Flashlight <- hasFlashlight",
+                             "Flashlight <- hasFlashlight",
                              "UnitActor::setPathTo <- moveToPath",
                              "ScriptableAIDirectControl <- directControlSetAimMode",
                              "ScriptableAIDirectControl <- directControl..."})
