@@ -133,6 +133,9 @@ bool readBuildingMap(const std::vector<unsigned char> &bytes, const char *name, 
     const uint64_t cells = uint64_t(uint32_t(w)) * uint64_t(uint32_t(h));
     if (w < 0 || h < 0 || cells * (withFloor ? 3 : 2) + 4 > in.left())
         return bad("Sizes beyond the file");
+    // A map without cells keeps neither size: no loop walks rows of nothing.
+    if (cells == 0)
+        w = h = 0;
     data.resize(w, h);
     std::fill(data.floor.begin(), data.floor.end(), uint8_t(130));
     in.layer(data.obstacle, w, h);

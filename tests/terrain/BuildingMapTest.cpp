@@ -133,6 +133,11 @@ TEST(BuildingMap, FilesByVersion)
             bad[lie.offset + size_t(i)] = (unsigned char)(uint32_t(lie.value) >> (8 * i));
         EXPECT_FALSE(readBuildingMap(bad, "bad.bin", false, back)) << lie.offset << " " << lie.value;
     }
+    // No columns but many rows: an empty map.
+    std::vector<unsigned char> thin = {0, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0x7F, 0, 0, 0, 0};
+    ASSERT_TRUE(readBuildingMap(thin, "thin.bin", false, back));
+    EXPECT_EQ(back.width, 0);
+    EXPECT_EQ(back.height, 0);
     bytes.resize(bytes.size() - 1);
     EXPECT_FALSE(readBuildingMap(bytes, "short.bin", false, back));
 }
