@@ -210,7 +210,7 @@ void seed(BuildingMapData &data, std::vector<uint8_t> &cells, uint8_t value)
     }
     for (const auto &door : data.doors)
     {
-        const int c = w / 2 + door.first, r = h / 2 + door.second;
+        const int64_t c = int64_t(w / 2) + door.first, r = int64_t(h / 2) + door.second;
         if (c < 0 || r < 0 || c >= w || r >= h)
         {
             Logger::getInstance()->warning(
