@@ -1,6 +1,6 @@
 // Fuzz target: any bytes as a text definition file, read the game's way (a
-// stream from the package manager) and from memory, then every lookup, a
-// copy of the tree and writing it back.
+// stream from the package manager) and, when the tree is not huge, from
+// memory, then every lookup, a copy of the tree and writing it back.
 #include "core/FilePackageManager.h"
 #include "core/Parser.h"
 
@@ -30,6 +30,14 @@ void walk(const ParserGroup &group, int depth)
     for (int i = 0; i < group.getSubGroupCount(); ++i)
         walk(group.getSubGroupByIndex(i), depth + 1);
 }
+// Values, lines and groups of the tree, counted no further than limit.
+long countEntries(const ParserGroup &group, long limit)
+{
+    long count = group.getValueCount() + group.getLineCount() + group.getSubGroupCount();
+    for (int i = 0; i < group.getSubGroupCount() && count <= limit; ++i)
+        count += countEntries(group.getSubGroupByIndex(i), limit - count);
+    return count;
+}
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
@@ -46,6 +54,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         norquell::filesystem::InputStream stream =
             norquell::filesystem::FilePackageManager::getInstance().getFile("Data/Units/fuzz.kru");
         fromPackage.readStream(stream, "Data/Units/fuzz.kru");
+        // A few hundred bytes of inheritance can copy the most entries the
+        // parser allows: such trees are read once, so that inputs stay quick.
+        if (countEntries(fromPackage.getRootGroup(), 4096) > 4096)
+            return 0;
         walk(fromPackage.getRootGroup(), 0);
     }
     Parser parser(true, true);

@@ -50,14 +50,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     getAllFiles(*manager.getFileList("", "*.txt", false), "", names, true, false);
     for (const std::string &name : current->zip->getMemberNames())
     {
-        // The whole-file reads as the engine and the text readers make them;
-        // media bounded lower here, so that large members stay quick to run.
+        // The whole-file reads as the engine and the text readers make them,
+        // bounded lower here so that members inflating to megabytes stay
+        // quick to run; the text readers (with targets of their own) take
+        // the members of text size.
         std::vector<unsigned char> bytes;
-        manager.readFile(name, bytes, 4 << 20);
-        manager.readFile(name, bytes, maxTextFileBytes);
-        // The text readers take members of text size (they have targets of
-        // their own): parsing megabytes would make every input slow.
-        if (bytes.size() <= 64 * 1024)
+        manager.readFile(name, bytes, 1 << 20);
+        if (manager.readFile(name, bytes, 64 << 10))
         {
             SimpleParser simple;
             if (simple.loadFile(name.c_str()))
@@ -67,17 +66,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
             InputStream stream = manager.getFile(name);
             parser.readStream(stream, name);
         }
-        // Two members open at once, read by turns in small and odd pieces.
+        // Two members open at once, read by turns in small and odd pieces,
+        // each past a 64 KB buffer of the archive reader.
         NqFile *first = nq_fopen(name.c_str(), "rb");
         NqFile *second = nq_fopen(current->zip->getMemberNames().front().c_str(), "rb");
         char piece[1500];
-        for (int turn = 0; turn < 700 && (!nq_feof(first) || !nq_feof(second)); ++turn)
+        for (int turn = 0; turn < 96 && (!nq_feof(first) || !nq_feof(second)); ++turn)
         {
             if (!nq_feof(first))
                 nq_fread(piece, 1, sizeof(piece), first);
             int value = 0;
             for (int i = 0; i < 64 && !nq_feof(second); ++i)
                 nq_fread(&value, 4, 1, second);
+            if (!nq_feof(second))
+                nq_fread(piece, 1, 701, second);
         }
         nq_fclose(first);
         nq_fclose(second);

@@ -40,12 +40,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     for (int section = 0; section <= 4; ++section)
         game::MissionParser::parseMission(*game, "Data/Missions/m.txt", section);
     game::Character character("Data/Characters/c.txt");
-    // The input as the random table, read by a generator of its own (the
-    // game's own is never used here).
-    game::GameRandom::cleanTable();
-    game::GameRandom random;
-    random.seed(int(size));
-    random.nextFloat();
-    game::GameRandom::cleanTable();
+    // Every eighth input (by length) also as the random table, read by a
+    // generator of its own (the game's own is never used here): filling the
+    // table's 32,768 entries costs more than all the rest.
+    if (size % 8 == 0)
+    {
+        game::GameRandom::cleanTable();
+        game::GameRandom random;
+        random.seed(int(size));
+        random.nextFloat();
+        game::GameRandom::cleanTable();
+    }
     return 0;
 }

@@ -5,6 +5,7 @@
 #include "game/GameObject.h"
 #include "game/GameTickSteps.h"
 #include "game/GameTimedEvent.h"
+#include "game/MissionCheckpoint.h"
 #include "game/UnifiedHandleResolver.h"
 
 #include <deque>
@@ -34,20 +35,16 @@ class WaterAreaManager;
 class GameProfiles;
 class GameRandom;
 class GameUnitWorld;
+class UnitVisibilityUpdater;
 class IUnitWorld;
 class GameScripting;
 class GameStats;
 class PartList;
+class ProjectileActor;
+class ProjectileList;
+class GameProjectileWorld;
 class PartTypeAvailabilityList;
 class UnitList;
-
-// Every 100 ticks the damage level refreshes from the script global int
-// "damage_amount_level".
-struct GameDamageLevel
-{
-    int countdown = 0;
-    int value = 0;
-};
 
 class Game
 {
@@ -95,7 +92,9 @@ class Game
     int getLocalPlayer() const { return localPlayer; }
     bool isAutoaimHorizontal() const;
     bool isAutoaimVertical() const;
-    int getDamageLevel() const { return damageLevel.value; }
+    int getDamageLevel() const { return damageLevel.getLevel(); }
+    float getDamageFactor() const { return damageLevel.getDamageFactor(); }
+    MissionCheckpoint &getMissionCheckpoint() { return missionCheckpoint; }
     // The units handed to their actors so far in this tick, counted from 1;
     // actors spread their line-of-fire traces over 32 ticks by it.
     int getUnitActCounter() const { return unitActCounter; }
@@ -185,6 +184,9 @@ class Game
     // [SECTION] Physics and tracking: made with the game, null after cleanup.
     physics::GamePhysics *getGamePhysics() const { return gamePhysics.get(); }
     physics::ObjectTracker *getObjectTracker() const { return objectTracker.get(); }
+    // Null after cleanup.
+    ProjectileList *getProjectileList() const { return projectileList.get(); }
+    ProjectileActor *getProjectileActor() const { return projectileActor.get(); }
 
     // [SECTION] Profiles and statistics
     GameProfiles *getGameProfiles() { return gameProfiles.get(); }
@@ -198,6 +200,7 @@ class Game
     GameRandom &getGameRandom() { return *gameRandom; }
     // What the unit actors reach of this game.
     IUnitWorld *getUnitWorld() const;
+    UnitVisibilityUpdater *getVisibilityUpdater() const { return visibilityUpdater.get(); }
     const UnifiedHandleResolver &getHandleResolver() const { return *handleResolver; }
     // Null after cleanup.
     const UnifiedHandleResolver *getHandleResolverOrNull() const { return handleResolver.get(); }
@@ -229,6 +232,7 @@ class Game
     void readMissionDefinitions();
     void missingCall(std::string_view call, std::string_view argument = {});
     void record(GameTickStep step);
+    int readDamageAmountLevel();
 
     // [SECTION] Tick steps (Game_tick.cpp), in the order run calls them.
     void runTimedEvents();
@@ -268,7 +272,10 @@ class Game
     std::unique_ptr<UnitList> unitList;
     std::unique_ptr<PartList> partList;
     std::unique_ptr<UnifiedHandleResolver> handleResolver;
-    // projectileList, itemList, itemManager, upgradeManager: join with items.
+    std::unique_ptr<ProjectileList> projectileList;
+    std::unique_ptr<GameProjectileWorld> projectileWorld;
+    std::unique_ptr<ProjectileActor> projectileActor;
+    // itemList, itemManager, upgradeManager: join with items.
     // buildingList: joins with terrain. modelStorage: joins with visual objects.
     int money[playerCount] = {};
     int spawnCellX[playerCount] = {};
@@ -280,8 +287,9 @@ class Game
     std::unique_ptr<GameMap> gameMap;
     std::unique_ptr<GameRandom> gameRandom;
     std::unique_ptr<GameUnitWorld> unitWorld;
+    std::unique_ptr<UnitVisibilityUpdater> visibilityUpdater;
     // gameScene: null outside combat; joins with the game scene.
-    // visibilityUpdater, groupOrders: join with units.
+    // groupOrders: joins with units.
     // decorationManager, lightEffects, particleSpawnerManager: made by combat
     // start; join with their subsystems.
     std::unique_ptr<WaterAreaManager> waterAreaManager;
@@ -307,7 +315,8 @@ class Game
     bool savedAimUpward = false;
     bool paused = false;
     bool uiPaused = false;
-    GameDamageLevel damageLevel;
+    DamageAmountCache damageLevel{[this] { return readDamageAmountLevel(); }};
+    MissionCheckpoint missionCheckpoint;
     // environmentalEffectManager: not owned; joins with the game interface.
     // customScriptProcesses: joins with missions.
     std::unique_ptr<physics::GamePhysics> gamePhysics;

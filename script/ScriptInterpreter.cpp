@@ -59,7 +59,6 @@ enum DispatchCode : unsigned char
     DirectAddToCode,     // such a command, then addValueToVariable
     GetDirectCode,       // getVariable, then a direct command
     GetDirectIfThenCode, // getVariable, then a direct command with if and then
-    EndifGotoCode,       // endif, then a goto: the end of a loop whose body ends in an if
     // The four direct forms above (Direct, IfThen, Set, AddTo) once more for
     // every value operation the loop runs inline, operation by operation.
     InlineCode,
@@ -374,7 +373,6 @@ void ScriptInterpreter::run(Script &s, ScriptProcess *process, bool allowPause)
         &&fused_DirectAddTo,
         &&fused_GetDirect,
         &&fused_GetDirectIfThen,
-        &&fused_EndifGoto,
 #define VM_INLINE_LABELS(op) &&inline_##op, &&inline_##op##IfThen, &&inline_##op##Set, &&inline_##op##AddTo,
         VM_INLINE_LABELS(Set) VM_INLINE_LABELS(Add) VM_INLINE_LABELS(LessThan) VM_INLINE_LABELS(GreaterThan)
             VM_INLINE_LABELS(Modulo)
@@ -595,14 +593,7 @@ op_Endif:
 endifAtDepthOne:
     process->ifTaken = false;
     process->ifDepth = 0;
-    // On into the goto that follows, unless the step limit falls between.
-    if (codes[e] == EndifGotoCode && budget >= 1)
-        VM_STEP_INTO(op_Goto);
     VM_NEXT();
-fused_EndifGoto:
-    if (process->ifDepth != 1)
-        goto op_Endif;
-    goto endifAtDepthOne;
 
     // [SECTION] fused sequences
 
@@ -1008,8 +999,6 @@ void ScriptInterpreter::buildDispatchCodes(Script &s)
                 code = ElseCode;
             else if (hasNoEffect(id) && following == Goto)
                 code = NoOpGotoCode;
-            else if (id == Endif && following == Goto)
-                code = EndifGotoCode;
             else if (code == GameCommandCode && s.processor && s.externals)
             {
                 if (ScriptDirectCommand command = s.externals->directCommand(id - scriptExternalIdOffset))

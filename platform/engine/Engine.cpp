@@ -804,7 +804,22 @@ bool CameraImpl::projectPoint(float x, float y, float z, float &screenX, float &
 
 bool SceneImpl::rayTest(const Vector3 &origin, const Vector3 &direction, float range, Vrell3D_RayHit &hit)
 {
-    return rayIndex.rayTest(models, engine.poseChanges, origin, direction, range, hit);
+    bool found = rayIndex.rayTest(models, engine.poseChanges, origin, direction, range, hit);
+    for (IVrell3D_Terrain *terrain : terrains)
+    {
+        Vrell3D_TerrainTrace trace;
+        terrain->traceRay(origin, direction, range, trace);
+        if (trace.objectHits == 0 || (found && hit.distance <= trace.objects[0].distance))
+            continue;
+        const Vrell3D_TerrainObjectHit &nearest = trace.objects[0];
+        hit = Vrell3D_RayHit();
+        hit.distance = nearest.distance;
+        hit.position = nearest.position;
+        hit.terrainModel = nearest.model;
+        hit.terrainInstance = nearest.instance;
+        found = true;
+    }
+    return found;
 }
 
 bool SceneImpl::getRenderTargetSize(int &width, int &height) const

@@ -248,7 +248,8 @@ class IVrell3D_Scene
     virtual void removeModel(IVrell3D_Model *model) = 0;
     virtual int getModelCount() const = 0;
     // The nearest model hit along the ray within range, skipping models
-    // excluded from collision.
+    // excluded from collision; the object instances of the scene's terrains
+    // count too, named by hit.terrainModel and hit.terrainInstance.
     virtual bool rayTest(const Vector3 &origin, const Vector3 &direction, float range,
                          Vrell3D_RayHit &hit) = 0;
     // Terrains in the scene; the scene does not own them (a released terrain

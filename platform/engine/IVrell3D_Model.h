@@ -124,6 +124,9 @@ struct Vrell3D_RayHit
     class IVrell3D_Model *model = nullptr;
     IVrell3D_Object *object = nullptr;
     IVrell3D_Bone *bone = nullptr; // the object's bone, or null
+    // An object instance of a terrain: its model and instance number (-1:
+    // not a terrain object).
+    int terrainModel = -1, terrainInstance = -1;
 };
 
 class IVrell3D_Model

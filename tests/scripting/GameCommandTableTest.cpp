@@ -192,8 +192,8 @@ TEST_F(BridgeTest, DispatchBoundaries)
         {1920, ""}, // setStringVariable: a warning only
         {1921, unknown},
         {1999, unknown},
-        {2000, area("TrackingScripting")},
-        {2029, area("TrackingScripting")},
+        {2000, ""}, // a warning without a game: no object tracker
+        {2029, ""},
         {2030, unknown},
         {2050, area("DecorScripting")},
         {2067, area("DecorScripting")},

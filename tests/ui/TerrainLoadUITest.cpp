@@ -1,0 +1,74 @@
+// The interface's terrain of a mission: loaded with the services over it,
+// reached by the handle resolver, dropped between missions, and a mission
+// without ground asking the program to end.
+#include "CombatTestSupport.h"
+
+#include "game/UnifiedHandleResolver.h"
+#include "terrain/GameMap.h"
+#include "terrain/Terrain.h"
+#include "terrain/objects/ObjectFile.h"
+#include "terrain/objects/SceneFile.h"
+#include "terrain/objects/TerrainObjectRecords.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+
+std::string bytesOf(const std::vector<uint8_t> &bytes)
+{
+    return std::string(bytes.begin(), bytes.end());
+}
+
+} // namespace
+
+TEST_F(CombatTest, LoadTerrainReplacesTheMissionsTerrain)
+{
+    game::SceneFile scene;
+    scene.width = scene.height = 17;
+    scene.realSizeX = scene.realSizeZ = 64;
+    scene.realHeight = 10;
+    scene.heightmap.assign(17 * 17, 0);
+    scene.cameraRange = 30;
+    engine->files.put("m/scene.bin", bytesOf(game::writeSceneFile(scene, 8)));
+    game::ObjectFile objects;
+    objects.models.resize(1);
+    objects.models[0].fileName = "crate.v3d";
+    objects.models[0].instances.resize(1);
+    engine->files.put("m/objects.bin", bytesOf(game::writeObjectFile(objects, 22)));
+
+    game::GameMap *map = game->getGameMap();
+    gameUI->loadTerrain(map, "m");
+    game::Terrain *terrain = gameUI->getTerrain();
+    ASSERT_NE(terrain, nullptr);
+    EXPECT_EQ(map->getEngineTerrain(), terrain->getEngineTerrain());
+    EXPECT_EQ(engine->engine->getScene()->getTerrainCount(), 1);
+    EXPECT_NE(gameUI->getScenePicker(), nullptr);
+    EXPECT_NE(gameUI->getOcclusionCuller(), nullptr);
+    EXPECT_FALSE(gameUI->isFatalStop());
+    // The terrain's range caps the camera's.
+    gameUI->setCameraRange(100);
+    EXPECT_FLOAT_EQ(engine->engine->getScene()->getCamera()->getRange(), 30);
+
+    // The resolver finds and moves terrain objects through the interface.
+    const game::UnifiedHandleResolver resolver(game.get());
+    const game::UnifiedHandle crate = game::UnifiedHandle(game::packTerrainObjectId(0, 0));
+    EXPECT_TRUE(resolver.doesObjectExist(crate));
+    EXPECT_FALSE(resolver.doesObjectExist(game::UnifiedHandle(game::packTerrainObjectId(0, 1))));
+    resolver.setObjectPosition(crate, Vector3(3, 1, 2));
+    EXPECT_FLOAT_EQ(resolver.getObjectPosition(crate).x, 3);
+
+    // Between missions: nothing of it is left.
+    gameUI->loadTerrain(nullptr, "m");
+    EXPECT_EQ(gameUI->getTerrain(), nullptr);
+    EXPECT_EQ(gameUI->getScenePicker(), nullptr);
+    EXPECT_EQ(gameUI->getOcclusionCuller(), nullptr);
+    EXPECT_EQ(engine->engine->getScene()->getTerrainCount(), 0);
+    EXPECT_FALSE(resolver.doesObjectExist(crate));
+
+    // A mission without "scene.bin": no terrain, and the program is to end.
+    gameUI->loadTerrain(map, "none");
+    EXPECT_EQ(gameUI->getTerrain(), nullptr);
+    EXPECT_TRUE(gameUI->isFatalStop());
+    EXPECT_TRUE(log.contains("Terrain::loadScene - Failed to load scene.bin."));
+}
