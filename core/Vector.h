@@ -16,6 +16,7 @@ class Vector3
 
     Vector3 operator+(const Vector3 &other) const { return Vector3(x + other.x, y + other.y, z + other.z); }
     Vector3 operator-(const Vector3 &other) const { return Vector3(x - other.x, y - other.y, z - other.z); }
+    Vector3 operator*(float s) const { return Vector3(x * s, y * s, z * s); }
     Vector3 &operator+=(const Vector3 &other)
     {
         x += other.x;

@@ -11,11 +11,14 @@
 #include "core/Timer.h"
 #include "game/Character.h"
 #include "game/GameProfiles.h"
+#include "game/GameProjectileWorld.h"
 #include "game/GameRandom.h"
 #include "game/GameStats.h"
 #include "game/GameUnitWorld.h"
 #include "game/MissionParser.h"
 #include "items/Part.h"
+#include "items/Projectile.h"
+#include "items/ProjectileActor.h"
 #include "physics/GamePhysics.h"
 #include "physics/ObjectTracker.h"
 #include "physics/ScriptableTracker.h"
@@ -29,6 +32,7 @@
 #include "units/Unit.h"
 #include "units/UnitList.h"
 #include "units/UnitVariables.h"
+#include "units/UnitVisibility.h"
 
 #include <algorithm>
 #include <cstring>
@@ -67,6 +71,8 @@ Game::Game()
     //    The timed event list is the deque.
     unitList = std::make_unique<UnitList>();
     partList = std::make_unique<PartList>();
+    projectileList = std::make_unique<ProjectileList>();
+    unitList->addRemovalListener(projectileList.get());
     partTypeAvailability = std::make_unique<PartTypeAvailabilityList>();
     gameMap = std::make_unique<GameMap>();
     // 6. GameScripting over the game, and the animation manager over it
@@ -75,11 +81,15 @@ Game::Game()
     // 7. The random table.
     gameRandom = std::make_unique<GameRandom>();
     unitWorld = std::make_unique<GameUnitWorld>(this);
+    projectileWorld = std::make_unique<GameProjectileWorld>(*this);
+    projectileActor = std::make_unique<ProjectileActor>(*projectileList, unitList.get(), *gameRandom,
+                                                        projectileWorld.get());
     // 8. Players: local player 0; per player its UnitSelection (joins with unit
     //    selection), no money, no spawn cell, hostile to every other player.
     localPlayer = 0;
     resetPlayers();
-    // 9. UnitVisibilityUpdater: joins with unit visibility.
+    // 9. The line-of-sight pass.
+    visibilityUpdater = std::make_unique<UnitVisibilityUpdater>(unitWorld.get());
     // 10. Mission definitions.
     readMissionDefinitions();
     // 11. The remaining mission strings, the scene and the combat-only objects
@@ -88,7 +98,7 @@ Game::Game()
     //     items); the damage level holder; profiles; the alien spawner (joins
     //     with units).
     handleResolver = std::make_unique<UnifiedHandleResolver>(this);
-    damageLevel = GameDamageLevel();
+    damageLevel.reset();
     gameProfiles = std::make_unique<GameProfiles>();
     // 13. The four GameStats.
     for (int player = 0; player < playerCount; ++player)
@@ -160,9 +170,10 @@ void Game::cleanup()
     gameScripting.reset();
     // 6. The timed events.
     timedEvents.clear();
-    // 7. UnitVisibilityUpdater, DecorationManager (join with their
-    //    subsystems), the WaterAreaManager (and the map layers), both light
+    // 7. UnitVisibilityUpdater; DecorationManager (joins with its
+    //    subsystem), the WaterAreaManager (and the map layers), both light
     //    effects and the GameScene (join with their subsystems).
+    visibilityUpdater.reset();
     deleteWaterAndMapLayers();
     // 8. The mission strings.
     missionFile.reset();
@@ -175,7 +186,9 @@ void Game::cleanup()
     //    the light amount model.
     gameMap.reset();
     LightAmountModel::deleteInstance();
-    // 10. The random table.
+    // 10. The random table, and the projectile actor that draws from it.
+    projectileActor.reset();
+    projectileWorld.reset();
     gameRandom.reset();
     // 11. Per unit: its Character unbound and deleted; its part visuals
     //     (joins with the unit part visuals) and parts; then the unit itself.
@@ -195,6 +208,17 @@ void Game::cleanup()
         }
     }
     partTypeAvailability.reset();
+    if (projectileList)
+    {
+        for (Projectile *projectile : std::vector<Projectile *>(projectileList->getProjectiles()))
+        {
+            projectileList->removeProjectile(projectile);
+            delete projectile;
+        }
+        if (unitList)
+            unitList->removeRemovalListener(projectileList.get());
+        projectileList.reset();
+    }
     partList.reset();
     unitList.reset();
     // 13. The registry cleared, both object lists deleted.
@@ -208,7 +232,7 @@ void Game::cleanup()
     // 15. The handle resolver, the model storage (joins with visual objects),
     //     the damage level holder.
     handleResolver.reset();
-    damageLevel = GameDamageLevel();
+    damageLevel.reset();
     // 16. The temporary save, the success and failure missions.
     temporarySave.reset();
     successMission.reset();

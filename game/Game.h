@@ -5,6 +5,7 @@
 #include "game/GameObject.h"
 #include "game/GameTickSteps.h"
 #include "game/GameTimedEvent.h"
+#include "game/MissionCheckpoint.h"
 #include "game/UnifiedHandleResolver.h"
 
 #include <deque>
@@ -34,20 +35,16 @@ class WaterAreaManager;
 class GameProfiles;
 class GameRandom;
 class GameUnitWorld;
+class UnitVisibilityUpdater;
 class IUnitWorld;
 class GameScripting;
 class GameStats;
 class PartList;
+class ProjectileActor;
+class ProjectileList;
+class GameProjectileWorld;
 class PartTypeAvailabilityList;
 class UnitList;
-
-// Every 100 ticks the damage level refreshes from the script global int
-// "damage_amount_level".
-struct GameDamageLevel
-{
-    int countdown = 0;
-    int value = 0;
-};
 
 class Game
 {
@@ -95,7 +92,9 @@ class Game
     int getLocalPlayer() const { return localPlayer; }
     bool isAutoaimHorizontal() const;
     bool isAutoaimVertical() const;
-    int getDamageLevel() const { return damageLevel.value; }
+    int getDamageLevel() const { return damageLevel.getLevel(); }
+    float getDamageFactor() const { return damageLevel.getDamageFactor(); }
+    MissionCheckpoint &getMissionCheckpoint() { return missionCheckpoint; }
     // The units handed to their actors so far in this tick, counted from 1;
     // actors spread their line-of-fire traces over 32 ticks by it.
     int getUnitActCounter() const { return unitActCounter; }
@@ -151,12 +150,6 @@ class Game
     int getCombatStartTick() const { return combatStartTick; }
     void requestEndCombat() { endCombatRequested = true; }
     bool isEndCombatRequested() const { return endCombatRequested; }
-    // The mission's checkpoint on the ground (x, z).
-    bool isCheckpointSet() const { return checkpointSet; }
-    float getCheckpointX() const { return checkpointX; }
-    float getCheckpointZ() const { return checkpointZ; }
-    void setCheckpoint(float x, float z) { checkpointSet = true, checkpointX = x, checkpointZ = z; }
-    void clearCheckpoint() { checkpointSet = false; }
 
     // [SECTION] Scripts
     // Loads a script file (messages name relativeTo as the including file).
@@ -200,6 +193,9 @@ class Game
     // [SECTION] Physics and tracking: made with the game, null after cleanup.
     physics::GamePhysics *getGamePhysics() const { return gamePhysics.get(); }
     physics::ObjectTracker *getObjectTracker() const { return objectTracker.get(); }
+    // Null after cleanup.
+    ProjectileList *getProjectileList() const { return projectileList.get(); }
+    ProjectileActor *getProjectileActor() const { return projectileActor.get(); }
 
     // [SECTION] Profiles and statistics
     GameProfiles *getGameProfiles() { return gameProfiles.get(); }
@@ -213,6 +209,7 @@ class Game
     GameRandom &getGameRandom() { return *gameRandom; }
     // What the unit actors reach of this game.
     IUnitWorld *getUnitWorld() const;
+    UnitVisibilityUpdater *getVisibilityUpdater() const { return visibilityUpdater.get(); }
     const UnifiedHandleResolver &getHandleResolver() const { return *handleResolver; }
     // Null after cleanup.
     const UnifiedHandleResolver *getHandleResolverOrNull() const { return handleResolver.get(); }
@@ -244,6 +241,7 @@ class Game
     void readMissionDefinitions();
     void missingCall(std::string_view call, std::string_view argument = {});
     void record(GameTickStep step);
+    int readDamageAmountLevel();
 
     // [SECTION] Tick steps (Game_tick.cpp), in the order run calls them.
     void runTimedEvents();
@@ -283,7 +281,10 @@ class Game
     std::unique_ptr<UnitList> unitList;
     std::unique_ptr<PartList> partList;
     std::unique_ptr<UnifiedHandleResolver> handleResolver;
-    // projectileList, itemList, itemManager, upgradeManager: join with items.
+    std::unique_ptr<ProjectileList> projectileList;
+    std::unique_ptr<GameProjectileWorld> projectileWorld;
+    std::unique_ptr<ProjectileActor> projectileActor;
+    // itemList, itemManager, upgradeManager: join with items.
     // buildingList: joins with terrain. modelStorage: joins with visual objects.
     int money[playerCount] = {};
     int spawnCellX[playerCount] = {};
@@ -295,8 +296,9 @@ class Game
     std::unique_ptr<GameMap> gameMap;
     std::unique_ptr<GameRandom> gameRandom;
     std::unique_ptr<GameUnitWorld> unitWorld;
+    std::unique_ptr<UnitVisibilityUpdater> visibilityUpdater;
     // gameScene: null outside combat; joins with the game scene.
-    // visibilityUpdater, groupOrders: join with units.
+    // groupOrders: joins with units.
     // decorationManager, lightEffects, particleSpawnerManager: made by combat
     // start; join with their subsystems.
     std::unique_ptr<WaterAreaManager> waterAreaManager;
@@ -322,7 +324,8 @@ class Game
     bool savedAimUpward = false;
     bool paused = false;
     bool uiPaused = false;
-    GameDamageLevel damageLevel;
+    DamageAmountCache damageLevel{[this] { return readDamageAmountLevel(); }};
+    MissionCheckpoint missionCheckpoint;
     // environmentalEffectManager: not owned; joins with the game interface.
     // customScriptProcesses: joins with missions.
     std::unique_ptr<physics::GamePhysics> gamePhysics;
@@ -338,8 +341,6 @@ class Game
     int failureCountdown = 0;
     int combatStartTick = 0;
     bool missionAborted = false;
-    bool checkpointSet = false;
-    float checkpointX = 0, checkpointZ = 0;
     bool endImmediately = false;
     int pauseStartTick = 0;
     int totalPausedTicks = 0;

@@ -1,9 +1,13 @@
 #include "game/GameUnitWorld.h"
 
 #include "control/GameCamera.h"
+#include "core/GameOptionIds.h"
 #include "core/GameOptionManager.h"
 #include "game/Game.h"
 #include "game/GameRandom.h"
+#include "terrain/GameMap.h"
+#include "units/Unit.h"
+#include "visual/models/VisualObject.h"
 #include "ui/GameUI.h"
 
 namespace game
@@ -105,6 +109,69 @@ void GameUnitWorld::removeUnitObstacle(Unit &, int, int, bool, bool, bool, int)
 
 void GameUnitWorld::moveUnitObstacle(Unit &, int, int, int, int, bool, bool, bool, int)
 {
+}
+
+bool GameUnitWorld::isHostile(int player, int other) const
+{
+    return game->isHostile(player, other);
+}
+
+bool GameUnitWorld::isSightBlocked(const Vector3 &, const Vector3 &, float)
+{
+    // 3. GameScene::rayTrace with all four flags (terrain and terrain objects
+    //    only): joins with the game scene. Until then sight is open.
+    return false;
+}
+
+bool GameUnitWorld::isInsideMap(const Vector3 &point) const
+{
+    return game->getGameMap()->isInsideScaledBounds(point.x, point.z);
+}
+
+bool GameUnitWorld::isInBuilding(const Vector3 &point) const
+{
+    const GameMap *map = game->getGameMap();
+    return map->isAreaAnySet(map->scaledToObstacleX(point.x), map->scaledToObstacleY(point.z), 0x10);
+}
+
+bool GameUnitWorld::isShowAllUnits() const
+{
+    return getIntOption(OPTION_SHOW_ALL_UNITS) != 0;
+}
+
+bool GameUnitWorld::isTopdownShooter() const
+{
+    return getIntOption(OPTION_GAME_MODE_TOPDOWN_SHOOTER) != 0;
+}
+
+Unit *GameUnitWorld::getFirstPersonUnit(int player) const
+{
+    if (game->getGameUI() == nullptr || player < 0 || player >= 4)
+        return nullptr;
+    return game->getGameUI()->getFirstPersonUnit(player);
+}
+
+bool GameUnitWorld::isFirstPersonView(int player) const
+{
+    return game->getGameUI() != nullptr && player >= 0 && player < 4 && game->getGameUI()->isFirstPersonView(player);
+}
+
+void GameUnitWorld::notifyUnitSpotted(int player, Unit *unit)
+{
+    if (game->getGameUI() != nullptr && player >= 0 && player < 4)
+        game->getGameUI()->notifyUnitSpotted(player, unit);
+}
+
+void GameUnitWorld::notifyUnitLost(int player, Unit *unit)
+{
+    if (game->getGameUI() != nullptr && player >= 0 && player < 4)
+        game->getGameUI()->notifyUnitLost(player, unit);
+}
+
+void GameUnitWorld::hideVisualObject(Unit *unit)
+{
+    if (unit->getVisualObject() != nullptr)
+        unit->getVisualObject()->setVisible(false);
 }
 
 } // namespace game

@@ -2,13 +2,14 @@
 // random table, options, interface and scene.
 #pragma once
 #include "units/UnitActor.h"
+#include "units/UnitVisibility.h"
 
 namespace game
 {
 
 class Game;
 
-class GameUnitWorld final : public IUnitWorld
+class GameUnitWorld final : public IUnitWorld, public IVisibilityWorld
 {
   public:
     explicit GameUnitWorld(Game *game) : game(game) {}
@@ -35,6 +36,18 @@ class GameUnitWorld final : public IUnitWorld
                             int halfWidth) override;
     void moveUnitObstacle(Unit &unit, int col, int row, int size, int height, bool directional, bool front, bool back,
                           int halfWidth) override;
+
+    bool isHostile(int player, int other) const override;
+    bool isSightBlocked(const Vector3 &origin, const Vector3 &direction, float range) override;
+    bool isInsideMap(const Vector3 &point) const override;
+    bool isInBuilding(const Vector3 &point) const override;
+    bool isShowAllUnits() const override;
+    bool isTopdownShooter() const override;
+    Unit *getFirstPersonUnit(int player) const override;
+    bool isFirstPersonView(int player) const override;
+    void notifyUnitSpotted(int player, Unit *unit) override;
+    void notifyUnitLost(int player, Unit *unit) override;
+    void hideVisualObject(Unit *unit) override;
 
   private:
     Game *game;

@@ -8,6 +8,8 @@
 #include "core/Logger.h"
 #include "core/Timer.h"
 #include "game/GameUnitThinning.h"
+#include "items/Projectile.h"
+#include "items/ProjectileActor.h"
 #include "physics/GamePhysics.h"
 #include "physics/ObjectTracker.h"
 #include "scripting/GameScripting.h"
@@ -16,7 +18,12 @@
 #include "units/Unit.h"
 #include "units/UnitActor.h"
 #include "units/UnitList.h"
+#include "units/UnitPhysics.h"
 #include "units/UnitType.h"
+#include "units/UnitVisibility.h"
+
+#include <algorithm>
+#include <vector>
 
 namespace game
 {
@@ -190,13 +197,15 @@ void Game::handCameraHeightToPhysics()
 void Game::runUnitVisibility()
 {
     record(GameTickStep::UnitVisibility);
-    // UnitVisibilityUpdater::run: joins with unit visibility.
+    if (visibilityUpdater)
+        visibilityUpdater->run();
 }
 
 void Game::runUnits()
 {
     record(GameTickStep::Units);
     unitActCounter = 0;
+    UnitPhysics::resetCounters();
     if (!unitList)
         return;
     // 1. The reference point of the thinning: the current camera's position,
@@ -230,8 +239,9 @@ void Game::runUnits()
         // 3. UnitLevelAI::runUnitAI: joins with the unit level AI.
         if (unit->getUnitType() == nullptr || !doesUnitActThisTick(handling, tickCount, k))
             continue;
-        // 4. With "physics_update" on, the unit's physics object update with
-        //    tickCount (halved for far units): joins with unit physics objects.
+        if (getOptionBool(OPTION_PHYSICS_UPDATE))
+            UnitPhysics::updateUnitPhysicsObject(*unit, getUnitActorForUnit(unit),
+                                                 handling == UnitTickHandling::Far ? tickCount / 2 : tickCount);
         if (UnitActor *actor = getUnitActorForUnit(unit))
         {
             ++unitActCounter;
@@ -249,8 +259,18 @@ void Game::runUnits()
 void Game::runProjectiles()
 {
     record(GameTickStep::Projectiles);
-    // The projectile actor on a snapshot of the projectile list, then the
-    // item manager: joins with items.
+    // A snapshot: shots made or removed by hit chains wait for the next tick.
+    if (projectileActor && projectileList)
+    {
+        const std::vector<Projectile *> snapshot = projectileList->getProjectiles();
+        for (Projectile *projectile : snapshot)
+        {
+            const auto &live = projectileList->getProjectiles();
+            if (std::find(live.begin(), live.end(), projectile) != live.end())
+                projectileActor->act(projectile);
+        }
+    }
+    // Then the item manager: joins with items.
 }
 
 void Game::runAmbientSoundAndEffects()
@@ -310,16 +330,18 @@ void Game::runDecorationsAndAnimation()
     record(GameTickStep::DecorationsAndAnimation);
     // The DecorationManager when made (joins with visual effects); the
     // animation manager (joins with animation recording).
-    // The damage level refreshes every 100 ticks.
-    if (--damageLevel.countdown <= 0)
-    {
-        damageLevel.countdown = 100;
-        if (gameScripting)
-            damageLevel.value = gameScripting->getGlobalIntVariableValue("damage_amount_level");
-        missingCall("GameScripting::getGlobalIntVariableValue", "damage_amount_level");
-    }
+    // The damage level refreshes on the first tick and every 101st.
+    damageLevel.update();
     // The environmental effect manager, when set: joins with the game
     // interface.
+}
+
+int Game::readDamageAmountLevel()
+{
+    if (gameScripting)
+        return gameScripting->getGlobalIntVariableValue("damage_amount_level");
+    missingCall("GameScripting::getGlobalIntVariableValue", "damage_amount_level");
+    return 0;
 }
 
 void Game::runParticleSpawners()

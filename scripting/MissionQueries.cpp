@@ -51,9 +51,9 @@ const LinkedList *ownedUnits(const Game &game, int owner)
     return game.getUnitList() != nullptr ? game.getUnitList()->getOwnedUnits(owner) : nullptr;
 }
 
-float squaredDistance(const Vector3 &a, const Vector3 &b, bool ground)
+float squaredDistance(const Vector3 &a, const Vector3 &b)
 {
-    const float dx = a.x - b.x, dy = ground ? 0.0f : a.y - b.y, dz = a.z - b.z;
+    const float dx = a.x - b.x, dy = a.y - b.y, dz = a.z - b.z;
     return dx * dx + dy * dy + dz * dz;
 }
 
@@ -71,7 +71,7 @@ int countNear(const Game &game, const Vector3 &position, int distance, Accept ac
     forEach(allUnits(game),
             [&](Unit *unit)
             {
-                if (isAlive(unit) && accept(unit) && squaredDistance(unit->getPosition(), position, false) < limit)
+                if (isAlive(unit) && accept(unit) && squaredDistance(unit->getPosition(), position) < limit)
                     ++count;
                 return true;
             });
@@ -143,26 +143,26 @@ int countOwnedNearPosition(const Game &game, const Vector3 &position, int owner,
     return countNear(game, position, distance, [&](Unit *unit) { return unit->getOwner() == owner; });
 }
 
-bool isEveryUnitNearPosition(const Game &game, int owner, float distance, const Vector3 &position, bool ground)
+bool isEveryUnitNearPosition(const Game &game, int owner, float distance, const Vector3 &position)
 {
     bool every = true;
     forEach(ownedUnits(game, owner),
             [&](Unit *unit)
             {
-                if (isAlive(unit) && squaredDistance(unit->getPosition(), position, ground) > distance * distance)
+                if (isAlive(unit) && squaredDistance(unit->getPosition(), position) > distance * distance)
                     every = false;
                 return every;
             });
     return every;
 }
 
-bool isAnyUnitNearPosition(const Game &game, int owner, float distance, const Vector3 &position, bool ground)
+bool isAnyUnitNearPosition(const Game &game, int owner, float distance, const Vector3 &position)
 {
     bool any = false;
     forEach(ownedUnits(game, owner),
             [&](Unit *unit)
             {
-                any = isAlive(unit) && squaredDistance(unit->getPosition(), position, ground) <= distance * distance;
+                any = isAlive(unit) && squaredDistance(unit->getPosition(), position) <= distance * distance;
                 return !any;
             });
     return any;

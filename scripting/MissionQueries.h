@@ -24,11 +24,9 @@ int countHostilesNearPosition(const Game &game, const Vector3 &position, int pla
 int countFriendlysNearPosition(const Game &game, const Vector3 &position, int player, int distance);
 int countOwnedNearPosition(const Game &game, const Vector3 &position, int owner, int distance);
 
-// True also when the owner has no alive unit. `ground` leaves out y.
-bool isEveryUnitNearPosition(const Game &game, int owner, float distance, const Vector3 &position,
-                             bool ground = false);
-bool isAnyUnitNearPosition(const Game &game, int owner, float distance, const Vector3 &position,
-                           bool ground = false);
+// True also when the owner has no alive unit.
+bool isEveryUnitNearPosition(const Game &game, int owner, float distance, const Vector3 &position);
+bool isAnyUnitNearPosition(const Game &game, int owner, float distance, const Vector3 &position);
 
 // False for an id outside the option table.
 bool setOptionFloatById(int id, float value);

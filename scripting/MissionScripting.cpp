@@ -13,6 +13,7 @@
 #include "scripting/MissionQueries.h"
 #include "scripting/SaveGameScripting.h"
 #include "terrain/GameMap.h"
+#include "units/CheckpointQueries.h"
 
 #include <cerrno>
 #include <climits>
@@ -124,11 +125,6 @@ bool radiusInRange(const Frame &f, int radius, const char *warningText)
         return true;
     f.warning(warningText);
     return false;
-}
-
-Vector3 checkpoint(const Frame &f)
-{
-    return Vector3(f.game.getCheckpointX(), 0.0f, f.game.getCheckpointZ());
 }
 
 bool readPositiveInt(const char *begin, const char *end, int &out)
@@ -334,23 +330,26 @@ void run(const Frame &f)
         break;
     }
     case IS_EVERY_UNIT_NEAR_CHECKPOINT:
-        f.setBool(isEveryUnitNearPosition(game, player, float(f.intData), checkpoint(f), true));
+        f.setBool(isEveryUnitNearCheckpoint(game.getMissionCheckpoint(), game.getUnitList(), float(f.intData),
+                                            player));
         break;
     case IS_ANY_UNIT_NEAR_CHECKPOINT:
-        f.setBool(isAnyUnitNearPosition(game, player, float(f.intData), checkpoint(f), true));
+        f.setBool(isAnyUnitNearCheckpoint(game.getMissionCheckpoint(), game.getUnitList(), float(f.intData),
+                                          player));
         break;
     case IS_POSITION_NEAR_CHECKPOINT:
+        f.setBool(isPositionNearCheckpoint(game.getMissionCheckpoint(), float(f.intData), position));
+        break;
+    case SET_CHECKPOINT_TO_POSITION:
     {
-        const float dx = position.x - game.getCheckpointX(), dz = position.z - game.getCheckpointZ();
-        const float r = float(f.intData);
-        f.setBool(dx * dx + dz * dz <= r * r);
+        MissionCheckpoint &checkpoint = game.getMissionCheckpoint();
+        checkpoint.x = position.x;
+        checkpoint.z = position.z;
+        checkpoint.set = true;
         break;
     }
-    case SET_CHECKPOINT_TO_POSITION:
-        game.setCheckpoint(position.x, position.z);
-        break;
     case CLEAR_CHECKPOINT:
-        game.clearCheckpoint();
+        game.getMissionCheckpoint().set = false;
         break;
     case IS_EVERY_UNIT_NEAR_POSITION:
         f.setBool(isEveryUnitNearPosition(game, player, float(f.intData), position));

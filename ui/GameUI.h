@@ -253,6 +253,15 @@ class GameUI : public IMessageBoxListener, public IKeyreader, public sfx::ISound
     // The unit a player steers in first person; null for none.
     game::Unit *getFirstPersonUnit(int player) const { return firstPersonUnits[player]; }
     void setFirstPersonUnit(int player, game::Unit *unit) { firstPersonUnits[player] = unit; }
+    // The player looks through its first-person unit's eyes (not the
+    // overhead camera).
+    bool isFirstPersonView(int player) const { return firstPersonView[player]; }
+    void setFirstPersonView(int player, bool value) { firstPersonView[player] = value; }
+    // A unit came into or went out of the player's sight; counted for the
+    // markers (the markers join with the combat window's unit markers).
+    void notifyUnitSpotted(int player, game::Unit *) { unitSightNotices[player]++; }
+    void notifyUnitLost(int player, game::Unit *) { unitSightNotices[player]++; }
+    int getUnitSightNotices(int player) const { return unitSightNotices[player]; }
     // Direct control of a first-person unit: actions 1 forward, 2 backward,
     // 3 left, 4 right, 5 primary fire, 6 and 7 turning, 8 secondary fire,
     // 9 special move, 10 grenade.
@@ -360,6 +369,8 @@ class GameUI : public IMessageBoxListener, public IKeyreader, public sfx::ISound
     int previousNow = 0;
     int messageTimers[messageChannelCount] = {};
     game::Unit *firstPersonUnits[playerCount] = {};
+    bool firstPersonView[playerCount] = {};
+    int unitSightNotices[playerCount] = {};
     bool topdownShooter = false;
     float cameraRange = 0;
     LinkedList *uiStates = nullptr;

@@ -9,6 +9,7 @@
 #include "items/Part.h"
 #include "items/PartType.h"
 #include "items/Weapon.h"
+#include "physics/PhysicsObject.h"
 #include "terrain/Path.h"
 #include "units/UnitType.h"
 
@@ -41,6 +42,16 @@ Unit::Unit()
         weaponLoopSoundValue[k] = -1;
         weaponSoundHandle[k] = -1;
     }
+}
+
+void Unit::setPhysicsObject(std::unique_ptr<physics::AbstractPhysicsObject> body)
+{
+    physicsObject = std::move(body);
+}
+
+void Unit::setSecondaryPhysicsObject(std::unique_ptr<physics::AbstractPhysicsObject> body)
+{
+    secondaryPhysicsObject = std::move(body);
 }
 
 Unit::~Unit()
@@ -98,8 +109,8 @@ void Unit::setUnitType(UnitType *type)
 void Unit::setOwner(int value)
 {
     owner = value;
-    // 5. The visibility record is rebuilt for the owner: joins with the
-    //    line-of-sight pass.
+    visibility = UnitVisibility(value);
+    visibility.setFrozen(destroyed);
 }
 
 namespace
@@ -161,6 +172,7 @@ void Unit::setDestroyed(bool value)
             forcedAnimation = 0;
     }
     destroyed = value;
+    visibility.setFrozen(value);
     // 5. The visibility record's destroyed flag: joins with the line-of-sight pass.
     hitScriptWhileDestroyed = false;
     if (value)

@@ -13,6 +13,7 @@
 #include "units/UnitStoredPaths.h"
 #include "units/UnitTargeting.h"
 #include "units/UnitVariables.h"
+#include "units/UnitVisibility.h"
 #include "visual/models/IAnimatable.h"
 
 #include <functional>
@@ -23,6 +24,11 @@
 
 class AnimationSet;
 class VisualObject;
+
+namespace physics
+{
+class AbstractPhysicsObject;
+}
 
 namespace game
 {
@@ -496,6 +502,15 @@ class Unit : public GameObject,
     void setHearNoiseDelay(int value) { hearNoiseDelay = value; }
     Unit *getHitMissByUnit() const { return hitMissByUnit; }
     void setHitMissByUnit(Unit *value) { hitMissByUnit = value; }
+    // The shooter whose shot passed close by.
+    Unit *getNearMissByUnit() const { return nearMissByUnit; }
+    void setNearMissByUnit(Unit *value) { nearMissByUnit = value; }
+    // The game tick of the last projectile hit.
+    int getLastHitTime() const { return lastHitTime; }
+    void setLastHitTime(int tick) { lastHitTime = tick; }
+    // Ticks the unit stays stunned by electric or stun damage.
+    int getStunnedTicks() const { return stunnedTicks; }
+    void setStunned(int ticks) { stunnedTicks = ticks; }
     Unit *getPointedBy() const { return pointedBy; }
     void setPointedBy(Unit *value) { pointedBy = value; }
     Unit *getNoiseByUnit() const { return noiseByUnit; }
@@ -666,6 +681,13 @@ class Unit : public GameObject,
     void setPhysicsFeedback(bool value) { physicsFeedback = value; }
     float getPhysicsDifference() const { return physicsDifference; }
     void setPhysicsDifference(float value) { physicsDifference = value; }
+    // The unit owns its bodies: a replaced one is deleted.
+    physics::AbstractPhysicsObject *getPhysicsObject() const { return physicsObject.get(); }
+    void setPhysicsObject(std::unique_ptr<physics::AbstractPhysicsObject> body);
+    physics::AbstractPhysicsObject *getSecondaryPhysicsObject() const { return secondaryPhysicsObject.get(); }
+    void setSecondaryPhysicsObject(std::unique_ptr<physics::AbstractPhysicsObject> body);
+    UnitVisibility &getVisibility() { return visibility; }
+    const UnitVisibility &getVisibility() const { return visibility; }
     bool isLockedToPhysicsObject() const { return lockedToPhysicsObject; }
     void setLockedToPhysicsObject(bool value) { lockedToPhysicsObject = value; }
     float getVisualOffsetScale() const { return visualOffsetScale; }
@@ -705,7 +727,7 @@ class Unit : public GameObject,
     bool doorRight = false;
     UnitTargeting targeting;
     UnitVariables variables;
-    // 5. Per-player visibility record: joins with the line-of-sight pass.
+    UnitVisibility visibility;
     bool lineBlockSide = false;
     float groundRotationRateX = 0.0f, groundRotationRateZ = 0.0f;
     int unitTypeId = 0;
@@ -796,6 +818,9 @@ class Unit : public GameObject,
     int spottedDelay = 0, hitDelay = 0, hitMissDelay = 0, pointedDelay = 0, hearNoiseDelay = 0;
     Unit *hitByUnit = nullptr;
     Unit *hitMissByUnit = nullptr;
+    Unit *nearMissByUnit = nullptr;
+    int lastHitTime = 0;
+    int stunnedTicks = 0;
     Unit *pointedBy = nullptr;
     Unit *noiseByUnit = nullptr;
     PartType *hitByBulletType = nullptr;
@@ -902,7 +927,7 @@ class Unit : public GameObject,
     int ticksSinceMuzzleflash = 0;
     int hitDamageValue = 0;
     int turnDirection = 0;
-    // 7. Primary and secondary physics bodies: join with the unit physics.
+    std::unique_ptr<physics::AbstractPhysicsObject> physicsObject, secondaryPhysicsObject;
     int aiSleepTicks = 0;
     bool aiAwake = true;
     bool sideways = false;

@@ -150,8 +150,7 @@ class UnitActor
     // The cover map distance at the unit's cell; 255 off the map.
     int coverDistanceAt(float x, float z) const;
     int coverDistanceAt(const Unit &unit) const { return coverDistanceAt(unit.getPosition().x, unit.getPosition().z); }
-    // 13. The unit's physics body: joins with unit physics objects.
-    static bool hasPhysicsObject(const Unit &) { return false; }
+    static bool hasPhysicsObject(const Unit &unit) { return unit.getPhysicsObject() != nullptr; }
 
     IUnitWorld *world;
     int footstepEffectTick = 0;

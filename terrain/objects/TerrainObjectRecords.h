@@ -5,6 +5,7 @@
 #pragma once
 #include "core/Quaternion.h"
 #include "core/Vector.h"
+#include "game/UnifiedHandle.h"
 
 #include <array>
 #include <cstdint>
@@ -173,6 +174,17 @@ struct TerrainObjectScriptEntry
 };
 std::vector<TerrainObjectScriptEntry> &terrainObjectScripts();
 void clearTerrainObjectScripts();
+// Runs the sub ("added_pre", "added_joint", "added_post") of every entry's
+// script for its object, in load order, through the game scripting's
+// runOtherScriptForUnifiedHandle; a missing sub is the script engine's
+// matter and the list still runs to its end.
+template <typename Scripting> void runTerrainObjectScripts(Scripting &scripting, const char *sub)
+{
+    const std::vector<TerrainObjectScriptEntry> &entries = terrainObjectScripts();
+    for (size_t k = 0; k < entries.size(); ++k)
+        scripting.runOtherScriptForUnifiedHandle(entries[k].script.c_str(), sub, UnifiedHandle(entries[k].object),
+                                                 entries[k].position);
+}
 
 // The process-wide names of the eight terrain object variables, from
 // "Data/Misc/terrain_object_variables.txt"; slots the file leaves empty are

@@ -198,13 +198,13 @@ TEST_F(MissionCommands, CheckpointOnTheGround)
 
     add(0, Vector3(10, 50, 4)); // height does not count
     run("setCheckpointToPosition", Vector3(10, 99, 0));
-    EXPECT_TRUE(game->isCheckpointSet());
+    EXPECT_TRUE(game->getMissionCheckpoint().set);
     EXPECT_EQ(run("isAnyUnitNearCheckpoint 4").value, 1);
     EXPECT_EQ(run("isEveryUnitNearCheckpoint 3").value, 0);
     EXPECT_EQ(run("isPositionNearCheckpoint 5", Vector3(13, 0, 4)).value, 1);
     EXPECT_EQ(run("isPositionNearCheckpoint 4", Vector3(13, 0, 4)).value, 0);
     run("clearCheckpoint");
-    EXPECT_FALSE(game->isCheckpointSet());
+    EXPECT_FALSE(game->getMissionCheckpoint().set);
 }
 
 TEST_F(MissionCommands, SpawnTexts)

@@ -286,6 +286,33 @@ TEST(TerrainRecords, ReplacementLineIsCappedAtAThousandAncestors)
     EXPECT_EQ(log.count("failure count exceeded"), 0);
 }
 
+TEST_F(Mission, ObjectScriptsRunInLoadOrder)
+{
+    ObjectFileModel lamp = model("lamp.v3d", "metal_hard", 2);
+    lamp.meta = {{"script", "lamp"}};
+    ObjectFileModel sign = model("sign.v3d", "wood", 1);
+    sign.meta = {{"script", "sign"}};
+    load({lamp, model("rock.v3d", "rock", 3), sign});
+    struct Scripting
+    {
+        std::vector<std::string> runs;
+        int runOtherScriptForUnifiedHandle(const char *script, const char *sub, UnifiedHandle handle,
+                                           const Vector3 &position)
+        {
+            runs.push_back(std::string(script) + "." + sub + " " + std::to_string(int(handle) & 0x3ff) + "/" +
+                           std::to_string((int(handle) >> 11) & 0xfff) + " " + std::to_string(int(position.x)));
+            return 0;
+        }
+    } scripting;
+    runTerrainObjectScripts(scripting, "added_pre");
+    EXPECT_EQ(scripting.runs,
+              (std::vector<std::string>{"lamp.added_pre 0/0 -10", "lamp.added_pre 0/1 -8", "sign.added_pre 2/0 -10"}));
+    clearTerrainObjectScripts();
+    scripting.runs.clear();
+    runTerrainObjectScripts(scripting, "added_post");
+    EXPECT_TRUE(scripting.runs.empty());
+}
+
 TEST(TerrainRecords, CopiesKeepTheirOwnVariables)
 {
     TerrainObjectInstance a;

@@ -1,0 +1,41 @@
+// The projectiles' view of the game.
+#include "game/GameProjectileWorld.h"
+#include "game/Game.h"
+#include "terrain/GameMap.h"
+
+namespace game
+{
+
+int GameProjectileWorld::getGameTick() const
+{
+    return game.getTickCount();
+}
+
+bool GameProjectileWorld::isInMap(float x, float z) const
+{
+    return game.getGameMap() != nullptr && game.getGameMap()->isInsideScaledBounds(x, z);
+}
+
+float GameProjectileWorld::getGroundHeight(float x, float z) const
+{
+    return game.getGameMap() != nullptr ? game.getGameMap()->getScaledHeightAt(x, z) : 0.0f;
+}
+
+float GameProjectileWorld::getMapScaleX() const
+{
+    return game.getGameMap() != nullptr ? game.getGameMap()->getScaleX() : 1.0f;
+}
+
+bool GameProjectileWorld::isHostile(int owner, int otherOwner) const
+{
+    if (owner < 0 || owner >= 4 || otherOwner < 0 || otherOwner >= 4)
+        return false;
+    return game.isHostile(owner, otherOwner);
+}
+
+int GameProjectileWorld::getPlayerSide() const
+{
+    return game.getLocalPlayer();
+}
+
+} // namespace game

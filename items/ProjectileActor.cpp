@@ -1,0 +1,735 @@
+// [SECTION] Firing  [SECTION] Tick and flight  [SECTION] Impact
+// [SECTION] Damage to units  [SECTION] Hit chains, gore and alerts
+#include "items/ProjectileActor.h"
+#include "core/GameOptionIds.h"
+#include "core/GameOptionManager.h"
+#include "core/LinkedList.h"
+#include "core/Logger.h"
+#include "game/GameRandom.h"
+#include "items/Bullet.h"
+#include "items/Part.h"
+#include "items/Projectile.h"
+#include "units/Unit.h"
+#include "units/UnitList.h"
+#include "units/UnitType.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace game
+{
+
+namespace
+{
+
+constexpr int HIT_NOTHING = 0;
+constexpr int HIT_UNIT = 1;
+constexpr int HIT_GROUND = 2;
+constexpr int HIT_INDIRECT = 5;
+constexpr int HIT_METALLIC = 6;
+constexpr int HIT_UNIT_TYPE2 = 23;
+constexpr int HIT_INDIRECT_TYPE2 = 24;
+constexpr int HIT_INDIRECT_METALLIC = 25;
+// Units of this type never hurt each other.
+constexpr int UNHURTING_UNIT_TYPE_ID = 0x1B281333;
+
+GameOptionManager *options()
+{
+    return GameOptionManager::getInstance();
+}
+
+bool optionOn(int id)
+{
+    auto *o = options();
+    return o != nullptr && o->getBooleanOptionValue(id);
+}
+
+bool isMetallic(const Unit *unit)
+{
+    return unit->getUnitType() != nullptr && unit->getUnitType()->getValues().metallic;
+}
+
+bool isType2(const Unit *unit)
+{
+    return unit->getUnitType() != nullptr && unit->getUnitType()->getValues().type2;
+}
+
+int minHitPoints(const Unit *unit)
+{
+    return unit->getUnitType() != nullptr ? int(unit->getUnitType()->getValues().minhp) : 0;
+}
+
+template <typename F> void forEachUnit(UnitList *units, F f)
+{
+    if (units == nullptr)
+        return;
+    LinkedListSnapshotIterator it(units->getAllUnits());
+    while (it.hasNext())
+        f(static_cast<Unit *>(it.next()));
+}
+
+} // namespace
+
+ProjectileActor::ProjectileActor(ProjectileList &list, UnitList *units, GameRandom &random,
+                                 IProjectileWorld *world)
+    : list(list), units(units), random(random), world(world != nullptr ? world : &defaultWorld)
+{
+}
+
+ProjectileActor::~ProjectileActor() = default;
+
+int ProjectileActor::nextRandom()
+{
+    return random.nextInt();
+}
+
+int ProjectileActor::unitHitType(const Unit *unit)
+{
+    if (isMetallic(unit))
+        return HIT_METALLIC;
+    if (isType2(unit))
+        return HIT_UNIT_TYPE2;
+    return HIT_UNIT;
+}
+
+// [SECTION] Firing
+
+void ProjectileActor::collectShotExcludedUnits(Unit *shooter, std::vector<Unit *> &excluded,
+                                               const Vector3 &origin) const
+{
+    if (shooter == nullptr)
+        return;
+    auto add = [&](Unit *unit)
+    {
+        if (std::find(excluded.begin(), excluded.end(), unit) == excluded.end())
+            excluded.push_back(unit);
+    };
+    forEachUnit(units,
+                [&](Unit *unit)
+                {
+                    if (unit->getUnitTypeId() == shooter->getUnitTypeId())
+                        add(unit);
+                });
+    const int own = shooter->getOwner();
+    const bool tolva = shooter->getIdString() != nullptr && std::strcmp(shooter->getIdString(), "tolva") == 0;
+    const bool friendlyFire = optionOn(OPTION_FRIENDLY_FIRE);
+    for (int owner = 0; owner < 4; owner++)
+    {
+        const bool friendly = owner == own ||
+                              ((own == 0 || own == 3) && (owner == 0 || owner == 3) && owner != own) ||
+                              (tolva && owner == 0);
+        if (!friendly)
+            continue;
+        forEachUnit(units,
+                    [&](Unit *unit)
+                    {
+                        if (unit->getOwner() != owner || !unit->isActive())
+                            return;
+                        if ((unit->getPosition() - origin).getLengthSquared() >= 10000.0f)
+                            return;
+                        if (friendlyFire && own == 0 && owner == 0 && unit != shooter)
+                            return;
+                        add(unit);
+                    });
+    }
+    forEachUnit(units,
+                [&](Unit *unit)
+                {
+                    if (unit->isActive() && unit->isDestroyed() && unit->getDestroyedTime() >= 135)
+                        add(unit);
+                });
+}
+
+void ProjectileActor::launchProjectile(Unit *shooter, Unit *extraExcludedUnit, Projectile *projectile,
+                                       Bullet *bullet, const Vector3 &firePosition, const Vector3 &rayStart,
+                                       const Vector3 &target, const Vector3 &direction, float range,
+                                       Unit *aimedUnit, float speedFactor)
+{
+    (void)shooter;
+    if (bullet == nullptr || projectile == nullptr)
+        return;
+    if (bullet->getPathType() == Bullet::PATH_GOTOTARGET)
+    {
+        projectile->setPath(target, target, 0.0f);
+        projectile->setHitType(HIT_NOTHING);
+        return;
+    }
+    // Excluded units lose their collision for the one ray test only; the
+    // scene's ray test gives it back on every path (place 3 with the scene).
+    std::vector<Unit *> excluded;
+    collectShotExcludedUnits(projectile->getShooter(), excluded, firePosition);
+    if (extraExcludedUnit != nullptr)
+        excluded.push_back(extraExcludedUnit);
+
+    const bool parabolic = bullet->getPathType() == Bullet::PATH_PARABOLIC;
+    IProjectileWorld::RayHit hit = world->rayTrace(rayStart, direction, range);
+    if (hit.unit != nullptr && std::find(excluded.begin(), excluded.end(), hit.unit) != excluded.end())
+        hit = IProjectileWorld::RayHit();
+    if (bullet->getPathType() == Bullet::PATH_GRAVITY)
+        hit = IProjectileWorld::RayHit();
+
+    // Near misses on the ground count as hits three times in four.
+    if (!parabolic && hit.hit && hit.terrain && aimedUnit != nullptr &&
+        (target - rayStart).getLengthSquared() < 16.0f && (hit.point - target).getLengthSquared() < 16.0f &&
+        nextRandom() % 4 != 0)
+    {
+        hit.unit = aimedUnit;
+        hit.terrain = false;
+    }
+
+    int hitType = HIT_NOTHING;
+    if (hit.hit)
+        hitType = hit.unit != nullptr ? unitHitType(hit.unit) : HIT_GROUND;
+    // place 4: buildings (3) and terrain object materials (4, 7..22) with the
+    // scene and terrain.
+    projectile->setHitType(hitType);
+
+    const Vector3 end = rayStart + direction * (hit.hit ? hit.distance : range);
+    projectile->setHitUnit(hit.unit, hit.part);
+    const float speed = bullet->getVelocity() * speedFactor;
+    if (!parabolic)
+    {
+        Vector3 start = firePosition;
+        if (hit.unit != nullptr && (end - firePosition).getLengthSquared() < 4.0f &&
+            !bullet->isConnectToParent())
+            start = rayStart;
+        projectile->setPath(start, end, speed);
+        projectile->setHitNormal(hit.normal);
+    }
+    else
+    {
+        projectile->setParabolicHeight(float(bullet->getValues().parabolicPathHeight));
+        projectile->setPath(firePosition, end, speed);
+    }
+}
+
+// [SECTION] Tick and flight
+
+void ProjectileActor::act(Projectile *projectile)
+{
+    auto *o = options();
+    pushFactor = o != nullptr ? o->getFloatOptionValue(OPTION_PHYSICS_IMPACT_PUSH_FACTOR) : 1.0f;
+    Bullet *bullet = projectile->getBulletType();
+
+    // Anchors of beams.
+    bool anchored = false;
+    Vector3 anchor;
+    if (projectile->getParentUnit() != nullptr)
+    {
+        // place 5: the weapon barrel helpers of the unit's model with the
+        // visual objects; the unit's position until then.
+        anchor = projectile->getParentUnit()->getPosition();
+        anchored = true;
+    }
+    if (projectile->getParentProjectile() != nullptr)
+    {
+        Projectile *parent = projectile->getParentProjectile();
+        if (bullet != nullptr && bullet->isParentToNextBullet())
+        {
+            anchor = parent->getPosition();
+            projectile->setVelocity(projectile->getVelocity() * 0.96f);
+        }
+        else
+        {
+            anchor = parent->getEndPoint();
+        }
+        anchored = true;
+    }
+    if (projectile->isFollowing() && projectile->getFollowUnit() != nullptr)
+    {
+        Unit *unit = projectile->getFollowUnit();
+        const float yaw = unit->getRotation().y * 0.017453292f;
+        const Vector3 &off = projectile->getFollowOffset();
+        // Rotation about (0, -1, 0).
+        const float c = std::cos(yaw), s = std::sin(yaw);
+        const Vector3 turned(off.x * c + off.z * s, off.y, -off.x * s + off.z * c);
+        projectile->setPosition(unit->getPosition() + turned);
+    }
+    if (anchored)
+    {
+        projectile->setStartPoint(anchor);
+        const bool toNext = bullet != nullptr && bullet->isParentToNextBullet();
+        const Vector3 farEnd = toNext ? projectile->getPosition() : projectile->getEndPoint();
+        if (!(farEnd.x == anchor.x && farEnd.y == anchor.y && farEnd.z == anchor.z))
+        {
+            projectile->setRotation(Projectile::rotationOfPath(anchor, farEnd));
+            if (!toNext)
+                projectile->setPosition((anchor + farEnd) * 0.5f);
+        }
+    }
+
+    if (projectile->getLifeTime() < 1)
+    {
+        if (projectile->getLifeTime() == 0)
+            impact(projectile);
+        if (projectile->getAfterLifeTime() > 0)
+            projectile->setAfterLifeTime(projectile->getAfterLifeTime() - 1);
+        if (projectile->getAfterLifeTime() <= 0)
+        {
+            list.removeProjectile(projectile);
+            delete projectile;
+        }
+        return;
+    }
+    projectile->setLifeTime(projectile->getLifeTime() - 1);
+    if (bullet == nullptr)
+    {
+        projectile->setPosition(projectile->getPosition() + projectile->getVelocity());
+        return;
+    }
+    // place 6: being hit by other projectiles and split ray pieces need the
+    // scene's ray test.
+    fly(projectile);
+    proximityFuse(projectile);
+}
+
+void ProjectileActor::fly(Projectile *projectile)
+{
+    Bullet *bullet = projectile->getBulletType();
+    const Bullet::Values &values = bullet->getValues();
+    Vector3 next = projectile->getPosition() + projectile->getVelocity();
+    if (!world->isInMap(next.x, next.z))
+    {
+        projectile->setPosition(next);
+        return;
+    }
+    const float h = projectile->getParabolicHeight();
+    const int total = projectile->getInitialLifeTime();
+    if (h != 0.0f && total > 2)
+    {
+        const float left = float(projectile->getLifeTime());
+        next.y -= h * (float(total) - 2.0f * left) / (2.0f * float(total) * float(total));
+    }
+    const Vector3 gravity(values.pathGravityX, values.pathGravityY, values.pathGravityZ);
+    if (bullet->getPathType() == Bullet::PATH_GRAVITY)
+    {
+        Vector3 velocity = projectile->getVelocity() + gravity;
+        if (!optionOn(OPTION__RESERVED_GAME_SIDEWAYS))
+        {
+            const float ground = world->getGroundHeight(next.x, next.z);
+            if (next.y < ground)
+            {
+                next.y = ground;
+                if (values.sticky)
+                    velocity = Vector3(0.6f * velocity.x, 0.0f, 0.6f * velocity.z);
+                else if (velocity.y < -0.09f)
+                    velocity = Vector3(0.8f * velocity.x, -0.4f * velocity.y, 0.8f * velocity.z);
+                else
+                    velocity = Vector3(0.8f * velocity.x, 0.0f, 0.8f * velocity.z);
+            }
+            // place 7: the short ray test along the velocity (bounces off
+            // walls, hits on units) needs the scene's ray test.
+            const float speed = velocity.getLength();
+            if (speed > 0.1f)
+            {
+                const int spin = int(float(world->getGameTick()) * 5.0f * speed * 10.0f) % 360;
+                projectile->setRotation(Vector3(float(spin), 0.0f, 0.0f));
+            }
+        }
+        projectile->setVelocity(velocity);
+    }
+    else if (gravity.x != 0.0f || gravity.y != 0.0f || gravity.z != 0.0f)
+    {
+        const Vector3 velocity = projectile->getVelocity() + gravity;
+        projectile->setVelocity(velocity);
+        Vector3 rotation = projectile->getRotation();
+        rotation.y = Projectile::rotationOfPath(Vector3(), velocity).y;
+        projectile->setRotation(rotation);
+    }
+    projectile->setPosition(next);
+}
+
+void ProjectileActor::proximityFuse(Projectile *projectile)
+{
+    const Bullet::Values &values = projectile->getBulletType()->getValues();
+    const float r = values.proximityRange;
+    if (r <= 0.0f || (world->getGameTick() & (values.proximityCheckRate - 1)) != 0)
+        return;
+    Unit *shooter = projectile->getShooter();
+    Unit *best = nullptr;
+    float bestValue = r * r;
+    Vector3 bestDelta;
+    forEachUnit(units,
+                [&](Unit *unit)
+                {
+                    if (unit->isDestroyed() || unit == shooter)
+                        return;
+                    if (shooter != nullptr && !world->isHostile(shooter->getOwner(), unit->getOwner()))
+                        return;
+                    const UnitType *type = unit->getUnitType();
+                    const float aim = type == nullptr ? 0.0f
+                                                      : (unit->getSpeed() == UNIT_SPEED_CRAWL
+                                                             ? type->getValues().aimheightcrawling
+                                                             : type->getValues().aimheightstanding);
+                    const Vector3 centre = unit->getPosition() + Vector3(aim, aim, aim) * 0.5f;
+                    Vector3 d = centre - projectile->getPosition();
+                    d.y *= 0.5f;
+                    const float radius = type == nullptr ? 0.0f
+                                                         : (type->getValues().collisioncheckradius - 1.0f) *
+                                                               world->getMapScaleX() * 0.25f;
+                    const float value = std::max(d.getLengthSquared() - radius * radius, 0.0f);
+                    if (value < bestValue)
+                    {
+                        bestValue = value;
+                        best = unit;
+                        bestDelta = d;
+                    }
+                });
+    if (best == nullptr)
+        return;
+    projectile->setHitUnit(best, nullptr);
+    projectile->setHitType(unitHitType(best));
+    const float length = bestDelta.getLength();
+    if (length > 0.0f)
+        projectile->setPosition(projectile->getPosition() +
+                                bestDelta * ((length - std::sqrt(bestValue)) / length));
+    if (values.proximityDropLifeTime < projectile->getLifeTime())
+    {
+        projectile->setLifeTime(values.proximityDropLifeTime);
+        projectile->setEndPoint(projectile->getPosition());
+    }
+}
+
+// [SECTION] Impact
+
+void ProjectileActor::areaDamage(Projectile *projectile)
+{
+    Bullet *bullet = projectile->getBulletType();
+    const int R = bullet->getDamageRange();
+    if (R <= 0)
+        return;
+    const Vector3 position = projectile->getPosition();
+    forEachUnit(units,
+                [&](Unit *unit)
+                {
+                    if (!unit->isActive())
+                        return;
+                    if ((unit->getPosition() - position).getLengthSquared() > 35.0f * 35.0f)
+                        return;
+                    if (unit == projectile->getShooter() && bullet->getValues().noSelfDamage)
+                        return;
+                    if (bullet->getValues().poisonDamage && isMetallic(unit))
+                        return;
+                    float range = float(R);
+                    float radiusSq = range * range;
+                    const bool crouching = unit->getMoveState() == 1;
+                    if (crouching)
+                    {
+                        const float r1 = R <= 3 ? float(R) : (R <= 6 ? 3.0f : float(R - 3));
+                        radiusSq = r1 * r1;
+                    }
+                    if (unit->getOwner() == world->getPlayerSide() && bullet->getPlayerDamageRange() != -1)
+                    {
+                        range = float(std::max(bullet->getPlayerDamageRange(), 1));
+                        radiusSq =
+                            float(bullet->getPlayerDamageRange()) * float(bullet->getPlayerDamageRange());
+                    }
+                    Vector3 toUnit = unit->getPosition() + Vector3(0.0f, 1.0f, 0.0f) - position;
+                    if (toUnit.x == 0.0f && toUnit.y == 0.0f && toUnit.z == 0.0f)
+                    {
+                        toUnit.x = float(nextRandom() % 3 - 1) / 10.0f;
+                        toUnit.z = float(nextRandom() % 3 - 1) / 10.0f;
+                        if (toUnit.x == 0.0f && toUnit.z == 0.0f)
+                            toUnit.x = 1.0f;
+                    }
+                    const float distanceSq = toUnit.getLengthSquared();
+                    if (distanceSq >= radiusSq)
+                        return;
+                    const float d = std::sqrt(distanceSq);
+                    Vector3 push = toUnit.getNormalized() * ((range - d) / range);
+                    float factor = 1.0f - d / range;
+                    if (!crouching)
+                        factor = std::max(factor - 0.1f, 0.01f);
+                    damageUnit(projectile, unit, nullptr, push, factor, false);
+                });
+}
+
+void ProjectileActor::impact(Projectile *projectile)
+{
+    Bullet *bullet = projectile->getBulletType();
+    if (bullet == nullptr)
+    {
+        projectile->setLifeTime(-1);
+        return;
+    }
+    areaDamage(projectile);
+    projectile->setLifeTime(-1);
+    alertUnitsNearPath(projectile, projectile->getHitUnit());
+
+    Unit *hitUnit = projectile->getHitUnit();
+    if (hitUnit != nullptr)
+    {
+        const float d = projectile->getStartPoint().getDistanceTo(hitUnit->getPosition());
+        const float ratio = bullet->getValues().radicalDistanceRatio ? 0.75f : 0.5f;
+        const float f = 1.0f - std::min(d / 15.0f, 1.0f) * ratio;
+        Vector3 push = (projectile->getVelocity().getNormalized() + Vector3(0.0f, 0.2f, 0.0f)) * f;
+        damageUnit(projectile, hitUnit, projectile->getHitPart(), push, f, true);
+    }
+    else
+    {
+        const int type = projectile->getHitType();
+        Vector3 at = projectile->getEndPoint();
+        if (type == HIT_GROUND)
+            at.y = world->getGroundHeight(at.x, at.z);
+        if (type != HIT_UNIT && type != HIT_METALLIC && type != HIT_UNIT_TYPE2)
+            doHitChain(projectile, at, type, projectile->getDirection(), nullptr);
+    }
+    // place 8: craters, breaking terrain objects, physics impulses and the
+    // explosion events they raise, with the terrain and the scene.
+}
+
+// [SECTION] Damage to units
+
+void ProjectileActor::damageUnit(Projectile *projectile, Unit *unit, Part *part, Vector3 &push, float factor,
+                                 bool direct)
+{
+    Bullet *bullet = projectile->getBulletType();
+    Unit *shooter = projectile->getShooter();
+    if (bullet == nullptr || unit == nullptr)
+        return;
+    if (shooter != nullptr && shooter->getUnitTypeId() == UNHURTING_UNIT_TYPE_ID &&
+        unit->getUnitTypeId() == UNHURTING_UNIT_TYPE_ID)
+        return;
+    const bool recordHit = bullet->getPartTypeIdString() != "B_GFlare" && !unit->isDestroyed();
+    const Bullet::Values &values = bullet->getValues();
+
+    // Hit chain for the unit.
+    if (!direct)
+    {
+        Vector3 dir = unit->getPosition() - projectile->getPosition();
+        dir = dir.getLengthSquared() <= 0.00001f ? Vector3(0.0f, 1.0f, 0.0f) : dir.getNormalized();
+        const int type =
+            isMetallic(unit) ? HIT_INDIRECT_METALLIC : (isType2(unit) ? HIT_INDIRECT_TYPE2 : HIT_INDIRECT);
+        doHitChain(projectile, unit->getPosition(), type, dir, unit);
+    }
+    else
+    {
+        Projectile *made = doHitChain(projectile, projectile->getEndPoint(), projectile->getHitType(),
+                                      projectile->getDirection(), unit);
+        if (made != nullptr && values.sticky)
+        {
+            made->setFollowing(true);
+            made->setFollowUnit(unit);
+            Vector3 dir = (projectile->getPosition() - unit->getPosition()).getNormalized();
+            const float yaw = -unit->getRotation().y * 0.017453292f;
+            const float c = std::cos(yaw), s = std::sin(yaw);
+            const Vector3 back(dir.x * c + dir.z * s, dir.y, -dir.x * s + dir.z * c);
+            const float size = unit->getUnitType() != nullptr ? unit->getUnitType()->getValues().size : 1.0f;
+            made->setFollowOffset(back * (0.35f * (size - 1.0f)));
+        }
+    }
+    // place 9: delayed hit projectiles handed to the unit (unit combat).
+
+    const int tick = world->getGameTick();
+    if (unit->isImmortal() || (values.poisonDamage && unit->getPoisonResistance() >= 1.0f))
+    {
+        if (unit->isImmortalWithHitScript() && recordHit)
+            unit->setHitByUnit(shooter, bullet);
+        unit->setLastHitTime(tick);
+        return;
+    }
+    // place 10: front armour of unit types (unit combat).
+    if (shooter != nullptr && shooter->getOwner() == 0 && (unit->getOwner() == 2 || unit->getOwner() == 3) &&
+        !isMetallic(unit) && !isType2(unit))
+        return;
+
+    // Push: a shot with damage switched off still pushes.
+    if (unit->getOwner() == 1 && unit->getMoveState() != 2 && bullet->getHp() > 0 && bullet->getPush() > 0.0f)
+    {
+        push = push * bullet->getPush();
+        if (unit->isDestroyed() || unit->getMoveState() == 1 || unit->getAnimation() == 7)
+            push = push * 0.5f;
+        Vector3 position = unit->getPosition();
+        position.y += 0.05f;
+        unit->setPosition(position);
+        Vector3 added = push;
+        added.y = std::min(added.y, 0.2f);
+        unit->setVelocity(unit->getVelocity() + added);
+    }
+
+    // Hit part.
+    if (part == nullptr)
+    {
+        Part *root = unit->getRootPart();
+        part = root;
+        if (root != nullptr && root->getType() != nullptr)
+        {
+            const int slots = root->getType()->getSlotAmount();
+            const int index = nextRandom() % (slots + 2);
+            if (index < slots && root->getSubPart(index) != nullptr)
+                part = root->getSubPart(index);
+        }
+    }
+    // place 11: facing and the front damage factor, critical and armour
+    // parts by slot position (unit combat); o = 1 until then.
+    const float o = 1.0f;
+    unit->setLastHitTime(tick);
+    // place 12: the interface's health display update.
+
+    bool dies = false;
+    if (!unit->isDestroyed())
+    {
+        const float a = shooter != nullptr && shooter->getMoveState() == 5 ? 1.5f : 1.0f;
+        int w = int(float(bullet->getHp() - unit->getArmorRating()) * factor * o * a);
+        if (unit->getDirectControlType() == 2 || unit->getDirectControlType() == 3)
+        {
+            const float d =
+                values.noDifficultyEffectOnDamageAmount ? 0.75f : world->getDifficultyDamageFactor();
+            w = int(float(w) * d * bullet->getPlayerDamageFactor());
+        }
+        // Electric and stun damage stop the unit for a while.
+        int stun = bullet->getDamage(2) / 15;
+        const int stunOnly = bullet->getDamage(3) / 15;
+        if (stunOnly > stun)
+            stun = stunOnly;
+        if (stun > 0)
+            unit->setStunned(stun);
+        // place 13: heat, burning and the effect layers (unit combat).
+
+        int h = projectile->isDamageEnabled() ? std::max(w, 1) : 0;
+        if (values.poisonDamage)
+            h = int((1.0f - unit->getPoisonResistance()) * float(h) + 0.5f);
+        int hp = std::max(unit->getHP() - h, minHitPoints(unit));
+        if (unit->getDirectControlType() == 2 && optionOn(OPTION_PLAYER_DEMO_INVULNERABILITY))
+            hp = std::max(hp, 25);
+        if (values.slowdown != 0 && !(values.noPlayerSlowdown && unit->getOwner() == world->getPlayerSide()))
+            unit->addSlowdown(float(values.slowdown) / 100.0f);
+        // place 14: the flashlight impact for units of owner 0.
+        unit->setHP(hp);
+        if (hp <= minHitPoints(unit))
+            dies = true;
+        if (dies)
+        {
+            unit->setHP(minHitPoints(unit));
+            unit->setDestroyed(true);
+            doGore(projectile, unit, !direct && factor < 0.5f, 1.0f, 0);
+        }
+    }
+    else if (bullet->getGoreProbability(3) > 0 && (direct || factor > 0.5f))
+    {
+        doGore(projectile, unit, false, 2.0f, 0);
+    }
+    // place 15: hit and death reactions and the interface flashes.
+    if ((recordHit && unit != shooter) || values.poisonDamage)
+        unit->setHitByUnit(shooter, bullet);
+}
+
+// [SECTION] Hit chains, gore and alerts
+
+Projectile *ProjectileActor::doHitChain(Projectile *projectile, const Vector3 &position, int hitType,
+                                        const Vector3 &direction, Unit *hitUnit)
+{
+    Bullet *bullet = projectile->getBulletType();
+    if (bullet == nullptr || hitType < 0 || hitType >= BULLET_HIT_TYPES)
+        return nullptr;
+    Projectile *made = nullptr;
+    const char *script = bullet->getHitScript(hitType);
+    if (script != nullptr && script[0] != '\0')
+    {
+        // place 16: the hit chain script (GameScripting::runHitChainScript)
+        // with the projectile, follow unit, shooter, hit bullet, position,
+        // hit type, direction and hit normal.
+        (void)hitUnit;
+    }
+    else if (Bullet *next = bullet->getHitBullet(hitType))
+    {
+        made = new Projectile(projectile->getShooter(), next);
+        if (bullet->getValues().sticky && projectile->getStickyTarget() != nullptr)
+            made->setStickyTarget(projectile->getStickyTarget());
+        made->setPosition(position);
+        const float v = std::max(next->getVelocity(), 0.01f);
+        made->setPath(position, position + direction * v, 0.0f);
+        list.addProjectile(made);
+        // place 17: the follow-up's visual effect.
+    }
+    if (projectile->isHitSoundEnabled())
+    {
+        const int n = bullet->getHitSoundAmount(hitType);
+        if (n >= 1)
+        {
+            const int which = nextRandom() % n;
+            if (nextRandom() % 100 < bullet->getHitSoundProbability(hitType))
+            {
+                // place 18: GameUI::playSoundEffect of sound `which` at the
+                // position, volume 100, the chain's range and priority.
+                (void)which;
+            }
+        }
+    }
+    return made;
+}
+
+bool ProjectileActor::doGore(Projectile *projectile, Unit *unit, bool keepModel, float factor, int bonus)
+{
+    Bullet *bullet = projectile->getBulletType();
+    UnitType *type = unit->getUnitType();
+    if (bullet == nullptr || type == nullptr)
+        return false;
+    static constexpr bool removesModel[BULLET_GORE_TYPES] = {false, true,  false, true,  false, false, false,
+                                                             true,  false, true,  false, true,  true};
+    bool happened = false;
+    for (int g = 0; g < BULLET_GORE_TYPES; g++)
+    {
+        int chance = int(float(bonus + bullet->getGoreProbability(g)) * factor);
+        if (removesModel[g] && keepModel)
+            chance = 0;
+        const int variants = type->getGoreCount(g);
+        if (chance <= 0 || variants <= 0)
+            continue;
+        if (nextRandom() % 100 >= chance)
+            continue;
+        happened = true;
+        const int variant = nextRandom() % variants;
+        // place 19: the unit actor's break-apart notice, the variant's sound
+        // and visual effect with its particle explosion.
+        if (removesModel[g])
+        {
+            unit->setPosition(Vector3(-999123.0f, -99999.0f, -99999.0f));
+            const char *gorePart = type->getGorePart(g, variant);
+            if (gorePart != nullptr && gorePart[0] != '\0')
+            {
+                Logger::getInstance()->warning(
+                    "ProjectileActor::doGore - Gore has gore part defined but removes origin model.");
+                Logger::getInstance()->debug(gorePart);
+            }
+        }
+        // place 20: "addUnitRootPart" for gore types that keep the model, on
+        // a fresh process when the single-command process is busy.
+    }
+    return happened;
+}
+
+void ProjectileActor::alertUnitsNearPath(Projectile *projectile, Unit *hitUnit)
+{
+    Unit *shooter = projectile->getShooter();
+    if (shooter == nullptr)
+        return;
+    const Vector3 from = shooter->getPosition();
+    const Vector3 at = projectile->getPosition();
+    const Vector3 middle = (from + at) * 0.5f;
+    Vector3 dir = at - from;
+    const float pathLength = dir.getLength();
+    if (pathLength > 0.0f)
+        dir = dir * (1.0f / pathLength);
+    Bullet *bullet = projectile->getBulletType();
+    const float near = bullet != nullptr ? 3.0f * float(bullet->getDamageRange()) : 3.0f;
+    forEachUnit(units,
+                [&](Unit *unit)
+                {
+                    if (!unit->isActive() || unit->isDestroyed() || unit == hitUnit || unit == shooter)
+                        return;
+                    if (!world->isHostile(shooter->getOwner(), unit->getOwner()))
+                        return;
+                    if ((unit->getPosition() - middle).getLengthSquared() > 35.0f * 35.0f)
+                        return;
+                    const float toShooter = unit->getPosition().getDistanceTo(from);
+                    if (toShooter < 9.0f || unit->getPosition().getDistanceTo(at) < near)
+                        unit->setHitMissByUnit(shooter);
+                    if (pathLength > toShooter &&
+                        unit->getPosition().getDistanceTo(from + dir * toShooter) < 5.0f)
+                        unit->setNearMissByUnit(shooter);
+                });
+}
+
+} // namespace game

@@ -1,0 +1,109 @@
+// The behaviour of every live projectile: firing (the hit test and path),
+// the tick (beams, flight, bounces, fuses) and the impact (area and direct
+// damage to units, hit chains, craters and impulses).
+#pragma once
+#include "core/Vector.h"
+
+#include <vector>
+
+namespace game
+{
+
+class Bullet;
+class GameRandom;
+class Part;
+class Projectile;
+class ProjectileList;
+class Unit;
+class UnitList;
+
+// What the projectiles need of the running game: the map, the clock and the
+// sides. The defaults answer a flat, endless map at height 0.
+class IProjectileWorld
+{
+  public:
+    virtual ~IProjectileWorld() = default;
+    virtual int getGameTick() const { return 0; }
+    virtual bool isInMap(float x, float z) const
+    {
+        (void)x;
+        (void)z;
+        return true;
+    }
+    virtual float getGroundHeight(float x, float z) const
+    {
+        (void)x;
+        (void)z;
+        return 0.0f;
+    }
+    // World units per heightmap cell in x.
+    virtual float getMapScaleX() const { return 1.0f; }
+    virtual bool isHostile(int owner, int otherOwner) const { return owner != otherOwner; }
+    virtual int getPlayerSide() const { return 0; }
+    virtual float getDifficultyDamageFactor() const { return 1.0f; }
+    // place 3: the scene's ray test; until it is built a shot hits nothing
+    // on its way and flies its whole range.
+    struct RayHit
+    {
+        bool hit = false;
+        float distance = 0.0f;
+        Vector3 point, normal = Vector3(0.0f, 1.0f, 0.0f);
+        Unit *unit = nullptr;
+        Part *part = nullptr;
+        bool terrain = false;
+    };
+    virtual RayHit rayTrace(const Vector3 &origin, const Vector3 &direction, float range)
+    {
+        (void)origin;
+        (void)direction;
+        (void)range;
+        return RayHit();
+    }
+};
+
+class ProjectileActor
+{
+  public:
+    // The world may be null (the defaults of IProjectileWorld).
+    ProjectileActor(ProjectileList &list, UnitList *units, GameRandom &random, IProjectileWorld *world);
+    ~ProjectileActor();
+    ProjectileActor(const ProjectileActor &) = delete;
+    ProjectileActor &operator=(const ProjectileActor &) = delete;
+
+    void launchProjectile(Unit *shooter, Unit *extraExcludedUnit, Projectile *projectile, Bullet *bullet,
+                          const Vector3 &firePosition, const Vector3 &rayStart, const Vector3 &target,
+                          const Vector3 &direction, float range, Unit *aimedUnit, float speedFactor);
+    // One tick of one projectile; removes it from the list and deletes it
+    // when it is done.
+    void act(Projectile *projectile);
+    // Units a shot of the shooter cannot hit.
+    void collectShotExcludedUnits(Unit *shooter, std::vector<Unit *> &list, const Vector3 &origin) const;
+
+    // `part` null lets the hit part be chosen; `push` may be changed.
+    void damageUnit(Projectile *projectile, Unit *unit, Part *part, Vector3 &push, float factor, bool direct);
+    // Returns the follow-up projectile the chain made, or null.
+    Projectile *doHitChain(Projectile *projectile, const Vector3 &position, int hitType,
+                           const Vector3 &direction, Unit *hitUnit);
+    // Whether gore happened.
+    bool doGore(Projectile *projectile, Unit *unit, bool keepModel, float factor, int bonus);
+    void alertUnitsNearPath(Projectile *projectile, Unit *hitUnit);
+
+    // Hit type of a unit hit: 6 metallic, 23 second type flag, else 1.
+    static int unitHitType(const Unit *unit);
+
+  private:
+    void impact(Projectile *projectile);
+    void areaDamage(Projectile *projectile);
+    void fly(Projectile *projectile);
+    void proximityFuse(Projectile *projectile);
+    int nextRandom();
+
+    ProjectileList &list;
+    UnitList *units;
+    GameRandom &random;
+    IProjectileWorld *world;
+    IProjectileWorld defaultWorld;
+    float pushFactor = 1.0f;
+};
+
+} // namespace game

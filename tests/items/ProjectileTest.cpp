@@ -1,0 +1,311 @@
+// Projectiles: paths, flight, bounces, the fuse, impacts and damage to units.
+#include "items/Projectile.h"
+#include "game/GameRandom.h"
+#include "items/Bullet.h"
+#include "items/Part.h"
+#include "items/ProjectileActor.h"
+#include "tests/items/PartTestSupport.h"
+#include "units/Unit.h"
+#include "units/UnitList.h"
+#include "units/UnitType.h"
+
+#include <memory>
+
+using namespace game;
+
+namespace
+{
+
+// A bullet of the given root keys and "hit" keys.
+std::unique_ptr<Bullet> makeBullet(const char *id,
+                                   std::initializer_list<std::pair<const char *, const char *>> keys,
+                                   std::initializer_list<std::pair<const char *, const char *>> hitKeys = {})
+{
+    auto bullet = std::make_unique<Bullet>();
+    bullet->setData("id", id);
+    for (const auto &k : keys)
+        EXPECT_TRUE(bullet->setData(k.first, k.second)) << k.first;
+    if (hitKeys.size() != 0)
+    {
+        bullet->setSub("hit");
+        for (const auto &k : hitKeys)
+            EXPECT_TRUE(bullet->setData(k.first, k.second)) << k.first;
+        bullet->setSub(nullptr);
+    }
+    return bullet;
+}
+
+class TestWorld : public IProjectileWorld
+{
+  public:
+    int tick = 0;
+    int getGameTick() const override { return tick; }
+};
+
+} // namespace
+
+TEST(ProjectilePath, SetPathAsTableOfCases)
+{
+    auto plain = makeBullet("B_Plain", {{"pathtype", "direct"}});
+    auto padded = makeBullet("B_Pad", {{"pathtype", "direct"}, {"endpadtohit", "1"}});
+    auto stat = makeBullet("B_Stat", {{"pathtype", "static"}});
+    struct Case
+    {
+        Bullet *bullet;
+        Vector3 end;
+        float speed;
+        int lifeTime;
+        Vector3 velocity;
+        float yaw;
+    } cases[] = {
+        {plain.get(), Vector3(0, 0, 10), 1.0f, 10, Vector3(0, 0, 1), 180.0f},
+        {plain.get(), Vector3(10, 0, 0), 2.0f, 5, Vector3(2, 0, 0), 270.0f},
+        {stat.get(), Vector3(0, 0, 10), 0.0f, 1, Vector3(0, 0, 0), 180.0f},
+        {padded.get(), Vector3(0, 0, 1), 5.0f, 2, Vector3(0, 0, 0.5f), 180.0f},
+        {padded.get(), Vector3(0, 0, 10), 3.0f, 3, Vector3(0, 0, 10.0f / 3.0f), 180.0f},
+        // Tiny speeds on direct paths creep at 0.01.
+        {plain.get(), Vector3(0, 0, 1), 0.0f, 100, Vector3(0, 0, 0.01f), 180.0f},
+    };
+    for (const Case &c : cases)
+    {
+        Projectile p(nullptr, c.bullet);
+        p.setPath(Vector3(), c.end, c.speed);
+        SCOPED_TRACE(c.bullet->getPartTypeIdString() + " speed " + std::to_string(c.speed));
+        EXPECT_EQ(p.getLifeTime(), c.lifeTime);
+        EXPECT_EQ(p.getInitialLifeTime(), c.lifeTime);
+        EXPECT_NEAR(p.getVelocity().x, c.velocity.x, 1e-5f);
+        EXPECT_NEAR(p.getVelocity().z, c.velocity.z, 1e-5f);
+        EXPECT_NEAR(p.getRotation().y, c.yaw, 1e-3f);
+    }
+}
+
+TEST(ProjectilePath, RayGotoTargetAndEmptyPaths)
+{
+    auto ray = makeBullet("B_Ray", {{"pathtype", "ray"}, {"lifetimemsec", "150"}});
+    Projectile beam(nullptr, ray.get());
+    beam.setPath(Vector3(), Vector3(10, 0, 0), 1.0f);
+    EXPECT_FLOAT_EQ(beam.getPosition().x, 5.0f);
+    EXPECT_FLOAT_EQ(beam.getVelocity().getLength(), 0.0f);
+    EXPECT_EQ(beam.getLifeTime(), ray->getLifeTime());
+
+    auto go = makeBullet("B_Go", {{"pathtype", "gototarget"}});
+    Projectile jump(nullptr, go.get());
+    jump.setPath(Vector3(), Vector3(3, 4, 5), 1.0f);
+    EXPECT_FLOAT_EQ(jump.getPosition().y, 4.0f);
+    EXPECT_FLOAT_EQ(jump.getStartPoint().z, 5.0f);
+
+    auto plain = makeBullet("B_Plain", {{"pathtype", "direct"}});
+    Projectile still(nullptr, plain.get());
+    still.setPath(Vector3(1, 1, 1), Vector3(1, 1, 1), 1.0f);
+    EXPECT_EQ(still.getLifeTime(), 0);
+    EXPECT_FLOAT_EQ(still.getPosition().x, 0.0f);
+
+    Projectile next(nullptr, nullptr);
+    EXPECT_EQ(next.getId(), still.getId() + 1);
+}
+
+TEST(ProjectilePath, FollowRotationNearTheVerticalLock)
+{
+    Projectile p(nullptr, nullptr);
+    p.followRotation(Quaternion());
+    EXPECT_NEAR(p.getRotation().x, 0.0f, 1e-4f);
+    EXPECT_NEAR(p.getRotation().z, 0.0f, 1e-4f);
+    // A quarter turn about z puts m[1][0] at the lock: z is fixed at -90.
+    const float h = std::sqrt(0.5f);
+    p.followRotation(Quaternion(0.0f, 0.0f, -h, h));
+    EXPECT_NEAR(p.getRotation().z, -90.0f, 1e-2f);
+    EXPECT_NEAR(p.getRotation().x, 0.0f, 1e-4f);
+    p.followRotation(Quaternion(0.0f, 0.0f, h, h));
+    EXPECT_NEAR(p.getRotation().z, 90.0f, 1e-2f);
+}
+
+TEST(ProjectileList, LinksAndRemovedUnits)
+{
+    ProjectileList list;
+    ArmorUnit unit(1);
+    auto *a = new Projectile(&unit, nullptr);
+    auto *b = new Projectile(nullptr, nullptr);
+    b->setHitUnit(&unit, nullptr);
+    b->setFollowUnit(&unit);
+    b->setFollowing(true);
+    b->setParentProjectile(a);
+    EXPECT_EQ(a->getChildProjectile(), b);
+    list.addProjectile(a);
+    list.addProjectile(b);
+    EXPECT_EQ(list.getProjectileById(b->getId()), b);
+    list.onUnitRemoved(unit);
+    EXPECT_EQ(a->getShooter(), nullptr);
+    EXPECT_EQ(b->getHitUnit(), nullptr);
+    EXPECT_FALSE(b->isFollowing());
+    list.removeProjectile(a);
+    delete a;
+    EXPECT_EQ(b->getParentProjectile(), nullptr);
+    EXPECT_EQ(list.getProjectileById(a == nullptr ? 0 : b->getId()), b);
+    list.removeProjectile(b);
+    delete b;
+    EXPECT_TRUE(list.getProjectiles().empty());
+}
+
+class ProjectileActorFixture : public PartTypesFixture
+{
+  protected:
+    void SetUp() override
+    {
+        PartTypesFixture::SetUp();
+        load("Data/Parts/skin.krp", "part : Arm\n{\nid = T_Skin\narmorrating = 4\nmaxdamage = 0\n}\n");
+        skin.setType(type("T_Skin"));
+    }
+    Unit *addUnit(int owner, const Vector3 &at, int hp)
+    {
+        auto *unit = new ArmorUnit(owner);
+        unit->setUnitType(&unitType);
+        unit->setMaxHP(1000);
+        unit->setHP(hp);
+        unit->setActive(true);
+        unit->setMoveState(0);
+        unit->setPosition(at);
+        unit->setRootPart(&skin);
+        units.addUnit(unit);
+        owned.emplace_back(unit);
+        return unit;
+    }
+    void TearDown() override
+    {
+        for (auto &unit : owned)
+            units.removeUnit(unit.get());
+        PartTypesFixture::TearDown();
+    }
+
+    Part skin;
+    ArmorUnitType unitType;
+    UnitList units;
+    std::vector<std::unique_ptr<Unit>> owned;
+    ProjectileList list;
+    GameRandom random;
+    TestWorld world;
+    ProjectileActor actor{list, &units, random, &world};
+};
+
+TEST_F(ProjectileActorFixture, DamageUnitAsTableOfCases)
+{
+    struct Case
+    {
+        const char *what;
+        const char *id;
+        const char *hp;
+        float factor;
+        bool damageEnabled;
+        int hpTaken;
+        bool recorded;
+    } cases[] = {
+        {"(10 - 4) x 0.5", "B_Gun", "10", 0.5f, true, 3, true},
+        {"below armour still takes one", "B_Gun", "2", 1.0f, true, 1, true},
+        {"damage off takes none", "B_Gun", "10", 1.0f, false, 0, true},
+        {"flares are never recorded", "B_GFlare", "10", 1.0f, true, 6, false},
+    };
+    for (const Case &c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        Unit *shooter = addUnit(0, Vector3(), 100);
+        Unit *target = addUnit(1, Vector3(5, 0, 0), 100);
+        auto bullet = makeBullet(c.id, {}, {{"hp", c.hp}, {"push", "100"}});
+        Projectile p(shooter, bullet.get());
+        p.setDamageEnabled(c.damageEnabled);
+        Vector3 push(0.5f, 0.0f, 0.0f);
+        actor.damageUnit(&p, target, nullptr, push, c.factor, true);
+        EXPECT_EQ(target->getHP(), 100 - c.hpTaken);
+        EXPECT_EQ(target->getHitByUnit(), c.recorded ? shooter : nullptr);
+        // Owner 1 is pushed whether or not the shot takes hit points.
+        EXPECT_GT(target->getVelocity().x, 0.0f);
+    }
+}
+
+TEST_F(ProjectileActorFixture, ElectricDamageStunsAndKillsAtMinimum)
+{
+    Unit *target = addUnit(1, Vector3(), 5);
+    auto bullet = makeBullet("B_Zap", {}, {{"hp", "30"}, {"electric", "30"}});
+    Projectile p(nullptr, bullet.get());
+    Vector3 push;
+    actor.damageUnit(&p, target, nullptr, push, 1.0f, true);
+    EXPECT_EQ(target->getStunnedTicks(), 2);
+    EXPECT_TRUE(target->isDestroyed());
+    EXPECT_EQ(target->getHP(), 0);
+}
+
+TEST_F(ProjectileActorFixture, AreaDamageReachesBelowTheRangeOnly)
+{
+    // The unit's position is raised by 1 before the distance is taken.
+    Unit *near = addUnit(1, Vector3(9.9f, -1.0f, 0.0f), 100);
+    Unit *far = addUnit(1, Vector3(0.0f, -1.0f, 10.0f), 100);
+    Unit *onTop = addUnit(1, Vector3(0.0f, -1.0f, 0.0f), 100);
+    auto bullet = makeBullet("B_Boom", {{"pathtype", "static"}}, {{"hp", "504"}, {"damagerange", "10"}});
+    auto *p = new Projectile(nullptr, bullet.get());
+    p->setAfterLifeTime(3);
+    list.addProjectile(p);
+    actor.act(p);                      // lifetime 0: the impact
+    EXPECT_EQ(near->getHP(), 100 - 5); // (504 - 4) x 0.01
+    EXPECT_EQ(far->getHP(), 100);
+    EXPECT_LT(onTop->getHP(), 100);
+    EXPECT_EQ(p->getLifeTime(), -1);
+    const int hpAfter = near->getHP();
+    actor.act(p); // after-lifetime only: no second impact
+    EXPECT_EQ(near->getHP(), hpAfter);
+    actor.act(p);
+    EXPECT_TRUE(list.getProjectiles().empty());
+}
+
+TEST_F(ProjectileActorFixture, GravityBounceAndFuseRate)
+{
+    auto lob = makeBullet("B_Lob", {{"pathtype", "gravity"}, {"lifetimemsec", "1500"}});
+    auto *p = new Projectile(nullptr, lob.get());
+    p->setLifeTime(50);
+    p->setPosition(Vector3(0.0f, 0.5f, 0.0f));
+    p->setVelocity(Vector3(1.0f, -1.0f, 0.5f));
+    list.addProjectile(p);
+    actor.act(p);
+    EXPECT_FLOAT_EQ(p->getPosition().y, 0.0f);
+    EXPECT_FLOAT_EQ(p->getVelocity().y, 0.4f);
+    EXPECT_FLOAT_EQ(p->getVelocity().x, 0.8f);
+    EXPECT_FLOAT_EQ(p->getVelocity().z, 0.4f);
+    list.removeProjectile(p);
+    delete p;
+
+    Unit *target = addUnit(1, Vector3(0.0f, 0.0f, 0.5f), 100);
+    auto fuse =
+        makeBullet("B_Fuse", {{"pathtype", "direct"}, {"proximityrange", "3"}, {"proximitycheckrate", "4"}});
+    auto *f = new Projectile(nullptr, fuse.get());
+    list.addProjectile(f);
+    int firstHitTick = -1;
+    for (world.tick = 1; world.tick <= 8 && firstHitTick < 0; world.tick++)
+    {
+        f->setLifeTime(50);
+        actor.act(f);
+        if (f->getHitUnit() == target)
+            firstHitTick = world.tick;
+    }
+    EXPECT_EQ(firstHitTick, 4);
+    EXPECT_EQ(f->getLifeTime(), 1);
+    list.removeProjectile(f);
+    delete f;
+}
+
+TEST_F(ProjectileActorFixture, HitChainMakesTheFollowUpOfAtLeastOneHundredth)
+{
+    load("Data/Parts/chain.krp",
+         "part : Bull\n{\ntype = Bull\nid = B_Spark\n}\n"
+         "part : Bull\n{\ntype = Bull\nid = B_Main\nchain\n{\nhittype = terrainobject\n"
+         "hitbullet = B_Spark\n}\nchain\n{\nhittype = ground\nhitbullet = B_Spark\n"
+         "hitscript = sparks\n}\n}\n");
+    auto *main = static_cast<Bullet *>(type("B_Main"));
+    Projectile p(nullptr, main);
+    // Wood (7 + 1) falls back to the terrain object chain.
+    Projectile *made = actor.doHitChain(&p, Vector3(1, 2, 3), 8, Vector3(0, 0, 1), nullptr);
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(made->getBulletType(), type("B_Spark"));
+    EXPECT_NEAR(made->getEndPoint().z, 3.01f, 1e-5f);
+    // A script wins over the hit bullet.
+    EXPECT_EQ(actor.doHitChain(&p, Vector3(), 2, Vector3(0, 0, 1), nullptr), nullptr);
+    EXPECT_EQ(list.getProjectiles().size(), 1u);
+    list.removeProjectile(made);
+    delete made;
+}

@@ -1,0 +1,197 @@
+// The line-of-sight pass: decay over passes, who looks at whom, range and
+// movement factors, the field of view, and units deleted during a pass.
+#include "units/UnitVisibility.h"
+#include "units/Unit.h"
+#include "units/UnitList.h"
+#include "units/UnitType.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <vector>
+
+using namespace game;
+
+namespace
+{
+
+class OpenWorld : public IVisibilityWorld
+{
+  public:
+    UnitList *getUnits() const override { return const_cast<UnitList *>(&list); }
+    bool isHostile(int player, int other) const override
+    {
+        return player != other && player >= 0 && player < 4 && other >= 0 && other < 4;
+    }
+    int getLocalPlayer() const override { return 0; }
+    bool isSightBlocked(const Vector3 &, const Vector3 &, float) override
+    {
+        rays++;
+        return wall;
+    }
+    bool isInsideMap(const Vector3 &) const override { return true; }
+    bool isInBuilding(const Vector3 &) const override { return false; }
+    bool isShowAllUnits() const override { return false; }
+    bool isTopdownShooter() const override { return false; }
+    Unit *getFirstPersonUnit(int) const override { return nullptr; }
+    bool isFirstPersonView(int) const override { return false; }
+    void requestCombatWindowUpdate(int) override {}
+    void notifyUnitSpotted(int, Unit *) override { spotted++; }
+    void notifyUnitLost(int, Unit *) override { lost++; }
+    void hideVisualObject(Unit *) override {}
+
+    UnitList list;
+    bool wall = false;
+    int rays = 0, spotted = 0, lost = 0;
+};
+
+struct Field
+{
+    Field()
+    {
+        UnitTypeValues &v = type.getValues();
+        v.visionrange = 20;
+        v.eyeheight = 1.7f;
+    }
+    ~Field()
+    {
+        for (auto &u : units)
+            world.list.removeUnit(u.get());
+    }
+    Unit &add(int owner, const Vector3 &at)
+    {
+        units.push_back(std::make_unique<ArmorUnit>(owner));
+        Unit &u = *units.back();
+        u.setUnitType(&type);
+        u.setActive(true);
+        u.setPosition(at);
+        world.list.addUnit(&u);
+        return u;
+    }
+    // Steps until the pass count moves on.
+    void runPass()
+    {
+        const int passes = updater.getPassCount();
+        for (int i = 0; i < 10000 && updater.getPassCount() == passes; i++)
+            updater.step();
+    }
+    OpenWorld world;
+    ArmorUnitType type;
+    std::vector<std::unique_ptr<Unit>> units;
+    UnitVisibilityUpdater updater{&world};
+};
+
+} // namespace
+
+TEST(UnitVisibilityPass, SeenBitLastsSixPassesAfterTheLastSighting)
+{
+    Field f;
+    f.add(0, Vector3(0, 0, 0));
+    Unit &enemy = f.add(1, Vector3(0, 0, -5));
+    f.updater.reset();
+    f.runPass();
+    EXPECT_TRUE(enemy.getVisibility().isSeenByPlayer(0));
+    EXPECT_EQ(enemy.getVisibility().isSeenByPlayer(1), true);
+    f.world.wall = true;
+    int passesSeen = 0;
+    for (int i = 0; i < 10 && enemy.getVisibility().isSeenByPlayer(0); i++)
+    {
+        f.runPass();
+        passesSeen += enemy.getVisibility().isSeenByPlayer(0);
+    }
+    EXPECT_EQ(passesSeen, 6);
+    EXPECT_TRUE(enemy.getVisibility().isSeenByPlayer(1)) << "the owner always sees its own";
+}
+
+TEST(UnitVisibilityPass, WhoLooksAtWhom)
+{
+    struct Case
+    {
+        int seer, target;
+        bool seen;
+    } cases[] = {{0, 1, true}, {0, 3, false}, {1, 0, true}, {1, 3, true}, {2, 1, false}, {2, 0, false}, {3, 1, true},
+                 {3, 0, false}};
+    for (const Case &c : cases)
+    {
+        Field f;
+        f.add(c.seer, Vector3(0, 0, 0)).setRotation(0, 0, 0);
+        Unit &target = f.add(c.target, Vector3(0, 0, -15));
+        f.updater.reset();
+        f.runPass();
+        EXPECT_EQ(target.getVisibility().isSeenByPlayer(c.seer), c.seen) << c.seer << " -> " << c.target;
+    }
+}
+
+TEST(UnitVisibilityLook, RangeMovementAndFieldOfView)
+{
+    struct Case
+    {
+        const char *what;
+        int seerOwner;
+        float distance;
+        int speed;
+        int fov;
+        bool sightBonus;
+        float bearing;
+        bool seen;
+    } cases[] = {
+        {"in range", 0, 19.0f, UNIT_SPEED_FAST, 360, false, 0, true},
+        {"out of range", 0, 21.0f, UNIT_SPEED_FAST, 360, false, 0, false},
+        {"crawler inside 0.8", 0, 15.5f, UNIT_SPEED_CRAWL, 360, false, 0, true},
+        {"crawler beyond 0.8", 0, 16.5f, UNIT_SPEED_CRAWL, 360, false, 0, false},
+        {"enemy seer ignores crawl", 1, 16.5f, UNIT_SPEED_CRAWL, 360, false, 0, true},
+        {"100 off a 180 view", 0, 10.0f, UNIT_SPEED_FAST, 180, false, 100, false},
+        {"100 off with the bonus", 0, 10.0f, UNIT_SPEED_FAST, 180, true, 100, true},
+        {"80 off a 180 view", 0, 10.0f, UNIT_SPEED_FAST, 180, false, 80, true},
+        {"wrap past 360", 0, 10.0f, UNIT_SPEED_FAST, 90, false, -40, true},
+    };
+    for (const Case &c : cases)
+    {
+        Field f;
+        f.type.getValues().visionfov = c.fov;
+        Unit &seer = f.add(c.seerOwner, Vector3(0, 0, 0));
+        seer.setRotation(0, 10.0f, 0);
+        seer.setSightBonus(c.sightBonus);
+        // Heading h faces (-sin h, -cos h); eyes at equal height.
+        const float h = (10.0f + c.bearing) * 3.14159265f / 180.0f;
+        Unit &target = f.add(c.seerOwner == 0 ? 1 : 0, Vector3(-std::sin(h) * c.distance, 0, -std::cos(h) * c.distance));
+        target.setSpeed(c.speed);
+        if (c.speed == UNIT_SPEED_CRAWL)
+            seer.setSpeed(UNIT_SPEED_CRAWL);
+        EXPECT_EQ(f.updater.look(seer, target).seen, c.seen) << c.what;
+    }
+}
+
+TEST(UnitVisibilityPass, UnitDeletedDuringAPassIsPassedOver)
+{
+    Field f;
+    for (int i = 0; i < 6; i++)
+        f.add(i % 2, Vector3(float(i), 0, 0));
+    f.updater.reset();
+    f.updater.step();
+    f.updater.step();
+    // The fourth unit goes between steps: the pass must not reach it.
+    Unit *gone = f.units[3].get();
+    f.world.list.removeUnit(gone);
+    f.units.erase(f.units.begin() + 3);
+    f.runPass();
+    f.runPass();
+    EXPECT_TRUE(f.units[0]->getVisibility().isSeenByPlayer(1));
+    EXPECT_EQ(f.units[0]->getSeenEnemy() != nullptr, true);
+    for (auto &u : f.units)
+        EXPECT_NE(u->getSeenEnemy(), gone);
+}
+
+TEST(UnitVisibilityPass, DisabledUpdaterFreezesResults)
+{
+    Field f;
+    f.add(0, Vector3(0, 0, 0));
+    Unit &enemy = f.add(1, Vector3(0, 0, -5));
+    f.updater.reset();
+    f.updater.setEnabled(false);
+    for (int i = 0; i < 50; i++)
+        f.updater.run();
+    EXPECT_FALSE(enemy.getVisibility().isSeenByPlayer(0));
+    EXPECT_EQ(f.world.rays, 0);
+}

@@ -1,0 +1,122 @@
+// Which players see a unit (or an item), and the time-sliced line-of-sight
+// pass that works it out over the unit list.
+#pragma once
+#include "core/Vector.h"
+#include "game/UnifiedHandle.h"
+
+#include <vector>
+
+namespace game
+{
+
+class Unit;
+class UnitList;
+
+inline constexpr int VISIBILITY_PLAYERS = 4;
+// Passes a seeing bit lasts after the last sighting.
+inline constexpr int VISIBILITY_DECAY_PASSES = 6;
+
+class UnitVisibility
+{
+  public:
+    // Any owner outside 0..3 has no bits of its own.
+    explicit UnitVisibility(int owner = -1);
+    bool isSeenByPlayer(int player) const { return valid(player) && (seen & bit(player)) != 0; }
+    bool isDetectedByPlayer(int player) const { return valid(player) && (detected & bit(player)) != 0; }
+    bool isSeeingByPlayer(int player) const { return valid(player) && (seeing & bit(player)) != 0; }
+    void setSeenByPlayer(int player, bool value);
+    void setDetectedByPlayer(int player, bool value);
+    void endTick();
+    void rollDetected();
+    // Seeing and detecting bits for the owner only, its countdown full.
+    void resetToOwner();
+    bool isVisible() const { return visible; }
+    void setVisible(bool value) { visible = value; }
+    bool isFrozen() const { return frozen; }
+    void setFrozen(bool value) { frozen = value; }
+    int getOwner() const { return owner; }
+
+  private:
+    static bool valid(int player) { return player >= 0 && player < VISIBILITY_PLAYERS; }
+    static unsigned bit(int player) { return 1u << unsigned(player); }
+    unsigned ownerBit() const { return valid(owner) ? bit(owner) : 0u; }
+
+    int owner;
+    unsigned seen = 0, seeing = 0, detected = 0, detecting = 0;
+    bool visible = true;
+    bool frozen = false;
+    int countdowns[VISIBILITY_PLAYERS] = {};
+};
+
+// What the pass asks of the game: hostility, the local player's view and
+// the scene's sight rays.
+class IVisibilityWorld
+{
+  public:
+    virtual ~IVisibilityWorld() = default;
+    virtual UnitList *getUnits() const = 0;
+    virtual bool isHostile(int player, int other) const = 0;
+    virtual int getLocalPlayer() const = 0;
+    // True when the terrain or a terrain object stops the ray before range.
+    virtual bool isSightBlocked(const Vector3 &origin, const Vector3 &direction, float range) = 0;
+    virtual bool isInsideMap(const Vector3 &point) const = 0;
+    virtual bool isInBuilding(const Vector3 &point) const = 0;
+    virtual bool isShowAllUnits() const = 0;
+    virtual bool isTopdownShooter() const = 0;
+    virtual Unit *getFirstPersonUnit(int player) const = 0;
+    virtual bool isFirstPersonView(int player) const = 0;
+    virtual void requestCombatWindowUpdate(int player) = 0;
+    virtual void notifyUnitSpotted(int player, Unit *unit) = 0;
+    virtual void notifyUnitLost(int player, Unit *unit) = 0;
+    virtual void hideVisualObject(Unit *unit) = 0;
+};
+
+class UnitVisibilityUpdater
+{
+  public:
+    explicit UnitVisibilityUpdater(IVisibilityWorld *world) : world(world) {}
+    void reset();
+    // At most a third of the pass's unit count of steps; ends after the
+    // first step that cast a ray.
+    void run();
+    // Whether the step cast a ray; true while disabled.
+    bool step();
+    void setEnabled(bool value) { enabled = value; }
+    bool isEnabled() const { return enabled; }
+    // Passes completed since construction.
+    int getPassCount() const { return passes; }
+    // Rays cast since construction.
+    long long getRayCount() const { return rays; }
+
+    // Whether the seer sees (and detects) the target now; casts rays when
+    // the cheap tests pass. The seer's owner is its player.
+    struct Sighting
+    {
+        bool seen = false, detected = false, castRay = false;
+        float distance = 0.0f;
+    };
+    Sighting look(Unit &seer, Unit &target);
+
+  private:
+    void startPass();
+    void endPass();
+    void pickSeer();
+    bool processSeer();
+    void addCandidates(int owner);
+
+    IVisibilityWorld *world;
+    // The seers of the pass by id, so that a unit retired meanwhile is
+    // passed over rather than reached through a stale pointer.
+    std::vector<UnifiedHandle> seers;
+    size_t nextSeer = 0;
+    UnifiedHandle currentSeer = 0;
+    bool processing = false;
+    int passUnitCount = 0;
+    bool started = false;
+    bool enabled = true;
+    int passes = 0;
+    long long rays = 0;
+    std::vector<Unit *> candidates;
+};
+
+} // namespace game
