@@ -1,5 +1,5 @@
-// A critically damped spring that smooths one 3-float value toward its rest
-// point; the camera areas smooth their view with four of them.
+// A damped spring that pulls one 3-float value toward its target; the camera
+// areas smooth their view with four of them.
 #pragma once
 #include "core/Vector.h"
 
@@ -13,47 +13,53 @@ class CameraSpring
   public:
     CameraSpring() = default;
 
-    void setRestPoint(const Vector3 &point) { rest = point; }
-    // Critical damping for the stiffness and the damping mass.
+    void setTarget(float x, float y, float z) { target = Vector3(x, y, z); }
+    void setTarget(const Vector3 &point) { target = point; }
+    // Both keep the damping critical for the mass: sqrt(4 m k).
     void setStiffness(float k)
     {
         stiffness = k;
-        damping = std::sqrt(4 * dampingMass * stiffness);
+        damping = std::sqrt(4 * mass * stiffness);
     }
-    void setDampingMass(float m)
+    // The mass only sets the damping; the step divides the force by 1.
+    void setMass(float m)
     {
-        dampingMass = m;
-        damping = std::sqrt(4 * stiffness * dampingMass);
+        mass = m;
+        damping = std::sqrt(4 * stiffness * mass);
     }
-    // To the rest point, at rest.
+    // To the target, at rest.
     void reset()
     {
-        position = rest;
+        position = target;
         velocity = Vector3();
     }
-    // One step of dt milliseconds, per component.
-    void integrate(float dt)
+    // Semi-implicit Euler: the velocity first, then the position with it.
+    void step(int milliseconds)
     {
-        const float seconds = dt * 0.001f;
-        const auto step = [&](float &p, float &v, float r)
+        const float dt = float(milliseconds) * 0.001f;
+        const float a = dt / inertia;
+        const auto one = [&](float &p, float &v, float t)
         {
-            v += (-damping * v - stiffness * (p - r)) * seconds / mass;
-            p += v * seconds;
+            const float force = -stiffness * (p - t) + -damping * v;
+            v = v + force * a;
+            p = p + v * dt;
         };
-        step(position.x, velocity.x, rest.x);
-        step(position.y, velocity.y, rest.y);
-        step(position.z, velocity.z, rest.z);
+        one(position.x, velocity.x, target.x);
+        one(position.y, velocity.y, target.y);
+        one(position.z, velocity.z, target.z);
     }
-    Vector3 copyVector() const { return position; }
+    void copyVector(Vector3 &out) const { out = position; }
+    const Vector3 &getPosition() const { return position; }
+    const Vector3 &getVelocity() const { return velocity; }
     float getStiffness() const { return stiffness; }
     float getDamping() const { return damping; }
 
   private:
-    Vector3 position, velocity, rest;
+    Vector3 position, velocity, target;
     float stiffness = 0.1f;
     float damping = std::sqrt(0.4f);
+    const float inertia = 1;
     float mass = 1;
-    float dampingMass = 1;
 };
 
 } // namespace ui

@@ -171,7 +171,7 @@ AreaCameraSystem::AreaCameraSystem()
     for (CameraSpring &spring : springs)
     {
         spring.setStiffness(response);
-        spring.setDampingMass(1.5f);
+        spring.setMass(1.5f);
     }
 }
 
@@ -314,8 +314,8 @@ void AreaCameraSystem::update(float x, float y, float z, float dt)
     for (int i = 0; i < 4; ++i)
     {
         springs[i].setStiffness(response);
-        springs[i].setRestPoint(rests[i]);
-        springs[i].integrate(dt);
+        springs[i].setTarget(rests[i]);
+        springs[i].step(int(dt));
     }
 }
 

@@ -187,10 +187,10 @@ class AreaCameraSystem final : public CameraSystemBase
     void moveFOV(float value) override;
     void moveDistance(float value) override;
     void setResponse(float value) override;
-    Vector3 getPosition() const override { return springs[0].copyVector(); }
-    Vector3 getTarget() const override { return springs[1].copyVector(); }
-    Vector3 getUp() const override { return springs[2].copyVector(); }
-    float getFOV() const override { return springs[3].copyVector().x; }
+    Vector3 getPosition() const override { return springs[0].getPosition(); }
+    Vector3 getTarget() const override { return springs[1].getPosition(); }
+    Vector3 getUp() const override { return springs[2].getPosition(); }
+    float getFOV() const override { return springs[3].getPosition().x; }
 
     int getAreaCount() const { return int(areas.size()); }
     ICameraArea *getArea(int index) const { return areas[size_t(index)].get(); }

@@ -98,7 +98,7 @@ Game::Game()
     //     items); the damage level holder; profiles; the alien spawner (joins
     //     with units).
     handleResolver = std::make_unique<UnifiedHandleResolver>(this);
-    damageLevel = GameDamageLevel();
+    damageLevel.reset();
     gameProfiles = std::make_unique<GameProfiles>();
     // 13. The four GameStats.
     for (int player = 0; player < playerCount; ++player)
@@ -232,7 +232,7 @@ void Game::cleanup()
     // 15. The handle resolver, the model storage (joins with visual objects),
     //     the damage level holder.
     handleResolver.reset();
-    damageLevel = GameDamageLevel();
+    damageLevel.reset();
     // 16. The temporary save, the success and failure missions.
     temporarySave.reset();
     successMission.reset();

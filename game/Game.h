@@ -5,6 +5,7 @@
 #include "game/GameObject.h"
 #include "game/GameTickSteps.h"
 #include "game/GameTimedEvent.h"
+#include "game/MissionCheckpoint.h"
 #include "game/UnifiedHandleResolver.h"
 
 #include <deque>
@@ -44,14 +45,6 @@ class ProjectileList;
 class GameProjectileWorld;
 class PartTypeAvailabilityList;
 class UnitList;
-
-// Every 100 ticks the damage level refreshes from the script global int
-// "damage_amount_level".
-struct GameDamageLevel
-{
-    int countdown = 0;
-    int value = 0;
-};
 
 class Game
 {
@@ -99,7 +92,9 @@ class Game
     int getLocalPlayer() const { return localPlayer; }
     bool isAutoaimHorizontal() const;
     bool isAutoaimVertical() const;
-    int getDamageLevel() const { return damageLevel.value; }
+    int getDamageLevel() const { return damageLevel.getLevel(); }
+    float getDamageFactor() const { return damageLevel.getDamageFactor(); }
+    MissionCheckpoint &getMissionCheckpoint() { return missionCheckpoint; }
     // The units handed to their actors so far in this tick, counted from 1;
     // actors spread their line-of-fire traces over 32 ticks by it.
     int getUnitActCounter() const { return unitActCounter; }
@@ -146,6 +141,15 @@ class Game
     void setMapConfig(const char *value) { assign(mapConfig, value); }
     int getSuccessCountdown() const { return successCountdown; }
     int getFailureCountdown() const { return failureCountdown; }
+    // In ticks; a negative countdown means the result is reached.
+    void setSuccessCountdown(int ticks) { successCountdown = ticks; }
+    void setFailureCountdown(int ticks) { failureCountdown = ticks; }
+    // The failure is an abort.
+    bool isMissionAborted() const { return missionAborted; }
+    void setMissionAborted(bool value) { missionAborted = value; }
+    int getCombatStartTick() const { return combatStartTick; }
+    void requestEndCombat() { endCombatRequested = true; }
+    bool isEndCombatRequested() const { return endCombatRequested; }
 
     // [SECTION] Scripts
     // Loads a script file (messages name relativeTo as the including file).
@@ -237,6 +241,7 @@ class Game
     void readMissionDefinitions();
     void missingCall(std::string_view call, std::string_view argument = {});
     void record(GameTickStep step);
+    int readDamageAmountLevel();
 
     // [SECTION] Tick steps (Game_tick.cpp), in the order run calls them.
     void runTimedEvents();
@@ -319,7 +324,8 @@ class Game
     bool savedAimUpward = false;
     bool paused = false;
     bool uiPaused = false;
-    GameDamageLevel damageLevel;
+    DamageAmountCache damageLevel{[this] { return readDamageAmountLevel(); }};
+    MissionCheckpoint missionCheckpoint;
     // environmentalEffectManager: not owned; joins with the game interface.
     // customScriptProcesses: joins with missions.
     std::unique_ptr<physics::GamePhysics> gamePhysics;
@@ -334,6 +340,7 @@ class Game
     int successCountdown = 0;
     int failureCountdown = 0;
     int combatStartTick = 0;
+    bool missionAborted = false;
     bool endImmediately = false;
     int pauseStartTick = 0;
     int totalPausedTicks = 0;

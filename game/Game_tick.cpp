@@ -330,16 +330,18 @@ void Game::runDecorationsAndAnimation()
     record(GameTickStep::DecorationsAndAnimation);
     // The DecorationManager when made (joins with visual effects); the
     // animation manager (joins with animation recording).
-    // The damage level refreshes every 100 ticks.
-    if (--damageLevel.countdown <= 0)
-    {
-        damageLevel.countdown = 100;
-        if (gameScripting)
-            damageLevel.value = gameScripting->getGlobalIntVariableValue("damage_amount_level");
-        missingCall("GameScripting::getGlobalIntVariableValue", "damage_amount_level");
-    }
+    // The damage level refreshes on the first tick and every 101st.
+    damageLevel.update();
     // The environmental effect manager, when set: joins with the game
     // interface.
+}
+
+int Game::readDamageAmountLevel()
+{
+    if (gameScripting)
+        return gameScripting->getGlobalIntVariableValue("damage_amount_level");
+    missingCall("GameScripting::getGlobalIntVariableValue", "damage_amount_level");
+    return 0;
 }
 
 void Game::runParticleSpawners()

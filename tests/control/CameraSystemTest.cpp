@@ -1,5 +1,6 @@
 // Camera areas, the area and close-up systems, their springs and the mixer.
 #include "control/CameraSystem.h"
+#include "control/CameraNameLookup.h"
 
 #include "CameraTestSupport.h"
 #include "control/GameCamera_local.h"
@@ -85,25 +86,62 @@ TEST_F(CameraSystemTest, SpringsAreCriticallyDampedAndStepAsDocumented)
     CameraSpring spring;
     EXPECT_FLOAT_EQ(spring.getStiffness(), 0.1f);
     EXPECT_FLOAT_EQ(spring.getDamping(), std::sqrt(0.4f));
+    // One second towards (1, 0, 0): force 0.1, velocity 0.1, position 0.1.
+    spring.setTarget(1, 0, 0);
+    spring.step(0);
+    expectNear(spring.getPosition(), Vector3(0, 0, 0), 0);
+    spring.step(1000);
+    Vector3 out;
+    spring.copyVector(out);
+    expectNear(out, Vector3(0.1f, 0, 0), 0.000001f);
+    expectNear(spring.getVelocity(), Vector3(0.1f, 0, 0), 0.000001f);
+
+    // The mass sets only the damping: the force still divides by 1.
+    CameraSpring heavy;
+    heavy.setMass(4);
+    EXPECT_FLOAT_EQ(heavy.getDamping(), 1.2649111f);
+    heavy.setTarget(1, 0, 0);
+    heavy.step(1000);
+    expectNear(heavy.getPosition(), Vector3(0.1f, 0, 0), 0.000001f);
+
+    // The camera's springs: no overshoot, settled within six seconds.
     spring.setStiffness(10);
-    spring.setDampingMass(1.5f);
+    spring.setMass(1.5f);
     EXPECT_FLOAT_EQ(spring.getDamping(), std::sqrt(60.0f));
-    spring.setRestPoint(Vector3(1, 0, -2));
-    spring.integrate(100);
-    // v = -k (p - rest) dt; p = v dt, with dt in seconds.
-    expectNear(spring.copyVector(), Vector3(0.1f, 0, -0.2f), 0.0001f);
-    float previous = 0;
+    float previous = spring.getPosition().x;
     for (int i = 0; i < 400; ++i)
     {
-        spring.integrate(15);
-        EXPECT_LE(spring.copyVector().x, 1.0001f) << "overshoot";
-        EXPECT_GE(spring.copyVector().x, previous - 0.0001f);
-        previous = spring.copyVector().x;
+        spring.step(15);
+        EXPECT_LE(spring.getPosition().x, 1.0001f) << "overshoot";
+        EXPECT_GE(spring.getPosition().x, previous - 0.0001f);
+        previous = spring.getPosition().x;
     }
     EXPECT_NEAR(previous, 1, 0.01f);
-    spring.setRestPoint(Vector3(5, 5, 5));
+    // After a reset nothing moves.
+    spring.setTarget(5, 5, 5);
     spring.reset();
-    expectNear(spring.copyVector(), Vector3(5, 5, 5));
+    spring.step(100);
+    expectNear(spring.getPosition(), Vector3(5, 5, 5), 0);
+    expectNear(spring.getVelocity(), Vector3(0, 0, 0), 0);
+}
+
+TEST(CameraNameLookup, ExactNamesGiveTheirIndex)
+{
+    const struct
+    {
+        const char *name;
+        int movement, mode;
+    } cases[] = {
+        {"forward", 1, 0},      {"Forward", 0, 0},     {"", 0, 0},
+        {"fov_out", 17, 0},     {"flying", 0, 4},      {"invalid", 0, 0},
+        {"zoom_centric", 0, 1}, {"orbit_right", 8, 0},
+    };
+    for (const auto &c : cases)
+    {
+        EXPECT_EQ(ui::getCameraMovementByName(c.name), c.movement) << c.name;
+        EXPECT_EQ(ui::getCameraModeByName(c.name), c.mode) << c.name;
+    }
+    EXPECT_EQ(ui::getCameraModeByName(nullptr), 0);
 }
 
 TEST_F(CameraSystemTest, MixerCrossFadesBetweenTheSystems)
