@@ -245,9 +245,11 @@ class Unit : public GameObject,
     int getHeat() const { return heat; }
     void setHeat(int value);
     int getMaxHeat() const { return maxHeat; }
+    void setMaxHeat(int value) { maxHeat = value; }
     int getEnergy() const { return energy; }
     void setEnergy(int value);
     int getMaxEnergy() const { return maxEnergy; }
+    void setMaxEnergy(int value) { maxEnergy = value; }
     int getArmor() const { return armor; }
     void setArmor(int value);
     int getArmorClass() const { return armorClass; }
@@ -375,6 +377,7 @@ class Unit : public GameObject,
     int getAmmoAmount(int slot) const { return ammoAmount[slot]; }
     int getAmmoMaxAmount(int slot) const { return ammoMaxAmount[slot]; }
     float getMaxWeaponRange() const { return maxWeaponRange; }
+    void setMaxWeaponRange(float value) { maxWeaponRange = value; }
     int getBurstCount() const { return burstCount; }
     void setBurstCount(int value) { burstCount = value; }
 
@@ -612,6 +615,16 @@ class Unit : public GameObject,
     void setGhostSource(int value) { ghostSource = value; }
     int getForcedIdleAnimation() const { return forcedIdleAnimation; }
     void setForcedIdleAnimation(int value) { forcedIdleAnimation = value; }
+    // The charge of a rechargeable weapon being held.
+    struct RechargeState
+    {
+        bool active = false;
+        int value = 0, minimum = 0, peak = 0, steps = 0;
+    };
+    RechargeState &getRechargeWeaponState() { return rechargeWeaponState; }
+    const RechargeState &getRechargeWeaponState() const { return rechargeWeaponState; }
+    int getSavedSpeed() const { return savedSpeed; }
+    void setSavedSpeed(int value) { savedSpeed = value; }
     bool isSingleReloadActive() const { return singleReloadActive; }
     void setSingleReloadActive(bool value) { singleReloadActive = value; }
     bool isAIDisableRangeEnabled() const { return aiDisableRangeEnabled; }
@@ -954,6 +967,7 @@ class Unit : public GameObject,
     Unit *lockedUnit = nullptr;
     // 8. Scripted direct control: joins with the scriptable AI direct control.
     int savedSpeed = -1;
+    RechargeState rechargeWeaponState;
     float launchCharge = 0.0f;
     bool launchFire = false;
     std::string visualText;
