@@ -3,6 +3,7 @@
 #include "game/Game.h"
 #include "ui/GameUI.h"
 
+#include "ani/Ani.h"
 #include "core/FilePackageManager.h"
 #include "core/GameOptionManager.h"
 #include "core/LinkedList.h"
@@ -76,9 +77,9 @@ Game::Game()
     unitList->addRemovalListener(projectileList.get());
     partTypeAvailability = std::make_unique<PartTypeAvailabilityList>();
     gameMap = std::make_unique<GameMap>();
-    // 6. GameScripting over the game, and the animation manager over it
-    //    (AniManager::createInstance: joins with animation recording).
+    // 6. GameScripting over the game, and the animation manager over it.
     gameScripting = std::make_unique<GameScripting>(this);
+    AniManager::createInstance(gameScripting.get());
     // 7. The random table.
     gameRandom = std::make_unique<GameRandom>();
     unitWorld = std::make_unique<GameUnitWorld>(this);
@@ -168,7 +169,10 @@ void Game::cleanup()
     // 3. Every custom script process stopped and deleted: joins with missions.
     // 4. Every unit retired completely (UnitSpawner::retireUnitCompletely):
     //    joins with the unit spawner.
-    // 5. GameScripting.
+    // 5. The animation manager (its Anis run processes of the scripting),
+    //    then GameScripting.
+    if (AniManager::getInstance())
+        AniManager::cleanInstance();
     if (physics::ScriptableTrackerObject::getGameScripting() == gameScripting.get())
         physics::ScriptableTrackerObject::setGameScripting(nullptr);
     gameScripting.reset();

@@ -144,6 +144,15 @@ class Game
     void setMapConfig(const char *value) { assign(mapConfig, value); }
     int getSuccessCountdown() const { return successCountdown; }
     int getFailureCountdown() const { return failureCountdown; }
+    // In ticks; a negative countdown means the result is reached.
+    void setSuccessCountdown(int ticks) { successCountdown = ticks; }
+    void setFailureCountdown(int ticks) { failureCountdown = ticks; }
+    // The failure is an abort.
+    bool isMissionAborted() const { return missionAborted; }
+    void setMissionAborted(bool value) { missionAborted = value; }
+    int getCombatStartTick() const { return combatStartTick; }
+    void requestEndCombat() { endCombatRequested = true; }
+    bool isEndCombatRequested() const { return endCombatRequested; }
 
     // [SECTION] Scripts
     // Loads a script file (messages name relativeTo as the including file).
@@ -338,6 +347,7 @@ class Game
     int successCountdown = 0;
     int failureCountdown = 0;
     int combatStartTick = 0;
+    bool missionAborted = false;
     bool endImmediately = false;
     int pauseStartTick = 0;
     int totalPausedTicks = 0;
