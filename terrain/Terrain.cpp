@@ -516,6 +516,10 @@ uint16_t *Terrain::getObstacleHeightMap() const
 {
     return data->obstacleHeightMap.empty() ? nullptr : data->obstacleHeightMap.data();
 }
+const uint16_t *Terrain::getEngineObstacleHeightMap() const
+{
+    return data->engineTerrain != nullptr ? data->engineTerrain->getObstacleHeightMap() : nullptr;
+}
 void Terrain::getHeightMapSize(int &width, int &height) const
 {
     width = data->sceneFile.width;

@@ -71,6 +71,8 @@ class Terrain final : public physics::ITrackableObjectFactory
     void setLightManager(LightManager *lightManager);
     uint16_t *getHeightMap() const;
     uint16_t *getObstacleHeightMap() const;
+    // As the engine terrain holds it (the same array once set up).
+    const uint16_t *getEngineObstacleHeightMap() const;
     void getHeightMapSize(int &width, int &height) const;
     void getRealSize(float &x, float &z) const;
     float getRealHeight() const;

@@ -30,6 +30,7 @@
 #include "menus/MenuCollection.h"
 #include "physics/GamePhysics.h"
 #include "physics/PhysicsContact.h"
+#include "physics/PhysicsContactDamage.h"
 #include "units/Unit.h"
 #include "visual/models/TextureCache.h"
 #include "visual/models/VisualObject.h"
@@ -146,11 +147,15 @@ GameUI::GameUI(Wexel *gui, game::Game *game, IVrell3D *engine, IVrell3D_Scene *s
     effects->startFadeIn(500);
     // 25. No occlusion grid.
     // 26. The contact listeners added to the game physics: the force
-    //     collector; the sound listener, effect manager and damage manager
-    //     join with the contact effects.
+    //     collector and the damage manager; the sound listener and effect
+    //     manager join with the contact effects.
     forceCollector = std::make_unique<physics::PhysicsContactForceCollector>(game);
+    contactDamage = std::make_unique<physics::PhysicsContactDamageManager>(game);
     if (game != nullptr && game->getGamePhysics() != nullptr)
+    {
         game->getGamePhysics()->addContactListener(forceCollector.get());
+        game->getGamePhysics()->addContactListener(contactDamage.get());
+    }
     // 27. Each player's control scheme option from its controller's type.
     for (int i = 0; i < playerCount; ++i)
         game::GameOptionManager::getInstance()->setIntOptionValue(schemeOptions[i],
@@ -180,8 +185,12 @@ GameUI::~GameUI()
     //    otherwise call them after they went (the other three join with the
     //    contact effects).
     if (game != nullptr && game->getGamePhysics() != nullptr)
+    {
         game->getGamePhysics()->removeContactListener(forceCollector.get());
+        game->getGamePhysics()->removeContactListener(contactDamage.get());
+    }
     forceCollector.reset();
+    contactDamage.reset();
     // 2. Light and dynamic light managers (join with lights), the game
     //    console, texture switcher and cache.
     delete console;

@@ -50,6 +50,7 @@ class MenuCollection;
 namespace physics
 {
 class PhysicsContactForceCollector;
+class PhysicsContactDamageManager;
 } // namespace physics
 
 namespace ui
@@ -324,6 +325,7 @@ class GameUI : public IMessageBoxListener, public IKeyreader, public sfx::ISound
     // The contact listener that sums contact forces; added to the game's
     // physics for this interface's life.
     std::unique_ptr<physics::PhysicsContactForceCollector> forceCollector;
+    std::unique_ptr<physics::PhysicsContactDamageManager> contactDamage;
     IVrell3D *engine;
     IVrell3D_Scene *scene;
     game::GameMap *gameMap = nullptr;

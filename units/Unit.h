@@ -245,9 +245,11 @@ class Unit : public GameObject,
     int getHeat() const { return heat; }
     void setHeat(int value);
     int getMaxHeat() const { return maxHeat; }
+    void setMaxHeat(int value) { maxHeat = value; }
     int getEnergy() const { return energy; }
     void setEnergy(int value);
     int getMaxEnergy() const { return maxEnergy; }
+    void setMaxEnergy(int value) { maxEnergy = value; }
     int getArmor() const { return armor; }
     void setArmor(int value);
     int getArmorClass() const { return armorClass; }
@@ -375,6 +377,7 @@ class Unit : public GameObject,
     int getAmmoAmount(int slot) const { return ammoAmount[slot]; }
     int getAmmoMaxAmount(int slot) const { return ammoMaxAmount[slot]; }
     float getMaxWeaponRange() const { return maxWeaponRange; }
+    void setMaxWeaponRange(float value) { maxWeaponRange = value; }
     int getBurstCount() const { return burstCount; }
     void setBurstCount(int value) { burstCount = value; }
 
@@ -429,6 +432,13 @@ class Unit : public GameObject,
     void createAnimationSet();
     void clearAniRecordFire() { aniRecordFire = AniRecordFire(); }
     void setAniRecordFire(const Vector3 &origin, void *pointer, int first, int second);
+    // The recorder's view of the last shot and blend.
+    bool hasAniRecordFire() const { return aniRecordFire.fired; }
+    const Vector3 &getAniRecordFirePosition() const { return aniRecordFire.origin; }
+    const Vector3 &getAniRecordFireTarget() const { return aniRecordFire.target; }
+    void setAniRecordFireTarget(const Vector3 &value) { aniRecordFire.target = value; }
+    int getAniRecordBlendAnimation() const { return aniRecordBlendAnimation; }
+    void setAniRecordBlendAnimation(int value) { aniRecordBlendAnimation = value; }
     void advanceMuzzleflash();
     void advanceEject();
     bool isMuzzleflashVisible() const { return muzzleflashTime > 0; }
@@ -605,6 +615,16 @@ class Unit : public GameObject,
     void setGhostSource(int value) { ghostSource = value; }
     int getForcedIdleAnimation() const { return forcedIdleAnimation; }
     void setForcedIdleAnimation(int value) { forcedIdleAnimation = value; }
+    // The charge of a rechargeable weapon being held.
+    struct RechargeState
+    {
+        bool active = false;
+        int value = 0, minimum = 0, peak = 0, steps = 0;
+    };
+    RechargeState &getRechargeWeaponState() { return rechargeWeaponState; }
+    const RechargeState &getRechargeWeaponState() const { return rechargeWeaponState; }
+    int getSavedSpeed() const { return savedSpeed; }
+    void setSavedSpeed(int value) { savedSpeed = value; }
     bool isSingleReloadActive() const { return singleReloadActive; }
     void setSingleReloadActive(bool value) { singleReloadActive = value; }
     bool isAIDisableRangeEnabled() const { return aiDisableRangeEnabled; }
@@ -909,7 +929,7 @@ class Unit : public GameObject,
     struct AniRecordFire
     {
         bool fired = false;
-        Vector3 origin;
+        Vector3 origin, target;
         void *pointer = nullptr;
         int first = 0, second = 0;
     };
@@ -947,6 +967,7 @@ class Unit : public GameObject,
     Unit *lockedUnit = nullptr;
     // 8. Scripted direct control: joins with the scriptable AI direct control.
     int savedSpeed = -1;
+    RechargeState rechargeWeaponState;
     float launchCharge = 0.0f;
     bool launchFire = false;
     std::string visualText;

@@ -598,8 +598,11 @@ void ArmorUnitActor::act(Unit &unit)
             targeting.clearTarget();
             world->requestCombatWindowUpdate(unit.getOwner());
         }
-        // 7. actAiming with movementAllowed, then actWeaponry: join with unit
-        //    combat.
+        // The fire request of direct control joins with the player's and
+        // the scripts' controls.
+        if (movementAllowed)
+            actAiming(unit, record, false, turning, moving);
+        actWeaponry(unit, record, false, moving);
         actRegeneration(unit);
         // 8. actLightAmount: joins with the light amount model.
     }

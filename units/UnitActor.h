@@ -9,7 +9,9 @@
 namespace game
 {
 
+class Bullet;
 class GameMap;
+struct ShotRequest;
 class Path;
 class UnitList;
 
@@ -133,6 +135,13 @@ class UnitActor
     // side floor, else * 1.5.
     void applyUnitFriction(Unit &unit);
 
+    // Shooting (UnitActor_combat.cpp).
+    void actAiming(Unit &unit, UnitActRecord &record, bool fireRequest, bool turning, bool moving);
+    // Whether any weapon fired: starts the fire and reload timers.
+    bool fireAtTarget(Unit &unit, const Vector3 &point);
+    void actWeaponry(Unit &unit, UnitActRecord &record, bool fireRequest, bool moving);
+    void updateLineOfFire(Unit &unit);
+
     static void applyFriction(Vector3 &velocity, float factor);
     static void decayAngles(Vector3 &angles, float factor);
     static void approachAngles(const Vector3 &target, Vector3 &angles, float factor);
@@ -144,6 +153,12 @@ class UnitActor
     const UnitActRecord &getLastRecord() const { return lastRecord; }
 
   protected:
+    void decideFire(Unit &unit, UnitActRecord &record, bool fireRequest, bool turning, bool moving);
+    void afterShot(Unit &unit, UnitActRecord &record);
+    void startShot(Unit &unit, int slot, Unit *target);
+    void shareFireDelays(Unit &unit, int slot, int total);
+    ShotRequest aimShot(Unit &unit, int slot, Bullet *bullet);
+    static Bullet *chooseRechargeBullet(Bullet *bullet, int number);
     int chooseLocomotion(Unit &unit, const UnitTypeValues &v, bool jumping, int jumpRan);
     void playLocomotion(Unit &unit, const UnitTypeValues &v, bool jumping, int jumpRan);
     bool isOnGroundForTick(const Unit &unit) const;

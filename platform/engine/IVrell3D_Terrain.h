@@ -67,6 +67,8 @@ class IVrell3D_Terrain
     // Kept, not owned; null for none.
     virtual void setObstacleAndAreaMap(const uint16_t *obstacleMap, const uint16_t *areaMap) = 0;
     virtual const uint16_t *getObstacleMap() const = 0;
+    // The obstacle height map given to initialize (null before).
+    virtual const uint16_t *getObstacleHeightMap() const = 0;
     virtual const uint16_t *getAreaMap() const = 0;
     // Prepares the terrain for drawing once its data is in place.
     virtual void build() = 0;

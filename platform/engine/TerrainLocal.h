@@ -26,6 +26,7 @@ class TerrainImpl final : public IVrell3D_Terrain
         areaMap = areas;
     }
     const uint16_t *getObstacleMap() const override { return obstacleMap; }
+    const uint16_t *getObstacleHeightMap() const override { return obstacleHeightMap; }
     const uint16_t *getAreaMap() const override { return areaMap; }
     void build() override;
     float getHeight(float x, float z) const override;

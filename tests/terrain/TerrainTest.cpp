@@ -166,6 +166,8 @@ TEST_F(Mission, LoadsGroundAndObjects)
     terrain->getHeightMapSize(w, h);
     EXPECT_EQ(w, 33);
     EXPECT_EQ(terrain->getEngineTerrain()->getBlockCount(), 2);
+    EXPECT_EQ(terrain->getEngineObstacleHeightMap(), terrain->getObstacleHeightMap());
+    EXPECT_EQ(map.getObstacleHeightMap(), terrain->getObstacleHeightMap());
     EXPECT_FLOAT_EQ(terrain->getSunlightAmount(), 85);
     EXPECT_EQ(map.getEngineTerrain(), terrain->getEngineTerrain());
     EXPECT_EQ(terrain->getFogManager().getFogId(), "Default");

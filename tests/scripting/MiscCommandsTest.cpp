@@ -1,0 +1,224 @@
+// The miscellaneous commands over a Game: waits, randoms, process calls,
+// meta values, the refused ids and the places still waiting for callees.
+#include "../core/TestFiles.h"
+#include "../script/ScriptTestSupport.h"
+
+#include "game/EngineMetaValues.h"
+#include "game/Game.h"
+#include "game/GameTickSteps.h"
+#include "script/Script.h"
+#include "script/ScriptManager.h"
+#include "script/ScriptProcess.h"
+#include "scripting/GameScriptData.h"
+#include "scripting/GameScripting.h"
+#include "scripting/MiscScripting.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace
+{
+struct MissingCalls : game::IGameTestHook
+{
+    void onTickStep(game::GameTickStep) override {}
+    void onMissingCall(std::string_view call, std::string_view argument) override
+    {
+        calls.push_back(std::string(call) + "|" + std::string(argument));
+    }
+    std::vector<std::string> calls;
+};
+
+class MiscCommands : public ::testing::Test
+{
+  protected:
+    void SetUp() override
+    {
+        ScriptManager::cleanInstance();
+        Script::deleteAllGlobalVariables();
+        testFiles().files["Data/Missions/missiondefs.txt"] = "firstmission = Data/Missions/none.txt\n";
+        game = std::make_unique<game::Game>();
+        game->setTestHook(&hook);
+        log.clear();
+    }
+    void TearDown() override
+    {
+        game->setTestHook(nullptr);
+        game->cleanup();
+        game.reset();
+        ScriptManager::cleanInstance();
+        Script::deleteAllGlobalVariables();
+    }
+    // Starts sub main with the body; step() runs it up to its next pause.
+    void start(const std::string &body, const std::string &globals = "")
+    {
+        const std::string text = "script t\n" + globals + "sub main\n" + body + "\nendSub\nendScript\n";
+        ScriptManager::getInstance()->loadScripts("t.krs", text.c_str(), int(text.size()), true);
+        process = game->getGameScripting()->startNonUnitScript("t", "main");
+        ASSERT_NE(process, nullptr);
+    }
+    game::GameScriptData &gsd() { return *static_cast<game::GameScriptData *>(process->getData()); }
+    void step() { process->getScript()->run(process, true); }
+    int value() { return process->getLastValue()->getStoredValue(); }
+    void finish()
+    {
+        for (int pass = 0; pass < 20 && !process->isFinished(); ++pass)
+            step();
+        game::GameScripting::deleteProcess(process);
+        process = nullptr;
+    }
+
+    // A log line holding the text.
+    bool logged(const std::string &text)
+    {
+        for (const std::string &line : log.lines())
+            if (line.find(text) != std::string::npos)
+                return true;
+        return false;
+    }
+
+    LogCapture log;
+    MissingCalls hook;
+    std::unique_ptr<game::Game> game;
+    ScriptProcess *process = nullptr;
+};
+} // namespace
+
+TEST_F(MiscCommands, WaitsCarryTheirRemainder)
+{
+    // Each step: the command, the ticks counted after this one, the remainder left.
+    struct Case
+    {
+        const char *line;
+        int counter;
+        int remainder;
+        const char *warning;
+    };
+    const Case cases[] = {
+        {"wait 1", 65, 10, nullptr},
+        {"wait 1", 66, 5, nullptr},
+        {"wait 0", 0, 5, "W: MiscScripting::process - wait with zero or negative parameter."},
+        {"wait 15", 999, 5, "W: MiscScripting::process - wait with parameter greater or equal than 15 seconds"},
+        {"waitAccurate 14", 0, 4, "W: MiscScripting::process - waitAccurate with parameter less than 15"},
+        {"waitTick", 0, 4, nullptr},
+    };
+    std::string body;
+    for (const Case &c : cases)
+        body += std::string(c.line) + "\n";
+    start(body);
+    for (const Case &c : cases)
+    {
+        log.clear();
+        step();
+        EXPECT_EQ(gsd().waitCounter, c.counter) << c.line;
+        EXPECT_EQ(gsd().waitRemainder, c.remainder) << c.line;
+        if (c.warning != nullptr)
+            EXPECT_TRUE(logged(c.warning)) << c.line;
+        gsd().waitCounter = 0;
+    }
+    finish();
+}
+
+TEST_F(MiscCommands, WaitValueTakesTheRegister)
+{
+    start("setValue 45\nwaitValue");
+    step();
+    EXPECT_EQ(gsd().waitCounter, 2);
+    EXPECT_EQ(gsd().waitRemainder, 0);
+    finish();
+}
+
+TEST_F(MiscCommands, ProcessCallParametersComeFromGlobals)
+{
+    start("setValue 0", "global int,a\nglobal int,b\n");
+    game->getGameScripting()->setGlobalIntVariableValue("a", 7);
+    game->getGameScripting()->setGlobalIntVariableValue("b", -3);
+    struct Case
+    {
+        const char *text;
+        const char *name;
+        std::vector<int> parameters;
+    };
+    const Case cases[] = {
+        {"name(a, , b )", "name", {7, -3}},
+        {"name()", "name", {}},
+        {"name", "name", {}},
+        {"name(a", "name", {}},
+        {"name( b,a)", "name", {-3, 7}},
+    };
+    for (const Case &c : cases)
+    {
+        std::string name;
+        std::vector<int> parameters;
+        game::MiscScripting::parseProcessCall(c.text, name, parameters, game->getGameScripting());
+        EXPECT_EQ(name, c.name) << c.text;
+        EXPECT_EQ(parameters, c.parameters) << c.text;
+    }
+    finish();
+}
+
+TEST_F(MiscCommands, RandomsAndTheirWarnings)
+{
+    start("random 5\naddValueToVariable r1\nrandom 0\naddValueToVariable r2\nsetValue 10\n"
+          "randomOffsetValue 0\naddValueToVariable r3\nrandomPositiveOffsetValue 3\naddValueToVariable r4",
+          "global int,r1\nglobal int,r2\nglobal int,r3\nglobal int,r4\n");
+    finish();
+    game::GameScripting *scripting = game->getGameScripting();
+    EXPECT_GE(scripting->getGlobalIntVariableValue("r1"), 0);
+    EXPECT_LT(scripting->getGlobalIntVariableValue("r1"), 5);
+    EXPECT_EQ(scripting->getGlobalIntVariableValue("r2"), 0);
+    EXPECT_EQ(scripting->getGlobalIntVariableValue("r3"), 10);
+    const int r4 = scripting->getGlobalIntVariableValue("r4");
+    EXPECT_TRUE(r4 >= 10 && r4 <= 13) << r4;
+    EXPECT_TRUE(logged("W: MiscScripting::process - random with zero or negative parameter."));
+    EXPECT_TRUE(logged("W: GameScripting::process - randomOffsetValue with zero or negative input."));
+}
+
+TEST_F(MiscCommands, MetaValuesWarnUntilDefined)
+{
+    start("setValue 12\nsetEngineMetaValueInt misc_test_key\nsetValue 0\ngetEngineMetaValueInt misc_test_key");
+    finish();
+    EXPECT_TRUE(logged("setEngineMetaValueInt, requested meta value did not exist"));
+    EXPECT_EQ(game::EngineMetaValues::getMetaValueInt("misc_test_key"), 12);
+    log.clear();
+    start("defineEngineMetaValueInt misc_test_key\ngetEngineMetaValueInt misc_test_key");
+    step();
+    EXPECT_EQ(value(), 12);
+    EXPECT_FALSE(logged("did not exist"));
+    finish();
+}
+
+TEST_F(MiscCommands, ScriptQueriesAndImmediateRuns)
+{
+    const std::string other = "script other\nglobal int,ran\nsub main\nsetValue 1\nsetVariable ran\nendSub\n"
+                              "sub second\nsetValue 2\nsetVariable ran\nendSub\nendScript\n";
+    ScriptManager::getInstance()->loadScripts("other.krs", other.c_str(), int(other.size()), true);
+    start("isScriptLoaded other\naddValueToVariable found\nisScriptLoaded nowhere\naddValueToVariable found\n"
+          "runScriptProcessImmediately other:second\ngetScriptProcessId",
+          "global int,found\n");
+    step();
+    EXPECT_EQ(game->getGameScripting()->getGlobalIntVariableValue("found"), 1);
+    EXPECT_EQ(game->getGameScripting()->getGlobalIntVariableValue("ran"), 2);
+    EXPECT_EQ(value(), process->getId());
+    finish();
+}
+
+TEST_F(MiscCommands, RefusedIdsAndNumberedPlaces)
+{
+    start("_reservedMiscScripting142\nsetValue 5\nstartScriptProcess name(a)\nstopScriptProcessById");
+    step();
+    EXPECT_TRUE(logged("E: MiscScripting::process - Unknown command."));
+    // The process start is not built: value 0 and a report, never success.
+    EXPECT_EQ(value(), 0);
+    EXPECT_TRUE(logged("W: MiscScripting::process - startScriptProcess: Game::startCustomScriptProcess is "
+                             "not built yet."));
+    EXPECT_TRUE(logged("startScriptProcess called while in menus"));
+    EXPECT_TRUE(logged("stopScriptProcessById value out of range"));
+    EXPECT_NE(std::find(hook.calls.begin(), hook.calls.end(),
+                        "Game::startCustomScriptProcess|startScriptProcess"),
+              hook.calls.end());
+    finish();
+}

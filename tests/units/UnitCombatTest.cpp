@@ -1,0 +1,356 @@
+// Shooting on a recording shot launcher: the fire gates, the fire and reload
+// timers, the line of fire and its 32-tick cadence, salvos, numbered
+// recharge bullets and side-by-side shots.
+#include "items/Bullet.h"
+#include "items/Weapon.h"
+#include "tests/items/PartTestSupport.h"
+#include "units/Unit.h"
+#include "units/UnitActor.h"
+#include "units/UnitCombat.h"
+#include "units/UnitLevelAI.h"
+#include "units/UnitType.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+using namespace game;
+
+namespace
+{
+
+const char *const ARMS =
+    "part : Bull\n{\ntype = Bull\nid = B_Slug\npathtype = ray\n}\n"
+    "part : Bull\n{\ntype = Bull\nid = B_Lob\npathtype = parabolic\n}\n"
+    "part : Bull\n{\ntype = Bull\nid = B_Xenon1\npathtype = ray\n}\n"
+    "part : Bull\n{\ntype = Bull\nid = B_Chrg\npathtype = ray\n}\n"
+    "part : Bull\n{\ntype = Bull\nid = B_Chrg3\npathtype = ray\n}\n"
+    "part : Weap\n{\ntype = Weap\nid = W_Rifle\nbullettype = B_Slug\nrange = 30\nfirewaittime = 150\n"
+    "firereloadtime = 4500\npowerusage = 10\nheatgen = 5\n}\n"
+    "part : Weap\n{\ntype = Weap\nid = W_Lobber\nbullettype = B_Lob\nrange = 30\nfirewaittime = 150\n"
+    "firereloadtime = 4500\n}\n"
+    "part : Weap\n{\ntype = Weap\nid = W_Salvo\nbullettype = B_Slug\nrange = 30\nfirewaittime = 30\n"
+    "firereloadtime = 4500\nrepeatamount = 5\nrepeatdelay = 45\n}\n"
+    "part : Weap\n{\ntype = Weap\nid = W_Xenon\nbullettype = B_Xenon1\nrange = 30\nfirewaittime = 30\n"
+    "firereloadtime = 4500\n}\n"
+    "part : Weap\n{\ntype = Weap\nid = W_Charge\nbullettype = B_Chrg\nrange = 30\nfirewaittime = 30\n"
+    "firereloadtime = 4500\nrechargebulletsteps = 4\nrechargepeaktime = 1500\n}\n";
+
+class MinimalWorld : public IUnitWorld
+{
+  public:
+    GameMap *getMap() const override { return nullptr; }
+    UnitList *getUnits() const override { return nullptr; }
+    int getTick() const override { return tick; }
+    int nextRandom() override { return random; }
+    int getLocalPlayer() const override { return 0; }
+    int getIntOption(int) const override { return 0; }
+    void requestCombatWindowUpdate(int) override {}
+    void requestUnitHealthUpdate(int) override {}
+    void playSound(const char *, const Vector3 &, int, float, int) override {}
+    Vector3 getCameraPosition() const override { return Vector3(); }
+    void recreateVisualForParts(Unit &) override {}
+    bool isBlockedAtHeight(float, float, float) const override { return false; }
+    int countObstaclesAboveHeight(int, int, float) const override { return 0; }
+    int getObstacleAboveHeight(int, int, float) const override { return 0; }
+    bool findPath(Path &, float, float, float, float, float, float, int, int, int, int) override { return false; }
+    void addUnitObstacle(Unit &, int, int, bool, bool, bool, int) override {}
+    void removeUnitObstacle(Unit &, int, int, bool, bool, bool, int) override {}
+    void moveUnitObstacle(Unit &, int, int, int, int, bool, bool, bool, int) override {}
+    int tick = 0;
+    int random = 0;
+};
+
+class RecordingServices : public IUnitCombatServices
+{
+  public:
+    int getUnitActCounter() const override { return counter; }
+    bool traceLineOfFire(Unit &, Unit *, const Vector3 &, const Vector3 &, float, Unit *&hitUnit,
+                         Vector3 &hitPoint) override
+    {
+        traces++;
+        hitUnit = nullptr;
+        hitPoint = Vector3();
+        return blocked;
+    }
+    bool isHostile(int owner, int other) const override { return owner != other; }
+    void launchShot(const ShotRequest &shot) override { shots.push_back({tick, shot}); }
+    void dropStoredShot(Unit &, int) override { drops++; }
+
+    struct Record
+    {
+        int tick;
+        ShotRequest shot;
+    };
+    int counter = 1;
+    int traces = 0;
+    int drops = 0;
+    bool blocked = true;
+    int tick = 0;
+    std::vector<Record> shots;
+};
+
+class UnitCombatFixture : public PartTypesFixture
+{
+  protected:
+    void SetUp() override
+    {
+        PartTypesFixture::SetUp();
+        load("Data/Parts/arms.krp", ARMS);
+        setUnitCombatServices(&services);
+        UnitLevelAI::resetAllPlayers();
+        unitType.getValues().preferfof = 40.0f;
+        unitType.getValues().aimingfof = 90.0f;
+        for (Unit *u : {static_cast<Unit *>(&shooter), static_cast<Unit *>(&enemy)})
+        {
+            u->setUnitType(&unitType);
+            u->setActive(true);
+            u->setHP(100);
+        }
+        shooter.setMaxHeat(100);
+        shooter.setMaxEnergy(100);
+        shooter.setEnergy(100);
+        shooter.setPosition(Vector3());
+        enemy.setPosition(Vector3(0.0f, 0.0f, -20.0f));
+    }
+    void TearDown() override
+    {
+        setUnitCombatServices(nullptr);
+        UnitLevelAI::resetAllPlayers();
+        PartTypesFixture::TearDown();
+    }
+    void arm(const char *weaponId, int slot = 0)
+    {
+        shooter.setWeaponType(slot, static_cast<Weapon *>(type(weaponId)));
+        shooter.setWeaponOperable(slot, true);
+        shooter.setWeaponActive(slot, true);
+    }
+    // Runs the weaponry for n ticks, the services seeing the tick.
+    void runWeaponry(int n)
+    {
+        for (int i = 0; i < n; i++)
+        {
+            world.tick++;
+            services.tick = world.tick;
+            UnitActRecord record;
+            actor.actWeaponry(shooter, record, false, false);
+        }
+    }
+
+    MinimalWorld world;
+    RecordingServices services;
+    ArmorUnitType unitType;
+    ArmorUnit shooter{0};
+    ArmorUnit enemy{1};
+    ArmorUnitActor actor{&world};
+};
+
+} // namespace
+
+TEST(UnitCombatTimers, FireWaitReloadAndCloseTargets)
+{
+    // A negative variation counts as none; with none the time stands exactly.
+    EXPECT_EQ(computeFireWait(40, 0, 12345), 40);
+    EXPECT_EQ(computeFireWait(40, -5, 12345), 40);
+    EXPECT_EQ(computeFireWait(100, 10, 0), 90);
+    EXPECT_EQ(computeFireWait(100, 10, 10), 100);
+    EXPECT_EQ(computeFireReload(300, 0, 77), 300);
+
+    struct Case
+    {
+        int reload;
+        float squaredDistance;
+        int expected;
+    } cases[] = {
+        {600, 50.0f, 200},  // a third
+        {300, 50.0f, 100},  // a third, floored at 100
+        {90, 50.0f, 100},   // never below 100
+        {600, 150.0f, 600}, // not close
+        {600, -1.0f, 600},  // no target unit
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(adjustReloadForCloseTarget(c.reload, c.squaredDistance), c.expected) << c.reload;
+}
+
+TEST(UnitCombatTimers, RechargeBulletNumber)
+{
+    LogCapture log;
+    EXPECT_EQ(rechargeBulletNumber(50, 0, 100, 4), 3);
+    EXPECT_EQ(rechargeBulletNumber(0, 0, 100, 4), 1);
+    EXPECT_EQ(rechargeBulletNumber(100, 0, 100, 4), 4);
+    EXPECT_EQ(rechargeBulletNumber(500, 0, 100, 4), 4);
+    EXPECT_EQ(rechargeBulletNumber(50, 100, 100, 4), 0);
+    EXPECT_EQ(rechargeBulletNumber(50, 0, 100, 0), 0);
+}
+
+TEST_F(UnitCombatFixture, FireGatesInOrder)
+{
+    struct Case
+    {
+        const char *name;
+        int heat;
+        float distance;
+        int energy;
+        bool operable;
+        bool fires;
+    } cases[] = {
+        {"ready", 0, 20.0f, 100, true, true},
+        {"heat 91 %", 91, 20.0f, 100, true, false},
+        {"heat 89 %", 89, 20.0f, 100, true, true},
+        {"out of range", 0, 31.0f, 100, true, false},
+        {"low energy", 0, 20.0f, 9, true, false},
+        {"no ammunition", 0, 20.0f, 100, false, false},
+    };
+    for (const Case &c : cases)
+    {
+        arm("W_Rifle");
+        shooter.setWeaponWaitDelay(0, 0);
+        shooter.setWeaponReloadDelay(0, 0);
+        shooter.setBurstFlag(false);
+        shooter.setHeat(c.heat);
+        shooter.setEnergy(c.energy);
+        shooter.setWeaponOperable(0, c.operable);
+        EXPECT_EQ(actor.fireAtTarget(shooter, Vector3(0.0f, 0.0f, -c.distance)), c.fires) << c.name;
+        if (c.fires)
+        {
+            EXPECT_EQ(shooter.getWeaponWaitDelay(0), 10) << c.name;
+            EXPECT_EQ(shooter.getWeaponReloadDelay(0), 300) << c.name;
+            EXPECT_EQ(shooter.getEnergy(), c.energy - 10) << c.name;
+            EXPECT_EQ(shooter.getHeat(), c.heat + 5) << c.name;
+        }
+        else
+            EXPECT_EQ(shooter.getWeaponWaitDelay(0), 0) << c.name;
+    }
+    // A busy weapon does not fire again.
+    EXPECT_FALSE(actor.fireAtTarget(shooter, Vector3(0.0f, 0.0f, -5.0f)));
+}
+
+TEST_F(UnitCombatFixture, CloseTargetUnitShortensTheReload)
+{
+    arm("W_Rifle");
+    enemy.setPosition(Vector3(0.0f, 0.0f, -std::sqrt(50.0f)));
+    shooter.getTargeting().setTargetUnit(&enemy);
+    ASSERT_TRUE(actor.fireAtTarget(shooter, enemy.getPosition()));
+    EXPECT_EQ(shooter.getWeaponReloadDelay(0), 100);
+}
+
+TEST_F(UnitCombatFixture, LineOfFireDecidesOnlyForFlatShots)
+{
+    struct Case
+    {
+        const char *weapon;
+        bool blocked;
+        bool fires;
+    } cases[] = {
+        {"W_Rifle", true, false},
+        {"W_Rifle", false, true},
+        {"W_Lobber", true, true},
+    };
+    for (const Case &c : cases)
+    {
+        ArmorUnit unit(0);
+        unit.setUnitType(&unitType);
+        unit.setActive(true);
+        unit.setHP(100);
+        unit.setMaxHeat(100);
+        unit.setMaxEnergy(100);
+        unit.setEnergy(100);
+        unit.setWeaponType(0, static_cast<Weapon *>(type(c.weapon)));
+        unit.setWeaponOperable(0, true);
+        unit.setWeaponActive(0, true);
+        unit.setMaxWeaponRange(30.0f);
+        unit.getTargeting().setTargetUnit(&enemy);
+        services.blocked = c.blocked;
+        world.tick = 32 ^ services.counter;
+        UnitActRecord record;
+        actor.actAiming(unit, record, false, false, false);
+        EXPECT_EQ(unit.getWeaponWaitDelay(0) > 0, c.fires) << c.weapon << " blocked " << c.blocked;
+    }
+}
+
+TEST_F(UnitCombatFixture, OwnerWithLevelAIOffAimsButNeverFires)
+{
+    arm("W_Rifle");
+    shooter.setMaxWeaponRange(30.0f);
+    enemy.setPosition(Vector3(-20.0f, 0.0f, 0.0f));
+    shooter.getTargeting().setTargetUnit(&enemy);
+    services.blocked = false;
+    unitType.getValues().turning = 670.0f;
+    UnitLevelAI::setEnabledForPlayer(0, false);
+    for (int i = 0; i < 64; i++)
+    {
+        world.tick++;
+        UnitActRecord record;
+        actor.actAiming(shooter, record, false, false, false);
+    }
+    EXPECT_NEAR(shooter.getRotation().y, 90.0f, 10.0f);
+    EXPECT_EQ(shooter.getWeaponWaitDelay(0), 0);
+    UnitLevelAI::setEnabledForPlayer(0, true);
+    UnitActRecord record;
+    actor.actAiming(shooter, record, false, false, false);
+    EXPECT_GT(shooter.getWeaponWaitDelay(0), 0);
+}
+
+TEST_F(UnitCombatFixture, LineOfFireTracedOnceIn32TicksPerActSlot)
+{
+    arm("W_Rifle");
+    shooter.setMaxWeaponRange(30.0f);
+    shooter.getTargeting().setTargetUnit(&enemy);
+    services.counter = 5;
+    std::vector<int> traceTicks;
+    for (int t = 0; t < 96; t++)
+    {
+        world.tick = t;
+        const int before = services.traces;
+        UnitActRecord record;
+        actor.actAiming(shooter, record, false, false, false);
+        if (services.traces != before)
+            traceTicks.push_back(t);
+    }
+    EXPECT_EQ(traceTicks, (std::vector<int>{5, 37, 69}));
+}
+
+TEST_F(UnitCombatFixture, SalvoRealShotThenCopiesEveryRepeatDelay)
+{
+    arm("W_Salvo");
+    shooter.getTargeting().setTargetUnit(&enemy);
+    ASSERT_TRUE(actor.fireAtTarget(shooter, enemy.getPosition()));
+    ASSERT_EQ(shooter.getWeaponWaitDelay(0), 2);
+    runWeaponry(20);
+    std::vector<int> ticks, copies;
+    for (const auto &r : services.shots)
+    {
+        ticks.push_back(r.tick);
+        copies.push_back(r.shot.copy);
+        EXPECT_EQ(r.shot.targetUnit, &enemy);
+        EXPECT_NEAR(r.shot.direction.z, -1.0f, 0.01f);
+    }
+    EXPECT_EQ(ticks, (std::vector<int>{2, 5, 8, 11, 14}));
+    EXPECT_EQ(copies, (std::vector<int>{0, 1, 1, 1, 1}));
+}
+
+TEST_F(UnitCombatFixture, NumberedRechargeBulletAndSideBySideShots)
+{
+    arm("W_Charge", 0);
+    arm("W_Xenon", 1);
+    shooter.getRechargeWeaponState() = {true, 50, 0, 100, 4};
+    shooter.getTargeting().setTargetUnit(&enemy);
+    ASSERT_TRUE(actor.fireAtTarget(shooter, enemy.getPosition()));
+    runWeaponry(3);
+    std::vector<std::string> bullets;
+    float left = 1e9f, right = -1e9f;
+    for (const auto &r : services.shots)
+    {
+        bullets.push_back(r.shot.bullet->getPartTypeIdString());
+        if (r.shot.slot == 1)
+        {
+            left = std::min(left, r.shot.barrel.x);
+            right = std::max(right, r.shot.barrel.x);
+        }
+    }
+    // The second weapon of the burst waits a single tick.
+    EXPECT_EQ(bullets, (std::vector<std::string>{"B_Xenon1", "B_Xenon1", "B_Xenon1", "B_Xenon1", "B_Chrg3"}));
+    EXPECT_NEAR(right - left, 3 * 0.17f, 1e-4f);
+}

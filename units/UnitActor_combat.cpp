@@ -1,0 +1,606 @@
+// Shooting: the line of fire, the fire decision, the fire and reload timers
+// a shot starts, and the shots, salvo copies and numbered recharge bullets
+// that leave on the ticks the timers give.
+#include "core/GameOptionIds.h"
+#include "core/Logger.h"
+#include "core/MathUtils.h"
+#include "items/Bullet.h"
+#include "items/PartType.h"
+#include "items/Weapon.h"
+#include "units/Unit.h"
+#include "units/UnitActor.h"
+#include "units/UnitCombat.h"
+#include "units/UnitLevelAI.h"
+#include "units/UnitType.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+namespace game
+{
+
+// [SECTION] Services and the level AI switch
+
+namespace
+{
+IUnitCombatServices *combatServices = nullptr;
+bool levelAIEnabled[UnitLevelAI::MAX_OWNERS] = {true, true, true, true};
+
+constexpr float DEG = 3.14159265f / 180.0f;
+
+bool isParabolic(const Bullet *bullet)
+{
+    return bullet != nullptr && bullet->getPathType() == Bullet::PATH_PARABOLIC;
+}
+
+bool isJumping(const Unit &unit) { return unit.getJumpCounter() > 0; }
+
+// Jumping without either jump rule keeps the animation from counting a shot.
+bool countsAsFired(const Unit &unit, const UnitTypeValues &v)
+{
+    return !(isJumping(unit) && !v.firestopjump && !v.firewhilejumping);
+}
+} // namespace
+
+void setUnitCombatServices(IUnitCombatServices *services) { combatServices = services; }
+IUnitCombatServices *getUnitCombatServices() { return combatServices; }
+
+void UnitLevelAI::setEnabledForPlayer(int owner, bool on)
+{
+    if (owner >= 0 && owner < MAX_OWNERS)
+        levelAIEnabled[owner] = on;
+}
+
+bool UnitLevelAI::isEnabledForPlayer(int owner)
+{
+    return owner >= 0 && owner < MAX_OWNERS && levelAIEnabled[owner];
+}
+
+void UnitLevelAI::resetAllPlayers() { std::fill(std::begin(levelAIEnabled), std::end(levelAIEnabled), true); }
+
+// [SECTION] Timer arithmetic
+
+int computeFireWait(int fireWaitTime, int fireWaitVary, int r)
+{
+    const int vary = std::max(fireWaitVary, 0);
+    const int pick = (r & 0x7fffffff) % (vary + 1);
+    return (pick - vary + 100) * fireWaitTime / 100;
+}
+
+int computeFireReload(int fireReloadTime, int fireReloadVary, int r)
+{
+    return computeFireWait(fireReloadTime, fireReloadVary, r);
+}
+
+int adjustReloadForCloseTarget(int reload, float squaredDistance)
+{
+    if (squaredDistance < 0.0f || squaredDistance >= 150.0f)
+        return reload;
+    return std::max(static_cast<int>(squaredDistance * static_cast<float>(reload) / 150.0f), 100);
+}
+
+int rechargeBulletNumber(int value, int minimum, int peak, int steps)
+{
+    if (steps < 1 || minimum >= peak)
+    {
+        Logger::getInstance()->error(
+            "UnitActor::actWeaponry - Erronous recharge min/peak/step values given for recharging weapon.");
+        return 0;
+    }
+    const long long n = static_cast<long long>(value - minimum) * steps / (peak - minimum) + 1;
+    return static_cast<int>(std::clamp<long long>(n, 1, steps));
+}
+
+// [SECTION] Line of fire
+
+void UnitActor::updateLineOfFire(Unit &unit)
+{
+    const UnitTypeValues &v = unit.getUnitType()->getValues();
+    UnitTargeting &targeting = unit.getTargeting();
+    const bool proning = unit.getVariable("proning") >= 1;
+    const int loseTime = proning ? 0 : static_cast<int>(v.lineoffirelosetime / 15.0f);
+    const int tick = world->getTick();
+    Vector3 eye = unit.getPosition();
+    eye.y += proning ? 0.6f : 1.7f;
+    targeting.updateLineOfFire(false, loseTime, tick);
+
+    Unit *target = targeting.getTargetUnit();
+    Vector3 point = targeting.getTargetPosition();
+    if (target != nullptr)
+    {
+        point = target->getPosition();
+        const UnitTypeValues &tv = target->getUnitType()->getValues();
+        point.y += target->getSpeed() == UNIT_SPEED_CRAWL ? tv.aimheightcrawling : tv.aimheightstanding;
+        // 1. Player 0's first-person unit aims at its model helper: joins
+        //    with the game interface's first-person slots.
+    }
+    const Vector3 d = point - eye;
+    const float lengthSq = d.x * d.x + d.y * d.y + d.z * d.z;
+    if (lengthSq < 4.0f || (lengthSq < 25.0f && target != nullptr && unit.getSeenEnemy() == target))
+    {
+        targeting.updateLineOfFire(true, loseTime, tick);
+        return;
+    }
+    const float range = unit.getMaxWeaponRange();
+    if (targeting.hasLineOfFire() || lengthSq >= range * range || combatServices == nullptr)
+        return;
+    const float length = std::sqrt(lengthSq);
+    const Vector3 dir(d.x / length, d.y / length, d.z / length);
+    Unit *hitUnit = nullptr;
+    Vector3 hitPoint;
+    bool clear = !combatServices->traceLineOfFire(unit, target, eye, dir, length, hitUnit, hitPoint);
+    if (!clear && hitUnit != nullptr)
+        clear = hitUnit == target || combatServices->isHostile(unit.getOwner(), hitUnit->getOwner());
+    if (!clear && hitUnit == nullptr && target == nullptr)
+    {
+        const Vector3 off = hitPoint - point;
+        clear = off.x * off.x + off.y * off.y + off.z * off.z < 25.0f;
+    }
+    if (clear)
+        targeting.updateLineOfFire(true, loseTime, tick);
+}
+
+// [SECTION] Aiming and the fire decision
+
+void UnitActor::actAiming(Unit &unit, UnitActRecord &record, bool fireRequest, bool turning, bool moving)
+{
+    const UnitTypeValues &v = unit.getUnitType()->getValues();
+    UnitTargeting &targeting = unit.getTargeting();
+    const Vector3 &vel = unit.getVelocity();
+    const bool stance = ((targeting.hasTarget() && !unit.isDirectControl()) || fireRequest) &&
+                        (unit.getSpeed() != UNIT_SPEED_SPRINT || (vel.x == 0.0f && vel.z == 0.0f) ||
+                         v.allowfireonsprint);
+    const int counter = combatServices != nullptr ? combatServices->getUnitActCounter() : 1;
+    if (stance)
+    {
+        if (((world->getTick() ^ counter) & 31) == 0)
+            updateLineOfFire(unit);
+        bool parabolic = false;
+        for (int i = 0; i < UNIT_MAX_WEAPONS && !parabolic; i++)
+        {
+            const Weapon *w = unit.getWeaponType(i);
+            parabolic = w != nullptr && unit.isWeaponActive(i) && isParabolic(w->getBulletType());
+        }
+        if (targeting.hasLineOfFire() || v.alwayslof || parabolic || fireRequest)
+            decideFire(unit, record, fireRequest, turning, moving);
+    }
+    else if (targeting.hasTarget() && ((world->getTick() ^ counter) & 31) == 0)
+        updateLineOfFire(unit);
+    // 2. The aim requests, the aim bone with its turning sound and hit
+    //    twist, and the released launch weapons: join with the unit's aim
+    //    bone and the player's launch controls.
+    if (!targeting.hasTarget() && !unit.isDirectControl())
+    {
+        unit.setBurstFlag(false);
+        record.noAim = true;
+    }
+}
+
+void UnitActor::afterShot(Unit &unit, UnitActRecord &record)
+{
+    if (countsAsFired(unit, unit.getUnitType()->getValues()))
+        record.fired = true;
+    unit.setSingleReloadActive(false);
+}
+
+void UnitActor::decideFire(Unit &unit, UnitActRecord &record, bool fireRequest, bool turning, bool moving)
+{
+    const UnitTypeValues &v = unit.getUnitType()->getValues();
+    UnitTargeting &targeting = unit.getTargeting();
+    const Vector3 rot = unit.getRotation();
+    const Vector3 &pos = unit.getPosition();
+    if (fireRequest)
+    {
+        if (!v.firewhilejumping && isJumping(unit))
+            return;
+        float pitch = rot.x + unit.getInterfaceAimValue();
+        if (pitch >= 360.0f)
+            pitch -= 360.0f;
+        const Vector3 point(pos.x - std::sin(rot.y * DEG), pos.y + 1.7f - std::sin(pitch * DEG),
+                            pos.z - std::cos(rot.y * DEG));
+        targeting.setTargetPosition(point);
+        if (fireAtTarget(unit, point))
+            afterShot(unit, record);
+        targeting.clearTarget();
+        return;
+    }
+    Unit *target = targeting.getTargetUnit();
+    Vector3 point = targeting.getTargetPosition();
+    if (target != nullptr)
+        point.y = target->getPosition().y + 1.0f;
+    const float dx = point.x - pos.x, dz = point.z - pos.z;
+    const float flat = std::sqrt(dx * dx + dz * dz);
+    // Headings count from -z towards -x, as the fire point above.
+    const float wanted = std::fmod(std::atan2(-dx, -dz) / DEG + 360.0f, 360.0f);
+    float heading = rot.y;
+    if (!turning && !moving)
+    {
+        float step = v.turning / TICKS_PER_SECOND;
+        if (unit.isWeaponBusy() && targeting.hasFirePosition())
+            step *= 0.1f;
+        heading += static_cast<float>(getRotationDirection(heading, wanted, v.turningaccuracy * step)) * step;
+        heading = std::fmod(heading + 360.0f, 360.0f);
+        unit.setRotation(rot.x, heading, rot.z);
+    }
+    bool inCone = true;
+    if (flat > 0.0f)
+    {
+        const float c = (-std::sin(heading * DEG) * dx - std::cos(heading * DEG) * dz) / flat;
+        const float fof = moving ? v.aimingfof : v.preferfof;
+        inCone = c >= std::cos(fof * 0.5f * DEG);
+    }
+    if (isJumping(unit) && !v.firewhilejumping)
+        inCone = false;
+    if (UnitLevelAI::isEnabledForPlayer(unit.getOwner()) && inCone)
+    {
+        if (!fireAtTarget(unit, point))
+            return;
+        afterShot(unit, record);
+        if (unit.getSpeed() == UNIT_SPEED_SPRINT && v.firestopsprint)
+            unit.setSpeed(UNIT_SPEED_FAST);
+        if (isJumping(unit) && v.firestopjump)
+        {
+            unit.setJumpCounter(0);
+            unit.setJumpLength(0);
+            unit.setSpeed(UNIT_SPEED_FAST);
+            unit.setStopDelay(static_cast<int>(v.jumplanddelay / 15.0f));
+        }
+    }
+    else if (unit.isBurstFlag())
+    {
+        for (int i = 0; i < UNIT_MAX_WEAPONS; i++)
+        {
+            const Weapon *w = unit.getWeaponType(i);
+            if (w != nullptr && w->getValues().fireWaitReset)
+                unit.setWeaponWaitDelay(i, 0);
+        }
+        unit.setBurstFlag(false);
+    }
+}
+
+// [SECTION] Starting a shot
+
+void UnitActor::shareFireDelays(Unit &unit, int slot, int total)
+{
+    const Weapon *w = unit.getWeaponType(slot);
+    auto raise = [&](int i) {
+        if (unit.getWeaponReloadDelay(i) < total)
+            unit.setWeaponReloadDelay(i, total);
+    };
+    if (w->getIndependentFireDelay() != 1)
+        for (int i = 0; i < UNIT_MAX_WEAPONS; i++)
+        {
+            const Weapon *o = unit.getWeaponType(i);
+            if (o != nullptr && o->getAttachedWeaponType() != nullptr &&
+                o->getAttachedWeaponType()->getPartTypeId() == w->getPartTypeId())
+                raise(i);
+        }
+    const Weapon *attached = w->getAttachedWeaponType();
+    const int secondary = unit.getSelectedSecondaryWeapon();
+    const int selected = unit.getSelectedWeapon();
+    if (attached != nullptr)
+    {
+        if (w->getIndependentFireDelay() == 2)
+        {
+            if (secondary >= 0 && secondary < UNIT_MAX_WEAPONS)
+                unit.setWeaponReloadDelay(secondary, total);
+        }
+        else if (attached->getIndependentFireDelay() != 1)
+            for (int i = 0; i < UNIT_MAX_WEAPONS; i++)
+            {
+                const Weapon *o = unit.getWeaponType(i);
+                if (o != nullptr && o->getPartTypeId() == attached->getPartTypeId())
+                    raise(i);
+            }
+    }
+    if (slot == secondary && selected >= 0 && selected < UNIT_MAX_WEAPONS && unit.getWeaponType(selected) != nullptr &&
+        unit.getWeaponType(selected)->getIndependentFireDelay() == 2)
+        unit.setWeaponReloadDelay(selected, total);
+    if (w->getValues().delayAllWeapons)
+        for (int i = 0; i < UNIT_MAX_WEAPONS; i++)
+            if (unit.getWeaponType(i) != nullptr)
+                raise(i);
+}
+
+bool UnitActor::fireAtTarget(Unit &unit, const Vector3 &point)
+{
+    Unit *target = unit.getTargeting().getTargetUnit();
+    const Vector3 &pos = unit.getPosition();
+    const Vector3 d = point - pos;
+    float g = d.x * d.x + d.y * d.y + d.z * d.z;
+    if (target != nullptr)
+        g = std::max(g - target->getUnitType()->getValues().weaponrangeoffset, 0.0f);
+    bool any = false;
+    for (int i = 0; i < UNIT_MAX_WEAPONS; i++)
+    {
+        const Weapon *w = unit.getWeaponType(i);
+        if (w == nullptr || !unit.isWeaponActive(i))
+            continue;
+        const Weapon::Values &wv = w->getValues();
+        // 3. Remote triggers and launch charges: join with projectiles and
+        //    the player's launch controls.
+        if (w->isLaunchSpeedSet())
+            continue;
+        if (wv.range > 0.0f && g > wv.range * wv.range)
+            continue;
+        if (unit.getWeaponWaitDelay(i) != 0 || unit.getWeaponReloadDelay(i) != 0)
+            continue;
+        if (unit.getEnergy() < wv.powerUsage || unit.getHeat() >= unit.getMaxHeat() * 9 / 10)
+            continue;
+        // Last: this takes the shot's ammunition.
+        if (!unit.useWeaponAmmo(i))
+            continue;
+        startShot(unit, i, target);
+        any = true;
+    }
+    return any;
+}
+
+void UnitActor::startShot(Unit &unit, int slot, Unit *target)
+{
+    const Weapon *w = unit.getWeaponType(slot);
+    const Weapon::Values &wv = w->getValues();
+    int wait = 1;
+    if (!unit.isBurstFlag() || wv.singleShot)
+    {
+        wait = computeFireWait(wv.fireWaitTime, wv.fireWaitVary, world->nextRandom());
+        if (wv.raytraceFromWeaponBarrel && !unit.isBurstFlag())
+            wait = std::max(wait, 3);
+    }
+    unit.setBurstFlag(true);
+    int reload = computeFireReload(wv.fireReloadTime, wv.fireReloadVary, world->nextRandom());
+    if (wv.useCustomTimeFactor && unit.getTimeFactor() > 0.0f)
+        reload = static_cast<int>(static_cast<float>(reload) / unit.getTimeFactor());
+    if (target != nullptr)
+    {
+        const Vector3 e = target->getPosition() - unit.getPosition();
+        reload = adjustReloadForCloseTarget(reload, e.x * e.x + e.y * e.y + e.z * e.z);
+    }
+    if (unit.isDirectControl() && world->getIntOption(OPTION_GAME_MODE_TOPDOWN_SHOOTER) != 0)
+        reload = std::max(reload, wv.repeatAmount * wv.repeatDelay + 1);
+    wait = std::max(wait, 1);
+    reload = std::max(reload, 1);
+    unit.setWeaponWaitDelay(slot, wait);
+    unit.setWeaponReloadDelay(slot, reload);
+    shareFireDelays(unit, slot, reload + wait);
+
+    // Burst counter, counted from the clip.
+    if (wv.burstFireAmount < 1)
+        unit.setBurstCount(0);
+    else if (unit.getBurstCount() > 0)
+        unit.setBurstCount(unit.getBurstCount() - 1);
+    else
+        unit.setBurstCount(std::min(unit.getWeaponClip(slot), wv.burstFireAmount));
+    // 4. The top-down spread kick: joins with the direct-control spread.
+    unit.setWeaponFireTime(slot, wv.repeatDelay != 0 ? wv.repeatAmount * wv.repeatDelay
+                                                     : std::max(wv.raytraceAmount, 1));
+    if (wv.walkStopAtPhase == 0 && unit.getStopDelay() < wv.walkStopTime)
+        unit.setStopDelay(wv.walkStopTime);
+    if (wv.firingRequireWalk)
+    {
+        unit.setSavedSpeed(unit.getSpeed());
+        unit.setSpeed(UNIT_SPEED_SLOW);
+    }
+    // 5. The shot animation and the prepare-fire sound: join with the
+    //    unit's shot animations and weapon sounds.
+    unit.setHeat(std::min(unit.getHeat() + wv.heatGen, unit.getMaxHeat()));
+    unit.setEnergy(unit.getEnergy() - wv.powerUsage);
+    if (wv.dropWeapon || wv.manualWeapon)
+        unit.getTargeting().clearTarget();
+}
+
+// [SECTION] Weaponry per tick
+
+Bullet *UnitActor::chooseRechargeBullet(Bullet *bullet, int number)
+{
+    if (number <= 0 || bullet == nullptr)
+        return bullet;
+    const std::string id = bullet->getPartTypeIdString() + std::to_string(number);
+    if (id.size() < 3 || id.size() > 12)
+        return bullet;
+    PartType *type = getPartTypeById(partTypeIdFromString(id.c_str()));
+    if (type == nullptr)
+    {
+        Logger::getInstance()->error(
+            "UnitActor::actWeaponry - Given part-type id has no numbered part-types for recharging weapon.");
+        return bullet;
+    }
+    Bullet *numbered = dynamic_cast<Bullet *>(type);
+    if (numbered == nullptr)
+    {
+        Logger::getInstance()->error(
+            "UnitActor::actWeaponry - Non-bullet type part-type id given for recharging weapon.");
+        return bullet;
+    }
+    return numbered;
+}
+
+void UnitActor::actWeaponry(Unit &unit, UnitActRecord &record, bool fireRequest, bool moving)
+{
+    (void)fireRequest;
+    (void)moving;
+    const UnitTypeValues &v = unit.getUnitType()->getValues();
+    // 6. The pointer weapon and the target lock: join with pointer weapons
+    //    and lock-on weapons.
+    if (unit.getUnitTypeId() == GRABBED_UNIT_TYPE_ID)
+    {
+        const Vector3 &vel = unit.getVelocity();
+        if (unit.isLockedToPhysicsObject() || unit.getMoveState() == 7 || unit.getHP() < 0 ||
+            vel.x * vel.x + vel.y * vel.y + vel.z * vel.z > 0.00356f ||
+            !UnitLevelAI::isEnabledForPlayer(unit.getOwner()))
+            return;
+    }
+    for (int i = 0; i < UNIT_MAX_WEAPONS; i++)
+    {
+        Weapon *w = unit.getWeaponType(i);
+        if (w == nullptr)
+            continue;
+        const Weapon::Values &wv = w->getValues();
+        Bullet *bullet = wv.bulletType;
+        if (wv.continuousFireTime > 0 && unit.getContinuousFireTicks() > wv.continuousFireTime &&
+            wv.continuousFireBulletType != nullptr)
+            bullet = wv.continuousFireBulletType;
+        if (bullet == nullptr)
+        {
+            Logger::getInstance()->error("ArmorUnitActor::act - Weapon or bullet type null.");
+            return;
+        }
+        const int sideBySide = bullet->getPartTypeIdString() == "B_Xenon1" ? 4 : 1;
+        bool realShot = false;
+        int copies = 0;
+        if (unit.getWeaponWaitDelay(i) >= 1)
+        {
+            unit.setWeaponWaitDelay(i, unit.getWeaponWaitDelay(i) - 1);
+            if (countsAsFired(unit, v))
+                record.fired = true;
+            if (unit.getWeaponWaitDelay(i) > 0)
+                continue;
+            realShot = true;
+            if (wv.walkStopAtPhase == 1)
+                unit.setStopDelay(wv.walkStopTime);
+            if (wv.repeatDelay == 0 && wv.repeatAmount > 1)
+                copies = 1;
+        }
+        else
+        {
+            const int f = unit.getWeaponFireTime(i);
+            if (f > 0)
+            {
+                const int m = f - 1;
+                unit.setWeaponFireTime(i, m);
+                if (m >= 1)
+                {
+                    const int d = wv.repeatDelay;
+                    if (d > 0 && m % d == 0)
+                    {
+                        const int k = wv.repeatAmount - m / d;
+                        const int r = std::max(wv.raytraceAmount, 1);
+                        const int period = std::max((r + wv.repeatAmount - 1) / r, 1);
+                        if (k % period != 0)
+                            copies = 1;
+                        else
+                            realShot = true;
+                    }
+                    else if (d == 0 && wv.repeatAmount > 1)
+                    {
+                        realShot = true;
+                        copies = wv.repeatAmount;
+                    }
+                }
+            }
+            if (unit.getWeaponReloadDelay(i) > 0)
+            {
+                unit.setWeaponReloadDelay(i, unit.getWeaponReloadDelay(i) - 1);
+                if (countsAsFired(unit, v))
+                    record.fired = true;
+                if (unit.getWeaponReloadDelay(i) == 0)
+                {
+                    if (wv.reloadFinishedSound)
+                        world->playSound(wv.reloadFinishedSound->c_str(), unit.getPosition(), 100, v.soundrange, 10);
+                    if (combatServices != nullptr)
+                        combatServices->dropStoredShot(unit, i);
+                }
+            }
+            if (!realShot && copies == 0)
+                continue;
+        }
+        unit.setLaunchFire(false);
+        // 7. The fire and repeat sounds, the barrel rotation, the muzzle
+        //    flash and the shell eject: join with weapon sounds and
+        //    effects.
+        if (wv.rechargeBulletSteps > 0 && wv.rechargePeakTime > 0)
+        {
+            const Unit::RechargeState &rs = unit.getRechargeWeaponState();
+            bullet = chooseRechargeBullet(bullet, rechargeBulletNumber(rs.value, rs.minimum, rs.peak, rs.steps));
+        }
+        if (combatServices == nullptr)
+            continue;
+        ShotRequest shot = aimShot(unit, i, bullet);
+        if (realShot)
+            for (int k = 0; k < sideBySide; k++)
+            {
+                ShotRequest one = shot;
+                if (sideBySide > 1)
+                {
+                    const float side = (unit.getRotation().y + 90.0f) * DEG;
+                    float offset = static_cast<float>(k % sideBySide) * 0.17f - sideBySide * 0.06f;
+                    if (record.turnedRight)
+                        offset = -offset;
+                    one.barrel += Vector3(-std::sin(side) * offset, 0.0f, -std::cos(side) * offset);
+                    one.eye += Vector3(-std::sin(side) * offset, 0.0f, -std::cos(side) * offset);
+                }
+                one.salvoCleared = k > 0 && wv.repeatDelay == 0;
+                combatServices->launchShot(one);
+            }
+        for (int c = 0; c < copies; c++)
+        {
+            ShotRequest copy = shot;
+            copy.copy = true;
+            copy.salvoCleared = wv.repeatDelay == 0;
+            const float s = static_cast<float>(wv.repeatSpread) / 10000.0f;
+            copy.direction.x += static_cast<float>(world->nextRandom() % 201 - 100) * s;
+            copy.direction.y += static_cast<float>(world->nextRandom() % 201 - 100) * s;
+            copy.direction.z += static_cast<float>(world->nextRandom() % 201 - 100) * s;
+            combatServices->launchShot(copy);
+        }
+    }
+}
+
+ShotRequest UnitActor::aimShot(Unit &unit, int slot, Bullet *bullet)
+{
+    const Weapon::Values &wv = unit.getWeaponType(slot)->getValues();
+    const Vector3 &pos = unit.getPosition();
+    const bool crawling = unit.getSpeed() == UNIT_SPEED_CRAWL;
+    ShotRequest shot;
+    shot.shooter = &unit;
+    shot.bullet = bullet;
+    shot.slot = slot;
+    shot.eye = pos + Vector3(0.0f, crawling ? 0.4f : 1.7f, 0.0f);
+    shot.barrel = pos + Vector3(0.0f, crawling ? 0.3f : 1.6f, 0.0f);
+    // 8. The weapon barrel helpers of the model: join with model helpers.
+    if (wv.raytraceFromWeaponBarrel)
+        shot.eye = shot.barrel;
+    const UnitTargeting &targeting = unit.getTargeting();
+    const Vector3 rot = unit.getRotation();
+    if (unit.isDirectControl())
+    {
+        // 9. The pointer aim of the top-down mode and the auto aim: join
+        //    with the game interface's pointer target.
+        const float p = (rot.x + unit.getInterfaceAimValue()) * DEG;
+        const float reach = wv.range - 0.1f;
+        shot.point = Vector3(pos.x - reach * std::sin(rot.y * DEG), pos.y + 1.7f - reach * std::sin(p),
+                             pos.z - reach * std::cos(rot.y * DEG));
+    }
+    else
+    {
+        shot.targetUnit = targeting.getTargetUnit();
+        shot.point = targeting.getTargetPosition();
+    }
+    Vector3 d = shot.point - shot.eye;
+    const float len = std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z);
+    d = len > 0.0f ? Vector3(d.x / len, d.y / len, d.z / len) : Vector3(-std::sin(rot.y * DEG), 0.0f,
+                                                                          -std::cos(rot.y * DEG));
+    // 10. Aim pitch, direction limits, accuracy and spread, flattening and
+    //     sweeps: join with the unit's aim pitch and spread model.
+    if (shot.targetUnit != nullptr)
+    {
+        const Vector3 &tv = shot.targetUnit->getVelocity();
+        const float tl = std::sqrt(tv.x * tv.x + tv.y * tv.y + tv.z * tv.z);
+        if (tl > 0.001f)
+        {
+            d = d - Vector3(tv.x / tl * 0.06f, tv.y / tl * 0.06f, tv.z / tl * 0.06f);
+            const float dl = std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z);
+            if (dl > 0.0f)
+                d = Vector3(d.x / dl, d.y / dl, d.z / dl);
+        }
+    }
+    shot.direction = d;
+    shot.range = wv.projectileRange > 0.0f ? wv.projectileRange : wv.range;
+    shot.launchFactor = unit.getWeaponType(slot)->isLaunchSpeedSet() ? unit.getLaunchCharge() + 1.0f : 1.0f;
+    return shot;
+}
+
+} // namespace game

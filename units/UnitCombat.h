@@ -1,0 +1,65 @@
+// What a unit's shooting needs of the rest of the game: the ray trace of the
+// line of fire, the projectile launch and the act counter of the tick. The
+// game installs the real services; tests install recording ones.
+#pragma once
+#include "core/Vector.h"
+
+namespace game
+{
+
+class Bullet;
+class Unit;
+
+struct ShotRequest
+{
+    Unit *shooter = nullptr;
+    Bullet *bullet = nullptr;
+    Vector3 barrel;
+    Vector3 eye;
+    Vector3 point;
+    Vector3 direction;
+    float range = 0.0f;
+    Unit *targetUnit = nullptr;
+    float launchFactor = 1.0f;
+    int slot = -1;
+    // A copy of the slot's stored salvo projectile rather than a new one.
+    bool copy = false;
+    // The shot is a later one of a salvo that leaves in the same tick.
+    bool salvoCleared = false;
+};
+
+class IUnitCombatServices
+{
+  public:
+    virtual ~IUnitCombatServices() = default;
+    // The number of units the game's run has acted on so far this tick,
+    // the acting unit included.
+    virtual int getUnitActCounter() const = 0;
+    // Traces from eye along the unit direction over length, the shooter's
+    // and its friends' bodies left out. True on a hit, with the unit hit
+    // (or null) and the point.
+    virtual bool traceLineOfFire(Unit &shooter, Unit *target, const Vector3 &eye, const Vector3 &direction,
+                                 float length, Unit *&hitUnit, Vector3 &hitPoint) = 0;
+    virtual bool isHostile(int owner, int other) const = 0;
+    // Makes, launches and lists one projectile of a shot.
+    virtual void launchShot(const ShotRequest &shot) = 0;
+    // Forgets the slot's stored salvo projectile.
+    virtual void dropStoredShot(Unit &shooter, int slot) = 0;
+};
+
+// Null means no shooting services: units aim but no projectile leaves.
+void setUnitCombatServices(IUnitCombatServices *services);
+IUnitCombatServices *getUnitCombatServices();
+
+// Fire wait ticks from the weapon's time and variation (a negative
+// variation counts as none) for random r.
+int computeFireWait(int fireWaitTime, int fireWaitVary, int r);
+// Reload ticks, before the close-target and speed adjustments.
+int computeFireReload(int fireReloadTime, int fireReloadVary, int r);
+// A target within sqrt(150) shortens the reload in proportion, to no less
+// than 100 ticks. squaredDistance below 0: no target unit.
+int adjustReloadForCloseTarget(int reload, float squaredDistance);
+// The numbered bullet of a recharge: 1..steps, 0 for invalid values.
+int rechargeBulletNumber(int value, int minimum, int peak, int steps);
+
+} // namespace game
