@@ -41,6 +41,9 @@ class GameScripting;
 class GameStats;
 class PartList;
 class ProjectileActor;
+class ItemList;
+class ItemManager;
+class GameItemHost;
 class ProjectileList;
 class GameProjectileWorld;
 class PartTypeAvailabilityList;
@@ -141,6 +144,15 @@ class Game
     void setMapConfig(const char *value) { assign(mapConfig, value); }
     int getSuccessCountdown() const { return successCountdown; }
     int getFailureCountdown() const { return failureCountdown; }
+    // In ticks; a negative countdown means the result is reached.
+    void setSuccessCountdown(int ticks) { successCountdown = ticks; }
+    void setFailureCountdown(int ticks) { failureCountdown = ticks; }
+    // The failure is an abort.
+    bool isMissionAborted() const { return missionAborted; }
+    void setMissionAborted(bool value) { missionAborted = value; }
+    int getCombatStartTick() const { return combatStartTick; }
+    void requestEndCombat() { endCombatRequested = true; }
+    bool isEndCombatRequested() const { return endCombatRequested; }
 
     // [SECTION] Scripts
     // Loads a script file (messages name relativeTo as the including file).
@@ -187,6 +199,7 @@ class Game
     // Null after cleanup.
     ProjectileList *getProjectileList() const { return projectileList.get(); }
     ProjectileActor *getProjectileActor() const { return projectileActor.get(); }
+    ItemManager *getItemManager() const { return itemManager.get(); }
 
     // [SECTION] Profiles and statistics
     GameProfiles *getGameProfiles() { return gameProfiles.get(); }
@@ -275,7 +288,10 @@ class Game
     std::unique_ptr<ProjectileList> projectileList;
     std::unique_ptr<GameProjectileWorld> projectileWorld;
     std::unique_ptr<ProjectileActor> projectileActor;
-    // itemList, itemManager, upgradeManager: join with items.
+    std::unique_ptr<ItemList> itemList;
+    std::unique_ptr<GameItemHost> itemHost;
+    std::unique_ptr<ItemManager> itemManager;
+    // upgradeManager: joins with items.
     // buildingList: joins with terrain. modelStorage: joins with visual objects.
     int money[playerCount] = {};
     int spawnCellX[playerCount] = {};
@@ -331,6 +347,7 @@ class Game
     int successCountdown = 0;
     int failureCountdown = 0;
     int combatStartTick = 0;
+    bool missionAborted = false;
     bool endImmediately = false;
     int pauseStartTick = 0;
     int totalPausedTicks = 0;

@@ -105,6 +105,9 @@ class GameMap : public GameObject
             return int(value);
         return value > 0 ? 2147483647 : -2147483647 - 1;
     }
+    // The world position of a heightmap cell's centre (z runs against rows).
+    float cellToWorldX(int col) const { return (float(col - sizes.heightmapWidth / 2) + 0.5f) * sizes.scaleX; }
+    float cellToWorldZ(int row) const { return (float(sizes.heightmapHeight / 2 - row) + 0.5f) * sizes.scaleY; }
     bool isInsideScaledBounds(float x, float z) const
     {
         return sizes.minX < x && x < sizes.maxX && sizes.minY < z && z < sizes.maxY;

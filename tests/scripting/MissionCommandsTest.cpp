@@ -1,0 +1,286 @@
+// The mission commands over a Game in combat on a flat map: counters,
+// hostility, spawns, checkpoint and the unit counts around positions.
+#include "../core/TestFiles.h"
+#include "../script/ScriptTestSupport.h"
+
+#include "core/GameOptionIds.h"
+#include "core/GameOptionManager.h"
+#include "game/Game.h"
+#include "game/GameTickSteps.h"
+#include "script/Script.h"
+#include "script/ScriptManager.h"
+#include "script/ScriptProcess.h"
+#include "scripting/GameScriptData.h"
+#include "scripting/GameScripting.h"
+#include "scripting/MissionQueries.h"
+#include "terrain/GameMap.h"
+#include "units/Unit.h"
+#include "units/UnitList.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+using namespace game;
+
+namespace
+{
+struct MissingCalls : IGameTestHook
+{
+    void onTickStep(GameTickStep) override {}
+    void onMissingCall(std::string_view call, std::string_view argument) override
+    {
+        calls.insert(std::string(call) + " <- " + std::string(argument));
+    }
+    std::set<std::string> calls;
+};
+
+struct Outcome
+{
+    int value = 0;
+    Vector3 position;
+    std::string string;
+};
+
+class MissionCommands : public ::testing::Test
+{
+  protected:
+    void SetUp() override
+    {
+        ScriptManager::cleanInstance();
+        Script::deleteAllGlobalVariables();
+        GameOptionManager::getInstance()->load();
+        testFiles().files["Data/Missions/missiondefs.txt"] = "firstmission = Data/Missions/none.txt\n";
+        game = std::make_unique<Game>();
+        game->setTestHook(&hook);
+        game->setInCombat(true);
+        heights.assign(64 * 64, 0);
+        floors.assign(256 * 256, 0);
+        game->getGameMap()->setData(heights.data(), floors.data(), 64, 64, 64, 64, 10, "scene.bin");
+        game->setHostile(0, 2, true);
+        game->setHostile(0, 1, false);
+    }
+    void TearDown() override
+    {
+        game->cleanup();
+        game.reset();
+        GameOptionManager::cleanInstance();
+        ScriptManager::cleanInstance();
+        Script::deleteAllGlobalVariables();
+    }
+    static void setOption(int id, bool on)
+    {
+        GameOptionManager::getInstance()->setBooleanOptionValue(id, on);
+    }
+    Unit *add(int owner, const Vector3 &at)
+    {
+        Unit *unit = new ArmorUnit(owner);
+        unit->setPosition(at);
+        unit->setActive(true);
+        game->getUnitList()->addUnit(unit);
+        return unit;
+    }
+    // Runs the statements to their end as player `player`, the position
+    // register at `at`.
+    Outcome run(const std::string &body, const Vector3 &at = Vector3(0, 0, 0), int player = 0)
+    {
+        const std::string text = "script t\nsub main\n" + body + "\nendSub\nendScript\n";
+        ScriptManager::getInstance()->loadScripts("t.krs", text.c_str(), int(text.size()), true);
+        ScriptProcess *process = game->getGameScripting()->startNonUnitScript("t", "main");
+        Outcome outcome;
+        if (process == nullptr)
+        {
+            ADD_FAILURE() << "the script did not start";
+            return outcome;
+        }
+        auto *gsd = static_cast<GameScriptData *>(process->getData());
+        gsd->position = at;
+        gsd->player = player;
+        for (int pass = 0; pass < 10 && !process->isFinished(); ++pass)
+            process->getScript()->run(process, false);
+        outcome.value = process->getLastValue()->getStoredValue();
+        outcome.position = gsd->position;
+        outcome.string = gsd->getStringValue() ? gsd->getStringValue() : "";
+        GameScripting::deleteProcess(process);
+        return outcome;
+    }
+
+    LogCapture log;
+    MissingCalls hook;
+    std::unique_ptr<Game> game;
+    std::vector<uint16_t> heights, floors;
+};
+} // namespace
+
+TEST_F(MissionCommands, CountersFreezeOnceReachedAndForcedFailureAborts)
+{
+    run("setMissionSuccessCounter 3");
+    EXPECT_EQ(game->getSuccessCountdown(), 201);
+    // A negative counter is a result reached: it stays.
+    run("setMissionSuccessCounter -1");
+    EXPECT_EQ(game->getSuccessCountdown(), -67);
+    EXPECT_EQ(run("setMissionSuccessCounter 5\nisMissionSuccess").value, 1);
+    EXPECT_EQ(game->getSuccessCountdown(), -67);
+
+    EXPECT_EQ(run("setMissionFailureCounter 2\nisMissionFailure").value, 0);
+    EXPECT_EQ(game->getFailureCountdown(), 134);
+    EXPECT_FALSE(game->isMissionAborted());
+
+    game->setSuccessCountdown(0);
+    game->setFailureCountdown(0);
+    setOption(OPTION_FORCE_MISSION_FAILURE, true);
+    run("setMissionSuccessCounter 3");
+    EXPECT_EQ(game->getSuccessCountdown(), 0);
+    EXPECT_EQ(game->getFailureCountdown(), 201);
+    EXPECT_TRUE(game->isMissionAborted());
+}
+
+TEST_F(MissionCommands, CountsAreStrictAndNearTestsInclusive)
+{
+    add(0, Vector3(0, 0, 0));
+    add(0, Vector3(3, 0, 4)); // exactly 5 from the origin
+    add(2, Vector3(0, 5, 0));
+    Unit *sleeper = add(2, Vector3(1, 0, 0));
+    add(1, Vector3(2, 0, 0)); // neither own nor hostile: friendly
+    add(2, Vector3(1, 1, 0))->setDestroyed(true);
+    sleeper->setMoveState(7);
+
+    struct Case
+    {
+        const char *body;
+        int expected;
+    };
+    const Case cases[] = {
+        {"hostilesNearPosition 5", 1},          {"hostilesNearPosition 6", 2},
+        {"consciousHostilesNearPosition 6", 1}, {"friendlysNearPosition 5", 2},
+        {"friendlysNearPosition 6", 3},         {"ownedNearPosition 5", 1},
+        {"setValue 6\nownedNearPositionByValue", 2},
+        {"isAnyUnitNearPosition 5", 1},         {"isEveryUnitNearPosition 5", 1},
+        {"isEveryUnitNearPosition 4", 0},       {"countAliveUnits", 2},
+        {"countAliveHostileUnits", 2},          {"countConsciousUnits", 2},
+        {"playerUnitsInAction", 0},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(run(c.body).value, c.expected) << c.body;
+
+    EXPECT_EQ(run("setValue 9\nhostilesNearPosition 0").value, 9);
+    EXPECT_TRUE(log.contains("W: GameScripting::process - hostilesNearPosition parameter out of range."));
+    EXPECT_EQ(run("setValue 0\nownedNearPositionByValue").value, 0);
+    EXPECT_TRUE(log.contains("W: GameScripting::process - ownedNearPositionByValue value out of range."));
+    // A huge radius squares without overflow.
+    EXPECT_EQ(countOwnedNearPosition(*game, Vector3(0, 0, 0), 0, 100000), 2);
+}
+
+TEST_F(MissionCommands, InActionWhenAHostileTargetsThePlayer)
+{
+    Unit *own = add(0, Vector3(0, 0, 0));
+    Unit *enemy = add(2, Vector3(9, 0, 0));
+    Unit *other = add(1, Vector3(9, 0, 0));
+    other->getTargeting().setTargetUnit(own); // not hostile: does not count
+    EXPECT_FALSE(isPlayerInAction(*game, 0));
+    enemy->getTargeting().setTargetUnit(own);
+    EXPECT_TRUE(isPlayerInAction(*game, 0));
+    enemy->setDestroyed(true);
+    EXPECT_FALSE(isPlayerInAction(*game, 0));
+    own->getTargeting().setTargetUnit(other);
+    EXPECT_EQ(run("playerUnitsInAction").value, 1);
+}
+
+TEST_F(MissionCommands, CheckpointOnTheGround)
+{
+    // Player 3 has no units: every is true, any false.
+    EXPECT_EQ(run("isEveryUnitNearCheckpoint 1", Vector3(), 3).value, 1);
+    EXPECT_EQ(run("isAnyUnitNearCheckpoint 1", Vector3(), 3).value, 0);
+
+    add(0, Vector3(10, 50, 4)); // height does not count
+    run("setCheckpointToPosition", Vector3(10, 99, 0));
+    EXPECT_TRUE(game->getMissionCheckpoint().set);
+    EXPECT_EQ(run("isAnyUnitNearCheckpoint 4").value, 1);
+    EXPECT_EQ(run("isEveryUnitNearCheckpoint 3").value, 0);
+    EXPECT_EQ(run("isPositionNearCheckpoint 5", Vector3(13, 0, 4)).value, 1);
+    EXPECT_EQ(run("isPositionNearCheckpoint 4", Vector3(13, 0, 4)).value, 0);
+    run("clearCheckpoint");
+    EXPECT_FALSE(game->getMissionCheckpoint().set);
+}
+
+TEST_F(MissionCommands, SpawnTexts)
+{
+    struct Case
+    {
+        const char *text;
+        const char *error; // null: accepted
+    };
+    const Case cases[] = {
+        {"0,4", "E: GameScripting::process - setSpawn parameter bad."},
+        {"12", "E: GameScripting::process - setSpawn parameter bad."},
+        {"4,x", "E: GameScripting::process - setSpawn parameter bad."},
+        {"1234567,12345678", "E: GameScripting::process - setSpawn parameter format bad."},
+        {"123456,12345678", nullptr},
+        {"12,7", nullptr},
+    };
+    for (const Case &c : cases)
+    {
+        log.clear();
+        game->setSpawnCell(0, 1, 1);
+        run(std::string("setSpawn ") + c.text);
+        if (c.error != nullptr)
+        {
+            EXPECT_TRUE(log.contains(c.error)) << c.text;
+            EXPECT_EQ(game->getSpawnCellX(0), 1) << c.text;
+        }
+        else
+            EXPECT_NE(game->getSpawnCellX(0), 1) << c.text;
+    }
+    EXPECT_EQ(game->getSpawnCellX(0), 12);
+    EXPECT_EQ(game->getSpawnCellY(0), 7);
+    // Cell (12, 7) of the 64 x 64 map of 1-unit cells centred on the origin.
+    const Vector3 at = run("playerSpawnPosition").position;
+    EXPECT_FLOAT_EQ(at.x, -19.5f);
+    EXPECT_FLOAT_EQ(at.z, 25.5f);
+    // Off the map the height is 0.
+    game->setSpawnCell(0, 1000, 7);
+    EXPECT_FLOAT_EQ(run("playerSpawnPosition").position.y, 0.0f);
+}
+
+TEST_F(MissionCommands, MissionsHostilityMoneyAndNumberedPlaces)
+{
+    game->setSuccessMission("Data/Missions/next.txt");
+    game->setFailureMission("Data/Missions/retry.txt");
+    run("setMission successMission");
+    EXPECT_STREQ(game->getMissionFile(), "Data/Missions/next.txt");
+    run("setMission sideways");
+    EXPECT_TRUE(log.contains("E: GameScripting::process - setMission parameter bad."));
+    EXPECT_STREQ(game->getMissionFile(), "Data/Missions/next.txt");
+    run("setMission failureMission");
+    EXPECT_STREQ(game->getMissionFile(), "Data/Missions/retry.txt");
+
+    run("setHostile 1\nsetFriendly 2\nsetHostile 4");
+    EXPECT_TRUE(game->isHostile(0, 1));
+    EXPECT_FALSE(game->isHostile(0, 2));
+    EXPECT_TRUE(log.contains("E: GameScripting::process - setHostile parameter value out of range."));
+
+    EXPECT_EQ(run("addMoney 50\naddMoney 25").value, 75);
+    EXPECT_EQ(run("isMissionRunning").value, 1);
+    run("endCombat");
+    EXPECT_TRUE(game->isEndCombatRequested());
+
+    game->setMissionId("m7");
+    EXPECT_EQ(run("getMissionIdString").string, "m7");
+
+    run("setPhysicsWaterSettings 2.5,40");
+    EXPECT_FLOAT_EQ(getOptionFloat(OPTION_PHYSICS_WATER_HEIGHT), 2.5f);
+    EXPECT_FLOAT_EQ(getOptionFloat(OPTION_PHYSICS_WATER_DAMPING), 40.0f);
+    run("setPhysicsWaterSettings 3");
+    EXPECT_FLOAT_EQ(getOptionFloat(OPTION_PHYSICS_WATER_HEIGHT), 3.0f);
+    EXPECT_FLOAT_EQ(getOptionFloat(OPTION_PHYSICS_WATER_DAMPING), 40.0f);
+
+    run("addBuildingToPosition Data/Buildings/hut.x\nsetAlphaTestPassEnabled 1");
+    EXPECT_TRUE(log.contains(
+        "W: MissionScripting::process - addBuildingToPosition: the building list is not built yet."));
+    EXPECT_EQ(hook.calls.count("the building list <- addBuildingToPosition"), 1u);
+    EXPECT_EQ(hook.calls.count("the renderer's alpha test pass <- setAlphaTestPassEnabled"), 1u);
+}
