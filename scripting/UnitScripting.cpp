@@ -29,6 +29,7 @@
 #include "terrain/Path.h"
 #include "ui/GameUI.h"
 #include "units/Unit.h"
+#include "units/UnitActor.h"
 #include "units/UnitList.h"
 #include "units/UnitType.h"
 #include "visual/models/AnimationSet.h"
@@ -776,11 +777,17 @@ bool runMovement(const Frame &frame)
             frame.error("UnitScripting::process - Missing or bad pathTo parameter.");
             return true;
         }
+        const Vector3 from = gsd.position;
         gsd.position = to;
-        if (unit != nullptr)
+        UnitActor *actor = unit != nullptr ? getUnitActorForUnit(unit) : nullptr;
+        if (actor != nullptr)
         {
-            frame.missing("UnitActor::solvePath");
-            frame.set(0);
+            Vector3 goal = to;
+            Path *path = actor->solvePath(*unit, from, goal, 100);
+            unit->setStoredPath(0, path, from, to);
+            frame.set(path != nullptr ? 1 : 0);
+            if (path == nullptr)
+                Logger::getInstance()->debug("UnitScripting::process - pathTo failed to find path.");
         }
         return true;
     }
@@ -807,8 +814,8 @@ bool runMovement(const Frame &frame)
                 *frame.pause = true;
             return true;
         }
-        frame.missing("UnitActor::setPathTo");
-        unit->setLastPathfindSuccess(false);
+        if (UnitActor *actor = getUnitActorForUnit(unit))
+            unit->setLastPathfindSuccess(actor->setPathTo(*unit, gsd.position));
         if (frame.command == MoveToPosition)
             waitTicks(frame, 0, true);
         return true;
@@ -1173,9 +1180,8 @@ void jump(const Frame &frame, bool towardPosition)
             forward = backward = false;
         }
     }
-    (void)forward, (void)backward, (void)left, (void)right;
-    // The jump itself is the unit actor's.
-    frame.missing("UnitActor::startJump");
+    if (UnitActor *actor = getUnitActorForUnit(unit))
+        actor->startJump(*unit, forward, backward, left, right, frame.intData / 15);
     waitTicks(frame, frame.intData / 15 + 1, false);
 }
 

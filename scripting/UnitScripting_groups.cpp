@@ -10,6 +10,7 @@
 #include "scripting/UnitScriptingFrame.h"
 #include "terrain/GameMap.h"
 #include "ui/GameUI.h"
+#include "units/UnitActor.h"
 #include "units/UnitType.h"
 #include "visual/models/AnimationSet.h"
 #include "visual/models/VisualObject.h"
@@ -192,6 +193,17 @@ void stopUnit(Unit *unit)
 
 // The warp search is the unit actor's; a unit without collision checks is
 // placed at once.
+// The actor lifts the unit's footprint for the move and paints it again.
+void moveWithFootprint(Unit *unit, const Vector3 &position)
+{
+    UnitActor *actor = getUnitActorForUnit(unit);
+    if (actor != nullptr)
+        actor->removeUnitObstacle(*unit);
+    unit->setPosition(position);
+    if (actor != nullptr)
+        actor->addUnitObstacle(*unit);
+}
+
 bool warpUnit(const Frame &frame, Unit *unit, const Vector3 &wanted)
 {
     if (!unit->isCollisionCheck())
@@ -881,8 +893,8 @@ bool runPlacement(const Frame &frame)
     case CanUnitWarpToPosition:
         if (frame.needUnit())
         {
-            frame.missing("UnitActor::isPositionFree");
-            frame.set(0);
+            UnitActor *actor = getUnitActorForUnit(unit);
+            frame.set(actor != nullptr && actor->isPositionFree(*unit, gsd.position) ? 1 : 0);
         }
         return true;
     case CopyExtPathFromOriginalUnit:
@@ -959,12 +971,11 @@ bool runPlacement(const Frame &frame)
         }
         if (*frame.value == 0)
             return true;
-        frame.missing("UnitActor::removeUnitObstacle");
         const Vector3 offset = unit->getPosition() - other->getPosition();
         const float a = float(frame.valueRegister()) / 100.0f * 3.1415f / 180.0f;
         const Vector3 turned(std::cos(a) * offset.x + std::sin(a) * offset.z, offset.y,
                              std::cos(a) * offset.z - std::sin(a) * offset.x);
-        unit->setPosition(other->getPosition() + turned);
+        moveWithFootprint(unit, other->getPosition() + turned);
         return true;
     }
     case GetRelativeAngleToPosition:
@@ -1024,9 +1035,7 @@ bool runPlacement(const Frame &frame)
     case WarpUnitToAbsolutePosition:
         if (!frame.needUnit())
             return true;
-        // The actor lifts and paints the unit's obstacle around the move.
-        frame.missing("UnitActor::removeUnitObstacle");
-        unit->setPosition(gsd.position);
+        moveWithFootprint(unit, gsd.position);
         return true;
     case RestoreDefaultSpeed:
     {

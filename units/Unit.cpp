@@ -12,6 +12,7 @@
 #include "physics/PhysicsObject.h"
 #include "terrain/Path.h"
 #include "units/UnitType.h"
+#include "visual/models/VisualObject.h"
 
 #include <algorithm>
 #include <cmath>
@@ -227,8 +228,13 @@ void Unit::setVisualizationOffset(float offset)
 void Unit::setPosition(const Vector3 &value)
 {
     position = value;
-    // 11. The visual object follows (raised by visualOffsetScale times the
-    //     global offset while it is on): joins with the visual objects.
+    if (visualObject != nullptr)
+    {
+        Vector3 shown = value;
+        if (visualizationOffset != 0.0f)
+            shown.y += visualOffsetScale * visualizationOffset;
+        visualObject->setPosition(shown);
+    }
 }
 
 void Unit::setRotation(float x, float y, float z)
@@ -236,8 +242,15 @@ void Unit::setRotation(float x, float y, float z)
     rotationX = x;
     rotationY = y;
     rotationZ = z;
-    // 11. The visual object turns to (x, y + twist in 0..360, z): joins with
-    //     the visual objects.
+    if (visualObject != nullptr)
+    {
+        float heading = y + twist;
+        while (heading >= 360.0f)
+            heading -= 360.0f;
+        while (heading < 0.0f)
+            heading += 360.0f;
+        visualObject->setRotation(x, heading, z);
+    }
 }
 
 void Unit::setVisualObject(VisualObject *object)
