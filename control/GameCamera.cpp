@@ -4,6 +4,7 @@
 #include "control/GameCamera.h"
 
 #include "control/GameCamera_local.h"
+#include "ani/Ani.h"
 #include "terrain/GameMap.h"
 #include "terrain/WaterArea.h"
 #include "core/GameOptionIds.h"
@@ -309,9 +310,8 @@ void GameCamera::setUpVector(const Vector3 &up)
         Logger::getInstance()->error("GameCamera::setUpVector() failed - no vrell scene or camera\n");
         return;
     }
-    // 1. Global rotation of recorded animations: joins with the animation
-    //    records (Ani::getGlobalRotation, degrees; 0 until a script sets it).
-    const float globalRotation = 0.0f;
+    // Recorded animations may be played turned: the view turns with them.
+    const float globalRotation = game::Ani::getGlobalRotation();
     Quaternion turn(0.0f, globalRotation * 0.017453292f, 0.0f);
     Vector3 turned = up;
     turn.rotateVector(turned);

@@ -3,6 +3,7 @@
 #include "game/Game.h"
 #include "ui/GameUI.h"
 
+#include "ani/Ani.h"
 #include "core/FilePackageManager.h"
 #include "core/GameOptionManager.h"
 #include "core/LinkedList.h"
@@ -17,6 +18,7 @@
 #include "game/GameUnitWorld.h"
 #include "game/MissionParser.h"
 #include "items/Part.h"
+#include "items/ItemManager.h"
 #include "items/Projectile.h"
 #include "items/ProjectileActor.h"
 #include "physics/GamePhysics.h"
@@ -75,15 +77,18 @@ Game::Game()
     unitList->addRemovalListener(projectileList.get());
     partTypeAvailability = std::make_unique<PartTypeAvailabilityList>();
     gameMap = std::make_unique<GameMap>();
-    // 6. GameScripting over the game, and the animation manager over it
-    //    (AniManager::createInstance: joins with animation recording).
+    // 6. GameScripting over the game, and the animation manager over it.
     gameScripting = std::make_unique<GameScripting>(this);
+    AniManager::createInstance(gameScripting.get());
     // 7. The random table.
     gameRandom = std::make_unique<GameRandom>();
     unitWorld = std::make_unique<GameUnitWorld>(this);
     projectileWorld = std::make_unique<GameProjectileWorld>(*this);
     projectileActor = std::make_unique<ProjectileActor>(*projectileList, unitList.get(), *gameRandom,
                                                         projectileWorld.get());
+    itemList = std::make_unique<ItemList>();
+    itemHost = std::make_unique<GameItemHost>(*this);
+    itemManager = std::make_unique<ItemManager>(*itemList, unitList.get(), itemHost.get());
     // 8. Players: local player 0; per player its UnitSelection (joins with unit
     //    selection), no money, no spawn cell, hostile to every other player.
     localPlayer = 0;
@@ -164,7 +169,10 @@ void Game::cleanup()
     // 3. Every custom script process stopped and deleted: joins with missions.
     // 4. Every unit retired completely (UnitSpawner::retireUnitCompletely):
     //    joins with the unit spawner.
-    // 5. GameScripting.
+    // 5. The animation manager (its Anis run processes of the scripting),
+    //    then GameScripting.
+    if (AniManager::getInstance())
+        AniManager::cleanInstance();
     if (physics::ScriptableTrackerObject::getGameScripting() == gameScripting.get())
         physics::ScriptableTrackerObject::setGameScripting(nullptr);
     gameScripting.reset();
@@ -207,6 +215,11 @@ void Game::cleanup()
             delete part;
         }
     }
+    if (itemManager)
+        itemManager->deleteAllItems();
+    itemManager.reset();
+    itemHost.reset();
+    itemList.reset();
     partTypeAvailability.reset();
     if (projectileList)
     {

@@ -3,11 +3,13 @@
 // built yet keep their place as a numbered comment.
 #include "game/Game.h"
 
+#include "ani/Ani.h"
 #include "core/GameOptionManager.h"
 #include "core/LinkedList.h"
 #include "core/Logger.h"
 #include "core/Timer.h"
 #include "game/GameUnitThinning.h"
+#include "items/ItemManager.h"
 #include "items/Projectile.h"
 #include "items/ProjectileActor.h"
 #include "physics/GamePhysics.h"
@@ -270,7 +272,8 @@ void Game::runProjectiles()
                 projectileActor->act(projectile);
         }
     }
-    // Then the item manager: joins with items.
+    if (itemManager)
+        itemManager->run(tickCount);
 }
 
 void Game::runAmbientSoundAndEffects()
@@ -329,7 +332,9 @@ void Game::runDecorationsAndAnimation()
 {
     record(GameTickStep::DecorationsAndAnimation);
     // The DecorationManager when made (joins with visual effects); the
-    // animation manager (joins with animation recording).
+    // animation manager.
+    if (AniManager *anis = AniManager::getInstance())
+        anis->run();
     // The damage level refreshes on the first tick and every 101st.
     damageLevel.update();
     // The environmental effect manager, when set: joins with the game

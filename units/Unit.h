@@ -432,6 +432,13 @@ class Unit : public GameObject,
     void createAnimationSet();
     void clearAniRecordFire() { aniRecordFire = AniRecordFire(); }
     void setAniRecordFire(const Vector3 &origin, void *pointer, int first, int second);
+    // The recorder's view of the last shot and blend.
+    bool hasAniRecordFire() const { return aniRecordFire.fired; }
+    const Vector3 &getAniRecordFirePosition() const { return aniRecordFire.origin; }
+    const Vector3 &getAniRecordFireTarget() const { return aniRecordFire.target; }
+    void setAniRecordFireTarget(const Vector3 &value) { aniRecordFire.target = value; }
+    int getAniRecordBlendAnimation() const { return aniRecordBlendAnimation; }
+    void setAniRecordBlendAnimation(int value) { aniRecordBlendAnimation = value; }
     void advanceMuzzleflash();
     void advanceEject();
     bool isMuzzleflashVisible() const { return muzzleflashTime > 0; }
@@ -922,7 +929,7 @@ class Unit : public GameObject,
     struct AniRecordFire
     {
         bool fired = false;
-        Vector3 origin;
+        Vector3 origin, target;
         void *pointer = nullptr;
         int first = 0, second = 0;
     };

@@ -1,0 +1,128 @@
+// Recorded unit animations: an Ani records one unit tick by tick into an ani
+// script and plays such a script back as a process for the unit. AniManager
+// owns every Ani of a mission and runs them once per game tick.
+#pragma once
+#include "core/Vector.h"
+
+#include <string>
+#include <vector>
+
+class ScriptProcess;
+
+namespace game
+{
+
+class GameScripting;
+class Unit;
+class Game;
+class PartType;
+class AniImpl;
+
+class Ani
+{
+  public:
+    Ani(GameScripting *gameScripting, Unit *unit);
+    ~Ani();
+    Ani(const Ani &) = delete;
+    Ani &operator=(const Ani &) = delete;
+
+    // An unsafe name (one that could leave the record directory or break the
+    // generated script) is refused with a log line and clears the name.
+    void setName(const char *name);
+    const char *getName() const;
+
+    // Keep ticks -1: the whole old record when appending.
+    void startRecord(bool append, int keepTicks);
+    void stopRecord();
+    void cancelRecord();
+    void startPlay();
+    void stopPlay();
+    bool hasPlayEnded() const;
+    bool isRecording() const;
+    bool isPlaying() const;
+    void leapToTick(int tick);
+    void leapToEnd();
+    // Once per game tick, from AniManager::run only.
+    void run();
+
+    // Process-wide: where ani scripts go. A path that leaves the game
+    // directory (absolute, "..") is refused with a log line.
+    static void setRecordPath(const char *path);
+    static const char *getRecordPath();
+    static void setGlobalOffsetSource(const Vector3 &value);
+    static void setGlobalOffsetTarget(const Vector3 &value);
+    static void setGlobalRotation(float degrees);
+    static Vector3 getGlobalOffsetSource();
+    static Vector3 getGlobalOffsetTarget();
+    static float getGlobalRotation();
+    static void resetGlobalOffsetAndRotation();
+    // The largest record buffer in bytes; recording stops there.
+    static void setRecordBufferLimit(int bytes);
+    static constexpr int defaultRecordBufferLimit = 4194304;
+
+    // [SECTION] Playback operations (Ani_playback.cpp), for the ani commands.
+    void aniStart();
+    void aniEnd();
+    void aniWarp(float x, float z);
+    void aniHeight(float h);
+    void aniOnGround(float h);
+    void aniRots(float a, float b, float c);
+    void aniMoveX(float d);
+    void aniMoveZ(float d);
+    void aniMoveY(float d);
+    void aniRotX(float d);
+    void aniRotY(float d);
+    void aniRotZ(float d);
+    void aniAim(float a);
+    void aniEndAim();
+    void aniAnim(int slot);
+    void aniEndAnim(int slot);
+    void aniBlend(int slot);
+    void aniEndBlend();
+    void aniMuzzleflash();
+    void aniFireProjectile(Game *game, PartType *weaponType, const Vector3 &position, const Vector3 &target);
+    // True: pause until the next game tick.
+    bool aniTick();
+    bool aniMark(const char *text);
+    bool mayWaitAtEnd() const;
+    void aniAxis(float degrees);
+    Unit *getUnit() const;
+    ScriptProcess *getPlayProcess() const;
+    int getTickCounter() const;
+
+  private:
+    AniImpl *impl;
+};
+
+class AniManager
+{
+  public:
+    static void createInstance(GameScripting *gameScripting);
+    static AniManager *getInstance();
+    static void cleanInstance();
+
+    Ani *createAni(Unit *unit);
+    void deleteAni(Ani *ani);
+    Ani *getAniByName(const char *name) const;
+    void run();
+    bool isAllAniComplete() const;
+    void stopAllAniPlay();
+    void leapAllAniPlayToEnd();
+    void stopAniPlayForUnit(Unit *unit);
+    // A unit leaving the game stops and drops every Ani of it.
+    void onUnitRemoved(Unit *unit);
+    Ani *getCurrentAni() const { return currentAni; }
+
+  private:
+    explicit AniManager(GameScripting *gameScripting);
+    ~AniManager();
+    GameScripting *gameScripting;
+    std::vector<Ani *> anis;
+    Ani *currentAni = nullptr;
+};
+
+// Names and ids reach file names and generated script text: true when the
+// text holds none of "/", "\", "..", CR, LF, ";", quotes or blanks.
+bool isSafeAniName(const char *text);
+
+} // namespace game
