@@ -18,6 +18,7 @@
 #include "game/GameUnitWorld.h"
 #include "game/MissionParser.h"
 #include "items/Part.h"
+#include "items/ItemManager.h"
 #include "items/Projectile.h"
 #include "items/ProjectileActor.h"
 #include "physics/GamePhysics.h"
@@ -85,6 +86,9 @@ Game::Game()
     projectileWorld = std::make_unique<GameProjectileWorld>(*this);
     projectileActor = std::make_unique<ProjectileActor>(*projectileList, unitList.get(), *gameRandom,
                                                         projectileWorld.get());
+    itemList = std::make_unique<ItemList>();
+    itemHost = std::make_unique<GameItemHost>(*this);
+    itemManager = std::make_unique<ItemManager>(*itemList, unitList.get(), itemHost.get());
     // 8. Players: local player 0; per player its UnitSelection (joins with unit
     //    selection), no money, no spawn cell, hostile to every other player.
     localPlayer = 0;
@@ -211,6 +215,11 @@ void Game::cleanup()
             delete part;
         }
     }
+    if (itemManager)
+        itemManager->deleteAllItems();
+    itemManager.reset();
+    itemHost.reset();
+    itemList.reset();
     partTypeAvailability.reset();
     if (projectileList)
     {

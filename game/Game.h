@@ -41,6 +41,9 @@ class GameScripting;
 class GameStats;
 class PartList;
 class ProjectileActor;
+class ItemList;
+class ItemManager;
+class GameItemHost;
 class ProjectileList;
 class GameProjectileWorld;
 class PartTypeAvailabilityList;
@@ -196,6 +199,7 @@ class Game
     // Null after cleanup.
     ProjectileList *getProjectileList() const { return projectileList.get(); }
     ProjectileActor *getProjectileActor() const { return projectileActor.get(); }
+    ItemManager *getItemManager() const { return itemManager.get(); }
 
     // [SECTION] Profiles and statistics
     GameProfiles *getGameProfiles() { return gameProfiles.get(); }
@@ -284,7 +288,10 @@ class Game
     std::unique_ptr<ProjectileList> projectileList;
     std::unique_ptr<GameProjectileWorld> projectileWorld;
     std::unique_ptr<ProjectileActor> projectileActor;
-    // itemList, itemManager, upgradeManager: join with items.
+    std::unique_ptr<ItemList> itemList;
+    std::unique_ptr<GameItemHost> itemHost;
+    std::unique_ptr<ItemManager> itemManager;
+    // upgradeManager: joins with items.
     // buildingList: joins with terrain. modelStorage: joins with visual objects.
     int money[playerCount] = {};
     int spawnCellX[playerCount] = {};

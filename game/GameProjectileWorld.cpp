@@ -38,4 +38,27 @@ int GameProjectileWorld::getPlayerSide() const
     return game.getLocalPlayer();
 }
 
+void GameItemHost::runItemPickupScript(Unit *unit, Item *item)
+{
+    (void)unit;
+    (void)item;
+    // place 1: GameScripting's item entries (with the current item).
+    game.reportMissingCall("GameScripting::runItemPickupScript");
+}
+
+bool GameItemHost::runItemExecuteScript(Unit *unit, Item *item)
+{
+    (void)unit;
+    (void)item;
+    game.reportMissingCall("GameScripting::runItemExecuteScript");
+    return false;
+}
+
+void GameItemHost::showItemTip(const char *tipText, int priority)
+{
+    (void)priority;
+    // place 2: GameUI::showMessage on the execute-tip channel.
+    game.reportMissingCall("GameUI::showMessage", tipText);
+}
+
 } // namespace game

@@ -1,5 +1,7 @@
-// What the projectiles see of the running game: its clock, map and sides.
+// What the projectiles and items see of the running game: its clock, map,
+// sides, item scripts and tips.
 #pragma once
+#include "items/ItemManager.h"
 #include "items/ProjectileActor.h"
 
 namespace game
@@ -18,6 +20,19 @@ class GameProjectileWorld final : public IProjectileWorld
     bool isHostile(int owner, int otherOwner) const override;
     int getPlayerSide() const override;
     // place 21: the game scene's ray test joins here (rayTrace).
+
+  private:
+    Game &game;
+};
+
+// The item scripts and tips of the running game.
+class GameItemHost final : public IItemHost
+{
+  public:
+    explicit GameItemHost(Game &game) : game(game) {}
+    void runItemPickupScript(Unit *unit, Item *item) override;
+    bool runItemExecuteScript(Unit *unit, Item *item) override;
+    void showItemTip(const char *tipText, int priority) override;
 
   private:
     Game &game;

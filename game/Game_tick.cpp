@@ -9,6 +9,7 @@
 #include "core/Logger.h"
 #include "core/Timer.h"
 #include "game/GameUnitThinning.h"
+#include "items/ItemManager.h"
 #include "items/Projectile.h"
 #include "items/ProjectileActor.h"
 #include "physics/GamePhysics.h"
@@ -271,7 +272,8 @@ void Game::runProjectiles()
                 projectileActor->act(projectile);
         }
     }
-    // Then the item manager: joins with items.
+    if (itemManager)
+        itemManager->run(tickCount);
 }
 
 void Game::runAmbientSoundAndEffects()

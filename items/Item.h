@@ -1,6 +1,10 @@
 // An item: a pick-up of one item type with a count. Units keep theirs in
 // their inventory slots; the item manager keeps those lying in the world.
 #pragma once
+#include "core/Vector.h"
+
+#include <optional>
+#include <string>
 
 namespace game
 {
@@ -19,9 +23,62 @@ class Item
     void addOne() { amount++; }
     void takeOne() { amount--; }
 
+    // [SECTION] In the world
+    const Vector3 &getPosition() const { return position; }
+    // place 1: the visual (with the weapon offset) and halo move along once
+    // item visuals exist.
+    void setPosition(const Vector3 &value) { position = value; }
+    const Vector3 &getRotation() const { return rotation; }
+    void setRotation(const Vector3 &value) { rotation = value; }
+    bool hasWeaponOffset() const { return weaponOffset; }
+    void setWeaponOffset(bool value) { weaponOffset = value; }
+    int getPickupDelay() const { return pickupDelay; }
+    void setPickupDelay(int ticks) { pickupDelay = ticks; }
+    bool isBlinking() const { return blinking; }
+    void setBlinking(bool value) { blinking = value; }
+    bool isEnabled() const { return enabled; }
+    void setEnabled(bool value) { enabled = value; }
+    // 0 means a disabled item stays disabled.
+    int getDisableTicks() const { return disableTicks; }
+    void setDisableTicks(int ticks) { disableTicks = ticks; }
+    bool isVisible() const { return visible; }
+    void setVisible(bool value) { visible = value; }
+    // Null: the type's script and tip text.
+    const char *getScriptName() const { return scriptName ? scriptName->c_str() : nullptr; }
+    void setScriptName(const char *text) { set(scriptName, text); }
+    const char *getCustomTipText() const { return customTipText ? customTipText->c_str() : nullptr; }
+    void setCustomTipText(const char *text) { set(customTipText, text); }
+    const char *getSpecialString() const { return specialString ? specialString->c_str() : nullptr; }
+    void setSpecialString(const char *text) { set(specialString, text); }
+    // -1 while the item is disabled.
+    int getHighlightStyle() const { return enabled ? highlightStyle : -1; }
+    void setHighlightStyle(int style) { highlightStyle = style; }
+    bool hasHighlightText() const { return !highlightText.empty(); }
+    const std::string &getHighlightText() const { return highlightText; }
+    void setHighlightText(const std::string &text) { highlightText = text; }
+
   private:
+    static void set(std::optional<std::string> &field, const char *text)
+    {
+        if (text != nullptr)
+            field = text;
+        else
+            field.reset();
+    }
+
     int typeId;
     int amount = 1;
+    Vector3 position;
+    Vector3 rotation;
+    bool weaponOffset = false;
+    int pickupDelay = 0;
+    bool blinking = false;
+    bool enabled = true;
+    int disableTicks = 0;
+    bool visible = true;
+    std::optional<std::string> scriptName, customTipText, specialString;
+    int highlightStyle = -1;
+    std::string highlightText;
 };
 
 } // namespace game

@@ -1,6 +1,7 @@
 // The miscellaneous commands: waits, randoms, messages, script processes,
 // save-game texts, profiles, statistics and meta values.
 #include "scripting/MiscScripting.h"
+#include "scripting/MiscScriptingFrame.h"
 
 #include "control/GameController.h"
 #include "core/FilePackageManager.h"
@@ -36,41 +37,7 @@ namespace
 
 constexpr int tickMs = 15;
 
-struct MiscFrame
-{
-    ScriptProcess *process;
-    int command;
-    int intData;
-    const char *stringData;
-    CheckedIntValue *value;
-    GameScriptData *gsd;
-    Game *game;
-    bool *pause;
-
-    void warning(const std::string &text) const { process->warning(text.c_str()); }
-    void error(const std::string &text) const { process->error(text.c_str()); }
-    const char *name() const { return GameScripting::getCommandName(command); }
-    ui::GameUI *ui() const { return game != nullptr ? game->getGameUI() : nullptr; }
-    // The string parameter with "$" replaced by a set string register.
-    const char *text() const
-    {
-        if (stringData != nullptr && std::strcmp(stringData, "$") == 0 && gsd->getStringValue() != nullptr)
-            return gsd->getStringValue();
-        return stringData;
-    }
-    // A numbered place: the callee is not built yet; value 0 where the
-    // command writes one.
-    void missing(const char *callee, bool writesValue = false) const
-    {
-        warning(std::string("MiscScripting::process - ") + name() + ": " + callee + " is not built yet.");
-        if (writesValue)
-            *value = 0;
-        if (game != nullptr)
-            game->reportMissingCall(callee, name());
-    }
-};
-
-void showOn(const MiscFrame &f, const char *expanded, int priority, int durationMs, int channel,
+void showOn(const misc::MiscFrame &f, const char *expanded, int priority, int durationMs, int channel,
             ui::GUIImageHolder *image = nullptr)
 {
     if (ui::GameUI *gameUI = f.ui())
@@ -80,14 +47,14 @@ void showOn(const MiscFrame &f, const char *expanded, int priority, int duration
     }
 }
 
-void clearChannel(const MiscFrame &f, int channel)
+void clearChannel(const misc::MiscFrame &f, int channel)
 {
     if (ui::GameUI *gameUI = f.ui())
         gameUI->clearMessage(channel);
 }
 
 // Subtitle-bank message on a channel, duration base + 40 per byte.
-void subtitleMessage(const MiscFrame &f, const char *missingText, int channel, int priority, int baseMs)
+void subtitleMessage(const misc::MiscFrame &f, const char *missingText, int channel, int priority, int baseMs)
 {
     const char *text = f.text();
     if (text == nullptr)
@@ -99,7 +66,7 @@ void subtitleMessage(const MiscFrame &f, const char *missingText, int channel, i
     showOn(f, expandLocaleSubtitleString(text), priority, duration, channel);
 }
 
-void forFirstPersonPlayers(const MiscFrame &f, Unit *unit, void (*act)(GameStats *, const char *),
+void forFirstPersonPlayers(const misc::MiscFrame &f, Unit *unit, void (*act)(GameStats *, const char *),
                            const char *text)
 {
     ui::GameUI *gameUI = f.ui();
@@ -114,7 +81,7 @@ void forFirstPersonPlayers(const MiscFrame &f, Unit *unit, void (*act)(GameStats
     }
 }
 
-void setProfile(const MiscFrame &f, const char *name)
+void setProfile(const misc::MiscFrame &f, const char *name)
 {
     const int player = f.value->getStoredValue();
     GameProfiles *profiles = f.game != nullptr ? f.game->getGameProfiles() : nullptr;
@@ -149,7 +116,7 @@ bool inProcessIdRange(const CheckedIntValue *value)
     return value->isInitialized() && value->getStoredValue() >= 1000 && value->getStoredValue() <= 1000000000;
 }
 
-void runImmediately(const MiscFrame &f, Unit *unit)
+void runImmediately(const misc::MiscFrame &f, Unit *unit)
 {
     const std::string text = f.text();
     const size_t colon = text.find(':');
@@ -161,7 +128,7 @@ void runImmediately(const MiscFrame &f, Unit *unit)
 
 // The commands of timing, messages, script processes, saves, profiles,
 // statistics and meta values; false for an id of another group.
-bool processTimingAndMessages(const MiscFrame &f)
+bool processTimingAndMessages(const misc::MiscFrame &f)
 {
     GameScriptData &gsd = *f.gsd;
     CheckedIntValue &value = *f.value;
@@ -678,13 +645,13 @@ void MiscScripting::process(ScriptProcess *process, int command, int intData, co
         process->error("MiscScripting::process - Unknown command.");
         return;
     }
-    const MiscFrame frame{process, command, intData, stringData, lastValue, gsd, game, pause};
+    const misc::MiscFrame frame{process, command, intData, stringData, lastValue, gsd, game, pause};
     if (game == nullptr && needsGame(command))
     {
         frame.warning(std::string("MiscScripting::process - ") + frame.name() + " without a game.");
         return;
     }
-    if (processTimingAndMessages(frame))
+    if (processTimingAndMessages(frame) || misc::processPlayersAndHandles(frame))
         return;
     // 2. Players, controllers, handles, world objects, effects and the Varn:
     // join with their handlers.

@@ -419,7 +419,7 @@ TEST(GameLife, ObjectOutlivingTheRegistryLeavesNothingBehind)
     Kept fresh;
     early.reset();
     EXPECT_EQ(next.getSceneGraphDump(), "Game scene graph dump follows:\nUnitList\r\nPartList\r\n"
-                                        "ProjectileList\r\nPartTypeAvailabilityList\r\nGameMap\r\nGameRandom\r\nKept\r\n");
+                                        "ProjectileList\r\nPartTypeAvailabilityList\r\nGameMap\r\nGameRandom\r\nItemList\r\nKept\r\n");
 }
 
 TEST(GameLife, SceneGraphDumpStopsBeforeItsLimit)
@@ -445,7 +445,7 @@ TEST(GameLife, SceneGraphDumpStopsBeforeItsLimit)
 
     objects.resize(3);
     dump = game.getSceneGraphDump();
-    EXPECT_EQ(dump.size(), 31u + 10u + 10u + 16u + 26u + 9u + 12u + 3u * 32u);
+    EXPECT_EQ(dump.size(), 31u + 10u + 10u + 16u + 26u + 9u + 12u + 10u + 3u * 32u);
     objects.clear();
 }
 
