@@ -386,3 +386,27 @@ TEST(ObstacleTriangle, PaintingThenErasingLeavesEveryCounter)
         left += count;
     EXPECT_GT(left, 0);
 }
+
+TEST(HeatGrid, BurningObjectsMarkTheirRadius)
+{
+    // 256 x 256 obstacle cells over 64 units: 4 cells a unit, 32 x 32 heat
+    // cells.
+    GameMapSizes sizes;
+    sizes.halfSizeX = sizes.halfSizeY = 32;
+    sizes.obstacleCellsPerUnitX = sizes.obstacleCellsPerUnitY = 4;
+    HeatGrid grid(256, 256);
+    // Radius 200: 2 units each way, one more cell on the high side.
+    grid.markBurning(sizes, 0, 0, 200);
+    for (int col = 0; col < 32; ++col)
+        for (int row = 0; row < 32; ++row)
+        {
+            const bool hot = col >= 15 && col <= 18 && row >= 15 && row <= 18;
+            EXPECT_EQ(grid.getValue(col * 8, row * 8), hot ? 255 : 0) << col << "," << row;
+        }
+    // At the edge and beyond it: clamped into the grid.
+    grid.clear();
+    grid.markBurning(sizes, -40, 1e30f, 100);
+    EXPECT_EQ(grid.getValue(0, 255), 255);
+    EXPECT_EQ(grid.getValue(-50, 300), 255); // reads clamp too
+    EXPECT_EQ(grid.getValue(16, 255), 0);
+}
