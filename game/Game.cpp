@@ -16,6 +16,8 @@
 #include "game/GameRandom.h"
 #include "game/GameStats.h"
 #include "game/GameUnitWorld.h"
+#include "units/UnitReferenceForgetter.h"
+#include "units/UnitSpawner.h"
 #include "game/MissionParser.h"
 #include "items/Part.h"
 #include "items/ItemManager.h"
@@ -75,6 +77,8 @@ Game::Game()
     partList = std::make_unique<PartList>();
     projectileList = std::make_unique<ProjectileList>();
     unitList->addRemovalListener(projectileList.get());
+    unitForgetter = std::make_unique<UnitReferenceForgetter>(*unitList, this);
+    unitList->addRemovalListener(unitForgetter.get());
     partTypeAvailability = std::make_unique<PartTypeAvailabilityList>();
     gameMap = std::make_unique<GameMap>();
     // 6. GameScripting over the game, and the animation manager over it.
@@ -167,8 +171,13 @@ void Game::cleanup()
         stats.reset();
     gameProfiles.reset();
     // 3. Every custom script process stopped and deleted: joins with missions.
-    // 4. Every unit retired completely (UnitSpawner::retireUnitCompletely):
-    //    joins with the unit spawner.
+    // 4. Every unit retired completely, permanent ones too.
+    if (unitList)
+    {
+        LinkedListSnapshotIterator it(unitList->getAllUnits());
+        while (it.hasNext())
+            UnitSpawner::retireUnitCompletely(*this, *static_cast<Unit *>(it.next()));
+    }
     // 5. The animation manager (its Anis run processes of the scripting),
     //    then GameScripting.
     if (AniManager::getInstance())
@@ -233,7 +242,10 @@ void Game::cleanup()
         projectileList.reset();
     }
     partList.reset();
+    if (unitList && unitForgetter)
+        unitList->removeRemovalListener(unitForgetter.get());
     unitList.reset();
+    unitForgetter.reset();
     // 13. The registry cleared, both object lists deleted.
     if (getGameObjectList() == gameObjectLists[1].get())
         setGameObjectList(nullptr);

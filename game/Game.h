@@ -35,6 +35,7 @@ class WaterAreaManager;
 class GameProfiles;
 class GameRandom;
 class GameUnitWorld;
+class UnitReferenceForgetter;
 class UnitVisibilityUpdater;
 class IUnitWorld;
 class GameScripting;
@@ -283,6 +284,7 @@ class Game
     int localPlayer = 0;
     std::unique_ptr<GameObjectList> gameObjectLists[2];
     std::unique_ptr<UnitList> unitList;
+    std::unique_ptr<UnitReferenceForgetter> unitForgetter;
     std::unique_ptr<PartList> partList;
     std::unique_ptr<UnifiedHandleResolver> handleResolver;
     std::unique_ptr<ProjectileList> projectileList;

@@ -31,6 +31,7 @@
 #include "units/Unit.h"
 #include "units/UnitActor.h"
 #include "units/UnitLevelAI.h"
+#include "units/UnitSpawner.h"
 #include "units/UnitList.h"
 #include "units/UnitType.h"
 #include "visual/models/AnimationSet.h"
@@ -2202,7 +2203,12 @@ bool runCreation(const Frame &frame)
                               "have \"removedestroyed\" on (useless combination).");
                 frame.debug(text);
             }
-            frame.missing("UnitSpawner::findRespawnableUnit");
+            Unit *reused = game != nullptr ? UnitSpawner::findReusableUnit(*game, type, gsd.player) : nullptr;
+            if (reused != nullptr && UnitSpawner::recycleUnit(*game, *reused))
+            {
+                gsd.unit = reused;
+                return true;
+            }
         }
         Unit *created = type->newUnitInstance(gsd.player);
         gsd.unit = created;
@@ -2295,7 +2301,7 @@ bool runCreation(const Frame &frame)
             frame.error("UnitScripting::process - spawnUnit for unit that is already active.");
             return true;
         }
-        frame.missing("UnitSpawner::spawnUnit");
+        UnitSpawner::spawnUnit(*game, *unit);
         return true;
     case SetUnitScript:
         if (text == nullptr)

@@ -12,6 +12,8 @@
 #include "ui/GameUI.h"
 #include "units/UnitActor.h"
 #include "units/UnitLevelAI.h"
+#include "units/UnitList.h"
+#include "units/UnitSpawner.h"
 #include "units/UnitType.h"
 #include "visual/models/AnimationSet.h"
 #include "visual/models/VisualObject.h"
@@ -391,8 +393,15 @@ void deactivateUnit(const Frame &frame)
         for (int client = 0; client < 4; client++)
             if (gameUI->getFirstPersonUnit(client) == unit)
                 gameUI->setFirstPersonUnit(client, nullptr);
-    // The obstacle and the retire are the actor's and the spawner's.
-    frame.missing("UnitSpawner::retireUnit");
+    if (frame.game == nullptr || frame.game->getUnitList() == nullptr)
+        return;
+    UnitRemovalWatch removed(*frame.game->getUnitList());
+    UnitSpawner::setDeactivating(true);
+    UnitSpawner::retireUnit(*frame.game, *unit);
+    UnitSpawner::setDeactivating(false);
+    // A unit that was not a permanent one is gone: the script forgets it.
+    if (removed.wasRemoved(unit) && frame.gsd->unit == unit)
+        frame.gsd->unit = nullptr;
 }
 
 } // namespace
@@ -612,8 +621,8 @@ bool runLookupAndGroups(const Frame &frame)
             frame.warning("GameScripting::process - activateUnitByIdString, No unit found with given id.");
         else if (found->isActive())
             frame.warning("GameScripting::process - activateUnitByIdString, unit is already active.");
-        else
-            frame.missing("UnitSpawner::spawnUnit");
+        else if (game != nullptr)
+            UnitSpawner::spawnUnit(*game, *found);
         return true;
     }
     case SetFirstPersonControlledUnit:
@@ -634,8 +643,8 @@ bool runLookupAndGroups(const Frame &frame)
             return true;
         if (unit->isActive())
             frame.warning("GameScripting::process - activateUnit, unit is already active.");
-        else
-            frame.missing("UnitSpawner::spawnUnit");
+        else if (game != nullptr)
+            UnitSpawner::spawnUnit(*game, *unit);
         return true;
     case SetFirstOwnedUnitOfTypeIncludingInActiveUnits:
         selectOwnedOfType(frame, 1, false);

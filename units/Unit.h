@@ -684,6 +684,8 @@ class Unit : public GameObject,
     bool isAIAwake() const { return aiAwake; }
     void setAIAwake(bool value) { aiAwake = value; }
     bool isSideways() const { return sideways; }
+    void setSpawnBlocking(bool value) { spawnBlocking = value; }
+    bool isSpawnBlocking() const { return spawnBlocking; }
     void setSideways(bool value) { sideways = value; }
     float getSideGravityX() const { return sideGravityX; }
     void setSideGravityX(float value) { sideGravityX = value; }
@@ -968,6 +970,7 @@ class Unit : public GameObject,
     // 8. Scripted direct control: joins with the scriptable AI direct control.
     int savedSpeed = -1;
     RechargeState rechargeWeaponState;
+    bool spawnBlocking = true;
     float launchCharge = 0.0f;
     bool launchFire = false;
     std::string visualText;

@@ -138,12 +138,11 @@ TEST_F(UnitEvents, AlertReachesComradesByTypeAndRadius)
 {
     loadWeighted({{"a1", 1}, {"a2", 10}, {"a3", 100}, {"a4", 1000}, {"a5", 10000}, {"a6", 100000}},
                  "alerted");
-    // Level AIs without a game: no main process, active by default.
-    std::vector<std::unique_ptr<UnitLevelAI>> ais;
-    auto withAI = [&ais](Unit *unit)
+    // Level AIs without a game: no main process, active by default. The
+    // game's clean-up retires the units and deletes them.
+    auto withAI = [](Unit *unit)
     {
-        ais.push_back(std::make_unique<UnitLevelAI>(nullptr, unit));
-        unit->setUnitLevelAI(ais.back().get());
+        unit->setUnitLevelAI(new UnitLevelAI(nullptr, unit));
         return unit;
     };
     Unit *alerter = withAI(add(&guard, 1, Vector3(), "a1"));

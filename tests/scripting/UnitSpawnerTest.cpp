@@ -1,0 +1,101 @@
+// The spawner over a running Game: an active unit left alone, exact spawn
+// coordinates, permanent player units kept on deactivation and others
+// deleted with every reference to them forgotten.
+#include "../core/TestFiles.h"
+#include "../script/ScriptTestSupport.h"
+
+#include "game/Game.h"
+#include "script/ScriptManager.h"
+#include "units/Unit.h"
+#include "units/UnitLevelAI.h"
+#include "units/UnitList.h"
+#include "units/UnitSpawner.h"
+#include "units/UnitType.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+using namespace game;
+
+namespace
+{
+class Spawner : public ::testing::Test
+{
+  protected:
+    void SetUp() override
+    {
+        ScriptManager::cleanInstance();
+        testFiles().files["Data/Missions/missiondefs.txt"] = "firstmission = Data/Missions/none.txt\n";
+        soldier.setData("name", "Soldier");
+        soldier.setData("permanentplayerunit", "0");
+        hero.setData("name", "Hero");
+        hero.setData("ignorespawnblocking", "1");
+        game = std::make_unique<Game>();
+    }
+    void TearDown() override
+    {
+        game.reset();
+        ScriptManager::cleanInstance();
+    }
+    Unit *add(UnitType *type, int owner, const Vector3 &spawn)
+    {
+        Unit *u = new ArmorUnit(owner);
+        u->setUnitType(type);
+        u->setSpawnCoordinates(spawn);
+        game->getUnitList()->addUnit(u);
+        return u;
+    }
+    ArmorUnitType soldier, hero;
+    std::unique_ptr<Game> game;
+    LogCapture log;
+};
+} // namespace
+
+TEST_F(Spawner, SpawnsAtTheCoordinatesWithAFreshCombatState)
+{
+    Unit *unit = add(&hero, 0, Vector3(3.25f, 0, -2.5f));
+    unit->setHP(1);
+    unit->setGroup(4);
+    EXPECT_FALSE(UnitSpawner::spawnUnit(*game, *unit)) << "no physics body while physics is off";
+    EXPECT_TRUE(unit->isActive());
+    EXPECT_NE(unit->getUnitLevelAI(), nullptr);
+    EXPECT_EQ(unit->getHP(), 100);
+    EXPECT_EQ(unit->getGroup(), 0);
+    EXPECT_FALSE(unit->isSpawnBlocking());
+    EXPECT_FLOAT_EQ(unit->getPosition().x, 3.25f);
+    EXPECT_FLOAT_EQ(unit->getPosition().z, -2.5f);
+    EXPECT_FLOAT_EQ(unit->getDestination().x, 3.25f);
+    // Already active: nothing changes.
+    unit->setGroup(7);
+    EXPECT_TRUE(UnitSpawner::spawnUnit(*game, *unit));
+    EXPECT_EQ(unit->getGroup(), 7);
+}
+
+TEST_F(Spawner, DeactivationKeepsPermanentUnitsAndRetireForgetsTheOthers)
+{
+    Unit *player = add(&hero, 1, Vector3(1, 0, 1));
+    Unit *enemy = add(&soldier, 2, Vector3(5, 0, 5));
+    UnitSpawner::spawnUnit(*game, *player);
+    UnitSpawner::spawnUnit(*game, *enemy);
+    player->getTargeting().setTargetUnit(enemy);
+    player->setSeenEnemy(enemy);
+    player->setHitByUnit(enemy, nullptr);
+    player->setLockedUnit(enemy);
+    enemy->getTargeting().setTargetUnit(player);
+
+    UnitSpawner::setDeactivating(true);
+    UnitSpawner::retireUnit(*game, *player);
+    UnitSpawner::setDeactivating(false);
+    EXPECT_FALSE(player->isActive());
+    EXPECT_EQ(player->getUnitLevelAI(), nullptr);
+    EXPECT_EQ(game->getUnitList()->getAllUnitAmount(), 2) << "a permanent unit stays in the list";
+    EXPECT_TRUE(UnitSpawner::spawnUnit(*game, *player) == false && player->isActive());
+
+    UnitSpawner::retireUnit(*game, *enemy); // deleted
+    EXPECT_EQ(game->getUnitList()->getAllUnitAmount(), 1);
+    EXPECT_EQ(player->getTargeting().getTargetUnit(), nullptr);
+    EXPECT_EQ(player->getSeenEnemy(), nullptr);
+    EXPECT_EQ(player->getHitByUnit(), nullptr);
+    EXPECT_EQ(player->getLockedUnit(), nullptr);
+}

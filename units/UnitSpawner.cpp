@@ -1,0 +1,380 @@
+// The unit spawner: a unit's combat state, level AI, weapons, visual and a
+// free place when it enters combat; the reverse when it leaves.
+#include "units/UnitSpawner.h"
+#include "core/GameOptionIds.h"
+#include "core/GameOptionManager.h"
+#include "core/LinkedList.h"
+#include "core/Logger.h"
+#include "game/Character.h"
+#include "game/Game.h"
+#include "game/GameRandom.h"
+#include "items/Part.h"
+#include "items/PartType.h"
+#include "items/Weapon.h"
+#include "terrain/GameMap.h"
+#include "ui/GameUI.h"
+#include "units/Unit.h"
+#include "units/UnitActor.h"
+#include "units/UnitLevelAI.h"
+#include "units/UnitList.h"
+#include "units/UnitPhysics.h"
+#include "units/UnitType.h"
+
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace game
+{
+
+namespace
+{
+bool deactivating = false;
+bool retiringCompletely = false;
+
+// A free place at the start point, tried up to 1000 times; move(k) picks
+// the next try. Returns the last place tried.
+template <typename Move> Vector3 findFreePlace(Game &game, const UnitTypeValues &v, float x, float z, Move move)
+{
+    GameMap *map = game.getGameMap();
+    IUnitWorld *world = game.getUnitWorld();
+    for (int k = 0; k < 1000; k++)
+    {
+        if (map != nullptr)
+            map->clampToInnerBounds(x, z);
+        const float y = map != nullptr ? map->getScaledHeightAt(x, z) : 0.0f;
+        if (world == nullptr || !world->isBlockedAtHeight(x, z, y))
+            return Vector3(x, y, z);
+        move(k, x, z);
+    }
+    Logger::getInstance()->warning("UnitSpawner::spawnUnit - Failed to find unblocked spawn position.");
+    return Vector3(x, map != nullptr ? map->getScaledHeightAt(x, z) : 0.0f, z);
+}
+
+void checkOwner(const Unit &unit, const UnitType &type)
+{
+    const int required = static_cast<int>(type.getValues().alwaysonplayerside);
+    if (required == -1 || required == UNIT_NO_OWNER || unit.getOwner() == required || unit.isGhost())
+        return;
+    Logger &log = *Logger::getInstance();
+    log.warning("UnitSpawner::spawnUnit - Unit owner is not correct, unit type requires specific owner for unit.");
+    log.debug("Unit type follows:");
+    log.debug(type.getName() != nullptr ? type.getName() : "");
+    log.debug("Given unit owner follows:");
+    log.debug(std::to_string(unit.getOwner()));
+    log.debug("Required owner follows:");
+    log.debug(std::to_string(required));
+}
+
+void resetCombatState(Game &game, Unit &unit, const UnitType &type)
+{
+    unit.setDestroyed(false);
+    unit.setSelected(false);
+    unit.calculateWeight();
+    unit.calculateMaxEnergy();
+    unit.calculateReconValue();
+    unit.calculateRunningValue();
+    unit.calculateStealthValue();
+    unit.calculateMaxHeat();
+    unit.setEnergy(unit.getMaxEnergy());
+    unit.setSpawnEnergy(unit.getMaxEnergy());
+    unit.setHeat(0);
+    unit.resetRechargeAmount();
+    unit.resetCoolAmount();
+    unit.setGroup(0);
+    unit.setSightBonus(false);
+    unit.setHitByUnit(nullptr, nullptr);
+    unit.setHitMissByUnit(nullptr);
+    unit.setNoiseByUnit(nullptr);
+    unit.setPointedBy(nullptr);
+    unit.getTargeting().clearTarget();
+    unit.getTargeting().clearLastTargetPosition();
+    // 1. The animation set named by the type's "animation": joins with
+    //    animation sets.
+    unit.setOnGround(true);
+    unit.setOnSideFloor(true);
+    unit.setIdleTime(static_cast<int>(static_cast<unsigned>(game.getGameRandom().nextInt()) % 5000));
+    unit.setAnimation(0);
+    unit.setBurstCount(0);
+    unit.setSingleReloadActive(false);
+    unit.setSelectedItem(-1);
+    unit.setAreaId(-1);
+    unit.setAliveMark(true);
+    unit.setDiedByPoison(false);
+    unit.setVisibility(1.0f);
+    unit.setRushing(type.getValues().rusher);
+    unit.setPeriodicDamage(nullptr, 0, 0);
+    unit.setHitDamageValue(0);
+    unit.setTurnDirection(0);
+    unit.setAIAwake(true);
+    unit.setAISleepTicks(unit.getIdNumber() % 20);
+    unit.setCorpseTime(0);
+    unit.setTimeFactor(1.0f);
+    // 2. The last lighting position, the slowdown and the pointer visual
+    //    effects: join with the light amount and pointer pieces.
+}
+} // namespace
+
+void UnitSpawner::setDeactivating(bool on) { deactivating = on; }
+
+bool UnitSpawner::spawnUnit(Game &game, Unit &unit)
+{
+    if (unit.isActive())
+        return true;
+    UnitType *type = unit.getUnitType();
+    if (type == nullptr)
+        return false;
+    const UnitTypeValues &v = type->getValues();
+    checkOwner(unit, *type);
+
+    int maxHp = static_cast<int>(v.hp);
+    if (Character *character = unit.getCharacter())
+    {
+        maxHp = static_cast<int>(v.hp) * character->getSkillAmount(6) / 100;
+        // 3. A character's own script: joins with character scripts.
+    }
+    unit.setMaxHP(maxHp);
+    unit.setHP(maxHp);
+
+    unit.initWeapons();
+    unit.setActive(true);
+    delete unit.getUnitLevelAI();
+    unit.setUnitLevelAI(new UnitLevelAI(&game, &unit));
+    resetCombatState(game, unit, *type);
+
+    if (v.directcontrol)
+    {
+        if (!unit.isDirectControl())
+        {
+            unit.setDirectControl(true);
+            unit.setDirectControlType(1);
+        }
+        const char *kind = partTextOrNull(v.directcontroltype);
+        if (kind != nullptr && std::strcmp(kind, "scriptable") == 0)
+        {
+            // 4. The unit's ScriptableAIDirectControl: joins with scripted
+            //    direct control.
+        }
+        else if (kind == nullptr || std::strcmp(kind, "player") != 0)
+        {
+            Logger::getInstance()->warning(
+                "UnitSpawner::spawnUnit - Unit type is \"directcontrol\", but has no or invalid \"directcontroltype\".");
+            Logger::getInstance()->debug(type->getName() != nullptr ? type->getName() : "");
+        }
+    }
+
+    unit.setSpawnBlocking(!v.ignorespawnblocking);
+    unit.setSideways(v.sideways);
+    unit.setSideGravityX(v.sidegravityx);
+    unit.setSideGravityZ(v.sidegravityz);
+    unit.setSideVelocityMax(v.sidevelocitymax);
+    unit.setSpottable(v.spottable);
+    unit.setImmortal(v.immortal, false);
+
+    if (unit.getSelectedWeapon() < 0 && unit.getWeaponType(0) != nullptr &&
+        (unit.getWeaponType(0)->getPartTypeIdString() == "W_Pistol" || v.onlyoneweaponselected))
+        unit.setSelectedWeapon(0);
+    for (int i = 0; i < UNIT_MAX_WEAPONS; i++)
+    {
+        unit.reloadWeapon(i, true);
+        unit.setWeaponActive(i, i == unit.getSelectedWeapon() || !v.onlyoneweaponselected);
+    }
+
+    if (IUnitWorld *world = game.getUnitWorld())
+        world->recreateVisualForParts(unit);
+
+    bool placed = true;
+    Vector3 at;
+    if (unit.hasSpawnCoordinates())
+    {
+        const Vector3 spawn = unit.getSpawnCoordinates();
+        if (unit.isSpawnBlocking())
+            at = findFreePlace(game, v, spawn.x, spawn.z, [&game, spawn](int k, float &x, float &z) {
+                const int m = k / 100;
+                const int span = 51 * (m + 1), half = 25 * (m + 1);
+                const unsigned r1 = static_cast<unsigned>(game.getGameRandom().nextInt());
+                const unsigned r2 = static_cast<unsigned>(game.getGameRandom().nextInt());
+                x = spawn.x + static_cast<float>(static_cast<int>(r1 % span) - half) / 50.0f;
+                z = spawn.z + static_cast<float>(static_cast<int>(r2 % span) - half) / 50.0f;
+            });
+        else
+        {
+            GameMap *map = game.getGameMap();
+            at = Vector3(spawn.x, map != nullptr ? map->getScaledHeightAt(spawn.x, spawn.z) : 0.0f, spawn.z);
+        }
+    }
+    else if (unit.getOwner() == UNIT_NO_OWNER)
+    {
+        Logger::getInstance()->warning("Game::startCombat - Non-owned unit has no spawn coordinates.");
+        placed = false;
+    }
+    else
+    {
+        GameMap *map = game.getGameMap();
+        const int owner = unit.getOwner();
+        const float x = map != nullptr ? map->cellToWorldX(game.getSpawnCellX(owner)) : 0.0f;
+        const float z = map != nullptr ? map->cellToWorldZ(game.getSpawnCellY(owner)) : 0.0f;
+        at = findFreePlace(game, v, x, z, [&game](int, float &px, float &pz) {
+            px += static_cast<float>(static_cast<int>(static_cast<unsigned>(game.getGameRandom().nextInt()) % 5) - 2) /
+                  10.0f;
+            pz += static_cast<float>(static_cast<int>(static_cast<unsigned>(game.getGameRandom().nextInt()) % 5) - 2) /
+                  10.0f;
+        });
+        unit.setSpawnCoordinates(at);
+    }
+    if (placed)
+    {
+        unit.setPosition(at);
+        // 5. The visual object takes the unit's rotation: joins with unit
+        //    visuals.
+        if (UnitActor *actor = getUnitActorForUnit(&unit))
+            actor->addUnitObstacle(unit);
+    }
+    unit.setPath(nullptr);
+    unit.setWantedPosition(unit.getPosition());
+    unit.setDestination(unit.getPosition());
+    // 6. The flashlight ("flashlight") and the halo ("halo"): join with
+    //    flashlights and spotlights.
+    if (!getOptionBool(OPTION_PHYSICS_ENABLED))
+        return false;
+    UnitList *units = game.getUnitList();
+    // 7. Fluids and the "unit" durability type: join with the physics
+    //    durability table.
+    return UnitPhysics::createUnitPhysicsObject(unit, game.getGamePhysics(),
+                                                units != nullptr ? static_cast<int>(units->getIdForUnit(&unit)) : 0,
+                                                false, 0);
+}
+
+void UnitSpawner::retireUnit(Game &game, Unit &unit)
+{
+    UnitPhysics::deleteUnitPhysicsObject(unit);
+    // 8. The flashlight, the halo and the visuals of the parts: join with
+    //    flashlights, spotlights and part visuals.
+    unit.setActive(false);
+    unit.setShielded(false);
+    unit.returnAmmoToParts();
+    unit.deleteCustomWeaponTypes();
+    delete unit.getUnitLevelAI();
+    unit.setUnitLevelAI(nullptr);
+    unit.setForcedAnimation(0);
+
+    const UnitType *type = unit.getUnitType();
+    const bool permanent = type != nullptr && type->getValues().permanentplayerunit;
+    if (permanent && !retiringCompletely && (unit.getOwner() == game.getLocalPlayer() || deactivating))
+    {
+        unit.forgetSpawnCoordinatesAndTarget();
+        return;
+    }
+    if (ui::GameUI *gameUI = game.getGameUI())
+        for (int player = 0; player < 4; player++)
+            if (gameUI->getFirstPersonUnit(player) == &unit)
+                gameUI->setFirstPersonUnit(player, nullptr);
+    // 9. The parts handed back to the game (Game::detachParts): joins with
+    //    part visuals. Until then the tree goes with the unit.
+    deletePartTree(unit.getRootPart(), game.getPartList());
+    unit.setRootPart(nullptr);
+    if (UnitActor *actor = getUnitActorForUnit(&unit); actor != nullptr && unit.isFootprintPainted())
+        actor->removeUnitObstacle(unit);
+    // Every holder of the unit forgets it through the list's removal notice.
+    if (UnitList *units = game.getUnitList())
+        units->removeUnit(&unit);
+    Character *character = unit.getCharacter();
+    unit.setCharacter(nullptr);
+    delete character;
+    delete &unit;
+}
+
+void UnitSpawner::retireUnitCompletely(Game &game, Unit &unit)
+{
+    retiringCompletely = true;
+    retireUnit(game, unit);
+    retiringCompletely = false;
+}
+
+bool UnitSpawner::recycleUnit(Game &game, Unit &unit)
+{
+    unit.getStoredPaths().reset();
+    unit.getVariables().reset();
+    UnitList *units = game.getUnitList();
+    std::unique_ptr<UnitRemovalWatch> watch = units != nullptr ? std::make_unique<UnitRemovalWatch>(*units) : nullptr;
+    deactivating = true;
+    retireUnit(game, unit);
+    deactivating = false;
+    if (watch != nullptr && watch->wasRemoved(&unit))
+        return false;
+    unit.setIdString(nullptr);
+    return true;
+}
+
+Unit *UnitSpawner::findReusableUnit(Game &game, const UnitType *type, int owner)
+{
+    UnitList *units = game.getUnitList();
+    LinkedList *owned = units != nullptr ? units->getOwnedUnits(owner) : nullptr;
+    if (owned == nullptr)
+        return nullptr;
+    LinkedListIterator it(owned);
+    while (it.hasNext())
+    {
+        Unit *unit = static_cast<Unit *>(it.next());
+        if (unit->isDestroyed() && unit->getCurrentVisibilityFade() <= 0.0f && unit->getUnitType() == type)
+            return unit;
+    }
+    return nullptr;
+}
+
+namespace
+{
+template <typename F> void forEachActiveHostile(Game &game, int player, F f)
+{
+    UnitList *units = game.getUnitList();
+    if (units == nullptr)
+        return;
+    for (int owner = 0; owner < 4; owner++)
+    {
+        if (!game.isHostile(player, owner))
+            continue;
+        LinkedList *owned = units->getOwnedUnits(owner);
+        if (owned == nullptr)
+            continue;
+        LinkedListSnapshotIterator it(owned);
+        while (it.hasNext())
+        {
+            Unit *unit = static_cast<Unit *>(it.next());
+            if (unit->isActive())
+                f(*unit);
+        }
+    }
+}
+} // namespace
+
+void UnitSpawner::markAliveHostileUnits(Game &game, int player)
+{
+    forEachActiveHostile(game, player, [](Unit &unit) { unit.setAliveMark(!unit.isDestroyed()); });
+}
+
+void UnitSpawner::respawnMarkedHostileUnitsAlive(Game &game, int player)
+{
+    forEachActiveHostile(game, player, [&game](Unit &unit) {
+        if (unit.isDestroyed())
+        {
+            if (!unit.isAliveMark() || unit.getUnitType() == nullptr || !unit.getUnitType()->getValues().allowrespawn)
+                return;
+            unit.setDestroyed(false);
+            unit.setDestroyedTime(0);
+            if (unit.getStopDelay() < 2)
+                unit.setStopDelay(2);
+            // 10. Animation 1 of the set: joins with animation sets.
+        }
+        unit.setHP(unit.getMaxHP());
+        UnitActor *actor = getUnitActorForUnit(&unit);
+        // 11. The free place near the spawn coordinates
+        //     (placeUnitOnFreePosition): joins with the actor's placing.
+        unit.getTargeting().clearTarget();
+        if (actor != nullptr)
+            actor->stopUnit(unit);
+        (void)game;
+    });
+}
+
+} // namespace game
