@@ -3,6 +3,7 @@
 #include "../core/TestFiles.h"
 #include "../script/ScriptTestSupport.h"
 
+#include "core/LinkedList.h"
 #include "game/EngineMetaValues.h"
 #include "game/Game.h"
 #include "game/GameTickSteps.h"
@@ -11,6 +12,7 @@
 #include "script/ScriptProcess.h"
 #include "scripting/GameScriptData.h"
 #include "scripting/GameScripting.h"
+#include "scripting/DevScripting.h"
 #include "scripting/MiscScripting.h"
 
 #include <gtest/gtest.h>
@@ -221,4 +223,69 @@ TEST_F(MiscCommands, RefusedIdsAndNumberedPlaces)
                         "Game::startCustomScriptProcess|startScriptProcess"),
               hook.calls.end());
     finish();
+}
+
+TEST_F(MiscCommands, SingleCommandSplit)
+{
+    struct Case
+    {
+        const char *text;
+        const char *word;
+        const char *parameter;
+    };
+    const Case cases[] = {
+        {"   addHealth   10 ", "addHealth", "10 "},
+        {"\tgetPlayer", "getPlayer", ""},
+        {"message  a b", "message", "a b"},
+        {"   ", "", ""},
+        {"", "", ""},
+    };
+    for (const Case &c : cases)
+    {
+        std::string word, parameter;
+        game::DevScripting::splitSingleCommand(c.text, word, parameter);
+        EXPECT_EQ(word, c.word) << '"' << c.text << '"';
+        EXPECT_EQ(parameter, c.parameter) << '"' << c.text << '"';
+    }
+    start("setValue 3\ndevRunSingleCommand   setPlayerToValue\ngetPlayer\ndevRunSingleCommand    ");
+    finish();
+    // The compiler drops the trailing blanks: the text is missing.
+    EXPECT_TRUE(logged("E: DevScripting::process - devRunSingleCommand parameter"));
+}
+
+TEST_F(MiscCommands, DeveloperAndSyncReports)
+{
+    start("devSideSwap 4\ndevAssert\ndevUnit\nerror oops\nsetValue 0\nvalueToUnifiedHandle\n"
+          "editSendMoveUnifiedHandleObjectToPosition\nsetValue 50331649\nvalueToUnifiedHandle\n"
+          "editSendMoveUnifiedHandleObjectToPosition\nsetValue 16777217\nvalueToUnifiedHandle\n"
+          "editSendMoveUnifiedHandleObjectToPosition\neditSendDeleteUnifiedHandleObject");
+    finish();
+    EXPECT_TRUE(logged("W: DevScripting::process - devSideSwap parameter bad."));
+    EXPECT_TRUE(logged("W: DevScripting::process - devAssert."));
+    EXPECT_TRUE(logged("W: DevScripting::process - devUnit for null unit."));
+    EXPECT_TRUE(logged("E: oops"));
+    // Handle 0 and a handle of kind 0x03 are refused; a valid unit handle
+    // whose unit does not exist is passed over without a word.
+    EXPECT_EQ(log.count("E: SyncScripting::process - editSendMoveUnifiedHandleObjectToPosition, unified handle not "
+                        "valid."),
+              2);
+}
+
+TEST_F(MiscCommands, GlobalsListedFromTheEnd)
+{
+    start("setValue 4\nsetVariable g2\nlistGlobalVariables", "global int,g1\nglobal int,g2\n");
+    finish();
+    std::vector<std::string> listed, expected;
+    for (const std::string &line : log.lines())
+        if (line == "I: g1 (0)" || line == "I: g2 (4)")
+            listed.push_back(line);
+    LinkedList *names = Script::getGlobalVariableList(false);
+    while (!names->isEmpty())
+    {
+        const std::string name = static_cast<const char *>(names->popLast());
+        if (name == "g1" || name == "g2")
+            expected.push_back(name == "g1" ? "I: g1 (0)" : "I: g2 (4)");
+    }
+    delete names;
+    EXPECT_EQ(listed, expected);
 }
