@@ -167,7 +167,7 @@ TEST_F(BridgeTest, DispatchBoundaries)
         {1561, "GameScripting::process - startScriptProcessForUnifiedHandle parameter missing."},
         {1562, unknown},
         {1565, unknown},
-        {1566, ""},
+        {1566, "MiscScripting::process - spawnProjectileWithShooter parameter missing, weapon name expected."},
         {1595, ""},
         {1596, unknown},
         {1600, area("MissionScripting")},

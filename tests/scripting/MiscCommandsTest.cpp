@@ -14,6 +14,7 @@
 #include "scripting/GameScripting.h"
 #include "scripting/DevScripting.h"
 #include "scripting/MiscScripting.h"
+#include "scripting/MiscScriptingFrame.h"
 
 #include <gtest/gtest.h>
 
@@ -288,4 +289,27 @@ TEST_F(MiscCommands, GlobalsListedFromTheEnd)
     }
     delete names;
     EXPECT_EQ(listed, expected);
+}
+
+TEST_F(MiscCommands, WorldCommands)
+{
+    struct Case
+    {
+        const char *text;
+        float factor;
+    };
+    const Case factors[] = {{"0", 0.1f}, {"50", 10.0f}, {"x", 0.1f}, {"2.5", 2.5f}, {"10", 10.0f}};
+    for (const Case &c : factors)
+        EXPECT_FLOAT_EQ(game::misc::MiscTimeFactor(c.text), c.factor) << c.text;
+
+    start("attachAddedParticleSpawnerToUnifiedHandleObject\nattachAddedParticleSpawnerToUnifiedHandleObject\n"
+          "getWorldFoldNumberAtPosition\nsetValue 0\nmoveWorldFoldToPosition\nenableVarn");
+    finish();
+    EXPECT_EQ(log.count("E: MiscScripting::process - attachAddedParticleSpawnerToUnifiedHandleObject, must first "
+                        "add a particle spawner."),
+              2);
+    EXPECT_TRUE(logged("W: MiscScripting::process - getWorldFoldNumberAtPosition, no fold exists at given position."));
+    EXPECT_TRUE(logged("W: MiscScripting::process - moveWorldFoldToPosition, invalid world fold number."));
+    EXPECT_NE(std::find(hook.calls.begin(), hook.calls.end(), "VarnController::setEnabled|enableVarn"),
+              hook.calls.end());
 }
