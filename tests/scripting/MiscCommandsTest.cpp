@@ -12,6 +12,7 @@
 #include "script/ScriptProcess.h"
 #include "scripting/GameScriptData.h"
 #include "scripting/GameScripting.h"
+#include "scripting/ChatReception.h"
 #include "scripting/DevScripting.h"
 #include "scripting/MiscScripting.h"
 #include "scripting/MiscScriptingFrame.h"
@@ -312,4 +313,38 @@ TEST_F(MiscCommands, WorldCommands)
     EXPECT_TRUE(logged("W: MiscScripting::process - moveWorldFoldToPosition, invalid world fold number."));
     EXPECT_NE(std::find(hook.calls.begin(), hook.calls.end(), "VarnController::setEnabled|enableVarn"),
               hook.calls.end());
+}
+
+TEST(ChatReception, MarkersControlCodesAndRefusals)
+{
+    LogCapture log;
+    using game::chat::scriptForReceived;
+    // Two marker pairs: one script of two received lines.
+    const std::string two = scriptForReceived("x{KXC_S}message hi{KXC_E}y{KXC_S}message there{KXC_E}\n", 100);
+    EXPECT_NE(two.find("script chat_recv_100\nsub main\nexternInclude chat_timer:recvwait\nmessage hi\nmessage "
+                       "there\nloop\n"),
+              std::string::npos);
+    EXPECT_NE(two.find("isScriptLoaded chat_recv_101\n"), std::string::npos);
+    EXPECT_NE(two.find("startScriptProcess chat_recv_101\nendSub\nendScript\n"), std::string::npos);
+    EXPECT_EQ(two.rfind("#!krs -nopp\n", 0), 0u);
+
+    struct Case
+    {
+        const char *text;
+        bool written;
+    };
+    const Case cases[] = {
+        {"{KXC_S}message hi", false},                      // no end marker
+        {"{KXC_S}message \x1b[31mred{KXC_E}", true},        // colour code blanked
+        {"{KXC_S}message a;setValue 1{KXC_E}", false},      // a second statement
+        {"{KXC_S}message \"q\"{KXC_E}", false},             // quotes
+        {"{KXC_S}setValue 1{KXC_E}", false},                // not a message
+        {"{KXC_S}message a\nsetValue 1{KXC_E}", false},     // a second line
+        {"{KXC_S}message {KXC_E}", false},                  // nothing to say
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(!scriptForReceived(c.text, 100).empty(), c.written) << c.text;
+    EXPECT_NE(scriptForReceived("{KXC_S}message \x1b[31mred{KXC_E}", 100).find("message      red\n"),
+              std::string::npos);
+    EXPECT_TRUE(log.contains("W: ChatClient::onReceive - refused a received command that is not a plain message."));
 }
