@@ -2,8 +2,14 @@
 // effect layers, glow, highlight, health bar, rising messages), the flags
 // other subsystems read, and the unit's physics object.
 #include "scripting/UnitScriptingFrame.h"
+#include "core/GameOptionIds.h"
+#include "core/GameOptionManager.h"
+#include "game/Game.h"
+#include "physics/ObjectDurabilityParser.h"
 #include "ui/CombatWindow.h"
 #include "ui/GameUI.h"
+#include "units/UnitList.h"
+#include "units/UnitPhysics.h"
 #include "units/UnitType.h"
 #include "visual/models/VisualObject.h"
 
@@ -297,10 +303,23 @@ bool runLooks(const Frame &frame)
             frame.missing("TargetDisplayWindowUpdator::risingMessage");
         return true;
     case DeleteUnitPhysicsObject:
+        if (!frame.needUnit())
+            return true;
+        if (unit->getPhysicsObject() == nullptr)
+            frame.warning("UnitScripting::process - deleteUnitPhysicsObject, unit does not have a physics object.");
+        else if (frame.game->getGamePhysics() != nullptr)
+            UnitPhysics::deleteUnitPhysicsObject(*unit);
+        return true;
     case CreateUnitPhysicsObject:
-        if (frame.needUnit())
-            frame.missing(frame.command == CreateUnitPhysicsObject ? "Unit::createPhysicsObject"
-                                                                   : "Unit::deletePhysicsObject");
+        if (!frame.needUnit())
+            return true;
+        if (unit->getPhysicsObject() != nullptr)
+            frame.warning("UnitScripting::process - createUnitPhysicsObject, unit already has a physics object.");
+        else if (frame.game->getGamePhysics() != nullptr)
+            UnitPhysics::createUnitPhysicsObject(*unit, frame.game->getGamePhysics(),
+                                                 frame.game->getUnitList()->getIdForUnit(unit),
+                                                 getOptionBool(OPTION_PHYSICS_FLUIDS_ENABLED),
+                                                 physics::ObjectDurabilityParser().getDurabilityTypeIndexByName("unit"));
         return true;
     case MakeUnitSkyModel:
         if (!frame.needUnit())

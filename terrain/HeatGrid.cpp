@@ -1,5 +1,7 @@
 #include "terrain/HeatGrid.h"
 
+#include "terrain/GameMap.h"
+
 #include <algorithm>
 #include <memory>
 
@@ -29,6 +31,31 @@ void HeatGrid::setCell(int col, int row, int value)
 {
     if (col >= 0 && row >= 0 && col < width && row < height)
         cells[size_t(col) + size_t(row) * size_t(width)] = uint8_t(std::clamp(value, 0, 255));
+}
+
+void HeatGrid::clear()
+{
+    std::fill(cells.begin(), cells.end(), uint8_t(0));
+}
+
+void HeatGrid::markBurning(const GameMapSizes &sizes, float x, float z, int heatRadius)
+{
+    if (cells.empty())
+        return;
+    const float r = float(heatRadius) * 0.01f;
+    // Far off the map (or not a number) clamps to its edges.
+    const auto cell = [](float v, float half, float perUnit)
+    {
+        const float f = (v + half) * perUnit;
+        return (f > -1e6f ? (f < 1e6f ? int(f) : 1000000) : -1000000) / 8;
+    };
+    const int x0 = std::clamp(cell(x - r, sizes.halfSizeX, sizes.obstacleCellsPerUnitX), 0, width - 1);
+    const int y0 = std::clamp(cell(z - r, sizes.halfSizeY, sizes.obstacleCellsPerUnitY), 0, height - 1);
+    const int x1 = std::clamp(cell(x + r, sizes.halfSizeX, sizes.obstacleCellsPerUnitX) + 1, 0, width - 1);
+    const int y1 = std::clamp(cell(z + r, sizes.halfSizeY, sizes.obstacleCellsPerUnitY) + 1, 0, height - 1);
+    for (int row = y0; row <= y1; ++row)
+        for (int col = x0; col <= x1; ++col)
+            cells[size_t(col) + size_t(row) * size_t(width)] = 255;
 }
 
 HeatGrid *HeatGrid::getInstance()

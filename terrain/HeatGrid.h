@@ -8,6 +8,8 @@
 namespace game
 {
 
+struct GameMapSizes;
+
 class HeatGrid
 {
   public:
@@ -17,6 +19,10 @@ class HeatGrid
     // The cell over an obstacle cell, clamped into the grid.
     int getValue(int x, int y) const;
     void setCell(int col, int row, int value);
+    void clear();
+    // Marks 255 around a burning object: heatRadius in hundredths of a
+    // unit, plus one more cell on the high side of each axis.
+    void markBurning(const GameMapSizes &sizes, float x, float z, int heatRadius);
     int getWidth() const { return width; }
     int getHeight() const { return height; }
 

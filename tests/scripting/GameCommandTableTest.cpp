@@ -178,8 +178,8 @@ TEST_F(BridgeTest, DispatchBoundaries)
         {1663, ""}, // getBonusOptionsAvailable
         {1664, unknown},
         {1699, unknown},
-        {1700, area("PositionScripting")},
-        {1736, area("PositionScripting")},
+        {1700, "PositionScripting::process - Missing or bad setPosition parameter."},
+        {1736, ""}, // a warning: the scene's ray trace is a numbered place
         {1737, unknown},
         {1750, area("WaterScripting")},
         {1759, area("WaterScripting")},

@@ -31,7 +31,7 @@ class FlatWorld : public IUnitWorld
     GameMap *getMap() const override { return const_cast<GameMap *>(&map); }
     UnitList *getUnits() const override { return nullptr; }
     int getTick() const override { return tick; }
-    int nextRandom() override { return seed = seed * 1103515245 + 12345, (seed >> 8) & 0x7fff; }
+    int nextRandom() override { return seed = seed * 1103515245u + 12345u, int((seed >> 8) & 0x7fff); }
     int getLocalPlayer() const override { return 0; }
     int getIntOption(int id) const override { return id == OPTION_CORPSE_DISAPPEAR_TIME ? corpseOption : 0; }
     void requestCombatWindowUpdate(int) override { windowUpdates++; }
@@ -102,7 +102,7 @@ class FlatWorld : public IUnitWorld
     int visualRebuilds = 0;
     std::vector<std::string> sounds;
     Vector3 camera;
-    mutable int seed = 7;
+    unsigned seed = 7;
 };
 
 struct Walker
