@@ -12,6 +12,7 @@
 #include "script/ScriptProcess.h"
 #include "scripting/GameScriptData.h"
 #include "scripting/GameScripting.h"
+#include "scripting/ChatClient.h"
 #include "scripting/ChatReception.h"
 #include "scripting/DevScripting.h"
 #include "scripting/MiscScripting.h"
@@ -20,6 +21,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -347,4 +349,22 @@ TEST(ChatReception, MarkersControlCodesAndRefusals)
     EXPECT_NE(scriptForReceived("{KXC_S}message \x1b[31mred{KXC_E}", 100).find("message      red\n"),
               std::string::npos);
     EXPECT_TRUE(log.contains("W: ChatClient::onReceive - refused a received command that is not a plain message."));
+}
+
+TEST_F(MiscCommands, ChatScriptsAreNumberedAndLoaded)
+{
+    std::filesystem::create_directories("Net");
+    game::ChatClient *client = game::ChatClient::getInstance(game.get());
+    const int first = client->getCounter();
+    EXPECT_TRUE(client->onReceive("{KXC_S}message one{KXC_E}\n"));
+    EXPECT_FALSE(client->onReceive("{KXC_S}setValue 1{KXC_E}\n"));
+    EXPECT_TRUE(client->onReceive("{KXC_S}message two{KXC_E}\n"));
+    EXPECT_EQ(client->getCounter(), first + 2);
+    EXPECT_NE(ScriptManager::getInstance()->getScript("chat_recv_" + std::to_string(first)), nullptr);
+    EXPECT_NE(ScriptManager::getInstance()->getScript("chat_recv_" + std::to_string(first + 1)), nullptr);
+    // Not connected: a receive returns at once and nothing is sent.
+    start("chatReceive\nchatSendMessage hi\nchatConnect");
+    finish();
+    EXPECT_TRUE(logged("ChatClient::connect - the chat proxy's pipes are not built yet."));
+    std::filesystem::remove_all("Net");
 }
