@@ -188,6 +188,21 @@ class AniToolImpl
                 height = -1;
             }
         };
+        struct Line
+        {
+            const char *name;
+            bool aim;
+            float d, value;
+        };
+        struct Edit
+        {
+            size_t from, to;
+            std::string with;
+        };
+        // Kept across blocks so that a block costs no allocation of its own.
+        std::vector<Line> lines;
+        std::vector<Edit> edits;
+        std::string inserted;
         for (int i = 1; i < tickCount && l >= 0; ++i)
         {
             int m = find("aniTick", l);
@@ -195,13 +210,7 @@ class AniToolImpl
                 break;
             if (l >= selectionStart && l < selectionEnd)
             {
-                struct Line
-                {
-                    const char *name;
-                    bool aim;
-                    float d, value;
-                };
-                std::vector<Line> lines;
+                lines.clear();
                 if (positions)
                     for (int k = 0; k < 3; ++k)
                         lines.push_back({moveNames[k], false, (*positions)[i].v[k] - (*positions)[i - 1].v[k], 0});
@@ -211,19 +220,18 @@ class AniToolImpl
                 if (aims)
                     lines.push_back({"aniAim", true, (*aims)[i] - (*aims)[i - 1], (*aims)[i]});
                 // Each replaced line, in text order, with its new text.
-                struct Edit
-                {
-                    size_t from, to;
-                    std::string with;
-                };
-                std::vector<Edit> edits;
-                std::string inserted;
+                edits.clear();
+                inserted.clear();
                 for (const Line &line : lines)
                 {
                     std::string next;
                     if (line.aim ? std::fabs(line.d) > 0.01f : std::fabs(line.d) > 0.0001f)
-                        next = std::string(line.name) + " " + formatAniToolNumber(line.aim ? line.value : line.d) +
-                               "\r\n";
+                    {
+                        next = line.name;
+                        next += ' ';
+                        next += formatAniToolNumber(line.aim ? line.value : line.d);
+                        next += "\r\n";
+                    }
                     int at = find(line.name, l, m);
                     size_t lineEnd = at >= 0 ? text.find('\n', at) : std::string::npos;
                     if (at >= 0 && at < m && lineEnd != std::string::npos && lineEnd < size_t(m))

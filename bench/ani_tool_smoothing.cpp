@@ -33,6 +33,7 @@ const std::string &walk()
 
 void SmoothPositionThroughTool(benchmark::State &state)
 {
+    walk(); // made before the clock runs
     for (auto _ : state)
     {
         game::AniTool tool;

@@ -17,6 +17,7 @@
 #include "scripting/GameScripting.h"
 #include "sound/AmbientSoundManager.h"
 #include "ui/GameUI.h"
+#include "units/UnitLevelAI.h"
 #include "units/Unit.h"
 #include "units/UnitActor.h"
 #include "units/UnitList.h"
@@ -238,7 +239,12 @@ void Game::runUnits()
         if (handling == UnitTickHandling::Skip)
             continue;
         unit->advanceFades();
-        // 3. UnitLevelAI::runUnitAI: joins with the unit level AI.
+        if (UnitLevelAI *ai = unit->getUnitLevelAI())
+        {
+            ai->runUnitAI();
+            if (removed.wasRemoved(unit))
+                continue;
+        }
         if (unit->getUnitType() == nullptr || !doesUnitActThisTick(handling, tickCount, k))
             continue;
         if (getOptionBool(OPTION_PHYSICS_UPDATE))

@@ -8,6 +8,7 @@
 #include "script/ScriptProcess.h"
 #include "scripting/GameScriptData.h"
 #include "scripting/GameScripting.h"
+#include "units/UnitLevelAI.h"
 #include "units/Unit.h"
 #include "units/UnitList.h"
 #include "units/UnitType.h"
@@ -178,10 +179,8 @@ void GameScripting::makeAlert(Unit *alerter, int radius, const Vector3 &position
         const bool sameType = unit->getUnitType() == alerter->getUnitType();
         if (!((sameType && distance < sameTypeRange) || distance < otherTypeRange))
             continue;
-        // 4. The level AI must also be enabled, not suspended and on for its
-        //    owner: joins with the unit level AI. A unit without one is not
-        //    alerted.
-        if (!unit->getScript() || !unit->getUnitLevelAI())
+        // A unit without a level AI, or with its AI off, is not alerted.
+        if (!unit->getScript() || !unit->getUnitLevelAI() || !unit->getUnitLevelAI()->isActive())
             continue;
         ScriptProcess *process = startUnitScript(unit, unit->getScript(), "alerted");
         if (!process)
@@ -240,8 +239,8 @@ void GameScripting::areaTriggered(int areaIndex, Unit *owner)
         return;
     owner->setAreaId(-1);
     owner->setAreaTriggered(true);
-    // 3. UnitLevelAI::skipMainScriptWait (the main script process's wait
-    //    counter to 0, both wait flags cleared): joins with the unit level AI.
+    if (UnitLevelAI *ai = owner->getUnitLevelAI())
+        ai->skipMainScriptWait();
 }
 
 void GameScripting::onUnitRemoved(Unit &unit)

@@ -15,6 +15,8 @@ class PositionScripting
   public:
     static void process(ScriptProcess *process, int command, int intData, const char *stringData,
                         CheckedIntValue *lastValue, GameScriptData *gsd, Game *game);
+    // Empties the one temporary position slot all processes share.
+    static void clearGlobalTempPosition();
 };
 
 } // namespace game

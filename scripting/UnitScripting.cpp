@@ -30,6 +30,7 @@
 #include "ui/GameUI.h"
 #include "units/Unit.h"
 #include "units/UnitActor.h"
+#include "units/UnitLevelAI.h"
 #include "units/UnitList.h"
 #include "units/UnitType.h"
 #include "visual/models/AnimationSet.h"
@@ -1800,7 +1801,8 @@ bool runCombat(const Frame &frame)
             return true;
         }
         unit->setScript(theirs);
-        frame.missing("UnitLevelAI::requestRestart");
+        if (UnitLevelAI *ai = unit->getUnitLevelAI())
+            ai->requestRestart();
         frame.set(1);
         return true;
     }
@@ -1962,11 +1964,13 @@ bool runCombat(const Frame &frame)
         return true;
     case DisableUnitAI:
         if (frame.needUnit("GameScripting::process - Attempt to disableUnitAI for null unit."))
-            frame.missing("UnitLevelAI::setEnabled");
+            if (UnitLevelAI *ai = unit->getUnitLevelAI())
+                ai->setEnabled(false, false);
         return true;
     case EnableUnitAI:
         if (frame.needUnit("GameScripting::process - Attempt to enableUnitAI for null unit."))
-            frame.missing("UnitLevelAI::setEnabled");
+            if (UnitLevelAI *ai = unit->getUnitLevelAI())
+                ai->setEnabled(true, false);
         return true;
     case ClearTarget:
         if (frame.needUnit("GameScripting::process - Attempt to clearTarget for null unit."))
@@ -2025,7 +2029,8 @@ bool runCombat(const Frame &frame)
         return true;
     case SkipMainScriptWait:
         if (frame.needUnit())
-            frame.missing("UnitLevelAI::skipMainScriptWait");
+            if (UnitLevelAI *ai = unit->getUnitLevelAI())
+                ai->skipMainScriptWait();
         return true;
     case DoesUnitObstacleOverlap:
         if (frame.needUnit())
@@ -2066,7 +2071,13 @@ bool runCombat(const Frame &frame)
             return true;
         if (equals(text, "event_fire_complete") || equals(text, "event_jump_start") ||
             equals(text, "event_jump_continue") || equals(text, "event_jump_end"))
-            frame.missing("UnitLevelAI::listenToEvent");
+        {
+            if (UnitLevelAI *ai = unit->getUnitLevelAI())
+                ai->listenToEvent(equals(text, "event_fire_complete") ? UnitLevelAI::EVENT_FIRE_COMPLETE
+                                  : equals(text, "event_jump_start")  ? UnitLevelAI::EVENT_JUMP_START
+                                  : equals(text, "event_jump_end")    ? UnitLevelAI::EVENT_JUMP_END
+                                                                      : UnitLevelAI::EVENT_JUMP_CONTINUE);
+        }
         else
         {
             frame.warning("UnitScripting::process - listenToEvent parameter invalid, no such event name.");
@@ -2080,7 +2091,8 @@ bool runCombat(const Frame &frame)
     case ReScriptMain:
         if (!frame.needUnit())
             return true;
-        frame.missing("UnitLevelAI::requestRestart");
+        if (UnitLevelAI *ai = unit->getUnitLevelAI())
+            ai->requestRestart();
         frame.debug("UnitScripting::process - reScriptMain, main script will restart once the current main script "
                     "process finishes.");
         return true;

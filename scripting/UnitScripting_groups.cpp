@@ -11,6 +11,7 @@
 #include "terrain/GameMap.h"
 #include "ui/GameUI.h"
 #include "units/UnitActor.h"
+#include "units/UnitLevelAI.h"
 #include "units/UnitType.h"
 #include "visual/models/AnimationSet.h"
 #include "visual/models/VisualObject.h"
@@ -497,10 +498,11 @@ bool runLookupAndGroups(const Frame &frame)
     case DisableUnitAITemporarilyForAllHostiles:
     case EnableUnitAITemporarilyForAllHostiles:
     {
-        bool any = false;
-        forEachHostile(frame, [&](Unit *) { any = true; });
-        if (any)
-            frame.missing("UnitLevelAI::setTemporarilyDisabled");
+        const bool disable = frame.command == DisableUnitAITemporarilyForAllHostiles;
+        forEachHostile(frame, [&](Unit *other) {
+            if (UnitLevelAI *ai = other->getUnitLevelAI())
+                ai->setTemporarilyDisabled(disable);
+        });
         return true;
     }
     case GetUnitExecuteTip:
@@ -660,7 +662,8 @@ bool runLookupAndGroups(const Frame &frame)
         return true;
     case DisableUnitAIWithHitScript:
         if (frame.needUnit("UnitScripting::process - disableUnitAIWithHitScript for null unit."))
-            frame.missing("UnitLevelAI::setEnabled");
+            if (UnitLevelAI *ai = unit->getUnitLevelAI())
+                ai->setEnabled(false, true);
         return true;
     case SetCustomUnitVariable:
     case GetCustomUnitVariable:

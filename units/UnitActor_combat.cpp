@@ -22,12 +22,11 @@
 namespace game
 {
 
-// [SECTION] Services and the level AI switch
+// [SECTION] Services
 
 namespace
 {
 IUnitCombatServices *combatServices = nullptr;
-bool levelAIEnabled[UnitLevelAI::MAX_OWNERS] = {true, true, true, true};
 
 constexpr float DEG = 3.14159265f / 180.0f;
 
@@ -47,19 +46,6 @@ bool countsAsFired(const Unit &unit, const UnitTypeValues &v)
 
 void setUnitCombatServices(IUnitCombatServices *services) { combatServices = services; }
 IUnitCombatServices *getUnitCombatServices() { return combatServices; }
-
-void UnitLevelAI::setEnabledForPlayer(int owner, bool on)
-{
-    if (owner >= 0 && owner < MAX_OWNERS)
-        levelAIEnabled[owner] = on;
-}
-
-bool UnitLevelAI::isEnabledForPlayer(int owner)
-{
-    return owner >= 0 && owner < MAX_OWNERS && levelAIEnabled[owner];
-}
-
-void UnitLevelAI::resetAllPlayers() { std::fill(std::begin(levelAIEnabled), std::end(levelAIEnabled), true); }
 
 // [SECTION] Timer arithmetic
 

@@ -121,8 +121,8 @@ TEST_F(BridgeTest, DispatchBoundaries)
         {600, area("CinematicScripting")},
         {666, area("CinematicScripting")},
         {667, unknown},
-        {700, area("DevScripting")},
-        {740, area("DevScripting")},
+        {701, "GameScripting::process - reloadScriptFile parameter missing."},
+        {740, ""},
         {741, unknown},
         {799, unknown},
         {800, area("EnvironmentScripting")},
@@ -138,8 +138,8 @@ TEST_F(BridgeTest, DispatchBoundaries)
         {1100, area("LightScripting")},
         {1285, area("LightScripting")},
         {1286, unknown},
-        {1300, area("MapScripting")},
-        {1326, area("MapScripting")},
+        {1300, ""}, // a warning: no map layer id set
+        {1326, ""}, // a warning: the map render is a numbered place
         {1327, unknown},
         {1349, unknown},
         {1350, ""}, // valueEquals
@@ -167,7 +167,7 @@ TEST_F(BridgeTest, DispatchBoundaries)
         {1561, "GameScripting::process - startScriptProcessForUnifiedHandle parameter missing."},
         {1562, unknown},
         {1565, unknown},
-        {1566, ""},
+        {1566, "MiscScripting::process - spawnProjectileWithShooter parameter missing, weapon name expected."},
         {1595, ""},
         {1596, unknown},
         {1600, area("MissionScripting")},
@@ -178,8 +178,8 @@ TEST_F(BridgeTest, DispatchBoundaries)
         {1663, ""}, // getBonusOptionsAvailable
         {1664, unknown},
         {1699, unknown},
-        {1700, area("PositionScripting")},
-        {1736, area("PositionScripting")},
+        {1700, "PositionScripting::process - Missing or bad setPosition parameter."},
+        {1736, ""}, // a warning: the scene's ray trace is a numbered place
         {1737, unknown},
         {1750, area("WaterScripting")},
         {1759, area("WaterScripting")},
@@ -198,8 +198,8 @@ TEST_F(BridgeTest, DispatchBoundaries)
         {2050, area("DecorScripting")},
         {2067, area("DecorScripting")},
         {2068, unknown},
-        {2100, area("SyncScripting")},
-        {2105, area("SyncScripting")},
+        {2100, "SyncScripting::process - editSendMoveUnifiedHandleObjectToPosition, unified handle not valid."},
+        {2105, ""},
         {2106, unknown},
         {2200, "DirectControlScripting::process - directControlOnByName parameter missing."},
         {2229, "DirectControlScripting::process - Attempt to directControlClearUnitTouchRightEventFlag for null unit."},

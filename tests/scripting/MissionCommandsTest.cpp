@@ -1,18 +1,23 @@
-// The mission commands over a Game in combat on a flat map: counters,
-// hostility, spawns, checkpoint and the unit counts around positions.
+// The mission and position commands over a Game in combat on a flat map:
+// counters, hostility, spawns, checkpoint, the unit counts around positions,
+// the position register's moves, reads, slot and variables, and the map
+// objectives and portals.
 #include "../core/TestFiles.h"
 #include "../script/ScriptTestSupport.h"
 
 #include "core/GameOptionIds.h"
 #include "core/GameOptionManager.h"
 #include "game/Game.h"
+#include "game/GameRandom.h"
 #include "game/GameTickSteps.h"
 #include "script/Script.h"
 #include "script/ScriptManager.h"
 #include "script/ScriptProcess.h"
 #include "scripting/GameScriptData.h"
 #include "scripting/GameScripting.h"
+#include "scripting/MapScripting.h"
 #include "scripting/MissionQueries.h"
+#include "scripting/PositionScripting.h"
 #include "terrain/GameMap.h"
 #include "units/Unit.h"
 #include "units/UnitList.h"
@@ -66,6 +71,8 @@ class MissionCommands : public ::testing::Test
     }
     void TearDown() override
     {
+        PositionScripting::clearGlobalTempPosition();
+        MapScripting::reset();
         game->cleanup();
         game.reset();
         GameOptionManager::cleanInstance();
@@ -88,7 +95,7 @@ class MissionCommands : public ::testing::Test
     // register at `at`.
     Outcome run(const std::string &body, const Vector3 &at = Vector3(0, 0, 0), int player = 0)
     {
-        const std::string text = "script t\nsub main\n" + body + "\nendSub\nendScript\n";
+        const std::string text = "script t\nglobal position,spot\nsub main\n" + body + "\nendSub\nendScript\n";
         ScriptManager::getInstance()->loadScripts("t.krs", text.c_str(), int(text.size()), true);
         ScriptProcess *process = game->getGameScripting()->startNonUnitScript("t", "main");
         Outcome outcome;
@@ -283,4 +290,158 @@ TEST_F(MissionCommands, MissionsHostilityMoneyAndNumberedPlaces)
         "W: MissionScripting::process - addBuildingToPosition: the building list is not built yet."));
     EXPECT_EQ(hook.calls.count("the building list <- addBuildingToPosition"), 1u);
     EXPECT_EQ(hook.calls.count("the renderer's alpha test pass <- setAlphaTestPassEnabled"), 1u);
+}
+
+using PositionCommands = MissionCommands;
+
+TEST_F(PositionCommands, MovesReadsAndAngles)
+{
+    struct Case
+    {
+        const char *body;
+        Vector3 at;
+        Vector3 expected;
+    };
+    const Case moves[] = {
+        {"setValue 0\nmovePositionToAngleValue 100", {0, 0, 0}, {0, 0, -1}},
+        {"setValue 90\nmovePositionToAngleValue 100", {0, 0, 0}, {-1, 0, 0}},
+        {"setValue -90\nmovePositionToAngleValue 100", {0, 0, 0}, {1, 0, 0}},
+        {"movePositionX 250\nmovePositionZ -50\nmovePositionHeight 1", {0, 0, 0}, {2.5f, 0.01f, -0.5f}},
+        {"setValue 1500\nsetAccuratePositionX\nsetValue -2\nsetPositionZ", {9, 9, 9}, {1.5f, 9, -2}},
+        {"setPositionHeight 3.25", {1, 0, 1}, {1, 3.25f, 1}},
+        {"setPosition 12,7", {5, 5, 5}, {-19.5f, 0, 25.5f}},
+        {"setPositionKeepingHeight 12,7", {5, 5, 5}, {-19.5f, 5, 25.5f}},
+        {"setSecondaryPosition\nmovePositionX 100\ngetSecondaryPosition", {4, 0, 0}, {4, 0, 0}},
+    };
+    for (const Case &c : moves)
+    {
+        const Vector3 at = run(c.body, c.at).position;
+        EXPECT_NEAR(at.x, c.expected.x, 1e-5f) << c.body;
+        EXPECT_NEAR(at.y, c.expected.y, 1e-5f) << c.body;
+        EXPECT_NEAR(at.z, c.expected.z, 1e-5f) << c.body;
+    }
+    // Reads truncate toward zero.
+    EXPECT_EQ(run("getPositionX", Vector3(-2.7f, 0, 0)).value, -2);
+    EXPECT_EQ(run("getAccuratePositionZ", Vector3(0, 0, -0.1239f)).value, -123);
+    EXPECT_EQ(run("getPositionHeight", Vector3(0, 1e20f, 0)).value, 2147483647);
+    run("setPosition 0,4");
+    EXPECT_TRUE(log.contains("E: PositionScripting::process - Missing or bad setPosition parameter."));
+}
+
+TEST_F(PositionCommands, RandomOffsetsFollowTheTableInXYZOrder)
+{
+    for (int seed : {0, 7, 1234, 32767})
+    {
+        game->getGameRandom().seed(seed);
+        float expected[3];
+        for (float &axis : expected)
+            axis = float(game->getGameRandom().nextInt() % 30 - 10) * 0.1f;
+        game->getGameRandom().seed(seed);
+        const Vector3 at = run("positionRandomOffset 1").position;
+        EXPECT_NEAR(at.x, expected[0], 1e-5f) << seed;
+        EXPECT_NEAR(at.y, expected[1], 1e-5f) << seed;
+        EXPECT_NEAR(at.z, expected[2], 1e-5f) << seed;
+        for (float axis : {at.x, at.y, at.z})
+        {
+            EXPECT_GE(axis, -1.0f - 1e-5f);
+            EXPECT_LE(axis, 1.9f + 1e-5f);
+        }
+    }
+    EXPECT_FLOAT_EQ(run("positionAccurateRandomOffset 0", Vector3(1, 1, 1)).position.x, 1.0f);
+    EXPECT_TRUE(log.contains("W: PositionScripting::process - positionAccurateRandomOffset with zero parameter."));
+}
+
+TEST_F(PositionCommands, GlobalSlotVariablesAndNumberedPlaces)
+{
+    run("pushGlobalTempPosition", Vector3(1, 2, 3));
+    EXPECT_FALSE(log.contains("W: PositionScripting::process - pushGlobalTempPosition, stack full."));
+    run("pushGlobalTempPosition", Vector3(4, 5, 6));
+    EXPECT_TRUE(log.contains("W: PositionScripting::process - pushGlobalTempPosition, stack full."));
+    EXPECT_FLOAT_EQ(run("popGlobalTempPosition").position.x, 4.0f);
+    EXPECT_FALSE(log.contains("W: PositionScripting::process - popGlobalTempPosition, stack empty."));
+    EXPECT_FLOAT_EQ(run("popGlobalTempPosition", Vector3(9, 9, 9)).position.x, 0.0f);
+    EXPECT_TRUE(log.contains("W: PositionScripting::process - popGlobalTempPosition, stack empty."));
+
+    const Vector3 sum = run("setPositionVariable spot\naddPositionVariableToPosition spot", Vector3(1, 2, 3)).position;
+    EXPECT_FLOAT_EQ(sum.x, 2.0f);
+    EXPECT_FLOAT_EQ(sum.z, 6.0f);
+    EXPECT_FLOAT_EQ(run("getPositionVariable spot").position.y, 2.0f);
+    run("getPositionVariable nowhere");
+    EXPECT_TRUE(log.contains("E: PositionScripting::process - getPositionVariable, failed to get position "
+                             "variable value (variable does not exist or type mismatch)."));
+
+    // Inside a building cell; outside the inner bounds nothing is.
+    GameMap *map = game->getGameMap();
+    map->getAreaMap()->setMaskedValue(map->scaledToObstacleX(3), map->scaledToObstacleY(3), 0x10, 0x10);
+    EXPECT_EQ(run("isPositionInsideBuilding", Vector3(3, 0, 3)).value, 1);
+    EXPECT_EQ(run("isPositionInsideBuilding", Vector3(-3, 0, 3)).value, 0);
+    map->setObstacleValueAt(map->scaledToObstacleX(3), map->scaledToObstacleY(3), 5);
+    EXPECT_EQ(run("isPositionBlockedByUnmoving", Vector3(3, 0, 3)).value, 1);
+    EXPECT_EQ(run("isPositionBlockedByMoving", Vector3(3, 0, 3)).value, 0);
+    EXPECT_EQ(run("isPositionBlockedByUnmoving", Vector3(500, 0, 3)).value, 0);
+
+    EXPECT_EQ(run("setValue 5\nrayTraceToSecondaryPosition no_units").value, 0);
+    EXPECT_EQ(hook.calls.count("GameScene::rayTrace <- rayTraceToSecondaryPosition"), 1u);
+}
+
+using MapCommands = MissionCommands;
+
+TEST_F(MapCommands, ObjectiveRangesInOrder)
+{
+    const std::string outOfBounds =
+        "E: MapScripting::process - addPrimaryMissionObjective, objective range out of bounds.";
+    const std::string unplaced =
+        "W: MapScripting::process - addPrimaryMissionObjective, objective position was not set?";
+    struct Case
+    {
+        const char *range; // null: never set
+        bool placed;
+        bool refused;
+        bool warned;
+    };
+    const Case cases[] = {
+        {nullptr, false, true, false}, {"-1", false, true, false}, {"0", false, false, false},
+        {"50", false, false, true},    {"50", true, false, false}, {"1000", true, false, false},
+        {"1001", true, true, false},
+    };
+    for (const Case &c : cases)
+    {
+        log.clear();
+        hook.calls.clear();
+        std::string body;
+        if (c.range != nullptr)
+            body += std::string("setMissionObjectiveRange ") + c.range + "\n";
+        if (c.placed)
+            body += "setMissionObjectiveToPosition\n";
+        run(body + "addPrimaryMissionObjective reach", Vector3(4, 0, 4));
+        const std::string label = c.range ? c.range : "unset";
+        EXPECT_EQ(log.contains(outOfBounds), c.refused) << label;
+        EXPECT_EQ(log.contains(unplaced), c.warned) << label;
+        EXPECT_EQ(hook.calls.count("the map window <- addPrimaryMissionObjective"), c.refused ? 0u : 1u) << label;
+    }
+    // A refused add keeps the range: the next add with a name passes.
+    run("setMissionObjectiveRange 2000\naddPrimaryMissionObjective a\nsetMissionObjectiveRange 5\n"
+        "setMissionObjectiveToPosition\naddSecondaryMissionObjective b", Vector3(1, 0, 0));
+    EXPECT_EQ(hook.calls.count("the map window <- addSecondaryMissionObjective"), 1u);
+    run("addPrimaryMissionObjective");
+    EXPECT_TRUE(log.contains("E: MapScripting::process - addPrimaryMissionObjective parameter missing."));
+}
+
+TEST_F(MapCommands, LayersAndPendingPortals)
+{
+    EXPECT_EQ(run("restoreSavedMapLayer").string, "default");
+    run("setMapLayerStartToPosition");
+    EXPECT_TRUE(log.contains("W: MapScripting::process - setMapLayerStart, no map layer id set."));
+
+    run("setMapPortalFromLayer outside\nsetMapPortalToLayer cellar\nsetMapPortalOriginToPosition\n"
+        "addMapPortal\nsetPositionX\naddMapPortal",
+        Vector3(3, 0, 7));
+    EXPECT_EQ(MapScripting::getPendingPortalCount(), 2);
+    std::vector<MapPortal> flushed;
+    MapScripting::flushPendingPortals([&](const MapPortal &portal) { flushed.push_back(portal); });
+    ASSERT_EQ(flushed.size(), 2u);
+    EXPECT_EQ(flushed[0].fromLayer, "outside");
+    EXPECT_EQ(flushed[0].toLayer, "cellar");
+    EXPECT_FLOAT_EQ(flushed[0].origin.z, 7.0f);
+    EXPECT_EQ(MapScripting::getPendingPortalCount(), 0);
 }

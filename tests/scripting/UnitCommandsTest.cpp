@@ -249,7 +249,7 @@ TEST_F(UnitCommands, EveryCommandRunsFromAScript)
     run(body, player);
     EXPECT_FALSE(log.contains("Unknown command"));
     // Each missing callee is reported by name with the command that met it.
-    for (const char *call : {"UnitActor::solvePath <- pathToPosition", "UnitLevelAI::setEnabled <- disableUnitAI", "Flashlight <- hasFlashlight",
+    for (const char *call : {"UnitActor::solvePath <- pathToPosition", "Flashlight <- hasFlashlight",
                              "UnitActor::setPathTo <- moveToPath",
                              "ScriptableAIDirectControl <- directControlSetAimMode",
                              "ScriptableAIDirectControl <- directControl..."})

@@ -13,7 +13,11 @@
 #include "units/UnitList.h"
 #include "units/UnitType.h"
 
+#include "units/UnitLevelAI.h"
+
 #include <gtest/gtest.h>
+
+#include <memory>
 
 using namespace game;
 
@@ -134,11 +138,12 @@ TEST_F(UnitEvents, AlertReachesComradesByTypeAndRadius)
 {
     loadWeighted({{"a1", 1}, {"a2", 10}, {"a3", 100}, {"a4", 1000}, {"a5", 10000}, {"a6", 100000}},
                  "alerted");
-    // The level AI is only looked at for being there: any non-null object.
-    alignas(16) static unsigned char levelAI[64];
-    auto withAI = [](Unit *unit)
+    // Level AIs without a game: no main process, active by default.
+    std::vector<std::unique_ptr<UnitLevelAI>> ais;
+    auto withAI = [&ais](Unit *unit)
     {
-        unit->setUnitLevelAI(reinterpret_cast<UnitLevelAI *>(levelAI));
+        ais.push_back(std::make_unique<UnitLevelAI>(nullptr, unit));
+        unit->setUnitLevelAI(ais.back().get());
         return unit;
     };
     Unit *alerter = withAI(add(&guard, 1, Vector3(), "a1"));
