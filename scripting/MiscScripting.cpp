@@ -651,11 +651,10 @@ void MiscScripting::process(ScriptProcess *process, int command, int intData, co
         frame.warning(std::string("MiscScripting::process - ") + frame.name() + " without a game.");
         return;
     }
-    if (processTimingAndMessages(frame) || misc::processPlayersAndHandles(frame))
+    if (processTimingAndMessages(frame) || misc::processPlayersAndHandles(frame) ||
+        misc::processWorldAndVarn(frame))
         return;
-    // 2. Players, controllers, handles, world objects, effects and the Varn:
-    // join with their handlers.
-    frame.missing("this command's handler");
+    process->error("MiscScripting::process - Unknown command.");
 }
 
 void MiscScripting::processTerrainObject(ScriptProcess *process, int command, int intData,
