@@ -138,8 +138,8 @@ TEST_F(BridgeTest, DispatchBoundaries)
         {1100, area("LightScripting")},
         {1285, area("LightScripting")},
         {1286, unknown},
-        {1300, area("MapScripting")},
-        {1326, area("MapScripting")},
+        {1300, ""}, // a warning: no map layer id set
+        {1326, ""}, // a warning: the map render is a numbered place
         {1327, unknown},
         {1349, unknown},
         {1350, ""}, // valueEquals
