@@ -1,19 +1,267 @@
-// Every command of this area reports an unknown command until its handler
-// joins with the developer command handler; the table names them already, so scripts compile.
+// The developer commands: script errors and reloads, dumps to the log, the
+// dev unit, side swaps and single commands given as text.
 #include "scripting/DevScripting.h"
 
+#include "core/GameOptionIds.h"
+#include "core/GameOptionManager.h"
+#include "core/LinkedList.h"
+#include "core/Logger.h"
+#include "game/Game.h"
+#include "game/UnifiedHandle.h"
+#include "script/CheckedIntValue.h"
+#include "script/Script.h"
+#include "script/ScriptManager.h"
 #include "script/ScriptProcess.h"
+#include "scripting/GameScriptData.h"
+#include "scripting/GameScripting.h"
+#include "ui/GameUI.h"
+#include "units/UnitList.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
 
 namespace game
 {
 
+namespace
+{
+
+// The dev unit by its id, so that a deleted unit reads as none.
+UnifiedHandle devUnitId = UNIFIED_HANDLE_NONE;
+
+Unit *devUnit(Game *game)
+{
+    if (devUnitId == UNIFIED_HANDLE_NONE || game == nullptr || game->getUnitList() == nullptr)
+        return nullptr;
+    return game->getUnitList()->getUnitById(devUnitId);
+}
+
+void missing(ScriptProcess *process, Game *game, int command, const char *callee)
+{
+    const char *name = GameScripting::getCommandName(command);
+    process->warning((std::string("DevScripting::process - ") + name + ": " + callee + " is not built yet.").c_str());
+    if (game != nullptr)
+        game->reportMissingCall(callee, name);
+}
+
+void sideSwap(ScriptProcess *process, Game *game, int command, int side)
+{
+    if (!getOptionBool(OPTION_ALLOW_SIDE_SWAP) || game == nullptr || !game->isInCombat())
+        return;
+    process->debug("DevScripting::process - Swapping sides.");
+    // The current side has no setter in the game yet.
+    (void)side;
+    missing(process, game, command, "Game::setCurrentSide");
+}
+
+void runSingleCommand(ScriptProcess *process, const char *text, CheckedIntValue *lastValue, Game *game)
+{
+    std::string word, parameter;
+    DevScripting::splitSingleCommand(text, word, parameter);
+    if (word.empty())
+    {
+        process->error("DevScripting::process - devRunSingleCommand parameter invalid.");
+        return;
+    }
+    GameScripting *scripting = game != nullptr ? game->getGameScripting() : nullptr;
+    int value = lastValue->getStoredValue();
+    int secondary = process->getSecondaryValue()->getStoredValue();
+    if (scripting == nullptr ||
+        !scripting->runSingleSimpleStringCommand(word.c_str(), parameter.empty() ? nullptr : parameter.c_str(),
+                                                 &value, &secondary))
+    {
+        process->error("DevScripting::process - devRunSingleCommand failed.");
+        return;
+    }
+    *lastValue = value;
+    *process->getSecondaryValue() = secondary;
+}
+
+void listGlobals()
+{
+    LinkedList *names = Script::getGlobalVariableList(false);
+    while (!names->isEmpty())
+    {
+        const char *name = static_cast<const char *>(names->popLast());
+        int value = 0;
+        if (!Script::getGlobalIntVariableValue(name, &value))
+            value = 0;
+        Logger::getInstance()->info(std::string(name) + " (" + std::to_string(value) + ")");
+    }
+    delete names;
+}
+
+} // namespace
+
+void DevScripting::splitSingleCommand(const char *text, std::string &word, std::string &parameter)
+{
+    const std::string s = text;
+    size_t at = s.find_first_not_of(" \t");
+    if (at == std::string::npos)
+        at = s.size();
+    size_t end = s.find_first_of(" \t", at);
+    if (end == std::string::npos)
+        end = s.size();
+    word = s.substr(at, end - at);
+    const size_t rest = s.find_first_not_of(" \t", end);
+    parameter = rest == std::string::npos ? "" : s.substr(rest);
+}
+
 void DevScripting::process(ScriptProcess *process, int command, int intData, const char *stringData,
                            CheckedIntValue *lastValue, GameScriptData *gsd, Game *game, bool *pause)
 {
-    // 1. The commands of the area: join with the developer command handler.
-    (void)command, (void)intData, (void)stringData, (void)lastValue, (void)gsd, (void)game;
     (void)pause;
-    process->error("DevScripting::process - Unknown command.");
+    Logger *log = Logger::getInstance();
+    ui::GameUI *gameUI = game != nullptr ? game->getGameUI() : nullptr;
+    switch (command)
+    {
+    case 700:
+        log->error("DevScripting::process - Script error:");
+        process->error(stringData != nullptr ? stringData
+                                             : "DevScripting::process - Script error (error command has null "
+                                               "parameter).");
+        return;
+    case 701:
+    case 712:
+    {
+        const char *file = command == 701 ? stringData : gsd->getStringValue();
+        if (file == nullptr)
+            process->error(command == 701 ? "GameScripting::process - reloadScriptFile parameter missing."
+                                          : "GameScripting::process - reloadStringValueScriptFile for null string.");
+        else
+            ScriptManager::getInstance()->loadScripts(file, nullptr, true);
+        return;
+    }
+    case 702:
+    case 703:
+    case 714:
+    case 715:
+        missing(process, game, command, "Script::getDumpText");
+        return;
+    case 704:
+    {
+        Unit *dev = devUnit(game);
+        if (getOptionBool(OPTION_SCRIPT_DEV_MODE) && (dev == nullptr || dev == gsd->unit) && stringData != nullptr)
+            process->warning(stringData);
+        return;
+    }
+    case 705:
+        if (gameUI != nullptr)
+            gameUI->hideConsole();
+        return;
+    case 706:
+        if (gameUI != nullptr)
+            gameUI->showConsole();
+        return;
+    case 707:
+        if (intData < 0 || intData > 3)
+            process->warning("DevScripting::process - devSideSwap parameter bad.");
+        else
+            sideSwap(process, game, command, intData);
+        return;
+    case 708:
+    {
+        UnitList *units = game != nullptr ? game->getUnitList() : nullptr;
+        devUnitId = gsd->unit != nullptr && units != nullptr ? units->getIdForUnit(gsd->unit) : UNIFIED_HANDLE_NONE;
+        if (gsd->unit == nullptr)
+            process->warning("DevScripting::process - devUnit for null unit.");
+        return;
+    }
+    case 709:
+        devUnitId = UNIFIED_HANDLE_NONE;
+        return;
+    case 710:
+    case 723:
+        missing(process, game, command, "the engine scene's status and the visual effect counts");
+        return;
+    case 711:
+        if (!lastValue->isInitialized() || lastValue->getStoredValue() < 0 || lastValue->getStoredValue() > 3)
+            process->warning("DevScripting::process - devSideSwapToValue last value out of ranged.");
+        else
+            sideSwap(process, game, command, lastValue->getStoredValue());
+        return;
+    case 713:
+        missing(process, game, command, "GameScene::rayTrace");
+        return;
+    case 716:
+        process->error("DevScripting::process - devExit called, making an immediate and unclean exit.");
+        std::fflush(nullptr);
+        std::_Exit(0);
+    case 717:
+        if (lastValue->getStoredValue() == 0)
+            process->warning("DevScripting::process - devAssert.");
+        return;
+    case 718:
+        process->warning("DevScripting::process - devCrash ignored.");
+        return;
+    case 719:
+        listGlobals();
+        return;
+    case 720:
+        if (game != nullptr)
+            log->info(game->getSceneGraphDump());
+        return;
+    case 721:
+        missing(process, game, command, "the unit physics counters and PhysicsLib::getStatistics");
+        return;
+    case 722:
+        missing(process, game, command, "VisualEffectManager::loadParticleEffects");
+        return;
+    case 724:
+        missing(process, game, command, "PhysicsContactDamageManager::reloadDurabilities");
+        return;
+    case 726:
+        missing(process, game, command, "GameUI::openScoreWindow");
+        return;
+    case 727:
+    case 728:
+    case 729:
+        missing(process, game, command, "the menu windows");
+        return;
+    case 730:
+        if (stringData == nullptr)
+            process->error("DevScripting::process - devRunSingleCommand parameter missing.");
+        else
+            runSingleCommand(process, stringData, lastValue, game);
+        return;
+    case 731:
+    case 732:
+        missing(process, game, command, "the custom script processes");
+        return;
+    case 733:
+        missing(process, game, command, "GameUI::forceCursorVisibility");
+        return;
+    case 734:
+        return;
+    case 735:
+        if (stringData == nullptr)
+            process->error("DevScripting::process - devPhysicsConnectToRemoteDebugger parameter missing.");
+        else
+            log->warning("DevScripting::process - devPhysicsConnectToRemoteDebugger, no remote debugger in this "
+                         "physics.");
+        return;
+    case 736:
+    case 737:
+        if (!isValidUnifiedHandle(gsd->unifiedHandle))
+            process->error((std::string("DevScripting::process - ") + GameScripting::getCommandName(command) +
+                            ", unified handle not valid.")
+                               .c_str());
+        else
+            missing(process, game, command, "SelectionVisualizer");
+        return;
+    case 738:
+        missing(process, game, command, "ScriptManager::reloadChangedScripts");
+        return;
+    case 739:
+        log->warning("DevScripting::process - restartApplicationHard not in build.");
+        return;
+    case 740:
+        log->warning("DevScripting::process - restartApplicationSoft not in build.");
+        return;
+    default:
+        process->error("DevScripting::process - Unknown command.");
+    }
 }
 
 } // namespace game

@@ -18,6 +18,7 @@
 #include "script/CheckedIntValue.h"
 #include "script/ScriptManager.h"
 #include "script/ScriptProcess.h"
+#include "scripting/ChatClient.h"
 #include "scripting/GameScriptData.h"
 #include "scripting/GameScripting.h"
 #include "scripting/SaveGameScripting.h"
@@ -548,10 +549,27 @@ bool processTimingAndMessages(const misc::MiscFrame &f)
         return true;
     }
     case 1512:
+        ChatClient::getInstance(f.game)->connect();
+        return true;
     case 1513:
+        if (f.stringData == nullptr)
+            f.error("GameScripting::process - chatSend parameter missing.");
+        else if (std::strcmp(f.stringData, "$") == 0 && gsd.getStringValue() == nullptr)
+            f.error("GameScripting::process - chatSend, null string value.");
+        else
+            ChatClient::getInstance(f.game)->send(f.text());
+        return true;
     case 1514:
+        ChatClient::getInstance(f.game)->receive();
+        return true;
     case 1517:
-        f.missing("ChatClient");
+        if (f.stringData == nullptr)
+            f.error("GameScripting::process - chatSendMessage parameter missing.");
+        else if (std::strcmp(f.stringData, "$") == 0 && gsd.getStringValue() == nullptr)
+            f.error("GameScripting::process - chatSendMessage, null string value.");
+        else
+            ChatClient::getInstance(f.game)->send(
+                (std::string("{KXC_S}message ") + f.text() + "{KXC_E}").c_str());
         return true;
     case 1426:
     case 1533:
@@ -651,11 +669,10 @@ void MiscScripting::process(ScriptProcess *process, int command, int intData, co
         frame.warning(std::string("MiscScripting::process - ") + frame.name() + " without a game.");
         return;
     }
-    if (processTimingAndMessages(frame) || misc::processPlayersAndHandles(frame))
+    if (processTimingAndMessages(frame) || misc::processPlayersAndHandles(frame) ||
+        misc::processWorldAndVarn(frame))
         return;
-    // 2. Players, controllers, handles, world objects, effects and the Varn:
-    // join with their handlers.
-    frame.missing("this command's handler");
+    process->error("MiscScripting::process - Unknown command.");
 }
 
 void MiscScripting::processTerrainObject(ScriptProcess *process, int command, int intData,

@@ -55,5 +55,8 @@ struct MiscFrame
 
 // The command groups; false for an id of another group.
 bool processPlayersAndHandles(const MiscFrame &f);
+bool processWorldAndVarn(const MiscFrame &f);
+// The text as a global time factor, held to 0.1 .. 10 (no number reads as 0).
+float MiscTimeFactor(const char *text);
 
 } // namespace game::misc

@@ -155,11 +155,6 @@ void setVector(ScriptProcess *process, const char *text, const char *name, Vecto
     setFloats(process, text, name, targets, 3);
 }
 
-bool isTerrainObjectHandle(UnifiedHandle handle)
-{
-    return isValidUnifiedHandle(handle) && isUnifiedHandleTerrainObject(handle);
-}
-
 void createJoint(ScriptProcess *process, Game *game)
 {
     const JointRecord record = joint;

@@ -91,11 +91,6 @@ struct Context
     const char *resolvedText() const { return text != nullptr && std::strcmp(text, "$") == 0 ? gsd->getStringValue() : text; }
 };
 
-bool isTrackerHandle(UnifiedHandle handle)
-{
-    return isValidUnifiedHandle(handle) && isUnifiedHandleTracker(handle);
-}
-
 physics::ITrackerObject *trackerOf(const Context &c)
 {
     return c.tracker != nullptr ? c.tracker->getTrackerByUnifiedHandle(c.gsd->unifiedHandle) : nullptr;

@@ -3,6 +3,7 @@
 #include "../core/TestFiles.h"
 #include "../script/ScriptTestSupport.h"
 
+#include "core/LinkedList.h"
 #include "game/EngineMetaValues.h"
 #include "game/Game.h"
 #include "game/GameTickSteps.h"
@@ -11,11 +12,16 @@
 #include "script/ScriptProcess.h"
 #include "scripting/GameScriptData.h"
 #include "scripting/GameScripting.h"
+#include "scripting/ChatClient.h"
+#include "scripting/ChatReception.h"
+#include "scripting/DevScripting.h"
 #include "scripting/MiscScripting.h"
+#include "scripting/MiscScriptingFrame.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -221,4 +227,144 @@ TEST_F(MiscCommands, RefusedIdsAndNumberedPlaces)
                         "Game::startCustomScriptProcess|startScriptProcess"),
               hook.calls.end());
     finish();
+}
+
+TEST_F(MiscCommands, SingleCommandSplit)
+{
+    struct Case
+    {
+        const char *text;
+        const char *word;
+        const char *parameter;
+    };
+    const Case cases[] = {
+        {"   addHealth   10 ", "addHealth", "10 "},
+        {"\tgetPlayer", "getPlayer", ""},
+        {"message  a b", "message", "a b"},
+        {"   ", "", ""},
+        {"", "", ""},
+    };
+    for (const Case &c : cases)
+    {
+        std::string word, parameter;
+        game::DevScripting::splitSingleCommand(c.text, word, parameter);
+        EXPECT_EQ(word, c.word) << '"' << c.text << '"';
+        EXPECT_EQ(parameter, c.parameter) << '"' << c.text << '"';
+    }
+    start("setValue 3\ndevRunSingleCommand   setPlayerToValue\ngetPlayer\ndevRunSingleCommand    ");
+    finish();
+    // The compiler drops the trailing blanks: the text is missing.
+    EXPECT_TRUE(logged("E: DevScripting::process - devRunSingleCommand parameter"));
+}
+
+TEST_F(MiscCommands, DeveloperAndSyncReports)
+{
+    start("devSideSwap 4\ndevAssert\ndevUnit\nerror oops\nsetValue 0\nvalueToUnifiedHandle\n"
+          "editSendMoveUnifiedHandleObjectToPosition\nsetValue 50331649\nvalueToUnifiedHandle\n"
+          "editSendMoveUnifiedHandleObjectToPosition\nsetValue 16777217\nvalueToUnifiedHandle\n"
+          "editSendMoveUnifiedHandleObjectToPosition\neditSendDeleteUnifiedHandleObject");
+    finish();
+    EXPECT_TRUE(logged("W: DevScripting::process - devSideSwap parameter bad."));
+    EXPECT_TRUE(logged("W: DevScripting::process - devAssert."));
+    EXPECT_TRUE(logged("W: DevScripting::process - devUnit for null unit."));
+    EXPECT_TRUE(logged("E: oops"));
+    // Handle 0 and a handle of kind 0x03 are refused; a valid unit handle
+    // whose unit does not exist is passed over without a word.
+    EXPECT_EQ(log.count("E: SyncScripting::process - editSendMoveUnifiedHandleObjectToPosition, unified handle not "
+                        "valid."),
+              2);
+}
+
+TEST_F(MiscCommands, GlobalsListedFromTheEnd)
+{
+    start("setValue 4\nsetVariable g2\nlistGlobalVariables", "global int,g1\nglobal int,g2\n");
+    finish();
+    std::vector<std::string> listed, expected;
+    for (const std::string &line : log.lines())
+        if (line == "I: g1 (0)" || line == "I: g2 (4)")
+            listed.push_back(line);
+    LinkedList *names = Script::getGlobalVariableList(false);
+    while (!names->isEmpty())
+    {
+        const std::string name = static_cast<const char *>(names->popLast());
+        if (name == "g1" || name == "g2")
+            expected.push_back(name == "g1" ? "I: g1 (0)" : "I: g2 (4)");
+    }
+    delete names;
+    EXPECT_EQ(listed, expected);
+}
+
+TEST_F(MiscCommands, WorldCommands)
+{
+    struct Case
+    {
+        const char *text;
+        float factor;
+    };
+    const Case factors[] = {{"0", 0.1f}, {"50", 10.0f}, {"x", 0.1f}, {"2.5", 2.5f}, {"10", 10.0f}};
+    for (const Case &c : factors)
+        EXPECT_FLOAT_EQ(game::misc::MiscTimeFactor(c.text), c.factor) << c.text;
+
+    start("attachAddedParticleSpawnerToUnifiedHandleObject\nattachAddedParticleSpawnerToUnifiedHandleObject\n"
+          "getWorldFoldNumberAtPosition\nsetValue 0\nmoveWorldFoldToPosition\nenableVarn");
+    finish();
+    EXPECT_EQ(log.count("E: MiscScripting::process - attachAddedParticleSpawnerToUnifiedHandleObject, must first "
+                        "add a particle spawner."),
+              2);
+    EXPECT_TRUE(logged("W: MiscScripting::process - getWorldFoldNumberAtPosition, no fold exists at given position."));
+    EXPECT_TRUE(logged("W: MiscScripting::process - moveWorldFoldToPosition, invalid world fold number."));
+    EXPECT_NE(std::find(hook.calls.begin(), hook.calls.end(), "VarnController::setEnabled|enableVarn"),
+              hook.calls.end());
+}
+
+TEST(ChatReception, MarkersControlCodesAndRefusals)
+{
+    LogCapture log;
+    using game::chat::scriptForReceived;
+    // Two marker pairs: one script of two received lines.
+    const std::string two = scriptForReceived("x{KXC_S}message hi{KXC_E}y{KXC_S}message there{KXC_E}\n", 100);
+    EXPECT_NE(two.find("script chat_recv_100\nsub main\nexternInclude chat_timer:recvwait\nmessage hi\nmessage "
+                       "there\nloop\n"),
+              std::string::npos);
+    EXPECT_NE(two.find("isScriptLoaded chat_recv_101\n"), std::string::npos);
+    EXPECT_NE(two.find("startScriptProcess chat_recv_101\nendSub\nendScript\n"), std::string::npos);
+    EXPECT_EQ(two.rfind("#!krs -nopp\n", 0), 0u);
+
+    struct Case
+    {
+        const char *text;
+        bool written;
+    };
+    const Case cases[] = {
+        {"{KXC_S}message hi", false},                      // no end marker
+        {"{KXC_S}message \x1b[31mred{KXC_E}", true},        // colour code blanked
+        {"{KXC_S}message a;setValue 1{KXC_E}", false},      // a second statement
+        {"{KXC_S}message \"q\"{KXC_E}", false},             // quotes
+        {"{KXC_S}setValue 1{KXC_E}", false},                // not a message
+        {"{KXC_S}message a\nsetValue 1{KXC_E}", false},     // a second line
+        {"{KXC_S}message {KXC_E}", false},                  // nothing to say
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(!scriptForReceived(c.text, 100).empty(), c.written) << c.text;
+    EXPECT_NE(scriptForReceived("{KXC_S}message \x1b[31mred{KXC_E}", 100).find("message      red\n"),
+              std::string::npos);
+    EXPECT_TRUE(log.contains("W: ChatClient::onReceive - refused a received command that is not a plain message."));
+}
+
+TEST_F(MiscCommands, ChatScriptsAreNumberedAndLoaded)
+{
+    std::filesystem::create_directories("Net");
+    game::ChatClient *client = game::ChatClient::getInstance(game.get());
+    const int first = client->getCounter();
+    EXPECT_TRUE(client->onReceive("{KXC_S}message one{KXC_E}\n"));
+    EXPECT_FALSE(client->onReceive("{KXC_S}setValue 1{KXC_E}\n"));
+    EXPECT_TRUE(client->onReceive("{KXC_S}message two{KXC_E}\n"));
+    EXPECT_EQ(client->getCounter(), first + 2);
+    EXPECT_NE(ScriptManager::getInstance()->getScript("chat_recv_" + std::to_string(first)), nullptr);
+    EXPECT_NE(ScriptManager::getInstance()->getScript("chat_recv_" + std::to_string(first + 1)), nullptr);
+    // Not connected: a receive returns at once and nothing is sent.
+    start("chatReceive\nchatSendMessage hi\nchatConnect");
+    finish();
+    EXPECT_TRUE(logged("ChatClient::connect - the chat proxy's pipes are not built yet."));
+    std::filesystem::remove_all("Net");
 }

@@ -1,6 +1,7 @@
 // The mission and position commands over a Game in combat on a flat map:
 // counters, hostility, spawns, checkpoint, the unit counts around positions,
-// and the position register's moves, reads, slot and variables.
+// the position register's moves, reads, slot and variables, and the map
+// objectives and portals.
 #include "../core/TestFiles.h"
 #include "../script/ScriptTestSupport.h"
 
@@ -14,6 +15,7 @@
 #include "script/ScriptProcess.h"
 #include "scripting/GameScriptData.h"
 #include "scripting/GameScripting.h"
+#include "scripting/MapScripting.h"
 #include "scripting/MissionQueries.h"
 #include "scripting/PositionScripting.h"
 #include "terrain/GameMap.h"
@@ -70,6 +72,7 @@ class MissionCommands : public ::testing::Test
     void TearDown() override
     {
         PositionScripting::clearGlobalTempPosition();
+        MapScripting::reset();
         game->cleanup();
         game.reset();
         GameOptionManager::cleanInstance();
@@ -379,4 +382,66 @@ TEST_F(PositionCommands, GlobalSlotVariablesAndNumberedPlaces)
 
     EXPECT_EQ(run("setValue 5\nrayTraceToSecondaryPosition no_units").value, 0);
     EXPECT_EQ(hook.calls.count("GameScene::rayTrace <- rayTraceToSecondaryPosition"), 1u);
+}
+
+using MapCommands = MissionCommands;
+
+TEST_F(MapCommands, ObjectiveRangesInOrder)
+{
+    const std::string outOfBounds =
+        "E: MapScripting::process - addPrimaryMissionObjective, objective range out of bounds.";
+    const std::string unplaced =
+        "W: MapScripting::process - addPrimaryMissionObjective, objective position was not set?";
+    struct Case
+    {
+        const char *range; // null: never set
+        bool placed;
+        bool refused;
+        bool warned;
+    };
+    const Case cases[] = {
+        {nullptr, false, true, false}, {"-1", false, true, false}, {"0", false, false, false},
+        {"50", false, false, true},    {"50", true, false, false}, {"1000", true, false, false},
+        {"1001", true, true, false},
+    };
+    for (const Case &c : cases)
+    {
+        log.clear();
+        hook.calls.clear();
+        std::string body;
+        if (c.range != nullptr)
+            body += std::string("setMissionObjectiveRange ") + c.range + "\n";
+        if (c.placed)
+            body += "setMissionObjectiveToPosition\n";
+        run(body + "addPrimaryMissionObjective reach", Vector3(4, 0, 4));
+        const std::string label = c.range ? c.range : "unset";
+        EXPECT_EQ(log.contains(outOfBounds), c.refused) << label;
+        EXPECT_EQ(log.contains(unplaced), c.warned) << label;
+        EXPECT_EQ(hook.calls.count("the map window <- addPrimaryMissionObjective"), c.refused ? 0u : 1u) << label;
+    }
+    // A refused add keeps the range: the next add with a name passes.
+    run("setMissionObjectiveRange 2000\naddPrimaryMissionObjective a\nsetMissionObjectiveRange 5\n"
+        "setMissionObjectiveToPosition\naddSecondaryMissionObjective b", Vector3(1, 0, 0));
+    EXPECT_EQ(hook.calls.count("the map window <- addSecondaryMissionObjective"), 1u);
+    run("addPrimaryMissionObjective");
+    EXPECT_TRUE(log.contains("E: MapScripting::process - addPrimaryMissionObjective parameter missing."));
+}
+
+TEST_F(MapCommands, LayersAndPendingPortals)
+{
+    EXPECT_EQ(run("restoreSavedMapLayer").string, "default");
+    run("setMapLayerStartToPosition");
+    EXPECT_TRUE(log.contains("W: MapScripting::process - setMapLayerStart, no map layer id set."));
+
+    run("setMapPortalFromLayer outside\nsetMapPortalToLayer cellar\nsetMapPortalOriginToPosition\n"
+        "addMapPortal\nsetPositionX\naddMapPortal",
+        Vector3(3, 0, 7));
+    EXPECT_EQ(MapScripting::getPendingPortalCount(), 2);
+    std::vector<MapPortal> flushed;
+    MapScripting::flushPendingPortals([&](const MapPortal &portal) { flushed.push_back(portal); });
+    ASSERT_EQ(flushed.size(), 2u);
+    EXPECT_EQ(flushed[0].fromLayer, "outside");
+    EXPECT_EQ(flushed[0].toLayer, "cellar");
+    EXPECT_FLOAT_EQ(flushed[0].origin.z, 7.0f);
+    EXPECT_EQ(MapScripting::getPendingPortalCount(), 0);
 }

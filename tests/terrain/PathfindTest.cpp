@@ -2,16 +2,20 @@
 // legs through a building's door, smoothing, and the obstacle triangles.
 #include "terrain/Pathfind.h"
 #include "../core/MemoryFileSource.h"
+#include "TerrainTestSupport.h"
 #include "core/Vector.h"
 #include "platform/engine/IVrell3D.h"
 #include "platform/engine/IVrell3D_Model.h"
 #include "platform/engine/ModelFile.h"
+#include "terrain/CoverMap.h"
 #include "terrain/HeatGrid.h"
 #include "terrain/ObstacleTriangle.h"
+#include "terrain/PathDarkness.h"
 #include "tests/core/TestHelpers.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <map>
 #include <random>
 #include <string>
@@ -409,4 +413,58 @@ TEST(HeatGrid, BurningObjectsMarkTheirRadius)
     EXPECT_EQ(grid.getValue(0, 255), 255);
     EXPECT_EQ(grid.getValue(-50, 300), 255); // reads clamp too
     EXPECT_EQ(grid.getValue(16, 255), 0);
+}
+
+TEST(PathDarkness, PointsMoveTowardsDarkerGround)
+{
+    // 64 x 64 units, 4 obstacle cells a unit: cell 128 is at x 0.125.
+    TestTerrain t(32, 32, 64, 64, 1);
+    t.map.getCoverMap()->calculate(t.map.getObstacleMap());
+    auto route = []
+    {
+        Path path;
+        path.addPoint(140, 128);
+        path.addPoint(128, 128); // point 0
+        return path;
+    };
+    const float px = 0.125f;
+    const struct
+    {
+        const char *name;
+        float darkX;     // where the dark ground lies (x offset from the point)
+        float darkLight; // its light; 0.5 elsewhere
+        bool changed;
+        int movedCells;
+    } cases[] = {
+        {"all brighter", 0, 1.0f, false, 0}, // the point itself is the dark spot: no sample is darker
+        {"dark 1.5 right", 1.5f, 0.2f, true, 4},
+        {"dark 3.5 right, by more than 0.1", 3.5f, 0.2f, true, 4},
+        {"dark 3.5 right, by less than 0.1", 3.5f, 0.45f, false, 0},
+    };
+    for (const auto &c : cases)
+    {
+        const float brighter = c.darkX == 0 ? 1.0f : 0.5f;
+        LightAmountAt light = [&](const Vector3 &p, float)
+        {
+            if (c.darkX == 0)
+                return std::abs(p.x - px) < 0.01f ? 0.5f : brighter;
+            return std::abs(p.x - (px + c.darkX)) < 0.01f ? c.darkLight : 0.5f;
+        };
+        Path path = route();
+        EXPECT_EQ(deformPathForDarkness(path, 0, 1.5f, t.map, light), c.changed) << c.name;
+        EXPECT_EQ(path.getPointX(0), 128 + c.movedCells) << c.name;
+        // The second half keeps the offset reached at the middle.
+        EXPECT_EQ(path.getPointX(1), 140 + c.movedCells) << c.name;
+        EXPECT_EQ(path.getPointY(0), 128) << c.name;
+    }
+    // A wall 1.5 to the right: that side counts as lit, nothing moves there.
+    for (int row = 0; row < 256; ++row)
+        t.map.setObstacleValueAt(134, row, 100);
+    t.map.getCoverMap()->calculate(t.map.getObstacleMap());
+    Path path = route();
+    LightAmountAt darkRight = [&](const Vector3 &p, float) { return p.x > px + 1 ? 0.0f : 0.5f; };
+    deformPathForDarkness(path, 0, 1.5f, t.map, darkRight);
+    EXPECT_EQ(path.getPointX(0), 128);
+    // Past the end: nothing.
+    EXPECT_FALSE(deformPathForDarkness(path, 2, 1.5f, t.map, darkRight));
 }
