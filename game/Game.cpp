@@ -15,6 +15,7 @@
 #include "game/GameProjectileWorld.h"
 #include "game/GameRandom.h"
 #include "game/GameStats.h"
+#include "game/GameCombatServices.h"
 #include "game/GameUnitWorld.h"
 #include "units/UnitReferenceForgetter.h"
 #include "units/UnitSpawner.h"
@@ -90,6 +91,8 @@ Game::Game()
     projectileWorld = std::make_unique<GameProjectileWorld>(*this);
     projectileActor = std::make_unique<ProjectileActor>(*projectileList, unitList.get(), *gameRandom,
                                                         projectileWorld.get());
+    combatServices = std::make_unique<GameCombatServices>(*this, *projectileActor, *projectileList, *projectileWorld);
+    setUnitCombatServices(combatServices.get());
     itemList = std::make_unique<ItemList>();
     itemHost = std::make_unique<GameItemHost>(*this);
     itemManager = std::make_unique<ItemManager>(*itemList, unitList.get(), itemHost.get());
@@ -204,6 +207,9 @@ void Game::cleanup()
     gameMap.reset();
     LightAmountModel::deleteInstance();
     // 10. The random table, and the projectile actor that draws from it.
+    if (getUnitCombatServices() == combatServices.get())
+        setUnitCombatServices(nullptr);
+    combatServices.reset();
     projectileActor.reset();
     projectileWorld.reset();
     gameRandom.reset();

@@ -47,6 +47,7 @@ class ItemManager;
 class GameItemHost;
 class ProjectileList;
 class GameProjectileWorld;
+class GameCombatServices;
 class PartTypeAvailabilityList;
 class UnitList;
 
@@ -290,6 +291,7 @@ class Game
     std::unique_ptr<ProjectileList> projectileList;
     std::unique_ptr<GameProjectileWorld> projectileWorld;
     std::unique_ptr<ProjectileActor> projectileActor;
+    std::unique_ptr<GameCombatServices> combatServices;
     std::unique_ptr<ItemList> itemList;
     std::unique_ptr<GameItemHost> itemHost;
     std::unique_ptr<ItemManager> itemManager;

@@ -601,8 +601,8 @@ void ArmorUnitActor::act(Unit &unit)
         // The fire request of direct control joins with the player's and
         // the scripts' controls.
         if (movementAllowed)
-            actAiming(unit, record, false, turning, moving);
-        actWeaponry(unit, record, false, moving);
+            actAiming(unit, record, fireRequest, turning, moving);
+        actWeaponry(unit, record, fireRequest, moving);
         actRegeneration(unit);
         // 8. actLightAmount: joins with the light amount model.
     }

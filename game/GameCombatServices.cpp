@@ -1,0 +1,37 @@
+#include "game/GameCombatServices.h"
+#include "game/Game.h"
+#include "items/Projectile.h"
+#include "items/ProjectileActor.h"
+#include "units/Unit.h"
+
+namespace game
+{
+
+int GameCombatServices::getUnitActCounter() const { return game.getUnitActCounter(); }
+
+bool GameCombatServices::traceLineOfFire(Unit &, Unit *, const Vector3 &eye, const Vector3 &direction, float length,
+                                         Unit *&hitUnit, Vector3 &hitPoint)
+{
+    // The scene's trace with friends left out joins with the game scene;
+    // until then the projectiles' ray test answers.
+    const IProjectileWorld::RayHit hit = world.rayTrace(eye, direction, length);
+    hitUnit = hit.unit;
+    hitPoint = hit.point;
+    return hit.hit;
+}
+
+bool GameCombatServices::isHostile(int owner, int other) const { return game.isHostile(owner, other); }
+
+void GameCombatServices::launchShot(const ShotRequest &shot)
+{
+    if (shot.bullet == nullptr || shot.shooter == nullptr)
+        return;
+    // A salvo copy is made anew from the shot: the stored copy projectile
+    // joins with projectile duplication.
+    auto *projectile = new Projectile(shot.shooter, shot.bullet);
+    actor.launchProjectile(shot.shooter, nullptr, projectile, shot.bullet, shot.barrel, shot.eye, shot.point,
+                           shot.direction, shot.range, shot.targetUnit, shot.launchFactor);
+    list.addProjectile(projectile);
+}
+
+} // namespace game
