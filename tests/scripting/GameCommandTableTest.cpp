@@ -184,8 +184,8 @@ TEST_F(BridgeTest, DispatchBoundaries)
         {1750, area("WaterScripting")},
         {1759, area("WaterScripting")},
         {1760, unknown},
-        {1800, area("SoundScripting")},
-        {1858, area("SoundScripting")},
+        {1800, ""}, // playSoundEffect: a warning only
+        {1858, "SoundScripting::process - Parse error: string value must be in format \"file,loop,volume,range\"."},
         {1859, unknown},
         {1900, ""}, // setString
         {1918, ""}, // stringCutAtFirstLine: a warning only
