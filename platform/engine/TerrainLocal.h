@@ -57,7 +57,13 @@ class TerrainImpl final : public IVrell3D_Terrain
     void setOutdoorLightmapColor(const Vrell3D_Color &colour) override { outdoorLightmapColor = colour; }
     void applyCircle(float x, float z, float radius, bool first, bool second) override;
     int getCircleCount() const override { return int(circles.size()); }
-    void setShadowDecalMaterial(IVrell3D_Material *material) override { shadowDecal = material; }
+    // The terrain keeps the decal material and releases it with itself.
+    void setShadowDecalMaterial(IVrell3D_Material *material) override
+    {
+        if (shadowDecal != nullptr && shadowDecal != material)
+            shadowDecal->release();
+        shadowDecal = material;
+    }
     IVrell3D_Material *getShadowDecalMaterial() const override { return shadowDecal; }
 
     int addModel(IVrell3D_Model *model, IVrell3D_Model *damaged, const char *animation1,
@@ -82,7 +88,11 @@ class TerrainImpl final : public IVrell3D_Terrain
     bool built = false;
 
   private:
-    ~TerrainImpl() override = default;
+    ~TerrainImpl() override
+    {
+        if (shadowDecal != nullptr)
+            shadowDecal->release();
+    }
 
     struct Light
     {
