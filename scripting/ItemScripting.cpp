@@ -1,19 +1,341 @@
-// Every command of this area reports an unknown command until its handler
-// joins with items; the table names them already, so scripts compile.
+// The item commands: items placed, removed, disabled and found by type, and
+// the texts handed to the next item placed. The commands that act on the
+// item whose script runs refuse while no item script runs; the progress bar,
+// item models, terminal window and spawners wait for their owners.
 #include "scripting/ItemScripting.h"
 
+#include "core/GameOptionIds.h"
+#include "core/GameOptionManager.h"
+#include "game/Game.h"
+#include "items/Item.h"
+#include "items/ItemManager.h"
+#include "script/CheckedIntValue.h"
 #include "script/ScriptProcess.h"
+#include "scripting/GameScriptData.h"
+#include "scripting/GameScripting.h"
+#include "terrain/GameMap.h"
+
+#include <algorithm>
+#include <optional>
+#include <string>
 
 namespace game
 {
+namespace
+{
+constexpr int ticksPerSecond = 67;
+constexpr int maxDisableSeconds = 999999;
+
+// Handed to the next item "addItem" places, then cleared.
+std::optional<std::string> pendingSpecialString, pendingTipText, pendingHighlightText;
+
+void setPending(std::optional<std::string> &field, const char *text)
+{
+    if (text != nullptr)
+        field = text;
+    else
+        field.reset();
+}
+
+const char *pendingText(const std::optional<std::string> &field)
+{
+    return field ? field->c_str() : nullptr;
+}
+
+struct ItemCommand
+{
+    ScriptProcess *process;
+    int command;
+    const char *stringData;
+    GameScriptData *gsd;
+    Game *game;
+
+    void error(const std::string &message) const
+    {
+        process->error(("ItemScripting::process - " + message).c_str());
+    }
+    void warning(const std::string &message) const
+    {
+        process->warning(("ItemScripting::process - " + message).c_str());
+    }
+    // A numbered place: the callee is not built yet.
+    void missing(const char *callee) const
+    {
+        const char *name = GameScripting::getCommandName(command);
+        warning(std::string(name) + ": " + callee + " is not built yet.");
+        game->reportMissingCall(callee, name);
+    }
+    // No item entry sets a current item yet (place 6 of the script entries),
+    // so the commands on it always run outside an item script.
+    void outsideItemScript(const char *what) const
+    {
+        error(std::string("Attempt to ") + what + " outside item script.");
+    }
+
+    // The nearest item of the named type, or null after the messages.
+    Item *nearestOfType(const char *label, const char *noneText)
+    {
+        if (stringData == nullptr)
+        {
+            error(std::string(label) + " parameter missing, item type expected.");
+            return nullptr;
+        }
+        ItemManager *items = game->getItemManager();
+        if (items == nullptr)
+        {
+            missing("ItemManager");
+            return nullptr;
+        }
+        const int typeId = items->getItemIdByName(stringData);
+        if (typeId < 0)
+        {
+            error(std::string(label) + ", item type with given name not found.");
+            return nullptr;
+        }
+        Item *item = items->getNearestItemOfType(gsd->position, items->getItemTypeById(typeId));
+        if (item == nullptr)
+            warning(std::string(label) + ", " + noneText);
+        return item;
+    }
+
+    void addItem(CheckedIntValue *lastValue)
+    {
+        if (stringData == nullptr)
+        {
+            error("AddItem parameter missing, item type expected.");
+            return;
+        }
+        ItemManager *items = game->getItemManager();
+        if (items == nullptr)
+        {
+            missing("ItemManager");
+            return;
+        }
+        Vector3 at = gsd->position;
+        if (GameMap *map = game->getGameMap())
+            map->clampToInnerBounds(at.x, at.z);
+        // The item manager warns of an unknown type itself.
+        Item *item = items->createNewItem(items->getItemIdByName(stringData), at);
+        if (item == nullptr)
+            return;
+        Vector3 rotation = item->getRotation();
+        rotation.y += float(lastValue->getStoredValue());
+        item->setRotation(rotation);
+        if (gsd->getStringValue() != nullptr)
+            item->setScriptName(gsd->getStringValue());
+        item->setSpecialString(pendingText(pendingSpecialString));
+        item->setCustomTipText(pendingText(pendingTipText));
+        if (getOptionBool(OPTION_PHYSICS_ENABLED))
+            missing("ItemManager::createItemPhysics");
+        if (pendingHighlightText)
+            item->setHighlightText(*pendingHighlightText);
+        pendingSpecialString.reset();
+        pendingTipText.reset();
+        pendingHighlightText.reset();
+    }
+};
+
+} // namespace
 
 void ItemScripting::process(ScriptProcess *process, int command, int intData, const char *stringData,
                             CheckedIntValue *lastValue, GameScriptData *gsd, Game *game, bool *pause)
 {
-    // 1. The commands of the area: join with items.
-    (void)command, (void)intData, (void)stringData, (void)lastValue, (void)gsd, (void)game;
     (void)pause;
-    process->error("ItemScripting::process - Unknown command.");
+    // Without a game (a bare script bridge) there is nothing to act on.
+    if (game == nullptr || gsd == nullptr || lastValue == nullptr)
+    {
+        process->error("ItemScripting::process - Unknown command.");
+        return;
+    }
+    ItemCommand c{process, command, stringData, gsd, game};
+    ItemManager *items = game->getItemManager();
+    switch (command)
+    {
+    case 1000: // removeItem
+        game->getGameScripting()->deleteItemAfterScript = true;
+        break;
+    case 1001:
+        c.addItem(lastValue);
+        break;
+    case 1002:
+        if (Item *item = c.nearestOfType("removeClosestItemOfType", "no item of given type found for deletion."))
+            items->deleteItem(item);
+        break;
+    case 1003:
+    case 1004:
+        if (Item *item = c.nearestOfType("stop/startBlinkingForClosestItemOfType", "no item of given type found."))
+            item->setBlinking(command == 1004);
+        break;
+    case 1005: // disableItem
+        if (intData < 0)
+        {
+            process->error(
+                "GameScripting::process - disableItem value out of range, non-negative disable time expected.");
+            break;
+        }
+        if (intData == 0)
+            process->debug("GameScripting::process - disableItem with zero time parameter, thus item will never re-enable.");
+        game->getGameScripting()->disableItemAfterScript = true;
+        game->getGameScripting()->disableItemTime = std::min(intData, maxDisableSeconds) * ticksPerSecond;
+        break;
+    case 1006:
+        if (Item *item = c.nearestOfType("disableClosestItemOfType", "no item of given type found for deletion."))
+            items->disableItem(item, 0);
+        break;
+    case 1007:
+    case 1010:
+    case 1017:
+    case 1011:
+    case 1012:
+    {
+        const char *names[] = {"setProgressLabel", "setProgressDoneLabel", "setProgressInterruptedLabel",
+                               "setProgressBarImage", "setProgressBorderImage"};
+        const int index = command == 1007 ? 0 : command == 1010 ? 1 : command == 1017 ? 2 : command == 1011 ? 3 : 4;
+        if (stringData == nullptr)
+        {
+            const char *what = index < 3 ? " parameter missing, label text expected."
+                                         : " parameter missing, image filename expected.";
+            c.error(std::string(index == 4 ? "setProgressBarBorderImage" : names[index]) + what);
+            break;
+        }
+        c.outsideItemScript(names[index]);
+        break;
+    }
+    case 1008:
+    case 1009:
+        if (intData / 15 < 1)
+        {
+            c.error(command == 1008 ? "setProgressTotalTime parameter invalid, progress total time expected (msec)."
+                                    : "setProgressTickTime parameter invalid, progress tick interval expected (msec).");
+            break;
+        }
+        c.outsideItemScript(command == 1008 ? "setProgressTotalTime" : "setProgressTickTime");
+        break;
+    case 1013:
+        c.outsideItemScript("getProgressDoneTime");
+        break;
+    case 1014:
+        c.outsideItemScript("startProgress");
+        break;
+    case 1015:
+        c.outsideItemScript("stopProgress");
+        break;
+    case 1016:
+        c.outsideItemScript("interruptProgress");
+        break;
+    case 1018:
+        if (stringData == nullptr)
+            c.error("changeItemModel parameter missing, model filename expected.");
+        else
+            c.outsideItemScript("changeItemModel");
+        break;
+    case 1019:
+        if (stringData == nullptr)
+            c.error("changeItemModelForClosestItemOfTypeToStringValue parameter missing, item type name expected.");
+        else
+            c.missing("ItemManager::changeItemModel");
+        break;
+    case 1020:
+        if (items != nullptr)
+            items->deleteLongTimeDisabledItems();
+        break;
+    case 1021:
+        if (items != nullptr)
+            items->reEnableTimeDisabledItems();
+        break;
+    case 1022:
+        c.outsideItemScript("setItemHighlightStyle");
+        break;
+    case 1023:
+    case 1024:
+        c.outsideItemScript("setItemHighlightText");
+        break;
+    case 1025:
+        if (stringData == nullptr)
+            c.error("openTerminalWindow parameter missing.");
+        else
+            c.missing("GameUI::openTerminalWindow");
+        break;
+    case 1026:
+        c.missing("GameUI::closeTerminalWindow");
+        break;
+    case 1027:
+        if (stringData == nullptr)
+            c.error("setItemSpecialString parameter missing.");
+        else
+            setPending(pendingSpecialString, stringData);
+        break;
+    case 1028:
+        pendingSpecialString.reset();
+        break;
+    case 1029:
+        c.outsideItemScript("openTerminalWindowByItemSpecialString");
+        break;
+    case 1030:
+        if (gsd->getStringValue() == nullptr)
+            c.error("Attempt to openTerminalWindowByStringValue with null string value.");
+        else
+            c.missing("GameUI::openTerminalWindow");
+        break;
+    case 1031:
+        c.outsideItemScript("getItemSpecialString");
+        break;
+    case 1032:
+        if (stringData == nullptr)
+            c.error("setItemCustomTipText parameter missing.");
+        else
+            setPending(pendingTipText, stringData);
+        break;
+    case 1033:
+        pendingTipText.reset();
+        break;
+    case 1034:
+        c.outsideItemScript("getItemCustomTipText");
+        break;
+    case 1035:
+        if (stringData == nullptr)
+            c.error("setItemCustomHighlightText parameter missing.");
+        else
+            setPending(pendingHighlightText, stringData);
+        break;
+    case 1036:
+        pendingHighlightText.reset();
+        break;
+    case 1037:
+        c.outsideItemScript("setProgressInterruptPercent");
+        break;
+    case 1038:
+        if (stringData == nullptr)
+            c.error("Attempt to createItemSpawner with null string value.");
+        else
+            c.missing("ItemManager::addSpawnEntry");
+        break;
+    case 1039:
+    case 1040:
+        if (stringData == nullptr)
+            c.error("Attempt to (de)activateItemSpawnerGroup with null string value.");
+        else
+            c.missing("ItemManager::activateSpawnerGroup");
+        break;
+    case 1041:
+        c.outsideItemScript("itemPosition");
+        break;
+    default:
+        process->error("ItemScripting::process - Unknown command.");
+        break;
+    }
+}
+
+void ItemScripting::reset()
+{
+    pendingSpecialString.reset();
+    pendingTipText.reset();
+    pendingHighlightText.reset();
+}
+
+const char *ItemScripting::getPendingSpecialString()
+{
+    return pendingText(pendingSpecialString);
 }
 
 } // namespace game

@@ -15,6 +15,9 @@ class ItemScripting
   public:
     static void process(ScriptProcess *process, int command, int intData, const char *stringData,
                         CheckedIntValue *lastValue, GameScriptData *gsd, Game *game, bool *pause);
+    // The texts waiting for the next placed item, cleared.
+    static void reset();
+    static const char *getPendingSpecialString();
 };
 
 } // namespace game

@@ -1,0 +1,167 @@
+// The item commands over a Game on a flat map: items placed with the
+// pending texts, found by type, disabled, and the refusals outside an item
+// script.
+#include "../core/TestFiles.h"
+#include "../script/ScriptTestSupport.h"
+
+#include "core/GameOptionManager.h"
+#include "game/Game.h"
+#include "items/Item.h"
+#include "items/ItemManager.h"
+#include "script/Script.h"
+#include "script/ScriptManager.h"
+#include "script/ScriptProcess.h"
+#include "scripting/GameScriptData.h"
+#include "scripting/GameScripting.h"
+#include "scripting/ItemScripting.h"
+#include "terrain/GameMap.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+using namespace game;
+
+namespace
+{
+class ItemCommands : public ::testing::Test
+{
+  protected:
+    void SetUp() override
+    {
+        ScriptManager::cleanInstance();
+        Script::deleteAllGlobalVariables();
+        GameOptionManager::getInstance()->load();
+        testFiles().files["Data/Missions/missiondefs.txt"] = "firstmission = Data/Missions/none.txt\n";
+        game = std::make_unique<Game>();
+        heights.assign(64 * 64, 0);
+        floors.assign(256 * 256, 0);
+        game->getGameMap()->setData(heights.data(), floors.data(), 64, 64, 64, 64, 10, "scene.bin");
+        const std::string types = "item\n{\nname = crate\n}\nitem\n{\nname = medkit\n}\n";
+        game->getItemManager()->getItemTypes().loadFromMemory("itemtypes.txt", types.data(), int(types.size()));
+    }
+    void TearDown() override
+    {
+        ItemScripting::reset();
+        game->cleanup();
+        game.reset();
+        GameOptionManager::cleanInstance();
+        ScriptManager::cleanInstance();
+        Script::deleteAllGlobalVariables();
+    }
+    void run(const std::string &body, const Vector3 &at = Vector3(0, 0, 0))
+    {
+        const std::string text = "script t\nsub main\n" + body + "\nendSub\nendScript\n";
+        ScriptManager::getInstance()->loadScripts("t.krs", text.c_str(), int(text.size()), true);
+        ScriptProcess *process = game->getGameScripting()->startNonUnitScript("t", "main");
+        ASSERT_NE(process, nullptr);
+        static_cast<GameScriptData *>(process->getData())->position = at;
+        for (int pass = 0; pass < 10 && !process->isFinished(); ++pass)
+            process->getScript()->run(process, false);
+        GameScripting::deleteProcess(process);
+    }
+    Item *nearest(const char *type, const Vector3 &at)
+    {
+        ItemManager *items = game->getItemManager();
+        return items->getNearestItemOfType(at, items->getItemTypeById(items->getItemIdByName(type)));
+    }
+
+    LogCapture log;
+    std::unique_ptr<Game> game;
+    std::vector<uint16_t> heights, floors;
+};
+} // namespace
+
+TEST_F(ItemCommands, DisableRequestIsClampedSecondsInTicks)
+{
+    struct Case
+    {
+        const char *line;
+        bool requested;
+        int ticks;
+        const char *logged;
+    };
+    const Case cases[] = {
+        {"disableItem 2", true, 134, nullptr},
+        {"disableItem 5000000", true, 999999 * 67, nullptr},
+        {"disableItem 0", true, 0, nullptr},
+        {"disableItem -1", false, 0,
+         "E: GameScripting::process - disableItem value out of range, non-negative disable time expected."},
+    };
+    for (const Case &c : cases)
+    {
+        SCOPED_TRACE(c.line);
+        GameScripting *gs = game->getGameScripting();
+        gs->disableItemAfterScript = false;
+        gs->disableItemTime = 0;
+        run(c.line);
+        EXPECT_EQ(gs->disableItemAfterScript, c.requested);
+        EXPECT_EQ(gs->disableItemTime, c.ticks);
+        if (c.logged != nullptr)
+        {
+            EXPECT_TRUE(log.contains(c.logged));
+        }
+    }
+}
+
+TEST_F(ItemCommands, AddItemTakesTurnScriptAndPendingTextsOnce)
+{
+    run("setItemSpecialString secret\nsetItemCustomTipText tip\nsetItemCustomHighlightText glow\n"
+        "setStringValue crateScript\nsetValue 90\naddItem crate",
+        Vector3(-10, 0, -10));
+    Item *item = nearest("crate", Vector3(-10, 0, -10));
+    ASSERT_NE(item, nullptr);
+    EXPECT_FLOAT_EQ(item->getRotation().y, 90.0f);
+    EXPECT_STREQ(item->getScriptName(), "crateScript");
+    EXPECT_STREQ(item->getSpecialString(), "secret");
+    EXPECT_STREQ(item->getCustomTipText(), "tip");
+    EXPECT_EQ(item->getHighlightText(), "glow");
+    EXPECT_EQ(ItemScripting::getPendingSpecialString(), nullptr);
+
+    // A failed add keeps the pending texts for the next one.
+    run("setItemSpecialString kept\naddItem nosuchtype");
+    EXPECT_STREQ(ItemScripting::getPendingSpecialString(), "kept");
+}
+
+TEST_F(ItemCommands, ClosestItemOfTypeCommands)
+{
+    run("addItem crate", Vector3(-10, 0, -10));
+    run("addItem crate", Vector3(10, 0, 10));
+    run("startBlinkingForClosestItemOfType crate", Vector3(-8, 0, -8));
+    EXPECT_TRUE(nearest("crate", Vector3(-10, 0, -10))->isBlinking());
+    EXPECT_FALSE(nearest("crate", Vector3(10, 0, 10))->isBlinking());
+
+    run("disableClosestItemOfType crate", Vector3(8, 0, 8));
+    EXPECT_FALSE(nearest("crate", Vector3(10, 0, 10))->isEnabled());
+
+    run("removeClosestItemOfType crate", Vector3(-10, 0, -10));
+    run("removeClosestItemOfType medkit");
+    run("removeClosestItemOfType barrel");
+    run("removeClosestItemOfType");
+    EXPECT_TRUE(log.contains("W: ItemScripting::process - removeClosestItemOfType, no item of given type found for deletion."));
+    EXPECT_TRUE(log.contains("E: ItemScripting::process - removeClosestItemOfType, item type with given name not found."));
+    EXPECT_TRUE(log.contains("E: ItemScripting::process - removeClosestItemOfType parameter missing, item type expected."));
+}
+
+TEST_F(ItemCommands, RefusalsOutsideItemScriptAndBadParameters)
+{
+    const std::pair<const char *, const char *> cases[] = {
+        {"setProgressTotalTime 14", "setProgressTotalTime parameter invalid, progress total time expected (msec)."},
+        {"setProgressTotalTime 15", "Attempt to setProgressTotalTime outside item script."},
+        {"setProgressTickTime 0", "setProgressTickTime parameter invalid, progress tick interval expected (msec)."},
+        {"setProgressBarBorderImage b.tga", "Attempt to setProgressBorderImage outside item script."},
+        {"setProgressBarBorderImage", "setProgressBarBorderImage parameter missing, image filename expected."},
+        {"setItemHighlightTextBySpecialString", "Attempt to setItemHighlightText outside item script."},
+        {"getProgressDoneTime", "Attempt to getProgressDoneTime outside item script."},
+        {"openTerminalWindowByStringValue", "Attempt to openTerminalWindowByStringValue with null string value."},
+        {"createItemSpawner", "Attempt to createItemSpawner with null string value."},
+    };
+    for (const auto &[line, logged] : cases)
+    {
+        SCOPED_TRACE(line);
+        run(line);
+        EXPECT_TRUE(log.contains(std::string("E: ItemScripting::process - ") + logged));
+    }
+}
