@@ -181,8 +181,8 @@ TEST_F(BridgeTest, DispatchBoundaries)
         {1700, "PositionScripting::process - Missing or bad setPosition parameter."},
         {1736, ""}, // a warning: the scene's ray trace is a numbered place
         {1737, unknown},
-        {1750, area("WaterScripting")},
-        {1759, area("WaterScripting")},
+        {1750, ""}, // createWater: no game, no water areas
+        {1759, ""},
         {1760, unknown},
         {1800, ""}, // playSoundEffect: a warning only
         {1858, "SoundScripting::process - Parse error: string value must be in format \"file,loop,volume,range\"."},
