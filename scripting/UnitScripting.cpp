@@ -453,6 +453,19 @@ PartType *readPartType(const Frame &frame)
 
 
 // Reads a position text, clamps it into the map and lifts it to the ground.
+UnitType *readUnitType(const Frame &frame, const char *missingText, const char *unknownText)
+{
+    if (frame.stringData == nullptr)
+    {
+        frame.error(missingText);
+        return nullptr;
+    }
+    UnitType *type = getUnitTypeByName(frame.stringData);
+    if (type == nullptr)
+        frame.error(unknownText);
+    return type;
+}
+
 bool readGroundPosition(const Frame &frame, const char *text, Vector3 &out)
 {
     if (!parseMapPosition(frame.game, text, &out))
@@ -579,17 +592,11 @@ bool runSelection(const Frame &frame)
         return true;
     case SetFirstOwnedUnitOfType:
     {
-        if (text == nullptr)
-        {
-            frame.error("UnitScripting::process - setFirstOwnedUnitOfType parameter missing (unit type expected).");
-            return true;
-        }
-        UnitType *type = getUnitTypeByName(text);
+        UnitType *type =
+            readUnitType(frame, "UnitScripting::process - setFirstOwnedUnitOfType parameter missing (unit type expected).",
+                         "UnitScripting::process - setFirstOwnedUnitOfType, reference to unknown unit type.");
         if (type == nullptr)
-        {
-            frame.error("UnitScripting::process - setFirstOwnedUnitOfType, reference to unknown unit type.");
             return true;
-        }
         Unit *found = UnitScripting::nextOwnedUnit(game, gsd.player, nullptr, true);
         while (found != nullptr && found->getUnitType() != type)
             found = UnitScripting::nextOwnedUnit(game, gsd.player, found, true);
@@ -2184,17 +2191,10 @@ bool runCreation(const Frame &frame)
     }
     case AddUnit:
     {
-        if (text == nullptr)
-        {
-            frame.error("UnitScripting::process - addUnit parameter missing (unit type expected).");
-            return true;
-        }
-        UnitType *type = getUnitTypeByName(text);
+        UnitType *type = readUnitType(frame, "UnitScripting::process - addUnit parameter missing (unit type expected).",
+                                      "UnitScripting::process - addUnit, reference to unknown unit type.");
         if (type == nullptr)
-        {
-            frame.error("UnitScripting::process - addUnit, reference to unknown unit type.");
             return true;
-        }
         if (type->getValues().allowrespawn)
         {
             if (!type->getValues().removedestroyed)

@@ -19,6 +19,7 @@ namespace game
 {
 
 class PartType;
+class UnitType;
 
 namespace unitcommands
 {
@@ -204,6 +205,9 @@ inline float wrapDegreesOnce(float angle)
 // The part type of a command's id text; null after the command's own
 // error, which names the command.
 PartType *readPartType(const Frame &frame);
+// The unit type a command's text names; null after the command's missing
+// or unknown-type error.
+UnitType *readUnitType(const Frame &frame, const char *missingText, const char *unknownText);
 // A position text on the map, clamped into the inner bounds, at ground height.
 bool readGroundPosition(const Frame &frame, const char *text, Vector3 &out);
 

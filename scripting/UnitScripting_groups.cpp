@@ -221,25 +221,19 @@ bool warpUnit(const Frame &frame, Unit *unit, const Vector3 &wanted)
 // The owned unit of the type: the first (n = 1) or the n-th in list order.
 void selectOwnedOfType(const Frame &frame, int n, bool activeOnly)
 {
-    const char *text = frame.stringData;
     const bool first = frame.command == SetFirstOwnedUnitOfTypeIncludingInActiveUnits;
-    if (text == nullptr)
-    {
-        frame.error(first ? "UnitScripting::process - setFirstOwnedUnitOfTypeIncludingInActiveUnits parameter missing "
-                            "(unit type expected)."
-                          : "UnitScripting::process - setOwnedUnitOfType / setOwnedUnitOfTypeIncludingInActiveUnits "
-                            "parameter missing (unit type expected).");
-        return;
-    }
-    UnitType *type = getUnitTypeByName(text);
+    UnitType *type = readUnitType(
+        frame,
+        first ? "UnitScripting::process - setFirstOwnedUnitOfTypeIncludingInActiveUnits parameter missing (unit type "
+                "expected)."
+              : "UnitScripting::process - setOwnedUnitOfType / setOwnedUnitOfTypeIncludingInActiveUnits parameter "
+                "missing (unit type expected).",
+        first ? "UnitScripting::process - setFirstOwnedUnitOfTypeIncludingInActiveUnits, reference to unknown unit "
+                "type."
+              : "UnitScripting::process - setOwnedUnitOfType / setOwnedUnitOfTypeIncludingInActiveUnits, reference to "
+                "unknown unit type.");
     if (type == nullptr)
-    {
-        frame.error(first ? "UnitScripting::process - setFirstOwnedUnitOfTypeIncludingInActiveUnits, reference to "
-                            "unknown unit type."
-                          : "UnitScripting::process - setOwnedUnitOfType / setOwnedUnitOfTypeIncludingInActiveUnits, "
-                            "reference to unknown unit type.");
         return;
-    }
     Unit *found = nullptr;
     int count = 0;
     for (Unit *unit = UnitScripting::nextOwnedUnit(frame.game, frame.gsd->player, nullptr, activeOnly);
