@@ -22,6 +22,7 @@
 #include "game/MissionParser.h"
 #include "items/Part.h"
 #include "items/ItemManager.h"
+#include "items/UpgradeManager.h"
 #include "items/Projectile.h"
 #include "items/ProjectileActor.h"
 #include "physics/GamePhysics.h"
@@ -106,10 +107,12 @@ Game::Game()
     readMissionDefinitions();
     // 11. The remaining mission strings, the scene and the combat-only objects
     //     start cleared (their members' defaults).
-    // 12. Handle resolver; item list, item manager, upgrade manager (join with
-    //     items); the damage level holder; profiles; the alien spawner (joins
-    //     with units).
+    // 12. Handle resolver; item list and item manager (made at 7), upgrade
+    //     manager; the damage level holder; profiles; the alien spawner
+    //     (joins with units).
     handleResolver = std::make_unique<UnifiedHandleResolver>(this);
+    upgradeHost = std::make_unique<GameUpgradeHost>(*this);
+    upgradeManager = std::make_unique<UpgradeManager>(*upgradeHost);
     damageLevel.reset();
     gameProfiles = std::make_unique<GameProfiles>();
     // 13. The four GameStats.
@@ -235,6 +238,9 @@ void Game::cleanup()
     itemManager.reset();
     itemHost.reset();
     itemList.reset();
+    upgradeManager.reset();
+    upgradeHost.reset();
+    UpgradeManager::deleteUpgradeTypes();
     partTypeAvailability.reset();
     if (projectileList)
     {

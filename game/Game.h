@@ -45,6 +45,8 @@ class ProjectileActor;
 class ItemList;
 class ItemManager;
 class GameItemHost;
+class GameUpgradeHost;
+class UpgradeManager;
 class ProjectileList;
 class GameProjectileWorld;
 class GameCombatServices;
@@ -202,6 +204,7 @@ class Game
     ProjectileList *getProjectileList() const { return projectileList.get(); }
     ProjectileActor *getProjectileActor() const { return projectileActor.get(); }
     ItemManager *getItemManager() const { return itemManager.get(); }
+    UpgradeManager *getUpgradeManager() const { return upgradeManager.get(); }
 
     // [SECTION] Profiles and statistics
     GameProfiles *getGameProfiles() { return gameProfiles.get(); }
@@ -295,7 +298,8 @@ class Game
     std::unique_ptr<ItemList> itemList;
     std::unique_ptr<GameItemHost> itemHost;
     std::unique_ptr<ItemManager> itemManager;
-    // upgradeManager: joins with items.
+    std::unique_ptr<GameUpgradeHost> upgradeHost;
+    std::unique_ptr<UpgradeManager> upgradeManager;
     // buildingList: joins with terrain. modelStorage: joins with visual objects.
     int money[playerCount] = {};
     int spawnCellX[playerCount] = {};

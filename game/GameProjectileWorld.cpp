@@ -1,6 +1,7 @@
 // The projectiles' view of the game.
 #include "game/GameProjectileWorld.h"
 #include "game/Game.h"
+#include "scripting/GameScripting.h"
 #include "terrain/GameMap.h"
 
 namespace game
@@ -59,6 +60,17 @@ void GameItemHost::showItemTip(const char *tipText, int priority)
     (void)priority;
     // place 2: GameUI::showMessage on the execute-tip channel.
     game.reportMissingCall("GameUI::showMessage", tipText);
+}
+
+int GameUpgradeHost::getItemIdByName(const char *name)
+{
+    return game.getItemManager() != nullptr ? game.getItemManager()->getItemIdByName(name) : -1;
+}
+
+int GameUpgradeHost::runUpgradeScript(const char *script, const char *sub, Unit *unit)
+{
+    GameScripting *scripting = game.getGameScripting();
+    return scripting != nullptr ? scripting->runOtherScript(script, sub, unit, Vector3()) : 0;
 }
 
 } // namespace game

@@ -3,6 +3,7 @@
 #pragma once
 #include "items/ItemManager.h"
 #include "items/ProjectileActor.h"
+#include "items/UpgradeManager.h"
 
 namespace game
 {
@@ -33,6 +34,18 @@ class GameItemHost final : public IItemHost
     void runItemPickupScript(Unit *unit, Item *item) override;
     bool runItemExecuteScript(Unit *unit, Item *item) override;
     void showItemTip(const char *tipText, int priority) override;
+
+  private:
+    Game &game;
+};
+
+// Item ids and the upgrade scripts of the running game.
+class GameUpgradeHost final : public IUpgradeHost
+{
+  public:
+    explicit GameUpgradeHost(Game &game) : game(game) {}
+    int getItemIdByName(const char *name) override;
+    int runUpgradeScript(const char *script, const char *sub, Unit *unit) override;
 
   private:
     Game &game;
