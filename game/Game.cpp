@@ -14,6 +14,7 @@
 #include "game/GameProfiles.h"
 #include "game/GameProjectileWorld.h"
 #include "game/GameRandom.h"
+#include "game/GameScene.h"
 #include "game/GameStats.h"
 #include "game/GameCombatServices.h"
 #include "game/GameUnitWorld.h"
@@ -181,6 +182,7 @@ void Game::cleanup()
         while (it.hasNext())
             UnitSpawner::retireUnitCompletely(*this, *static_cast<Unit *>(it.next()));
     }
+    gameScene.reset();
     // 5. The animation manager (its Anis run processes of the scripting),
     //    then GameScripting.
     if (AniManager::getInstance())
