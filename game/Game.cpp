@@ -18,6 +18,7 @@
 #include "game/GameStats.h"
 #include "game/GameCombatServices.h"
 #include "game/GameUnitWorld.h"
+#include "game/GameUnitControls.h"
 #include "units/UnitReferenceForgetter.h"
 #include "units/UnitSpawner.h"
 #include "game/MissionParser.h"
@@ -94,6 +95,8 @@ Game::Game()
                                                         projectileWorld.get());
     combatServices = std::make_unique<GameCombatServices>(*this, *projectileActor, *projectileList, *projectileWorld);
     setUnitCombatServices(combatServices.get());
+    unitControls = std::make_unique<GameUnitControls>(*this);
+    setUnitControlInput(unitControls.get());
     itemList = std::make_unique<ItemList>();
     itemHost = std::make_unique<GameItemHost>(*this);
     itemManager = std::make_unique<ItemManager>(*itemList, unitList.get(), itemHost.get());
@@ -211,6 +214,9 @@ void Game::cleanup()
     // 10. The random table, and the projectile actor that draws from it.
     if (getUnitCombatServices() == combatServices.get())
         setUnitCombatServices(nullptr);
+    if (getUnitControlInput() == unitControls.get())
+        setUnitControlInput(nullptr);
+    unitControls.reset();
     combatServices.reset();
     projectileActor.reset();
     projectileWorld.reset();

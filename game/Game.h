@@ -49,6 +49,7 @@ class GameItemHost;
 class ProjectileList;
 class GameProjectileWorld;
 class GameCombatServices;
+class GameUnitControls;
 class PartTypeAvailabilityList;
 class UnitList;
 
@@ -303,6 +304,7 @@ class Game
     std::unique_ptr<GameProjectileWorld> projectileWorld;
     std::unique_ptr<ProjectileActor> projectileActor;
     std::unique_ptr<GameCombatServices> combatServices;
+    std::unique_ptr<GameUnitControls> unitControls;
     std::unique_ptr<ItemList> itemList;
     std::unique_ptr<GameItemHost> itemHost;
     std::unique_ptr<ItemManager> itemManager;

@@ -70,6 +70,14 @@ Unit::~Unit()
             delete items[size_t(i)];
     // 6. The flashlight is deleted: joins with the flashlight.
     deleteCustomWeaponTypes();
+    delete scriptableDirectControl;
+}
+
+void Unit::setScriptableDirectControl(IUnitDirectControl *control)
+{
+    if (control != scriptableDirectControl)
+        delete scriptableDirectControl;
+    scriptableDirectControl = control;
 }
 
 Vector3 Unit::getAimOffset() const
