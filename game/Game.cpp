@@ -14,9 +14,11 @@
 #include "game/GameProfiles.h"
 #include "game/GameProjectileWorld.h"
 #include "game/GameRandom.h"
+#include "game/GameScene.h"
 #include "game/GameStats.h"
 #include "game/GameCombatServices.h"
 #include "game/GameUnitWorld.h"
+#include "game/GameUnitControls.h"
 #include "units/UnitReferenceForgetter.h"
 #include "units/UnitSpawner.h"
 #include "game/MissionParser.h"
@@ -94,6 +96,8 @@ Game::Game()
                                                         projectileWorld.get());
     combatServices = std::make_unique<GameCombatServices>(*this, *projectileActor, *projectileList, *projectileWorld);
     setUnitCombatServices(combatServices.get());
+    unitControls = std::make_unique<GameUnitControls>(*this);
+    setUnitControlInput(unitControls.get());
     itemList = std::make_unique<ItemList>();
     itemHost = std::make_unique<GameItemHost>(*this);
     itemManager = std::make_unique<ItemManager>(*itemList, unitList.get(), itemHost.get());
@@ -184,6 +188,7 @@ void Game::cleanup()
         while (it.hasNext())
             UnitSpawner::retireUnitCompletely(*this, *static_cast<Unit *>(it.next()));
     }
+    gameScene.reset();
     // 5. The animation manager (its Anis run processes of the scripting),
     //    then GameScripting.
     if (AniManager::getInstance())
@@ -212,6 +217,9 @@ void Game::cleanup()
     // 10. The random table, and the projectile actor that draws from it.
     if (getUnitCombatServices() == combatServices.get())
         setUnitCombatServices(nullptr);
+    if (getUnitControlInput() == unitControls.get())
+        setUnitControlInput(nullptr);
+    unitControls.reset();
     combatServices.reset();
     projectileActor.reset();
     projectileWorld.reset();

@@ -1,11 +1,31 @@
 // The projectiles' view of the game.
 #include "game/GameProjectileWorld.h"
+
+#include "game/GameScene.h"
 #include "game/Game.h"
 #include "scripting/GameScripting.h"
 #include "terrain/GameMap.h"
 
 namespace game
 {
+
+IProjectileWorld::RayHit GameProjectileWorld::rayTrace(const Vector3 &origin, const Vector3 &direction, float range)
+{
+    RayHit hit;
+    GameScene *scene = game.getGameScene();
+    if (scene == nullptr)
+        return hit;
+    GameCollisionInfo result;
+    scene->rayTrace(origin, direction, range, result, true, false, false, false);
+    hit.hit = result.hit;
+    hit.distance = result.distance;
+    hit.point = result.position;
+    hit.normal = result.normal;
+    hit.unit = result.unit;
+    hit.part = result.part;
+    hit.terrain = result.hitTerrain;
+    return hit;
+}
 
 int GameProjectileWorld::getGameTick() const
 {

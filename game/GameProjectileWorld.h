@@ -20,7 +20,8 @@ class GameProjectileWorld final : public IProjectileWorld
     float getMapScaleX() const override;
     bool isHostile(int owner, int otherOwner) const override;
     int getPlayerSide() const override;
-    // place 21: the game scene's ray test joins here (rayTrace).
+    // The game scene's ordinary trace; no hit outside combat.
+    RayHit rayTrace(const Vector3 &origin, const Vector3 &direction, float range) override;
 
   private:
     Game &game;
