@@ -251,9 +251,7 @@ TEST_F(UnitCommands, EveryCommandRunsFromAScript)
     EXPECT_FALSE(log.contains("Unknown command"));
     // Each missing callee is reported by name with the command that met it.
     for (const char *call : {"UnitActor::solvePath <- pathToPosition", "Flashlight <- hasFlashlight",
-                             "UnitActor::setPathTo <- moveToPath",
-                             "ScriptableAIDirectControl <- directControlSetAimMode",
-                             "ScriptableAIDirectControl <- directControl..."})
+                             "UnitActor::setPathTo <- moveToPath"})
         EXPECT_TRUE(hook.calls.count(call)) << call;
     EXPECT_TRUE(log.contains("UnitScripting::process - pathToPosition: UnitActor::solvePath is not built yet.", 2));
 }
@@ -726,7 +724,7 @@ TEST_F(UnitCommands, DirectControlChecksInOrder)
         {"directControlSetTimerMsec 14", true, true, 1,
          dc + "directControlSetTimerMsec parameter bad (value less than one tick in msec)."},
         {"directControlSetTimerMsec 29", true, true, 1,
-         dc + "directControlSetTimerMsec: ScriptableAIDirectControl is not built yet."},
+         dc + "directControlSetTimerMsec, unit's \"directcontroltype\" is not \"scriptable\"."},
     };
     for (const Case &c : cases)
     {
