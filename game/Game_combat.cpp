@@ -232,7 +232,11 @@ void Game::startCombat()
     if (visibilityUpdater)
         visibilityUpdater->reset();
     if (gameUI != nullptr)
+    {
         gameUI->startCombatUI();
+        // The cursor's first image and the loading window's close button.
+        gameUI->finishLoadingWindow();
+    }
     // 14. Player selection, the level AIs' first run, the sight pass.
     runMissionScript("player_selection", "activation");
     if (unitList)
