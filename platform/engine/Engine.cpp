@@ -170,6 +170,32 @@ class CameraImpl final : public IVrell3D_Camera
     EngineImpl &engine;
 };
 
+class LineImpl final : public IVrell3D_Line
+{
+  public:
+    void setStart(const Vector3 &point) override { draw.start = point; }
+    void setEnd(const Vector3 &point) override { draw.end = point; }
+    Vector3 getStart() const override { return draw.start; }
+    Vector3 getEnd() const override { return draw.end; }
+    void setColor(uint32_t argb) override { draw.color = argb; }
+    uint32_t getColor() const override { return draw.color; }
+    void setWidth(float width) override { draw.width = width; }
+    float getWidth() const override { return draw.width; }
+    void addReference() override { ++references; }
+    int release() override
+    {
+        const int left = --references;
+        if (left <= 0)
+            delete this;
+        return left < 0 ? 0 : left;
+    }
+    Vrell3D_LineDraw draw{Vector3(), Vector3(), 0xFFFFFFFF, 0.01f};
+
+  private:
+    ~LineImpl() override = default;
+    int references = 1;
+};
+
 class SceneImpl final : public IVrell3D_Scene
 {
   public:
@@ -178,7 +204,26 @@ class SceneImpl final : public IVrell3D_Scene
     {
         for (IVrell3D_Terrain *terrain : terrains)
             static_cast<TerrainImpl *>(terrain)->onRelease = nullptr;
+        for (IVrell3D_Line *line : lines)
+            line->release();
     }
+    void addLine(IVrell3D_Line *line) override
+    {
+        if (line == nullptr || std::find(lines.begin(), lines.end(), line) != lines.end())
+            return;
+        line->addReference();
+        lines.push_back(line);
+    }
+    void removeLine(IVrell3D_Line *line) override
+    {
+        auto found = std::find(lines.begin(), lines.end(), line);
+        if (found == lines.end())
+            return;
+        lines.erase(found);
+        line->release();
+    }
+    int getLineCount() const override { return int(lines.size()); }
+    const std::vector<Vrell3D_LineDraw> &getLastFrameLines() const override { return lastLines; }
     IVrell3D_Camera *getCamera() override { return &camera; }
     bool getRenderTargetSize(int &width, int &height) const override;
     void setAmbientColor(const Vrell3D_Color &color) override { data.ambient = color; }
@@ -287,6 +332,8 @@ class SceneImpl final : public IVrell3D_Scene
     SceneRayIndex rayIndex;
     std::vector<IVrell3D_Terrain *> terrains;
     std::vector<Vrell3D_ModelDraw> lastModelDraws;
+    std::vector<IVrell3D_Line *> lines;
+    std::vector<Vrell3D_LineDraw> lastLines;
     uint32_t lastRenderTime = 0;
     bool rendered = false;
     bool paused = false;
@@ -593,6 +640,7 @@ class EngineImpl final : public IVrell3D, public ModelHost
     }
 
     IVrell3D_Model *createModel() override { return createModelImpl(*this); }
+    IVrell3D_Line *createLine() override { return new LineImpl(); }
     IVrell3D_Terrain *createTerrain(int detail) override { return new TerrainImpl(detail); }
     IVrell3D_Animation *loadBoneAnimation(const char *fileName) override
     {
@@ -784,6 +832,9 @@ int SceneImpl::render(bool present)
         model->advanceAnimation(elapsed);
         draws.push_back(collectModelDraw(model, data.meshes));
     }
+    data.lines.clear();
+    for (IVrell3D_Line *line : lines)
+        data.lines.push_back(static_cast<LineImpl *>(line)->draw);
     int polygons = 0;
     data.lastFog = data.fog;
     if (engine.renderer)
@@ -793,6 +844,8 @@ int SceneImpl::render(bool present)
     for (IVrell3D_Terrain *terrain : terrains)
         static_cast<TerrainImpl *>(terrain)->getRendererImpl().fakeLights.clear();
     lastModelDraws.swap(draws);
+    lastLines.swap(data.lines);
+    data.lines.clear();
     data.lastCalls.swap(data.calls);
     data.calls.clear();
     return polygons;

@@ -114,6 +114,7 @@ struct SceneData
     FogData fog, lastFog; // now, and as the last frame was drawn
     std::vector<PictureDraw> pictures;
     std::vector<MeshDraw> meshes;            // drawn before the pictures
+    std::vector<Vrell3D_LineDraw> lines;     // drawn over the meshes
     std::vector<Vrell3D_DrawCall> calls;     // this frame's 2D calls, as asked
     std::vector<Vrell3D_DrawCall> lastCalls; // those of the last rendered frame
 };
