@@ -241,6 +241,9 @@ class ObjectImpl final : public IVrell3D_Object
     }
     void setProperty(int value) override { property = value; }
     int getProperty() const override { return property; }
+    bool isParticleSkipped() const override { return !mesh || mesh->getVertexCount() == 0 || hidden; }
+    void setParticleValue(float value) override { particleValue = value; }
+    float getParticleValue() const override { return particleValue; }
 
     ModelImpl &model;
     std::string name;
@@ -250,7 +253,7 @@ class ObjectImpl final : public IVrell3D_Object
     Quaternion rotation;
     Vector3 scale{1, 1, 1};
     bool hidden = false, noCollision = false, flag = false, lightForced = false;
-    float transparency = 0, lightValue = 0;
+    float transparency = 0, lightValue = 0, particleValue = 0;
     int property = 0;
     Matrix world, worldInverse;
 };
