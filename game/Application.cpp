@@ -24,6 +24,7 @@
 #include "game/WindowHook.h"
 #include "gui/Wexel.h"
 #include "items/PartType.h"
+#include "items/PlayerWeaponry.h"
 #include "platform/engine/IVrell3D.h"
 #include "platform/input/InputDevices.h"
 #include "platform/win/Clock.h"
@@ -344,11 +345,11 @@ StartUp startUp(Session &session, const std::vector<std::string> &commandLine)
     session.sound = startSound(engine->getWindowHandle());
     // 19. Part types, the Game, the GameUI, unit types, the first camera,
     //     Game::newGame.
-    //     a. createPartTypes, then PlayerWeaponry::initWeaponry: joins with
-    //        the player weaponry.
+    //     a. createPartTypes, then PlayerWeaponry::initWeaponry.
     if (stopAsked("the part types"))
         return StartUp::Stopped;
     game::createPartTypes();
+    game::PlayerWeaponry::initWeaponry();
     //     b. The Game.
     session.game = std::make_unique<game::Game>();
     //     c. The GameUI, given the driver and the console, handed to the game

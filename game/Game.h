@@ -30,6 +30,7 @@ namespace game
 {
 
 class GameMap;
+class GameScene;
 class MapLayerManager;
 class WaterAreaManager;
 class GameProfiles;
@@ -45,9 +46,12 @@ class ProjectileActor;
 class ItemList;
 class ItemManager;
 class GameItemHost;
+class GameUpgradeHost;
+class UpgradeManager;
 class ProjectileList;
 class GameProjectileWorld;
 class GameCombatServices;
+class GameUnitControls;
 class PartTypeAvailabilityList;
 class UnitList;
 
@@ -114,6 +118,16 @@ class Game
     WaterAreaManager *getWaterAreaManager() const { return waterAreaManager.get(); }
     MapLayerManager *getMapLayerManager() const { return mapLayerManager.get(); }
     PartList *getPartList() const { return partList.get(); }
+    // The combat's game scene, over the interface's terrain; null outside
+    // combat (Game_scene.cpp).
+    GameScene *getGameScene() const { return gameScene.get(); }
+    // The scene steps of the combat start, in order: the game scene, the
+    // obstacle cache (or the terrain objects painted), the water areas and
+    // map layers, the cover map, the obstacle cache written. False (logged)
+    // without an interface or a terrain with ground.
+    bool createCombatScene(const std::string &missionDirectory);
+    // At combat end; the units' footprints go with the grids.
+    void deleteGameScene();
     PartTypeAvailabilityList *getPartTypeAvailabilityList() const { return partTypeAvailability.get(); }
 
     // [SECTION] Players
@@ -202,6 +216,7 @@ class Game
     ProjectileList *getProjectileList() const { return projectileList.get(); }
     ProjectileActor *getProjectileActor() const { return projectileActor.get(); }
     ItemManager *getItemManager() const { return itemManager.get(); }
+    UpgradeManager *getUpgradeManager() const { return upgradeManager.get(); }
 
     // [SECTION] Profiles and statistics
     GameProfiles *getGameProfiles() { return gameProfiles.get(); }
@@ -292,10 +307,12 @@ class Game
     std::unique_ptr<GameProjectileWorld> projectileWorld;
     std::unique_ptr<ProjectileActor> projectileActor;
     std::unique_ptr<GameCombatServices> combatServices;
+    std::unique_ptr<GameUnitControls> unitControls;
     std::unique_ptr<ItemList> itemList;
     std::unique_ptr<GameItemHost> itemHost;
     std::unique_ptr<ItemManager> itemManager;
-    // upgradeManager: joins with items.
+    std::unique_ptr<GameUpgradeHost> upgradeHost;
+    std::unique_ptr<UpgradeManager> upgradeManager;
     // buildingList: joins with terrain. modelStorage: joins with visual objects.
     int money[playerCount] = {};
     int spawnCellX[playerCount] = {};
@@ -308,7 +325,7 @@ class Game
     std::unique_ptr<GameRandom> gameRandom;
     std::unique_ptr<GameUnitWorld> unitWorld;
     std::unique_ptr<UnitVisibilityUpdater> visibilityUpdater;
-    // gameScene: null outside combat; joins with the game scene.
+    std::unique_ptr<GameScene> gameScene;
     // groupOrders: joins with units.
     // decorationManager, lightEffects, particleSpawnerManager: made by combat
     // start; join with their subsystems.

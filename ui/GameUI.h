@@ -214,6 +214,7 @@ class GameUI : public IMessageBoxListener, public IKeyreader, public sfx::ISound
     TextureSwitcher *getTextureSwitcher() const { return textureSwitcher; }
     Wexel *getGUI() const { return gui; }
     IVrell3D_Scene *getScene() const { return scene; }
+    IVrell3D *getEngine() const { return engine; }
     // The map services of a newly loaded terrain (the last step of loading
     // it): the occlusion grid over the game map (one cell per 4 x 4
     // heightmap cells) and the screen picker.

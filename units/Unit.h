@@ -10,6 +10,7 @@
 #include "core/Vector.h"
 #include "game/GameObject.h"
 #include "units/UnitInterfaces.h"
+#include "units/UnitControls.h"
 #include "units/UnitStoredPaths.h"
 #include "units/UnitTargeting.h"
 #include "units/UnitVariables.h"
@@ -173,6 +174,9 @@ class Unit : public GameObject,
     void setDirectControlType(int value) { directControlType = value; }
     bool isDirectControl() const { return directControl; }
     void setDirectControl(bool value) { directControl = value; }
+    // The unit owns its scripted control: a replaced one is deleted.
+    IUnitDirectControl *getScriptableDirectControl() const { return scriptableDirectControl; }
+    void setScriptableDirectControl(IUnitDirectControl *control);
     bool isImmortal() const { return immortal; }
     bool isImmortalWithHitScript() const { return immortalWithHitScript; }
     void setImmortal(bool value, bool withHitScript);
@@ -967,7 +971,7 @@ class Unit : public GameObject,
     int targetLockLevel = 0, targetLockLimit = 0;
     bool targetLockFull = false;
     Unit *lockedUnit = nullptr;
-    // 8. Scripted direct control: joins with the scriptable AI direct control.
+    IUnitDirectControl *scriptableDirectControl = nullptr;
     int savedSpeed = -1;
     RechargeState rechargeWeaponState;
     bool spawnBlocking = true;

@@ -1,6 +1,7 @@
 // The unit spawner: a unit's combat state, level AI, weapons, visual and a
 // free place when it enters combat; the reverse when it leaves.
 #include "units/UnitSpawner.h"
+#include "units/ScriptableAIDirectControl.h"
 #include "core/GameOptionIds.h"
 #include "core/GameOptionManager.h"
 #include "core/LinkedList.h"
@@ -152,10 +153,7 @@ bool UnitSpawner::spawnUnit(Game &game, Unit &unit)
         }
         const char *kind = partTextOrNull(v.directcontroltype);
         if (kind != nullptr && std::strcmp(kind, "scriptable") == 0)
-        {
-            // 4. The unit's ScriptableAIDirectControl: joins with scripted
-            //    direct control.
-        }
+            unit.setScriptableDirectControl(new ScriptableAIDirectControl(&game, &unit));
         else if (kind == nullptr || std::strcmp(kind, "player") != 0)
         {
             Logger::getInstance()->warning(

@@ -191,6 +191,32 @@ class ParticleBatchImpl final : public IVrell3D_ParticleBatch
     int blendType = 0;
 };
 
+class LineImpl final : public IVrell3D_Line
+{
+  public:
+    void setStart(const Vector3 &point) override { draw.start = point; }
+    void setEnd(const Vector3 &point) override { draw.end = point; }
+    Vector3 getStart() const override { return draw.start; }
+    Vector3 getEnd() const override { return draw.end; }
+    void setColor(uint32_t argb) override { draw.color = argb; }
+    uint32_t getColor() const override { return draw.color; }
+    void setWidth(float width) override { draw.width = width; }
+    float getWidth() const override { return draw.width; }
+    void addReference() override { ++references; }
+    int release() override
+    {
+        const int left = --references;
+        if (left <= 0)
+            delete this;
+        return left < 0 ? 0 : left;
+    }
+    Vrell3D_LineDraw draw{Vector3(), Vector3(), 0xFFFFFFFF, 0.01f};
+
+  private:
+    ~LineImpl() override = default;
+    int references = 1;
+};
+
 class SceneImpl final : public IVrell3D_Scene
 {
   public:
@@ -199,7 +225,26 @@ class SceneImpl final : public IVrell3D_Scene
     {
         for (IVrell3D_Terrain *terrain : terrains)
             static_cast<TerrainImpl *>(terrain)->onRelease = nullptr;
+        for (IVrell3D_Line *line : lines)
+            line->release();
     }
+    void addLine(IVrell3D_Line *line) override
+    {
+        if (line == nullptr || std::find(lines.begin(), lines.end(), line) != lines.end())
+            return;
+        line->addReference();
+        lines.push_back(line);
+    }
+    void removeLine(IVrell3D_Line *line) override
+    {
+        auto found = std::find(lines.begin(), lines.end(), line);
+        if (found == lines.end())
+            return;
+        lines.erase(found);
+        line->release();
+    }
+    int getLineCount() const override { return int(lines.size()); }
+    const std::vector<Vrell3D_LineDraw> &getLastFrameLines() const override { return lastLines; }
     IVrell3D_Camera *getCamera() override { return &camera; }
     bool getRenderTargetSize(int &width, int &height) const override;
     void setAmbientColor(const Vrell3D_Color &color) override { data.ambient = color; }
@@ -323,6 +368,8 @@ class SceneImpl final : public IVrell3D_Scene
     std::vector<IVrell3D_Terrain *> terrains;
     std::vector<Vrell3D_ModelDraw> lastModelDraws;
     std::vector<Vrell3D_ParticleCall> particleCalls, lastParticleCalls;
+    std::vector<IVrell3D_Line *> lines;
+    std::vector<Vrell3D_LineDraw> lastLines;
     uint32_t lastRenderTime = 0;
     bool rendered = false;
     bool paused = false;
@@ -633,6 +680,7 @@ class EngineImpl final : public IVrell3D, public ModelHost
     }
 
     IVrell3D_Model *createModel() override { return createModelImpl(*this); }
+    IVrell3D_Line *createLine() override { return new LineImpl(); }
     IVrell3D_Terrain *createTerrain(int detail) override { return new TerrainImpl(detail); }
     IVrell3D_Animation *loadBoneAnimation(const char *fileName) override
     {
@@ -824,6 +872,9 @@ int SceneImpl::render(bool present)
         model->advanceAnimation(elapsed);
         draws.push_back(collectModelDraw(model, data.meshes));
     }
+    data.lines.clear();
+    for (IVrell3D_Line *line : lines)
+        data.lines.push_back(static_cast<LineImpl *>(line)->draw);
     int polygons = 0;
     data.lastFog = data.fog;
     if (engine.renderer)
@@ -834,6 +885,8 @@ int SceneImpl::render(bool present)
     lastParticleCalls.swap(particleCalls);
     particleCalls.clear();
     lastModelDraws.swap(draws);
+    lastLines.swap(data.lines);
+    data.lines.clear();
     data.lastCalls.swap(data.calls);
     data.calls.clear();
     return polygons;

@@ -22,6 +22,7 @@ struct Vrell3D_TerrainObjectHit
     int model = -1, instance = -1;
     float distance = 0;
     Vector3 position;
+    Vector3 normal;
 };
 
 // A ray through the terrain: the ground, and the two nearest objects by
@@ -31,6 +32,7 @@ struct Vrell3D_TerrainTrace
     bool groundHit = false;
     float groundDistance = 0;
     Vector3 groundPosition;
+    Vector3 groundNormal;
     int objectHits = 0;
     Vrell3D_TerrainObjectHit objects[2];
 };

@@ -125,6 +125,7 @@ struct SceneData
     std::vector<PictureDraw> pictures;
     std::vector<MeshDraw> meshes;            // drawn before the pictures
     std::vector<ParticleDraw> particles;     // drawn after the meshes, before the pictures
+    std::vector<Vrell3D_LineDraw> lines;     // drawn over the meshes
     std::vector<Vrell3D_DrawCall> calls;     // this frame's 2D calls, as asked
     std::vector<Vrell3D_DrawCall> lastCalls; // those of the last rendered frame
 };

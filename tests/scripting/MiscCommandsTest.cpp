@@ -362,9 +362,10 @@ TEST_F(MiscCommands, ChatScriptsAreNumberedAndLoaded)
     EXPECT_EQ(client->getCounter(), first + 2);
     EXPECT_NE(ScriptManager::getInstance()->getScript("chat_recv_" + std::to_string(first)), nullptr);
     EXPECT_NE(ScriptManager::getInstance()->getScript("chat_recv_" + std::to_string(first + 1)), nullptr);
-    // Not connected: a receive returns at once and nothing is sent.
+    // Not connected: a receive returns at once and nothing is sent; then
+    // the connect starts the proxy (none is in the test folder).
     start("chatReceive\nchatSendMessage hi\nchatConnect");
     finish();
-    EXPECT_TRUE(logged("ChatClient::connect - the chat proxy's pipes are not built yet."));
+    EXPECT_TRUE(client->isConnected());
     std::filesystem::remove_all("Net");
 }
