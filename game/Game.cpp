@@ -180,7 +180,10 @@ void Game::cleanup()
     for (std::unique_ptr<GameStats> &stats : gameStats)
         stats.reset();
     gameProfiles.reset();
-    // 3. Every custom script process stopped and deleted: joins with missions.
+    // 3. Every custom script process stopped and deleted, and the
+    //    cinematic one.
+    stopAllCustomScriptProcesses();
+    deleteCinematicProcess();
     // 4. Every unit retired completely, permanent ones too.
     if (unitList)
     {

@@ -146,6 +146,7 @@ class CameraImpl final : public IVrell3D_Camera
         xFrom = b[0], xTo = b[1], zFrom = b[2], zTo = b[3];
     }
     bool projectPoint(float x, float y, float z, float &screenX, float &screenY) const override;
+    void getSidePlanes(Vector3 normals[4], float distances[4]) const override;
     void getSideVector(float &x, float &y, float &z) const override
     {
         float right[3], up[3], forward[3];
@@ -344,6 +345,7 @@ class SceneImpl final : public IVrell3D_Scene
         terrains.erase(it);
     }
     int getTerrainCount() const override { return static_cast<int>(terrains.size()); }
+    bool getGroundUnder(const Vector3 &position, float &groundX, float &groundZ, float &distance) override;
     void setFog(bool enabled, const Vrell3D_Color &color, float start, float end) override
     {
         data.fog.enabled = enabled;
@@ -884,6 +886,8 @@ int SceneImpl::render(bool present)
     data.particles.clear();
     lastParticleCalls.swap(particleCalls);
     particleCalls.clear();
+    for (IVrell3D_Terrain *terrain : terrains)
+        static_cast<TerrainImpl *>(terrain)->getRendererImpl().fakeLights.clear();
     lastModelDraws.swap(draws);
     lastLines.swap(data.lines);
     data.lines.clear();
@@ -996,6 +1000,29 @@ bool CameraImpl::projectPoint(float x, float y, float z, float &screenX, float &
     engine.getRenderSize(width, height);
     const float point[3] = {x, y, z};
     return projectToScreen(data, height > 0 ? static_cast<float>(width) / height : 1.0f, point, screenX, screenY);
+}
+
+void CameraImpl::getSidePlanes(Vector3 normals[4], float distances[4]) const
+{
+    int width = 0, height = 0;
+    engine.getRenderSize(width, height);
+    float planes[4][3];
+    cameraSidePlanes(data, height > 0 ? static_cast<float>(width) / height : 4.0f / 3.0f, planes, distances);
+    for (int i = 0; i < 4; ++i)
+        normals[i] = Vector3(planes[i][0], planes[i][1], planes[i][2]);
+}
+
+bool SceneImpl::getGroundUnder(const Vector3 &position, float &groundX, float &groundZ, float &distance)
+{
+    if (terrains.empty())
+        return false;
+    const float ground = terrains.front()->getHeight(position.x, position.z);
+    if (position.y < ground)
+        return false;
+    groundX = position.x;
+    groundZ = position.z;
+    distance = position.y - ground;
+    return true;
 }
 
 bool SceneImpl::rayTest(const Vector3 &origin, const Vector3 &direction, float range, Vrell3D_RayHit &hit)

@@ -285,6 +285,10 @@ class IVrell3D_Camera
     virtual bool projectPoint(float x, float y, float z, float &screenX, float &screenY) const = 0;
     // The unit vector to the right of the view.
     virtual void getSideVector(float &x, float &y, float &z) const = 0;
+    // The four side planes of the view volume (left, right, bottom, top),
+    // normals pointing in: a point p is inside when normal . p - distance
+    // is above 0.
+    virtual void getSidePlanes(Vector3 normals[4], float distances[4]) const = 0;
 
   protected:
     virtual ~IVrell3D_Camera() = default;
@@ -330,6 +334,10 @@ class IVrell3D_Scene
     virtual void addTerrain(IVrell3D_Terrain *terrain) = 0;
     virtual void removeTerrain(IVrell3D_Terrain *terrain) = 0;
     virtual int getTerrainCount() const = 0;
+    // The ground straight under a point (the first terrain's): false when
+    // there is no terrain or the point is below the ground; otherwise the
+    // ground's x and z and the point's height above it.
+    virtual bool getGroundUnder(const Vector3 &position, float &groundX, float &groundZ, float &distance) = 0;
     // Lines drawn each frame; the scene holds a reference to each.
     virtual void addLine(IVrell3D_Line *line) = 0;
     virtual void removeLine(IVrell3D_Line *line) = 0;

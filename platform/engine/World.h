@@ -60,6 +60,9 @@ bool projectToScreen(const CameraData &camera, float aspect, const float point[3
 // The camera's view tester: true when some part of the sphere lies inside
 // the view (its sides, and from the eye to the camera's range).
 bool sphereInView(const CameraData &camera, float aspect, const float centre[3], float radius);
+// The four side planes of the view volume (left, right, bottom, top) for a
+// picture of that aspect: inward normals, inside where n . p - d > 0.
+void cameraSidePlanes(const CameraData &camera, float aspect, float normals[4][3], float distances[4]);
 
 // The view and projection of the camera for a target of that aspect
 // (width / height), left-handed, row vectors.

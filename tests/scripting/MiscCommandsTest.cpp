@@ -217,15 +217,11 @@ TEST_F(MiscCommands, RefusedIdsAndNumberedPlaces)
     start("_reservedMiscScripting142\nsetValue 5\nstartScriptProcess name(a)\nstopScriptProcessById");
     step();
     EXPECT_TRUE(logged("E: MiscScripting::process - Unknown command."));
-    // The process start is not built: value 0 and a report, never success.
+    // A script that is not loaded starts no process: value 0.
     EXPECT_EQ(value(), 0);
-    EXPECT_TRUE(logged("W: MiscScripting::process - startScriptProcess: Game::startCustomScriptProcess is "
-                             "not built yet."));
     EXPECT_TRUE(logged("startScriptProcess called while in menus"));
     EXPECT_TRUE(logged("stopScriptProcessById value out of range"));
-    EXPECT_NE(std::find(hook.calls.begin(), hook.calls.end(),
-                        "Game::startCustomScriptProcess|startScriptProcess"),
-              hook.calls.end());
+    EXPECT_EQ(game->getCustomScriptProcessAmount(), 0);
     finish();
 }
 
