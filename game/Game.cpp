@@ -18,6 +18,7 @@
 #include "game/GameCombatServices.h"
 #include "game/GameUnitWorld.h"
 #include "game/GameUnitControls.h"
+#include "units/AlienSpawner.h"
 #include "units/UnitReferenceForgetter.h"
 #include "units/UnitSpawner.h"
 #include "game/MissionParser.h"
@@ -110,11 +111,11 @@ Game::Game()
     // 11. The remaining mission strings, the scene and the combat-only objects
     //     start cleared (their members' defaults).
     // 12. Handle resolver; item list, item manager, upgrade manager (join with
-    //     items); the damage level holder; profiles; the alien spawner (joins
-    //     with units).
+    //     items); the damage level holder; profiles; the alien spawner.
     handleResolver = std::make_unique<UnifiedHandleResolver>(this);
     damageLevel.reset();
     gameProfiles = std::make_unique<GameProfiles>();
+    alienSpawner = std::make_unique<AlienSpawner>(this);
     // 13. The four GameStats.
     for (int player = 0; player < playerCount; ++player)
         gameStats[player] = std::make_unique<GameStats>(this, player);
@@ -171,10 +172,10 @@ void Game::cleanup()
     objectTracker.reset();
     physics::TrackableUnifiedHandleObject::deletePool();
     gamePhysics.reset();
-    // 2. The four GameStats, the alien spawner (joins with units), the
-    //    profiles.
+    // 2. The four GameStats, the alien spawner, the profiles.
     for (std::unique_ptr<GameStats> &stats : gameStats)
         stats.reset();
+    alienSpawner.reset();
     gameProfiles.reset();
     // 3. Every custom script process stopped and deleted: joins with missions.
     // 4. Every unit retired completely, permanent ones too.
