@@ -14,6 +14,7 @@
 #include "game/GameProfiles.h"
 #include "game/GameProjectileWorld.h"
 #include "game/GameRandom.h"
+#include "game/GameScene.h"
 #include "game/GameStats.h"
 #include "game/GameCombatServices.h"
 #include "game/GameUnitWorld.h"
@@ -24,6 +25,7 @@
 #include "game/MissionParser.h"
 #include "items/Part.h"
 #include "items/ItemManager.h"
+#include "items/UpgradeManager.h"
 #include "items/Projectile.h"
 #include "items/ProjectileActor.h"
 #include "physics/GamePhysics.h"
@@ -110,9 +112,11 @@ Game::Game()
     readMissionDefinitions();
     // 11. The remaining mission strings, the scene and the combat-only objects
     //     start cleared (their members' defaults).
-    // 12. Handle resolver; item list, item manager, upgrade manager (join with
-    //     items); the damage level holder; profiles; the alien spawner.
+    // 12. Handle resolver; item list and item manager (made at 7), upgrade
+    //     manager; the damage level holder; profiles; the alien spawner.
     handleResolver = std::make_unique<UnifiedHandleResolver>(this);
+    upgradeHost = std::make_unique<GameUpgradeHost>(*this);
+    upgradeManager = std::make_unique<UpgradeManager>(*upgradeHost);
     damageLevel.reset();
     gameProfiles = std::make_unique<GameProfiles>();
     alienSpawner = std::make_unique<AlienSpawner>(this);
@@ -177,7 +181,10 @@ void Game::cleanup()
         stats.reset();
     alienSpawner.reset();
     gameProfiles.reset();
-    // 3. Every custom script process stopped and deleted: joins with missions.
+    // 3. Every custom script process stopped and deleted, and the
+    //    cinematic one.
+    stopAllCustomScriptProcesses();
+    deleteCinematicProcess();
     // 4. Every unit retired completely, permanent ones too.
     if (unitList)
     {
@@ -185,6 +192,7 @@ void Game::cleanup()
         while (it.hasNext())
             UnitSpawner::retireUnitCompletely(*this, *static_cast<Unit *>(it.next()));
     }
+    gameScene.reset();
     // 5. The animation manager (its Anis run processes of the scripting),
     //    then GameScripting.
     if (AniManager::getInstance())
@@ -242,6 +250,9 @@ void Game::cleanup()
     itemManager.reset();
     itemHost.reset();
     itemList.reset();
+    upgradeManager.reset();
+    upgradeHost.reset();
+    UpgradeManager::deleteUpgradeTypes();
     partTypeAvailability.reset();
     if (projectileList)
     {

@@ -129,21 +129,6 @@ bool Game::passTickGate()
     return tickCount < tickLimit;
 }
 
-void Game::runMissionStartPhase2()
-{
-    record(GameTickStep::MissionStartPhase2);
-    // The second phase of an automatic mission start: joins with missions.
-}
-
-void Game::runLoadingWindowCountdown()
-{
-    record(GameTickStep::LoadingWindowCountdown);
-    // With the interface's loading window open, paused and a success
-    // countdown running: the countdown goes down; at 0 the loading window
-    // finishes, the game unpauses and the countdown is 1, so the completion
-    // follows in the next unpaused tick. Joins with the game interface.
-}
-
 void Game::updateReplacedTerrainObstacles()
 {
     record(GameTickStep::ReplacedTerrainObstacles);
@@ -327,18 +312,12 @@ void Game::runMissionCheckSub()
 void Game::runScriptProcesses()
 {
     record(GameTickStep::ScriptProcesses);
-    // The cinematic process and the custom script processes: join with
-    // missions.
+    runCinematicProcess();
+    runCustomScriptProcesses();
     if (gameScripting)
         gameScripting->runTick();
     unitList->updateSpatialTree();
     // The two light effects: join with visual effects.
-}
-
-void Game::runMissionEndCountdowns()
-{
-    record(GameTickStep::MissionEndCountdowns);
-    // The success and failure countdowns: joins with missions.
 }
 
 void Game::runDecorationsAndAnimation()
@@ -387,12 +366,6 @@ void Game::runGameStatistics()
 {
     record(GameTickStep::GameStatistics);
     // Each player's GameStats: joins with game statistics.
-}
-
-void Game::runMissionEndChecks()
-{
-    record(GameTickStep::MissionEndChecks);
-    // The mission end and automatic mission start checks: joins with missions.
 }
 
 void Game::runUnitVisualSteps()

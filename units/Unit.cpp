@@ -264,6 +264,8 @@ void Unit::setRotation(float x, float y, float z)
 void Unit::setVisualObject(VisualObject *object)
 {
     visualObject = object;
+    if (object != nullptr)
+        object->setOwner(getUnitTypeTag(), this);
     // 9. The pointer beam and hit effects are released: joins with the
     //    visual effects.
     pointerEffect = nullptr;

@@ -39,6 +39,7 @@ class Item;
 class Part;
 class PartType;
 class Path;
+class Spotlight;
 class UnitLevelAI;
 class UnitType;
 class VisualEffect;
@@ -557,8 +558,9 @@ class Unit : public GameObject,
     }
     float getApproachDistance() const { return approachDistance; }
     void setApproachDistance(float value) { approachDistance = value; }
-    void *getHalo() const { return halo; }
-    void setHalo(void *value) { halo = value; }
+    // The halo is the spawner's: made at spawning, deleted at retiring.
+    Spotlight *getHalo() const { return halo; }
+    void setHalo(Spotlight *value) { halo = value; }
     bool isSectorParity() const { return sectorParity; }
     void setSectorParity(bool value) { sectorParity = value; }
     bool isLastPathfindSuccess() const { return lastPathfindSuccess; }
@@ -866,7 +868,7 @@ class Unit : public GameObject,
     float approachDistance = 0.0f;
     int armor = 0;
     int armorClass = 0;
-    void *halo = nullptr;
+    Spotlight *halo = nullptr;
     VisualEffect *muzzleflashEffect = nullptr;
     int muzzleflashTime = 0;
     VisualEffect *ejectEffect = nullptr;

@@ -218,15 +218,11 @@ TEST_F(MiscCommands, RefusedIdsAndNumberedPlaces)
     start("_reservedMiscScripting142\nsetValue 5\nstartScriptProcess name(a)\nstopScriptProcessById");
     step();
     EXPECT_TRUE(logged("E: MiscScripting::process - Unknown command."));
-    // The process start is not built: value 0 and a report, never success.
+    // A script that is not loaded starts no process: value 0.
     EXPECT_EQ(value(), 0);
-    EXPECT_TRUE(logged("W: MiscScripting::process - startScriptProcess: Game::startCustomScriptProcess is "
-                             "not built yet."));
     EXPECT_TRUE(logged("startScriptProcess called while in menus"));
     EXPECT_TRUE(logged("stopScriptProcessById value out of range"));
-    EXPECT_NE(std::find(hook.calls.begin(), hook.calls.end(),
-                        "Game::startCustomScriptProcess|startScriptProcess"),
-              hook.calls.end());
+    EXPECT_EQ(game->getCustomScriptProcessAmount(), 0);
     finish();
 }
 
@@ -363,10 +359,11 @@ TEST_F(MiscCommands, ChatScriptsAreNumberedAndLoaded)
     EXPECT_EQ(client->getCounter(), first + 2);
     EXPECT_NE(ScriptManager::getInstance()->getScript("chat_recv_" + std::to_string(first)), nullptr);
     EXPECT_NE(ScriptManager::getInstance()->getScript("chat_recv_" + std::to_string(first + 1)), nullptr);
-    // Not connected: a receive returns at once and nothing is sent.
+    // Not connected: a receive returns at once and nothing is sent; then
+    // the connect starts the proxy (none is in the test folder).
     start("chatReceive\nchatSendMessage hi\nchatConnect");
     finish();
-    EXPECT_TRUE(logged("ChatClient::connect - the chat proxy's pipes are not built yet."));
+    EXPECT_TRUE(client->isConnected());
     std::filesystem::remove_all("Net");
 }
 
