@@ -254,6 +254,17 @@ TEST_F(MiscCommands, SingleCommandSplit)
     EXPECT_TRUE(logged("E: DevScripting::process - devRunSingleCommand parameter"));
 }
 
+TEST_F(MiscCommands, SingleCommandsNestEachInAProcessOfItsOwn)
+{
+    // The inner command runs in its own single-command process and hands its
+    // value back through the outer one.
+    start("setValue 4\ndevRunSingleCommand devRunSingleCommand devRunSingleCommand addValue 3");
+    step();
+    EXPECT_EQ(value(), 7);
+    EXPECT_FALSE(logged("devRunSingleCommand failed"));
+    finish();
+}
+
 TEST_F(MiscCommands, DeveloperAndSyncReports)
 {
     start("devSideSwap 4\ndevAssert\ndevUnit\nerror oops\nsetValue 0\nvalueToUnifiedHandle\n"
