@@ -55,6 +55,7 @@ class ProjectileList;
 class GameProjectileWorld;
 class GameCombatServices;
 class GameUnitControls;
+class AlienSpawner;
 class PartTypeAvailabilityList;
 class UnitList;
 class Unit;
@@ -222,6 +223,8 @@ class Game
     void runMissionScript(const char *scriptName, const char *subName);
     // The script bridge: the game command dispatcher; null after cleanup.
     GameScripting *getGameScripting() const { return gameScripting.get(); }
+    // Combat end resets it.
+    AlienSpawner *getAlienSpawner() const { return alienSpawner.get(); }
 
     // [SECTION] Save games (Game_save.cpp)
     // The save text of the current state, id and type as given.
@@ -394,7 +397,7 @@ class Game
     // start; join with their subsystems.
     std::unique_ptr<WaterAreaManager> waterAreaManager;
     std::unique_ptr<MapLayerManager> mapLayerManager;
-    // alienSpawner: joins with units.
+    std::unique_ptr<AlienSpawner> alienSpawner;
     std::unique_ptr<UnifiedHandleResolver> projectileHandleResolver;
     std::unique_ptr<physics::ObjectTracker> objectTracker;
     // The tracker's source of burnable trackables: the unit list first.

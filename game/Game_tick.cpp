@@ -18,6 +18,7 @@
 #include "scripting/GameScripting.h"
 #include "sound/AmbientSoundManager.h"
 #include "ui/GameUI.h"
+#include "units/AlienSpawner.h"
 #include "units/UnitLevelAI.h"
 #include "units/Unit.h"
 #include "units/UnitActor.h"
@@ -292,8 +293,14 @@ void Game::runOverheadContactDamage()
 void Game::runAlienSpawner()
 {
     record(GameTickStep::AlienSpawner);
-    // The alien spawner at the sum of the active first-person units'
-    // positions: joins with units.
+    if (!alienSpawner)
+        return;
+    Vector3 sum;
+    if (gameUI != nullptr)
+        for (int player = 0; player < playerCount; ++player)
+            if (Unit *unit = gameUI->getFirstPersonUnit(player); unit != nullptr && unit->isActive())
+                sum += unit->getPosition();
+    alienSpawner->run(sum);
 }
 
 void Game::runMissionCheckSub()
