@@ -19,6 +19,7 @@
 #include "game/GameCombatServices.h"
 #include "game/GameUnitWorld.h"
 #include "game/GameUnitControls.h"
+#include "units/AlienSpawner.h"
 #include "units/UnitReferenceForgetter.h"
 #include "units/UnitSpawner.h"
 #include "game/MissionParser.h"
@@ -112,13 +113,13 @@ Game::Game()
     // 11. The remaining mission strings, the scene and the combat-only objects
     //     start cleared (their members' defaults).
     // 12. Handle resolver; item list and item manager (made at 7), upgrade
-    //     manager; the damage level holder; profiles; the alien spawner
-    //     (joins with units).
+    //     manager; the damage level holder; profiles; the alien spawner.
     handleResolver = std::make_unique<UnifiedHandleResolver>(this);
     upgradeHost = std::make_unique<GameUpgradeHost>(*this);
     upgradeManager = std::make_unique<UpgradeManager>(*upgradeHost);
     damageLevel.reset();
     gameProfiles = std::make_unique<GameProfiles>();
+    alienSpawner = std::make_unique<AlienSpawner>(this);
     // 13. The four GameStats.
     for (int player = 0; player < playerCount; ++player)
         gameStats[player] = std::make_unique<GameStats>(this, player);
@@ -180,12 +181,15 @@ void Game::cleanup()
     objectTracker.reset();
     physics::TrackableUnifiedHandleObject::deletePool();
     gamePhysics.reset();
-    // 2. The four GameStats, the alien spawner (joins with units), the
-    //    profiles.
+    // 2. The four GameStats, the alien spawner, the profiles.
     for (std::unique_ptr<GameStats> &stats : gameStats)
         stats.reset();
+    alienSpawner.reset();
     gameProfiles.reset();
-    // 3. Every custom script process stopped and deleted: joins with missions.
+    // 3. Every custom script process stopped and deleted, and the
+    //    cinematic one.
+    stopAllCustomScriptProcesses();
+    deleteCinematicProcess();
     // 4. Every unit retired completely, permanent ones too.
     if (unitList)
     {

@@ -123,6 +123,12 @@ class Terrain final : public physics::ITrackableObjectFactory
     // have none.
     void getAllObstacleInfos(std::vector<TerrainObjectObstacleInfo> &list) const;
 
+    // [physics cache] "pcache.bin" of the mission directory
+    // (TerrainPhysicsCache.cpp): every instance's place, written whole;
+    // applied to the instances whose record had physics.
+    void savePhysicsCache(const std::string &missionDirectory) const;
+    void loadPhysicsCache(const std::string &missionDirectory);
+
     // [meta values]
     bool hasMetaValue(int id, const std::string &key) const;
     std::string getMetaValue(int id, const std::string &key) const;
