@@ -51,10 +51,12 @@ class ItemManager;
 class GameItemHost;
 class GameUpgradeHost;
 class UpgradeManager;
+class IUnitInventoryHost;
 class ProjectileList;
 class GameProjectileWorld;
 class GameCombatServices;
 class GameUnitControls;
+class AlienSpawner;
 class PartTypeAvailabilityList;
 class UnitList;
 class Unit;
@@ -222,6 +224,8 @@ class Game
     void runMissionScript(const char *scriptName, const char *subName);
     // The script bridge: the game command dispatcher; null after cleanup.
     GameScripting *getGameScripting() const { return gameScripting.get(); }
+    // Combat end resets it.
+    AlienSpawner *getAlienSpawner() const { return alienSpawner.get(); }
 
     // [SECTION] Save games (Game_save.cpp)
     // The save text of the current state, id and type as given.
@@ -262,6 +266,8 @@ class Game
     ProjectileActor *getProjectileActor() const { return projectileActor.get(); }
     ItemManager *getItemManager() const { return itemManager.get(); }
     UpgradeManager *getUpgradeManager() const { return upgradeManager.get(); }
+    // Item ids by name and the item use sub for the units' inventories.
+    IUnitInventoryHost *getInventoryHost() const;
 
     // [SECTION] Profiles and statistics
     GameProfiles *getGameProfiles() { return gameProfiles.get(); }
@@ -394,7 +400,7 @@ class Game
     // start; join with their subsystems.
     std::unique_ptr<WaterAreaManager> waterAreaManager;
     std::unique_ptr<MapLayerManager> mapLayerManager;
-    // alienSpawner: joins with units.
+    std::unique_ptr<AlienSpawner> alienSpawner;
     std::unique_ptr<UnifiedHandleResolver> projectileHandleResolver;
     std::unique_ptr<physics::ObjectTracker> objectTracker;
     // The tracker's source of burnable trackables: the unit list first.
