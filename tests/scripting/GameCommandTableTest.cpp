@@ -128,8 +128,8 @@ TEST_F(BridgeTest, DispatchBoundaries)
         {800, area("EnvironmentScripting")},
         {836, area("EnvironmentScripting")},
         {837, unknown},
-        {900, area("HitChainScripting")},
-        {951, area("HitChainScripting")},
+        {900, ""}, // projGetOriginDirectionX
+        {951, ""}, // projSetChainedLifeTimeToValue
         {952, unknown},
         {1000, area("ItemScripting")},
         {1041, area("ItemScripting")},
