@@ -33,6 +33,7 @@ namespace game
 {
 
 class GameMap;
+class Terrain;
 class GameScene;
 class MapLayerManager;
 class WaterAreaManager;
@@ -339,11 +340,10 @@ class Game
     void runUnitVisualSteps();
     void advanceTickCount();
 
-    // [SECTION] Combat steps (Game_combat.cpp); the first five are the
+    // [SECTION] Combat steps (Game_combat.cpp); the first four are the
     // places of the game scene, terrain objects and their physics.
-    void startCombatScene();
+    void startCombatScene(Terrain *terrain);
     bool startCombatPhysicsCache();
-    void startCombatObstacles();
     void startCombatPhysics(bool combat);
     void endCombatPhysics();
     void notBuilt(const char *callee, std::string_view argument = {});
