@@ -19,6 +19,7 @@ namespace physics
 class GamePhysics;
 class ObjectTracker;
 class UnifiedHandleTrackableFactory;
+class VarnController;
 } // namespace physics
 
 namespace ui
@@ -198,6 +199,8 @@ class Game
     // [SECTION] Physics and tracking: made with the game, null after cleanup.
     physics::GamePhysics *getGamePhysics() const { return gamePhysics.get(); }
     physics::ObjectTracker *getObjectTracker() const { return objectTracker.get(); }
+    // The grab arm, made with the game (also published process-wide).
+    physics::VarnController *getVarnController() const { return varnController.get(); }
     // Null after cleanup.
     ProjectileList *getProjectileList() const { return projectileList.get(); }
     ProjectileActor *getProjectileActor() const { return projectileActor.get(); }
@@ -356,7 +359,7 @@ class Game
     int pauseStartTick = 0;
     int totalPausedTicks = 0;
     int lastTickTime = 0;
-    // varnController: joins with the Varn.
+    std::unique_ptr<physics::VarnController> varnController;
 
     int unitActCounter = 0;
     bool cleanedUp = false;
