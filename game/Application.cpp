@@ -24,6 +24,7 @@
 #include "game/WindowHook.h"
 #include "gui/Wexel.h"
 #include "items/PartType.h"
+#include "items/PlayerWeaponry.h"
 #include "platform/engine/IVrell3D.h"
 #include "platform/input/InputDevices.h"
 #include "platform/win/Clock.h"
@@ -344,11 +345,11 @@ StartUp startUp(Session &session, const std::vector<std::string> &commandLine)
     session.sound = startSound(engine->getWindowHandle());
     // 19. Part types, the Game, the GameUI, unit types, the first camera,
     //     Game::newGame.
-    //     a. createPartTypes, then PlayerWeaponry::initWeaponry: joins with
-    //        the player weaponry.
+    //     a. createPartTypes, then PlayerWeaponry::initWeaponry.
     if (stopAsked("the part types"))
         return StartUp::Stopped;
     game::createPartTypes();
+    game::PlayerWeaponry::initWeaponry();
     //     b. The Game.
     session.game = std::make_unique<game::Game>();
     //     c. The GameUI, given the driver and the console, handed to the game
@@ -425,10 +426,13 @@ void runMainLoop(Session &session)
         Timer::update();
         frameTime = Timer::getTime();
         ++mainLoopFrameCount;
-        // 8. Quit requests of the interface; Game::endCombat in combat joins
-        //    with missions.
-        if (session.gameUI->isQuitRequested())
+        // 8. Quit requests of the interface end a running combat first.
+        if (session.gameUI->isQuitRequested() && !quitRequested)
+        {
+            if (session.game->isInCombat())
+                session.game->endCombat();
             quitRequested = true;
+        }
         // 9. Camera timing.
         if (frameTime != lastCameraTime)
         {
@@ -478,6 +482,8 @@ void runMainLoop(Session &session)
                 session.gameUI->getEffects()->startFadeIn(500);
         }
         // 18. Automatic mission start.
+        if (!interfaceGenerationRequested)
+            session.game->checkMissionStartRequest();
         // 19. Option application.
         if (gameOptionsApplyRequested)
         {

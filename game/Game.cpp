@@ -14,14 +14,18 @@
 #include "game/GameProfiles.h"
 #include "game/GameProjectileWorld.h"
 #include "game/GameRandom.h"
+#include "game/GameScene.h"
 #include "game/GameStats.h"
 #include "game/GameCombatServices.h"
 #include "game/GameUnitWorld.h"
+#include "game/GameUnitControls.h"
+#include "units/AlienSpawner.h"
 #include "units/UnitReferenceForgetter.h"
 #include "units/UnitSpawner.h"
 #include "game/MissionParser.h"
 #include "items/Part.h"
 #include "items/ItemManager.h"
+#include "items/UpgradeManager.h"
 #include "items/Projectile.h"
 #include "items/ProjectileActor.h"
 #include "physics/GamePhysics.h"
@@ -94,6 +98,8 @@ Game::Game()
                                                         projectileWorld.get());
     combatServices = std::make_unique<GameCombatServices>(*this, *projectileActor, *projectileList, *projectileWorld);
     setUnitCombatServices(combatServices.get());
+    unitControls = std::make_unique<GameUnitControls>(*this);
+    setUnitControlInput(unitControls.get());
     itemList = std::make_unique<ItemList>();
     itemHost = std::make_unique<GameItemHost>(*this);
     itemManager = std::make_unique<ItemManager>(*itemList, unitList.get(), itemHost.get());
@@ -107,12 +113,14 @@ Game::Game()
     readMissionDefinitions();
     // 11. The remaining mission strings, the scene and the combat-only objects
     //     start cleared (their members' defaults).
-    // 12. Handle resolver; item list, item manager, upgrade manager (join with
-    //     items); the damage level holder; profiles; the alien spawner (joins
-    //     with units).
+    // 12. Handle resolver; item list and item manager (made at 7), upgrade
+    //     manager; the damage level holder; profiles; the alien spawner.
     handleResolver = std::make_unique<UnifiedHandleResolver>(this);
+    upgradeHost = std::make_unique<GameUpgradeHost>(*this);
+    upgradeManager = std::make_unique<UpgradeManager>(*upgradeHost);
     damageLevel.reset();
     gameProfiles = std::make_unique<GameProfiles>();
+    alienSpawner = std::make_unique<AlienSpawner>(this);
     // 13. The four GameStats.
     for (int player = 0; player < playerCount; ++player)
         gameStats[player] = std::make_unique<GameStats>(this, player);
@@ -176,12 +184,15 @@ void Game::cleanup()
     if (physics::getVarnController() == varnController.get())
         physics::setVarnController(nullptr);
     varnController.reset();
-    // 2. The four GameStats, the alien spawner (joins with units), the
-    //    profiles.
+    // 2. The four GameStats, the alien spawner, the profiles.
     for (std::unique_ptr<GameStats> &stats : gameStats)
         stats.reset();
+    alienSpawner.reset();
     gameProfiles.reset();
-    // 3. Every custom script process stopped and deleted: joins with missions.
+    // 3. Every custom script process stopped and deleted, and the
+    //    cinematic one.
+    stopAllCustomScriptProcesses();
+    deleteCinematicProcess();
     // 4. Every unit retired completely, permanent ones too.
     if (unitList)
     {
@@ -189,6 +200,7 @@ void Game::cleanup()
         while (it.hasNext())
             UnitSpawner::retireUnitCompletely(*this, *static_cast<Unit *>(it.next()));
     }
+    gameScene.reset();
     // 5. The animation manager (its Anis run processes of the scripting),
     //    then GameScripting.
     if (AniManager::getInstance())
@@ -217,6 +229,9 @@ void Game::cleanup()
     // 10. The random table, and the projectile actor that draws from it.
     if (getUnitCombatServices() == combatServices.get())
         setUnitCombatServices(nullptr);
+    if (getUnitControlInput() == unitControls.get())
+        setUnitControlInput(nullptr);
+    unitControls.reset();
     combatServices.reset();
     projectileActor.reset();
     projectileWorld.reset();
@@ -243,6 +258,9 @@ void Game::cleanup()
     itemManager.reset();
     itemHost.reset();
     itemList.reset();
+    upgradeManager.reset();
+    upgradeHost.reset();
+    UpgradeManager::deleteUpgradeTypes();
     partTypeAvailability.reset();
     if (projectileList)
     {

@@ -1,10 +1,31 @@
 // The projectiles' view of the game.
 #include "game/GameProjectileWorld.h"
+
+#include "game/GameScene.h"
 #include "game/Game.h"
+#include "scripting/GameScripting.h"
 #include "terrain/GameMap.h"
 
 namespace game
 {
+
+IProjectileWorld::RayHit GameProjectileWorld::rayTrace(const Vector3 &origin, const Vector3 &direction, float range)
+{
+    RayHit hit;
+    GameScene *scene = game.getGameScene();
+    if (scene == nullptr)
+        return hit;
+    GameCollisionInfo result;
+    scene->rayTrace(origin, direction, range, result, true, false, false, false);
+    hit.hit = result.hit;
+    hit.distance = result.distance;
+    hit.point = result.position;
+    hit.normal = result.normal;
+    hit.unit = result.unit;
+    hit.part = result.part;
+    hit.terrain = result.hitTerrain;
+    return hit;
+}
 
 int GameProjectileWorld::getGameTick() const
 {
@@ -59,6 +80,17 @@ void GameItemHost::showItemTip(const char *tipText, int priority)
     (void)priority;
     // place 2: GameUI::showMessage on the execute-tip channel.
     game.reportMissingCall("GameUI::showMessage", tipText);
+}
+
+int GameUpgradeHost::getItemIdByName(const char *name)
+{
+    return game.getItemManager() != nullptr ? game.getItemManager()->getItemIdByName(name) : -1;
+}
+
+int GameUpgradeHost::runUpgradeScript(const char *script, const char *sub, Unit *unit)
+{
+    GameScripting *scripting = game.getGameScripting();
+    return scripting != nullptr ? scripting->runOtherScript(script, sub, unit, Vector3()) : 0;
 }
 
 } // namespace game

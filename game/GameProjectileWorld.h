@@ -3,6 +3,7 @@
 #pragma once
 #include "items/ItemManager.h"
 #include "items/ProjectileActor.h"
+#include "items/UpgradeManager.h"
 
 namespace game
 {
@@ -19,7 +20,8 @@ class GameProjectileWorld final : public IProjectileWorld
     float getMapScaleX() const override;
     bool isHostile(int owner, int otherOwner) const override;
     int getPlayerSide() const override;
-    // place 21: the game scene's ray test joins here (rayTrace).
+    // The game scene's ordinary trace; no hit outside combat.
+    RayHit rayTrace(const Vector3 &origin, const Vector3 &direction, float range) override;
 
   private:
     Game &game;
@@ -33,6 +35,18 @@ class GameItemHost final : public IItemHost
     void runItemPickupScript(Unit *unit, Item *item) override;
     bool runItemExecuteScript(Unit *unit, Item *item) override;
     void showItemTip(const char *tipText, int priority) override;
+
+  private:
+    Game &game;
+};
+
+// Item ids and the upgrade scripts of the running game.
+class GameUpgradeHost final : public IUpgradeHost
+{
+  public:
+    explicit GameUpgradeHost(Game &game) : game(game) {}
+    int getItemIdByName(const char *name) override;
+    int runUpgradeScript(const char *script, const char *sub, Unit *unit) override;
 
   private:
     Game &game;

@@ -5,6 +5,7 @@
 #include "core/GameOptionManager.h"
 #include "game/Game.h"
 #include "game/GameRandom.h"
+#include "game/GameScene.h"
 #include "terrain/GameMap.h"
 #include "units/Unit.h"
 #include "visual/models/VisualObject.h"
@@ -76,39 +77,53 @@ void GameUnitWorld::recreateVisualForParts(Unit &)
     //    part visuals.
 }
 
-// 2. The obstacle grid, the unit footprints and the route search are the
-//    game scene's: they join with it. Until then nothing blocks, nothing is
-//    painted and no route is found, so units stand where they are put.
-bool GameUnitWorld::isBlockedAtHeight(float, float, float) const
+// Outside combat there is no scene: nothing blocks, nothing is painted and
+// no route is found, so units stand where they are put.
+bool GameUnitWorld::isBlockedAtHeight(float x, float z, float height) const
 {
-    return false;
+    GameScene *scene = game->getGameScene();
+    return scene != nullptr && scene->isBlockedAtHeight(x, z, height);
 }
 
-int GameUnitWorld::countObstaclesAboveHeight(int, int, float) const
+int GameUnitWorld::countObstaclesAboveHeight(int col, int row, float height) const
 {
-    return 0;
+    GameScene *scene = game->getGameScene();
+    return scene != nullptr ? scene->countObstaclesAboveHeight(col, row, height) : 0;
 }
 
-int GameUnitWorld::getObstacleAboveHeight(int, int, float) const
+int GameUnitWorld::getObstacleAboveHeight(int col, int row, float height) const
 {
-    return 0;
+    GameScene *scene = game->getGameScene();
+    return scene != nullptr ? scene->getObstacleAboveHeight(col, row, height) : 0;
 }
 
-bool GameUnitWorld::findPath(Path &, float, float, float, float, float, float, int, int, int, int)
+bool GameUnitWorld::findPath(Path &path, float startX, float startZ, float goalX, float goalZ, float maxClimb,
+                             float climbCost, int coverAvoid, int coverBlock, int depthPercent, int lightAvoid)
 {
-    return false;
+    GameScene *scene = game->getGameScene();
+    return scene != nullptr && scene->findPath(path, startX, startZ, goalX, goalZ, maxClimb, climbCost, coverAvoid,
+                                               coverBlock, depthPercent, lightAvoid);
 }
 
-void GameUnitWorld::addUnitObstacle(Unit &, int, int, bool, bool, bool, int)
+void GameUnitWorld::addUnitObstacle(Unit &unit, int size, int height, bool directional, bool front, bool back,
+                                    int halfWidth)
 {
+    if (GameScene *scene = game->getGameScene())
+        scene->addUnitObstacle(unit, size, height, directional, front, back, halfWidth);
 }
 
-void GameUnitWorld::removeUnitObstacle(Unit &, int, int, bool, bool, bool, int)
+void GameUnitWorld::removeUnitObstacle(Unit &unit, int size, int height, bool directional, bool front, bool back,
+                                       int halfWidth)
 {
+    if (GameScene *scene = game->getGameScene())
+        scene->removeUnitObstacle(unit, size, height, directional, front, back, halfWidth);
 }
 
-void GameUnitWorld::moveUnitObstacle(Unit &, int, int, int, int, bool, bool, bool, int)
+void GameUnitWorld::moveUnitObstacle(Unit &unit, int col, int row, int size, int height, bool directional,
+                                     bool front, bool back, int halfWidth)
 {
+    if (GameScene *scene = game->getGameScene())
+        scene->moveUnitObstacle(unit, col, row, size, height, directional, front, back, halfWidth);
 }
 
 bool GameUnitWorld::isHostile(int player, int other) const
@@ -116,11 +131,15 @@ bool GameUnitWorld::isHostile(int player, int other) const
     return game->isHostile(player, other);
 }
 
-bool GameUnitWorld::isSightBlocked(const Vector3 &, const Vector3 &, float)
+// The sight ray meets only the terrain and its objects (all four flags).
+bool GameUnitWorld::isSightBlocked(const Vector3 &origin, const Vector3 &direction, float range)
 {
-    // 3. GameScene::rayTrace with all four flags (terrain and terrain objects
-    //    only): joins with the game scene. Until then sight is open.
-    return false;
+    GameScene *scene = game->getGameScene();
+    if (scene == nullptr)
+        return false;
+    GameCollisionInfo result;
+    scene->rayTrace(origin, direction, range, result, true, true, true, true);
+    return result.hit && result.distance < range;
 }
 
 bool GameUnitWorld::isInsideMap(const Vector3 &point) const

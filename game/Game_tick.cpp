@@ -22,6 +22,7 @@
 #include "scripting/GameScripting.h"
 #include "sound/AmbientSoundManager.h"
 #include "ui/GameUI.h"
+#include "units/AlienSpawner.h"
 #include "units/UnitLevelAI.h"
 #include "units/Unit.h"
 #include "units/UnitActor.h"
@@ -131,21 +132,6 @@ bool Game::passTickGate()
     if (tickLimitMode && tickLimitStep > 0 && tickCount % tickLimitStep == 0)
         tickLimit = tickCount + tickLimitStep;
     return tickCount < tickLimit;
-}
-
-void Game::runMissionStartPhase2()
-{
-    record(GameTickStep::MissionStartPhase2);
-    // The second phase of an automatic mission start: joins with missions.
-}
-
-void Game::runLoadingWindowCountdown()
-{
-    record(GameTickStep::LoadingWindowCountdown);
-    // With the interface's loading window open, paused and a success
-    // countdown running: the countdown goes down; at 0 the loading window
-    // finishes, the game unpauses and the countdown is 1, so the completion
-    // follows in the next unpaused tick. Joins with the game interface.
 }
 
 void Game::updateReplacedTerrainObstacles()
@@ -333,8 +319,14 @@ void Game::runOverheadContactDamage()
 void Game::runAlienSpawner()
 {
     record(GameTickStep::AlienSpawner);
-    // The alien spawner at the sum of the active first-person units'
-    // positions: joins with units.
+    if (!alienSpawner)
+        return;
+    Vector3 sum;
+    if (gameUI != nullptr)
+        for (int player = 0; player < playerCount; ++player)
+            if (Unit *unit = gameUI->getFirstPersonUnit(player); unit != nullptr && unit->isActive())
+                sum += unit->getPosition();
+    alienSpawner->run(sum);
 }
 
 void Game::runMissionCheckSub()
@@ -347,18 +339,12 @@ void Game::runMissionCheckSub()
 void Game::runScriptProcesses()
 {
     record(GameTickStep::ScriptProcesses);
-    // The cinematic process and the custom script processes: join with
-    // missions.
+    runCinematicProcess();
+    runCustomScriptProcesses();
     if (gameScripting)
         gameScripting->runTick();
     unitList->updateSpatialTree();
     // The two light effects: join with visual effects.
-}
-
-void Game::runMissionEndCountdowns()
-{
-    record(GameTickStep::MissionEndCountdowns);
-    // The success and failure countdowns: joins with missions.
 }
 
 void Game::runDecorationsAndAnimation()
@@ -416,12 +402,6 @@ void Game::runGameStatistics()
 {
     record(GameTickStep::GameStatistics);
     // Each player's GameStats: joins with game statistics.
-}
-
-void Game::runMissionEndChecks()
-{
-    record(GameTickStep::MissionEndChecks);
-    // The mission end and automatic mission start checks: joins with missions.
 }
 
 void Game::runUnitVisualSteps()

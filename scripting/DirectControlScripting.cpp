@@ -9,6 +9,8 @@
 #include "script/ScriptProcess.h"
 #include "scripting/GameScriptData.h"
 #include "scripting/GameScripting.h"
+#include "core/Logger.h"
+#include "units/ScriptableAIDirectControl.h"
 #include "units/Unit.h"
 
 #include <cstring>
@@ -40,54 +42,6 @@ enum DirectControlCommand
     AddCustomEventUsingTimeMsecValue = 2222,
     ClearEventFlagByName = 2223,
 };
-
-const char *const actionNames[] = {"_invalid", "forward", "backward",       "left",         "right",
-                                   "fire",     "turn_left", "turn_right", "fire_secondary", "special_move",
-                                   "fire_grenade"};
-const char *const eventNames[] = {"tick",
-                                  "timer",
-                                  "fall",
-                                  "touchdown",
-                                  "static_touch_left",
-                                  "static_touch_right",
-                                  "static_touch_below",
-                                  "static_touch_above",
-                                  "object_touch_left",
-                                  "object_touch_right",
-                                  "object_touch_below",
-                                  "object_touch_above",
-                                  "drop_on_left",
-                                  "drop_on_right",
-                                  "unit_touch_left",
-                                  "unit_touch_right",
-                                  "unit_touch_below",
-                                  "unit_touch_above"};
-const char *const aimModeNames[] = {"offset_self", "absolute", "offset_unit_target", "offset_target_unified_handle"};
-
-// Names compare with their end: "_invalid" is never an action.
-int actionOfName(const char *name)
-{
-    for (int i = 1; i <= 10; i++)
-        if (std::strcmp(name, actionNames[i]) == 0)
-            return i;
-    return 0;
-}
-
-int eventMaskOfName(const char *name)
-{
-    for (int i = 0; i < 18; i++)
-        if (std::strcmp(name, eventNames[i]) == 0)
-            return 1 << i;
-    return 0;
-}
-
-int aimModeOfName(const char *name)
-{
-    for (int i = 0; i < 4; i++)
-        if (std::strcmp(name, aimModeNames[i]) == 0)
-            return i + 1;
-    return 0;
-}
 
 enum class NameKind
 {
@@ -148,11 +102,11 @@ int nameValue(NameKind kind, const char *text)
     switch (kind)
     {
     case NameKind::Action:
-        return actionOfName(text);
+        return ScriptableAIDirectControl::actionOfName(text);
     case NameKind::Event:
-        return eventMaskOfName(text);
+        return int(ScriptableAIDirectControl::eventOfName(text));
     case NameKind::AimMode:
-        return aimModeOfName(text);
+        return ScriptableAIDirectControl::aimModeOfName(text);
     default:
         return 1;
     }
@@ -164,6 +118,7 @@ void DirectControlScripting::process(ScriptProcess *process, int command, int in
                                      CheckedIntValue *lastValue, GameScriptData *gsd, Game *game, bool *pause)
 {
     (void)pause;
+    (void)game;
     const std::string prefix = "DirectControlScripting::process - ";
     if (command < firstCommand || command > lastCommand)
     {
@@ -216,11 +171,82 @@ void DirectControlScripting::process(ScriptProcess *process, int command, int in
         process->error((prefix + name + ", unit is not \"directcontrol\" type or not controlled by AI.").c_str());
         return;
     }
-    // 5. The scriptable direct control and its operations join with the
-    //    units' direct control.
-    process->warning((prefix + name + ": ScriptableAIDirectControl is not built yet.").c_str());
-    if (game != nullptr)
-        game->reportMissingCall("ScriptableAIDirectControl", name);
+    // 5. A scriptable control.
+    IUnitDirectControl *held = unit->getScriptableDirectControl();
+    if (held == nullptr || std::strcmp(held->getTypeName(), "scriptable") != 0)
+    {
+        process->error((prefix + name + ", unit's \"directcontroltype\" is not \"scriptable\".").c_str());
+        return;
+    }
+    auto *control = static_cast<ScriptableAIDirectControl *>(held);
+    const int value = row.kind != NameKind::None ? nameValue(row.kind, stringData) : 0;
+    switch (command)
+    {
+    case OnByName:
+    case OffByName:
+        control->setAction(value, command == OnByName);
+        break;
+    case ListenToEvent:
+    case DoNotListenToEvent:
+        control->listenToEvent(uint32_t(value), command == ListenToEvent);
+        break;
+    case AutomaticallyDisableAction:
+    case DoNotAutomaticallyDisableAction:
+        control->setActionOneShot(value, command == AutomaticallyDisableAction);
+        break;
+    case SetTimerMsec:
+        control->setTimerInterval(intData / 15);
+        break;
+    case SetAimMode:
+        control->setAimMode(value);
+        break;
+    case SetAimPositionIgnoringMode:
+        control->setAimValue(gsd->position);
+        break;
+    case SetAimToPositionByMode:
+        switch (control->getAimMode())
+        {
+        case ScriptableAIDirectControl::AIM_OFFSET_SELF:
+            control->setAimValue(gsd->position - unit->getPosition());
+            break;
+        case ScriptableAIDirectControl::AIM_ABSOLUTE:
+            control->setAimValue(gsd->position);
+            break;
+        case ScriptableAIDirectControl::AIM_OFFSET_UNIT_TARGET:
+            if (unit->getTargeting().hasTarget())
+                control->setAimValue(gsd->position - unit->getTargeting().getTargetPosition());
+            else
+                Logger::getInstance()->warning(
+                    (prefix + "directControlSetAimToPositionByMode, unit aim mode is \"offset_unit_target\" but "
+                              "unit has no target.")
+                        .c_str());
+            break;
+        default:
+            break;
+        }
+        break;
+    case AddCustomEventUsingTimeMsecValue:
+        control->addCustomEvent(lastValue->getStoredValue() / 15, stringData);
+        break;
+    case ClearEventFlagByName:
+        control->clearEventFlag(uint32_t(value));
+        break;
+    default:
+        if (onOff)
+        {
+            // Forward, left, right, backward, fire, secondary fire: on, off.
+            static const int actions[] = {1, 3, 4, 2, 5, 8};
+            const int k = command - ForwardOn;
+            control->setAction(actions[k / 2], k % 2 == 0);
+        }
+        else
+        {
+            // Object, static and unit touch flags, left then right.
+            static const uint32_t flags[] = {0x100, 0x200, 0x10, 0x20, 0x4000, 0x8000};
+            control->clearEventFlag(flags[command - ClearEventFlagByName - 1]);
+        }
+        break;
+    }
 }
 
 } // namespace game

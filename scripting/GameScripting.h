@@ -197,7 +197,10 @@ class GameScripting : public IScriptProcessor,
 
     Game *game;
     std::unique_ptr<RunnerAdapter> scriptRunnerAdapter;
-    ScriptProcess *singleCommandProcess = nullptr;
+    // One process per nesting level: a single command may run another
+    // (devRunSingleCommand), which must not take over the outer one's data.
+    std::vector<ScriptProcess *> singleCommandProcesses;
+    size_t singleCommandDepth = 0;
     // The scripts and sub positions of the last starts by name: events start
     // the same few handlers over and over.
     struct StartTarget

@@ -6,11 +6,13 @@
 #include "items/Bullet.h"
 #include "items/Part.h"
 #include "items/PartType.h"
+#include "items/PlayerWeaponry.h"
 #include "items/Weapon.h"
 #include "scripting/UnitScriptingFrame.h"
 #include "units/UnitType.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -646,7 +648,9 @@ bool runHealth(const Frame &frame)
             frame.warning("UnitScripting::process - Attempt to setPlayerWeaponry with invalid weapon id.");
             return true;
         }
-        frame.missing("PlayerWeaponry::setUnitWeaponAtSlot");
+        // An id no loaded type has empties the slot.
+        const int slot = std::atoi(std::string(text, comma).c_str());
+        PlayerWeaponry::setUnitWeaponAtSlot(unit, slot, getPartTypeById(partTypeIdOfText(comma + 1)));
         return true;
     }
     case IsSelectedUnitWeaponOfType:
@@ -699,8 +703,9 @@ bool runHealth(const Frame &frame)
                           "id.");
             return true;
         }
-        frame.missing("PlayerWeaponry::getUnitWeaponSlot");
-        frame.set(0);
+        // An unloaded id never matches: a null type would find an empty slot.
+        PartType *type = getPartTypeById(partTypeIdOfText(text));
+        frame.setBool(type != nullptr && PlayerWeaponry::getUnitWeaponSlot(unit, type) >= 0);
         return true;
     }
     case GetUnitMaxHP:

@@ -948,6 +948,15 @@ void Terrain::setObjectPositionAndRotation(int model, int instance, const Vector
     }
 }
 
+void Terrain::getAllObstacleInfos(std::vector<TerrainObjectObstacleInfo> &list) const
+{
+    list.clear();
+    for (const TerrainObjectModel &model : data->models)
+        for (const TerrainObjectInstance &instance : model.instances)
+            if (!instance.deleted)
+                list.push_back(makeObstacleInfo(model.info, instance));
+}
+
 void Terrain::setObjectPosition(int model, int instance, const Vector3 &position)
 {
     const TerrainObjectInstance *record = data->find(model, instance, "Terrain::setObjectPosition");

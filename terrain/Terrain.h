@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 class IVrell3D;
 class IVrell3D_Scene;
@@ -31,6 +32,7 @@ class FogManager;
 class GameMap;
 class LightManager;
 class TerrainData;
+struct TerrainObjectObstacleInfo;
 
 // An oriented box: centre, three axes and the half extent along each.
 struct TerrainObjectBox
@@ -117,6 +119,15 @@ class Terrain final : public physics::ITrackableObjectFactory
     void deleteObject(int id);
     void setObjectPositionAndRotation(int model, int instance, const Vector3 &position, const Quaternion &rotation);
     void setObjectPosition(int model, int instance, const Vector3 &position);
+    // One footprint record per instance, model by model; deleted instances
+    // have none.
+    void getAllObstacleInfos(std::vector<TerrainObjectObstacleInfo> &list) const;
+
+    // [physics cache] "pcache.bin" of the mission directory
+    // (TerrainPhysicsCache.cpp): every instance's place, written whole;
+    // applied to the instances whose record had physics.
+    void savePhysicsCache(const std::string &missionDirectory) const;
+    void loadPhysicsCache(const std::string &missionDirectory);
 
     // [meta values]
     bool hasMetaValue(int id, const std::string &key) const;

@@ -10,6 +10,7 @@
 #include "core/Timer.h"
 #include "game/Game.h"
 #include "gui/Wexel.h"
+#include "items/PlayerWeaponry.h"
 #include "items/Weapon.h"
 #include "ui/GameUI.h"
 #include "units/Unit.h"
@@ -260,10 +261,13 @@ void CombatWindow::changeWeapon(int k, game::Unit *unit)
     int candidate = pendingWeapons[k] != -1 && canSwitchNow ? pendingWeapons[k] : -1;
     const int current = partOfSlot(unit, unit->getSelectedWeapon());
     WeaponCycleView view;
-    // PlayerWeaponry::getUnitWeaponSlot and getUnitWeaponAtSlot join with
-    // the player weaponry: until then no part has a weaponry slot.
-    view.slotOfPart = [](int) { return -1; };
-    view.partAtSlot = [](int) { return -1; };
+    view.slotOfPart = [unit](int part)
+    { return game::PlayerWeaponry::getUnitWeaponSlot(unit, part != -1 ? game::getPartTypeById(part) : nullptr); };
+    view.partAtSlot = [unit](int slot)
+    {
+        game::PartType *type = game::PlayerWeaponry::getUnitWeaponAtSlot(unit, slot);
+        return type != nullptr ? type->getPartTypeId() : -1;
+    };
     view.usable = [unit](int part)
     {
         const int slot = unit->getWeaponByWeaponType(part);
@@ -305,8 +309,7 @@ void CombatWindow::changeWeapon(int k, game::Unit *unit)
         return;
     // The thrown weapon's aim value (-1 while "grenade" is held, else 0) and
     // its flag join with the unit's throw.
-    // PlayerWeaponry::selectUnitWeapon (game, unit, candidate) joins with the
-    // player weaponry.
+    game::PlayerWeaponry::selectUnitWeapon(game->getUnitWorld(), unit, game::getPartTypeById(candidate));
     if (unit->getSpeed() == 2)
         unit->setSpeed(3);
 }

@@ -8,6 +8,7 @@
 #include "core/Timer.h"
 #include "game/Game.h"
 #include "game/GameProfiles.h"
+#include "game/UnifiedHandleResolver.h"
 #include "gui/Wexel.h"
 #include "gui/WexelVrellDriver.h"
 #include "items/Weapon.h"
@@ -32,6 +33,8 @@
 #include "physics/PhysicsContact.h"
 #include "physics/PhysicsContactDamage.h"
 #include "units/Unit.h"
+#include "visual/lights/DynamicLightManager.h"
+#include "visual/lights/LightManager.h"
 #include "visual/models/TextureCache.h"
 #include "visual/models/VisualObject.h"
 #include "visual/models/VisualObjectModel.h"
@@ -191,8 +194,12 @@ GameUI::~GameUI()
     }
     forceCollector.reset();
     contactDamage.reset();
-    // 2. Light and dynamic light managers (join with lights), the game
-    //    console, texture switcher and cache.
+    // 2. Dynamic light and light managers, the game console, texture
+    //    switcher and cache.
+    if (terrain)
+        terrain->setLightManager(nullptr);
+    dynamicLightManager.reset();
+    lightManager.reset();
     delete console;
     console = nullptr;
     delete textureSwitcher;
@@ -256,8 +263,12 @@ void GameUI::loadTerrain(game::GameMap *newGameMap, const char *missionPath)
     // 1. The lightning effect: joins with the visual effects.
     // 2. The last mission's terrain and what was built on it. Place 29.11:
     //    out of the terrain trackable factory; place 29.12: the visual
-    //    effect manager drops its effects and terrain, the dynamic light
-    //    and light managers go (join with the visual effects and lights).
+    //    effect manager drops its effects and terrain (joins with the
+    //    visual effects); the dynamic light and light managers go.
+    if (terrain)
+        terrain->setLightManager(nullptr);
+    dynamicLightManager.reset();
+    lightManager.reset();
     if (terrain)
     {
         delete lipsyncManager;
@@ -284,10 +295,17 @@ void GameUI::loadTerrain(game::GameMap *newGameMap, const char *missionPath)
         else
         {
             // Place 29.11: into the terrain trackable factory. The scene
-            // holds the engine terrain from its creation. Place 29.12: the
-            // visual effect manager's terrain and decals, the light managers
-            // (render_max_pointlights) and Terrain::setLightManager, join
-            // with the visual effects and lights. Place 29.13: the lip-sync
+            // holds the engine terrain from its creation. The light
+            // managers (the light manager takes render_max_pointlights).
+            IVrell3D_Terrain *engineTerrain = terrain->getEngineTerrain();
+            lightManager = std::make_unique<game::LightManager>(
+                engine, scene, engineTerrain, gameMap->getBrightnessMap(), terrain.get());
+            lightManager->setShadowsLevel(game::getOptionInt(game::OPTION_SHADOWS_LEVEL));
+            lightManager->setLightingLevel(game::getOptionInt(game::OPTION_LIGHTING_LEVEL));
+            terrain->setLightManager(lightManager.get());
+            dynamicLightManager = std::make_unique<game::DynamicLightManager>(lightManager.get());
+            // Place 29.12: the visual effect manager's terrain and decals,
+            // joins with the visual effects. Place 29.13: the lip-sync
             // manager on the engine terrain, joins with lip-sync. Place
             // 29.14: OptionApplier::applyRenderOptions on the engine terrain
             // and applyCameraUpVector.
@@ -956,6 +974,16 @@ void GameUI::runUI(int now)
     //     manager (19), game pointers (20), first-person control and the
     //     camera (22), the target display (23): join with units, items,
     //     lights, terrain's screen picker and the cameras.
+    // 19. The lights, with the camera brought onto the ground.
+    if (combat && lightManager != nullptr)
+    {
+        Vector3 view;
+        getCameraPosition(&view);
+        if (terrain && terrain->getEngineTerrain() != nullptr)
+            view.y = terrain->getEngineTerrain()->getHeight(view.x, view.z);
+        const game::UnifiedHandleResolver resolver(game);
+        lightManager->update(view, elapsed, &resolver);
+    }
     // 21. The pause keys.
     if (combat)
         runPauseKeys();

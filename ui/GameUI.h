@@ -27,8 +27,10 @@ class TextureSwitcher;
 namespace game
 {
 class Game;
+class DynamicLightManager;
 class GameMap;
 class GridOcclusionCuller;
+class LightManager;
 class Terrain;
 class TerrainCreator;
 class ScenePicker;
@@ -214,6 +216,7 @@ class GameUI : public IMessageBoxListener, public IKeyreader, public sfx::ISound
     TextureSwitcher *getTextureSwitcher() const { return textureSwitcher; }
     Wexel *getGUI() const { return gui; }
     IVrell3D_Scene *getScene() const { return scene; }
+    IVrell3D *getEngine() const { return engine; }
     // The map services of a newly loaded terrain (the last step of loading
     // it): the occlusion grid over the game map (one cell per 4 x 4
     // heightmap cells) and the screen picker.
@@ -221,6 +224,9 @@ class GameUI : public IMessageBoxListener, public IKeyreader, public sfx::ISound
     game::GameMap *getGameMap() const { return gameMap; }
     game::ScenePicker *getScenePicker() const { return scenePicker.get(); }
     game::GridOcclusionCuller *getOcclusionCuller() const { return occlusionCuller.get(); }
+    // The mission's lights; null between missions.
+    game::LightManager *getLightManager() const { return lightManager.get(); }
+    game::DynamicLightManager *getDynamicLightManager() const { return dynamicLightManager.get(); }
     // The camera area last applied to the terrain objects (-1: none yet).
     int getAppliedOcclusionArea() const { return appliedOcclusionArea; }
     GameCamera *getGameCamera() const { return currentCamera; }
@@ -398,9 +404,11 @@ class GameUI : public IMessageBoxListener, public IKeyreader, public sfx::ISound
     bool playerLightingFloor = true;
     TextureCache *textureCache = nullptr;
     TextureSwitcher *textureSwitcher = nullptr;
-    // light manager, dynamic light manager: join with lights. The lip-sync
-    // manager of the mission; loadTerrain, which makes it on the level's
-    // engine terrain, joins with terrain loading.
+    // The mission's light managers, made over its terrain by loadTerrain.
+    std::unique_ptr<game::LightManager> lightManager;
+    std::unique_ptr<game::DynamicLightManager> dynamicLightManager;
+    // The lip-sync manager of the mission; loadTerrain, which makes it on
+    // the level's engine terrain, joins with terrain loading.
     sfx::LipsyncManager *lipsyncManager = nullptr;
     Vector3 listenerPosition;
     std::vector<int> loopingSoundHandles;

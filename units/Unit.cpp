@@ -70,6 +70,14 @@ Unit::~Unit()
             delete items[size_t(i)];
     // 6. The flashlight is deleted: joins with the flashlight.
     deleteCustomWeaponTypes();
+    delete scriptableDirectControl;
+}
+
+void Unit::setScriptableDirectControl(IUnitDirectControl *control)
+{
+    if (control != scriptableDirectControl)
+        delete scriptableDirectControl;
+    scriptableDirectControl = control;
 }
 
 Vector3 Unit::getAimOffset() const
@@ -256,6 +264,8 @@ void Unit::setRotation(float x, float y, float z)
 void Unit::setVisualObject(VisualObject *object)
 {
     visualObject = object;
+    if (object != nullptr)
+        object->setOwner(getUnitTypeTag(), this);
     // 9. The pointer beam and hit effects are released: joins with the
     //    visual effects.
     pointerEffect = nullptr;

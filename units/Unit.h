@@ -10,6 +10,7 @@
 #include "core/Vector.h"
 #include "game/GameObject.h"
 #include "units/UnitInterfaces.h"
+#include "units/UnitControls.h"
 #include "units/UnitStoredPaths.h"
 #include "units/UnitTargeting.h"
 #include "units/UnitVariables.h"
@@ -38,6 +39,7 @@ class Item;
 class Part;
 class PartType;
 class Path;
+class Spotlight;
 class UnitLevelAI;
 class UnitType;
 class VisualEffect;
@@ -173,6 +175,9 @@ class Unit : public GameObject,
     void setDirectControlType(int value) { directControlType = value; }
     bool isDirectControl() const { return directControl; }
     void setDirectControl(bool value) { directControl = value; }
+    // The unit owns its scripted control: a replaced one is deleted.
+    IUnitDirectControl *getScriptableDirectControl() const { return scriptableDirectControl; }
+    void setScriptableDirectControl(IUnitDirectControl *control);
     bool isImmortal() const { return immortal; }
     bool isImmortalWithHitScript() const { return immortalWithHitScript; }
     void setImmortal(bool value, bool withHitScript);
@@ -556,8 +561,9 @@ class Unit : public GameObject,
     }
     float getApproachDistance() const { return approachDistance; }
     void setApproachDistance(float value) { approachDistance = value; }
-    void *getHalo() const { return halo; }
-    void setHalo(void *value) { halo = value; }
+    // The halo is the spawner's: made at spawning, deleted at retiring.
+    Spotlight *getHalo() const { return halo; }
+    void setHalo(Spotlight *value) { halo = value; }
     bool isSectorParity() const { return sectorParity; }
     void setSectorParity(bool value) { sectorParity = value; }
     bool isLastPathfindSuccess() const { return lastPathfindSuccess; }
@@ -866,7 +872,7 @@ class Unit : public GameObject,
     float approachDistance = 0.0f;
     int armor = 0;
     int armorClass = 0;
-    void *halo = nullptr;
+    Spotlight *halo = nullptr;
     VisualEffect *muzzleflashEffect = nullptr;
     int muzzleflashTime = 0;
     VisualEffect *ejectEffect = nullptr;
@@ -971,7 +977,7 @@ class Unit : public GameObject,
     int targetLockLevel = 0, targetLockLimit = 0;
     bool targetLockFull = false;
     Unit *lockedUnit = nullptr;
-    // 8. Scripted direct control: joins with the scriptable AI direct control.
+    IUnitDirectControl *scriptableDirectControl = nullptr;
     int savedSpeed = -1;
     RechargeState rechargeWeaponState;
     bool spawnBlocking = true;

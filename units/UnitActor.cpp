@@ -525,7 +525,6 @@ void ArmorUnitActor::act(Unit &unit)
     float wantedHeading = 0.0f;
     bool movementAllowed = true;
     bool hover = false;
-    (void)fireRequest;
 
     // 1. Breathing steam (actOutdoorBreathingSteam): joins with footsteps
     //    and steam.
@@ -563,8 +562,17 @@ void ArmorUnitActor::act(Unit &unit)
             wantedHeading = 0.0f;
             if (unit.isDirectControl())
             {
-                // 5. actPlayerControls (type 2), actScriptedControls (type
-                //    1): join with direct control.
+                UnitControlFlags flags;
+                if (unit.getDirectControlType() == DIRECT_CONTROL_PLAYER)
+                    actPlayerControls(unit, flags);
+                else if (unit.getDirectControlType() == DIRECT_CONTROL_SCRIPTED)
+                    actScriptedControls(unit, flags);
+                moving = flags.moving;
+                turning = flags.turning;
+                for (int i = 0; i < 4; i++)
+                    dir[i] = flags.dir[i];
+                fireRequest = flags.fireRequest;
+                wantedHeading = flags.wantedHeading;
             }
             else
                 actPathFollowing(unit, moving, turning, wantedHeading);
@@ -598,10 +606,8 @@ void ArmorUnitActor::act(Unit &unit)
             targeting.clearTarget();
             world->requestCombatWindowUpdate(unit.getOwner());
         }
-        // The fire request of direct control joins with the player's and
-        // the scripts' controls.
         if (movementAllowed)
-            actAiming(unit, record, fireRequest, turning, moving);
+            actAiming(unit, record, fireRequest, turning, moving, dir);
         actWeaponry(unit, record, fireRequest, moving);
         actRegeneration(unit);
         // 8. actLightAmount: joins with the light amount model.

@@ -68,6 +68,19 @@ struct UnitActRecord
     bool turnedRight = false;
 };
 
+// The control flags one tick's control piece hands to the movement pieces.
+struct UnitControlFlags
+{
+    bool moving = false;
+    bool turning = false;
+    // Forward, backward, left, right.
+    bool dir[4] = {};
+    bool turnLeft = false;
+    bool turnRight = false;
+    bool fireRequest = false;
+    float wantedHeading = 0.0f;
+};
+
 // The unit type whose units can be grabbed and thrown about by physics.
 inline constexpr int GRABBED_UNIT_TYPE_ID = 455611187;
 
@@ -135,10 +148,34 @@ class UnitActor
     // side floor, else * 1.5.
     void applyUnitFriction(Unit &unit);
 
+    // Direct control (UnitActor_control.cpp).
+    static constexpr int PLAYER_JUMP_TICKS = 66;
+    static constexpr int RECHARGE_FAIL_RELOAD = 67;
+    void actPlayerControls(Unit &unit, UnitControlFlags &flags);
+    void actScriptedControls(Unit &unit, UnitControlFlags &flags);
+    // Turns the body towards the 45-degree sector of the aim yaw, seen from
+    // the camera base.
+    void actDirectControlTurning(Unit &unit, Vector3 &rotation, float aimYaw, bool left, bool right, bool forward,
+                                 bool backward);
+    // May clear or set the two fire flags while a weapon charges.
+    void handleRechargeableWeapons(Unit &unit, bool &primary, bool &secondary);
+    // The sector angle of c (degrees from the camera base) with the
+    // 10-degree hysteresis of the previous parity, which it updates.
+    static float chooseAimSector(bool sideways, bool &parity, float c);
+    // Moves and aims under direct control count from 270 - the camera angle.
+    static float getDirectControlBase();
+    // The player looks through the unit's eyes, or the unit is sideways.
+    static bool isDirectControlViewAim(const Unit &unit);
+
     // Shooting (UnitActor_combat.cpp).
-    void actAiming(Unit &unit, UnitActRecord &record, bool fireRequest, bool turning, bool moving);
+    // dir: the four direction flags of direct control, or null.
+    void actAiming(Unit &unit, UnitActRecord &record, bool fireRequest, bool turning, bool moving,
+                   const bool *dir = nullptr);
     // Whether any weapon fired: starts the fire and reload timers.
     bool fireAtTarget(Unit &unit, const Vector3 &point);
+    // Under direct control the direct-control aim point; else the target,
+    // else the last target position.
+    static Vector3 getAimPoint(const Unit &unit);
     void actWeaponry(Unit &unit, UnitActRecord &record, bool fireRequest, bool moving);
     void updateLineOfFire(Unit &unit);
 
@@ -155,6 +192,8 @@ class UnitActor
   protected:
     void decideFire(Unit &unit, UnitActRecord &record, bool fireRequest, bool turning, bool moving);
     void afterShot(Unit &unit, UnitActRecord &record);
+    // Aim yaw, direct-control turning, sentry heading, aim blends.
+    void aimBody(Unit &unit, UnitActRecord &record, const bool *dir);
     void startShot(Unit &unit, int slot, Unit *target);
     void shareFireDelays(Unit &unit, int slot, int total);
     ShotRequest aimShot(Unit &unit, int slot, Bullet *bullet);

@@ -10,6 +10,7 @@
 #include "units/Unit.h"
 #include "units/UnitActor.h"
 #include "units/UnitCombat.h"
+#include "units/UnitControls.h"
 #include "units/UnitLevelAI.h"
 #include "units/UnitType.h"
 
@@ -131,7 +132,18 @@ void UnitActor::updateLineOfFire(Unit &unit)
 
 // [SECTION] Aiming and the fire decision
 
-void UnitActor::actAiming(Unit &unit, UnitActRecord &record, bool fireRequest, bool turning, bool moving)
+Vector3 UnitActor::getAimPoint(const Unit &unit)
+{
+    const UnitTargeting &targeting = unit.getTargeting();
+    if (unit.isDirectControl())
+        return targeting.getAimPosition();
+    if (targeting.hasTarget())
+        return targeting.getTargetPosition();
+    return targeting.getLastTargetPosition();
+}
+
+void UnitActor::actAiming(Unit &unit, UnitActRecord &record, bool fireRequest, bool turning, bool moving,
+                          const bool *dir)
 {
     const UnitTypeValues &v = unit.getUnitType()->getValues();
     UnitTargeting &targeting = unit.getTargeting();
@@ -155,14 +167,62 @@ void UnitActor::actAiming(Unit &unit, UnitActRecord &record, bool fireRequest, b
     }
     else if (targeting.hasTarget() && ((world->getTick() ^ counter) & 31) == 0)
         updateLineOfFire(unit);
-    // 2. The aim requests, the aim bone with its turning sound and hit
-    //    twist, and the released launch weapons: join with the unit's aim
-    //    bone and the player's launch controls.
+    // 2. The aim kinds of the active weapons, the aim bone with its turning
+    //    sound and hit twist, and the released launch weapons: join with the
+    //    unit's aim bone and the player's launch controls.
+    if (targeting.hasTarget() || unit.isDirectControl())
+        aimBody(unit, record, dir);
     if (!targeting.hasTarget() && !unit.isDirectControl())
     {
         unit.setBurstFlag(false);
         record.noAim = true;
     }
+}
+
+void UnitActor::aimBody(Unit &unit, UnitActRecord &record, const bool *dir)
+{
+    const UnitTypeValues &v = unit.getUnitType()->getValues();
+    Vector3 rotation = unit.getRotation();
+    const Vector3 &pos = unit.getPosition();
+    const Vector3 point = getAimPoint(unit);
+    float aimYaw = std::fmod(std::atan2(-(point.x - pos.x), -(point.z - pos.z)) / DEG + 360.0f, 360.0f);
+    if (unit.isDirectControl() && unit.getDirectControlType() == DIRECT_CONTROL_PLAYER &&
+        world->getIntOption(OPTION_GAME_MODE_AIM_UPWARD) != 0)
+        aimYaw = getDirectControlBase();
+    if (unit.isDirectControl() && isDirectControlViewAim(unit))
+    {
+        const bool none[4] = {};
+        const bool *d = dir != nullptr ? dir : none;
+        actDirectControlTurning(unit, rotation, aimYaw, d[2], d[3], d[0], d[1]);
+    }
+    if (v.sentryguncontrols)
+        rotation.y = aimYaw;
+    unit.setRotation(rotation.x, rotation.y, rotation.z);
+
+    if (!unit.hasWeaponReadyToFire() && !unit.isReloading())
+        return;
+    if (!unit.isDirectControl())
+    {
+        record.aimBlendRequest = true;
+        return;
+    }
+    const int since = unit.getTicksSinceMuzzleflash();
+    if (since >= 268 || unit.isReloading())
+    {
+        unit.setTicksSinceMuzzleflash(0);
+        record.noAim = true;
+    }
+    else
+        unit.setTicksSinceMuzzleflash(since + 1);
+    record.aimBlendRequest = true;
+    const int selected = unit.getSelectedWeapon();
+    const Weapon *w = selected >= 0 && selected < UNIT_MAX_WEAPONS ? unit.getWeaponType(selected) : nullptr;
+    if (unit.hasWeaponReadyToFire() || w == nullptr || w->getClipSize() > 0)
+    {
+        unit.setBurstFlag(false);
+        unit.getTargeting().clearFirePosition();
+    }
+    unit.restoreSpeed();
 }
 
 void UnitActor::afterShot(Unit &unit, UnitActRecord &record)

@@ -77,9 +77,7 @@ void UnitActor::startJump(Unit &unit, bool f, bool b, bool l, bool r, int length
     unit.setJumpLength(length);
     unit.setJumpNotAllowedTime(13);
     const float heading = unit.getRotation().y;
-    // 1. Under direct control the base is 270 - the game camera's angle:
-    //    joins with the camera system.
-    float direction = heading;
+    float direction = unit.isDirectControl() ? getDirectControlBase() : heading;
     if (b)
         direction += 180.0f + (l ? 45.0f : 0.0f) - (r ? 45.0f : 0.0f);
     else if (f)

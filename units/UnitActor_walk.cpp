@@ -241,9 +241,7 @@ void UnitActor::actWalk(Unit &unit, UnitActRecord &record, bool moving, bool for
     {
         float direction = heading;
         if (world->getIntOption(OPTION_GAME_MODE_TOPDOWN_SHOOTER) != 0 && unit.isDirectControl())
-        {
-            // 1. 270 - the game camera's angle: joins with the camera system.
-        }
+            direction = getDirectControlBase();
         if (backward)
             direction += 180.0f + (left ? 45.0f : 0.0f) - (right ? 45.0f : 0.0f);
         else if (!forward)

@@ -1,6 +1,7 @@
 // The unit spawner: a unit's combat state, level AI, weapons, visual and a
 // free place when it enters combat; the reverse when it leaves.
 #include "units/UnitSpawner.h"
+#include "units/ScriptableAIDirectControl.h"
 #include "core/GameOptionIds.h"
 #include "core/GameOptionManager.h"
 #include "core/LinkedList.h"
@@ -19,6 +20,8 @@
 #include "units/UnitList.h"
 #include "units/UnitPhysics.h"
 #include "units/UnitType.h"
+#include "terrain/Terrain.h"
+#include "visual/lights/Spotlight.h"
 
 #include <cstring>
 #include <memory>
@@ -152,10 +155,7 @@ bool UnitSpawner::spawnUnit(Game &game, Unit &unit)
         }
         const char *kind = partTextOrNull(v.directcontroltype);
         if (kind != nullptr && std::strcmp(kind, "scriptable") == 0)
-        {
-            // 4. The unit's ScriptableAIDirectControl: joins with scripted
-            //    direct control.
-        }
+            unit.setScriptableDirectControl(new ScriptableAIDirectControl(&game, &unit));
         else if (kind == nullptr || std::strcmp(kind, "player") != 0)
         {
             Logger::getInstance()->warning(
@@ -234,8 +234,20 @@ bool UnitSpawner::spawnUnit(Game &game, Unit &unit)
     unit.setPath(nullptr);
     unit.setWantedPosition(unit.getPosition());
     unit.setDestination(unit.getPosition());
-    // 6. The flashlight ("flashlight") and the halo ("halo"): join with
-    //    flashlights and spotlights.
+    // 6. The flashlight ("flashlight"): joins with flashlights. The halo
+    //    ("halo"): the type's "halotype", else a "playerhalo".
+    if (type != nullptr && type->getValues().halo)
+    {
+        delete unit.getHalo();
+        unit.setHalo(nullptr);
+        ui::GameUI *gameUI = game.getGameUI();
+        if (gameUI != nullptr && gameUI->getTerrain() != nullptr)
+        {
+            const char *haloType = partTextOrNull(type->getValues().halotype);
+            unit.setHalo(new Spotlight(gameUI->getEngine(), gameUI->getTerrain()->getEngineTerrain(),
+                                       gameUI->getScene(), nullptr, haloType != nullptr ? haloType : "playerhalo"));
+        }
+    }
     if (!getOptionBool(OPTION_PHYSICS_ENABLED))
         return false;
     UnitList *units = game.getUnitList();
@@ -249,8 +261,10 @@ bool UnitSpawner::spawnUnit(Game &game, Unit &unit)
 void UnitSpawner::retireUnit(Game &game, Unit &unit)
 {
     UnitPhysics::deleteUnitPhysicsObject(unit);
-    // 8. The flashlight, the halo and the visuals of the parts: join with
-    //    flashlights, spotlights and part visuals.
+    // 8. The halo; the flashlight and the visuals of the parts join with
+    //    flashlights and part visuals.
+    delete unit.getHalo();
+    unit.setHalo(nullptr);
     unit.setActive(false);
     unit.setShielded(false);
     unit.returnAmmoToParts();

@@ -145,6 +145,7 @@ class CameraImpl final : public IVrell3D_Camera
         xFrom = b[0], xTo = b[1], zFrom = b[2], zTo = b[3];
     }
     bool projectPoint(float x, float y, float z, float &screenX, float &screenY) const override;
+    void getSidePlanes(Vector3 normals[4], float distances[4]) const override;
     void getSideVector(float &x, float &y, float &z) const override
     {
         float right[3], up[3], forward[3];
@@ -169,6 +170,32 @@ class CameraImpl final : public IVrell3D_Camera
     EngineImpl &engine;
 };
 
+class LineImpl final : public IVrell3D_Line
+{
+  public:
+    void setStart(const Vector3 &point) override { draw.start = point; }
+    void setEnd(const Vector3 &point) override { draw.end = point; }
+    Vector3 getStart() const override { return draw.start; }
+    Vector3 getEnd() const override { return draw.end; }
+    void setColor(uint32_t argb) override { draw.color = argb; }
+    uint32_t getColor() const override { return draw.color; }
+    void setWidth(float width) override { draw.width = width; }
+    float getWidth() const override { return draw.width; }
+    void addReference() override { ++references; }
+    int release() override
+    {
+        const int left = --references;
+        if (left <= 0)
+            delete this;
+        return left < 0 ? 0 : left;
+    }
+    Vrell3D_LineDraw draw{Vector3(), Vector3(), 0xFFFFFFFF, 0.01f};
+
+  private:
+    ~LineImpl() override = default;
+    int references = 1;
+};
+
 class SceneImpl final : public IVrell3D_Scene
 {
   public:
@@ -177,7 +204,26 @@ class SceneImpl final : public IVrell3D_Scene
     {
         for (IVrell3D_Terrain *terrain : terrains)
             static_cast<TerrainImpl *>(terrain)->onRelease = nullptr;
+        for (IVrell3D_Line *line : lines)
+            line->release();
     }
+    void addLine(IVrell3D_Line *line) override
+    {
+        if (line == nullptr || std::find(lines.begin(), lines.end(), line) != lines.end())
+            return;
+        line->addReference();
+        lines.push_back(line);
+    }
+    void removeLine(IVrell3D_Line *line) override
+    {
+        auto found = std::find(lines.begin(), lines.end(), line);
+        if (found == lines.end())
+            return;
+        lines.erase(found);
+        line->release();
+    }
+    int getLineCount() const override { return int(lines.size()); }
+    const std::vector<Vrell3D_LineDraw> &getLastFrameLines() const override { return lastLines; }
     IVrell3D_Camera *getCamera() override { return &camera; }
     bool getRenderTargetSize(int &width, int &height) const override;
     void setAmbientColor(const Vrell3D_Color &color) override { data.ambient = color; }
@@ -262,6 +308,7 @@ class SceneImpl final : public IVrell3D_Scene
         terrains.erase(it);
     }
     int getTerrainCount() const override { return static_cast<int>(terrains.size()); }
+    bool getGroundUnder(const Vector3 &position, float &groundX, float &groundZ, float &distance) override;
     void setFog(bool enabled, const Vrell3D_Color &color, float start, float end) override
     {
         data.fog.enabled = enabled;
@@ -285,6 +332,8 @@ class SceneImpl final : public IVrell3D_Scene
     SceneRayIndex rayIndex;
     std::vector<IVrell3D_Terrain *> terrains;
     std::vector<Vrell3D_ModelDraw> lastModelDraws;
+    std::vector<IVrell3D_Line *> lines;
+    std::vector<Vrell3D_LineDraw> lastLines;
     uint32_t lastRenderTime = 0;
     bool rendered = false;
     bool paused = false;
@@ -591,6 +640,7 @@ class EngineImpl final : public IVrell3D, public ModelHost
     }
 
     IVrell3D_Model *createModel() override { return createModelImpl(*this); }
+    IVrell3D_Line *createLine() override { return new LineImpl(); }
     IVrell3D_Terrain *createTerrain(int detail) override { return new TerrainImpl(detail); }
     IVrell3D_Animation *loadBoneAnimation(const char *fileName) override
     {
@@ -782,13 +832,20 @@ int SceneImpl::render(bool present)
         model->advanceAnimation(elapsed);
         draws.push_back(collectModelDraw(model, data.meshes));
     }
+    data.lines.clear();
+    for (IVrell3D_Line *line : lines)
+        data.lines.push_back(static_cast<LineImpl *>(line)->draw);
     int polygons = 0;
     data.lastFog = data.fog;
     if (engine.renderer)
         polygons = engine.renderer->render(data, present);
     data.pictures.clear();
     data.meshes.clear();
+    for (IVrell3D_Terrain *terrain : terrains)
+        static_cast<TerrainImpl *>(terrain)->getRendererImpl().fakeLights.clear();
     lastModelDraws.swap(draws);
+    lastLines.swap(data.lines);
+    data.lines.clear();
     data.lastCalls.swap(data.calls);
     data.calls.clear();
     return polygons;
@@ -800,6 +857,29 @@ bool CameraImpl::projectPoint(float x, float y, float z, float &screenX, float &
     engine.getRenderSize(width, height);
     const float point[3] = {x, y, z};
     return projectToScreen(data, height > 0 ? static_cast<float>(width) / height : 1.0f, point, screenX, screenY);
+}
+
+void CameraImpl::getSidePlanes(Vector3 normals[4], float distances[4]) const
+{
+    int width = 0, height = 0;
+    engine.getRenderSize(width, height);
+    float planes[4][3];
+    cameraSidePlanes(data, height > 0 ? static_cast<float>(width) / height : 4.0f / 3.0f, planes, distances);
+    for (int i = 0; i < 4; ++i)
+        normals[i] = Vector3(planes[i][0], planes[i][1], planes[i][2]);
+}
+
+bool SceneImpl::getGroundUnder(const Vector3 &position, float &groundX, float &groundZ, float &distance)
+{
+    if (terrains.empty())
+        return false;
+    const float ground = terrains.front()->getHeight(position.x, position.z);
+    if (position.y < ground)
+        return false;
+    groundX = position.x;
+    groundZ = position.z;
+    distance = position.y - ground;
+    return true;
 }
 
 bool SceneImpl::rayTest(const Vector3 &origin, const Vector3 &direction, float range, Vrell3D_RayHit &hit)

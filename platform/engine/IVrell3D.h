@@ -15,6 +15,7 @@
 #include "platform/engine/IVrell3D_Terrain.h"
 #include "platform/win/Window.h"
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -175,6 +176,39 @@ struct Vrell3D_DrawCall
 
 // [SECTION] Camera and scene
 
+// A straight line drawn in the 3D scene (debug traces and the like). Shared
+// by count: the creator holds one reference, a scene holding it another;
+// release drops one and deletes the line at the last.
+class IVrell3D_Line
+{
+  public:
+    virtual void setStart(const Vector3 &point) = 0;
+    virtual void setEnd(const Vector3 &point) = 0;
+    virtual Vector3 getStart() const = 0;
+    virtual Vector3 getEnd() const = 0;
+    // 0xAARRGGBB.
+    virtual void setColor(uint32_t argb) = 0;
+    virtual uint32_t getColor() const = 0;
+    // World units.
+    virtual void setWidth(float width) = 0;
+    virtual float getWidth() const = 0;
+    virtual void addReference() = 0;
+    // The references left; 0 means the line is gone.
+    virtual int release() = 0;
+
+  protected:
+    virtual ~IVrell3D_Line() = default;
+};
+
+// One line of a rendered frame, as the scene recorded it (both renderers
+// alike).
+struct Vrell3D_LineDraw
+{
+    Vector3 start, end;
+    uint32_t color = 0;
+    float width = 0;
+};
+
 // One model of a rendered frame, as the scene recorded it.
 struct Vrell3D_ModelDraw
 {
@@ -212,6 +246,10 @@ class IVrell3D_Camera
     virtual bool projectPoint(float x, float y, float z, float &screenX, float &screenY) const = 0;
     // The unit vector to the right of the view.
     virtual void getSideVector(float &x, float &y, float &z) const = 0;
+    // The four side planes of the view volume (left, right, bottom, top),
+    // normals pointing in: a point p is inside when normal . p - distance
+    // is above 0.
+    virtual void getSidePlanes(Vector3 normals[4], float distances[4]) const = 0;
 
   protected:
     virtual ~IVrell3D_Camera() = default;
@@ -257,6 +295,15 @@ class IVrell3D_Scene
     virtual void addTerrain(IVrell3D_Terrain *terrain) = 0;
     virtual void removeTerrain(IVrell3D_Terrain *terrain) = 0;
     virtual int getTerrainCount() const = 0;
+    // The ground straight under a point (the first terrain's): false when
+    // there is no terrain or the point is below the ground; otherwise the
+    // ground's x and z and the point's height above it.
+    virtual bool getGroundUnder(const Vector3 &position, float &groundX, float &groundZ, float &distance) = 0;
+    // Lines drawn each frame; the scene holds a reference to each.
+    virtual void addLine(IVrell3D_Line *line) = 0;
+    virtual void removeLine(IVrell3D_Line *line) = 0;
+    virtual int getLineCount() const = 0;
+    virtual const std::vector<Vrell3D_LineDraw> &getLastFrameLines() const = 0;
     // Linear fog over the 3D scene: none before start, the full colour from
     // end on (distances from the camera).
     virtual void setFog(bool enabled, const Vrell3D_Color &color, float start, float end) = 0;
@@ -395,6 +442,9 @@ class IVrell3D
 
     // An empty model, owned by the caller.
     virtual IVrell3D_Model *createModel() = 0;
+    // A line from the origin to the origin, white, 0.01 wide; the caller
+    // holds its one reference.
+    virtual IVrell3D_Line *createLine() = 0;
     // An empty terrain, owned by the caller (release); detail is the
     // terrain's block size, kept for drawing.
     virtual IVrell3D_Terrain *createTerrain(int detail) = 0;

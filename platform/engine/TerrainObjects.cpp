@@ -341,6 +341,7 @@ void TerrainImpl::traceRay(const Vector3 &origin, const Vector3 &direction, floa
         trace.groundHit = true;
         trace.groundDistance = ground.distance;
         trace.groundPosition = ground.position;
+        trace.groundNormal = ground.normal;
     }
     std::vector<Vrell3D_TerrainObjectHit> hits;
     for (size_t m = 0; m < objectModels.size(); ++m)
@@ -358,7 +359,7 @@ void TerrainImpl::traceRay(const Vector3 &origin, const Vector3 &direction, floa
             placeModel(model, instance);
             Vrell3D_RayHit hit;
             if (model.model->rayTest(origin, direction, range, hit))
-                hits.push_back({int(m), int(i), hit.distance, hit.position});
+                hits.push_back({int(m), int(i), hit.distance, hit.position, hit.normal});
         }
         model.model->setPosition(keptPosition);
         model.model->setRotation(keptRotation);

@@ -57,6 +57,10 @@ bool orthographicViewRect(const CameraData &camera, float &left, float &right, f
 // false behind the camera.
 bool projectToScreen(const CameraData &camera, float aspect, const float point[3], float &x, float &y);
 
+// The four side planes of the view volume (left, right, bottom, top) for a
+// picture of that aspect: inward normals, inside where n . p - d > 0.
+void cameraSidePlanes(const CameraData &camera, float aspect, float normals[4][3], float distances[4]);
+
 // The view and projection of the camera for a target of that aspect
 // (width / height), left-handed, row vectors.
 Matrix cameraViewProjection(const CameraData &camera, float aspect);
@@ -110,6 +114,7 @@ struct SceneData
     FogData fog, lastFog; // now, and as the last frame was drawn
     std::vector<PictureDraw> pictures;
     std::vector<MeshDraw> meshes;            // drawn before the pictures
+    std::vector<Vrell3D_LineDraw> lines;     // drawn over the meshes
     std::vector<Vrell3D_DrawCall> calls;     // this frame's 2D calls, as asked
     std::vector<Vrell3D_DrawCall> lastCalls; // those of the last rendered frame
 };

@@ -10,6 +10,7 @@
 #include "scripting/UnitDodge.h"
 #include "terrain/GameMap.h"
 #include "items/Part.h"
+#include "items/PlayerWeaponry.h"
 #include "script/Script.h"
 #include "script/ScriptManager.h"
 #include "script/ScriptProcess.h"
@@ -250,9 +251,7 @@ TEST_F(UnitCommands, EveryCommandRunsFromAScript)
     EXPECT_FALSE(log.contains("Unknown command"));
     // Each missing callee is reported by name with the command that met it.
     for (const char *call : {"UnitActor::solvePath <- pathToPosition", "Flashlight <- hasFlashlight",
-                             "UnitActor::setPathTo <- moveToPath",
-                             "ScriptableAIDirectControl <- directControlSetAimMode",
-                             "ScriptableAIDirectControl <- directControl..."})
+                             "UnitActor::setPathTo <- moveToPath"})
         EXPECT_TRUE(hook.calls.count(call)) << call;
     EXPECT_TRUE(log.contains("UnitScripting::process - pathToPosition: UnitActor::solvePath is not built yet.", 2));
 }
@@ -725,7 +724,7 @@ TEST_F(UnitCommands, DirectControlChecksInOrder)
         {"directControlSetTimerMsec 14", true, true, 1,
          dc + "directControlSetTimerMsec parameter bad (value less than one tick in msec)."},
         {"directControlSetTimerMsec 29", true, true, 1,
-         dc + "directControlSetTimerMsec: ScriptableAIDirectControl is not built yet."},
+         dc + "directControlSetTimerMsec, unit's \"directcontroltype\" is not \"scriptable\"."},
     };
     for (const Case &c : cases)
     {
@@ -735,4 +734,24 @@ TEST_F(UnitCommands, DirectControlChecksInOrder)
         run((c.withUnit ? "" : "setUnit null\n") + c.line, player);
         EXPECT_TRUE(log.contains(c.message)) << c.line;
     }
+}
+
+TEST_F(UnitCommands, PlayerWeaponrySlotsFromScripts)
+{
+    PlayerWeaponry::clearAll();
+    run("setPlayerWeaponry 2,W_Gun", player);
+    EXPECT_EQ(PlayerWeaponry::getUnitWeaponAtSlot(player, 2), type("W_Gun"));
+    EXPECT_EQ(run("doesWeaponExistInPlayerWeaponry W_Gun", player).value, 1);
+    // An id no loaded type has is not found (a null type would find a free
+    // slot) and, set, empties the slot.
+    EXPECT_EQ(run("doesWeaponExistInPlayerWeaponry W_None", player).value, 0);
+    EXPECT_EQ(run("doesWeaponExistInPlayerWeaponry W_Gun", friendUnit).value, 0);
+    run("setPlayerWeaponry 2,W_None", player);
+    EXPECT_EQ(PlayerWeaponry::getUnitWeaponAtSlot(player, 2), nullptr);
+    log.clear();
+    run("setPlayerWeaponry 2", player);
+    EXPECT_TRUE(log.contains("Attempt to setPlayerWeaponry with invalid string parameter."));
+    run("setPlayerWeaponry 2,W_", player);
+    EXPECT_TRUE(log.contains("Attempt to setPlayerWeaponry with invalid weapon id."));
+    PlayerWeaponry::clearAll();
 }

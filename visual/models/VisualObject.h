@@ -46,6 +46,16 @@ class VisualObject final : public IVrell3D_CustomData
     const void *getTypeId() const override;
     static int getLiveCount();
 
+    // What the object shows: a static token telling the owner's class (a
+    // unit's, a building's) and the owner itself; none until set.
+    void setOwner(const void *token, void *object)
+    {
+        ownerToken = token;
+        owner = object;
+    }
+    const void *getOwnerToken() const { return ownerToken; }
+    void *getOwner() const { return owner; }
+
     IVrell3D_Model *getVisualObjectModel() { return model; }
     VisualObjectModel *getOwnerModel() { return ownerModel; }
     // The owner model is going first (storage cleared at a new interface
@@ -157,6 +167,8 @@ class VisualObject final : public IVrell3D_CustomData
     int effectTime = 0, burnedAmount = 0;
     float yawOffset = 0;
     VisualObjectModel *ownerModel;
+    const void *ownerToken = nullptr;
+    void *owner = nullptr;
     bool quaternionPending = false;
     Quaternion quaternion;
     bool skyModel = false;

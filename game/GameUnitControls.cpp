@@ -1,0 +1,55 @@
+#include "game/GameUnitControls.h"
+
+#include "control/GameCamera.h"
+#include "core/LocaleManager.h"
+#include "game/Game.h"
+#include "ui/GameUI.h"
+
+namespace game
+{
+
+bool GameUnitControls::isControlHeld(int code, Unit &unit)
+{
+    ui::GameUI *gameUI = game.getGameUI();
+    return gameUI != nullptr && gameUI->isDirectControl(code, &unit);
+}
+
+void GameUnitControls::setFiresPreviously(Unit &unit, bool, bool)
+{
+    // The interface reads both fire controls itself.
+    if (ui::GameUI *gameUI = game.getGameUI())
+        gameUI->setFiresPreviously(&unit);
+}
+
+bool GameUnitControls::isFirstPersonView(int owner) const
+{
+    const ui::GameUI *gameUI = game.getGameUI();
+    return gameUI != nullptr && owner == game.getLocalPlayer() && owner >= 0 && owner < ui::GameUI::playerCount &&
+           gameUI->isFirstPersonView(owner);
+}
+
+bool GameUnitControls::isFireMode(int owner) const
+{
+    // 1. The local player's fire mode switch: joins with the game
+    //    interface's player keys; until then it is always on.
+    return owner == game.getLocalPlayer();
+}
+
+float GameUnitControls::getCameraAngle() const
+{
+    const ui::GameUI *gameUI = game.getGameUI();
+    const ui::GameCamera *camera = gameUI != nullptr ? gameUI->getGameCamera() : nullptr;
+    return camera != nullptr ? camera->getAngle() : 0.0f;
+}
+
+void GameUnitControls::showCombatMessage(const char *localeKey)
+{
+    ui::GameUI *gameUI = game.getGameUI();
+    const char *text = nullptr;
+    if (gameUI == nullptr ||
+        !KRLocaleManager::getInstance()->tryGetString(KRLocaleManager::BANK_GUI, localeKey, &text) || text == nullptr)
+        return;
+    gameUI->showMessage(text, nullptr, 0, 3000, 3);
+}
+
+} // namespace game

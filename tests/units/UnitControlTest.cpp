@@ -1,0 +1,328 @@
+// Direct control on a recording player's side: moves, jumps, the empty-clip
+// latch, the one-shell shotgun, the aim sectors with their hysteresis, the
+// rechargeable weapon and the scripted control's input record.
+#include "items/Weapon.h"
+#include "tests/items/PartTestSupport.h"
+#include "units/Unit.h"
+#include "units/UnitActor.h"
+#include "units/UnitControls.h"
+#include "units/UnitType.h"
+#include "core/GameOptionIds.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+using namespace game;
+
+namespace
+{
+
+const char *const ARMS =
+    "part : Bull\n{\ntype = Bull\nid = B_Slug\npathtype = ray\n}\n"
+    "part : Weap\n{\ntype = Weap\nid = W_Rifle\nbullettype = B_Slug\nrange = 30\nfirewaittime = 150\n"
+    "firereloadtime = 4500\n}\n"
+    "part : Weap\n{\ntype = Weap\nid = W_Clip\nbullettype = B_Slug\nrange = 30\nclipsize = 6\n"
+    "clipemptysound = click.wav\n}\n"
+    "part : Weap\n{\ntype = Weap\nid = W_Shotg\nbullettype = B_Slug\nrange = 30\nclipsize = 8\n}\n"
+    "part : Weap\n{\ntype = Weap\nid = W_Charge\nbullettype = B_Slug\nrange = 30\nrechargebulletsteps = 4\n"
+    "rechargemintime = 150\nrechargepeaktime = 450\nrechargemaxtime = 900\n}\n";
+
+class ControlWorld : public IUnitWorld
+{
+  public:
+    GameMap *getMap() const override { return nullptr; }
+    UnitList *getUnits() const override { return nullptr; }
+    int getTick() const override { return tick; }
+    int nextRandom() override { return 0; }
+    int getLocalPlayer() const override { return 0; }
+    int getIntOption(int id) const override
+    {
+        auto it = options.find(id);
+        return it != options.end() ? it->second : 0;
+    }
+    void requestCombatWindowUpdate(int) override {}
+    void requestUnitHealthUpdate(int) override {}
+    void playSound(const char *file, const Vector3 &, int, float, int) override { sounds.push_back(file); }
+    Vector3 getCameraPosition() const override { return Vector3(); }
+    void recreateVisualForParts(Unit &) override {}
+    bool isBlockedAtHeight(float, float, float) const override { return false; }
+    int countObstaclesAboveHeight(int, int, float) const override { return 0; }
+    int getObstacleAboveHeight(int, int, float) const override { return 0; }
+    bool findPath(Path &, float, float, float, float, float, float, int, int, int, int) override { return false; }
+    void addUnitObstacle(Unit &, int, int, bool, bool, bool, int) override {}
+    void removeUnitObstacle(Unit &, int, int, bool, bool, bool, int) override {}
+    void moveUnitObstacle(Unit &, int, int, int, int, bool, bool, bool, int) override {}
+    int tick = 0;
+    std::map<int, int> options;
+    std::vector<std::string> sounds;
+};
+
+class HeldKeys : public IUnitControlInput
+{
+  public:
+    bool isControlHeld(int code, Unit &) override { return held.count(code) != 0; }
+    void setFiresPreviously(Unit &, bool primary, bool secondary) override
+    {
+        lastPrimary = primary;
+        lastSecondary = secondary;
+        reports++;
+    }
+    bool isFirstPersonView(int) const override { return firstPerson; }
+    bool isFireMode(int) const override { return true; }
+    float getCameraAngle() const override { return cameraAngle; }
+    void showCombatMessage(const char *key) override { messages.push_back(key); }
+
+    std::set<int> held;
+    bool firstPerson = false;
+    float cameraAngle = 0.0f;
+    bool lastPrimary = false, lastSecondary = false;
+    int reports = 0;
+    std::vector<std::string> messages;
+};
+
+class UnitControlFixture : public PartTypesFixture
+{
+  protected:
+    void SetUp() override
+    {
+        PartTypesFixture::SetUp();
+        load("Data/Parts/arms.krp", ARMS);
+        setUnitControlInput(&keys);
+        unitType.getValues().turning = 134.0f;
+        unitType.getValues().turningaccuracy = 1.0f;
+        unit.setUnitType(&unitType);
+        unit.setActive(true);
+        unit.setHP(100);
+        unit.setDirectControl(true);
+        unit.setDirectControlType(DIRECT_CONTROL_PLAYER);
+    }
+    void TearDown() override
+    {
+        setUnitControlInput(nullptr);
+        PartTypesFixture::TearDown();
+    }
+    void arm(const char *weaponId, int slot = 0)
+    {
+        unit.setWeaponType(slot, static_cast<Weapon *>(type(weaponId)));
+        unit.setWeaponOperable(slot, true);
+        unit.setWeaponActive(slot, true);
+        unit.setSelectedWeapon(slot);
+    }
+    UnitControlFlags controls()
+    {
+        UnitControlFlags flags;
+        actor.actPlayerControls(unit, flags);
+        return flags;
+    }
+
+    ControlWorld world;
+    HeldKeys keys;
+    ArmorUnitType unitType;
+    ArmorUnit unit{0};
+    ArmorUnitActor actor{&world};
+};
+
+} // namespace
+
+TEST_F(UnitControlFixture, KeysMoveAndTurn)
+{
+    keys.held = {CONTROL_FORWARD, CONTROL_LEFT};
+    UnitControlFlags f = controls();
+    EXPECT_TRUE(f.moving);
+    EXPECT_TRUE(f.dir[0] && f.dir[2] && !f.dir[1] && !f.dir[3]);
+    EXPECT_FALSE(f.turning) << "turn keys count only with upward aim";
+
+    world.options[OPTION_GAME_MODE_AIM_UPWARD] = 1;
+    unit.setRotation(0.0f, 1.0f, 0.0f);
+    keys.held = {CONTROL_TURN_LEFT};
+    f = controls();
+    EXPECT_FALSE(f.moving);
+    EXPECT_TRUE(f.turning && f.turnLeft);
+    EXPECT_NEAR(f.wantedHeading, 360.0f + 1.0f - 1.1f * 2.0f, 0.001f);
+
+    // No player's side installed: the unit stands.
+    setUnitControlInput(nullptr);
+    keys.held = {CONTROL_FORWARD};
+    EXPECT_FALSE(controls().moving);
+}
+
+TEST_F(UnitControlFixture, JumpNeedsMovementAndNoBurstOrCooldown)
+{
+    struct Case
+    {
+        const char *name;
+        bool moving;
+        int burst;
+        int cooldown;
+        int pending;
+        bool jumps;
+    } cases[] = {
+        {"free", true, 0, 0, -1, true},
+        {"standing", false, 0, 0, -1, false},
+        {"in a burst", true, 2, 0, -1, false},
+        {"cooling down", true, 0, 5, -1, false},
+        {"action pending", true, 0, 0, 3, false},
+    };
+    for (const Case &c : cases)
+    {
+        unit.setJumpCounter(0);
+        unit.setJumpLength(0);
+        unit.setBurstCount(c.burst);
+        unit.setJumpNotAllowedTime(c.cooldown);
+        unit.setPendingAction(c.pending);
+        keys.held = {CONTROL_JUMP};
+        if (c.moving)
+            keys.held.insert(CONTROL_FORWARD);
+        controls();
+        EXPECT_EQ(unit.getJumpCounter(), c.jumps ? UnitActor::PLAYER_JUMP_TICKS : 0) << c.name;
+        EXPECT_EQ(unit.getJumpLength(), c.jumps ? 66 : 0) << c.name;
+    }
+}
+
+TEST_F(UnitControlFixture, EmptyClipClicksOncePerPress)
+{
+    arm("W_Clip");
+    unit.setWeaponClip(0, 0);
+    keys.held = {CONTROL_FIRE};
+    for (int i = 0; i < 3; i++)
+        EXPECT_TRUE(controls().fireRequest);
+    EXPECT_EQ(world.sounds.size(), 1u);
+    EXPECT_TRUE(keys.lastPrimary);
+    keys.held.clear();
+    controls();
+    EXPECT_FALSE(unit.isFireLatch());
+    keys.held = {CONTROL_FIRE};
+    controls();
+    EXPECT_EQ(world.sounds.size(), 2u);
+
+    // A loaded clip, or a weapon without an ammunition slot, never clicks.
+    keys.held.clear();
+    controls();
+    unit.setWeaponClip(0, 3);
+    keys.held = {CONTROL_FIRE};
+    controls();
+    arm("W_Rifle");
+    controls();
+    EXPECT_EQ(world.sounds.size(), 2u);
+
+    // An inoperable weapon also asks for its message.
+    keys.held.clear();
+    controls();
+    unit.setWeaponOperable(0, false);
+    keys.held = {CONTROL_FIRE};
+    controls();
+    ASSERT_EQ(keys.messages.size(), 1u);
+    EXPECT_EQ(keys.messages[0], "gui_weapon_w_rifle_inoperable_message");
+}
+
+TEST_F(UnitControlFixture, OneShellShotgunSecondaryFiresThePrimary)
+{
+    arm("W_Shotg");
+    keys.held = {CONTROL_FIRE_SECONDARY};
+    unit.setWeaponClip(0, 3);
+    EXPECT_FALSE(controls().fireRequest) << "an ordinary secondary fire outside the top-down mode";
+    unit.setWeaponClip(0, 1);
+    EXPECT_TRUE(controls().fireRequest);
+}
+
+TEST(UnitAimSector, HysteresisAndSidewaysHalves)
+{
+    struct Case
+    {
+        bool sideways;
+        bool parity;
+        float c;
+        float angle;
+        bool parityAfter;
+    } cases[] = {
+        {false, false, 44.0f, 0.0f, false},   // flag clear: the first boundary is 55
+        {false, true, 44.0f, 45.0f, true},    // flag set: it is 35
+        {false, false, 60.0f, 45.0f, true},   // between 55 and 80
+        {false, false, 355.0f, 0.0f, false},  // past the last boundary (350)
+        {true, false, 100.0f, 45.0f, true},   // sideways: below 170
+        {true, false, 200.0f, 225.0f, true},  // below 350
+        {true, true, 185.0f, 45.0f, true},    // the half turn moved to 190
+    };
+    for (const Case &c : cases)
+    {
+        bool parity = c.parity;
+        EXPECT_FLOAT_EQ(UnitActor::chooseAimSector(c.sideways, parity, c.c), c.angle) << c.c;
+        EXPECT_EQ(parity, c.parityAfter) << c.c;
+    }
+}
+
+TEST_F(UnitControlFixture, BodyTurnsTowardsTheAimSector)
+{
+    // Camera angle 0: base 270; aim yaw 270 + 10 lies in sector 0.
+    unit.setRotation(0.0f, 250.0f, 0.0f);
+    Vector3 rotation = unit.getRotation();
+    actor.actDirectControlTurning(unit, rotation, 280.0f, false, false, false, false);
+    EXPECT_FLOAT_EQ(rotation.y, 252.0f) << "one step of turning / 67 towards 270";
+    rotation.y = 270.5f;
+    actor.actDirectControlTurning(unit, rotation, 280.0f, false, false, false, false);
+    EXPECT_FLOAT_EQ(rotation.y, 270.5f) << "within step / 1.8 the heading stays";
+}
+
+TEST_F(UnitControlFixture, RechargeChargesAndReleases)
+{
+    arm("W_Charge");
+    auto press = [&](bool hold) {
+        bool primary = hold, secondary = false;
+        actor.handleRechargeableWeapons(unit, primary, secondary);
+        return primary;
+    };
+    // The press starts the charge without a shot.
+    EXPECT_FALSE(press(true));
+    EXPECT_TRUE(unit.getRechargeWeaponState().active);
+    // Released before the minimum it keeps charging up to it.
+    int ticks = 0;
+    while (!press(false) && ticks < 100)
+        ticks++;
+    EXPECT_EQ(ticks, 9);
+    EXPECT_EQ(unit.getRechargeWeaponState().value, 10);
+    EXPECT_FALSE(unit.getRechargeWeaponState().active);
+    EXPECT_EQ(unit.getWeaponReloadDelay(0), 0);
+
+    // Held to the maximum: no shot, and a reload of at least 67 ticks.
+    EXPECT_FALSE(press(true));
+    for (int i = 0; i < 80; i++)
+        EXPECT_FALSE(press(true)) << i;
+    EXPECT_FALSE(unit.getRechargeWeaponState().active);
+    EXPECT_EQ(unit.getWeaponReloadDelay(0), UnitActor::RECHARGE_FAIL_RELOAD);
+    // A reload blocks a new charge and both fire flags.
+    EXPECT_FALSE(press(true));
+    EXPECT_FALSE(unit.getRechargeWeaponState().active);
+}
+
+namespace
+{
+class RecordedControl : public IUnitDirectControl
+{
+  public:
+    void run(UnitDirectControlInput &input) override { input = next; }
+    const char *getTypeName() const override { return "scriptable"; }
+    UnitDirectControlInput next;
+};
+} // namespace
+
+TEST_F(UnitControlFixture, ScriptedControlsTakeTheInputRecord)
+{
+    unit.setDirectControlType(DIRECT_CONTROL_SCRIPTED);
+    auto *control = new RecordedControl;
+    unit.setScriptableDirectControl(control);
+    control->next.actions[CONTROL_FORWARD] = true;
+    control->next.actions[CONTROL_BACKWARD] = true;
+    control->next.actions[CONTROL_RIGHT] = true;
+    control->next.actions[CONTROL_FIRE] = true;
+    control->next.aimPoint = Vector3(1.0f, 2.0f, 3.0f);
+    UnitControlFlags f;
+    actor.actScriptedControls(unit, f);
+    EXPECT_TRUE(f.moving && f.dir[0] && !f.dir[1] && f.dir[3] && f.fireRequest);
+    EXPECT_FLOAT_EQ(unit.getTargeting().getAimPosition().z, 3.0f);
+    // Replacing the control deletes the old one (the sanitizer build checks).
+    unit.setScriptableDirectControl(new RecordedControl);
+}
