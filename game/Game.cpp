@@ -149,6 +149,11 @@ IUnitWorld *Game::getUnitWorld() const
     return unitWorld.get();
 }
 
+IUnitInventoryHost *Game::getInventoryHost() const
+{
+    return itemHost.get();
+}
+
 Game::~Game()
 {
     cleanup();

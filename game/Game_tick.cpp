@@ -4,6 +4,7 @@
 #include "game/Game.h"
 
 #include "ani/Ani.h"
+#include "control/CameraSystem.h"
 #include "core/GameOptionManager.h"
 #include "core/LinkedList.h"
 #include "core/Logger.h"
@@ -378,7 +379,11 @@ void Game::runParticleSpawners()
 void Game::runCameraSystem()
 {
     record(GameTickStep::CameraSystem);
-    [[maybe_unused]] ui::CameraSystemArmState arm;
+    // The camera system follows player 0's unit and, while it aims or
+    // throws, the grab arm.
+    if (gameUI == nullptr || gameUI->getCameraSystem() == nullptr)
+        return;
+    ui::CameraSystemArmState arm;
     if (varnController)
     {
         arm.present = true;
@@ -386,10 +391,8 @@ void Game::runCameraSystem()
         arm.active = varnController->isActive();
         arm.state = varnController->getFloatState();
     }
-    Unit *unit = gameUI != nullptr ? gameUI->getFirstPersonUnit(0) : nullptr;
-    [[maybe_unused]] const Vector3 focus = unit != nullptr ? unit->getPosition() : Vector3();
-    // The interface's camera system (GameUI::getCameraSystem) is fed with
-    // ui::feedCameraSystem (mixer, focus, arm): joins with player control.
+    Unit *unit = gameUI->getFirstPersonUnit(0);
+    ui::feedCameraSystem(*gameUI->getCameraSystem(), unit != nullptr ? unit->getPosition() : Vector3(), arm);
 }
 
 void Game::runAnimationRecorderWindow()
