@@ -144,6 +144,11 @@ IUnitWorld *Game::getUnitWorld() const
     return unitWorld.get();
 }
 
+IUnitInventoryHost *Game::getInventoryHost() const
+{
+    return itemHost.get();
+}
+
 Game::~Game()
 {
     cleanup();

@@ -556,12 +556,16 @@ class EngineImpl final : public IVrell3D, public ModelHost
             }
             return new TextureImpl(data);
         }
-        if (!decodeImage(bytes, data->image))
+        // Only the header now: most pictures are drawn late or never, so the
+        // pixels wait for their first use.
+        if (!readImageSize(bytes, data->image.width, data->image.height))
         {
             log(&IVrell3D_Logger::warning,
                 std::string("Vrell3D::loadTexture - Unsupported picture ") + fileName);
             return nullptr;
         }
+        data->encoded = std::move(bytes);
+        data->logger = logger;
         return new TextureImpl(data);
     }
     IVrell3D_Texture *createTexture(int width, int height, int flags) override
@@ -712,6 +716,7 @@ class EngineImpl final : public IVrell3D, public ModelHost
         if (a != b)
         {
             std::swap(a->image, b->image);
+            std::swap(a->encoded, b->encoded);
             std::swap(a->mipLevels, b->mipLevels);
             ++a->revision;
             ++b->revision;

@@ -24,7 +24,12 @@ struct Image
 struct TextureData
 {
     std::string name;
+    // The pixels; for a picture file, width and height come from its header
+    // at load and the pixels at first use (decodedImage).
     Image image;
+    // The file not decoded yet, and who hears when it proves damaged.
+    std::vector<unsigned char> encoded;
+    IVrell3D_Logger *logger = nullptr;
     int flags = 0;
     bool renderTarget = false;
     uint32_t revision = 0;   // rises with every upload; renderers re-upload
@@ -190,6 +195,12 @@ struct FontData
 
 // Decodes TGA, PNG, JPG or BMP data; false for anything else.
 bool decodeImage(const std::vector<unsigned char> &data, Image &image);
+// Reads only the header of such data: false where decodeImage would refuse
+// it at once (unknown format, no size, a size the file cannot hold).
+bool readImageSize(const std::vector<unsigned char> &data, int &width, int &height);
+// The texture's pixels, decoding its picture file on the first call. A
+// file whose body proves damaged is logged and becomes one clear pixel.
+Image &decodedImage(TextureData &texture);
 // Writes the picture by the file's extension; false when it cannot.
 bool writeImage(const std::string &fileName, const Image &image);
 // The picture as PNG bytes, alpha kept.

@@ -860,6 +860,7 @@ class GLRenderer final : public Renderer
             gl.glDeleteTextures(1, &found->second.name);
             textures.erase(found);
         }
+        decodedImage(texture);
         if (texture.image.width <= 0 || texture.image.height <= 0)
             return whiteUploaded;
         Uploaded made{uploadTexture(texture.image.width, texture.image.height, texture.image.rgba.data()),
