@@ -155,6 +155,11 @@ IUnitWorld *Game::getUnitWorld() const
     return unitWorld.get();
 }
 
+IUnitInventoryHost *Game::getInventoryHost() const
+{
+    return itemHost.get();
+}
+
 Game::~Game()
 {
     cleanup();

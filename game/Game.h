@@ -51,6 +51,7 @@ class ItemManager;
 class GameItemHost;
 class GameUpgradeHost;
 class UpgradeManager;
+class IUnitInventoryHost;
 class ProjectileList;
 class GameProjectileWorld;
 class GameCombatServices;
@@ -270,6 +271,8 @@ class Game
     ProjectileActor *getProjectileActor() const { return projectileActor.get(); }
     ItemManager *getItemManager() const { return itemManager.get(); }
     UpgradeManager *getUpgradeManager() const { return upgradeManager.get(); }
+    // Item ids by name and the item use sub for the units' inventories.
+    IUnitInventoryHost *getInventoryHost() const;
 
     // [SECTION] Profiles and statistics
     GameProfiles *getGameProfiles() { return gameProfiles.get(); }

@@ -31,6 +31,7 @@ class TextureImpl final : public IVrell3D_Texture
     {
         if (rgba == nullptr || width <= 0 || height <= 0)
             return false;
+        data->encoded.clear();
         data->image.width = width;
         data->image.height = height;
         data->image.rgba.assign(rgba, rgba + static_cast<size_t>(width) * height * 4);
@@ -257,6 +258,9 @@ class ObjectImpl final : public IVrell3D_Object
     }
     void setProperty(int value) override { property = value; }
     int getProperty() const override { return property; }
+    bool isParticleSkipped() const override { return !mesh || mesh->getVertexCount() == 0 || hidden; }
+    void setParticleValue(float value) override { particleValue = value; }
+    float getParticleValue() const override { return particleValue; }
     bool getLocalBoundingBox(Vector3 &minimum, Vector3 &maximum) const override;
     void setLight(int slot, int light) override
     {
@@ -283,7 +287,7 @@ class ObjectImpl final : public IVrell3D_Object
     Quaternion rotation;
     Vector3 scale{1, 1, 1};
     bool hidden = false, noCollision = false, flag = false, lightForced = false;
-    float transparency = 0, lightValue = 0;
+    float transparency = 0, lightValue = 0, particleValue = 0;
     int property = 0;
     int lights[5] = {-1, -1, -1, -1, -1};
     std::vector<std::unique_ptr<ModelLightImpl>> modelLights;

@@ -111,6 +111,13 @@ class IVrell3D_Object
     virtual bool getFlag() const = 0;
     // The light level forced on the object while forced is set.
     virtual void setForcedLightVisibility(bool forced, float value) = 0;
+    // Objects that model particle systems pass over when they take a
+    // model's pieces: those without geometry or hidden in the model.
+    virtual bool isParticleSkipped() const = 0;
+    // A value model particles set on their objects (0.25); kept, not drawn
+    // with.
+    virtual void setParticleValue(float value) = 0;
+    virtual float getParticleValue() const = 0;
     // One free value the game copies between objects.
     virtual void setProperty(int value) = 0;
     virtual int getProperty() const = 0;
