@@ -58,6 +58,8 @@ class GameProjectileWorld;
 class GameCombatServices;
 class GameUnitControls;
 class AlienSpawner;
+class GroupOrders;
+class UnitSelection;
 class PartTypeAvailabilityList;
 class UnitList;
 class Unit;
@@ -227,6 +229,9 @@ class Game
     GameScripting *getGameScripting() const { return gameScripting.get(); }
     // Combat end resets it.
     AlienSpawner *getAlienSpawner() const { return alienSpawner.get(); }
+    GroupOrders *getGroupOrders() const { return groupOrders.get(); }
+    // Players 0..3; null outside.
+    UnitSelection *getUnitSelection(int player) const;
 
     // [SECTION] Save games (Game_save.cpp)
     // The save text of the current state, id and type as given.
@@ -398,7 +403,8 @@ class Game
     std::unique_ptr<GameUnitWorld> unitWorld;
     std::unique_ptr<UnitVisibilityUpdater> visibilityUpdater;
     std::unique_ptr<GameScene> gameScene;
-    // groupOrders: joins with units.
+    std::unique_ptr<GroupOrders> groupOrders;
+    std::unique_ptr<UnitSelection> unitSelections[4];
     // decorationManager, lightEffects, particleSpawnerManager: made by combat
     // start; join with their subsystems.
     std::unique_ptr<WaterAreaManager> waterAreaManager;
