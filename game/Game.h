@@ -22,6 +22,7 @@ namespace physics
 class GamePhysics;
 class ObjectTracker;
 class UnifiedHandleTrackableFactory;
+class VarnController;
 } // namespace physics
 
 namespace ui
@@ -52,10 +53,14 @@ class ItemManager;
 class GameItemHost;
 class GameUpgradeHost;
 class UpgradeManager;
+class IUnitInventoryHost;
 class ProjectileList;
 class GameProjectileWorld;
 class GameCombatServices;
 class GameUnitControls;
+class AlienSpawner;
+class GroupOrders;
+class UnitSelection;
 class PartTypeAvailabilityList;
 class UnitList;
 class Unit;
@@ -223,6 +228,11 @@ class Game
     void runMissionScript(const char *scriptName, const char *subName);
     // The script bridge: the game command dispatcher; null after cleanup.
     GameScripting *getGameScripting() const { return gameScripting.get(); }
+    // Combat end resets it.
+    AlienSpawner *getAlienSpawner() const { return alienSpawner.get(); }
+    GroupOrders *getGroupOrders() const { return groupOrders.get(); }
+    // Players 0..3; null outside.
+    UnitSelection *getUnitSelection(int player) const;
 
     // [SECTION] Save games (Game_save.cpp)
     // The save text of the current state, id and type as given.
@@ -258,11 +268,15 @@ class Game
     // [SECTION] Physics and tracking: made with the game, null after cleanup.
     physics::GamePhysics *getGamePhysics() const { return gamePhysics.get(); }
     physics::ObjectTracker *getObjectTracker() const { return objectTracker.get(); }
+    // The grab arm, made with the game (also published process-wide).
+    physics::VarnController *getVarnController() const { return varnController.get(); }
     // Null after cleanup.
     ProjectileList *getProjectileList() const { return projectileList.get(); }
     ProjectileActor *getProjectileActor() const { return projectileActor.get(); }
     ItemManager *getItemManager() const { return itemManager.get(); }
     UpgradeManager *getUpgradeManager() const { return upgradeManager.get(); }
+    // Item ids by name and the item use sub for the units' inventories.
+    IUnitInventoryHost *getInventoryHost() const;
 
     // [SECTION] Profiles and statistics
     GameProfiles *getGameProfiles() { return gameProfiles.get(); }
@@ -389,12 +403,13 @@ class Game
     std::unique_ptr<GameUnitWorld> unitWorld;
     std::unique_ptr<UnitVisibilityUpdater> visibilityUpdater;
     std::unique_ptr<GameScene> gameScene;
-    // groupOrders: joins with units.
+    std::unique_ptr<GroupOrders> groupOrders;
+    std::unique_ptr<UnitSelection> unitSelections[4];
     // decorationManager, lightEffects, particleSpawnerManager: made by combat
     // start; join with their subsystems.
     std::unique_ptr<WaterAreaManager> waterAreaManager;
     std::unique_ptr<MapLayerManager> mapLayerManager;
-    // alienSpawner: joins with units.
+    std::unique_ptr<AlienSpawner> alienSpawner;
     std::unique_ptr<UnifiedHandleResolver> projectileHandleResolver;
     std::unique_ptr<physics::ObjectTracker> objectTracker;
     // The tracker's source of burnable trackables: the unit list first.
@@ -444,7 +459,7 @@ class Game
     int pauseStartTick = 0;
     int totalPausedTicks = 0;
     int lastTickTime = 0;
-    // varnController: joins with the Varn.
+    std::unique_ptr<physics::VarnController> varnController;
 
     int unitActCounter = 0;
     bool cleanedUp = false;

@@ -56,6 +56,9 @@ ChatProxy *ChatProxy::getInstance()
 
 std::vector<std::string> ChatProxy::defaultProgram()
 {
+    // The program's Windows name is tried too.
+    if (::access("chat/kxchatproxy", X_OK) != 0 && ::access("chat/kxchatproxy.exe", X_OK) == 0)
+        return {"chat/kxchatproxy.exe"};
     return {"chat/kxchatproxy"};
 }
 
@@ -126,7 +129,8 @@ void ChatProxy::send(const std::string &text)
                                        " bytes does not fit the send buffer; not sent.");
         return;
     }
-    if (inputWrite < 0)
+    // After a failed start no pipe is used.
+    if (result == 0 || inputWrite < 0)
         return;
     const ssize_t written = writeWithoutSigpipe(inputWrite, line.data(), line.size());
     if (written != static_cast<ssize_t>(line.size()))
@@ -162,6 +166,8 @@ void ChatProxy::read()
 
 std::string ChatProxy::poll()
 {
+    if (result == 0)
+        return {};
     Logger *log = Logger::getInstance();
     if (!readerRunning)
     {

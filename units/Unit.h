@@ -35,6 +35,7 @@ namespace game
 {
 
 class Character;
+class Flashlight;
 class Item;
 class Part;
 class PartType;
@@ -234,6 +235,9 @@ class Unit : public GameObject,
     float getHeadingTo(const Vector3 &point) const;
     bool isOnGround() const { return onGround; }
     void setOnGround(bool value) { onGround = value; }
+    // Set while the Varn holds the unit.
+    bool isHeldByVarn() const { return heldByVarn; }
+    void setHeldByVarn(bool value) { heldByVarn = value; }
     void setTurnTarget(float heading);
     void clearTurnTarget() { hasTurnTarget = false; }
     bool isTurnTarget() const { return hasTurnTarget; }
@@ -425,6 +429,14 @@ class Unit : public GameObject,
     float getCurrentVisibilityFade() const;
     void advanceFades();
     const Vector3 &getLastLightingPosition() const { return lastLightingPosition; }
+    // Far off forces the next frame to light the unit anew.
+    void setLastLightingPosition(const Vector3 &value) { lastLightingPosition = value; }
+    // The first-person look up and down, degrees in 0..360 (above 180 down).
+    float getAimPitch() const { return aimPitch; }
+    void setAimPitch(float value) { aimPitch = value; }
+    // The unit owns its flashlight; null without one.
+    Flashlight *getFlashlight() const { return flashlight.get(); }
+    void setFlashlight(std::unique_ptr<Flashlight> light);
     void setMuzzleflashVisualEffect(VisualEffect *effect, int ticks);
     void setEjectVisualEffect(VisualEffect *effect, int ticks);
     // With ticks above 0: the effect gets the value and the time the ticks.
@@ -834,6 +846,7 @@ class Unit : public GameObject,
     Unit *seenEnemyCandidate = nullptr;
     float seenEnemyDistance = 0.0f, seenEnemyCandidateDistance = 0.0f;
     bool onGround = true;
+    bool heldByVarn = false;
     bool onSideFloor = true;
     UnitLevelAI *levelAI = nullptr;
     std::unique_ptr<std::string> script;
@@ -882,7 +895,8 @@ class Unit : public GameObject,
     std::unique_ptr<Item *[]> items;
     int selectedWeapon = -1;
     int selectedSecondaryWeapon = -1;
-    // 6. The unit's flashlight: joins with the flashlight (owned, deleted here).
+    std::unique_ptr<Flashlight> flashlight;
+    float aimPitch = 0.0f;
     bool lastPathfindSuccess = true;
     bool immortal = false;
     bool immortalWithHitScript = false;

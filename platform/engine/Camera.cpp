@@ -92,6 +92,31 @@ bool projectToScreen(const CameraData &camera, float aspect, const float point[3
     return true;
 }
 
+bool sphereInView(const CameraData &camera, float aspect, const float centre[3], float radius)
+{
+    float right[3], up[3], forward[3];
+    cameraAxes(camera, right, up, forward);
+    const float relative[3] = {centre[0] - camera.position[0], centre[1] - camera.position[1],
+                               centre[2] - camera.position[2]};
+    const float u = dot(relative, right), v = dot(relative, up), w = dot(relative, forward);
+    if (w + radius < 0 || w - radius > camera.range)
+        return false;
+    if (camera.orthographic)
+    {
+        float left = 0, rightEdge = 0, bottom = 0, top = 0;
+        if (!orthographicViewRect(camera, left, rightEdge, bottom, top))
+            return false;
+        return u + radius >= left && u - radius <= rightEdge && v + radius >= bottom && v - radius <= top;
+    }
+    // Each side plane passes through the eye; its inward normal in the view
+    // space is (cos a, -sin a) over the axis and the depth.
+    const float halfY = cameraViewAngle(camera) / 2.0f;
+    const float halfX = std::atan(std::tan(halfY) * (aspect > 0 ? aspect : 1.0f));
+    const float cx = std::cos(halfX), sx = std::sin(halfX), cy = std::cos(halfY), sy = std::sin(halfY);
+    return u * cx - w * sx <= radius && -u * cx - w * sx <= radius && v * cy - w * sy <= radius &&
+           -v * cy - w * sy <= radius;
+}
+
 void cameraSidePlanes(const CameraData &camera, float aspect, float normals[4][3], float distances[4])
 {
     float right[3], up[3], forward[3];

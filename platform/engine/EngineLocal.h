@@ -31,6 +31,7 @@ class TextureImpl final : public IVrell3D_Texture
     {
         if (rgba == nullptr || width <= 0 || height <= 0)
             return false;
+        data->encoded.clear();
         data->image.width = width;
         data->image.height = height;
         data->image.rgba.assign(rgba, rgba + static_cast<size_t>(width) * height * 4);
@@ -186,6 +187,9 @@ class BoneImpl final : public IVrell3D_Bone
     Quaternion manualRotation;
     float manualWeight = 0, manualFrom = 0, manualTo = 0;
     int manualBlend = 0, manualElapsed = 0;
+    // A model-space pose that replaces the animated one.
+    bool modelPoseSet = false;
+    Matrix modelPose;
     // Posed each time the model is posed.
     Vector3 posePosition;
     Quaternion poseRotation;
@@ -202,6 +206,7 @@ class HelperImpl final : public IVrell3D_Helper
     void setTransform(const Matrix &newTransform) override;
     Matrix getTransform() const override { return transform; }
     Vector3 getWorldPosition() override;
+    Matrix getWorldTransform() override;
 
     ModelImpl &model;
     std::string name;
@@ -257,6 +262,9 @@ class ObjectImpl final : public IVrell3D_Object
     }
     void setProperty(int value) override { property = value; }
     int getProperty() const override { return property; }
+    bool isParticleSkipped() const override { return !mesh || mesh->getVertexCount() == 0 || hidden; }
+    void setParticleValue(float value) override { particleValue = value; }
+    float getParticleValue() const override { return particleValue; }
     bool getLocalBoundingBox(Vector3 &minimum, Vector3 &maximum) const override;
     void setLight(int slot, int light) override
     {
@@ -283,7 +291,7 @@ class ObjectImpl final : public IVrell3D_Object
     Quaternion rotation;
     Vector3 scale{1, 1, 1};
     bool hidden = false, noCollision = false, flag = false, lightForced = false;
-    float transparency = 0, lightValue = 0;
+    float transparency = 0, lightValue = 0, particleValue = 0;
     int property = 0;
     int lights[5] = {-1, -1, -1, -1, -1};
     std::vector<std::unique_ptr<ModelLightImpl>> modelLights;

@@ -75,6 +75,15 @@ TEST_F(ChatProxyTest, OutputStopsAtAZeroByte)
     EXPECT_EQ(pollFor(proxy), "ab");
 }
 
+TEST_F(ChatProxyTest, AReadTakesAtMostOneBufferWithoutATerminator)
+{
+    game::ChatProxy proxy(program("head -c 9000 /dev/zero | tr '\\000' z\nsleep 5"));
+    const std::string text = pollFor(proxy);
+    EXPECT_GT(text.size(), 0u);
+    EXPECT_LE(text.size(), game::ChatProxy::bufferSize);
+    EXPECT_EQ(text.find_first_not_of('z'), std::string::npos);
+}
+
 TEST_F(ChatProxyTest, ALineBeyondTheSendBufferIsNotSent)
 {
     // The program echoes its first line: the long one must not be it.
@@ -91,7 +100,7 @@ TEST_F(ChatProxyTest, AMissingProgramIsLoggedAndSendsAndReadsStayHarmless)
     EXPECT_EQ(proxy.getResult(), 0);
     EXPECT_TRUE(log.contains("E: CreateProcess failed"));
     EXPECT_TRUE(log.contains("E: Create process failed"));
-    // No reader on the other end: no SIGPIPE, the read ends empty.
+    // After a failed start no pipe is used.
     proxy.send("anyone there");
     for (int i = 0; i < 50; ++i)
         EXPECT_EQ(proxy.poll(), "");

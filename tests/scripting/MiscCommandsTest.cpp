@@ -17,6 +17,7 @@
 #include "scripting/DevScripting.h"
 #include "scripting/MiscScripting.h"
 #include "scripting/MiscScriptingFrame.h"
+#include "units/UnitLevelAI.h"
 
 #include <gtest/gtest.h>
 
@@ -253,6 +254,17 @@ TEST_F(MiscCommands, SingleCommandSplit)
     EXPECT_TRUE(logged("E: DevScripting::process - devRunSingleCommand parameter"));
 }
 
+TEST_F(MiscCommands, SingleCommandsNestEachInAProcessOfItsOwn)
+{
+    // The inner command runs in its own single-command process and hands its
+    // value back through the outer one.
+    start("setValue 4\ndevRunSingleCommand devRunSingleCommand devRunSingleCommand addValue 3");
+    step();
+    EXPECT_EQ(value(), 7);
+    EXPECT_FALSE(logged("devRunSingleCommand failed"));
+    finish();
+}
+
 TEST_F(MiscCommands, DeveloperAndSyncReports)
 {
     start("devSideSwap 4\ndevAssert\ndevUnit\nerror oops\nsetValue 0\nvalueToUnifiedHandle\n"
@@ -364,4 +376,24 @@ TEST_F(MiscCommands, ChatScriptsAreNumberedAndLoaded)
     finish();
     EXPECT_TRUE(client->isConnected());
     std::filesystem::remove_all("Net");
+}
+
+TEST_F(MiscCommands, AISwitches)
+{
+    using game::UnitLevelAI;
+    UnitLevelAI::resetAllPlayers();
+    // Player 0's script: every other side is hostile to it.
+    start("disableAllAI\ndisableHostileAI\nenableAIForPlayer 2\ndisableAIForPlayer 7");
+    finish();
+    EXPECT_FALSE(UnitLevelAI::isAllEnabled());
+    const bool expected[4] = {true, false, true, false};
+    for (int owner = 0; owner < 4; owner++)
+        EXPECT_EQ(UnitLevelAI::isEnabledForPlayer(owner), expected[owner]) << owner;
+    EXPECT_TRUE(logged("disableAIForPlayer parameter out of range (player side number expected)."));
+    start("enableAllAI\nenableHostileAI\ndisableAIForPlayer 0");
+    finish();
+    EXPECT_TRUE(UnitLevelAI::isAllEnabled());
+    for (int owner = 0; owner < 4; owner++)
+        EXPECT_EQ(UnitLevelAI::isEnabledForPlayer(owner), owner != 0) << owner;
+    UnitLevelAI::resetAllPlayers();
 }
