@@ -95,6 +95,24 @@ struct Geometry
     Vector3 boundsMin, boundsMax;
 };
 
+// A point light on a mesh.
+struct MeshLight
+{
+    float position[3] = {};
+    float colour[3] = {};
+    float range = 0;
+};
+
+// A spot light projecting its texture onto the frame's meshes.
+struct SpotDraw
+{
+    Matrix viewProjection; // the spot's own view of the world
+    float position[3] = {};
+    float colour[3] = {};
+    float range = 0;
+    std::shared_ptr<TextureData> texture;
+};
+
 // One mesh of a model queued for the next frame.
 struct MeshDraw
 {
@@ -106,6 +124,8 @@ struct MeshDraw
     int alphaType = 0;
     float uvOffset[2] = {0, 0};
     bool unlit = false; // its texture carries its light (the ground's lightmaps)
+    int lightCount = 0;
+    MeshLight lights[5];
 };
 
 struct FogData
@@ -134,6 +154,7 @@ struct SceneData
     std::vector<MeshDraw> meshes;            // drawn before the pictures
     std::vector<ParticleDraw> particles;     // drawn after the meshes, before the pictures
     std::vector<Vrell3D_LineDraw> lines;     // drawn over the meshes
+    std::vector<SpotDraw> spots;             // the spots lighting the meshes
     std::vector<Vrell3D_DrawCall> calls;     // this frame's 2D calls, as asked
     std::vector<Vrell3D_DrawCall> lastCalls; // those of the last rendered frame
 };

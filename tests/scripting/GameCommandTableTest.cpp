@@ -135,8 +135,8 @@ TEST_F(BridgeTest, DispatchBoundaries)
         {1041, area("ItemScripting")},
         {1042, unknown},
         {1099, unknown},
-        {1100, area("LightScripting")},
-        {1285, area("LightScripting")},
+        {1100, ""}, // a light amount: only in combat
+        {1285, "LightScripting::process - attachLightToValueHandle, invalid unified handle."},
         {1286, unknown},
         {1300, ""}, // a warning: no map layer id set
         {1326, ""}, // a warning: the map render is a numbered place
