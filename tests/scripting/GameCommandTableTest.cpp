@@ -129,8 +129,8 @@ TEST_F(BridgeTest, DispatchBoundaries)
         {803, area("EnvironmentScripting")}, // the wind has no case
         {836, ""},
         {837, unknown},
-        {900, area("HitChainScripting")},
-        {951, area("HitChainScripting")},
+        {900, ""}, // projGetOriginDirectionX
+        {951, ""}, // projSetChainedLifeTimeToValue
         {952, unknown},
         {1000, area("ItemScripting")},
         {1041, area("ItemScripting")},
