@@ -4,6 +4,7 @@
 #include "items/ItemManager.h"
 #include "items/ProjectileActor.h"
 #include "items/UpgradeManager.h"
+#include "units/UnitInventory.h"
 
 namespace game
 {
@@ -22,19 +23,26 @@ class GameProjectileWorld final : public IProjectileWorld
     int getPlayerSide() const override;
     // The game scene's ordinary trace; no hit outside combat.
     RayHit rayTrace(const Vector3 &origin, const Vector3 &direction, float range) override;
+    void runHitChainScript(const char *script, Projectile *projectile, Unit *followUnit, Unit *shooter,
+                           Bullet *hitBullet, const Vector3 &position, int hitType, const Vector3 &direction,
+                           const Vector3 &hitNormal) override;
 
   private:
     Game &game;
 };
 
-// The item scripts and tips of the running game.
-class GameItemHost final : public IItemHost
+// The item scripts and tips of the running game, for the items in the
+// world and those the units carry.
+class GameItemHost final : public IItemHost, public IUnitInventoryHost
 {
   public:
     explicit GameItemHost(Game &game) : game(game) {}
     void runItemPickupScript(Unit *unit, Item *item) override;
     bool runItemExecuteScript(Unit *unit, Item *item) override;
     void showItemTip(const char *tipText, int priority) override;
+    void itemDeleted(Item *item) override;
+    int getItemIdByName(const char *name) override;
+    void runItemUseScript(Unit *unit, Item *item) override;
 
   private:
     Game &game;
