@@ -1,6 +1,7 @@
 // The combat window's controls: squad keys, the first-person unit's reload,
 // items, flashlight and weapon keys, and the mouse orders of the game view.
 #include "ui/CombatWindow.h"
+#include "ui/CombatSelectionRectangle.h"
 
 #include "control/GameController.h"
 #include "core/GameOptionIds.h"
@@ -375,8 +376,9 @@ void CombatWindow::CursorEvent(WexelButtonEvent *event)
     switch (event->type)
     {
     case 8:
-        // 2. A rectangle drag ends here when the left button is up: joins
-        //    with the selection rectangle.
+        // 2. A rectangle drag ends here when the left button is up.
+        if (selectionRectangle && selectionRectangle->isDragOn() && !left)
+            selectionRectangle->endDrag(event->x, event->y);
         break;
     case 16:
         // 3.
@@ -386,8 +388,9 @@ void CombatWindow::CursorEvent(WexelButtonEvent *event)
         // movements.
         break;
     case 2:
-        // 4. A rectangle starts with the left button: joins with the
-        //    selection rectangle.
+        // 4. A rectangle starts with the left button.
+        if (selectionRectangle && left && !selectionRectangle->isDragOn())
+            selectionRectangle->startDrag(event->x, event->y);
         pressX = event->x;
         pressY = event->y;
         pressTime = Timer::getTime();
@@ -400,8 +403,9 @@ void CombatWindow::CursorEvent(WexelButtonEvent *event)
             break;
         if (isDrag(pressX, pressY, event->x, event->y))
         {
-            // The rectangle's selection ("multiple_unit_select" adds to it):
-            // joins with the selection rectangle.
+            // The rectangle's selection ("multiple_unit_select" adds to it).
+            if (selectionRectangle)
+                selectionRectangle->endDrag(event->x, event->y);
             updateUnitPointers();
             break;
         }
