@@ -24,6 +24,11 @@ class ObjectTracker;
 class UnifiedHandleTrackableFactory;
 } // namespace physics
 
+namespace particle
+{
+class ParticleSpawnerManager;
+}
+
 namespace ui
 {
 class GameUI;
@@ -121,6 +126,11 @@ class Game
     void createWaterAndMapLayers(const std::string &missionDirectory);
     void deleteWaterAndMapLayers();
     WaterAreaManager *getWaterAreaManager() const { return waterAreaManager.get(); }
+    // The mission's particle spawners: made at combat start, null outside
+    // combat.
+    void createParticleSpawners();
+    void deleteParticleSpawners();
+    particle::ParticleSpawnerManager *getParticleSpawnerManager() const { return particleSpawnerManager.get(); }
     MapLayerManager *getMapLayerManager() const { return mapLayerManager.get(); }
     PartList *getPartList() const { return partList.get(); }
     // The combat's game scene, over the interface's terrain; null outside
@@ -393,8 +403,9 @@ class Game
     std::unique_ptr<UnitVisibilityUpdater> visibilityUpdater;
     std::unique_ptr<GameScene> gameScene;
     // groupOrders: joins with units.
-    // decorationManager, lightEffects, particleSpawnerManager: made by combat
-    // start; join with their subsystems.
+    // decorationManager, lightEffects: made by combat start; join with their
+    // subsystems.
+    std::unique_ptr<particle::ParticleSpawnerManager> particleSpawnerManager;
     std::unique_ptr<WaterAreaManager> waterAreaManager;
     std::unique_ptr<MapLayerManager> mapLayerManager;
     std::unique_ptr<AlienSpawner> alienSpawner;

@@ -174,6 +174,7 @@ void Game::startCombat()
     //    subsystems; the water areas and the map layers of the mission.
     notBuilt("DecorationManager and LightEffect");
     createWaterAndMapLayers(getMapConfig() ? getMapConfig() : "");
+    createParticleSpawners();
     // 7. The mission's scripts.
     if (!missionScript)
         log->warning("Game::startCombat - No mission script set.");
@@ -427,6 +428,7 @@ void Game::endCombat()
     if (gameUI != nullptr && gameUI->getAmbientSoundManager() != nullptr)
         gameUI->getAmbientSoundManager()->clearAllAmbientSounds();
     deleteWaterAndMapLayers();
+    deleteParticleSpawners();
     // 5.
     if (unitList)
     {
