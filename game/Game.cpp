@@ -20,6 +20,8 @@
 #include "game/GameUnitWorld.h"
 #include "game/GameUnitControls.h"
 #include "units/AlienSpawner.h"
+#include "units/GroupOrders.h"
+#include "units/UnitSelection.h"
 #include "units/UnitReferenceForgetter.h"
 #include "units/UnitSpawner.h"
 #include "particles/ParticleSpawner.h"
@@ -64,8 +66,9 @@ Game *getCurrentGame()
 
 Game::Game()
 {
-    // 1. GroupOrders, and the shared map layer manager cleared: join with units
-    //    and the game interface.
+    // 1. GroupOrders (its world set once the unit world exists, below), and
+    //    the shared map layer manager cleared: joins with the game interface.
+    groupOrders = std::make_unique<GroupOrders>(nullptr);
     // 2. The current game.
     currentGame = this;
     // 3. Unit variable names.
@@ -93,6 +96,7 @@ Game::Game()
     // 7. The random table.
     gameRandom = std::make_unique<GameRandom>();
     unitWorld = std::make_unique<GameUnitWorld>(this);
+    groupOrders->setWorld(unitWorld.get());
     projectileWorld = std::make_unique<GameProjectileWorld>(*this);
     projectileActor = std::make_unique<ProjectileActor>(*projectileList, unitList.get(), *gameRandom,
                                                         projectileWorld.get());
@@ -103,9 +107,11 @@ Game::Game()
     itemList = std::make_unique<ItemList>();
     itemHost = std::make_unique<GameItemHost>(*this);
     itemManager = std::make_unique<ItemManager>(*itemList, unitList.get(), itemHost.get());
-    // 8. Players: local player 0; per player its UnitSelection (joins with unit
-    //    selection), no money, no spawn cell, hostile to every other player.
+    // 8. Players: local player 0; per player its UnitSelection, no money, no
+    //    spawn cell, hostile to every other player.
     localPlayer = 0;
+    for (int player = 0; player < playerCount; ++player)
+        unitSelections[player] = std::make_unique<UnitSelection>(unitList.get(), player);
     resetPlayers();
     // 9. The line-of-sight pass.
     visibilityUpdater = std::make_unique<UnitVisibilityUpdater>(unitWorld.get());
@@ -140,9 +146,19 @@ Game::Game()
     objectTracker->addTrackableFactory(trackableFactory.get());
 }
 
+UnitSelection *Game::getUnitSelection(int player) const
+{
+    return player >= 0 && player < playerCount ? unitSelections[player].get() : nullptr;
+}
+
 IUnitWorld *Game::getUnitWorld() const
 {
     return unitWorld.get();
+}
+
+IUnitInventoryHost *Game::getInventoryHost() const
+{
+    return itemHost.get();
 }
 
 Game::~Game()
@@ -226,8 +242,11 @@ void Game::cleanup()
     pendingLoad.reset();
     buildingsScript.reset();
     sectionScript.reset();
-    // 9. The four unit selections (join with unit selection); the game map;
-    //    the light amount model.
+    // 9. The four unit selections and the group orders; the game map; the
+    //    light amount model.
+    for (std::unique_ptr<UnitSelection> &selection : unitSelections)
+        selection.reset();
+    groupOrders.reset();
     gameMap.reset();
     LightAmountModel::deleteInstance();
     // 10. The random table, and the projectile actor that draws from it.

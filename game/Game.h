@@ -56,11 +56,14 @@ class ItemManager;
 class GameItemHost;
 class GameUpgradeHost;
 class UpgradeManager;
+class IUnitInventoryHost;
 class ProjectileList;
 class GameProjectileWorld;
 class GameCombatServices;
 class GameUnitControls;
 class AlienSpawner;
+class GroupOrders;
+class UnitSelection;
 class PartTypeAvailabilityList;
 class UnitList;
 class Unit;
@@ -235,6 +238,9 @@ class Game
     GameScripting *getGameScripting() const { return gameScripting.get(); }
     // Combat end resets it.
     AlienSpawner *getAlienSpawner() const { return alienSpawner.get(); }
+    GroupOrders *getGroupOrders() const { return groupOrders.get(); }
+    // Players 0..3; null outside.
+    UnitSelection *getUnitSelection(int player) const;
 
     // [SECTION] Save games (Game_save.cpp)
     // The save text of the current state, id and type as given.
@@ -275,6 +281,8 @@ class Game
     ProjectileActor *getProjectileActor() const { return projectileActor.get(); }
     ItemManager *getItemManager() const { return itemManager.get(); }
     UpgradeManager *getUpgradeManager() const { return upgradeManager.get(); }
+    // Item ids by name and the item use sub for the units' inventories.
+    IUnitInventoryHost *getInventoryHost() const;
 
     // [SECTION] Profiles and statistics
     GameProfiles *getGameProfiles() { return gameProfiles.get(); }
@@ -402,7 +410,8 @@ class Game
     std::unique_ptr<GameUnitWorld> unitWorld;
     std::unique_ptr<UnitVisibilityUpdater> visibilityUpdater;
     std::unique_ptr<GameScene> gameScene;
-    // groupOrders: joins with units.
+    std::unique_ptr<GroupOrders> groupOrders;
+    std::unique_ptr<UnitSelection> unitSelections[4];
     // decorationManager, lightEffects: made by combat start; join with their
     // subsystems.
     std::unique_ptr<particle::ParticleSpawnerManager> particleSpawnerManager;

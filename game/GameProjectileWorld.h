@@ -4,6 +4,7 @@
 #include "items/ItemManager.h"
 #include "items/ProjectileActor.h"
 #include "items/UpgradeManager.h"
+#include "units/UnitInventory.h"
 
 namespace game
 {
@@ -27,14 +28,18 @@ class GameProjectileWorld final : public IProjectileWorld
     Game &game;
 };
 
-// The item scripts and tips of the running game.
-class GameItemHost final : public IItemHost
+// The item scripts and tips of the running game, for the items in the
+// world and those the units carry.
+class GameItemHost final : public IItemHost, public IUnitInventoryHost
 {
   public:
     explicit GameItemHost(Game &game) : game(game) {}
     void runItemPickupScript(Unit *unit, Item *item) override;
     bool runItemExecuteScript(Unit *unit, Item *item) override;
     void showItemTip(const char *tipText, int priority) override;
+    void itemDeleted(Item *item) override;
+    int getItemIdByName(const char *name) override;
+    void runItemUseScript(Unit *unit, Item *item) override;
 
   private:
     Game &game;

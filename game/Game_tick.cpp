@@ -4,6 +4,7 @@
 #include "game/Game.h"
 
 #include "ani/Ani.h"
+#include "control/CameraSystem.h"
 #include "core/GameOptionManager.h"
 #include "core/LinkedList.h"
 #include "core/Logger.h"
@@ -364,9 +365,13 @@ void Game::runParticleSpawners()
 void Game::runCameraSystem()
 {
     record(GameTickStep::CameraSystem);
-    // The camera system fed with the player 0 unit's position, the
-    // VarnController's prediction and state, "camera_system_response" and
-    // the player position with 15: joins with player control.
+    // The camera system follows player 0's unit; the grab arm's prediction
+    // and state join with the Varn controller.
+    if (gameUI != nullptr && gameUI->getCameraSystem() != nullptr)
+    {
+        Unit *unit = gameUI->getFirstPersonUnit(0);
+        ui::feedCameraSystem(*gameUI->getCameraSystem(), unit != nullptr ? unit->getPosition() : Vector3());
+    }
 }
 
 void Game::runAnimationRecorderWindow()

@@ -107,7 +107,7 @@ void ModelParticleSystem::parse(const ParserGroup &group, const sfx::SoundMateri
     p.ySlowFactor = stringToFloatOrDefault(group.getValue("y_slow_factor"), 0.3f);
     p.xzSlowFactor = stringToFloatOrDefault(group.getValue("xz_slow_factor"), 0.4f);
     p.unitCollision = boolOf(group, "unit_collision", true);
-    const std::string &material = group.getValueWithDefault("sound_material", "NoSound");
+    const std::string material = group.getValueWithDefault("sound_material", "NoSound");
     p.soundMaterial = soundMaterials ? soundMaterials->getMaterialIndexByName(material) : 0;
     // The life rule.
     if (p.particleLife > maxLife)

@@ -30,6 +30,7 @@
 #include "ui/GameUI.h"
 #include "units/Unit.h"
 #include "units/UnitActor.h"
+#include "units/UnitInventory.h"
 #include "units/UnitLevelAI.h"
 #include "units/UnitSpawner.h"
 #include "units/UnitList.h"
@@ -1389,7 +1390,13 @@ bool runPosition(const Frame &frame)
         return true;
     case WarpUnitToPosition:
         if (frame.needUnit())
-            frame.missing("UnitActor::warpUnit");
+        {
+            UnitActor *actor = getUnitActorForUnit(unit);
+            if (actor == nullptr)
+                unit->setPosition(gsd.position);
+            else if (!actor->placeUnitOnFreePosition(*unit, gsd.position))
+                frame.warning("UnitScripting::process - warpUnitToPosition did not find suitable place for unit.");
+        }
         return true;
     case SetUnitRotationYToValue:
         if (frame.needUnit())
@@ -1991,7 +1998,10 @@ bool runCombat(const Frame &frame)
             return true;
         }
         if (frame.needUnit("GameScripting::process - Attempt to giveUnitItem for null unit."))
-            frame.missing("ItemManager");
+        {
+            if (IUnitInventoryHost *items = frame.game->getInventoryHost())
+                UnitInventory::giveUnitItem(*items, unit, text);
+        }
         return true;
     case SetSelectedWeapon:
         selectWeaponOfType(frame, false);
@@ -2005,7 +2015,13 @@ bool runCombat(const Frame &frame)
         return true;
     case MakeUnitExecute:
         if (frame.needUnit("GameScripting::process - Attempt to makeUnitExecute for null unit."))
-            frame.missing("UnitActor::executeNearestUnit");
+            if (UnitActor *actor = getUnitActorForUnit(unit); actor != nullptr && game != nullptr)
+            {
+                GameScripting *scripting = game->getGameScripting();
+                actor->executeNearestUnit(*unit, [scripting, unit](Unit &other) {
+                    return scripting != nullptr && scripting->runExecuteScript(&other, unit);
+                });
+            }
         return true;
     case SetFlashlightEnergy:
     case SetFlashlightOn:

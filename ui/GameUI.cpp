@@ -1,5 +1,6 @@
 #include "ui/GameUI.h"
 
+#include "control/CameraSystem.h"
 #include "control/GameCamera.h"
 #include "control/GameController.h"
 #include "core/GameOptionIds.h"
@@ -99,7 +100,8 @@ GameUI::GameUI(Wexel *gui, game::Game *game, IVrell3D *engine, IVrell3D_Scene *s
     uiStates = new LinkedList();
     // 7. Screen effects.
     effects = new UIEffects(gui, engine);
-    // 8. Camera area system: joins with the game cameras.
+    // 8. The camera area system.
+    cameraSystem = std::make_unique<CameraSystemMixer>();
     // 9. Visual effect manager and the game's environmental effect manager:
     //    join with the visual effects.
     // 10-11. Per-client windows and menus all none, quit and save/load flags
@@ -918,10 +920,13 @@ void GameUI::runUI(int now)
         game->getGamePhysics()->requestDebugVisualization();
     // 7. In combat, the debug views chosen by options: join with the debug
     //    views.
-    // 8. The listener position: the current camera's actual position (the
-    //    top-down player's unit joins with first-person control).
+    // 8. The listener position: the current camera's actual position, or the
+    //    top-down player's unit.
     if (currentCamera != nullptr)
         listenerPosition = currentCamera->getActualPosition();
+    if (game::getOptionBool(game::OPTION_GAME_MODE_TOPDOWN_SHOOTER) && currentCamera == cameras[0] &&
+        topdownShooter && firstPersonUnits[0] != nullptr && game != nullptr && !game->isCooperative())
+        listenerPosition = firstPersonUnits[0]->getPosition();
     // 9. Occlusion culling by the camera's cell.
     updateOcclusionArea();
     // 10. Sound, only with a mixer.
@@ -941,19 +946,15 @@ void GameUI::runUI(int now)
                                     forward.z, 0, 1, 0);
         }
     }
-    // 11. Each controller runs; the per-player keys join with the player
-    //     keys.
-    for (GameController *controller : controllers)
-        controller->run();
+    // 11. Player keys (each controller runs first).
+    runPlayerKeys();
     // 12. Console keys; the toggle is read once from all four controllers.
     bool toggled = false;
     for (GameController *controller : controllers)
         toggled |= controller->wasPressed(GameController::CONTROL_CONSOLE_TOGGLE);
     runConsoleKeys(toggled);
-    // 13. Quit and escape: the local client's menus step here; the escape
-    //     chain joins with the player controllers' menu keys.
-    if (menus::MenuCollection *menu = getMenuCollection(game != nullptr ? game->getLocalPlayer() : 0))
-        menu->run();
+    // 13. Quit and escape.
+    runQuitAndEscape();
     // 14. Radar and units toggles of the local client's combat window.
     if (CombatWindow *window = game != nullptr ? getCombatWindow(game->getLocalPlayer()) : nullptr)
     {
@@ -968,32 +969,50 @@ void GameUI::runUI(int now)
         if (unitsToggle)
             window->toggleUnitsPosition();
     }
-    // 15-24. In combat, the play-screen block: cursor targets and the
-    //     combat window's services under the roof pick mode (16), unit
-    //     appearance (17), item visuals (18), lights and the visual effect
-    //     manager (19), game pointers (20), first-person control and the
-    //     camera (22), the target display (23): join with units, items,
-    //     lights, terrain's screen picker and the cameras.
-    // 19. The lights, with the camera brought onto the ground.
-    if (combat && lightManager != nullptr)
-    {
-        Vector3 view;
-        getCameraPosition(&view);
-        if (terrain && terrain->getEngineTerrain() != nullptr)
-            view.y = terrain->getEngineTerrain()->getHeight(view.x, view.z);
-        const game::UnifiedHandleResolver resolver(game);
-        lightManager->update(view, elapsed, &resolver);
-    }
-    // 21. The pause keys.
+    // 15-24. In combat, the play-screen block.
     if (combat)
+    {
+        // 16.
+        runCursorTargets(now, elapsed);
+        // 17.
+        runUnitAppearance(elapsed);
+        // 18. Item visuals: place 42.21 (the item manager's visual step).
+        // 19. The lights, with the camera brought onto the ground; the
+        //    visual effect manager joins with the visual effects.
+        if (lightManager != nullptr)
+        {
+            Vector3 view;
+            getCameraPosition(&view);
+            if (terrain && terrain->getEngineTerrain() != nullptr)
+                view.y = terrain->getEngineTerrain()->getHeight(view.x, view.z);
+            const game::UnifiedHandleResolver resolver(game);
+            lightManager->update(view, elapsed, &resolver);
+        }
+        // 20.
+        if (CombatWindow *window = getCombatWindow(game->getLocalPlayer()))
+            window->prepareGamePointers();
+        // 21.
         runPauseKeys();
-    // 25. The loading window's continue request: joins with the loading
-    //     window.
+        // 22.
+        runPlayerControl(now, elapsed);
+        // 23.
+        updateTargetDisplay();
+    }
+    // 25. The loading window's continue request on "close_loading_window".
+    if (loadingWindow != nullptr)
+    {
+        bool closeLoading = false;
+        for (GameController *controller : controllers)
+            closeLoading |= controller->wasPressed(GameController::CONTROL_CLOSE_LOADING_WINDOW);
+        if (closeLoading)
+            continueLoadingWindow();
+    }
     // 26. Joystick navigation of the GUI: on outside combat, under a message
     //     box or with a loading window.
     if (gui != nullptr)
-        gui->SetJoystickNavigation(!combat || messageBoxShown);
-    // 27. Screenshots: join with the player controllers.
+        gui->SetJoystickNavigation(!combat || messageBoxShown || loadingWindow != nullptr);
+    // 27.
+    runScreenshotKeys();
     // 28. Message channel timers, also while paused.
     runMessageTimers(elapsed);
     // 29. Roofs, every 100 ms in combat: join with the building map.
@@ -1044,7 +1063,8 @@ void GameUI::runUI(int now)
         if (CombatWindow *window = getCombatWindow(game->getLocalPlayer()))
             window->updateHealthWindowAnimation();
     }
-    // 44. In combat, the grabbing arm: joins with the Varn grab control.
+    // 44. In combat, the grabbing arm.
+    runVarnGrabControl(now);
     // 45. The Game's per-frame interface hook does nothing.
     // 46.
     if (previousNow != now)

@@ -6,6 +6,8 @@
 #include "units/Unit.h"
 #include "units/UnitType.h"
 
+#include <functional>
+
 namespace game
 {
 
@@ -166,6 +168,20 @@ class UnitActor
     static float getDirectControlBase();
     // The player looks through the unit's eyes, or the unit is sideways.
     static bool isDirectControlViewAim(const Unit &unit);
+
+    // Placing and executing (UnitActor_presence.cpp).
+    // A free spot near the wanted position (no search without collision
+    // checks); false leaves the unit where it was.
+    bool placeUnitOnFreePosition(Unit &unit, const Vector3 &wanted);
+    // The other unit stands close in front of the unit (doors by their
+    // spawn coordinates) and has an active level AI.
+    static bool isInExecuteReach(const Unit &unit, const Unit &other);
+    static bool isWithinRadius(const Vector3 &a, float x, float z, float r);
+    // The point isCloserToReference measures from; set before sorting.
+    static void setReferencePoint(const Vector3 &point);
+    static bool isCloserToReference(const Unit *a, const Unit *b);
+    // Runs execute for the units in reach, nearest first, until one succeeds.
+    bool executeNearestUnit(Unit &unit, const std::function<bool(Unit &other)> &execute);
 
     // Shooting (UnitActor_combat.cpp).
     // dir: the four direction flags of direct control, or null.

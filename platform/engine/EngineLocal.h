@@ -31,6 +31,7 @@ class TextureImpl final : public IVrell3D_Texture
     {
         if (rgba == nullptr || width <= 0 || height <= 0)
             return false;
+        data->encoded.clear();
         data->image.width = width;
         data->image.height = height;
         data->image.rgba.assign(rgba, rgba + static_cast<size_t>(width) * height * 4);

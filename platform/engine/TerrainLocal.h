@@ -145,8 +145,13 @@ class TerrainImpl final : public IVrell3D_Terrain
     void traceRay(const Vector3 &origin, const Vector3 &direction, float range,
                   Vrell3D_TerrainTrace &trace) override;
 
-    // The frame's draws: the ground blocks, then every shown instance.
+    // The frame's draws: the ground blocks, the fake lights on them, then
+    // every shown instance.
     void collectDraws(std::vector<MeshDraw> &meshes);
+    // The terrain lights of five slots (-1 none) onto a mesh.
+    void lightMesh(const int slots[5], MeshDraw &mesh) const;
+    // The enabled spots that project a texture.
+    void collectSpots(std::vector<SpotDraw> &spots) const;
 
     // Told when the terrain goes, so the scene forgets it.
     std::function<void(IVrell3D_Terrain *)> onRelease;

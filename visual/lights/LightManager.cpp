@@ -17,8 +17,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 
 namespace game
 {
@@ -273,6 +275,25 @@ void LightManagerImpl::relightRegion(const PointLight &light)
     (void)radius;
 }
 
+void LightManagerImpl::syncRectangle(int index)
+{
+    const size_t i = size_t(index);
+    if (rectMinX.size() < pointLights.size())
+    {
+        rectMinX.resize(pointLights.size());
+        rectMinZ.resize(pointLights.size());
+        rectMaxX.resize(pointLights.size());
+        rectMaxZ.resize(pointLights.size());
+    }
+    const PointLight &light = pointLights[i];
+    const bool used = light.inUse != 0;
+    constexpr float none = std::numeric_limits<float>::infinity();
+    rectMinX[i] = used ? light.minX : none;
+    rectMinZ[i] = used ? light.minZ : none;
+    rectMaxX[i] = used ? light.maxX : -none;
+    rectMaxZ[i] = used ? light.maxZ : -none;
+}
+
 void LightManagerImpl::setEngineColor(int engineLight, const LightColor &colour)
 {
     if (engineTerrain != nullptr && engineLight >= 0)
@@ -323,6 +344,7 @@ int LightManager::addPointLight(const PointLight &light)
         }
     }
     slot.fire = isFireColour(slot.colour) ? 1 : 0;
+    impl->syncRectangle(index);
     impl->relightRegion(slot);
     return index;
 }
@@ -341,6 +363,7 @@ void LightManager::setPointLightPosition(int index, const Vector3 &position)
         light.minZ += moved.z;
         light.maxZ += moved.z;
         light.referencePosition = position;
+        impl->syncRectangle(index);
         impl->relightRegion(light);
     }
     if (impl->engineTerrain != nullptr && light.engineLight >= 0)
@@ -373,6 +396,7 @@ void LightManager::setPointLightRange(int index, float range)
             light.maxX = ref.x + range;
             light.maxZ = ref.z + range;
         }
+        impl->syncRectangle(index);
         impl->relightRegion(light);
         light.referenceRange = range;
     }
@@ -397,6 +421,7 @@ void LightManager::removePointLight(int index)
     if (light.inUse != 0)
         impl->relightRegion(light);
     light.inUse = 0;
+    impl->syncRectangle(index);
     impl->setEngineColor(light.engineLight, LightColor());
     const UnifiedHandle handle = handleBase + index;
     std::erase_if(impl->attachments, [handle](const LightAttachment &a) { return a.light == handle; });
@@ -414,6 +439,10 @@ void LightManager::removeAllPointLights()
         }
     std::reverse(impl->spareEngineLights.begin(), impl->spareEngineLights.end());
     impl->pointLights.clear();
+    impl->rectMinX.clear();
+    impl->rectMinZ.clear();
+    impl->rectMaxX.clear();
+    impl->rectMaxZ.clear();
     impl->attachments.clear();
 }
 
@@ -536,31 +565,54 @@ const LightingResult &LightManager::getLighting(const Vector3 &position, Lightin
 
     TopList kept{impl->maxPointLights};
     const auto &lights = impl->pointLights;
-    for (size_t i = 0; i < lights.size(); ++i)
-    {
+    const auto consider = [&](size_t i) {
         const PointLight &light = lights[i];
-        if (light.inUse == 0)
-            continue;
-        if (!withModel)
+        const float reach = light.range + extraRange;
+        const float distance = light.position.getDistanceTo(point);
+        const float strength =
+            distance > reach || reach <= 0 ? 0.0f : maxComponent(light.colour) * (1 - distance / reach);
+        kept.offer(int(i), 1 - strength);
+    };
+    if (!withModel)
+    {
+        // The rectangles first, a block at a time without branches (most
+        // lights are far), then the few inside.
+        constexpr size_t block = 64;
+        const float *minX = impl->rectMinX.data(), *minZ = impl->rectMinZ.data();
+        const float *maxX = impl->rectMaxX.data(), *maxZ = impl->rectMaxZ.data();
+        // The query point widened, not every rectangle.
+        const float lowX = point.x - extraRange, highX = point.x + extraRange;
+        const float lowZ = point.z - extraRange, highZ = point.z + extraRange;
+        for (size_t first = 0; first < lights.size(); first += block)
         {
-            if (point.x < light.minX - extraRange || point.z < light.minZ - extraRange ||
-                point.x > light.maxX + extraRange || point.z > light.maxZ + extraRange)
-                continue;
+            const size_t count = std::min(block, lights.size() - first);
+            int32_t inside[block];
+            for (size_t j = 0; j < count; ++j)
+            {
+                const size_t i = first + j;
+                inside[j] = int32_t(minX[i] <= highX) & int32_t(lowX <= maxX[i]) & int32_t(minZ[i] <= highZ) &
+                            int32_t(lowZ <= maxZ[i]);
+            }
+            for (size_t j = 0; j < count; ++j)
+                if (inside[j] != 0)
+                    consider(first + j);
         }
-        else
+    }
+    else
+    {
+        for (size_t i = 0; i < lights.size(); ++i)
         {
+            const PointLight &light = lights[i];
+            if (light.inUse == 0)
+                continue;
             const float reach = light.range + modelRadius;
             if ((light.position - point).getLengthSquared() > reach * reach)
                 continue;
             const Vector3 low(light.minX, light.position.y - light.range, light.minZ);
             const Vector3 high(light.maxX, light.position.y + light.range, light.maxZ);
-            if (!boxesIntersect(low, high, box))
-                continue;
+            if (boxesIntersect(low, high, box))
+                consider(i);
         }
-        const float reach = light.range + extraRange;
-        const float distance = light.position.getDistanceTo(point);
-        const float strength = distance > reach || reach <= 0 ? 0.0f : maxComponent(light.colour) * (1 - distance / reach);
-        kept.offer(int(i), 1 - strength);
     }
     for (int i = 0; i < kept.count; ++i)
     {

@@ -82,6 +82,10 @@ class LightManagerImpl
     int shadowsLevel = 100;
     int lightingLevel = 100;
     std::vector<PointLight> pointLights;
+    // The slots' rectangles side by side, for the query's first pass; a free
+    // slot's rectangle holds no point.
+    std::vector<float> rectMinX, rectMinZ, rectMaxX, rectMaxZ;
+    void syncRectangle(int index);
     // Engine lights of point lights dropped by removeAllPointLights, black,
     // for the next new slots (the building lights keep their numbers).
     std::vector<int> spareEngineLights;
