@@ -227,10 +227,13 @@ void ModelParticleSystem::setVelocity(const Vector3 &value)
     velocity = value;
 }
 
-void ModelParticleSystem::setLighting(const Vector3 &, const int16_t *)
+void ModelParticleSystem::setLighting(const Vector3 &, const int16_t *lightIds)
 {
-    // Place 1: the five light ids go to the container's light slots 0..4
-    //    (the engine model's light slots): joins with the lights.
+    // The pieces are lit by the effect's lights, not darkened by a colour.
+    if (container == nullptr || lightIds == nullptr)
+        return;
+    for (int i = 0; i < 5; ++i)
+        container->setLight(i, lightIds[i]);
 }
 
 void ModelParticleSystem::releasePhysics()
