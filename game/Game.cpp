@@ -35,6 +35,7 @@
 #include "physics/ObjectTracker.h"
 #include "physics/ScriptableTracker.h"
 #include "physics/Trackable.h"
+#include "physics/VarnController.h"
 #include "scripting/GameScripting.h"
 #include "sound/MusicPlaylist.h"
 #include "terrain/ColorMap.h"
@@ -130,10 +131,14 @@ Game::Game()
     // 13. The four GameStats.
     for (int player = 0; player < playerCount; ++player)
         gameStats[player] = std::make_unique<GameStats>(this, player);
-    // 14. VarnController::VarnController, VarnController::setGameScene with
-    //     the game, published: joins with the Varn. GamePhysics; the pool of
-    //     3173 trackable handle objects; the ObjectTracker.
+    // 14. The VarnController over the game, published; GamePhysics, which
+    //     runs it; the pool of 3173 trackable handle objects; the
+    //     ObjectTracker.
+    varnController = std::make_unique<physics::VarnController>();
+    varnController->setGameScene(this);
+    physics::setVarnController(varnController.get());
     gamePhysics = std::make_unique<physics::GamePhysics>();
+    gamePhysics->setVarnController(varnController.get());
     physics::TrackableUnifiedHandleObject::createPool(this);
     objectTracker = std::make_unique<physics::ObjectTracker>();
     physics::ScriptableTrackerObject::setGameScripting(gameScripting.get());
@@ -197,12 +202,15 @@ void Game::cleanup()
     // 1. The trackable-object source, the second handle resolver and the
     //    object tracker; the trackable pool; GamePhysics (it lets the units'
     //    and items' physics objects deleted later unregister from nothing) and
-    //    the VarnController (joins with the Varn).
+    //    the VarnController, which lets go of the tail with the physics.
     trackableFactory.reset();
     projectileHandleResolver.reset();
     objectTracker.reset();
     physics::TrackableUnifiedHandleObject::deletePool();
     gamePhysics.reset();
+    if (physics::getVarnController() == varnController.get())
+        physics::setVarnController(nullptr);
+    varnController.reset();
     // 2. The four GameStats, the alien spawner, the profiles.
     for (std::unique_ptr<GameStats> &stats : gameStats)
         stats.reset();

@@ -22,6 +22,7 @@ namespace physics
 class GamePhysics;
 class ObjectTracker;
 class UnifiedHandleTrackableFactory;
+class VarnController;
 } // namespace physics
 
 namespace particle
@@ -38,6 +39,7 @@ namespace game
 {
 
 class GameMap;
+class Terrain;
 class GameScene;
 class MapLayerManager;
 class WaterAreaManager;
@@ -276,6 +278,8 @@ class Game
     // [SECTION] Physics and tracking: made with the game, null after cleanup.
     physics::GamePhysics *getGamePhysics() const { return gamePhysics.get(); }
     physics::ObjectTracker *getObjectTracker() const { return objectTracker.get(); }
+    // The grab arm, made with the game (also published process-wide).
+    physics::VarnController *getVarnController() const { return varnController.get(); }
     // Null after cleanup.
     ProjectileList *getProjectileList() const { return projectileList.get(); }
     ProjectileActor *getProjectileActor() const { return projectileActor.get(); }
@@ -360,11 +364,10 @@ class Game
     void runUnitVisualSteps();
     void advanceTickCount();
 
-    // [SECTION] Combat steps (Game_combat.cpp); the first five are the
+    // [SECTION] Combat steps (Game_combat.cpp); the first four are the
     // places of the game scene, terrain objects and their physics.
-    void startCombatScene();
+    void startCombatScene(Terrain *terrain);
     bool startCombatPhysicsCache();
-    void startCombatObstacles();
     void startCombatPhysics(bool combat);
     void endCombatPhysics();
     void notBuilt(const char *callee, std::string_view argument = {});
@@ -467,7 +470,7 @@ class Game
     int pauseStartTick = 0;
     int totalPausedTicks = 0;
     int lastTickTime = 0;
-    // varnController: joins with the Varn.
+    std::unique_ptr<physics::VarnController> varnController;
 
     int unitActCounter = 0;
     bool cleanedUp = false;
