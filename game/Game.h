@@ -22,6 +22,7 @@ namespace physics
 class GamePhysics;
 class ObjectTracker;
 class UnifiedHandleTrackableFactory;
+class VarnController;
 } // namespace physics
 
 namespace ui
@@ -33,6 +34,7 @@ namespace game
 {
 
 class GameMap;
+class Terrain;
 class GameScene;
 class MapLayerManager;
 class WaterAreaManager;
@@ -58,6 +60,8 @@ class GameProjectileWorld;
 class GameCombatServices;
 class GameUnitControls;
 class AlienSpawner;
+class GroupOrders;
+class UnitSelection;
 class PartTypeAvailabilityList;
 class UnitList;
 class Unit;
@@ -227,6 +231,9 @@ class Game
     GameScripting *getGameScripting() const { return gameScripting.get(); }
     // Combat end resets it.
     AlienSpawner *getAlienSpawner() const { return alienSpawner.get(); }
+    GroupOrders *getGroupOrders() const { return groupOrders.get(); }
+    // Players 0..3; null outside.
+    UnitSelection *getUnitSelection(int player) const;
 
     // [SECTION] Save games (Game_save.cpp)
     // The save text of the current state, id and type as given.
@@ -262,6 +269,8 @@ class Game
     // [SECTION] Physics and tracking: made with the game, null after cleanup.
     physics::GamePhysics *getGamePhysics() const { return gamePhysics.get(); }
     physics::ObjectTracker *getObjectTracker() const { return objectTracker.get(); }
+    // The grab arm, made with the game (also published process-wide).
+    physics::VarnController *getVarnController() const { return varnController.get(); }
     // Null after cleanup.
     ProjectileList *getProjectileList() const { return projectileList.get(); }
     ProjectileActor *getProjectileActor() const { return projectileActor.get(); }
@@ -348,11 +357,10 @@ class Game
     void runUnitVisualSteps();
     void advanceTickCount();
 
-    // [SECTION] Combat steps (Game_combat.cpp); the first five are the
+    // [SECTION] Combat steps (Game_combat.cpp); the first four are the
     // places of the game scene, terrain objects and their physics.
-    void startCombatScene();
+    void startCombatScene(Terrain *terrain);
     bool startCombatPhysicsCache();
-    void startCombatObstacles();
     void startCombatPhysics(bool combat);
     void endCombatPhysics();
     void notBuilt(const char *callee, std::string_view argument = {});
@@ -398,7 +406,8 @@ class Game
     std::unique_ptr<GameUnitWorld> unitWorld;
     std::unique_ptr<UnitVisibilityUpdater> visibilityUpdater;
     std::unique_ptr<GameScene> gameScene;
-    // groupOrders: joins with units.
+    std::unique_ptr<GroupOrders> groupOrders;
+    std::unique_ptr<UnitSelection> unitSelections[4];
     // decorationManager, lightEffects, particleSpawnerManager: made by combat
     // start; join with their subsystems.
     std::unique_ptr<WaterAreaManager> waterAreaManager;
@@ -453,7 +462,7 @@ class Game
     int pauseStartTick = 0;
     int totalPausedTicks = 0;
     int lastTickTime = 0;
-    // varnController: joins with the Varn.
+    std::unique_ptr<physics::VarnController> varnController;
 
     int unitActCounter = 0;
     bool cleanedUp = false;

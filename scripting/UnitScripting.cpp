@@ -1391,7 +1391,13 @@ bool runPosition(const Frame &frame)
         return true;
     case WarpUnitToPosition:
         if (frame.needUnit())
-            frame.missing("UnitActor::warpUnit");
+        {
+            UnitActor *actor = getUnitActorForUnit(unit);
+            if (actor == nullptr)
+                unit->setPosition(gsd.position);
+            else if (!actor->placeUnitOnFreePosition(*unit, gsd.position))
+                frame.warning("UnitScripting::process - warpUnitToPosition did not find suitable place for unit.");
+        }
         return true;
     case SetUnitRotationYToValue:
         if (frame.needUnit())
@@ -2010,7 +2016,13 @@ bool runCombat(const Frame &frame)
         return true;
     case MakeUnitExecute:
         if (frame.needUnit("GameScripting::process - Attempt to makeUnitExecute for null unit."))
-            frame.missing("UnitActor::executeNearestUnit");
+            if (UnitActor *actor = getUnitActorForUnit(unit); actor != nullptr && game != nullptr)
+            {
+                GameScripting *scripting = game->getGameScripting();
+                actor->executeNearestUnit(*unit, [scripting, unit](Unit &other) {
+                    return scripting != nullptr && scripting->runExecuteScript(&other, unit);
+                });
+            }
         return true;
     case SetFlashlightEnergy:
     case SetFlashlightOn:

@@ -408,8 +408,8 @@ void UnitSpawner::respawnMarkedHostileUnitsAlive(Game &game, int player)
         }
         unit.setHP(unit.getMaxHP());
         UnitActor *actor = getUnitActorForUnit(&unit);
-        // 11. The free place near the spawn coordinates
-        //     (placeUnitOnFreePosition): joins with the actor's placing.
+        if (actor != nullptr)
+            actor->placeUnitOnFreePosition(unit, unit.getSpawnCoordinates());
         unit.getTargeting().clearTarget();
         if (actor != nullptr)
             actor->stopUnit(unit);

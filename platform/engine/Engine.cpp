@@ -556,12 +556,16 @@ class EngineImpl final : public IVrell3D, public ModelHost
             }
             return new TextureImpl(data);
         }
-        if (!decodeImage(bytes, data->image))
+        // Only the header now: most pictures are drawn late or never, so the
+        // pixels wait for their first use.
+        if (!readImageSize(bytes, data->image.width, data->image.height))
         {
             log(&IVrell3D_Logger::warning,
                 std::string("Vrell3D::loadTexture - Unsupported picture ") + fileName);
             return nullptr;
         }
+        data->encoded = std::move(bytes);
+        data->logger = logger;
         return new TextureImpl(data);
     }
     IVrell3D_Texture *createTexture(int width, int height, int flags) override
@@ -712,6 +716,7 @@ class EngineImpl final : public IVrell3D, public ModelHost
         if (a != b)
         {
             std::swap(a->image, b->image);
+            std::swap(a->encoded, b->encoded);
             std::swap(a->mipLevels, b->mipLevels);
             ++a->revision;
             ++b->revision;
@@ -869,10 +874,22 @@ int SceneImpl::render(bool present)
     std::vector<Vrell3D_ModelDraw> draws;
     for (IVrell3D_Terrain *terrain : terrains)
         static_cast<TerrainImpl *>(terrain)->collectDraws(data.meshes);
+    data.spots.clear();
+    TerrainImpl *lightTerrain = terrains.empty() ? nullptr : static_cast<TerrainImpl *>(terrains.front());
+    if (lightTerrain != nullptr)
+        lightTerrain->collectSpots(data.spots);
     for (IVrell3D_Model *model : models)
     {
         model->advanceAnimation(elapsed);
+        const size_t first = data.meshes.size();
         draws.push_back(collectModelDraw(model, data.meshes));
+        if (lightTerrain == nullptr)
+            continue;
+        // The model's light slots name the first terrain's lights.
+        const int slots[5] = {model->getLight(0), model->getLight(1), model->getLight(2), model->getLight(3),
+                              model->getLight(4)};
+        for (size_t m = first; m < data.meshes.size(); ++m)
+            lightTerrain->lightMesh(slots, data.meshes[m]);
     }
     data.lines.clear();
     for (IVrell3D_Line *line : lines)

@@ -31,6 +31,7 @@ class TextureImpl final : public IVrell3D_Texture
     {
         if (rgba == nullptr || width <= 0 || height <= 0)
             return false;
+        data->encoded.clear();
         data->image.width = width;
         data->image.height = height;
         data->image.rgba.assign(rgba, rgba + static_cast<size_t>(width) * height * 4);
@@ -186,6 +187,9 @@ class BoneImpl final : public IVrell3D_Bone
     Quaternion manualRotation;
     float manualWeight = 0, manualFrom = 0, manualTo = 0;
     int manualBlend = 0, manualElapsed = 0;
+    // A model-space pose that replaces the animated one.
+    bool modelPoseSet = false;
+    Matrix modelPose;
     // Posed each time the model is posed.
     Vector3 posePosition;
     Quaternion poseRotation;
@@ -202,6 +206,7 @@ class HelperImpl final : public IVrell3D_Helper
     void setTransform(const Matrix &newTransform) override;
     Matrix getTransform() const override { return transform; }
     Vector3 getWorldPosition() override;
+    Matrix getWorldTransform() override;
 
     ModelImpl &model;
     std::string name;

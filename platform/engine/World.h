@@ -24,7 +24,12 @@ struct Image
 struct TextureData
 {
     std::string name;
+    // The pixels; for a picture file, width and height come from its header
+    // at load and the pixels at first use (decodedImage).
     Image image;
+    // The file not decoded yet, and who hears when it proves damaged.
+    std::vector<unsigned char> encoded;
+    IVrell3D_Logger *logger = nullptr;
     int flags = 0;
     bool renderTarget = false;
     uint32_t revision = 0;   // rises with every upload; renderers re-upload
@@ -90,6 +95,24 @@ struct Geometry
     Vector3 boundsMin, boundsMax;
 };
 
+// A point light on a mesh.
+struct MeshLight
+{
+    float position[3] = {};
+    float colour[3] = {};
+    float range = 0;
+};
+
+// A spot light projecting its texture onto the frame's meshes.
+struct SpotDraw
+{
+    Matrix viewProjection; // the spot's own view of the world
+    float position[3] = {};
+    float colour[3] = {};
+    float range = 0;
+    std::shared_ptr<TextureData> texture;
+};
+
 // One mesh of a model queued for the next frame.
 struct MeshDraw
 {
@@ -101,6 +124,8 @@ struct MeshDraw
     int alphaType = 0;
     float uvOffset[2] = {0, 0};
     bool unlit = false; // its texture carries its light (the ground's lightmaps)
+    int lightCount = 0;
+    MeshLight lights[5];
 };
 
 struct FogData
@@ -129,6 +154,7 @@ struct SceneData
     std::vector<MeshDraw> meshes;            // drawn before the pictures
     std::vector<ParticleDraw> particles;     // drawn after the meshes, before the pictures
     std::vector<Vrell3D_LineDraw> lines;     // drawn over the meshes
+    std::vector<SpotDraw> spots;             // the spots lighting the meshes
     std::vector<Vrell3D_DrawCall> calls;     // this frame's 2D calls, as asked
     std::vector<Vrell3D_DrawCall> lastCalls; // those of the last rendered frame
 };
@@ -169,6 +195,12 @@ struct FontData
 
 // Decodes TGA, PNG, JPG or BMP data; false for anything else.
 bool decodeImage(const std::vector<unsigned char> &data, Image &image);
+// Reads only the header of such data: false where decodeImage would refuse
+// it at once (unknown format, no size, a size the file cannot hold).
+bool readImageSize(const std::vector<unsigned char> &data, int &width, int &height);
+// The texture's pixels, decoding its picture file on the first call. A
+// file whose body proves damaged is logged and becomes one clear pixel.
+Image &decodedImage(TextureData &texture);
 // Writes the picture by the file's extension; false when it cannot.
 bool writeImage(const std::string &fileName, const Image &image);
 // The picture as PNG bytes, alpha kept.

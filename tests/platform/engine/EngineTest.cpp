@@ -2,15 +2,18 @@
 #include "../../core/MemoryFileSource.h"
 #include "core/FileSource.h"
 #include "platform/engine/IVrell3D.h"
+#include "platform/engine/ModelFile.h"
 
 #include <gtest/gtest.h>
 
 #include <stb_image.h>
 #include <stb_image_write.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -126,6 +129,36 @@ TEST_P(EngineTest, MissingOrBrokenTexturesAreLoggedAndNull)
     EXPECT_EQ(engine->loadTexture(nullptr), nullptr);
     ASSERT_EQ(logger.lines.size(), 3u);
     EXPECT_EQ(logger.lines[0], "W Vrell3D::loadTexture - Cannot read file nothing.png");
+}
+
+TEST_P(EngineTest, APictureWhoseBodyIsDamagedShowsClearAndIsLoggedAtFirstDraw)
+{
+    // The header is whole, so the size is known at load; the pixels are not.
+    std::vector<unsigned char> cut = solidPng(255, 0, 0);
+    cut.resize(40);
+    files.files["Data/cut.png"] = cut;
+    ASSERT_TRUE(engine->createWindowedRenderer(64, 48, false)) << engine->getErrorString();
+    IVrell3D_Texture *texture = engine->loadTexture("Data/cut.png");
+    ASSERT_NE(texture, nullptr);
+    EXPECT_EQ(texture->getWidth(), 4);
+    EXPECT_EQ(texture->getHeight(), 4);
+    IVrell3D_Material *material = engine->createMaterial("Picture");
+    material->setBaseTexture(texture);
+    IVrell3D_Scene *scene = engine->getScene();
+    scene->setAmbientColor({0, 0, 1});
+    scene->drawPicture(material, 0, 0, 64, 48);
+    scene->render(true);
+    if (std::string(GetParam()) == "gl")
+    {
+        EXPECT_NE(std::find(logger.lines.begin(), logger.lines.end(), "W Vrell3D - Damaged picture Data/cut.png"),
+                  logger.lines.end());
+        // Drawn again: decoded once, logged once.
+        scene->drawPicture(material, 0, 0, 64, 48);
+        scene->render(true);
+        EXPECT_EQ(std::count(logger.lines.begin(), logger.lines.end(), "W Vrell3D - Damaged picture Data/cut.png"), 1);
+    }
+    material->release();
+    texture->release();
 }
 
 TEST_P(EngineTest, InvalidRendererSizeFailsWithAReason)
@@ -351,6 +384,70 @@ TEST_P(GLEngineTest, LayersOverAnOpaquePictureDrawAsBlended)
         m->release();
     for (IVrell3D_Texture *t : {red, clear, green})
         t->release();
+}
+
+// Lights over the ground and a model: a fake light quad adds its picture to
+// its half of the ground; a red point light in the model's first slot
+// reddens it.
+TEST_P(GLEngineTest, FakeLightsAndPointLightsLightTheScene)
+{
+    vrell::ModelFile file;
+    vrell::ModelFileMaterial grey;
+    grey.color[0] = grey.color[1] = grey.color[2] = 0.3f;
+    file.materials.push_back(grey);
+    file.objects.push_back(vrell::makeBoxObject("Box", Vector3(4, 0.5f, 4), 0));
+    std::vector<uint8_t> bytes;
+    ASSERT_TRUE(vrell::writeModelFile(file, bytes));
+    files.files["Data/box.v3d"] = std::vector<unsigned char>(bytes.begin(), bytes.end());
+    ASSERT_TRUE(engine->createWindowedRenderer(64, 64, false));
+    IVrell3D_Scene *scene = engine->getScene();
+    IVrell3D_Camera *camera = scene->getCamera();
+    camera->setPosition(0, 20, 0);
+    camera->setTarget(0, 0, 0);
+    camera->setUpVector(0, 0, 1);
+    IVrell3D_Terrain *terrain = engine->createTerrain(4);
+    const uint16_t flat[16] = {};
+    terrain->initialize(flat, 4, 4, Vector3(40, 100, 40), 4, nullptr, 4, 8);
+    scene->addTerrain(terrain);
+
+    IVrell3D_Texture *red = engine->loadTexture("Data/red.png");
+    ASSERT_NE(red, nullptr);
+    terrain->getRenderer()->drawFakeLight(red, -20, -20, 0, 20, 1, 1, 1);
+    scene->render(true);
+    const std::vector<int> left = framePixel(engine, 4, 32), right = framePixel(engine, 60, 32);
+    ASSERT_EQ(left.size(), 3u);
+    ASSERT_EQ(right.size(), 3u);
+    EXPECT_GT(std::abs(left[0] - right[0]), 100);
+    EXPECT_TRUE(terrain->getRenderer()->getFakeLightDraws().empty());
+
+    IVrell3D_Model *box = engine->createModel();
+    ASSERT_TRUE(box->loadFile("Data/box.v3d"));
+    scene->addModel(box);
+    box->setLight(0, terrain->addLight(Vector3(0, 2, 0), 10, Vrell3D_Color{1, 0, 0}));
+    scene->render(true);
+    std::vector<int> centre = framePixel(engine, 32, 32);
+    ASSERT_EQ(centre.size(), 3u);
+    EXPECT_GT(centre[0] - centre[1], 40);
+    box->setLight(0, -1);
+    scene->render(true);
+    centre = framePixel(engine, 32, 32);
+    EXPECT_NEAR(centre[0], centre[1], 3);
+    // A spot projects its picture down onto the box.
+    std::shared_ptr<IVrell3D_Spot> spot = terrain->getRenderer()->createSpot();
+    spot->setEnabled(true);
+    spot->setPosition(Vector3(0, 5, 0));
+    spot->setDirection(Vector3(0, -1, 0));
+    spot->setFov(90);
+    spot->setRange(20);
+    spot->setTexture(red);
+    scene->render(true);
+    centre = framePixel(engine, 32, 32);
+    EXPECT_GT(centre[0] - centre[1], 40);
+    spot.reset();
+    scene->removeModel(box);
+    box->release();
+    terrain->release();
+    red->release();
 }
 
 TEST_P(EngineTest, BitmapAndSystemFontsDrawAndMeasureText)
