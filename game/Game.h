@@ -55,6 +55,7 @@ class PartList;
 class ProjectileActor;
 class ItemList;
 class ItemManager;
+class Flashlight;
 class GameItemHost;
 class GameUpgradeHost;
 class UpgradeManager;
@@ -348,6 +349,8 @@ class Game
     void deleteAllUnits();
     void runUnitVisibility();
     void runUnits();
+    // The light follows the unit and sways more while it walks.
+    void updateFlashlight(Unit &unit, Flashlight &flashlight);
     void runProjectiles();
     void runAmbientSoundAndEffects();
     void runOverheadContactDamage();
