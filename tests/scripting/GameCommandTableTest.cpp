@@ -125,8 +125,9 @@ TEST_F(BridgeTest, DispatchBoundaries)
         {740, ""},
         {741, unknown},
         {799, unknown},
-        {800, area("EnvironmentScripting")},
-        {836, area("EnvironmentScripting")},
+        {800, "EnvironmentScripting::process - addEnvironmentalEffect parameter missing."},
+        {803, area("EnvironmentScripting")}, // the wind has no case
+        {836, ""},
         {837, unknown},
         {900, ""}, // projGetOriginDirectionX
         {951, ""}, // projSetChainedLifeTimeToValue
