@@ -13,7 +13,9 @@
 #include "items/PlayerWeaponry.h"
 #include "items/Weapon.h"
 #include "ui/GameUI.h"
+#include "scripting/GameScripting.h"
 #include "units/Unit.h"
+#include "units/UnitActor.h"
 #include "units/UnitList.h"
 
 #include <cstdlib>
@@ -236,20 +238,26 @@ void CombatWindow::runFirstPersonControls(int k, game::Unit *unit, int elapsedMs
         else
             needsReload = true;
     }
-    // b-c. The unit's reload request joins with the unit's reload; the
-    //     actor's reload (UnitActor::reload) joins with the unit actors.
+    // b-c. The unit's reload request joins with the unit's reload.
     if (pressed(controller, "reload") || needsReload)
-    {
-    }
+        if (game::UnitActor *actor = game::getUnitActorForUnit(unit))
+            actor->reloadWeapons(*unit);
     // d. "use_medikit": UnitInventory::useUnitItem (game, unit, "medikit")
     //    joins with the unit inventory's game host.
     // e. "flashlight": the unit's Flashlight is switched and
     //    "Data/Sounds/Defaultfx/flashlight_switch.wav" played with
     //    GameUI::playSoundEffect at the camera with (0, 100, 40.0, 5, 0):
     //    join with the flashlight and the sound helpers.
-    // f-g. "execute" (UnitActor::executeNearestUnit, then the nearest item)
-    //    and "use_selected_item" (Unit::useSelectedItem): join with the unit
-    //    actors and items.
+    // f. "execute": the nearest unit in reach; the nearest item's execute
+    //    and "use_selected_item" (Unit::useSelectedItem) join with items.
+    if (pressed(controller, "execute") && unit->getJumpCounter() == 0 &&
+        unit->getMoveState() != game::UNIT_MOVE_STATE_UNCONSCIOUS && !unit->isDestroyed())
+        if (game::UnitActor *actor = game::getUnitActorForUnit(unit); actor != nullptr && game != nullptr)
+        {
+            game::GameScripting *scripting = game->getGameScripting();
+            actor->executeNearestUnit(*unit, [scripting, unit](game::Unit &other)
+                                      { return scripting != nullptr && scripting->runExecuteScript(&other, unit); });
+        }
     changeWeapon(k, unit);
 }
 

@@ -159,6 +159,9 @@ class UnitActor
     // the camera base.
     void actDirectControlTurning(Unit &unit, Vector3 &rotation, float aimYaw, bool left, bool right, bool forward,
                                  bool backward);
+    // The player's reload: the active slots' clips refilled, with their
+    // reload times and sounds.
+    void reloadWeapons(Unit &unit);
     // May clear or set the two fire flags while a weapon charges.
     void handleRechargeableWeapons(Unit &unit, bool &primary, bool &secondary);
     // The sector angle of c (degrees from the camera base) with the
