@@ -50,6 +50,7 @@ class PartList;
 class ProjectileActor;
 class ItemList;
 class ItemManager;
+class Flashlight;
 class GameItemHost;
 class GameUpgradeHost;
 class UpgradeManager;
@@ -338,6 +339,8 @@ class Game
     void deleteAllUnits();
     void runUnitVisibility();
     void runUnits();
+    // The light follows the unit and sways more while it walks.
+    void updateFlashlight(Unit &unit, Flashlight &flashlight);
     void runProjectiles();
     void runAmbientSoundAndEffects();
     void runOverheadContactDamage();

@@ -2,6 +2,7 @@
 // items, flashlight and weapon keys, and the mouse orders of the game view.
 #include "ui/CombatWindow.h"
 
+#include "control/GameCamera.h"
 #include "control/GameController.h"
 #include "core/GameOptionIds.h"
 #include "core/GameOptionManager.h"
@@ -10,12 +11,15 @@
 #include "core/Timer.h"
 #include "game/Game.h"
 #include "gui/Wexel.h"
+#include "items/Flashlight.h"
+#include "items/ItemManager.h"
 #include "items/PlayerWeaponry.h"
 #include "items/Weapon.h"
 #include "ui/GameUI.h"
 #include "scripting/GameScripting.h"
 #include "units/Unit.h"
 #include "units/UnitActor.h"
+#include "units/UnitInventory.h"
 #include "units/UnitList.h"
 
 #include <cstdlib>
@@ -242,22 +246,42 @@ void CombatWindow::runFirstPersonControls(int k, game::Unit *unit, int elapsedMs
     if (pressed(controller, "reload") || needsReload)
         if (game::UnitActor *actor = game::getUnitActorForUnit(unit))
             actor->reloadWeapons(*unit);
-    // d. "use_medikit": UnitInventory::useUnitItem (game, unit, "medikit")
-    //    joins with the unit inventory's game host.
-    // e. "flashlight": the unit's Flashlight is switched and
-    //    "Data/Sounds/Defaultfx/flashlight_switch.wav" played with
-    //    GameUI::playSoundEffect at the camera with (0, 100, 40.0, 5, 0):
-    //    join with the flashlight and the sound helpers.
-    // f. "execute": the nearest unit in reach; the nearest item's execute
-    //    and "use_selected_item" (Unit::useSelectedItem) join with items.
-    if (pressed(controller, "execute") && unit->getJumpCounter() == 0 &&
-        unit->getMoveState() != game::UNIT_MOVE_STATE_UNCONSCIOUS && !unit->isDestroyed())
-        if (game::UnitActor *actor = game::getUnitActorForUnit(unit); actor != nullptr && game != nullptr)
+    game::IUnitInventoryHost *inventory = game->getInventoryHost();
+    // d.
+    if (pressed(controller, "use_medikit") && unit->getHP() < unit->getMaxHP() && !isOut(unit) &&
+        inventory != nullptr)
+        game::UnitInventory::useUnitItem(*inventory, unit, "medikit");
+    // e.
+    if (pressed(controller, "flashlight") && !isOut(unit) && unit->getFlashlight() != nullptr)
+    {
+        unit->getFlashlight()->toggle();
+        GameUI *ui = gameUI();
+        if (ui != nullptr && ui->getGameCamera() != nullptr)
+        {
+            const Vector3 at = ui->getGameCamera()->getPosition();
+            ui->playSoundEffect("Data/Sounds/Defaultfx/flashlight_switch.wav", at.x, at.y, at.z, false, 100, 40.0f,
+                                5, false);
+        }
+    }
+    // f. The nearest unit in reach first, then the nearest item.
+    if (pressed(controller, "execute") && unit->getJumpCounter() == 0 && !isOut(unit))
+    {
+        bool acted = false;
+        if (game::UnitActor *actor = game::getUnitActorForUnit(unit))
         {
             game::GameScripting *scripting = game->getGameScripting();
-            actor->executeNearestUnit(*unit, [scripting, unit](game::Unit &other)
-                                      { return scripting != nullptr && scripting->runExecuteScript(&other, unit); });
+            auto execute = [scripting, unit](game::Unit &other)
+            { return scripting != nullptr && scripting->runExecuteScript(&other, unit); };
+            acted = actor->executeNearestUnit(*unit, execute);
         }
+        game::ItemManager *items = game->getItemManager();
+        acted = acted || (items != nullptr && items->executeItemNearUnit(unit));
+        if (!acted && inventory != nullptr && game::getOptionBool(game::OPTION_GAME_EXECUTE_USE_SELECTED_ITEM))
+            game::UnitInventory::useSelectedUnitItem(*inventory, unit);
+    }
+    // g.
+    if (pressed(controller, "use_selected_item") && !isOut(unit) && inventory != nullptr)
+        game::UnitInventory::useSelectedUnitItem(*inventory, unit);
     changeWeapon(k, unit);
 }
 
