@@ -206,6 +206,9 @@ class UnitActor
                    const bool *dir = nullptr);
     // Whether any weapon fired: starts the fire and reload timers.
     bool fireAtTarget(Unit &unit, const Vector3 &point);
+    // A lock-on weapon locks the pointed hostile unit and raises its lock
+    // level; without one the locked unit is let go.
+    void actTargetLock(Unit &unit);
     // The nearest hostile unit within 20 in the narrow (precise) or wide
     // cone around the aim point's heading, when auto aim is on.
     bool findAutoAimTarget(Unit &unit, const Vector3 &aimPoint, Unit *&found, bool &precise);

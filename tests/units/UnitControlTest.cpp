@@ -414,3 +414,29 @@ TEST_F(UnitControlFixture, ReloadFillsTheSelectedClip)
     EXPECT_EQ(world.sounds, std::vector<std::string>{"reload.wav"});
     soldier.setRootPart(nullptr);
 }
+
+TEST_F(UnitControlFixture, LockOnRaisesThePointedUnitsLevel)
+{
+    load("Data/Parts/lock.krp", "part : Weap\n{\ntype = Weap\nid = W_Lock\nbullettype = B_Slug\ntargetlock = 1\n"
+                                "targetlocktime = 45\ntargetlocksound = locked.wav\n}\n");
+    ArmorUnit enemy(1);
+    enemy.setUnitType(&unitType);
+    enemy.setActive(true);
+    arm("W_Lock");
+    const int limit = static_cast<Weapon *>(type("W_Lock"))->getValues().targetLockTime;
+    keys.firstPersonUnit = &unit;
+    keys.pointer.valid = true;
+    keys.pointer.unit = &enemy;
+    for (int i = 0; i < limit + 2; i++)
+    {
+        world.tick++;
+        actor.actTargetLock(unit);
+    }
+    EXPECT_EQ(unit.getLockedUnit(), &enemy);
+    EXPECT_EQ(enemy.getTargetLockLevel(), limit);
+    EXPECT_TRUE(enemy.isTargetLockFull());
+    EXPECT_EQ(world.sounds, std::vector<std::string>{"locked.wav"}) << "the full lock sounds once";
+    arm("W_Rifle");
+    actor.actTargetLock(unit);
+    EXPECT_EQ(unit.getLockedUnit(), nullptr) << "no lock-on weapon";
+}
