@@ -43,7 +43,9 @@
 #include "ui/UIEffects.h"
 #include "units/Unit.h"
 #include "units/UnitLevelAI.h"
+#include "units/AlienSpawner.h"
 #include "units/UnitList.h"
+#include "units/UnitSelection.h"
 #include "units/UnitSpawner.h"
 #include "units/UnitVisibility.h"
 
@@ -231,7 +233,10 @@ void Game::startCombat()
     endCombatRequested = false;
     inCombat = true;
     // 13. The interface: roofs and occlusion data join with buildings and
-    //    terrain; unit selections join with unit selection.
+    //    terrain. The selections count the mission's units afresh.
+    for (int player = 0; player < playerCount; ++player)
+        if (UnitSelection *selection = getUnitSelection(player))
+            selection->updateSelectionCount();
     if (visibilityUpdater)
         visibilityUpdater->reset();
     if (gameUI != nullptr)
@@ -401,8 +406,8 @@ void Game::endCombat()
     log->debug("Game::endCombat - About to delete physics simulation objects...");
     endCombatPhysics();
     log->debug("Game::endCombat - Physics deleted.");
-    // 2. Statistics; trackers and their pool; the alien spawner (joins with
-    //    units); the animation manager starts over.
+    // 2. Statistics; trackers and their pool; the alien spawner; the
+    //    animation manager starts over.
     for (std::unique_ptr<GameStats> &stats : gameStats)
         if (stats)
             stats->writeMissionStats();
@@ -410,6 +415,8 @@ void Game::endCombat()
         objectTracker->deleteAllTrackers();
     physics::TrackableUnifiedHandleObject::deletePool();
     physics::TrackableUnifiedHandleObject::createPool(this);
+    if (alienSpawner)
+        alienSpawner->reset();
     if (AniManager *anis = AniManager::getInstance())
         anis->stopAllAniPlay();
     // 3.
