@@ -38,6 +38,7 @@
 #include "terrain/GameMap.h"
 #include "terrain/Terrain.h"
 #include "terrain/objects/TerrainObjectRecords.h"
+#include "ui/GameConsole.h"
 #include "ui/GameUI.h"
 #include "ui/LoadingWindow.h"
 #include "ui/UIEffects.h"
@@ -554,7 +555,7 @@ void Game::runMissionEndCountdowns()
         endCombatRequested = true;
     // The interface's mission end window (none yet: joins with the game
     // interface) holds the success until it reports done.
-    if (stepOutcomeCountdown(successCountdown, "gui_mission_MISSION_COMPLETE") && !endCombatRequested)
+    if (stepOutcomeCountdown(successCountdown, "gui_mission_MISSION_COMPLETE"))
     {
         endCombatRequested = true;
         openLoadingWindowForSuccessMission();
@@ -640,6 +641,9 @@ void Game::resetScripting()
     ScriptManager::cleanInstance();
     gameScripting = std::make_unique<GameScripting>(this);
     physics::ScriptableTrackerObject::setGameScripting(gameScripting.get());
+    // The console runs its lines through the new interpreter.
+    if (gameUI != nullptr && gameUI->getConsole() != nullptr)
+        gameUI->getConsole()->setScripting(gameScripting.get());
     Logger::getInstance()->debug("Game::run - Script cleanup done, time used (msec) follows:");
     Logger::getInstance()->debug(std::to_string(elapsedSince(start)));
     AniManager::createInstance(gameScripting.get());
