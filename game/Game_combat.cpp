@@ -313,11 +313,11 @@ void Game::startCombatScene(Terrain *terrain)
 {
     // The scene paints the terrain objects' obstacles and writes the map
     // caches here (the obstacles of step 9 with it). The visual effect
-    // manager, the particle spawner manager and the group orders join with
-    // their subsystems.
+    // manager and the group orders join with their subsystems.
     const std::string directory = getMapConfig() ? getMapConfig() : "";
     if (terrain == nullptr || !terrain->hasGround() || !createCombatScene(directory))
         createWaterAndMapLayers(directory);
+    createParticleSpawners();
 }
 
 bool Game::isPhysicsCacheRecreated(const std::string &cache, const std::string &scene)
@@ -437,6 +437,7 @@ void Game::endCombat()
     if (gameUI != nullptr && gameUI->getAmbientSoundManager() != nullptr)
         gameUI->getAmbientSoundManager()->clearAllAmbientSounds();
     deleteWaterAndMapLayers();
+    deleteParticleSpawners();
     // 5.
     if (unitList)
     {
