@@ -3,6 +3,7 @@
 #include "control/CameraSystem.h"
 #include "control/GameCamera.h"
 #include "ui/CameraViewLimiters.h"
+#include "ui/VarnControlAdapter.h"
 #include "control/GameController.h"
 #include "core/GameOptionIds.h"
 #include "core/GameOptionManager.h"
