@@ -14,6 +14,8 @@
 #include "items/ItemManager.h"
 #include "items/Projectile.h"
 #include "items/ProjectileActor.h"
+#include "control/GameCamera.h"
+#include "particles/ParticleSpawner.h"
 #include "physics/GamePhysics.h"
 #include "physics/ObjectTracker.h"
 #include "physics/VarnController.h"
@@ -397,8 +399,19 @@ int Game::readDamageAmountLevel()
 void Game::runParticleSpawners()
 {
     record(GameTickStep::ParticleSpawners);
-    // The spawner manager's reference position (the player 0 first-person
-    // unit, or the current camera), then its spawners: joins with particles.
+    if (!particleSpawnerManager)
+        return;
+    // The player 0 first-person unit while the first camera shows it and no
+    // cinematic runs; otherwise the current camera.
+    if (gameUI != nullptr)
+    {
+        Unit *unit = gameUI->getFirstPersonUnit(0);
+        if (unit != nullptr && !isCinematicScriptRunning() && gameUI->getCameraNumber() == 0)
+            particleSpawnerManager->setViewerPosition(unit->getPosition());
+        else if (gameUI->getGameCamera() != nullptr)
+            particleSpawnerManager->setViewerPosition(gameUI->getGameCamera()->getActualPosition());
+    }
+    particleSpawnerManager->run();
 }
 
 void Game::runCameraSystem()

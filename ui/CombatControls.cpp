@@ -1,6 +1,7 @@
 // The combat window's controls: squad keys, the first-person unit's reload,
 // items, flashlight and weapon keys, and the mouse orders of the game view.
 #include "ui/CombatWindow.h"
+#include "ui/CombatSelectionRectangle.h"
 
 #include "control/GameCamera.h"
 #include "control/GameController.h"
@@ -407,8 +408,9 @@ void CombatWindow::CursorEvent(WexelButtonEvent *event)
     switch (event->type)
     {
     case 8:
-        // 2. A rectangle drag ends here when the left button is up: joins
-        //    with the selection rectangle.
+        // 2. A rectangle drag ends here when the left button is up.
+        if (selectionRectangle && selectionRectangle->isDragOn() && !left)
+            selectionRectangle->endDrag(event->x, event->y);
         break;
     case 16:
         // 3.
@@ -418,8 +420,9 @@ void CombatWindow::CursorEvent(WexelButtonEvent *event)
         // movements.
         break;
     case 2:
-        // 4. A rectangle starts with the left button: joins with the
-        //    selection rectangle.
+        // 4. A rectangle starts with the left button.
+        if (selectionRectangle && left && !selectionRectangle->isDragOn())
+            selectionRectangle->startDrag(event->x, event->y);
         pressX = event->x;
         pressY = event->y;
         pressTime = Timer::getTime();
@@ -432,8 +435,9 @@ void CombatWindow::CursorEvent(WexelButtonEvent *event)
             break;
         if (isDrag(pressX, pressY, event->x, event->y))
         {
-            // The rectangle's selection ("multiple_unit_select" adds to it):
-            // joins with the selection rectangle.
+            // The rectangle's selection ("multiple_unit_select" adds to it).
+            if (selectionRectangle)
+                selectionRectangle->endDrag(event->x, event->y);
             updateUnitPointers();
             break;
         }
