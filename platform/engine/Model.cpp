@@ -1141,6 +1141,11 @@ Vrell3D_ModelDraw collectModelDraw(IVrell3D_Model *handle, std::vector<MeshDraw>
         draw.selfIllumination[1] = m.selfIllumination.g + g;
         draw.selfIllumination[2] = m.selfIllumination.b + b;
         draw.alphaType = m.alphaType;
+        bool ownLights = false;
+        for (int slot = 0; slot < 5; ++slot)
+            ownLights |= object->lights[slot] >= 0;
+        for (int slot = 0; slot < 5; ++slot)
+            draw.lightSlots[slot] = ownLights ? object->lights[slot] : model->getLight(slot);
         if (m.scrolling)
         {
             draw.uvOffset[0] = std::fmod(m.scrollU * model->clock / 1000.0f, 1.0f);
