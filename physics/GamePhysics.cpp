@@ -537,7 +537,11 @@ GamePhysics::~GamePhysics()
 
 void GamePhysics::setVarnController(VarnController *controller)
 {
+    if (impl->varn != nullptr && impl->varn != controller)
+        impl->varn->setGamePhysics(nullptr);
     impl->varn = controller;
+    if (controller != nullptr)
+        controller->setGamePhysics(this);
     if (controller != nullptr && impl->physicsLib != nullptr)
         controller->setPhysicsLib(impl->physicsLib.get());
 }

@@ -464,6 +464,11 @@ void VarnController::setPhysicsLib(PhysicsLib *lib)
     impl->physicsLib = nullptr;
 }
 
+void VarnController::setGamePhysics(GamePhysics *physics)
+{
+    impl->gamePhysics = physics;
+}
+
 void VarnController::setModel(IVrell3D_Model *model)
 {
     impl->setVisualModel(model);
@@ -696,6 +701,12 @@ Vector2 VarnController::getTargetVelocity() const
 int VarnController::getThrowForcePercent() const
 {
     return impl->throwForcePercent;
+}
+
+void VarnController::setRootedTerrainModels(const int (&ids)[4])
+{
+    std::copy(std::begin(ids), std::end(ids), impl->rootedModelIds.begin());
+    impl->rootedModelsOverridden = true;
 }
 
 ActorBase *VarnController::getHeldActor() const
