@@ -34,6 +34,7 @@ namespace game
 {
 
 class GameMap;
+class Terrain;
 class GameScene;
 class MapLayerManager;
 class WaterAreaManager;
@@ -353,11 +354,10 @@ class Game
     void runUnitVisualSteps();
     void advanceTickCount();
 
-    // [SECTION] Combat steps (Game_combat.cpp); the first five are the
+    // [SECTION] Combat steps (Game_combat.cpp); the first four are the
     // places of the game scene, terrain objects and their physics.
-    void startCombatScene();
+    void startCombatScene(Terrain *terrain);
     bool startCombatPhysicsCache();
-    void startCombatObstacles();
     void startCombatPhysics(bool combat);
     void endCombatPhysics();
     void notBuilt(const char *callee, std::string_view argument = {});

@@ -19,6 +19,8 @@ class GameUnitControls final : public IUnitControlInput
     float getCameraAngle() const override;
     void showCombatMessage(const char *localeKey) override;
     bool getCameraFrame(Vector3 &position, Vector3 &target) const override;
+    Unit *getFirstPersonUnit(int player) const override;
+    PointerTarget getPointerTarget(int player) const override;
 
   private:
     Game &game;

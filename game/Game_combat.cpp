@@ -4,9 +4,8 @@
 //
 // Steps whose callee is not built yet report a missing call and are named
 // by the functions below, so that each subsystem fills its own place:
-//   startCombatScene          the game scene, its obstacles and areas
+//   startCombatScene          the game scene, its obstacles, map caches
 //   startCombatPhysicsCache   "pcache.bin" read, or the settle run and write
-//   startCombatObstacles      terrain obstacles, cover map, map caches
 //   startCombatPhysics        the combat's physics objects
 //   endCombatPhysics          their deletion
 #include "game/Game.h"
@@ -24,6 +23,7 @@
 #include "game/MissionParser.h"
 #include "game/Shell.h"
 #include "items/ItemManager.h"
+#include "items/UpgradeManager.h"
 #include "items/Projectile.h"
 #include "physics/GamePhysics.h"
 #include "physics/ObjectTracker.h"
@@ -39,6 +39,7 @@
 #include "terrain/Terrain.h"
 #include "terrain/objects/TerrainObjectRecords.h"
 #include "ui/GameUI.h"
+#include "ui/LoadingWindow.h"
 #include "ui/UIEffects.h"
 #include "units/Unit.h"
 #include "units/UnitLevelAI.h"
@@ -141,10 +142,9 @@ void Game::runMissionStartPhase2()
         spawnCellX[player] = spawnCellY[player] = 0;
     MissionParser::parseMission(*this, getMissionFile(), MissionParser::sectionCombat);
     startCombat();
-    // The upgrades re-applied (sub "reapply_all" of the "upgrader" script)
-    // and the interface's pending message text cleared: join with upgrades
-    // and the game interface.
-    notBuilt("UpgradeManager::reapplyAllUpgrades");
+    if (upgradeManager)
+        upgradeManager->reapplyAll(nullptr);
+    // The interface's pending message text: joins with the game interface.
 }
 
 // [SECTION] Combat start
@@ -166,14 +166,13 @@ void Game::startCombat()
     else
         missingCall("GameUI::loadTerrain", getMapConfig() ? getMapConfig() : "");
     Terrain *terrain = gameUI != nullptr ? gameUI->getTerrain() : nullptr;
-    // 4. The scene and what works over it.
-    startCombatScene();
+    // 4-6. The scene with its obstacles, the water areas and the map
+    //    layers; decorations and the two light effects join with their
+    //    subsystems.
+    startCombatScene(terrain);
     if (unitList && gameMap)
         unitList->createSpatialTree(gameMap->getScaledSizeX(), gameMap->getScaledSizeY());
-    // 5-6. Decorations and the two light effects join with their
-    //    subsystems; the water areas and the map layers of the mission.
     notBuilt("DecorationManager and LightEffect");
-    createWaterAndMapLayers(getMapConfig() ? getMapConfig() : "");
     // 7. The mission's scripts.
     if (!missionScript)
         log->warning("Game::startCombat - No mission script set.");
@@ -184,8 +183,7 @@ void Game::startCombat()
         runTerrainObjectScripts(*gameScripting, "added_pre");
     // 8. The physics state cache.
     const bool cacheLoaded = startCombatPhysicsCache();
-    // 9.
-    startCombatObstacles();
+    // 9. With the scene (startCombatScene).
     // 10. The user's and the section's combat subs, the objects' last subs.
     loadUserAutoexec();
     runMissionScript("user_autoexec", "runcombat");
@@ -209,13 +207,18 @@ void Game::startCombat()
     //    joins with part visuals), then spawned.
     if (unitList)
     {
+        int spawned = 0;
         LinkedListSnapshotIterator it(unitList->getAllUnits());
         while (it.hasNext())
         {
             Unit *unit = static_cast<Unit *>(it.next());
             if (unit->getRootPart() != nullptr)
+            {
                 UnitSpawner::spawnUnit(*this, *unit);
+                ++spawned;
+            }
         }
+        log->debug("Game::startCombat - Units spawned: " + std::to_string(spawned));
     }
     // 12. The mission values.
     endImmediately = false;
@@ -253,6 +256,10 @@ void Game::startCombat()
     if (gameUI != nullptr)
     {
         gameUI->openCombatWindow(localPlayer, true);
+        // The combat view takes the pointer's clicks: the loading window
+        // stays over it until the player leaves it.
+        if (ui::LoadingWindow *loading = gameUI->getLoadingWindow())
+            loading->raise();
         gameUI->requestUnitHealthUpdate(localPlayer);
         const float x = gameMap ? gameMap->cellToWorldX(spawnCellX[localPlayer]) : 0.0f;
         const float z = gameMap ? gameMap->cellToWorldZ(spawnCellY[localPlayer]) : 0.0f;
@@ -296,13 +303,15 @@ void Game::startCombat()
     startingCombatFlag = false;
 }
 
-void Game::startCombatScene()
+void Game::startCombatScene(Terrain *terrain)
 {
-    // The GameScene over the interface's engine, scene, terrain and the game
-    // map, handed to the visual effect manager; the particle spawner
-    // manager; the scene to the group orders; the map's obstacle and area
-    // maps for the scene's terrain. Join with the game scene.
-    notBuilt("GameScene");
+    // The scene paints the terrain objects' obstacles and writes the map
+    // caches here (the obstacles of step 9 with it). The visual effect
+    // manager, the particle spawner manager and the group orders join with
+    // their subsystems.
+    const std::string directory = getMapConfig() ? getMapConfig() : "";
+    if (terrain == nullptr || !terrain->hasGround() || !createCombatScene(directory))
+        createWaterAndMapLayers(directory);
 }
 
 bool Game::isPhysicsCacheRecreated(const std::string &cache, const std::string &scene)
@@ -356,13 +365,6 @@ bool Game::startCombatPhysicsCache()
     log->debug("Stabilizing simulation done, time used follows:");
     log->debug(std::to_string(elapsedSince(start)));
     return false;
-}
-
-void Game::startCombatObstacles()
-{
-    // The terrain objects' obstacles painted into the scene, the cover map
-    // made and the obstacle and area maps saved: join with the game scene.
-    notBuilt("GameScene::addTerrainObstacles");
 }
 
 void Game::startCombatPhysics(bool combat)
@@ -446,6 +448,7 @@ void Game::endCombat()
         }
         gameUI->loadTerrain(nullptr, nullptr);
     }
+    deleteGameScene();
     // 7.
     inCombat = false;
     if (gameUI != nullptr)
@@ -484,14 +487,16 @@ void Game::endCombat()
         GameOptionManager::getInstance()->setBooleanOptionValue(OPTION_GAME_MODE_AIM_UPWARD, true);
 }
 
-// The loading window names the next mission by its short name meanwhile.
+// The loading window names the next mission by its short name meanwhile;
+// without a next mission it names this one (an empty name has no texts).
 void Game::openLoadingWindowForSuccessMission()
 {
     if (gameUI == nullptr)
         return;
     std::optional<std::string> kept = missionId;
     const std::string shortName = missionShortName(getSuccessMission());
-    assign(missionId, shortName.c_str());
+    if (!shortName.empty())
+        assign(missionId, shortName.c_str());
     gameUI->openLoadingWindow(localPlayer);
     missionId = kept;
 }
@@ -565,8 +570,8 @@ void Game::runMissionEndChecks()
     const bool success = successCountdown < 0;
     if (success)
         missionCompletedFlag = true;
-    else
-        notBuilt("UpgradeManager::unapplyAllUpgrades");
+    else if (upgradeManager)
+        upgradeManager->unapplyAll(nullptr);
     // 3.
     endCombat();
     // 4.

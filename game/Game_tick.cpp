@@ -31,6 +31,7 @@
 #include "units/UnitPhysics.h"
 #include "units/UnitType.h"
 #include "units/UnitVisibility.h"
+#include "visual/models/VisualObject.h"
 
 #include <algorithm>
 #include <vector>
@@ -410,8 +411,15 @@ void Game::runGameStatistics()
 void Game::runUnitVisualSteps()
 {
     record(GameTickStep::UnitVisualSteps);
-    // Every active unit's visual object takes its tick step: joins with units
-    // and visual objects.
+    if (!unitList)
+        return;
+    LinkedListIterator it(unitList->getAllUnits());
+    while (it.hasNext())
+    {
+        Unit *unit = static_cast<Unit *>(it.next());
+        if (unit->isActive() && unit->getVisualObject() != nullptr)
+            unit->getVisualObject()->advanceInterpolation();
+    }
 }
 
 void Game::advanceTickCount()

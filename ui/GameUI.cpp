@@ -2,6 +2,7 @@
 
 #include "control/CameraSystem.h"
 #include "control/GameCamera.h"
+#include "ui/CameraViewLimiters.h"
 #include "control/GameController.h"
 #include "core/GameOptionIds.h"
 #include "core/GameOptionManager.h"
@@ -107,7 +108,8 @@ GameUI::GameUI(Wexel *gui, game::Game *game, IVrell3D *engine, IVrell3D_Scene *s
     // 10-11. Per-client windows and menus all none, quit and save/load flags
     //    false: join with their windows.
     // 12. Log manager and terminal window: join with their windows.
-    // 13. Camera view limiter on the game's unit list: joins with units.
+    // 13. The owned-units view limiter of client 0 on the game's unit list.
+    viewLimiter = std::make_unique<OwnedUnitsCameraViewLimiter>(game != nullptr ? game->getUnitList() : nullptr, 0);
     // 14. Four controllers: an enabled player with a profile binds its keys
     //     from the profile, every other player from the defaults.
     for (int i = 0; i < playerCount; ++i)
@@ -363,6 +365,8 @@ void GameUI::createCameras()
     cameras[0]->setCameraMode(3);
     if (game::getOptionBool(game::OPTION_GAME_MODE_TOPDOWN_SHOOTER))
         cameras[0]->setFOV(static_cast<float>(game::getOptionInt(game::OPTION_CAMERA_DEFAULT_FOV)));
+    if (!game::getOptionBool(game::OPTION_NO_CAMERA_BOUNDARIES))
+        cameras[0]->setPositionLimiter(viewLimiter.get());
     // 3-4. Cameras 1 to 3: their follow distances, kinds and limits likewise.
     // 5. Camera 0 is current.
     currentCamera = cameras[0];

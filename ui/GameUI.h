@@ -65,6 +65,7 @@ class IVarnControl;
 
 class UIEffects;
 class CameraSystemMixer;
+class OwnedUnitsCameraViewLimiter;
 class GameCamera;
 class GameController;
 class GameConsole;
@@ -374,6 +375,7 @@ class GameUI : public IMessageBoxListener, public IKeyreader, public sfx::ISound
     // The script-made camera areas and the grab arm's close-up; camera 0
     // takes its view while "camera_system_enabled" is on.
     CameraSystemMixer *getCameraSystem() const { return cameraSystem.get(); }
+    const OwnedUnitsCameraViewLimiter *getViewLimiter() const { return viewLimiter.get(); }
 
     // [SECTION] Varn grab control (GameUI_varn.cpp)
     // The game's grabbing arm as the interface steers it; not owned, null
@@ -483,6 +485,8 @@ class GameUI : public IMessageBoxListener, public IKeyreader, public sfx::ISound
     std::unique_ptr<game::GridOcclusionCuller> occlusionCuller;
     int appliedOcclusionArea = -1;
     std::unique_ptr<CameraSystemMixer> cameraSystem;
+    // Keeps camera 0 near client 0's units.
+    std::unique_ptr<OwnedUnitsCameraViewLimiter> viewLimiter;
     // Per-frame key state.
     bool quitFree = false;
     bool screenshotPending = false;

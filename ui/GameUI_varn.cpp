@@ -304,12 +304,27 @@ void GameUI::runVarnGrabControl(int now)
                 const bool theirCheck = theirs != nullptr && theirs->getCollisionCheck();
                 if (theirs != nullptr)
                     theirs->setCollisionCheck(false);
-                const Vector3 from = at + Vector3(0, 5, 0);
-                const Vector3 to = units[size_t(i)]->getPosition() + Vector3(0, 3, 0);
-                Vector3 ray = to - from;
-                const float length = ray.getLength();
-                Vrell3D_RayHit hit;
-                const bool blocked = length > 0.001f && scene->rayTest(from, ray * (1.0f / length), length, hit);
+                // Hits on anything but a terrain object are stepped over.
+                Vector3 from = at + Vector3(0, 5, 0);
+                Vector3 ray = units[size_t(i)]->getPosition() - at;
+                ray.y -= 2.0f;
+                float left = ray.getLength();
+                bool blocked = false;
+                if (left > 0.001f)
+                {
+                    ray = ray * (1.0f / left);
+                    for (int step = 0; step < 64 && left > 0 && !blocked; ++step)
+                    {
+                        Vrell3D_RayHit hit;
+                        if (!scene->rayTest(from, ray, left, hit))
+                            break;
+                        if (hit.terrainModel >= 0 && hit.terrainInstance >= 0)
+                            blocked = true;
+                        const float by = hit.distance < 1.0f ? 1.0f : hit.distance;
+                        from += ray * by;
+                        left -= by;
+                    }
+                }
                 if (theirs != nullptr)
                     theirs->setCollisionCheck(theirCheck);
                 return !blocked;

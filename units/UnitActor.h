@@ -169,6 +169,20 @@ class UnitActor
     // The player looks through the unit's eyes, or the unit is sideways.
     static bool isDirectControlViewAim(const Unit &unit);
 
+    // A grabbed unit in the arm plays its held pose (true: no animation
+    // choice this tick); one flying free faces its flight.
+    bool actGrabbedUnit(Unit &unit);
+    static constexpr int ANIM_SPECIAL1 = 116;
+    static constexpr int ANIM_SPECIAL11 = 126;
+
+    // Presence (UnitActor_presence.cpp): footstep sounds by the ground
+    // material, breath near the local player, squashing by player units.
+    void actFootsteps(Unit &unit);
+    void actOutdoorBreathingSteam(Unit &unit);
+    void actSquashable(Unit &unit);
+    // The local player's first-person unit lies within 30 (x/z).
+    bool isNearLocalPlayer(const Unit &unit) const;
+
     // Placing and executing (UnitActor_presence.cpp).
     // A free spot near the wanted position (no search without collision
     // checks); false leaves the unit where it was.
@@ -189,6 +203,9 @@ class UnitActor
                    const bool *dir = nullptr);
     // Whether any weapon fired: starts the fire and reload timers.
     bool fireAtTarget(Unit &unit, const Vector3 &point);
+    // The nearest hostile unit within 20 in the narrow (precise) or wide
+    // cone around the aim point's heading, when auto aim is on.
+    bool findAutoAimTarget(Unit &unit, const Vector3 &aimPoint, Unit *&found, bool &precise);
     // Under direct control the direct-control aim point; else the target,
     // else the last target position.
     static Vector3 getAimPoint(const Unit &unit);

@@ -2,6 +2,13 @@
 // whether it stands close enough in front of another to execute it, and the
 // nearest-first execute walk.
 #include "core/LinkedList.h"
+#include "core/Logger.h"
+#include "game/GameScene.h"
+#include "items/Bullet.h"
+#include "items/PartType.h"
+#include "terrain/AreaMap.h"
+#include "units/UnitCombat.h"
+#include "units/UnitControls.h"
 #include "terrain/GameMap.h"
 #include "units/Unit.h"
 #include "units/UnitActor.h"
@@ -27,6 +34,107 @@ int distanceToReference(const Unit &unit)
     return static_cast<int>(std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z));
 }
 } // namespace
+
+// [SECTION] Footsteps, breath, squashing
+
+bool UnitActor::isNearLocalPlayer(const Unit &unit) const
+{
+    IUnitControlInput *input = getUnitControlInput();
+    const Unit *player = input != nullptr ? input->getFirstPersonUnit(world->getLocalPlayer()) : nullptr;
+    return player != nullptr && isWithinRadius(player->getPosition(), unit.getPosition().x, unit.getPosition().z, 30.0f);
+}
+
+void UnitActor::actFootsteps(Unit &unit)
+{
+    const UnitType *type = unit.getUnitType();
+    if (!type->hasWalkOnMaterialData() || !isNearLocalPlayer(unit))
+        return;
+    const UnitTypeValues &v = type->getValues();
+    const int tick = world->getTick();
+    const bool effectDue = v.walkonmaterial_particleeffecttimeout < (tick - footstepEffectTick) * 15;
+    const bool soundDue = v.walkonmaterial_soundeffecttimeout < (tick - footstepSoundTick) * 15;
+    if (!effectDue && !soundDue)
+        return;
+    // 1. The footstep markers of the model's running animation (a step fires
+    //    inside its marker's time window, at its bone): joins with the
+    //    model's animation times; until then every step is timed.
+    const GameMap *map = world->getMap();
+    const Vector3 &p = unit.getPosition();
+    const WalkOnMaterial *material = nullptr;
+    if (map->isInsideScaledBounds(p.x, p.z))
+    {
+        const int col = map->scaledToObstacleX(p.x), row = map->scaledToObstacleY(p.z);
+        const AreaMap *area = map->getAreaMap();
+        const int slot = area != nullptr ? area->getMaskedValue(col, row, 15) : 0;
+        material = type->getWalkOnMaterial(GameScene::getTerrainMaterialForPaletteSlot(slot));
+    }
+    if (effectDue)
+    {
+        footstepEffectTick = tick;
+        // 2. The material's footstep effect for 33 ticks at the unit (or its
+        //    bone helper): joins with the visual effects.
+    }
+    if (soundDue)
+    {
+        footstepSoundTick = tick;
+        if (material != nullptr && !material->sounds.empty())
+        {
+            const int pick = (world->nextRandom() & 0x7fffffff) % int(material->sounds.size());
+            const WalkOnMaterialSound &sound = material->sounds[size_t(pick)];
+            world->playSound(sound.soundEffect.c_str(), p, sound.soundVolume, float(sound.soundRange), 10);
+        }
+    }
+}
+
+void UnitActor::actOutdoorBreathingSteam(Unit &unit)
+{
+    const UnitType *type = unit.getUnitType();
+    if (type->getValues().breathingparticleeffect.empty() || !isNearLocalPlayer(unit))
+        return;
+    const int tick = world->getTick();
+    if (type->getValues().breathingparticleeffecttimeout >= (tick - breathTick) * 15)
+        return;
+    const GameMap *map = world->getMap();
+    const Vector3 &p = unit.getPosition();
+    if (map->isAreaAnySet(map->scaledToObstacleX(p.x), map->scaledToObstacleY(p.z), 16))
+        return;
+    breathTick = tick;
+    // 3. The steam effect at the model's "HELPER_BONE_Mouth" for 33 ticks:
+    //    joins with model helpers and the visual effects.
+}
+
+void UnitActor::actSquashable(Unit &unit)
+{
+    IUnitControlInput *input = getUnitControlInput();
+    if (input == nullptr)
+        return;
+    for (int player = 0; player < 4; player++)
+    {
+        Unit *p = input->getFirstPersonUnit(player);
+        if (p == nullptr || p == &unit || !p->isActive() || p->isDestroyed())
+            continue;
+        const Vector3 &pv = p->getVelocity();
+        if (std::fabs(pv.x) <= 0.001f && std::fabs(pv.z) <= 0.001f)
+            continue;
+        const Vector3 d = p->getPosition() - unit.getPosition();
+        if (d.x * d.x + d.y * d.y + d.z * d.z >= 0.16f)
+            continue;
+        PartType *type = getPartTypeById(partTypeIdFromString("B_Squash"));
+        if (type == nullptr)
+        {
+            Logger::getInstance()->warning("UnitActor::actSquashable - B_Squash bullet type not found.");
+            return;
+        }
+        Bullet *bullet = dynamic_cast<Bullet *>(type);
+        if (bullet == nullptr)
+        {
+            Logger::getInstance()->warning("UnitActor::actSquashable - B_Squash part is not of bullet type.");
+            return;
+        }
+        if (IUnitCombatServices *services = getUnitCombatServices())
+            services->squashUnit(*p, unit, bullet);
+    }
+}
 
 bool UnitActor::placeUnitOnFreePosition(Unit &unit, const Vector3 &wanted)
 {

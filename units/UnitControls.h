@@ -56,6 +56,25 @@ class IUnitControlInput
         (void)target;
         return false;
     }
+    // What lies under the player's pointer: a unit, or the ground point
+    // raised by the aim height offset.
+    struct PointerTarget
+    {
+        bool valid = false;
+        Vector3 position;
+        Unit *unit = nullptr;
+    };
+    virtual PointerTarget getPointerTarget(int player) const
+    {
+        (void)player;
+        return PointerTarget();
+    }
+    // The unit the player steers in first person, or null.
+    virtual Unit *getFirstPersonUnit(int player) const
+    {
+        (void)player;
+        return nullptr;
+    }
 };
 
 void setUnitControlInput(IUnitControlInput *input);

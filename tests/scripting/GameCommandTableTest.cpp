@@ -125,11 +125,12 @@ TEST_F(BridgeTest, DispatchBoundaries)
         {740, ""},
         {741, unknown},
         {799, unknown},
-        {800, area("EnvironmentScripting")},
-        {836, area("EnvironmentScripting")},
+        {800, "EnvironmentScripting::process - addEnvironmentalEffect parameter missing."},
+        {803, area("EnvironmentScripting")}, // the wind has no case
+        {836, ""},
         {837, unknown},
-        {900, area("HitChainScripting")},
-        {951, area("HitChainScripting")},
+        {900, ""}, // projGetOriginDirectionX
+        {951, ""}, // projSetChainedLifeTimeToValue
         {952, unknown},
         {1000, area("ItemScripting")},
         {1041, area("ItemScripting")},
