@@ -434,6 +434,27 @@ TEST_F(VarnBulletTest, AimedThrowForceFollowsTheElevation)
     }
 }
 
+TEST_F(VarnBulletTest, TailBonesFollowTheBoxes)
+{
+    for (int i = 2; i <= 8; ++i)
+        model->createBone(("tail" + std::to_string(i)).c_str(), nullptr, Vector3(), Quaternion());
+    IVrell3D_Bone *tip = model->createBone("varn", nullptr, Vector3(), Quaternion());
+    varn->setModel(nullptr);
+    varn->setModel(model);
+    step(20);
+    varn->updateVisual();
+    const Matrix pose = varn->getSegmentActor(7)->getGlobalPose();
+    const Matrix bone = model->findBone("tail8")->getWorldTransform();
+    EXPECT_LT((Vector3(bone.m[12], bone.m[13], bone.m[14]) - Vector3(pose.m[12], pose.m[13], pose.m[14]))
+                  .getLength(),
+              1e-3f);
+    // The claw sits one box length beyond the tail end.
+    const Matrix claw = tip->getWorldTransform();
+    EXPECT_NEAR((Vector3(claw.m[12], claw.m[13], claw.m[14]) - Vector3(bone.m[12], bone.m[13], bone.m[14]))
+                    .getLength(),
+                0.5f, 1e-3f);
+}
+
 TEST_F(VarnBulletTest, CratesOfTheFirstGroupsAreNeverTaken)
 {
     crate.reset();
