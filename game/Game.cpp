@@ -24,6 +24,7 @@
 #include "units/UnitSelection.h"
 #include "units/UnitReferenceForgetter.h"
 #include "units/UnitSpawner.h"
+#include "particles/ParticleSpawner.h"
 #include "game/MissionParser.h"
 #include "items/Part.h"
 #include "items/ItemManager.h"
@@ -183,6 +184,16 @@ void Game::deleteWaterAndMapLayers()
     waterAreaManager.reset();
 }
 
+void Game::createParticleSpawners()
+{
+    particleSpawnerManager = std::make_unique<particle::ParticleSpawnerManager>(particle::makeGameSpawnerWorld(*this));
+}
+
+void Game::deleteParticleSpawners()
+{
+    particleSpawnerManager.reset();
+}
+
 void Game::cleanup()
 {
     if (cleanedUp)
@@ -231,6 +242,7 @@ void Game::cleanup()
     //    effects and the GameScene (join with their subsystems).
     visibilityUpdater.reset();
     deleteWaterAndMapLayers();
+    deleteParticleSpawners();
     // 8. The mission strings.
     missionFile.reset();
     missionScript.reset();

@@ -25,6 +25,11 @@ class UnifiedHandleTrackableFactory;
 class VarnController;
 } // namespace physics
 
+namespace particle
+{
+class ParticleSpawnerManager;
+}
+
 namespace ui
 {
 class GameUI;
@@ -50,6 +55,7 @@ class PartList;
 class ProjectileActor;
 class ItemList;
 class ItemManager;
+class Flashlight;
 class GameItemHost;
 class GameUpgradeHost;
 class UpgradeManager;
@@ -126,6 +132,11 @@ class Game
     void createWaterAndMapLayers(const std::string &missionDirectory);
     void deleteWaterAndMapLayers();
     WaterAreaManager *getWaterAreaManager() const { return waterAreaManager.get(); }
+    // The mission's particle spawners: made at combat start, null outside
+    // combat.
+    void createParticleSpawners();
+    void deleteParticleSpawners();
+    particle::ParticleSpawnerManager *getParticleSpawnerManager() const { return particleSpawnerManager.get(); }
     MapLayerManager *getMapLayerManager() const { return mapLayerManager.get(); }
     PartList *getPartList() const { return partList.get(); }
     // The combat's game scene, over the interface's terrain; null outside
@@ -338,6 +349,8 @@ class Game
     void deleteAllUnits();
     void runUnitVisibility();
     void runUnits();
+    // The light follows the unit and sways more while it walks.
+    void updateFlashlight(Unit &unit, Flashlight &flashlight);
     void runProjectiles();
     void runAmbientSoundAndEffects();
     void runOverheadContactDamage();
@@ -405,8 +418,9 @@ class Game
     std::unique_ptr<GameScene> gameScene;
     std::unique_ptr<GroupOrders> groupOrders;
     std::unique_ptr<UnitSelection> unitSelections[4];
-    // decorationManager, lightEffects, particleSpawnerManager: made by combat
-    // start; join with their subsystems.
+    // decorationManager, lightEffects: made by combat start; join with their
+    // subsystems.
+    std::unique_ptr<particle::ParticleSpawnerManager> particleSpawnerManager;
     std::unique_ptr<WaterAreaManager> waterAreaManager;
     std::unique_ptr<MapLayerManager> mapLayerManager;
     std::unique_ptr<AlienSpawner> alienSpawner;

@@ -10,9 +10,12 @@
 #include "core/Logger.h"
 #include "core/Timer.h"
 #include "game/GameUnitThinning.h"
+#include "items/Flashlight.h"
 #include "items/ItemManager.h"
 #include "items/Projectile.h"
 #include "items/ProjectileActor.h"
+#include "control/GameCamera.h"
+#include "particles/ParticleSpawner.h"
 #include "physics/GamePhysics.h"
 #include "physics/ObjectTracker.h"
 #include "physics/VarnController.h"
@@ -34,6 +37,7 @@
 #include "visual/models/VisualObject.h"
 
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 namespace game
@@ -274,9 +278,22 @@ void Game::runUnits()
             Logger::getInstance()->debug("Game::run - Unit with no actor encountered.");
         unit->advanceMuzzleflash();
         unit->advanceEject();
-        // 6. The flashlight at the helper "HELPER_BONE_ShoulderLamp" with its
-        //    sway: joins with the flashlight.
+        if (Flashlight *flashlight = unit->getFlashlight())
+            updateFlashlight(*unit, *flashlight);
     }
+}
+
+void Game::updateFlashlight(Unit &unit, Flashlight &flashlight)
+{
+    // place 6: the model's "HELPER_BONE_ShoulderLamp" carries the light once
+    // unit models have helpers; until then the unit's position.
+    flashlight.update(unit.getPosition());
+    const float sway = getOptionFloat(OPTION_FLASHLIGHT_SWAY_FACTOR);
+    const int period = getOptionInt(OPTION_FLASHLIGHT_SWAY_TIME);
+    const Vector3 &velocity = unit.getVelocity();
+    const bool walking = std::fabs(velocity.x) > 0.0074626864f || std::fabs(velocity.z) > 0.0074626864f;
+    flashlight.setSwayFactor(walking ? sway : sway * 0.5f);
+    flashlight.setSwayTime(walking ? period : period * 10);
 }
 
 void Game::runProjectiles()
@@ -373,8 +390,19 @@ int Game::readDamageAmountLevel()
 void Game::runParticleSpawners()
 {
     record(GameTickStep::ParticleSpawners);
-    // The spawner manager's reference position (the player 0 first-person
-    // unit, or the current camera), then its spawners: joins with particles.
+    if (!particleSpawnerManager)
+        return;
+    // The player 0 first-person unit while the first camera shows it and no
+    // cinematic runs; otherwise the current camera.
+    if (gameUI != nullptr)
+    {
+        Unit *unit = gameUI->getFirstPersonUnit(0);
+        if (unit != nullptr && !isCinematicScriptRunning() && gameUI->getCameraNumber() == 0)
+            particleSpawnerManager->setViewerPosition(unit->getPosition());
+        else if (gameUI->getGameCamera() != nullptr)
+            particleSpawnerManager->setViewerPosition(gameUI->getGameCamera()->getActualPosition());
+    }
+    particleSpawnerManager->run();
 }
 
 void Game::runCameraSystem()

@@ -17,6 +17,7 @@
 #include "game/Game.h"
 #include "game/GameRandom.h"
 #include "game/UnifiedHandle.h"
+#include "items/Flashlight.h"
 #include "items/Part.h"
 #include "items/PartType.h"
 #include "items/Weapon.h"
@@ -2026,16 +2027,31 @@ bool runCombat(const Frame &frame)
     case SetFlashlightEnergy:
     case SetFlashlightOn:
     case SetFlashlightOff:
-        if (frame.needUnit())
-            frame.missing("Flashlight");
+        if (Flashlight *light = frame.needUnit() ? unit->getFlashlight() : nullptr)
+        {
+            if (frame.command == SetFlashlightEnergy)
+                light->setEnergy(frame.valueRegister());
+            else
+                light->setOn(frame.command == SetFlashlightOn);
+        }
         return true;
     case GetFlashlightEnergy:
     case IsFlashlightOn:
     case HasFlashlight:
         if (frame.needUnit())
         {
-            frame.missing("Flashlight");
-            frame.set(0);
+            const Flashlight *light = unit->getFlashlight();
+            if (frame.command == HasFlashlight)
+                frame.setBool(light != nullptr);
+            else if (light == nullptr)
+            {
+                frame.set(0);
+                if (frame.command == IsFlashlightOn)
+                    frame.warning("UnitScripting::process - isFlashlightOn called for unit that has no flashlight.");
+            }
+            else
+                frame.set(frame.command == IsFlashlightOn ? int(light->isFlashlightOn())
+                                                          : light->getFlashlightEnergy());
         }
         return true;
     case IsUnitImmortal:

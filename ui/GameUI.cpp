@@ -3,6 +3,7 @@
 #include "control/CameraSystem.h"
 #include "control/GameCamera.h"
 #include "ui/CameraViewLimiters.h"
+#include "ui/VarnControlAdapter.h"
 #include "control/GameController.h"
 #include "core/GameOptionIds.h"
 #include "core/GameOptionManager.h"
@@ -487,6 +488,8 @@ void GameUI::startCombatUI()
     // 5. The script commands' start-of-combat hook: joins with the script
     //    bridge.
     // 6. The engine terrain's render setting 2 to 0.0: joins with terrain.
+    // 7. LightManager::assignBuildingLights for every building model: joins
+    //    with the buildings.
 }
 
 void GameUI::releaseCombatEffects()
