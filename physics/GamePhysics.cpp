@@ -533,13 +533,16 @@ GamePhysics::~GamePhysics()
         object->detachFromGamePhysics();
     impl->registered.clear();
     deletePhysics();
+    if (impl->varn != nullptr)
+        impl->varn->setGamePhysics(nullptr);
 }
 
 void GamePhysics::setVarnController(VarnController *controller)
 {
-    if (impl->varn != nullptr && impl->varn != controller)
-        impl->varn->setGamePhysics(nullptr);
+    VarnController *previous = impl->varn;
     impl->varn = controller;
+    if (previous != nullptr && previous != controller)
+        previous->setGamePhysics(nullptr);
     if (controller != nullptr)
         controller->setGamePhysics(this);
     if (controller != nullptr && impl->physicsLib != nullptr)

@@ -8,6 +8,7 @@
 
 #include "game/Game.h"
 #include "physics/ActorBase.h"
+#include "physics/GamePhysics.h"
 #include "physics/PhysicsJoint.h"
 #include "physics/VarnControllerLocal.h"
 #include "platform/engine/IVrell3D_Model.h"
@@ -441,8 +442,11 @@ void VarnControllerImpl::run()
 
 VarnController::VarnController() : impl(std::make_unique<VarnControllerImpl>()) {}
 
+// Either may go first: the game physics forgets a controller that goes.
 VarnController::~VarnController()
 {
+    if (impl->gamePhysics != nullptr)
+        impl->gamePhysics->setVarnController(nullptr);
     if (currentController == this)
         currentController = nullptr;
 }
