@@ -14,6 +14,8 @@
 #include "items/ItemManager.h"
 #include "items/Projectile.h"
 #include "items/ProjectileActor.h"
+#include "control/GameCamera.h"
+#include "particles/ParticleSpawner.h"
 #include "physics/GamePhysics.h"
 #include "physics/ObjectTracker.h"
 #include "physics/VarnController.h"
@@ -228,11 +230,17 @@ void Game::runUnits()
     UnitPhysics::resetCounters();
     if (!unitList)
         return;
-    // 1. The reference point of the thinning: the current camera's position,
-    //    or player 0's first-person unit's when the game is not cooperative,
-    //    that unit exists, no cinematic runs and camera 0 is current: joins
-    //    with the camera system. Until then the origin.
-    const Vector3 reference;
+    // The reference point of the thinning: the current camera's position, or
+    // player 0's first-person unit's when the game is not cooperative, that
+    // unit exists, no cinematic runs and camera 0 is current.
+    Vector3 reference;
+    if (gameUI != nullptr)
+    {
+        gameUI->getCameraPosition(&reference);
+        Unit *first = gameUI->getFirstPersonUnit(0);
+        if (!cooperative && first != nullptr && !isCinematicScriptRunning() && gameUI->getCameraNumber() == 0)
+            reference = first->getPosition();
+    }
     // An actor may remove units: walk a copy and pass over those gone.
     UnitRemovalWatch removed(*unitList);
     LinkedListSnapshotIterator it(unitList->getAllUnits());
@@ -243,9 +251,12 @@ void Game::runUnits()
         if (removed.wasRemoved(unit) || !unit->isActive())
             continue;
         ++k;
-        // 2. The type's AI distance and whether the unit is AI-driven: join
-        //    with the unit level AI. Until then no unit sleeps or is far.
+        // A unit its player steers never sleeps.
         UnitThinningInput input;
+        if (unit->getUnitType() != nullptr && unit->isAIDisableRangeEnabled())
+            input.aiDistance = float(unit->getUnitType()->getValues().aidisablerange);
+        input.aiDriven = unit->getUnitLevelAI() != nullptr &&
+                         !(unit->isDirectControl() && unit->getDirectControlType() == DIRECT_CONTROL_PLAYER);
         const Vector3 &at = unit->getPosition();
         input.squaredDistance =
             (at.x - reference.x) * (at.x - reference.x) + (at.z - reference.z) * (at.z - reference.z);
@@ -388,8 +399,19 @@ int Game::readDamageAmountLevel()
 void Game::runParticleSpawners()
 {
     record(GameTickStep::ParticleSpawners);
-    // The spawner manager's reference position (the player 0 first-person
-    // unit, or the current camera), then its spawners: joins with particles.
+    if (!particleSpawnerManager)
+        return;
+    // The player 0 first-person unit while the first camera shows it and no
+    // cinematic runs; otherwise the current camera.
+    if (gameUI != nullptr)
+    {
+        Unit *unit = gameUI->getFirstPersonUnit(0);
+        if (unit != nullptr && !isCinematicScriptRunning() && gameUI->getCameraNumber() == 0)
+            particleSpawnerManager->setViewerPosition(unit->getPosition());
+        else if (gameUI->getGameCamera() != nullptr)
+            particleSpawnerManager->setViewerPosition(gameUI->getGameCamera()->getActualPosition());
+    }
+    particleSpawnerManager->run();
 }
 
 void Game::runCameraSystem()

@@ -3,6 +3,7 @@
 #include "control/CameraSystem.h"
 #include "control/GameCamera.h"
 #include "ui/CameraViewLimiters.h"
+#include "ui/VarnControlAdapter.h"
 #include "control/GameController.h"
 #include "core/GameOptionIds.h"
 #include "core/GameOptionManager.h"
@@ -10,6 +11,7 @@
 #include "core/Timer.h"
 #include "game/Game.h"
 #include "game/GameProfiles.h"
+#include "game/OptionApplier.h"
 #include "game/UnifiedHandleResolver.h"
 #include "gui/Wexel.h"
 #include "gui/WexelVrellDriver.h"
@@ -311,15 +313,14 @@ void GameUI::loadTerrain(game::GameMap *newGameMap, const char *missionPath)
             IVrell3D_Terrain *engineTerrain = terrain->getEngineTerrain();
             lightManager = std::make_unique<game::LightManager>(
                 engine, scene, engineTerrain, gameMap->getBrightnessMap(), terrain.get());
-            lightManager->setShadowsLevel(game::getOptionInt(game::OPTION_SHADOWS_LEVEL));
-            lightManager->setLightingLevel(game::getOptionInt(game::OPTION_LIGHTING_LEVEL));
             terrain->setLightManager(lightManager.get());
             dynamicLightManager = std::make_unique<game::DynamicLightManager>(lightManager.get());
             // Place 29.12: the visual effect manager's terrain and decals,
             // joins with the visual effects. Place 29.13: the lip-sync
-            // manager on the engine terrain, joins with lip-sync. Place
-            // 29.14: OptionApplier::applyRenderOptions on the engine terrain
-            // and applyCameraUpVector.
+            // manager on the engine terrain, joins with lip-sync. The render
+            // options (the light levels among them) and the camera's up.
+            OptionApplier::applyRenderOptions(engine, scene, engineTerrain, lightManager.get());
+            OptionApplier::applyCameraUpVector(scene);
             const float range = terrain->getCameraRange();
             if (scene != nullptr && range > 0 && range < cameraRange)
                 scene->getCamera()->setRange(range);
