@@ -4,6 +4,8 @@
 #include "control/GameCamera.h"
 #include "ui/CameraViewLimiters.h"
 #include "ui/VarnControlAdapter.h"
+#include "ui/MapWindow.h"
+#include "scripting/MapScripting.h"
 #include "control/GameController.h"
 #include "core/GameOptionIds.h"
 #include "core/GameOptionManager.h"
@@ -175,6 +177,7 @@ GameUI::GameUI(Wexel *gui, game::Game *game, IVrell3D *engine, IVrell3D_Scene *s
 
 GameUI::~GameUI()
 {
+    mapWindow.reset();
     // The screens first: the menus read keys through controller 0.
     for (int c = 0; c < playerCount; ++c)
     {
@@ -484,7 +487,13 @@ void GameUI::startCombatUI()
     std::fill(std::begin(messageTimers), std::end(messageTimers), 0);
     // 2. The cursors' devices.
     updateCursorControllers(true);
-    // 3-4. Map window; tab window, hidden: join with their windows.
+    // 3. The map window on the game's map layers, with the portals the
+    //    mission's scripts added before it existed.
+    mapWindow = std::make_unique<MapWindow>(game, gui, game != nullptr ? game->getMapLayerManager() : nullptr);
+    game::MapScripting::flushPendingPortals(
+        [this](const game::MapPortal &p)
+        { mapWindow->addPortal(p.fromLayer, p.toLayer, p.origin.x, p.origin.z, p.destination.x, p.destination.z); });
+    // 4. The tab window, hidden: joins with the tab window.
     // 5. The script commands' start-of-combat hook: joins with the script
     //    bridge.
     // 6. The engine terrain's render setting 2 to 0.0: joins with terrain.
@@ -512,8 +521,9 @@ void GameUI::endCombatUI()
     effects->clearFade();
     effects->clearAllMaskPictures();
     effects->clearFilterEffects();
-    // 3-5. Animation recorder, upgrade, map and tab windows: join with their
-    //    windows.
+    // 3-4. Animation recorder and upgrade windows: join with their windows.
+    // 5. The map window; the tab window joins with it.
+    mapWindow.reset();
     // 6. The looping sound handles are forgotten; the sounds are the
     //    mixer's.
     loopingSoundHandles.clear();
@@ -1052,17 +1062,33 @@ void GameUI::runUI(int now)
     // 34. The combat window raises its message windows; the map, upgrade and
     //     log windows that would stop it join with their windows.
     if (CombatWindow *window = game != nullptr ? getCombatWindow(game->getLocalPlayer()) : nullptr)
-        if (getMenuCollection(0) == nullptr)
+        if (getMenuCollection(0) == nullptr && (mapWindow == nullptr || !mapWindow->isActive()))
             window->raiseMessageWindows();
-    // 35-37. Map, upgrade and log windows: join with their windows.
+    // 35. The map window's effects; raised while open.
+    if (mapWindow != nullptr)
+    {
+        mapWindow->updateEffects(elapsed);
+        if (mapWindow->isActive())
+            mapWindow->raise();
+    }
+    // 36-37. Upgrade and log windows: join with their windows.
     // 38. The cinematic screen runs and closes when finished: joins with the
     //     cinematic screen.
     // 39. The terminal window, unless a cinematic script runs: joins with the
     //     terminal window.
     // 40. The tab window raised when visible: joins with the tab window.
     // 41. The loading window's display step: joins with the loading window.
-    // 42. The map window's player marker and layer reveal: join with the map
-    //     window.
+    // 42. The map window follows player 0's first-person unit.
+    if (mapWindow != nullptr)
+    {
+        if (game::Unit *unit = firstPersonUnits[0])
+            mapWindow->setPlayerPosition(
+                0, unit->getPosition().x, unit->getPosition().z,
+                (unit->getLastBoneAimDirection() + unit->getRotation().y) * 0.017453292f);
+        else
+            mapWindow->setPlayerPosition(0, 0, 0, 0);
+        mapWindow->updateLayers(elapsed);
+    }
     // 43. In combat, every 20 ms, the health window animation.
     if (combat && now - lastHealthStep > 20)
     {
