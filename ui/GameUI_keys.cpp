@@ -177,8 +177,9 @@ void GameUI::runEscapeActions(int client)
     EscapeState state;
     state.messageBoxShown = messageBoxShown;
     // Place 42.1: the recorder dialog of the client; place 42.9: the
-    // client's overlay window. Places 42.2 to 42.5: the upgrade, map, log
-    // and terminal windows.
+    // client's overlay window. Places 42.2 to 42.4: the upgrade, map and log
+    // windows.
+    state.terminalOpen = isTerminalWindowOpen();
     state.inCombat = game != nullptr && game->isInCombat();
     state.mapActive = mapWindow != nullptr && mapWindow->isActive();
     state.loadingWindow = loadingWindow != nullptr;
@@ -199,6 +200,9 @@ void GameUI::runEscapeActions(int client)
         break;
     case EscapeAction::RequestQuit:
         quitRequested = true;
+        break;
+    case EscapeAction::CloseTerminal:
+        closeTerminalWindow();
         break;
     case EscapeAction::ContinueLoading:
         continueLoadingWindow();
@@ -225,9 +229,9 @@ void GameUI::continueLoadingWindow()
 
 bool GameUI::isAnyScreenOpen() const
 {
-    // Places 42.2 to 42.6: the upgrade, log, terminal (open) and score
-    // windows.
-    return isLoadingWindowOpen() || menuCollections[0] != nullptr || (mapWindow != nullptr && mapWindow->isActive());
+    // Places 42.2, 42.4 and 42.6: the upgrade, log and score windows.
+    return isLoadingWindowOpen() || menuCollections[0] != nullptr || isTerminalWindowOpen() ||
+           (mapWindow != nullptr && mapWindow->isActive());
 }
 
 // [SECTION] Pause keys
