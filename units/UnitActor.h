@@ -159,6 +159,9 @@ class UnitActor
     // the camera base.
     void actDirectControlTurning(Unit &unit, Vector3 &rotation, float aimYaw, bool left, bool right, bool forward,
                                  bool backward);
+    // The player let the unit go: it stands, and the controls' per-press
+    // state (fire latch, held fire, a running charge, the aim sector) ends.
+    void leaveDirectControl(Unit &unit);
     // The player's reload: the active slots' clips refilled, with their
     // reload times and sounds.
     void reloadWeapons(Unit &unit);
