@@ -2,6 +2,7 @@
 // gravity, hovering, moving by the velocity, ground contact and the air.
 #include "units/UnitActor.h"
 #include "units/PlatformFloor.h"
+#include "units/VarnUnitActor.h"
 
 #include "core/GameOptionIds.h"
 #include "core/MathUtils.h"
@@ -711,6 +712,7 @@ bool UnitActor::actGrabbedUnit(Unit &unit)
 namespace
 {
 UnitActor *armorActor = nullptr;
+UnitActor *varnActor = nullptr;
 } // namespace
 
 void createUnitActors(IUnitWorld *world)
@@ -718,14 +720,18 @@ void createUnitActors(IUnitWorld *world)
     deleteUnitActors();
     armorActor = new ArmorUnitActor(world);
     setUnitActorSlot(0, armorActor);
-    // 12. Slot 1, the Varn unit actor: joins with the Varn unit actor.
+    varnActor = new VarnUnitActor(world);
+    setUnitActorSlot(1, varnActor);
 }
 
 void deleteUnitActors()
 {
     setUnitActorSlot(0, nullptr);
+    setUnitActorSlot(1, nullptr);
     delete armorActor;
     armorActor = nullptr;
+    delete varnActor;
+    varnActor = nullptr;
 }
 
 } // namespace game
