@@ -26,6 +26,7 @@
 #include "scripting/GameScripting.h"
 #include "sound/AmbientSoundManager.h"
 #include "ui/GameUI.h"
+#include "visual/effects/VisualEffectManager.h"
 #include "units/AlienSpawner.h"
 #include "units/UnitLevelAI.h"
 #include "units/Unit.h"
@@ -323,8 +324,9 @@ void Game::runAmbientSoundAndEffects()
         gameUI->getAmbientSoundManager()->setListenerPosition(listener.x, listener.y, listener.z);
         gameUI->getAmbientSoundManager()->run();
     }
-    // The visual effect manager's tick and 10 ms of terrain animation: join
-    // with the visual effects and terrain.
+    if (gameUI != nullptr && gameUI->getVisualEffectManager() != nullptr)
+        gameUI->getVisualEffectManager()->runEffects();
+    // 10 ms of terrain animation: joins with terrain.
 }
 
 void Game::runOverheadContactDamage()
