@@ -1,6 +1,8 @@
 // The game's life: construction and clean-up in their fixed orders,
 // newGame, pause and cooperative play, the scene graph dump.
 #include "game/Game.h"
+
+#include "visual/models/VisualObjectModel.h"
 #include "ui/GameUI.h"
 
 #include "ani/Ani.h"
@@ -309,6 +311,7 @@ void Game::cleanup()
         unitList->removeRemovalListener(unitForgetter.get());
     unitList.reset();
     unitForgetter.reset();
+    modelStorage.reset();
     // 13. The registry cleared, both object lists deleted.
     if (getGameObjectList() == gameObjectLists[1].get())
         setGameObjectList(nullptr);
@@ -342,10 +345,10 @@ void Game::deleteAllUnits()
         Character *character = unit->getCharacter();
         unit->setCharacter(nullptr);
         delete character;
-        // The visuals of the part tree and the unit's visual object: join
-        // with the unit part visuals. Its parts are let go; at clean-up every
-        // one of them goes, in the tree or back in the part list.
-        deletePartTree(unit->getRootPart(), partList.get());
+        // Its visuals, then its parts: at clean-up every one of them goes, in
+        // the tree or back in the part list.
+        deleteVisualOfParts(unit, unit->getRootPart(), false);
+        game::deletePartTree(unit->getRootPart(), partList.get());
         unit->setRootPart(nullptr);
         unitList->removeUnit(unit);
         delete unit;

@@ -38,12 +38,17 @@
 #include "terrain/GameMap.h"
 #include "terrain/Terrain.h"
 #include "terrain/objects/TerrainObjectRecords.h"
+#include "ui/GameConsole.h"
 #include "ui/GameUI.h"
+#include "particles/ParticleEffect.h"
+#include "visual/effects/VisualEffectManager.h"
 #include "ui/LoadingWindow.h"
 #include "ui/UIEffects.h"
 #include "units/Unit.h"
 #include "units/UnitLevelAI.h"
+#include "units/AlienSpawner.h"
 #include "units/UnitList.h"
+#include "units/UnitSelection.h"
 #include "units/UnitSpawner.h"
 #include "units/UnitVisibility.h"
 
@@ -231,7 +236,10 @@ void Game::startCombat()
     endCombatRequested = false;
     inCombat = true;
     // 13. The interface: roofs and occlusion data join with buildings and
-    //    terrain; unit selections join with unit selection.
+    //    terrain. The selections count the mission's units afresh.
+    for (int player = 0; player < playerCount; ++player)
+        if (UnitSelection *selection = getUnitSelection(player))
+            selection->updateSelectionCount();
     if (visibilityUpdater)
         visibilityUpdater->reset();
     if (gameUI != nullptr)
@@ -388,6 +396,9 @@ void Game::endCombatPhysics()
     // The physics objects of the terrain, buildings and items go with the
     // world: the terrain's join with the terrain objects.
     notBuilt("Terrain::deleteTerrainPhysics");
+    // The particles let go of their bodies and fluids before the world goes.
+    if (gameUI != nullptr && gameUI->getVisualEffectManager() != nullptr)
+        gameUI->getVisualEffectManager()->getParticleEffectManager().releasePhysics();
     if (gamePhysics)
         gamePhysics->deletePhysics();
 }
@@ -401,8 +412,8 @@ void Game::endCombat()
     log->debug("Game::endCombat - About to delete physics simulation objects...");
     endCombatPhysics();
     log->debug("Game::endCombat - Physics deleted.");
-    // 2. Statistics; trackers and their pool; the alien spawner (joins with
-    //    units); the animation manager starts over.
+    // 2. Statistics; trackers and their pool; the alien spawner; the
+    //    animation manager starts over.
     for (std::unique_ptr<GameStats> &stats : gameStats)
         if (stats)
             stats->writeMissionStats();
@@ -410,6 +421,8 @@ void Game::endCombat()
         objectTracker->deleteAllTrackers();
     physics::TrackableUnifiedHandleObject::deletePool();
     physics::TrackableUnifiedHandleObject::createPool(this);
+    if (alienSpawner)
+        alienSpawner->reset();
     if (AniManager *anis = AniManager::getInstance())
         anis->stopAllAniPlay();
     // 3.
@@ -548,7 +561,7 @@ void Game::runMissionEndCountdowns()
         endCombatRequested = true;
     // The interface's mission end window (none yet: joins with the game
     // interface) holds the success until it reports done.
-    if (stepOutcomeCountdown(successCountdown, "gui_mission_MISSION_COMPLETE") && !endCombatRequested)
+    if (stepOutcomeCountdown(successCountdown, "gui_mission_MISSION_COMPLETE"))
     {
         endCombatRequested = true;
         openLoadingWindowForSuccessMission();
@@ -634,6 +647,9 @@ void Game::resetScripting()
     ScriptManager::cleanInstance();
     gameScripting = std::make_unique<GameScripting>(this);
     physics::ScriptableTrackerObject::setGameScripting(gameScripting.get());
+    // The console runs its lines through the new interpreter.
+    if (gameUI != nullptr && gameUI->getConsole() != nullptr)
+        gameUI->getConsole()->setScripting(gameScripting.get());
     Logger::getInstance()->debug("Game::run - Script cleanup done, time used (msec) follows:");
     Logger::getInstance()->debug(std::to_string(elapsedSince(start)));
     AniManager::createInstance(gameScripting.get());

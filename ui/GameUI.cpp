@@ -4,6 +4,7 @@
 #include "control/CameraSystem.h"
 #include "control/GameCamera.h"
 #include "ui/CameraViewLimiters.h"
+#include "ui/VarnControlAdapter.h"
 #include "control/GameController.h"
 #include "core/GameOptionIds.h"
 #include "core/GameOptionManager.h"
@@ -11,6 +12,7 @@
 #include "core/Timer.h"
 #include "game/Game.h"
 #include "game/GameProfiles.h"
+#include "game/OptionApplier.h"
 #include "game/UnifiedHandleResolver.h"
 #include "gui/Wexel.h"
 #include "gui/WexelVrellDriver.h"
@@ -31,6 +33,7 @@
 #include "ui/CombatWindow.h"
 #include "ui/UIEffects.h"
 #include "ui/LoadingWindow.h"
+#include "ui/LogEntries.h"
 #include "menus/MenuCollection.h"
 #include "physics/GamePhysics.h"
 #include "physics/PhysicsContact.h"
@@ -109,7 +112,9 @@ GameUI::GameUI(Wexel *gui, game::Game *game, IVrell3D *engine, IVrell3D_Scene *s
     visualEffectManager = std::make_unique<VisualEffectManager>(engine, scene);
     // 10-11. Per-client windows and menus all none, quit and save/load flags
     //    false: join with their windows.
-    // 12. Log manager and terminal window: join with their windows.
+    // 12. Log entries and the terminal.
+    logEntries = std::make_unique<LogEntryRegistry>();
+    logTerminal = std::make_unique<LogTerminal>(gui, game);
     // 13. The owned-units view limiter of client 0 on the game's unit list.
     viewLimiter = std::make_unique<OwnedUnitsCameraViewLimiter>(game != nullptr ? game->getUnitList() : nullptr, 0);
     // 14. Four controllers: an enabled player with a profile binds its keys
@@ -255,8 +260,12 @@ GameUI::~GameUI()
         delete controller;
         controller = nullptr;
     }
-    // 10-11. Upgrade, map, log, terminal windows, log manager and the
-    //    per-client windows: join with their windows.
+    // 10-11. The terminal and the log entries; the upgrade, map and log
+    //    windows and the per-client windows join with their windows.
+    logTerminal.reset();
+    if (logEntries)
+        logEntries->clear();
+    logEntries.reset();
     // 12. The looping sound handles, the lip-sync manager; the roof handler
     //    joins with the building map.
     delete lipsyncManager;
@@ -307,8 +316,6 @@ void GameUI::loadTerrain(game::GameMap *newGameMap, const char *missionPath)
             IVrell3D_Terrain *engineTerrain = terrain->getEngineTerrain();
             lightManager = std::make_unique<game::LightManager>(
                 engine, scene, engineTerrain, gameMap->getBrightnessMap(), terrain.get());
-            lightManager->setShadowsLevel(game::getOptionInt(game::OPTION_SHADOWS_LEVEL));
-            lightManager->setLightingLevel(game::getOptionInt(game::OPTION_LIGHTING_LEVEL));
             terrain->setLightManager(lightManager.get());
             dynamicLightManager = std::make_unique<game::DynamicLightManager>(lightManager.get());
             if (visualEffectManager)
@@ -317,10 +324,11 @@ void GameUI::loadTerrain(game::GameMap *newGameMap, const char *missionPath)
                 visualEffectManager->setTerrain(engineTerrain);
             }
             // The visual effect manager's terrain (its decals join with the
-            // decals). Place 29.13: the lip-sync
-            // manager on the engine terrain, joins with lip-sync. Place
-            // 29.14: OptionApplier::applyRenderOptions on the engine terrain
-            // and applyCameraUpVector.
+            // decals). Place 29.13: the lip-sync manager on the engine
+            // terrain, joins with lip-sync. The render options (the light
+            // levels among them) and the camera's up.
+            OptionApplier::applyRenderOptions(engine, scene, engineTerrain, lightManager.get());
+            OptionApplier::applyCameraUpVector(scene);
             const float range = terrain->getCameraRange();
             if (scene != nullptr && range > 0 && range < cameraRange)
                 scene->getCamera()->setRange(range);
@@ -1070,8 +1078,9 @@ void GameUI::runUI(int now)
     // 35-37. Map, upgrade and log windows: join with their windows.
     // 38. The cinematic screen runs and closes when finished: joins with the
     //     cinematic screen.
-    // 39. The terminal window, unless a cinematic script runs: joins with the
-    //     terminal window.
+    // 39. The terminal window, unless a cinematic script runs.
+    if (logTerminal && !(game != nullptr && game->isCinematicScriptRunning()))
+        logTerminal->update();
     // 40. The tab window raised when visible: joins with the tab window.
     // 41. The loading window's display step: joins with the loading window.
     // 42. The map window's player marker and layer reveal: join with the map

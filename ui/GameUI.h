@@ -61,9 +61,13 @@ namespace ui
 {
 
 class LoadingWindow;
+class LogEntryRegistry;
+class LogTerminal;
 class CombatWindow;
 class GUIImageHolder;
 class IVarnControl;
+class CombatSelectionRectangle;
+class VarnControllerControl;
 
 class UIEffects;
 class CameraSystemMixer;
@@ -155,6 +159,14 @@ class GameUI : public IMessageBoxListener, public IKeyreader, public sfx::ISound
     void openInGameMenu(int menuId);
     void resumeFromMenu();
     menus::MenuCollection *getMenuCollection(int client) const;
+
+    // Terminals: the log entry's text in its paged text window; open, the
+    // game pauses until the terminal closes.
+    void openTerminalWindow(const char *entryName);
+    void closeTerminalWindow();
+    bool isTerminalWindowOpen() const;
+    LogTerminal *getLogTerminal() const { return logTerminal.get(); }
+    LogEntryRegistry *getLogEntries() const { return logEntries.get(); }
 
     // The loading window of a mission.
     void openLoadingWindow(int client);
@@ -315,6 +327,9 @@ class GameUI : public IMessageBoxListener, public IKeyreader, public sfx::ISound
     void openCombatWindow(int client, bool hideAtOnce);
     void closeCombatWindow(int client);
     CombatWindow *getCombatWindow(int client) const;
+    // The local client's drag rectangle, drawn by the main loop; null
+    // without its combat window.
+    CombatSelectionRectangle *getSelectionRectangle() const;
     void updateTargetDisplay();
     void addOffscreenPointerUnit(int client, game::Unit *unit);
     void removeOffscreenPointerUnit(int client, game::Unit *unit);
@@ -382,8 +397,8 @@ class GameUI : public IMessageBoxListener, public IKeyreader, public sfx::ISound
     const OwnedUnitsCameraViewLimiter *getViewLimiter() const { return viewLimiter.get(); }
 
     // [SECTION] Varn grab control (GameUI_varn.cpp)
-    // The game's grabbing arm as the interface steers it; not owned, null
-    // for none.
+    // The grabbing arm the interface steers in place of the game's Varn
+    // controller; not owned, null for the game's own.
     void setVarnControl(IVarnControl *control) { varnControl = control; }
     IVarnControl *getVarnControl() const { return varnControl; }
     // Player 0's controller and first-person unit steer the arm (step 44).
@@ -430,6 +445,8 @@ class GameUI : public IMessageBoxListener, public IKeyreader, public sfx::ISound
     float previousFirstPersonPitch = 0;
     Vector3 firstPersonMotion;
     std::unique_ptr<game::TerrainCreator> terrainCreator;
+    std::unique_ptr<LogEntryRegistry> logEntries;
+    std::unique_ptr<LogTerminal> logTerminal;
     CursorTarget cursorTargets[playerCount];
     CombatWindow *combatWindows[playerCount] = {};
     // recorder dialogs, menu collections, overlay windows,
@@ -501,6 +518,8 @@ class GameUI : public IMessageBoxListener, public IKeyreader, public sfx::ISound
     float cameraSystemAngle = 0, cameraSystemBetaAngle = 0, cameraSystemZoom = 0;
     // The grabbing arm's control state.
     IVarnControl *varnControl = nullptr;
+    // The game's own arm, when no other control was given.
+    std::unique_ptr<VarnControllerControl> gameVarnControl;
     bool varnGrabLatch = false;
     float varnFrameTime = 0;
     int varnLastStamp = 0;

@@ -199,8 +199,7 @@ void GameUI::runUnitAppearance(int elapsed)
             flashlight->setRotation((unit->getLastBoneAimDirection() + unit->getRotation().y + aimOffset) *
                                     degreesToRadians);
             float pitch = 0;
-            // Place 42.7: not while a cinematic script runs.
-            if (!game::getOptionBool(game::OPTION_GAME_MODE_AIM_UPWARD))
+            if (!game->isCinematicScriptRunning() && !game::getOptionBool(game::OPTION_GAME_MODE_AIM_UPWARD))
             {
                 for (int j = 0; j < playerCount; ++j)
                 {

@@ -135,14 +135,15 @@ void GameUI::runQuitAndEscape()
     bool quitPressed = false;
     for (GameController *c : controllers)
         quitPressed |= c->wasPressed(GameController::CONTROL_QUIT);
-    // Place 42.7: the cinematic screen and the cinematic script of the
-    // mission. 1. A quit with a cinematic screen asks it to skip and is not
-    // free; 2. one during a cinematic script (no loading window) skips the
-    // cinematic (Game::skipCinematic).
+    // 1. Place 42.7: a quit with a cinematic screen asks it to skip and is
+    //    not free. 2. One during a cinematic script (no loading window)
+    //    skips the cinematic.
     const bool cinematicScreen = false;
-    const bool cinematicScript = false;
+    const bool cinematicScript = game != nullptr && game->isCinematicScriptRunning();
     if (quitPressed && cinematicScreen)
         quitFree = false;
+    if (quitPressed && cinematicScript && loadingWindow == nullptr)
+        game->skipCinematic();
     // 3. In a cooperative game the first enabled player pressing "open_menu".
     bool menuRequest = false;
     if (game != nullptr && game->isCooperative())
@@ -170,8 +171,9 @@ void GameUI::runEscapeActions(int client)
     EscapeState state;
     state.messageBoxShown = messageBoxShown;
     // Place 42.1: the recorder dialog of the client; place 42.9: the
-    // client's overlay window. Places 42.2 to 42.5: the upgrade, map, log
-    // and terminal windows.
+    // client's overlay window. Places 42.2 to 42.4: the upgrade, map and log
+    // windows.
+    state.terminalOpen = isTerminalWindowOpen();
     state.inCombat = game != nullptr && game->isInCombat();
     state.loadingWindow = loadingWindow != nullptr;
     state.cinematicScreen = false;
@@ -188,6 +190,9 @@ void GameUI::runEscapeActions(int client)
         break;
     case EscapeAction::RequestQuit:
         quitRequested = true;
+        break;
+    case EscapeAction::CloseTerminal:
+        closeTerminalWindow();
         break;
     case EscapeAction::ContinueLoading:
         continueLoadingWindow();
@@ -214,9 +219,9 @@ void GameUI::continueLoadingWindow()
 
 bool GameUI::isAnyScreenOpen() const
 {
-    // Places 42.2 to 42.6: the map (active), upgrade, log, terminal (open)
-    // and score windows.
-    return isLoadingWindowOpen() || menuCollections[0] != nullptr;
+    // Places 42.2 to 42.4 and 42.6: the map (active), upgrade, log and score
+    // windows.
+    return isLoadingWindowOpen() || menuCollections[0] != nullptr || isTerminalWindowOpen();
 }
 
 // [SECTION] Pause keys

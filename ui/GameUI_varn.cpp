@@ -4,6 +4,7 @@
 #include "ui/GameUI.h"
 #include "ui/GameUI_local.h"
 #include "ui/VarnGrabControl.h"
+#include "ui/VarnControlAdapter.h"
 
 #include "control/GameCamera.h"
 #include "control/GameController.h"
@@ -152,6 +153,13 @@ void GameUI::runVarnGrabControl(int now)
 {
     game::Unit *u = firstPersonUnits[0];
     IVarnControl *arm = varnControl;
+    if (arm == nullptr && game != nullptr && game->getVarnController() != nullptr)
+    {
+        if (gameVarnControl == nullptr || &gameVarnControl->getController() != game->getVarnController())
+            gameVarnControl =
+                std::make_unique<VarnControllerControl>(*game->getVarnController(), game->getGamePhysics());
+        arm = gameVarnControl.get();
+    }
     if (game == nullptr || !game->isInCombat() || arm == nullptr || u == nullptr)
         return;
     GameController *c = controllers[0];
@@ -243,7 +251,7 @@ void GameUI::runVarnGrabControl(int now)
     arm->setAimTarget(target);
     arm->setAimOrigin(target - direction * 3.0f);
     const unsigned int buttons = input_get_mouse_buttons();
-    arm->updateAim(steering, buttons);
+    arm->updateAim(steering, at.y, buttons);
     if (buttons == 0 && gui != nullptr)
         gui->SetCursorImageState(0, 0);
     // 12. The cursor follows the arm.

@@ -885,11 +885,9 @@ int SceneImpl::render(bool present)
         draws.push_back(collectModelDraw(model, data.meshes));
         if (lightTerrain == nullptr)
             continue;
-        // The model's light slots name the first terrain's lights.
-        const int slots[5] = {model->getLight(0), model->getLight(1), model->getLight(2), model->getLight(3),
-                              model->getLight(4)};
+        // The light slots name the first terrain's lights.
         for (size_t m = first; m < data.meshes.size(); ++m)
-            lightTerrain->lightMesh(slots, data.meshes[m]);
+            lightTerrain->lightMesh(data.meshes[m].lightSlots, data.meshes[m]);
     }
     data.lines.clear();
     for (IVrell3D_Line *line : lines)

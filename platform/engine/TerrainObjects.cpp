@@ -260,7 +260,11 @@ void TerrainImpl::collectDraws(std::vector<MeshDraw> &meshes)
                 for (int c = 0; c < 3; ++c)
                     meshes[m].color[c] *= instance.color[c] * (1 - instance.extraColorFactor) +
                                           instance.extraColor[c] * instance.extraColorFactor;
-                lightMesh(slots, meshes[m]);
+                // An object's own lights (a building's walls) before the
+                // instance's.
+                const int *own = meshes[m].lightSlots;
+                const bool objectLights = std::any_of(own, own + 5, [](int l) { return l >= 0; });
+                lightMesh(objectLights ? own : slots, meshes[m]);
             }
         }
         model.model->setPosition(keptPosition);

@@ -124,6 +124,9 @@ struct MeshDraw
     int alphaType = 0;
     float uvOffset[2] = {0, 0};
     bool unlit = false; // its texture carries its light (the ground's lightmaps)
+    // The terrain lights named by the object's (or else the model's) slots,
+    // -1 none; the lights themselves once a terrain resolved them.
+    int lightSlots[5] = {-1, -1, -1, -1, -1};
     int lightCount = 0;
     MeshLight lights[5];
 };

@@ -990,6 +990,8 @@ TEST(DemoMission, PointerPlaysToDefeatAndToVictory)
             EXPECT_TRUE(demo.grabUntil(
                 [&] { return std::abs(demo.brightness(DemoWindow::loadGameButton) - columnBefore) < 8; }))
                 << "no main menu after the defeat";
+        // The fades of the menu's return end.
+        std::this_thread::sleep_for(std::chrono::milliseconds(1500));
         demo.screen.grab(demo.server.display);
         demo.screen.save(c.screen);
         EXPECT_EQ(demo.stop(), 0);

@@ -423,7 +423,8 @@ TEST_P(GLEngineTest, FakeLightsAndPointLightsLightTheScene)
     IVrell3D_Model *box = engine->createModel();
     ASSERT_TRUE(box->loadFile("Data/box.v3d"));
     scene->addModel(box);
-    box->setLight(0, terrain->addLight(Vector3(0, 2, 0), 10, Vrell3D_Color{1, 0, 0}));
+    const int redLight = terrain->addLight(Vector3(0, 2, 0), 10, Vrell3D_Color{1, 0, 0});
+    box->setLight(0, redLight);
     scene->render(true);
     std::vector<int> centre = framePixel(engine, 32, 32);
     ASSERT_EQ(centre.size(), 3u);
@@ -432,6 +433,12 @@ TEST_P(GLEngineTest, FakeLightsAndPointLightsLightTheScene)
     scene->render(true);
     centre = framePixel(engine, 32, 32);
     EXPECT_NEAR(centre[0], centre[1], 3);
+    // An object's own slots light it too (the walls of buildings).
+    box->getObject(0)->setLight(2, redLight);
+    scene->render(true);
+    centre = framePixel(engine, 32, 32);
+    EXPECT_GT(centre[0] - centre[1], 40);
+    box->getObject(0)->setLight(2, -1);
     // A spot projects its picture down onto the box.
     std::shared_ptr<IVrell3D_Spot> spot = terrain->getRenderer()->createSpot();
     spot->setEnabled(true);
