@@ -6,6 +6,7 @@
 #include "ui/GameUI.h"
 
 #include "ani/Ani.h"
+#include "units/IUnitRemovalListener.h"
 #include "core/FilePackageManager.h"
 #include "core/GameOptionManager.h"
 #include "core/LinkedList.h"
@@ -57,6 +58,18 @@ namespace game
 
 namespace
 {
+struct AniUnitForgetter final : IUnitRemovalListener
+{
+    void onUnitRemoved(Unit &unit) override
+    {
+        if (AniManager *manager = AniManager::getInstance())
+            manager->onUnitRemoved(&unit);
+    }
+};
+} // namespace
+
+namespace
+{
 Game *currentGame = nullptr;
 }
 
@@ -91,6 +104,8 @@ Game::Game()
     unitList->addRemovalListener(projectileList.get());
     unitForgetter = std::make_unique<UnitReferenceForgetter>(*unitList, this);
     unitList->addRemovalListener(unitForgetter.get());
+    aniForgetter = std::make_unique<AniUnitForgetter>();
+    unitList->addRemovalListener(aniForgetter.get());
     partTypeAvailability = std::make_unique<PartTypeAvailabilityList>();
     gameMap = std::make_unique<GameMap>();
     // 6. GameScripting over the game, and the animation manager over it.
@@ -309,6 +324,8 @@ void Game::cleanup()
     partList.reset();
     if (unitList && unitForgetter)
         unitList->removeRemovalListener(unitForgetter.get());
+    if (unitList && aniForgetter)
+        unitList->removeRemovalListener(aniForgetter.get());
     unitList.reset();
     unitForgetter.reset();
     modelStorage.reset();
@@ -328,8 +345,8 @@ void Game::cleanup()
     temporarySave.reset();
     successMission.reset();
     failureMission.reset();
-    // 17. The shared map layer manager and GroupOrders' record: join with the
-    //     game interface and units.
+    // 17. The shared map layer manager: joins with the game interface
+    //     (GroupOrders and its record went at 9).
     if (currentGame == this)
         currentGame = nullptr;
 }

@@ -70,6 +70,7 @@ class GroupOrders;
 class UnitSelection;
 class PartTypeAvailabilityList;
 class UnitList;
+class IUnitRemovalListener;
 class Unit;
 class Part;
 
@@ -411,6 +412,9 @@ class Game
     std::unique_ptr<GameObjectList> gameObjectLists[2];
     std::unique_ptr<UnitList> unitList;
     std::unique_ptr<UnitReferenceForgetter> unitForgetter;
+    // The animation manager (made again at every combat end) stops and drops
+    // the Anis of a unit that goes.
+    std::unique_ptr<IUnitRemovalListener> aniForgetter;
     std::unique_ptr<PartList> partList;
     std::unique_ptr<UnifiedHandleResolver> handleResolver;
     std::unique_ptr<ProjectileList> projectileList;

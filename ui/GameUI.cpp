@@ -1,4 +1,5 @@
 #include "ui/GameUI.h"
+#include "visual/effects/VisualEffectManager.h"
 
 #include "control/CameraSystem.h"
 #include "control/GameCamera.h"
@@ -108,8 +109,9 @@ GameUI::GameUI(Wexel *gui, game::Game *game, IVrell3D *engine, IVrell3D_Scene *s
     effects = new UIEffects(gui, engine);
     // 8. The camera area system.
     cameraSystem = std::make_unique<CameraSystemMixer>();
-    // 9. Visual effect manager and the game's environmental effect manager:
-    //    join with the visual effects.
+    // 9. Visual effect manager; the game's environmental effect manager
+    //    joins with the environmental effects.
+    visualEffectManager = std::make_unique<VisualEffectManager>(engine, scene);
     // 10-11. Per-client windows and menus all none, quit and save/load flags
     //    false: join with their windows.
     // 12. Log entries and the terminal.
@@ -135,8 +137,8 @@ GameUI::GameUI(Wexel *gui, game::Game *game, IVrell3D *engine, IVrell3D_Scene *s
     controlMode = topdownShooter;
     if (topdownShooter && cameras[0] != nullptr)
         cameras[0]->setTopdownShooterMode(true);
-    // 19. Time factors; VisualEffectManager::loadParticleEffects: joins with
-    //     the visual effects.
+    // 19. Time factors; the particle effects of the visual effect types.
+    visualEffectManager->loadParticleEffects();
     cameraTimeFactor = 0.0f;
     gameTimeFactor = 1.0f;
     // 20. Key reader id -1, no console, the per-player fields.
@@ -233,8 +235,9 @@ GameUI::~GameUI()
     delete effects;
     effects = nullptr;
     releaseCombatEffects();
-    // 6. Environmental and visual effect managers: join with the visual
-    //    effects.
+    // 6. The environmental effect manager joins with the environmental
+    //    effects; the visual effect manager.
+    visualEffectManager.reset();
     // 7. Ambient sound manager, sound looper after stopping its sounds, music
     //    playlist, ambient area manager.
     delete ambientSoundManager;
@@ -318,10 +321,15 @@ void GameUI::loadTerrain(game::GameMap *newGameMap, const char *missionPath)
                 engine, scene, engineTerrain, gameMap->getBrightnessMap(), terrain.get());
             terrain->setLightManager(lightManager.get());
             dynamicLightManager = std::make_unique<game::DynamicLightManager>(lightManager.get());
-            // Place 29.12: the visual effect manager's terrain and decals,
-            // joins with the visual effects. Place 29.13: the lip-sync
-            // manager on the engine terrain, joins with lip-sync. The render
-            // options (the light levels among them) and the camera's up.
+            if (visualEffectManager)
+            {
+                visualEffectManager->setTerrain(nullptr);
+                visualEffectManager->setTerrain(engineTerrain);
+            }
+            // The visual effect manager's terrain (its decals join with the
+            // decals). Place 29.13: the lip-sync manager on the engine
+            // terrain, joins with lip-sync. The render options (the light
+            // levels among them) and the camera's up.
             OptionApplier::applyRenderOptions(engine, scene, engineTerrain, lightManager.get());
             OptionApplier::applyCameraUpVector(scene);
             const float range = terrain->getCameraRange();
@@ -543,8 +551,10 @@ void GameUI::nextInterfaceGeneration()
     // 1.
     Timer::update();
     const int start = Timer::getTime();
-    // 2-5. Lightning, environmental and visual effect managers: join with
-    //    the visual effects. The terrain creator goes.
+    // 2-5. The lightning and environmental effect managers join with the
+    //    environmental effects; the visual effect manager and the terrain
+    //    creator go.
+    visualEffectManager.reset();
     terrainCreator.reset();
     // 4. The cameras.
     deleteCameras();
@@ -601,8 +611,10 @@ void GameUI::nextInterfaceGeneration()
     if (gui != nullptr)
         gui->SetCursorImageState(0, 1);
     // 15. A terrain creator on the new scene; the visual effect manager with
-    //    its particle effects and the environmental effect manager join with
-    //    the visual effects.
+    //    its particle effects (the environmental effect manager joins with
+    //    the environmental effects).
+    visualEffectManager = std::make_unique<VisualEffectManager>(engine, scene);
+    visualEffectManager->loadParticleEffects();
     terrainCreator = std::make_unique<game::TerrainCreator>(engine, scene);
     // 16. The cameras.
     createCameras();
@@ -1002,7 +1014,7 @@ void GameUI::runUI(int now)
         runUnitAppearance(elapsed);
         // 18. Item visuals: place 42.21 (the item manager's visual step).
         // 19. The lights, with the camera brought onto the ground; the
-        //    visual effect manager joins with the visual effects.
+        //    visual effects move and draw.
         if (lightManager != nullptr)
         {
             Vector3 view;
@@ -1012,6 +1024,8 @@ void GameUI::runUI(int now)
             const game::UnifiedHandleResolver resolver(game);
             lightManager->update(view, elapsed, &resolver);
         }
+        if (visualEffectManager)
+            visualEffectManager->updateEffects(game->getGameMap(), true, lightManager.get());
         // 20.
         if (CombatWindow *window = getCombatWindow(game->getLocalPlayer()))
             window->prepareGamePointers();

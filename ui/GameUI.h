@@ -55,6 +55,8 @@ class PhysicsContactForceCollector;
 class PhysicsContactDamageManager;
 } // namespace physics
 
+class VisualEffectManager;
+
 namespace ui
 {
 
@@ -247,6 +249,8 @@ class GameUI : public IMessageBoxListener, public IKeyreader, public sfx::ISound
     // The camera area last applied to the terrain objects (-1: none yet).
     int getAppliedOcclusionArea() const { return appliedOcclusionArea; }
     GameCamera *getGameCamera() const { return currentCamera; }
+    // The visual effects of this interface generation.
+    VisualEffectManager *getVisualEffectManager() const { return visualEffectManager.get(); }
     GameCamera *getCamera(int n) const { return cameras[n]; }
     // n 0..3; the caller keeps it in range.
     void selectCamera(int n) { currentCamera = cameras[n]; }
@@ -462,8 +466,8 @@ class GameUI : public IMessageBoxListener, public IKeyreader, public sfx::ISound
     // manager: join with their windows.
     bool saveLoadBlocked = false;
     UIEffects *effects = nullptr;
-    // camera view limiter, visual effect manager: join with units and the
-    // visual effects.
+    // camera view limiter: joins with units.
+    std::unique_ptr<VisualEffectManager> visualEffectManager;
     GameController *controllers[playerCount] = {};
     // roof handler: joins with the building map.
     bool updateCombatWindowRequested = false;
