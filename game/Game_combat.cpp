@@ -43,6 +43,8 @@
 #include "terrain/objects/TerrainObjectRecords.h"
 #include "ui/GameConsole.h"
 #include "ui/GameUI.h"
+#include "particles/ParticleEffect.h"
+#include "visual/effects/VisualEffectManager.h"
 #include "ui/LoadingWindow.h"
 #include "ui/UIEffects.h"
 #include "units/Unit.h"
@@ -397,6 +399,9 @@ void Game::endCombatPhysics()
     // The physics objects of the terrain, buildings and items go with the
     // world: the terrain's join with the terrain objects.
     notBuilt("Terrain::deleteTerrainPhysics");
+    // The particles let go of their bodies and fluids before the world goes.
+    if (gameUI != nullptr && gameUI->getVisualEffectManager() != nullptr)
+        gameUI->getVisualEffectManager()->getParticleEffectManager().releasePhysics();
     if (gamePhysics)
         gamePhysics->deletePhysics();
 }
