@@ -5,6 +5,8 @@
 #include "control/GameCamera.h"
 #include "ui/CameraViewLimiters.h"
 #include "ui/VarnControlAdapter.h"
+#include "ui/MapWindow.h"
+#include "scripting/MapScripting.h"
 #include "control/GameController.h"
 #include "core/GameOptionIds.h"
 #include "core/GameOptionManager.h"
@@ -38,6 +40,7 @@
 #include "physics/GamePhysics.h"
 #include "physics/PhysicsContact.h"
 #include "physics/PhysicsContactDamage.h"
+#include "physics/VarnController.h"
 #include "units/Unit.h"
 #include "visual/lights/DynamicLightManager.h"
 #include "visual/lights/LightManager.h"
@@ -170,6 +173,8 @@ GameUI::GameUI(Wexel *gui, game::Game *game, IVrell3D *engine, IVrell3D_Scene *s
         game->getGamePhysics()->addContactListener(forceCollector.get());
         game->getGamePhysics()->addContactListener(contactDamage.get());
     }
+    if (game != nullptr && game->getVarnController() != nullptr)
+        game->getVarnController()->setContactDamageListener(contactDamage.get());
     // 27. Each player's control scheme option from its controller's type.
     for (int i = 0; i < playerCount; ++i)
         game::GameOptionManager::getInstance()->setIntOptionValue(schemeOptions[i],
@@ -181,6 +186,7 @@ GameUI::GameUI(Wexel *gui, game::Game *game, IVrell3D *engine, IVrell3D_Scene *s
 
 GameUI::~GameUI()
 {
+    mapWindow.reset();
     // The screens first: the menus read keys through controller 0.
     for (int c = 0; c < playerCount; ++c)
     {
@@ -203,6 +209,8 @@ GameUI::~GameUI()
         game->getGamePhysics()->removeContactListener(forceCollector.get());
         game->getGamePhysics()->removeContactListener(contactDamage.get());
     }
+    if (game != nullptr && game->getVarnController() != nullptr)
+        game->getVarnController()->setContactDamageListener(nullptr);
     forceCollector.reset();
     contactDamage.reset();
     // 2. Dynamic light and light managers, the game console, texture
@@ -499,7 +507,13 @@ void GameUI::startCombatUI()
     std::fill(std::begin(messageTimers), std::end(messageTimers), 0);
     // 2. The cursors' devices.
     updateCursorControllers(true);
-    // 3-4. Map window; tab window, hidden: join with their windows.
+    // 3. The map window on the game's map layers, with the portals the
+    //    mission's scripts added before it existed.
+    mapWindow = std::make_unique<MapWindow>(game, gui, game != nullptr ? game->getMapLayerManager() : nullptr);
+    game::MapScripting::flushPendingPortals(
+        [this](const game::MapPortal &p)
+        { mapWindow->addPortal(p.fromLayer, p.toLayer, p.origin.x, p.origin.z, p.destination.x, p.destination.z); });
+    // 4. The tab window, hidden: joins with the tab window.
     // 5. The script commands' start-of-combat hook: joins with the script
     //    bridge.
     // 6. The engine terrain's render setting 2 to 0.0: joins with terrain.
@@ -527,8 +541,9 @@ void GameUI::endCombatUI()
     effects->clearFade();
     effects->clearAllMaskPictures();
     effects->clearFilterEffects();
-    // 3-5. Animation recorder, upgrade, map and tab windows: join with their
-    //    windows.
+    // 3-4. Animation recorder and upgrade windows: join with their windows.
+    // 5. The map window; the tab window joins with it.
+    mapWindow.reset();
     // 6. The looping sound handles are forgotten; the sounds are the
     //    mixer's.
     loopingSoundHandles.clear();
@@ -1073,9 +1088,16 @@ void GameUI::runUI(int now)
     // 34. The combat window raises its message windows; the map, upgrade and
     //     log windows that would stop it join with their windows.
     if (CombatWindow *window = game != nullptr ? getCombatWindow(game->getLocalPlayer()) : nullptr)
-        if (getMenuCollection(0) == nullptr)
+        if (getMenuCollection(0) == nullptr && (mapWindow == nullptr || !mapWindow->isActive()))
             window->raiseMessageWindows();
-    // 35-37. Map, upgrade and log windows: join with their windows.
+    // 35. The map window's effects; raised while open.
+    if (mapWindow != nullptr)
+    {
+        mapWindow->updateEffects(elapsed);
+        if (mapWindow->isActive())
+            mapWindow->raise();
+    }
+    // 36-37. Upgrade and log windows: join with their windows.
     // 38. The cinematic screen runs and closes when finished: joins with the
     //     cinematic screen.
     // 39. The terminal window, unless a cinematic script runs.
@@ -1083,8 +1105,17 @@ void GameUI::runUI(int now)
         logTerminal->update();
     // 40. The tab window raised when visible: joins with the tab window.
     // 41. The loading window's display step: joins with the loading window.
-    // 42. The map window's player marker and layer reveal: join with the map
-    //     window.
+    // 42. The map window follows player 0's first-person unit.
+    if (mapWindow != nullptr)
+    {
+        if (game::Unit *unit = firstPersonUnits[0])
+            mapWindow->setPlayerPosition(
+                0, unit->getPosition().x, unit->getPosition().z,
+                (unit->getLastBoneAimDirection() + unit->getRotation().y) * 0.017453292f);
+        else
+            mapWindow->setPlayerPosition(0, 0, 0, 0);
+        mapWindow->updateLayers(elapsed);
+    }
     // 43. In combat, every 20 ms, the health window animation.
     if (combat && now - lastHealthStep > 20)
     {
