@@ -23,6 +23,9 @@
 #include "game/MissionParser.h"
 #include "game/Shell.h"
 #include "items/ItemManager.h"
+#include "game/GameProjectileWorld.h"
+#include "items/UpgradeManager.h"
+#include "game/GameProjectileWorld.h"
 #include "items/UpgradeManager.h"
 #include "items/Projectile.h"
 #include "physics/GamePhysics.h"
@@ -40,6 +43,8 @@
 #include "terrain/objects/TerrainObjectRecords.h"
 #include "ui/GameConsole.h"
 #include "ui/GameUI.h"
+#include "particles/ParticleEffect.h"
+#include "visual/effects/VisualEffectManager.h"
 #include "ui/LoadingWindow.h"
 #include "ui/UIEffects.h"
 #include "units/Unit.h"
@@ -394,6 +399,9 @@ void Game::endCombatPhysics()
     // The physics objects of the terrain, buildings and items go with the
     // world: the terrain's join with the terrain objects.
     notBuilt("Terrain::deleteTerrainPhysics");
+    // The particles let go of their bodies and fluids before the world goes.
+    if (gameUI != nullptr && gameUI->getVisualEffectManager() != nullptr)
+        gameUI->getVisualEffectManager()->getParticleEffectManager().releasePhysics();
     if (gamePhysics)
         gamePhysics->deletePhysics();
 }
@@ -424,8 +432,9 @@ void Game::endCombat()
     deleteCinematicProcess();
     stopAllCustomScriptProcesses();
     // 4. Roofs and mission windows (join with buildings and the game
-    //    interface); projectiles; spawners, upgrades, buildings,
-    //    decorations and light effects join with their subsystems.
+    //    interface); projectiles; items and upgrades start anew with their
+    //    types read again; spawners, buildings, decorations and light
+    //    effects join with their subsystems.
     if (projectileList)
         for (Projectile *projectile : std::vector<Projectile *>(projectileList->getProjectiles()))
         {
@@ -434,6 +443,14 @@ void Game::endCombat()
         }
     if (itemManager)
         itemManager->deleteAllItems();
+    if (itemList && itemHost)
+        itemManager = std::make_unique<ItemManager>(*itemList, unitList.get(), itemHost.get());
+    if (upgradeHost)
+    {
+        upgradeManager.reset();
+        UpgradeManager::deleteUpgradeTypes();
+        upgradeManager = std::make_unique<UpgradeManager>(*upgradeHost);
+    }
     if (gameUI != nullptr && gameUI->getAmbientSoundManager() != nullptr)
         gameUI->getAmbientSoundManager()->clearAllAmbientSounds();
     deleteWaterAndMapLayers();

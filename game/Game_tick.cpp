@@ -26,6 +26,9 @@
 #include "scripting/GameScripting.h"
 #include "sound/AmbientSoundManager.h"
 #include "ui/GameUI.h"
+#include "game/GameScene.h"
+#include "particles/ParticleEffect.h"
+#include "visual/effects/VisualEffectManager.h"
 #include "units/AlienSpawner.h"
 #include "units/UnitLevelAI.h"
 #include "units/Unit.h"
@@ -169,10 +172,13 @@ void Game::bindVarnController()
 void Game::runPhysicsAndTracker()
 {
     record(GameTickStep::PhysicsAndTracker);
-    // The game scene's engine scene and the particle system: join with the
-    // game scene and particles; until then the physics run without them.
+    // The particles' bodies and fluids are made and fed inside the run.
     if (gamePhysics)
-        gamePhysics->run(nullptr, nullptr);
+    {
+        VisualEffectManager *effects = gameUI != nullptr ? gameUI->getVisualEffectManager() : nullptr;
+        gamePhysics->run(gameScene ? gameScene->getEngineScene() : nullptr,
+                         effects ? &effects->getParticleEffectManager() : nullptr);
+    }
     if (objectTracker)
         objectTracker->run(15);
 }
@@ -332,8 +338,9 @@ void Game::runAmbientSoundAndEffects()
         gameUI->getAmbientSoundManager()->setListenerPosition(listener.x, listener.y, listener.z);
         gameUI->getAmbientSoundManager()->run();
     }
-    // The visual effect manager's tick and 10 ms of terrain animation: join
-    // with the visual effects and terrain.
+    if (gameUI != nullptr && gameUI->getVisualEffectManager() != nullptr)
+        gameUI->getVisualEffectManager()->runEffects();
+    // 10 ms of terrain animation: joins with terrain.
 }
 
 void Game::runOverheadContactDamage()

@@ -111,8 +111,8 @@ TEST_F(BridgeTest, DispatchBoundaries)
         {350, "UnitScripting::process - Attempt to getCustomUnitVariable for null unit."},
         {351, unknown},
         {399, unknown},
-        {400, area("AnimationScripting")},
-        {446, area("AnimationScripting")},
+        {400, "AnimationScripting::process - aniStart called for null ani."},
+        {446, "AnimationScripting::process - aniAxisToValue called for null ani."},
         {447, unknown},
         {499, unknown},
         {500, ""}, // a warning: no game camera
