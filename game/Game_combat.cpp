@@ -23,6 +23,9 @@
 #include "game/MissionParser.h"
 #include "game/Shell.h"
 #include "items/ItemManager.h"
+#include "game/GameProjectileWorld.h"
+#include "items/UpgradeManager.h"
+#include "game/GameProjectileWorld.h"
 #include "items/UpgradeManager.h"
 #include "items/Projectile.h"
 #include "physics/GamePhysics.h"
@@ -430,8 +433,9 @@ void Game::endCombat()
     deleteCinematicProcess();
     stopAllCustomScriptProcesses();
     // 4. Roofs and mission windows (join with buildings and the game
-    //    interface); projectiles; spawners, upgrades, buildings,
-    //    decorations and light effects join with their subsystems.
+    //    interface); projectiles; items and upgrades start anew with their
+    //    types read again; spawners, buildings, decorations and light
+    //    effects join with their subsystems.
     if (projectileList)
         for (Projectile *projectile : std::vector<Projectile *>(projectileList->getProjectiles()))
         {
@@ -440,6 +444,14 @@ void Game::endCombat()
         }
     if (itemManager)
         itemManager->deleteAllItems();
+    if (itemList && itemHost)
+        itemManager = std::make_unique<ItemManager>(*itemList, unitList.get(), itemHost.get());
+    if (upgradeHost)
+    {
+        upgradeManager.reset();
+        UpgradeManager::deleteUpgradeTypes();
+        upgradeManager = std::make_unique<UpgradeManager>(*upgradeHost);
+    }
     if (gameUI != nullptr && gameUI->getAmbientSoundManager() != nullptr)
         gameUI->getAmbientSoundManager()->clearAllAmbientSounds();
     deleteWaterAndMapLayers();
