@@ -211,8 +211,7 @@ void Game::startCombat()
         log->debug("Physics object relighting done, time used follows:");
         log->debug(std::to_string(elapsedSince(relightStart)));
     }
-    // 11. Units with parts: their part trees put in order (detached parts:
-    //    joins with part visuals), then spawned.
+    // 11. Units with parts: their flagged parts detached, then spawned.
     if (unitList)
     {
         int spawned = 0;
@@ -220,6 +219,8 @@ void Game::startCombat()
         while (it.hasNext())
         {
             Unit *unit = static_cast<Unit *>(it.next());
+            if (unit->getRootPart() != nullptr)
+                detachFlaggedParts(unit, unit->getRootPart());
             if (unit->getRootPart() != nullptr)
             {
                 UnitSpawner::spawnUnit(*this, *unit);
