@@ -9,6 +9,7 @@
 #include "physics/ObjectDurabilityParser.h"
 #include "ui/CombatWindow.h"
 #include "ui/GameUI.h"
+#include "ui/TargetDisplayWindow.h"
 #include "units/UnitList.h"
 #include "units/UnitPhysics.h"
 #include "units/UnitType.h"
@@ -313,7 +314,15 @@ bool runLooks(const Frame &frame)
     case RisingMessage:
         // A rising message needs a unit to rise from.
         if (frame.needUnit())
-            frame.missing("TargetDisplayWindowUpdator::risingMessage");
+        {
+            ui::GameUI *gameUI = frame.game->getGameUI();
+            ui::CombatWindow *combat = gameUI != nullptr ? gameUI->getCombatWindow(0) : nullptr;
+            auto *display = combat != nullptr
+                                ? dynamic_cast<ui::TargetDisplayWindowUpdator *>(combat->getTargetDisplayWindow())
+                                : nullptr;
+            if (display != nullptr)
+                display->risingMessage(unit, frame.stringData != nullptr ? frame.stringData : "", 0);
+        }
         return true;
     case DeleteUnitPhysicsObject:
         if (!frame.needUnit())

@@ -17,7 +17,8 @@ CombatSubWindowFactory *CombatSubWindowFactory::getInstance()
         registerElaborateHintMessageWindow();
         registerFlashlightWindow();
         registerHealthWindows();
-        // ItemWindow, TargetDisplayWindow, UnitHealthBarWindow,
+        registerTargetDisplayWindow();
+        // ItemWindow, UnitHealthBarWindow,
         // UpgradeAvailableWindow, WeaponWindow and WeaponWindowCoop: join
         // with their windows.
         registered = true;

@@ -76,5 +76,6 @@ void registerAmmoWindows();
 void registerHealthWindows();
 void registerFlashlightWindow();
 void registerElaborateHintMessageWindow();
+void registerTargetDisplayWindow();
 
 } // namespace ui

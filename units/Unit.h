@@ -300,6 +300,7 @@ class Unit : public GameObject,
         targetLockCancelTime = cancelTime;
     }
     int getTargetLockLevel() const { return targetLockLevel; }
+    int getTargetLockLimit() const { return targetLockLimit; }
     void setTargetLockLevel(int level) { targetLockLevel = level; }
     bool isTargetLockFull() const { return targetLockFull; }
     void setTargetLockFull(bool value) { targetLockFull = value; }
