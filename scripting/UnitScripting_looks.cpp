@@ -10,6 +10,7 @@
 #include "ui/CombatWindow.h"
 #include "ui/GameUI.h"
 #include "ui/TargetDisplayWindow.h"
+#include "ui/UnitHealthBarWindow.h"
 #include "units/UnitList.h"
 #include "units/UnitPhysics.h"
 #include "units/UnitType.h"
@@ -273,9 +274,15 @@ bool runLooks(const Frame &frame)
             frame.warning("UnitScripting::process - openUnitHealthBar failed to open health bar.");
             return true;
         }
+        if (unit == nullptr)
+        {
+            frame.error("UnitScripting::process - Attempt to openUnitHealthBar for null unit.");
+            return true;
+        }
         if (window->getSubWindow("UnitHealthBarWindow") == nullptr)
             window->openSubWindow("UnitHealthBarWindow", 0);
-        frame.missing("UnitHealthBarWindow::setUnit");
+        if (auto *bar = dynamic_cast<ui::UnitHealthBarWindow *>(window->getSubWindow("UnitHealthBarWindow")))
+            bar->setUnit(unit);
         return true;
     }
     case CloseUnitHealthBar:
@@ -287,8 +294,9 @@ bool runLooks(const Frame &frame)
     case SetUnitHealthBarFlashingToValue:
         if (combatWindowZero(frame) == nullptr || combatWindowZero(frame)->getSubWindow("UnitHealthBarWindow") == nullptr)
             frame.warning("UnitScripting::process - setUnitHealthBarFlashingToValue failed to find health bar.");
-        else
-            frame.missing("UnitHealthBarWindow::setFlashing");
+        else if (auto *bar = dynamic_cast<ui::UnitHealthBarWindow *>(
+                     combatWindowZero(frame)->getSubWindow("UnitHealthBarWindow")))
+            bar->setFlashingToValue(frame.valueRegister());
         return true;
     case DisableUnitPhysicsObjectFeedback:
     case EnableUnitPhysicsObjectFeedback:

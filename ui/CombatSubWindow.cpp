@@ -18,9 +18,10 @@ CombatSubWindowFactory *CombatSubWindowFactory::getInstance()
         registerFlashlightWindow();
         registerHealthWindows();
         registerTargetDisplayWindow();
-        // ItemWindow, UnitHealthBarWindow,
-        // UpgradeAvailableWindow, WeaponWindow and WeaponWindowCoop: join
-        // with their windows.
+        registerUnitHealthBarWindow();
+        registerUpgradeAvailableWindow();
+        // ItemWindow, WeaponWindow and WeaponWindowCoop: join with their
+        // windows.
         registered = true;
         registering = false;
     }

@@ -77,5 +77,7 @@ void registerHealthWindows();
 void registerFlashlightWindow();
 void registerElaborateHintMessageWindow();
 void registerTargetDisplayWindow();
+void registerUnitHealthBarWindow();
+void registerUpgradeAvailableWindow();
 
 } // namespace ui

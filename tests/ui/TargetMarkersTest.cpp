@@ -9,6 +9,9 @@
 #include "platform/win/Clock.h"
 #include "ui/TargetDisplayWindow.h"
 #include "ui/TargetMarkers.h"
+#include "ui/UnitHealthBarWindow.h"
+#include "ui/UpgradeAvailableWindow.h"
+#include "ui/ElaborateBarWindow.h"
 #include "units/Unit.h"
 #include "units/UnitList.h"
 
@@ -292,4 +295,71 @@ TEST_F(TargetWindowTest, CombatWindowMakesIt)
     updator.reset();
     std::unique_ptr<ICombatSubWindow> made(creator->create(wexel.get(), game.get(), 0));
     EXPECT_NE(dynamic_cast<TargetDisplayWindowUpdator *>(made.get()), nullptr);
+}
+
+TEST_F(TargetMarkersTest, UnitHealthBarFlashesOverTheLostSpan)
+{
+    setLocale("unit_health_bar_x = 100\nunit_health_bar_y = 50\nunit_health_bar_w = 200\nunit_health_bar_h = 10\n"
+              "unit_health_bar_flash_x = 100\nunit_health_bar_flash_y = 52\nunit_health_bar_flash_w = 200\n"
+              "unit_health_bar_flash_h = 6\n");
+    game::Unit unit;
+    unit.setMaxHP(100);
+    unit.setHP(40);
+    UnitHealthBarWindow window(wexel.get(), game.get(), 0);
+    window.setFlashingToValue(70);
+    EXPECT_FALSE(window.isFlashing()) << "no unit yet";
+    window.setUnit(&unit);
+    EXPECT_FLOAT_EQ(window.getBar()->getValue(), 0.4f);
+    window.setFlashingToValue(70);
+    window.update();
+    int x = 0, y = 0, w = 0, h = 0;
+    window.getFlashBar()->getRect(x, y, w, h);
+    EXPECT_EQ(x, 100 + 80);
+    EXPECT_EQ(y, 52);
+    EXPECT_EQ(w, 60);
+    EXPECT_EQ(h, 6);
+    // Paused, the flashing bar does not follow the hit points.
+    game->setPaused(true);
+    unit.setHP(10);
+    window.update();
+    window.getFlashBar()->getRect(x, y, w, h);
+    EXPECT_EQ(x, 180);
+    game->setPaused(false);
+    // A level below the hit points: no negative width.
+    unit.setHP(90);
+    window.update();
+    window.getFlashBar()->getRect(x, y, w, h);
+    EXPECT_EQ(w, 0);
+    window.setFlashingToValue(0);
+    EXPECT_FALSE(window.isFlashing());
+    EXPECT_EQ(UnitHealthBarWindow::healthFraction(nullptr), 0.0f);
+    game::Unit none;
+    EXPECT_EQ(UnitHealthBarWindow::healthFraction(&none), 0.0f) << "max 0 gives 0";
+}
+
+TEST(UpgradePulse, SinglePrecisionSine)
+{
+    const struct
+    {
+        int ms, percent;
+    } cases[] = {{500, 70}, {1500, 0}, {1750, 11}, {0, 35}, {2500, 70}};
+    for (const auto &c : cases)
+        EXPECT_EQ(UpgradeAvailableWindow::pulseTransparency(c.ms), c.percent) << c.ms;
+}
+
+TEST_F(TargetMarkersTest, UpgradeIndicatorClearsWithoutUpgrades)
+{
+    setLocale("gui_upgrade_available_size_x = 32\ngui_upgrade_available_size_y = 32\n"
+              "gui_upgrade_available_image = Data/GUI/tl.png\n");
+    UpgradeAvailableWindow window(wexel.get(), game.get(), 0);
+    ASSERT_NE(window.getImage(), nullptr);
+    EXPECT_EQ(window.getButton()->GetDisabledImage(), window.getImage()) << "shown before the first update";
+    window.update();
+    EXPECT_EQ(window.getButton()->GetDisabledImage(), window.getImage()) << "no unit: kept";
+    game::Unit unit;
+    gameUI->setFirstPersonUnit(0, &unit);
+    window.update();
+    EXPECT_FALSE(window.isAvailable());
+    EXPECT_EQ(window.getButton()->GetDisabledImage(), nullptr);
+    gameUI->setFirstPersonUnit(0, nullptr);
 }
