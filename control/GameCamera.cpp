@@ -215,6 +215,13 @@ Vector3 GameCamera::getActualPosition() const
     return outputPosition + outputPositionOffset;
 }
 
+void GameCamera::clearInput()
+{
+    for (bool &held : controlMovement)
+        held = false;
+    forwardSpeed = 0;
+}
+
 void GameCamera::setFollowPoint(float x, float z)
 {
     followPointX = x;

@@ -163,6 +163,18 @@ class GameCamera
     void setTopdownShooterMode(bool on) { topdownShooterMode = on; }
     bool isTopdownShooterMode() const { return topdownShooterMode; }
     void setSmoothInterpolation(bool on) { smoothInterpolation = on; }
+    // A player steers a unit directly: the movement step leaves the move,
+    // rotate, orbit and up/down controls to the unit.
+    void setDirectControlMode(bool on) { directControlMode = on; }
+    bool isDirectControlMode() const { return directControlMode; }
+    // Forgets the held control movements and the forward speed.
+    void clearInput();
+    // Unit lock: while on, the interface hands the camera the middle of the
+    // locked units as its follow point.
+    void setUnitLock(bool on) { unitLock = on; }
+    bool isUnitLock() const { return unitLock; }
+    void setUnitFollow(bool on) { followEnabled = on; }
+    void setLockTarget(float x, float z) { setFollowPoint(x, z), followPointValid = true; }
     void setControlsEnabled(bool enabled) { controlsEnabled = enabled; }
     // A column below 0 shows the whole map.
     void setMapView(bool on, int column, int row, int columns, int rows, float scale);
@@ -271,6 +283,8 @@ class GameCamera
     Vector3 positionOffset;
     Vector3 targetOffset;
     bool controlsEnabled = true;
+    bool directControlMode = false;
+    bool unitLock = false;
 };
 
 // [SECTION] Autozoom

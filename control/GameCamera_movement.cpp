@@ -108,8 +108,9 @@ void GameCamera::doMovement(float dt)
                 visit(*controllers[i]);
     };
 
-    // 3. Held movement controls; kept as they were while controls are off.
-    if (controlsEnabled)
+    // 3. Held movement controls; kept as they were while controls are off,
+    //    and left to the unit a player steers directly.
+    if (controlsEnabled && !directControlMode)
         eachController(
             [&](GameController &controller)
             {

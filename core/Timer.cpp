@@ -93,6 +93,11 @@ int Randomizer::nextInt()
     return rand() & 0x7fff;
 }
 
+void Randomizer::seed(unsigned value)
+{
+    srand(value);
+}
+
 std::string getCurrentTimeString()
 {
     static char buffer[128];

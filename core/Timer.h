@@ -32,6 +32,8 @@ class Randomizer
     Randomizer();
     // 0..32767.
     int nextInt();
+    // Restarts the C library sequence, so that tests fix its draws.
+    void seed(unsigned value);
 };
 
 // Local date and time as "2008/03/05 - 09:07".

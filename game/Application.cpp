@@ -426,10 +426,13 @@ void runMainLoop(Session &session)
         Timer::update();
         frameTime = Timer::getTime();
         ++mainLoopFrameCount;
-        // 8. Quit requests of the interface; Game::endCombat in combat joins
-        //    with missions.
-        if (session.gameUI->isQuitRequested())
+        // 8. Quit requests of the interface end a running combat first.
+        if (session.gameUI->isQuitRequested() && !quitRequested)
+        {
+            if (session.game->isInCombat())
+                session.game->endCombat();
             quitRequested = true;
+        }
         // 9. Camera timing.
         if (frameTime != lastCameraTime)
         {
@@ -479,6 +482,8 @@ void runMainLoop(Session &session)
                 session.gameUI->getEffects()->startFadeIn(500);
         }
         // 18. Automatic mission start.
+        if (!interfaceGenerationRequested)
+            session.game->checkMissionStartRequest();
         // 19. Option application.
         if (gameOptionsApplyRequested)
         {

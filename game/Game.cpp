@@ -19,11 +19,13 @@
 #include "game/GameCombatServices.h"
 #include "game/GameUnitWorld.h"
 #include "game/GameUnitControls.h"
+#include "units/AlienSpawner.h"
 #include "units/UnitReferenceForgetter.h"
 #include "units/UnitSpawner.h"
 #include "game/MissionParser.h"
 #include "items/Part.h"
 #include "items/ItemManager.h"
+#include "items/UpgradeManager.h"
 #include "items/Projectile.h"
 #include "items/ProjectileActor.h"
 #include "physics/GamePhysics.h"
@@ -110,12 +112,14 @@ Game::Game()
     readMissionDefinitions();
     // 11. The remaining mission strings, the scene and the combat-only objects
     //     start cleared (their members' defaults).
-    // 12. Handle resolver; item list, item manager, upgrade manager (join with
-    //     items); the damage level holder; profiles; the alien spawner (joins
-    //     with units).
+    // 12. Handle resolver; item list and item manager (made at 7), upgrade
+    //     manager; the damage level holder; profiles; the alien spawner.
     handleResolver = std::make_unique<UnifiedHandleResolver>(this);
+    upgradeHost = std::make_unique<GameUpgradeHost>(*this);
+    upgradeManager = std::make_unique<UpgradeManager>(*upgradeHost);
     damageLevel.reset();
     gameProfiles = std::make_unique<GameProfiles>();
+    alienSpawner = std::make_unique<AlienSpawner>(this);
     // 13. The four GameStats.
     for (int player = 0; player < playerCount; ++player)
         gameStats[player] = std::make_unique<GameStats>(this, player);
@@ -138,6 +142,11 @@ Game::Game()
 IUnitWorld *Game::getUnitWorld() const
 {
     return unitWorld.get();
+}
+
+IUnitInventoryHost *Game::getInventoryHost() const
+{
+    return itemHost.get();
 }
 
 Game::~Game()
@@ -172,12 +181,15 @@ void Game::cleanup()
     objectTracker.reset();
     physics::TrackableUnifiedHandleObject::deletePool();
     gamePhysics.reset();
-    // 2. The four GameStats, the alien spawner (joins with units), the
-    //    profiles.
+    // 2. The four GameStats, the alien spawner, the profiles.
     for (std::unique_ptr<GameStats> &stats : gameStats)
         stats.reset();
+    alienSpawner.reset();
     gameProfiles.reset();
-    // 3. Every custom script process stopped and deleted: joins with missions.
+    // 3. Every custom script process stopped and deleted, and the
+    //    cinematic one.
+    stopAllCustomScriptProcesses();
+    deleteCinematicProcess();
     // 4. Every unit retired completely, permanent ones too.
     if (unitList)
     {
@@ -243,6 +255,9 @@ void Game::cleanup()
     itemManager.reset();
     itemHost.reset();
     itemList.reset();
+    upgradeManager.reset();
+    upgradeHost.reset();
+    UpgradeManager::deleteUpgradeTypes();
     partTypeAvailability.reset();
     if (projectileList)
     {

@@ -13,6 +13,9 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
+
+class ScriptProcess;
 
 namespace physics
 {
@@ -46,12 +49,17 @@ class ProjectileActor;
 class ItemList;
 class ItemManager;
 class GameItemHost;
+class GameUpgradeHost;
+class UpgradeManager;
+class IUnitInventoryHost;
 class ProjectileList;
 class GameProjectileWorld;
 class GameCombatServices;
 class GameUnitControls;
+class AlienSpawner;
 class PartTypeAvailabilityList;
 class UnitList;
+class Unit;
 
 class Game
 {
@@ -117,15 +125,8 @@ class Game
     MapLayerManager *getMapLayerManager() const { return mapLayerManager.get(); }
     PartList *getPartList() const { return partList.get(); }
     // The combat's game scene, over the interface's terrain; null outside
-    // combat (Game_scene.cpp).
+    // combat.
     GameScene *getGameScene() const { return gameScene.get(); }
-    // The scene steps of the combat start, in order: the game scene, the
-    // obstacle cache (or the terrain objects painted), the water areas and
-    // map layers, the cover map, the obstacle cache written. False (logged)
-    // without an interface or a terrain with ground.
-    bool createCombatScene(const std::string &missionDirectory);
-    // At combat end; the units' footprints go with the grids.
-    void deleteGameScene();
     PartTypeAvailabilityList *getPartTypeAvailabilityList() const { return partTypeAvailability.get(); }
 
     // [SECTION] Players
@@ -165,8 +166,49 @@ class Game
     bool isMissionAborted() const { return missionAborted; }
     void setMissionAborted(bool value) { missionAborted = value; }
     int getCombatStartTick() const { return combatStartTick; }
-    void requestEndCombat() { endCombatRequested = true; }
+    // Outside combat nothing happens.
+    void requestEndCombat()
+    {
+        if (inCombat)
+            endCombatRequested = true;
+    }
     bool isEndCombatRequested() const { return endCombatRequested; }
+    void setEndImmediately(bool value) { endImmediately = value; }
+
+    // [SECTION] Missions and combat (Game_combat.cpp)
+    // The main loop's automatic start check: a requested start becomes phase
+    // 2, which the next tick outside combat carries out.
+    void checkMissionStartRequest();
+    bool isMissionStartPhase2() const { return missionStartPhase2; }
+    void startCombat();
+    void endCombat();
+    // Either outcome message has been shown.
+    bool isMissionEnding() const;
+    void setPendingLoad(const char *value);
+    // While startCombat runs.
+    static bool isStartingCombat();
+    // The last mission ended with success; endCombat reads and clears it.
+    static bool isMissionCompleted();
+    // The characters between the last '/' or '_' before the last '.' and
+    // that '.': "a/b_c.x" gives "c"; empty without '.'.
+    static std::string missionShortName(const char *mission);
+    // "force_physics_cache_recreate", or "auto_physics_cache_recreate" with
+    // a cache older than its scene: the combat start settles the objects
+    // anew instead of reading the cache.
+    static bool isPhysicsCacheRecreated(const std::string &cache, const std::string &scene);
+    // Sub "play_cinematic" of the script; refused (logged) while one exists.
+    void setCinematicScriptProcess(const char *scriptName);
+    bool isCinematicScriptRunning() const { return cinematicProcess != nullptr; }
+    void skipCinematic();
+    bool isCinematicSkipped() const { return cinematicSkipped; }
+    int getCinematicScriptProcessId() const;
+    // Sub "main" of the script for the unit (none: a non-unit script), the
+    // parameters pushed in order; the process id, 0 when it did not start.
+    int startCustomScriptProcessForUnit(const char *scriptName, Unit *unit, const std::vector<int> *parameters);
+    int startCustomScriptProcess(const char *scriptName, UnifiedHandle handle, const std::vector<int> *parameters);
+    int getCustomScriptProcessAmount() const { return int(customScriptProcesses.size()); }
+    bool isCustomScriptProcessRunning(const char *scriptName, const Unit *unit) const;
+    void stopCustomScriptProcessById(int id);
 
     // [SECTION] Scripts
     // Loads a script file (messages name relativeTo as the including file).
@@ -175,6 +217,8 @@ class Game
     void runMissionScript(const char *scriptName, const char *subName);
     // The script bridge: the game command dispatcher; null after cleanup.
     GameScripting *getGameScripting() const { return gameScripting.get(); }
+    // Combat end resets it.
+    AlienSpawner *getAlienSpawner() const { return alienSpawner.get(); }
 
     // [SECTION] Save games (Game_save.cpp)
     // The save text of the current state, id and type as given.
@@ -214,6 +258,9 @@ class Game
     ProjectileList *getProjectileList() const { return projectileList.get(); }
     ProjectileActor *getProjectileActor() const { return projectileActor.get(); }
     ItemManager *getItemManager() const { return itemManager.get(); }
+    UpgradeManager *getUpgradeManager() const { return upgradeManager.get(); }
+    // Item ids by name and the item use sub for the units' inventories.
+    IUnitInventoryHost *getInventoryHost() const;
 
     // [SECTION] Profiles and statistics
     GameProfiles *getGameProfiles() { return gameProfiles.get(); }
@@ -291,6 +338,24 @@ class Game
     void runUnitVisualSteps();
     void advanceTickCount();
 
+    // [SECTION] Combat steps (Game_combat.cpp); the first five are the
+    // places of the game scene, terrain objects and their physics.
+    void startCombatScene();
+    bool startCombatPhysicsCache();
+    void startCombatObstacles();
+    void startCombatPhysics(bool combat);
+    void endCombatPhysics();
+    void notBuilt(const char *callee, std::string_view argument = {});
+    void openLoadingWindowForSuccessMission();
+    bool stepOutcomeCountdown(int &countdown, const char *messageKey);
+    void runUserAndSectionSub(const char *sub);
+    void loadUserAutoexec();
+    void resetScripting();
+    void deleteCinematicProcess();
+    void runCinematicProcess();
+    void runCustomScriptProcesses();
+    void stopAllCustomScriptProcesses();
+
     // Members in the order of the design; those of subsystems not built yet
     // keep their place as a comment.
     ui::GameUI *gameUI = nullptr;
@@ -308,7 +373,8 @@ class Game
     std::unique_ptr<ItemList> itemList;
     std::unique_ptr<GameItemHost> itemHost;
     std::unique_ptr<ItemManager> itemManager;
-    // upgradeManager: joins with items.
+    std::unique_ptr<GameUpgradeHost> upgradeHost;
+    std::unique_ptr<UpgradeManager> upgradeManager;
     // buildingList: joins with terrain. modelStorage: joins with visual objects.
     int money[playerCount] = {};
     int spawnCellX[playerCount] = {};
@@ -327,7 +393,7 @@ class Game
     // start; join with their subsystems.
     std::unique_ptr<WaterAreaManager> waterAreaManager;
     std::unique_ptr<MapLayerManager> mapLayerManager;
-    // alienSpawner: joins with units.
+    std::unique_ptr<AlienSpawner> alienSpawner;
     std::unique_ptr<UnifiedHandleResolver> projectileHandleResolver;
     std::unique_ptr<physics::ObjectTracker> objectTracker;
     // The tracker's source of burnable trackables: the unit list first.
@@ -342,7 +408,7 @@ class Game
     bool missionStartRequested = false;
     bool missionStartPhase2 = false;
     std::optional<std::string> temporarySave;
-    // cinematicProcess: joins with missions.
+    ScriptProcess *cinematicProcess = nullptr;
     bool cinematicSkipped = false;
     bool endCombatRequested = false;
     bool savedAimUpward = false;
@@ -351,7 +417,15 @@ class Game
     DamageAmountCache damageLevel{[this] { return readDamageAmountLevel(); }};
     MissionCheckpoint missionCheckpoint;
     // environmentalEffectManager: not owned; joins with the game interface.
-    // customScriptProcesses: joins with missions.
+    struct CustomScriptProcess
+    {
+        ScriptProcess *process;
+        std::string script;
+    };
+    std::vector<CustomScriptProcess> customScriptProcesses;
+    // The custom process running now, and whether it asked to be stopped.
+    ScriptProcess *runningCustomProcess = nullptr;
+    bool runningCustomProcessStopped = false;
     std::unique_ptr<physics::GamePhysics> gamePhysics;
     bool inCombat = false;
     int tickCount = 0;

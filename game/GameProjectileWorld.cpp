@@ -3,6 +3,7 @@
 
 #include "game/GameScene.h"
 #include "game/Game.h"
+#include "scripting/GameScripting.h"
 #include "terrain/GameMap.h"
 
 namespace game
@@ -60,18 +61,31 @@ int GameProjectileWorld::getPlayerSide() const
 
 void GameItemHost::runItemPickupScript(Unit *unit, Item *item)
 {
-    (void)unit;
-    (void)item;
-    // place 1: GameScripting's item entries (with the current item).
-    game.reportMissingCall("GameScripting::runItemPickupScript");
+    if (GameScripting *scripting = game.getGameScripting())
+        scripting->runItemPickupScript(unit, item);
 }
 
 bool GameItemHost::runItemExecuteScript(Unit *unit, Item *item)
 {
-    (void)unit;
-    (void)item;
-    game.reportMissingCall("GameScripting::runItemExecuteScript");
-    return false;
+    GameScripting *scripting = game.getGameScripting();
+    return scripting != nullptr && scripting->runItemExecuteScript(unit, item);
+}
+
+void GameItemHost::itemDeleted(Item *item)
+{
+    if (GameScripting *scripting = game.getGameScripting())
+        scripting->forgetItem(item);
+}
+
+int GameItemHost::getItemIdByName(const char *name)
+{
+    return game.getItemManager() != nullptr ? game.getItemManager()->getItemIdByName(name) : -1;
+}
+
+void GameItemHost::runItemUseScript(Unit *unit, Item *item)
+{
+    if (GameScripting *scripting = game.getGameScripting())
+        scripting->runItemUseScript(unit, item);
 }
 
 void GameItemHost::showItemTip(const char *tipText, int priority)
@@ -79,6 +93,18 @@ void GameItemHost::showItemTip(const char *tipText, int priority)
     (void)priority;
     // place 2: GameUI::showMessage on the execute-tip channel.
     game.reportMissingCall("GameUI::showMessage", tipText);
+}
+
+int GameUpgradeHost::getItemIdByName(const char *name)
+{
+    IUnitInventoryHost *items = game.getInventoryHost();
+    return items != nullptr ? items->getItemIdByName(name) : -1;
+}
+
+int GameUpgradeHost::runUpgradeScript(const char *script, const char *sub, Unit *unit)
+{
+    GameScripting *scripting = game.getGameScripting();
+    return scripting != nullptr ? scripting->runOtherScript(script, sub, unit, Vector3()) : 0;
 }
 
 } // namespace game

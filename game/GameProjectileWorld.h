@@ -3,6 +3,8 @@
 #pragma once
 #include "items/ItemManager.h"
 #include "items/ProjectileActor.h"
+#include "items/UpgradeManager.h"
+#include "units/UnitInventory.h"
 
 namespace game
 {
@@ -26,14 +28,30 @@ class GameProjectileWorld final : public IProjectileWorld
     Game &game;
 };
 
-// The item scripts and tips of the running game.
-class GameItemHost final : public IItemHost
+// The item scripts and tips of the running game, for the items in the
+// world and those the units carry.
+class GameItemHost final : public IItemHost, public IUnitInventoryHost
 {
   public:
     explicit GameItemHost(Game &game) : game(game) {}
     void runItemPickupScript(Unit *unit, Item *item) override;
     bool runItemExecuteScript(Unit *unit, Item *item) override;
     void showItemTip(const char *tipText, int priority) override;
+    void itemDeleted(Item *item) override;
+    int getItemIdByName(const char *name) override;
+    void runItemUseScript(Unit *unit, Item *item) override;
+
+  private:
+    Game &game;
+};
+
+// Item ids and the upgrade scripts of the running game.
+class GameUpgradeHost final : public IUpgradeHost
+{
+  public:
+    explicit GameUpgradeHost(Game &game) : game(game) {}
+    int getItemIdByName(const char *name) override;
+    int runUpgradeScript(const char *script, const char *sub, Unit *unit) override;
 
   private:
     Game &game;

@@ -4,6 +4,7 @@
 #include "game/Game.h"
 
 #include "ani/Ani.h"
+#include "control/CameraSystem.h"
 #include "core/GameOptionManager.h"
 #include "core/LinkedList.h"
 #include "core/Logger.h"
@@ -20,6 +21,7 @@
 #include "terrain/Terrain.h"
 #include "terrain/objects/TerrainObjectRecords.h"
 #include "ui/GameUI.h"
+#include "units/AlienSpawner.h"
 #include "units/UnitLevelAI.h"
 #include "units/Unit.h"
 #include "units/UnitActor.h"
@@ -129,21 +131,6 @@ bool Game::passTickGate()
     if (tickLimitMode && tickLimitStep > 0 && tickCount % tickLimitStep == 0)
         tickLimit = tickCount + tickLimitStep;
     return tickCount < tickLimit;
-}
-
-void Game::runMissionStartPhase2()
-{
-    record(GameTickStep::MissionStartPhase2);
-    // The second phase of an automatic mission start: joins with missions.
-}
-
-void Game::runLoadingWindowCountdown()
-{
-    record(GameTickStep::LoadingWindowCountdown);
-    // With the interface's loading window open, paused and a success
-    // countdown running: the countdown goes down; at 0 the loading window
-    // finishes, the game unpauses and the countdown is 1, so the completion
-    // follows in the next unpaused tick. Joins with the game interface.
 }
 
 void Game::updateReplacedTerrainObstacles()
@@ -317,8 +304,14 @@ void Game::runOverheadContactDamage()
 void Game::runAlienSpawner()
 {
     record(GameTickStep::AlienSpawner);
-    // The alien spawner at the sum of the active first-person units'
-    // positions: joins with units.
+    if (!alienSpawner)
+        return;
+    Vector3 sum;
+    if (gameUI != nullptr)
+        for (int player = 0; player < playerCount; ++player)
+            if (Unit *unit = gameUI->getFirstPersonUnit(player); unit != nullptr && unit->isActive())
+                sum += unit->getPosition();
+    alienSpawner->run(sum);
 }
 
 void Game::runMissionCheckSub()
@@ -331,18 +324,12 @@ void Game::runMissionCheckSub()
 void Game::runScriptProcesses()
 {
     record(GameTickStep::ScriptProcesses);
-    // The cinematic process and the custom script processes: join with
-    // missions.
+    runCinematicProcess();
+    runCustomScriptProcesses();
     if (gameScripting)
         gameScripting->runTick();
     unitList->updateSpatialTree();
     // The two light effects: join with visual effects.
-}
-
-void Game::runMissionEndCountdowns()
-{
-    record(GameTickStep::MissionEndCountdowns);
-    // The success and failure countdowns: joins with missions.
 }
 
 void Game::runDecorationsAndAnimation()
@@ -376,9 +363,13 @@ void Game::runParticleSpawners()
 void Game::runCameraSystem()
 {
     record(GameTickStep::CameraSystem);
-    // The camera system fed with the player 0 unit's position, the
-    // VarnController's prediction and state, "camera_system_response" and
-    // the player position with 15: joins with player control.
+    // The camera system follows player 0's unit; the grab arm's prediction
+    // and state join with the Varn controller.
+    if (gameUI != nullptr && gameUI->getCameraSystem() != nullptr)
+    {
+        Unit *unit = gameUI->getFirstPersonUnit(0);
+        ui::feedCameraSystem(*gameUI->getCameraSystem(), unit != nullptr ? unit->getPosition() : Vector3());
+    }
 }
 
 void Game::runAnimationRecorderWindow()
@@ -391,12 +382,6 @@ void Game::runGameStatistics()
 {
     record(GameTickStep::GameStatistics);
     // Each player's GameStats: joins with game statistics.
-}
-
-void Game::runMissionEndChecks()
-{
-    record(GameTickStep::MissionEndChecks);
-    // The mission end and automatic mission start checks: joins with missions.
 }
 
 void Game::runUnitVisualSteps()

@@ -7,7 +7,9 @@
 #include "physics/PhysicsLib.h"
 #include "platform/engine/IVrell3D.h"
 #include "sound/SoundMixer.h"
+#include "terrain/Terrain.h"
 #include "ui/GameUI.h"
+#include "visual/lights/LightManager.h"
 
 #include <algorithm>
 
@@ -33,6 +35,24 @@ void OptionApplier::applyDisplayOptions(IVrell3D *engine)
                             getOptionFloat(OPTION_CONTRAST), getOptionFloat(OPTION_RED_CORRECTION),
                             getOptionFloat(OPTION_GREEN_CORRECTION), getOptionFloat(OPTION_BLUE_CORRECTION),
                             getOptionBool(OPTION_CALIBRATE_GAMMA));
+}
+
+void OptionApplier::applyRenderOptions(IVrell3D *engine, IVrell3D_Scene *scene, IVrell3D_Terrain *terrain,
+                                      game::LightManager *lightManager)
+{
+    using namespace game;
+    applyDisplayOptions(engine);
+    // Place 1: the scene's texture anisotropy ("anisotrophy"), and with a
+    // terrain its render settings ("render_mode" 0..2 and the render flags):
+    // join with the engine's render settings.
+    (void)scene;
+    (void)terrain;
+    if (lightManager != nullptr)
+    {
+        lightManager->setShadowsLevel(getOptionInt(OPTION_SHADOWS_LEVEL));
+        lightManager->setLightingLevel(getOptionInt(OPTION_LIGHTING_LEVEL));
+        lightManager->setMaxPointLights(getOptionInt(OPTION_RENDER_MAX_POINTLIGHTS));
+    }
 }
 
 void OptionApplier::applySoundOptions(sfx::SoundMixer *mixer)
@@ -66,10 +86,14 @@ void OptionApplier::applyOptions(game::Game *game, game::GameOptionManager *opti
     applyLoggerOptions();
     if (game != nullptr && game->getGameUI() != nullptr)
         applySoundOptions(game->getGameUI()->getSoundMixer());
-    // 2. With the interface's terrain: OptionApplier::applyRenderOptions with
-    //    the engine, the game scene's engine scene, the engine terrain and the
-    //    light manager (joins with terrain); otherwise the display options.
-    applyDisplayOptions(engine);
+    // 2. With the interface's terrain the render options, otherwise the
+    //    display options.
+    ui::GameUI *gameUI = game != nullptr ? game->getGameUI() : nullptr;
+    if (gameUI != nullptr && gameUI->getTerrain() != nullptr)
+        applyRenderOptions(engine, gameUI->getScene(), gameUI->getTerrain()->getEngineTerrain(),
+                           gameUI->getLightManager());
+    else
+        applyDisplayOptions(engine);
     // 3. With a GameScene, applyCameraUpVector on its engine scene: joins with
     //    the game scene.
     // 4. The physics library's debug features.

@@ -3,6 +3,7 @@
 
 class IVrell3D;
 class IVrell3D_Scene;
+class IVrell3D_Terrain;
 class Wexel;
 
 namespace sfx
@@ -14,6 +15,7 @@ namespace game
 {
 class Game;
 class GameOptionManager;
+class LightManager;
 } // namespace game
 
 class OptionApplier
@@ -29,6 +31,10 @@ class OptionApplier
     // The five volumes and the mutes of effects, speech and music from their
     // enable options. Null does nothing.
     static void applySoundOptions(sfx::SoundMixer *mixer);
+    // The display options, then the light manager's shadows and lighting
+    // levels and lights per query. Any of them may be null.
+    static void applyRenderOptions(IVrell3D *engine, IVrell3D_Scene *scene, IVrell3D_Terrain *terrain,
+                                   game::LightManager *lightManager);
     // The scene camera's up vector: z with "_reserved_game_sideways", else y.
     static void applyCameraUpVector(IVrell3D_Scene *scene);
     // The whole set, when the main loop is asked to apply options. The

@@ -9,6 +9,8 @@
 #include "ui/GameUI.h"
 #include "units/Unit.h"
 #include "units/UnitList.h"
+#include "visual/lights/DynamicLightManager.h"
+#include "visual/lights/LightManager.h"
 
 namespace game
 {
@@ -47,6 +49,16 @@ Terrain *terrainOf(const Game *game)
     return game != nullptr && game->getGameUI() != nullptr ? game->getGameUI()->getTerrain() : nullptr;
 }
 
+LightManager *lightsOf(const Game *game)
+{
+    return game != nullptr && game->getGameUI() != nullptr ? game->getGameUI()->getLightManager() : nullptr;
+}
+
+DynamicLightManager *dynamicLightsOf(const Game *game)
+{
+    return game != nullptr && game->getGameUI() != nullptr ? game->getGameUI()->getDynamicLightManager() : nullptr;
+}
+
 } // namespace
 
 physics::ITrackerObject *UnifiedHandleResolver::tracker(UnifiedHandle handle) const
@@ -65,11 +77,9 @@ bool UnifiedHandleResolver::doesObjectExist(UnifiedHandle handle) const
     case UnifiedHandleKind::TerrainObject:
         return terrainOf(game) != nullptr && terrainOf(game)->doesObjectExist(int(handle));
     case UnifiedHandleKind::Light:
-        // 3. The light manager's answer, false without it: joins with lights.
-        return false;
+        return lightsOf(game) != nullptr && lightsOf(game)->doesLightExist(handle);
     case UnifiedHandleKind::DynamicLight:
-        // 4. The dynamic light manager's answer, false without it: joins with lights.
-        return false;
+        return dynamicLightsOf(game) != nullptr && dynamicLightsOf(game)->doesLightExist(handle);
     case UnifiedHandleKind::Tracker:
         return tracker(handle) != nullptr;
     case UnifiedHandleKind::ParticleSpawner:
@@ -104,8 +114,12 @@ void UnifiedHandleResolver::setObjectPosition(UnifiedHandle handle, const Vector
             terrain->setObjectPosition(terrainObjectModelIndex(handle), terrainObjectInstanceIndex(handle), position);
         break;
     case UnifiedHandleKind::Light:
+        if (LightManager *lights = lightsOf(game))
+            lights->setLightPosition(handle, position);
+        break;
     case UnifiedHandleKind::DynamicLight:
-        // 4. The (dynamic) light manager's position setter: joins with lights.
+        if (DynamicLightManager *lights = dynamicLightsOf(game))
+            lights->setLightPosition(handle, position);
         break;
     case UnifiedHandleKind::ParticleSpawner:
         // 5. The particle spawner manager's position setter: joins with particles.
@@ -128,8 +142,12 @@ Vector3 UnifiedHandleResolver::getObjectPosition(UnifiedHandle handle) const
             return terrain->getObjectPosition(int(handle));
         break;
     case UnifiedHandleKind::Light:
+        if (LightManager *lights = lightsOf(game))
+            return lights->getLightPosition(handle);
+        break;
     case UnifiedHandleKind::DynamicLight:
-        // 3-4. The (dynamic) light manager's answer: joins with lights.
+        if (DynamicLightManager *lights = dynamicLightsOf(game))
+            return lights->getLightPosition(handle);
         break;
     case UnifiedHandleKind::Tracker:
         if (physics::ITrackerObject *found = tracker(handle))

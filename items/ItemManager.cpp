@@ -195,6 +195,11 @@ void ItemManager::deleteItem(Item *item)
     delete item;
 }
 
+bool ItemManager::isInWorld(const Item *item) const
+{
+    return std::find(list.items.begin(), list.items.end(), item) != list.items.end();
+}
+
 void ItemManager::disableItem(Item *item, int ticks)
 {
     item->setEnabled(false);

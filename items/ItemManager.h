@@ -58,6 +58,8 @@ class ItemManager
     void run(int tick);
     bool executeItemNearUnit(Unit *unit);
     void deleteItem(Item *item);
+    // Whether the item lies in the world (not deleted, not carried).
+    bool isInWorld(const Item *item) const;
     // 0 ticks: stays disabled until something enables it.
     void disableItem(Item *item, int ticks);
     void deleteLongTimeDisabledItems();

@@ -2,6 +2,7 @@
 #include "items/ItemType.h"
 #include "core/Logger.h"
 #include "core/SimpleParser.h"
+#include "items/RecordBlocks.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -40,103 +41,68 @@ void ItemTypeTable::loadFromMemory(const char *name, const char *text, int lengt
     parse(parser);
 }
 
-// item-file := { "item" "{" { key "=" value } "}" }
 void ItemTypeTable::parse(::SimpleParser &parser)
 {
-    int current = 0;
-    bool inBlock = false;
-    while (parser.next())
+    const RecordBlockFormat format{"ItemManager", "item", "items", ITEM_TYPE_AMOUNT - 1};
+    readRecordBlocks(parser, format, [&](int current, const char *key, const char *value)
+                     { setKey(parser, current, key, value); });
+}
+
+void ItemTypeTable::setKey(::SimpleParser &parser, int current, const char *key, const char *value)
+{
+    ItemType &type = types[current];
+    auto text = [&](std::optional<std::string> &field)
     {
-        const char *key = parser.getKey();
-        const char *value = parser.getValue();
-        if (value == nullptr)
-        {
-            const char *line = parser.getLine();
-            if (line == nullptr)
-                continue;
-            if (std::strcmp(line, "item") == 0)
-            {
-                if (inBlock)
-                    parser.error("ItemManager - Parse error, } expected.");
-                if (current < ITEM_TYPE_AMOUNT - 1)
-                    current++;
-                else
-                    parser.error("ItemManager - Too many items, limit reached.");
-            }
-            else if (std::strcmp(line, "{") == 0)
-            {
-                if (inBlock)
-                    parser.error("ItemManager - Parse error, unexpected {.");
-                inBlock = true;
-            }
-            else if (std::strcmp(line, "}") == 0)
-            {
-                if (!inBlock)
-                    parser.error("ItemManager - Parse error, unexpected }.");
-                inBlock = false;
-            }
-            else
-            {
-                parser.error("ItemManager - Unknown command or bad key/value pair.");
-            }
-            continue;
-        }
-        if (!inBlock)
-            parser.error("ItemManager - Parse error, key=value pair outside item block.");
-        ItemType &type = types[current];
-        auto text = [&](std::optional<std::string> &field)
-        {
-            if (value[0] == '\0')
-                field.reset();
-            else
-                field = value;
-        };
-        const int number = std::atoi(value);
-        if (std::strcmp(key, "name") == 0)
-        {
-            for (int i = 0; i < current; i++)
-                if (types[i].name && value[0] != '\0' && *types[i].name == value)
-                    parser.error("ItemManager - Duplicate item name.");
-            text(type.name);
-        }
-        else if (std::strcmp(key, "model") == 0)
-            text(type.model);
-        else if (std::strcmp(key, "halo") == 0)
-            text(type.halo);
-        else if (std::strcmp(key, "script") == 0)
-            text(type.script);
-        else if (std::strcmp(key, "tiptext") == 0)
-            text(type.tipText);
-        else if (std::strcmp(key, "weapon") == 0)
-            type.weapon = number == 1;
-        else if (std::strcmp(key, "executable") == 0)
-            type.executable = number == 1;
-        else if (std::strcmp(key, "tippriority") == 0)
-            type.tipPriority = number;
-        else if (std::strcmp(key, "disable_effect") == 0)
-        {
-            if (std::strcmp(value, "none") == 0)
-                type.disableEffect = ITEM_DISABLE_EFFECT_NONE;
-            else if (std::strcmp(value, "disappear") == 0)
-                type.disableEffect = ITEM_DISABLE_EFFECT_DISAPPEAR;
-            else if (std::strcmp(value, "noblink") == 0)
-                type.disableEffect = ITEM_DISABLE_EFFECT_NOBLINK;
-            else
-                parser.error("ItemManager - Unknown command or bad key/value pair.");
-        }
-        else if (std::strcmp(key, "highlightstyle") == 0)
-            type.highlightStyle = number;
-        else if (std::strcmp(key, "highlighttext") == 0)
-            type.highlightText = value;
-        else if (std::strcmp(key, "blinking") == 0)
-            type.blinking = number != 0;
-        else if (std::strcmp(key, "physics_enabled") == 0)
-            type.physicsEnabled = number != 0;
-        else if (std::strcmp(key, "physics_mass") == 0)
-            type.physicsMass = float(std::atof(value));
+        if (value[0] == '\0')
+            field.reset();
+        else
+            field = value;
+    };
+    const int number = std::atoi(value);
+    if (std::strcmp(key, "name") == 0)
+    {
+        for (int i = 0; i < current; i++)
+            if (types[i].name && value[0] != '\0' && *types[i].name == value)
+                parser.error("ItemManager - Duplicate item name.");
+        text(type.name);
+    }
+    else if (std::strcmp(key, "model") == 0)
+        text(type.model);
+    else if (std::strcmp(key, "halo") == 0)
+        text(type.halo);
+    else if (std::strcmp(key, "script") == 0)
+        text(type.script);
+    else if (std::strcmp(key, "tiptext") == 0)
+        text(type.tipText);
+    else if (std::strcmp(key, "weapon") == 0)
+        type.weapon = number == 1;
+    else if (std::strcmp(key, "executable") == 0)
+        type.executable = number == 1;
+    else if (std::strcmp(key, "tippriority") == 0)
+        type.tipPriority = number;
+    else if (std::strcmp(key, "disable_effect") == 0)
+    {
+        if (std::strcmp(value, "none") == 0)
+            type.disableEffect = ITEM_DISABLE_EFFECT_NONE;
+        else if (std::strcmp(value, "disappear") == 0)
+            type.disableEffect = ITEM_DISABLE_EFFECT_DISAPPEAR;
+        else if (std::strcmp(value, "noblink") == 0)
+            type.disableEffect = ITEM_DISABLE_EFFECT_NOBLINK;
         else
             parser.error("ItemManager - Unknown command or bad key/value pair.");
     }
+    else if (std::strcmp(key, "highlightstyle") == 0)
+        type.highlightStyle = number;
+    else if (std::strcmp(key, "highlighttext") == 0)
+        type.highlightText = value;
+    else if (std::strcmp(key, "blinking") == 0)
+        type.blinking = number != 0;
+    else if (std::strcmp(key, "physics_enabled") == 0)
+        type.physicsEnabled = number != 0;
+    else if (std::strcmp(key, "physics_mass") == 0)
+        type.physicsMass = float(std::atof(value));
+    else
+        parser.error("ItemManager - Unknown command or bad key/value pair.");
 }
 
 const ItemType *ItemTypeTable::getById(int id) const

@@ -54,6 +54,7 @@ class ItemTypeTable
 
   private:
     void parse(::SimpleParser &parser);
+    void setKey(::SimpleParser &parser, int record, const char *key, const char *value);
     ItemType types[ITEM_TYPE_AMOUNT];
     bool loaded = false;
 };

@@ -4,6 +4,7 @@
 #include "core/Logger.h"
 #include "game/Game.h"
 #include "script/ScriptManager.h"
+#include "scripting/ChatProxy.h"
 #include "scripting/ChatReception.h"
 
 #include <cstdio>
@@ -25,27 +26,22 @@ ChatClient::ChatClient(Game *game) : game(game)
     std::remove("Net/tmp_100.krps");
 }
 
-void ChatClient::connect()
+void ChatClient::connect(ChatProxy *given)
 {
-    if (connected)
-        return;
-    // The proxy program talks over pipes to its standard input and output:
-    // join with the process pipes.
-    Logger::getInstance()->warning("ChatClient::connect - the chat proxy's pipes are not built yet.");
-    if (game != nullptr)
-        game->reportMissingCall("win::Process pipes", "chatConnect");
+    if (proxy == nullptr)
+        proxy = given != nullptr ? given : ChatProxy::getInstance();
 }
 
 void ChatClient::send(const char *text)
 {
-    if (!connected || text == nullptr)
-        return;
+    if (proxy != nullptr && text != nullptr)
+        proxy->send(text);
 }
 
 void ChatClient::receive()
 {
-    if (!connected)
-        return;
+    if (proxy != nullptr)
+        proxy->receive(this);
 }
 
 bool ChatClient::onReceive(const std::string &text)

@@ -7,6 +7,7 @@ namespace game
 {
 
 class Game;
+class ChatProxy;
 
 class ChatClient
 {
@@ -15,9 +16,10 @@ class ChatClient
     // run left behind), kept to the end of the program.
     static ChatClient *getInstance(Game *game);
 
-    // Starts the proxy program on the first call.
-    void connect();
-    bool isConnected() const { return connected; }
+    // Starts the proxy program on the first call (a given proxy instead,
+    // for tests).
+    void connect(ChatProxy *given = nullptr);
+    bool isConnected() const { return proxy != nullptr; }
     // Nothing while not connected.
     void send(const char *text);
     void receive();
@@ -29,7 +31,7 @@ class ChatClient
   private:
     explicit ChatClient(Game *game);
     Game *game;
-    bool connected = false;
+    ChatProxy *proxy = nullptr;
     int counter = 100;
 };
 

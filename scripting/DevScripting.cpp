@@ -15,6 +15,7 @@
 #include "scripting/GameScriptData.h"
 #include "scripting/GameScripting.h"
 #include "ui/GameUI.h"
+#include "units/SelectionVisualizer.h"
 #include "units/UnitList.h"
 
 #include <cstdio>
@@ -247,8 +248,10 @@ void DevScripting::process(ScriptProcess *process, int command, int intData, con
             process->error((std::string("DevScripting::process - ") + GameScripting::getCommandName(command) +
                             ", unified handle not valid.")
                                .c_str());
+        else if (command == 737)
+            SelectionVisualizer::setSelectionForUnifiedHandle(static_cast<uint32_t>(gsd->unifiedHandle));
         else
-            missing(process, game, command, "SelectionVisualizer");
+            SelectionVisualizer::clearSelectionForUnifiedHandle(static_cast<uint32_t>(gsd->unifiedHandle));
         return;
     case 738:
         missing(process, game, command, "ScriptManager::reloadChangedScripts");

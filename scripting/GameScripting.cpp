@@ -208,11 +208,9 @@ GameScripting::~GameScripting()
     for (ScriptProcess *spare : spareProcesses)
         deleteProcess(spare);
     spareProcesses.clear();
-    if (singleCommandProcess)
-    {
-        delete singleCommandProcess;
-        singleCommandProcess = nullptr;
-    }
+    for (ScriptProcess *single : singleCommandProcesses)
+        delete single;
+    singleCommandProcesses.clear();
     unitAreas.reset();
     // Scripts compiled from now on find no processor rather than a deleted one.
     if (ScriptManager *manager = ScriptManager::getExistingInstance())

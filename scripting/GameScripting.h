@@ -26,6 +26,7 @@ namespace game
 class Bullet;
 class Game;
 class GameScriptData;
+class Item;
 class Unit;
 
 class GameScripting : public IScriptProcessor,
@@ -145,9 +146,22 @@ class GameScripting : public IScriptProcessor,
     // 5. runHitChainScript (script, projectile, hit unit, shooter, follow-up
     //    bullet, hit position, hit type, chain direction, plane normal): sub
     //    "hitchain" with the hit-chain context; joins with projectiles.
-    // 6. runItemScript, runItemExecuteScript, runItemPickupScript,
-    //    runNamedItemScript and runItemUseScript, with the current item and
-    //    the delete and disable requests below: join with the item manager.
+
+    // [SECTION] Item entries (GameScripting_items.cpp)
+    // The item's script (its own name before its type's) at the sub, for the
+    // unit when there is one, then the delete or disable an item command
+    // asked for; true when a process ran. checkSub skips a missing sub.
+    bool runItemScript(Unit *unit, Item *item, const char *subName, bool checkSub);
+    // The wrappers make the item the current item for the run.
+    bool runItemExecuteScript(Unit *unit, Item *item);
+    bool runItemPickupScript(Unit *unit, Item *item);
+    bool runNamedItemScript(Item *item, Unit *unit, const char *subName);
+    // The type's "useitem" sub for an inventory item; requests stay undone.
+    void runItemUseScript(Unit *unit, Item *item);
+    // The item whose script runs, null outside the item entries.
+    Item *getCurrentItem() const { return currentItem; }
+    // An item about to be deleted stops being the current item.
+    void forgetItem(const Item *item);
     // Position texts on the game map: parseMapPosition (PositionTexts.h).
 
     // [SECTION] State the item and hit commands share with the entries.
@@ -174,6 +188,8 @@ class GameScripting : public IScriptProcessor,
         Event,
         HearNoise,
         Spotted,
+        Item,
+        ItemUse,
     };
     // Runs the process pass after pass, then frees it; the value register
     // when value is given.
@@ -196,8 +212,12 @@ class GameScripting : public IScriptProcessor,
     static inline const Bullet *currentHitBullet = nullptr;
 
     Game *game;
+    Item *currentItem = nullptr;
     std::unique_ptr<RunnerAdapter> scriptRunnerAdapter;
-    ScriptProcess *singleCommandProcess = nullptr;
+    // One process per nesting level: a single command may run another
+    // (devRunSingleCommand), which must not take over the outer one's data.
+    std::vector<ScriptProcess *> singleCommandProcesses;
+    size_t singleCommandDepth = 0;
     // The scripts and sub positions of the last starts by name: events start
     // the same few handlers over and over.
     struct StartTarget

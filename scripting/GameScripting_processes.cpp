@@ -161,8 +161,12 @@ void GameScripting::runToCompletion(ScriptProcess *process, RunEntry entry, cons
          "GameScripting::runHearNoiseScript - Script process will be abnormally terminated."},
         {"GameScripting::runSpottedScript - Script sub \"spotted\" did not finish within defined limit.",
          "GameScripting::runSpottedScript - Script process will be abnormally terminated."},
+        {"GameScripting::runItemScript - Script sub \"pickup\" did not finish within defined limit.",
+         "GameScripting::runItemScript - Script process will be abnormally terminated."},
+        {"GameScripting::runItemUseScript - Script sub \"useitem\" did not finish within defined limit.",
+         "GameScripting::runItemUseScript - Script process will be abnormally terminated."},
     };
-    static_assert(sizeof(texts) / sizeof(texts[0]) == static_cast<size_t>(RunEntry::Spotted) + 1);
+    static_assert(sizeof(texts) / sizeof(texts[0]) == static_cast<size_t>(RunEntry::ItemUse) + 1);
     int passes = 0;
     while (!process->isFinished() && process->getScript())
     {

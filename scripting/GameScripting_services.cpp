@@ -117,8 +117,8 @@ void GameScripting::newGlobalIntVariable(const char *name, int value)
 
 ScriptProcess *GameScripting::getSingleCommandProcess()
 {
-    if (singleCommandProcess)
-        return singleCommandProcess;
+    if (singleCommandDepth < singleCommandProcesses.size())
+        return singleCommandProcesses[singleCommandDepth];
     ScriptManager *manager = ScriptManager::getInstance();
     if (!manager->getScript(singleCommandScriptName))
         manager->loadScripts(singleCommandFileName, singleCommandScript, int(sizeof(singleCommandScript) - 1),
@@ -126,8 +126,8 @@ ScriptProcess *GameScripting::getSingleCommandProcess()
     Script *script = manager->getScript(singleCommandScriptName);
     if (!script)
         return nullptr;
-    singleCommandProcess = script->createNewProcess("main");
-    return singleCommandProcess;
+    singleCommandProcesses.push_back(script->createNewProcess("main"));
+    return singleCommandProcesses.back();
 }
 
 void GameScripting::runSingleCommandWithData(int command, int intData, const char *stringData, int *value,
@@ -142,7 +142,9 @@ void GameScripting::runSingleCommandWithData(int command, int intData, const cha
     // Reports of the command name the single-command script and its line.
     ScriptProcess *previous = ScriptProcess::getCurrent();
     ScriptProcess::setCurrent(process);
+    ++singleCommandDepth;
     this->process(process, command, intData, stringData, process->getLastValue());
+    --singleCommandDepth;
     ScriptProcess::setCurrent(previous);
     if (value)
         *value = process->getLastValue()->getStoredValue();

@@ -65,11 +65,25 @@ struct ItemCommand
         warning(std::string(name) + ": " + callee + " is not built yet.");
         game->reportMissingCall(callee, name);
     }
-    // No item entry sets a current item yet (place 6 of the script entries),
-    // so the commands on it always run outside an item script.
     void outsideItemScript(const char *what) const
     {
         error(std::string("Attempt to ") + what + " outside item script.");
+    }
+    // The item whose script runs, or null after the outside error.
+    Item *currentItem(const char *what) const
+    {
+        Item *item = game->getGameScripting()->getCurrentItem();
+        if (item == nullptr)
+            outsideItemScript(what);
+        return item;
+    }
+    // The commands on an item's progress bar and model: the item progress
+    // and item visuals are not built, so inside an item script they report
+    // their missing owner.
+    void onItemOwnedElsewhere(const char *what, const char *callee) const
+    {
+        if (currentItem(what) != nullptr)
+            missing(callee);
     }
 
     // The nearest item of the named type, or null after the messages.
@@ -198,7 +212,7 @@ void ItemScripting::process(ScriptProcess *process, int command, int intData, co
             c.error(std::string(index == 4 ? "setProgressBarBorderImage" : names[index]) + what);
             break;
         }
-        c.outsideItemScript(names[index]);
+        c.onItemOwnedElsewhere(names[index], "ItemProgress");
         break;
     }
     case 1008:
@@ -209,25 +223,25 @@ void ItemScripting::process(ScriptProcess *process, int command, int intData, co
                                     : "setProgressTickTime parameter invalid, progress tick interval expected (msec).");
             break;
         }
-        c.outsideItemScript(command == 1008 ? "setProgressTotalTime" : "setProgressTickTime");
+        c.onItemOwnedElsewhere(command == 1008 ? "setProgressTotalTime" : "setProgressTickTime", "ItemProgress");
         break;
     case 1013:
-        c.outsideItemScript("getProgressDoneTime");
+        c.onItemOwnedElsewhere("getProgressDoneTime", "ItemProgress");
         break;
     case 1014:
-        c.outsideItemScript("startProgress");
+        c.onItemOwnedElsewhere("startProgress", "ItemProgress");
         break;
     case 1015:
-        c.outsideItemScript("stopProgress");
+        c.onItemOwnedElsewhere("stopProgress", "ItemProgress");
         break;
     case 1016:
-        c.outsideItemScript("interruptProgress");
+        c.onItemOwnedElsewhere("interruptProgress", "ItemProgress");
         break;
     case 1018:
         if (stringData == nullptr)
             c.error("changeItemModel parameter missing, model filename expected.");
         else
-            c.outsideItemScript("changeItemModel");
+            c.onItemOwnedElsewhere("changeItemModel", "ItemManager::changeItemModel");
         break;
     case 1019:
         if (stringData == nullptr)
@@ -244,11 +258,16 @@ void ItemScripting::process(ScriptProcess *process, int command, int intData, co
             items->reEnableTimeDisabledItems();
         break;
     case 1022:
-        c.outsideItemScript("setItemHighlightStyle");
+        if (Item *item = c.currentItem("setItemHighlightStyle"))
+            item->setHighlightStyle(intData);
         break;
     case 1023:
     case 1024:
-        c.outsideItemScript("setItemHighlightText");
+        if (Item *item = c.currentItem("setItemHighlightText"))
+        {
+            const char *text = command == 1023 ? stringData : item->getSpecialString();
+            item->setHighlightText(text != nullptr ? text : "");
+        }
         break;
     case 1025:
         if (stringData == nullptr)
@@ -269,7 +288,7 @@ void ItemScripting::process(ScriptProcess *process, int command, int intData, co
         pendingSpecialString.reset();
         break;
     case 1029:
-        c.outsideItemScript("openTerminalWindowByItemSpecialString");
+        c.onItemOwnedElsewhere("openTerminalWindowByItemSpecialString", "GameUI::openTerminalWindow");
         break;
     case 1030:
         if (gsd->getStringValue() == nullptr)
@@ -278,7 +297,8 @@ void ItemScripting::process(ScriptProcess *process, int command, int intData, co
             c.missing("GameUI::openTerminalWindow");
         break;
     case 1031:
-        c.outsideItemScript("getItemSpecialString");
+        if (Item *item = c.currentItem("getItemSpecialString"))
+            gsd->setStringValue(item->getSpecialString());
         break;
     case 1032:
         if (stringData == nullptr)
@@ -290,7 +310,8 @@ void ItemScripting::process(ScriptProcess *process, int command, int intData, co
         pendingTipText.reset();
         break;
     case 1034:
-        c.outsideItemScript("getItemCustomTipText");
+        if (Item *item = c.currentItem("getItemCustomTipText"))
+            gsd->setStringValue(item->getCustomTipText());
         break;
     case 1035:
         if (stringData == nullptr)
@@ -302,7 +323,7 @@ void ItemScripting::process(ScriptProcess *process, int command, int intData, co
         pendingHighlightText.reset();
         break;
     case 1037:
-        c.outsideItemScript("setProgressInterruptPercent");
+        c.onItemOwnedElsewhere("setProgressInterruptPercent", "ItemProgress");
         break;
     case 1038:
         if (stringData == nullptr)
@@ -318,7 +339,8 @@ void ItemScripting::process(ScriptProcess *process, int command, int intData, co
             c.missing("ItemManager::activateSpawnerGroup");
         break;
     case 1041:
-        c.outsideItemScript("itemPosition");
+        if (Item *item = c.currentItem("itemPosition"))
+            gsd->position = item->getPosition();
         break;
     default:
         process->error("ItemScripting::process - Unknown command.");

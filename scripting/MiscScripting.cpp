@@ -270,8 +270,8 @@ bool processTimingAndMessages(const misc::MiscFrame &f)
         std::string name;
         std::vector<int> parameters;
         MiscScripting::parseProcessCall(text, name, parameters, f.game->getGameScripting());
-        f.missing("Game::startCustomScriptProcess", true);
-        if (!f.game->isInCombat())
+        value = f.game->startCustomScriptProcess(name.c_str(), UNIFIED_HANDLE_NONE, &parameters);
+        if (!f.game->isInCombat() && !Game::isStartingCombat())
             f.warning("GameScripting::process - startScriptProcess called while in menus (will not run until in "
                       "mission).");
         return true;
@@ -286,7 +286,7 @@ bool processTimingAndMessages(const misc::MiscFrame &f)
         else if (!f.game->isInCombat())
             f.error("GameScripting::process - Attempt to startScriptProcessForUnit while in menus.");
         else
-            f.missing("Game::startCustomScriptProcessForUnit", true);
+            value = f.game->startCustomScriptProcessForUnit(f.text(), unit, nullptr);
         return true;
     case 1458:
         f.game->saveTemporary();
@@ -316,7 +316,7 @@ bool processTimingAndMessages(const misc::MiscFrame &f)
             f.error("GameScripting::process - stopScriptProcessById value out of range (script process id "
                     "expected in value).");
         else
-            f.missing("Game::stopCustomScriptProcessById");
+            f.game->stopCustomScriptProcessById(value.getStoredValue());
         return true;
     case 1465:
     {
@@ -358,7 +358,7 @@ bool processTimingAndMessages(const misc::MiscFrame &f)
             value = 0;
         }
         else
-            f.missing("the cinematic script process", true);
+            value = value.getStoredValue() == f.game->getCinematicScriptProcessId() ? 1 : 0;
         return true;
     case 1474:
         clearChannel(f, 3);
@@ -471,7 +471,7 @@ bool processTimingAndMessages(const misc::MiscFrame &f)
             f.warning("GameScripting::process - Attempt to startScriptProcessForUnifiedHandle for unified handle "
                       "none.");
         else
-            f.missing("Game::startCustomScriptProcess", true);
+            value = f.game->startCustomScriptProcess(f.text(), gsd.unifiedHandle, nullptr);
         return true;
     case 1568:
         forFirstPersonPlayers(f, unit, [](GameStats *s, const char *) { s->markTimeOfDeath(); }, nullptr);
@@ -526,7 +526,7 @@ bool processTimingAndMessages(const misc::MiscFrame &f)
             f.error("MiscScripting::process - isRunningScriptProcessForUnit for null unit");
         }
         else
-            f.missing("Game::isCustomScriptProcessRunningForUnit", true);
+            value = f.game->isCustomScriptProcessRunning(f.text(), unit) ? 1 : 0;
         return true;
     case 1581:
     case 1582:

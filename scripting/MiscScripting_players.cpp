@@ -13,6 +13,7 @@
 #include "ui/CombatWindow.h"
 #include "ui/GameUI.h"
 #include "units/Unit.h"
+#include "units/UnitLevelAI.h"
 #include "units/UnitList.h"
 
 #include <cmath>
@@ -355,10 +356,7 @@ void hostileAI(const MiscFrame &f)
 {
     for (int other = 0; other < 4; ++other)
         if (f.game->isHostile(f.gsd->player, other))
-        {
-            f.missing("UnitLevelAI::setEnabledForPlayer");
-            return;
-        }
+            UnitLevelAI::setEnabledForPlayer(other, f.command == 1441);
 }
 
 ui::CombatWindow *currentCombatWindow(const MiscFrame &f)
@@ -399,7 +397,7 @@ bool processPlayersAndHandles(const MiscFrame &f)
         return true;
     case 1417:
     case 1418:
-        f.missing("UnitLevelAI::setAllEnabled");
+        UnitLevelAI::setAllEnabled(f.command == 1418);
         return true;
     case 1420:
     {
@@ -435,7 +433,7 @@ bool processPlayersAndHandles(const MiscFrame &f)
         if (f.intData < 0 || f.intData > 3)
             f.error(prefix + f.name() + " parameter out of range (player side number expected).");
         else
-            f.missing("UnitLevelAI::setEnabledForPlayer");
+            UnitLevelAI::setEnabledForPlayer(f.intData, f.command == 1444);
         return true;
     case 1518:
         if (ui::CombatWindow *window = currentCombatWindow(f); window != nullptr && f.stringData != nullptr)

@@ -5,6 +5,7 @@
 #include "game/UnifiedHandle.h"
 #include "scripting/MiscScriptingFrame.h"
 #include "ui/GameUI.h"
+#include "units/AlienSpawner.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -16,6 +17,8 @@ namespace
 {
 
 const std::string prefix = "MiscScripting::process - ";
+
+AlienSpawner *alienSpawner(const MiscFrame &f) { return f.game != nullptr ? f.game->getAlienSpawner() : nullptr; }
 
 // The last added particle spawner; every attach clears it.
 UnifiedHandle lastAddedSpawner = UNIFIED_HANDLE_NONE;
@@ -169,8 +172,17 @@ bool processWorldAndVarn(const MiscFrame &f)
     case 1511:
         if (f.stringData == nullptr)
             f.warning(std::string("GameScripting::process - ") + f.name() + " parameter missing.");
-        else
-            f.missing("AlienSpawner");
+        else if (AlienSpawner *spawner = alienSpawner(f))
+        {
+            if (f.command == 1479)
+                spawner->addSpawnPoint(f.gsd->position, f.stringData);
+            else if (f.command == 1483)
+                spawner->disableSpawnerScript(f.stringData);
+            else if (f.command == 1484)
+                spawner->enableSpawnerScript(f.stringData);
+            else
+                spawner->spawnRandomAt(f.stringData);
+        }
         return true;
     case 1485:
     case 1486:
@@ -178,13 +190,26 @@ bool processWorldAndVarn(const MiscFrame &f)
             f.warning(f.command == 1485 ? "GameScripting::process - setAlienSpawnerSpawnRate parameter out of range."
                                         : "GameScripting::process - setNextAlienSpawnerNextSpawnDelay parameter out "
                                           "of range.");
-        else
-            f.missing("AlienSpawner");
+        else if (AlienSpawner *spawner = alienSpawner(f))
+        {
+            if (f.command == 1485)
+                spawner->setSpawnRate(f.intData);
+            else
+                spawner->setNextSpawnDelay(f.intData);
+        }
         return true;
     case 1480:
     case 1481:
     case 1482:
-        f.missing("AlienSpawner");
+        if (AlienSpawner *spawner = alienSpawner(f))
+        {
+            if (f.command == 1480)
+                spawner->reset();
+            else if (f.command == 1481)
+                spawner->enable();
+            else
+                spawner->disable();
+        }
         return true;
     case 1504:
     case 1505:

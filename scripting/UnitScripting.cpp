@@ -30,6 +30,7 @@
 #include "ui/GameUI.h"
 #include "units/Unit.h"
 #include "units/UnitActor.h"
+#include "units/UnitInventory.h"
 #include "units/UnitLevelAI.h"
 #include "units/UnitSpawner.h"
 #include "units/UnitList.h"
@@ -1991,7 +1992,10 @@ bool runCombat(const Frame &frame)
             return true;
         }
         if (frame.needUnit("GameScripting::process - Attempt to giveUnitItem for null unit."))
-            frame.missing("ItemManager");
+        {
+            if (IUnitInventoryHost *items = frame.game->getInventoryHost())
+                UnitInventory::giveUnitItem(*items, unit, text);
+        }
         return true;
     case SetSelectedWeapon:
         selectWeaponOfType(frame, false);

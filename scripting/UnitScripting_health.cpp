@@ -9,6 +9,7 @@
 #include "items/PlayerWeaponry.h"
 #include "items/Weapon.h"
 #include "scripting/UnitScriptingFrame.h"
+#include "units/UnitInventory.h"
 #include "units/UnitType.h"
 
 #include <cstdio>
@@ -493,10 +494,33 @@ bool runHealth(const Frame &frame)
             frame.warning("GameScripting::process - Attempt to " + name + " for null unit.");
             return true;
         }
-        if (frame.command == SetUnitItemCountToValue && frame.valueRegister() < 0)
+        int count = frame.valueRegister();
+        if (frame.command == SetUnitItemCountToValue && count < 0)
+        {
             frame.warning("GameScripting::process - setUnitItemCountToValue value out of range.");
-        // Item types by name are the item manager's.
-        frame.missing("ItemManager");
+            count = 0;
+        }
+        IUnitInventoryHost *items = frame.game->getInventoryHost();
+        if (items == nullptr)
+            return true;
+        switch (frame.command)
+        {
+        case SetSelectedUnitItem:
+            UnitInventory::selectUnitItem(*items, unit, text);
+            break;
+        case GetUnitItemCount:
+            frame.set(UnitInventory::getUnitItemCount(*items, unit, text));
+            break;
+        case RemoveUnitItem:
+            UnitInventory::removeUnitItem(*items, unit, text);
+            break;
+        case IsSelectedUnitItem:
+            frame.setBool(UnitInventory::isSelectedUnitItem(*items, unit, text));
+            break;
+        default:
+            UnitInventory::setUnitItemCount(*items, unit, text, count);
+            break;
+        }
         return true;
     }
     case ClearSelectedUnitItem:

@@ -155,12 +155,6 @@ class Terrain final : public physics::ITrackableObjectFactory
                        const std::string &missionDirectory);
     void releaseObjectPhysics();
     void deleteTerrainPhysics();
-    // "pcache.bin" is taken only when it is newer than both "scene.bin" and
-    // "objects.bin" of the mission directory.
-    static bool isPhysicsCacheUpToDate(const std::string &missionDirectory);
-    // "pcache.bin" in the mission directory, written whole or not at all.
-    void savePhysicsCache(physics::GamePhysics *physics, const std::string &missionDirectory);
-    void loadPhysicsCache(physics::GamePhysics *physics, const std::string &missionDirectory);
     // The game physics of the terrain objects' physics objects; null
     // outside combat.
     static physics::GamePhysics *getCurrentPhysics();
@@ -173,6 +167,12 @@ class Terrain final : public physics::ITrackableObjectFactory
     void updateObjectOcclusion(const GridOcclusionCuller *culler, int model, int instance, int cameraAreaMask);
     // Each tick: falling pieces, then the fog.
     void update(int milliseconds);
+
+    // [physics cache] "pcache.bin" of the mission directory
+    // (TerrainPhysicsCache.cpp): every instance's place, written whole;
+    // applied to the instances whose record had physics.
+    void savePhysicsCache(const std::string &missionDirectory) const;
+    void loadPhysicsCache(const std::string &missionDirectory);
 
     // [meta values]
     bool hasMetaValue(int id, const std::string &key) const;

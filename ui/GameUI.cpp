@@ -1,5 +1,6 @@
 #include "ui/GameUI.h"
 
+#include "control/CameraSystem.h"
 #include "control/GameCamera.h"
 #include "control/GameController.h"
 #include "core/GameOptionIds.h"
@@ -8,6 +9,7 @@
 #include "core/Timer.h"
 #include "game/Game.h"
 #include "game/GameProfiles.h"
+#include "game/UnifiedHandleResolver.h"
 #include "gui/Wexel.h"
 #include "gui/WexelVrellDriver.h"
 #include "items/Weapon.h"
@@ -32,6 +34,8 @@
 #include "physics/PhysicsContact.h"
 #include "physics/PhysicsContactDamage.h"
 #include "units/Unit.h"
+#include "visual/lights/DynamicLightManager.h"
+#include "visual/lights/LightManager.h"
 #include "visual/models/TextureCache.h"
 #include "visual/models/VisualObject.h"
 #include "visual/models/VisualObjectModel.h"
@@ -96,7 +100,8 @@ GameUI::GameUI(Wexel *gui, game::Game *game, IVrell3D *engine, IVrell3D_Scene *s
     uiStates = new LinkedList();
     // 7. Screen effects.
     effects = new UIEffects(gui, engine);
-    // 8. Camera area system: joins with the game cameras.
+    // 8. The camera area system.
+    cameraSystem = std::make_unique<CameraSystemMixer>();
     // 9. Visual effect manager and the game's environmental effect manager:
     //    join with the visual effects.
     // 10-11. Per-client windows and menus all none, quit and save/load flags
@@ -191,8 +196,12 @@ GameUI::~GameUI()
     }
     forceCollector.reset();
     contactDamage.reset();
-    // 2. Light and dynamic light managers (join with lights), the game
-    //    console, texture switcher and cache.
+    // 2. Dynamic light and light managers, the game console, texture
+    //    switcher and cache.
+    if (terrain)
+        terrain->setLightManager(nullptr);
+    dynamicLightManager.reset();
+    lightManager.reset();
     delete console;
     console = nullptr;
     delete textureSwitcher;
@@ -256,8 +265,12 @@ void GameUI::loadTerrain(game::GameMap *newGameMap, const char *missionPath)
     // 1. The lightning effect: joins with the visual effects.
     // 2. The last mission's terrain and what was built on it. Place 29.11:
     //    out of the terrain trackable factory; place 29.12: the visual
-    //    effect manager drops its effects and terrain, the dynamic light
-    //    and light managers go (join with the visual effects and lights).
+    //    effect manager drops its effects and terrain (joins with the
+    //    visual effects); the dynamic light and light managers go.
+    if (terrain)
+        terrain->setLightManager(nullptr);
+    dynamicLightManager.reset();
+    lightManager.reset();
     if (terrain)
     {
         delete lipsyncManager;
@@ -284,10 +297,17 @@ void GameUI::loadTerrain(game::GameMap *newGameMap, const char *missionPath)
         else
         {
             // Place 29.11: into the terrain trackable factory. The scene
-            // holds the engine terrain from its creation. Place 29.12: the
-            // visual effect manager's terrain and decals, the light managers
-            // (render_max_pointlights) and Terrain::setLightManager, join
-            // with the visual effects and lights. Place 29.13: the lip-sync
+            // holds the engine terrain from its creation. The light
+            // managers (the light manager takes render_max_pointlights).
+            IVrell3D_Terrain *engineTerrain = terrain->getEngineTerrain();
+            lightManager = std::make_unique<game::LightManager>(
+                engine, scene, engineTerrain, gameMap->getBrightnessMap(), terrain.get());
+            lightManager->setShadowsLevel(game::getOptionInt(game::OPTION_SHADOWS_LEVEL));
+            lightManager->setLightingLevel(game::getOptionInt(game::OPTION_LIGHTING_LEVEL));
+            terrain->setLightManager(lightManager.get());
+            dynamicLightManager = std::make_unique<game::DynamicLightManager>(lightManager.get());
+            // Place 29.12: the visual effect manager's terrain and decals,
+            // joins with the visual effects. Place 29.13: the lip-sync
             // manager on the engine terrain, joins with lip-sync. Place
             // 29.14: OptionApplier::applyRenderOptions on the engine terrain
             // and applyCameraUpVector.
@@ -900,10 +920,13 @@ void GameUI::runUI(int now)
         game->getGamePhysics()->requestDebugVisualization();
     // 7. In combat, the debug views chosen by options: join with the debug
     //    views.
-    // 8. The listener position: the current camera's actual position (the
-    //    top-down player's unit joins with first-person control).
+    // 8. The listener position: the current camera's actual position, or the
+    //    top-down player's unit.
     if (currentCamera != nullptr)
         listenerPosition = currentCamera->getActualPosition();
+    if (game::getOptionBool(game::OPTION_GAME_MODE_TOPDOWN_SHOOTER) && currentCamera == cameras[0] &&
+        topdownShooter && firstPersonUnits[0] != nullptr && game != nullptr && !game->isCooperative())
+        listenerPosition = firstPersonUnits[0]->getPosition();
     // 9. Occlusion culling by the camera's cell.
     updateOcclusionArea();
     // 10. Sound, only with a mixer.
@@ -923,19 +946,15 @@ void GameUI::runUI(int now)
                                     forward.z, 0, 1, 0);
         }
     }
-    // 11. Each controller runs; the per-player keys join with the player
-    //     keys.
-    for (GameController *controller : controllers)
-        controller->run();
+    // 11. Player keys (each controller runs first).
+    runPlayerKeys();
     // 12. Console keys; the toggle is read once from all four controllers.
     bool toggled = false;
     for (GameController *controller : controllers)
         toggled |= controller->wasPressed(GameController::CONTROL_CONSOLE_TOGGLE);
     runConsoleKeys(toggled);
-    // 13. Quit and escape: the local client's menus step here; the escape
-    //     chain joins with the player controllers' menu keys.
-    if (menus::MenuCollection *menu = getMenuCollection(game != nullptr ? game->getLocalPlayer() : 0))
-        menu->run();
+    // 13. Quit and escape.
+    runQuitAndEscape();
     // 14. Radar and units toggles of the local client's combat window.
     if (CombatWindow *window = game != nullptr ? getCombatWindow(game->getLocalPlayer()) : nullptr)
     {
@@ -950,22 +969,50 @@ void GameUI::runUI(int now)
         if (unitsToggle)
             window->toggleUnitsPosition();
     }
-    // 15-24. In combat, the play-screen block: cursor targets and the
-    //     combat window's services under the roof pick mode (16), unit
-    //     appearance (17), item visuals (18), lights and the visual effect
-    //     manager (19), game pointers (20), first-person control and the
-    //     camera (22), the target display (23): join with units, items,
-    //     lights, terrain's screen picker and the cameras.
-    // 21. The pause keys.
+    // 15-24. In combat, the play-screen block.
     if (combat)
+    {
+        // 16.
+        runCursorTargets(now, elapsed);
+        // 17.
+        runUnitAppearance(elapsed);
+        // 18. Item visuals: place 42.21 (the item manager's visual step).
+        // 19. The lights, with the camera brought onto the ground; the
+        //    visual effect manager joins with the visual effects.
+        if (lightManager != nullptr)
+        {
+            Vector3 view;
+            getCameraPosition(&view);
+            if (terrain && terrain->getEngineTerrain() != nullptr)
+                view.y = terrain->getEngineTerrain()->getHeight(view.x, view.z);
+            const game::UnifiedHandleResolver resolver(game);
+            lightManager->update(view, elapsed, &resolver);
+        }
+        // 20.
+        if (CombatWindow *window = getCombatWindow(game->getLocalPlayer()))
+            window->prepareGamePointers();
+        // 21.
         runPauseKeys();
-    // 25. The loading window's continue request: joins with the loading
-    //     window.
+        // 22.
+        runPlayerControl(now, elapsed);
+        // 23.
+        updateTargetDisplay();
+    }
+    // 25. The loading window's continue request on "close_loading_window".
+    if (loadingWindow != nullptr)
+    {
+        bool closeLoading = false;
+        for (GameController *controller : controllers)
+            closeLoading |= controller->wasPressed(GameController::CONTROL_CLOSE_LOADING_WINDOW);
+        if (closeLoading)
+            continueLoadingWindow();
+    }
     // 26. Joystick navigation of the GUI: on outside combat, under a message
     //     box or with a loading window.
     if (gui != nullptr)
-        gui->SetJoystickNavigation(!combat || messageBoxShown);
-    // 27. Screenshots: join with the player controllers.
+        gui->SetJoystickNavigation(!combat || messageBoxShown || loadingWindow != nullptr);
+    // 27.
+    runScreenshotKeys();
     // 28. Message channel timers, also while paused.
     runMessageTimers(elapsed);
     // 29. Roofs, every 100 ms in combat: join with the building map.
@@ -1016,7 +1063,8 @@ void GameUI::runUI(int now)
         if (CombatWindow *window = getCombatWindow(game->getLocalPlayer()))
             window->updateHealthWindowAnimation();
     }
-    // 44. In combat, the grabbing arm: joins with the Varn grab control.
+    // 44. In combat, the grabbing arm.
+    runVarnGrabControl(now);
     // 45. The Game's per-frame interface hook does nothing.
     // 46.
     if (previousNow != now)

@@ -27,8 +27,10 @@ class TextureSwitcher;
 namespace game
 {
 class Game;
+class DynamicLightManager;
 class GameMap;
 class GridOcclusionCuller;
+class LightManager;
 class Terrain;
 class TerrainCreator;
 class ScenePicker;
@@ -59,8 +61,10 @@ namespace ui
 class LoadingWindow;
 class CombatWindow;
 class GUIImageHolder;
+class IVarnControl;
 
 class UIEffects;
+class CameraSystemMixer;
 class GameCamera;
 class GameController;
 class GameConsole;
@@ -83,7 +87,8 @@ struct CursorTarget
     bool valid = false;
     float x = 0;
     float z = 0;
-    // unit: the Unit under the cursor; joins with units.
+    // The unit whose model lies under the cursor, or null.
+    game::Unit *unit = nullptr;
 };
 
 class GameUI : public IMessageBoxListener, public IKeyreader, public sfx::ISoundDefinitionPlayer
@@ -222,6 +227,9 @@ class GameUI : public IMessageBoxListener, public IKeyreader, public sfx::ISound
     game::GameMap *getGameMap() const { return gameMap; }
     game::ScenePicker *getScenePicker() const { return scenePicker.get(); }
     game::GridOcclusionCuller *getOcclusionCuller() const { return occlusionCuller.get(); }
+    // The mission's lights; null between missions.
+    game::LightManager *getLightManager() const { return lightManager.get(); }
+    game::DynamicLightManager *getDynamicLightManager() const { return dynamicLightManager.get(); }
     // The camera area last applied to the terrain objects (-1: none yet).
     int getAppliedOcclusionArea() const { return appliedOcclusionArea; }
     GameCamera *getGameCamera() const { return currentCamera; }
@@ -254,7 +262,12 @@ class GameUI : public IMessageBoxListener, public IKeyreader, public sfx::ISound
     bool isCameraScrollEnabled() const { return cameraScrollEnabled; }
     // The unit a player steers in first person; null for none.
     game::Unit *getFirstPersonUnit(int player) const { return firstPersonUnits[player]; }
-    void setFirstPersonUnit(int player, game::Unit *unit) { firstPersonUnits[player] = unit; }
+    // The unit a client steers: the previous one leaves direct control, the
+    // new one takes it (type 2) unless in tactical pause, and camera 0 turns
+    // to direct control. Clients outside 0..3 are refused with a log line.
+    void setFirstPersonUnit(int client, game::Unit *unit);
+    // The client 0..3 steering the unit, -1 for none.
+    int getFirstPersonClient(const game::Unit *unit) const;
     // The player looks through its first-person unit's eyes (not the
     // overhead camera).
     bool isFirstPersonView(int player) const { return firstPersonView[player]; }
@@ -274,6 +287,12 @@ class GameUI : public IMessageBoxListener, public IKeyreader, public sfx::ISound
     bool isScoreScreenPending() const { return false; }
     bool isPendingScreenOpen() const { return false; }
     const CursorTarget &getCursorTarget(int player) const { return cursorTargets[player]; }
+    // What lies under the player's cursor (through units unless
+    // "gui_cursor_raytrace_hits_units"); invalid without a screen picker or
+    // for a player who is not enabled.
+    CursorTarget pickCursorTarget(int player);
+    // x above 255, x below 769, y above 127, y below 705.
+    bool getScreenBound(int player, int which) const { return screenBounds[player][which]; }
     const Vector3 &getListenerPosition() const { return listenerPosition; }
     bool isTopdownShooter() const { return topdownShooter; }
     int getPreviousNow() const { return previousNow; }
@@ -315,7 +334,61 @@ class GameUI : public IMessageBoxListener, public IKeyreader, public sfx::ISound
     bool isTopdownView(int client) const;
     bool isAimCursorMode(int client) const;
 
+    // [SECTION] Per-frame keys (GameUI_keys.cpp)
+    // The player keys of every controller (each one runs first).
+    void runPlayerKeys();
+    // "quit", the cooperative "open_menu" and the menu's escape request.
+    void runQuitAndEscape();
+    // The first matching action of the escape chain for the client.
+    void runEscapeActions(int client);
+    // "screenshot": one shot, or with "magic_screenshot" a shot without the
+    // HUD and, the frame after, one with it (suffix "_GUI").
+    void runScreenshotKeys();
+    // A game screen covers the play screen (loading, map, upgrade, log,
+    // terminal, score window, or the menu of client 0).
+    bool isAnyScreenOpen() const;
+    // No controller pressed "quit" in the last frame and no cinematic screen
+    // took the press.
+    bool isQuitFree() const { return quitFree; }
+    bool isScreenshotPending() const { return screenshotPending; }
+    // The loading window's continue: it closes once its close button is
+    // offered.
+    void continueLoadingWindow();
+
+    // [SECTION] Unit appearance (GameUI_appearance.cpp)
+    // Every unit with a visual object: shadow, lighting, fades, flashlight.
+    void runUnitAppearance(int elapsed);
+    // The next frames light the units anew (all, or those within 50 of
+    // player 0's first-person unit).
+    void invalidateUnitLighting(bool nearPlayerOnly);
+
+    // [SECTION] Player control (GameUI_control.cpp)
+    // Cursor targets, aim cursors and the combat window's services (step 16).
+    void runCursorTargets(int now, int elapsed);
+    // The unit mode toggle, first-person control, aiming, unit lock and the
+    // camera's placement (step 22).
+    void runPlayerControl(int now, int elapsed);
+    float getFirstPersonPitch() const { return firstPersonPitch; }
+    const Vector3 &getFirstPersonMotion() const { return firstPersonMotion; }
+    bool isCameraSystemUsed() const { return cameraSystemUsed; }
+    // The script-made camera areas and the grab arm's close-up; camera 0
+    // takes its view while "camera_system_enabled" is on.
+    CameraSystemMixer *getCameraSystem() const { return cameraSystem.get(); }
+
+    // [SECTION] Varn grab control (GameUI_varn.cpp)
+    // The game's grabbing arm as the interface steers it; not owned, null
+    // for none.
+    void setVarnControl(IVarnControl *control) { varnControl = control; }
+    IVarnControl *getVarnControl() const { return varnControl; }
+    // Player 0's controller and first-person unit steer the arm (step 44).
+    void runVarnGrabControl(int now);
+    bool isVarnGrabLatched() const { return varnGrabLatch; }
+
   private:
+    // Whether a game function not built yet was asked for: the test hook of
+    // the Game hears of it.
+    void reportMissing(const char *call, const char *argument = "") const;
+    void leaveDirectControl(game::Unit *unit, bool keepAimMarker);
     Vector3 getCameraActualPosition() const;
     // Within 100 units of the camera's actual position.
     bool isNearCamera(float x, float y, float z) const;
@@ -399,14 +472,32 @@ class GameUI : public IMessageBoxListener, public IKeyreader, public sfx::ISound
     bool playerLightingFloor = true;
     TextureCache *textureCache = nullptr;
     TextureSwitcher *textureSwitcher = nullptr;
-    // light manager, dynamic light manager: join with lights. The lip-sync
-    // manager of the mission; loadTerrain, which makes it on the level's
-    // engine terrain, joins with terrain loading.
+    // The mission's light managers, made over its terrain by loadTerrain.
+    std::unique_ptr<game::LightManager> lightManager;
+    std::unique_ptr<game::DynamicLightManager> dynamicLightManager;
+    // The lip-sync manager of the mission; loadTerrain, which makes it on
+    // the level's engine terrain, joins with terrain loading.
     sfx::LipsyncManager *lipsyncManager = nullptr;
     Vector3 listenerPosition;
     std::vector<int> loopingSoundHandles;
     std::unique_ptr<game::GridOcclusionCuller> occlusionCuller;
     int appliedOcclusionArea = -1;
+    std::unique_ptr<CameraSystemMixer> cameraSystem;
+    // Per-frame key state.
+    bool quitFree = false;
+    bool screenshotPending = false;
+    bool screenshotWasPaused = false;
+    bool screenshotHudVisible = false;
+    // The camera system placed camera 0 last frame; its saved view.
+    bool cameraSystemUsed = false;
+    float cameraSystemAngle = 0, cameraSystemBetaAngle = 0, cameraSystemZoom = 0;
+    // The grabbing arm's control state.
+    IVarnControl *varnControl = nullptr;
+    bool varnGrabLatch = false;
+    float varnFrameTime = 0;
+    int varnLastStamp = 0;
+    bool varnStampSeen = false;
+    float varnSpin = 0;
 };
 
 // The GUI cursor device flags of a player's control scheme: joysticks 1 to 4

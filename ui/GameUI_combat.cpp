@@ -231,67 +231,6 @@ void GameUI::setControlsEnabled(int, bool enabled)
             controller->setControlsEnabled(enabled);
 }
 
-// [SECTION] Pause keys
-
-void GameUI::runPauseKeys()
-{
-    bool pause = false, tactical = false, controlSwitch = false;
-    for (GameController *controller : controllers)
-    {
-        pause |= controller->wasPressed(GameController::getControlIdByName("pause"));
-        tactical |= controller->wasPressed(GameController::getControlIdByName("tactical_mode"));
-        controlSwitch |= controller->wasPressed(GameController::getControlIdByName("control_mode_switch"));
-    }
-    applyPauseKeys(pause, tactical, controlSwitch);
-}
-
-void GameUI::applyPauseKeys(bool pause, bool tacticalMode, bool controlModeSwitch)
-{
-    // Game::isMissionOver and GameUI::isAnyScreenOpen join with missions and
-    // the game screens.
-    if (game != nullptr && (pause || tacticalMode))
-    {
-        CombatWindow *window = getCombatWindow(game->getLocalPlayer());
-        if (pause && !game->isPaused())
-        {
-            if (cameraScrollEnabled)
-            {
-                cameraScrollEnabled = false;
-                scrollSaved = true;
-            }
-            else if (scrollSaved)
-            {
-                cameraScrollEnabled = true;
-                scrollSaved = false;
-            }
-            game->setPaused(true);
-            showMessage(getLocaleGuiString("gui_paused"), nullptr, 2, 10000, 4);
-        }
-        else if (pause)
-        {
-            if (scrollSaved)
-            {
-                cameraScrollEnabled = true;
-                scrollSaved = false;
-            }
-            game->setPaused(false);
-            showMessage("", nullptr, 3, 100, 4);
-        }
-        if (tacticalMode)
-        {
-            const bool on = !game->isUIPaused();
-            game->setUIPaused(on);
-            if (window != nullptr)
-                window->setTacticalModeLabel(on);
-            requestCombatWindowUpdate(game->getLocalPlayer());
-            // The first-person unit's direct control, aim marker and model
-            // join with first-person control.
-        }
-    }
-    if (controlModeSwitch)
-        controlMode = !controlMode;
-}
-
 // [SECTION] Cursor queries
 
 bool GameUI::hasInGameCursor(int client) const

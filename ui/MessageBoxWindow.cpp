@@ -82,4 +82,10 @@ void MessageBoxWindow::reportOrDeleteSelf(int pressed)
     delete this;
 }
 
+void MessageBoxWindow::raise()
+{
+    if (window != nullptr)
+        window->Raise();
+}
+
 } // namespace ui

@@ -48,6 +48,8 @@ class MessageBoxWindow final : public IWexelButtonListener, public IWexelWindowL
 
     // Answers are then reported when the window has faded out over that time.
     void setCloseFadeTime(int milliseconds);
+    // Above every other window.
+    void raise();
     void CursorEvent(WexelButtonEvent *event) override;
     void EffectEvent(WexelWindowEvent *event) override;
 

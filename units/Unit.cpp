@@ -5,6 +5,7 @@
 #include "core/LinkedList.h"
 #include "core/Logger.h"
 #include "game/Character.h"
+#include "items/Flashlight.h"
 #include "items/Item.h"
 #include "items/Part.h"
 #include "items/PartType.h"
@@ -53,6 +54,11 @@ void Unit::setPhysicsObject(std::unique_ptr<physics::AbstractPhysicsObject> body
 void Unit::setSecondaryPhysicsObject(std::unique_ptr<physics::AbstractPhysicsObject> body)
 {
     secondaryPhysicsObject = std::move(body);
+}
+
+void Unit::setFlashlight(std::unique_ptr<Flashlight> light)
+{
+    flashlight = std::move(light);
 }
 
 Unit::~Unit()

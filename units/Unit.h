@@ -35,10 +35,12 @@ namespace game
 {
 
 class Character;
+class Flashlight;
 class Item;
 class Part;
 class PartType;
 class Path;
+class Spotlight;
 class UnitLevelAI;
 class UnitType;
 class VisualEffect;
@@ -424,6 +426,14 @@ class Unit : public GameObject,
     float getCurrentVisibilityFade() const;
     void advanceFades();
     const Vector3 &getLastLightingPosition() const { return lastLightingPosition; }
+    // Far off forces the next frame to light the unit anew.
+    void setLastLightingPosition(const Vector3 &value) { lastLightingPosition = value; }
+    // The first-person look up and down, degrees in 0..360 (above 180 down).
+    float getAimPitch() const { return aimPitch; }
+    void setAimPitch(float value) { aimPitch = value; }
+    // The unit owns its flashlight; null without one.
+    Flashlight *getFlashlight() const { return flashlight.get(); }
+    void setFlashlight(std::unique_ptr<Flashlight> light);
     void setMuzzleflashVisualEffect(VisualEffect *effect, int ticks);
     void setEjectVisualEffect(VisualEffect *effect, int ticks);
     // With ticks above 0: the effect gets the value and the time the ticks.
@@ -557,8 +567,9 @@ class Unit : public GameObject,
     }
     float getApproachDistance() const { return approachDistance; }
     void setApproachDistance(float value) { approachDistance = value; }
-    void *getHalo() const { return halo; }
-    void setHalo(void *value) { halo = value; }
+    // The halo is the spawner's: made at spawning, deleted at retiring.
+    Spotlight *getHalo() const { return halo; }
+    void setHalo(Spotlight *value) { halo = value; }
     bool isSectorParity() const { return sectorParity; }
     void setSectorParity(bool value) { sectorParity = value; }
     bool isLastPathfindSuccess() const { return lastPathfindSuccess; }
@@ -866,7 +877,7 @@ class Unit : public GameObject,
     float approachDistance = 0.0f;
     int armor = 0;
     int armorClass = 0;
-    void *halo = nullptr;
+    Spotlight *halo = nullptr;
     VisualEffect *muzzleflashEffect = nullptr;
     int muzzleflashTime = 0;
     VisualEffect *ejectEffect = nullptr;
@@ -880,7 +891,8 @@ class Unit : public GameObject,
     std::unique_ptr<Item *[]> items;
     int selectedWeapon = -1;
     int selectedSecondaryWeapon = -1;
-    // 6. The unit's flashlight: joins with the flashlight (owned, deleted here).
+    std::unique_ptr<Flashlight> flashlight;
+    float aimPitch = 0.0f;
     bool lastPathfindSuccess = true;
     bool immortal = false;
     bool immortalWithHitScript = false;

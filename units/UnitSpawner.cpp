@@ -20,6 +20,8 @@
 #include "units/UnitList.h"
 #include "units/UnitPhysics.h"
 #include "units/UnitType.h"
+#include "terrain/Terrain.h"
+#include "visual/lights/Spotlight.h"
 
 #include <cstring>
 #include <memory>
@@ -232,8 +234,20 @@ bool UnitSpawner::spawnUnit(Game &game, Unit &unit)
     unit.setPath(nullptr);
     unit.setWantedPosition(unit.getPosition());
     unit.setDestination(unit.getPosition());
-    // 6. The flashlight ("flashlight") and the halo ("halo"): join with
-    //    flashlights and spotlights.
+    // 6. The flashlight ("flashlight"): joins with flashlights. The halo
+    //    ("halo"): the type's "halotype", else a "playerhalo".
+    if (type != nullptr && type->getValues().halo)
+    {
+        delete unit.getHalo();
+        unit.setHalo(nullptr);
+        ui::GameUI *gameUI = game.getGameUI();
+        if (gameUI != nullptr && gameUI->getTerrain() != nullptr)
+        {
+            const char *haloType = partTextOrNull(type->getValues().halotype);
+            unit.setHalo(new Spotlight(gameUI->getEngine(), gameUI->getTerrain()->getEngineTerrain(),
+                                       gameUI->getScene(), nullptr, haloType != nullptr ? haloType : "playerhalo"));
+        }
+    }
     if (!getOptionBool(OPTION_PHYSICS_ENABLED))
         return false;
     UnitList *units = game.getUnitList();
@@ -247,8 +261,10 @@ bool UnitSpawner::spawnUnit(Game &game, Unit &unit)
 void UnitSpawner::retireUnit(Game &game, Unit &unit)
 {
     UnitPhysics::deleteUnitPhysicsObject(unit);
-    // 8. The flashlight, the halo and the visuals of the parts: join with
-    //    flashlights, spotlights and part visuals.
+    // 8. The halo; the flashlight and the visuals of the parts join with
+    //    flashlights and part visuals.
+    delete unit.getHalo();
+    unit.setHalo(nullptr);
     unit.setActive(false);
     unit.setShielded(false);
     unit.returnAmmoToParts();

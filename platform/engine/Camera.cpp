@@ -92,4 +92,61 @@ bool projectToScreen(const CameraData &camera, float aspect, const float point[3
     return true;
 }
 
+bool sphereInView(const CameraData &camera, float aspect, const float centre[3], float radius)
+{
+    float right[3], up[3], forward[3];
+    cameraAxes(camera, right, up, forward);
+    const float relative[3] = {centre[0] - camera.position[0], centre[1] - camera.position[1],
+                               centre[2] - camera.position[2]};
+    const float u = dot(relative, right), v = dot(relative, up), w = dot(relative, forward);
+    if (w + radius < 0 || w - radius > camera.range)
+        return false;
+    if (camera.orthographic)
+    {
+        float left = 0, rightEdge = 0, bottom = 0, top = 0;
+        if (!orthographicViewRect(camera, left, rightEdge, bottom, top))
+            return false;
+        return u + radius >= left && u - radius <= rightEdge && v + radius >= bottom && v - radius <= top;
+    }
+    // Each side plane passes through the eye; its inward normal in the view
+    // space is (cos a, -sin a) over the axis and the depth.
+    const float halfY = cameraViewAngle(camera) / 2.0f;
+    const float halfX = std::atan(std::tan(halfY) * (aspect > 0 ? aspect : 1.0f));
+    const float cx = std::cos(halfX), sx = std::sin(halfX), cy = std::cos(halfY), sy = std::sin(halfY);
+    return u * cx - w * sx <= radius && -u * cx - w * sx <= radius && v * cy - w * sy <= radius &&
+           -v * cy - w * sy <= radius;
+}
+
+void cameraSidePlanes(const CameraData &camera, float aspect, float normals[4][3], float distances[4])
+{
+    float right[3], up[3], forward[3];
+    cameraAxes(camera, right, up, forward);
+    if (camera.orthographic)
+    {
+        float left = 0, rightEdge = 0, bottom = 0, top = 0;
+        orthographicViewRect(camera, left, rightEdge, bottom, top);
+        const float offsets[4] = {left, -rightEdge, bottom, -top};
+        for (int i = 0; i < 4; ++i)
+        {
+            const float *axis = i < 2 ? right : up;
+            const float sign = i % 2 == 0 ? 1.0f : -1.0f;
+            for (int k = 0; k < 3; ++k)
+                normals[i][k] = axis[k] * sign;
+            distances[i] = dot(normals[i], camera.position) + offsets[i];
+        }
+        return;
+    }
+    const float halfUp = cameraViewAngle(camera) / 2.0f;
+    const float halfSide = std::atan(std::tan(halfUp) * (aspect > 0 ? aspect : 1.0f));
+    for (int i = 0; i < 4; ++i)
+    {
+        const float half = i < 2 ? halfSide : halfUp;
+        const float *axis = i < 2 ? right : up;
+        const float sign = i % 2 == 0 ? 1.0f : -1.0f;
+        for (int k = 0; k < 3; ++k)
+            normals[i][k] = axis[k] * sign * std::cos(half) + forward[k] * std::sin(half);
+        distances[i] = dot(normals[i], camera.position);
+    }
+}
+
 } // namespace vrell

@@ -9,6 +9,7 @@
 #include "platform/win/Clock.h"
 
 #include <algorithm>
+#include <cmath>
 #include <map>
 
 #include <cstring>
@@ -145,6 +146,7 @@ class CameraImpl final : public IVrell3D_Camera
         xFrom = b[0], xTo = b[1], zFrom = b[2], zTo = b[3];
     }
     bool projectPoint(float x, float y, float z, float &screenX, float &screenY) const override;
+    void getSidePlanes(Vector3 normals[4], float distances[4]) const override;
     void getSideVector(float &x, float &y, float &z) const override
     {
         float right[3], up[3], forward[3];
@@ -167,6 +169,27 @@ class CameraImpl final : public IVrell3D_Camera
     }
     CameraData &data;
     EngineImpl &engine;
+};
+
+class ParticleBatchImpl final : public IVrell3D_ParticleBatch
+{
+  public:
+    explicit ParticleBatchImpl(const char *name) : name(name ? name : "") {}
+    const char *getName() const override { return name.c_str(); }
+    void setTexture(IVrell3D_Texture *newTexture) override
+    {
+        data = textureDataOf(newTexture);
+        handle = data ? std::make_unique<TextureImpl>(data, true) : nullptr;
+    }
+    IVrell3D_Texture *getTexture() const override { return handle.get(); }
+    void setBlendType(int type) override { blendType = type; }
+    int getBlendType() const override { return blendType; }
+    void release() override { delete this; }
+
+    std::string name;
+    std::shared_ptr<TextureData> data;
+    std::unique_ptr<TextureImpl> handle;
+    int blendType = 0;
 };
 
 class LineImpl final : public IVrell3D_Line
@@ -290,6 +313,21 @@ class SceneImpl final : public IVrell3D_Scene
     int getModelCount() const override { return static_cast<int>(models.size()); }
     void setPaused(bool value) override { paused = value; }
     bool isPaused() const override { return paused; }
+    bool isSphereVisible(const Vector3 &centre, float radius) override;
+    int renderParticleQuads(IVrell3D_ParticleBatch *batch, const float *vertices, int count, const int grid[3],
+                            const Vrell3D_Color &darkening, bool distortion, bool faceUpward) override
+    {
+        return queueParticles(false, batch, vertices, count, grid, darkening, distortion, faceUpward);
+    }
+    int renderParticleLines(IVrell3D_ParticleBatch *batch, const float *vertices, int count, const int grid[3],
+                            const Vrell3D_Color &darkening, bool distortion) override
+    {
+        return queueParticles(true, batch, vertices, count, grid, darkening, distortion, false);
+    }
+    const std::vector<Vrell3D_ParticleCall> &getLastFrameParticleCalls() const override
+    {
+        return lastParticleCalls;
+    }
     bool rayTest(const Vector3 &origin, const Vector3 &direction, float range, Vrell3D_RayHit &hit) override;
     void addTerrain(IVrell3D_Terrain *terrain) override
     {
@@ -307,6 +345,7 @@ class SceneImpl final : public IVrell3D_Scene
         terrains.erase(it);
     }
     int getTerrainCount() const override { return static_cast<int>(terrains.size()); }
+    bool getGroundUnder(const Vector3 &position, float &groundX, float &groundZ, float &distance) override;
     void setFog(bool enabled, const Vrell3D_Color &color, float start, float end) override
     {
         data.fog.enabled = enabled;
@@ -330,6 +369,7 @@ class SceneImpl final : public IVrell3D_Scene
     SceneRayIndex rayIndex;
     std::vector<IVrell3D_Terrain *> terrains;
     std::vector<Vrell3D_ModelDraw> lastModelDraws;
+    std::vector<Vrell3D_ParticleCall> particleCalls, lastParticleCalls;
     std::vector<IVrell3D_Line *> lines;
     std::vector<Vrell3D_LineDraw> lastLines;
     uint32_t lastRenderTime = 0;
@@ -341,6 +381,9 @@ class SceneImpl final : public IVrell3D_Scene
     CameraImpl camera;
 
   private:
+    int queueParticles(bool lines, IVrell3D_ParticleBatch *batch, const float *vertices, int count,
+                       const int grid[3], const Vrell3D_Color &darkening, bool distortion, bool faceUpward);
+
     // Text becomes one quad per drawn glyph, so renderers draw pictures only.
     void queueText(Vrell3D_DrawCall::Kind kind, IVrell3D_Font *handle, float x, float y, float charWidth,
                    float charHeight, const std::u16string &text, float alpha, const Vrell3D_Color &color)
@@ -513,12 +556,16 @@ class EngineImpl final : public IVrell3D, public ModelHost
             }
             return new TextureImpl(data);
         }
-        if (!decodeImage(bytes, data->image))
+        // Only the header now: most pictures are drawn late or never, so the
+        // pixels wait for their first use.
+        if (!readImageSize(bytes, data->image.width, data->image.height))
         {
             log(&IVrell3D_Logger::warning,
                 std::string("Vrell3D::loadTexture - Unsupported picture ") + fileName);
             return nullptr;
         }
+        data->encoded = std::move(bytes);
+        data->logger = logger;
         return new TextureImpl(data);
     }
     IVrell3D_Texture *createTexture(int width, int height, int flags) override
@@ -548,6 +595,7 @@ class EngineImpl final : public IVrell3D, public ModelHost
         return renderTargets[number].get();
     }
     IVrell3D_Material *createMaterial(const char *name) override { return new MaterialImpl(name); }
+    IVrell3D_ParticleBatch *createParticleBatch(const char *name) override { return new ParticleBatchImpl(name); }
     IVrell3D_Font *createFont() override { return new FontImpl(*this, std::make_shared<FontData>()); }
 
     bool registerFontFile(const char *fileName) override
@@ -668,6 +716,7 @@ class EngineImpl final : public IVrell3D, public ModelHost
         if (a != b)
         {
             std::swap(a->image, b->image);
+            std::swap(a->encoded, b->encoded);
             std::swap(a->mipLevels, b->mipLevels);
             ++a->revision;
             ++b->revision;
@@ -839,6 +888,11 @@ int SceneImpl::render(bool present)
         polygons = engine.renderer->render(data, present);
     data.pictures.clear();
     data.meshes.clear();
+    data.particles.clear();
+    lastParticleCalls.swap(particleCalls);
+    particleCalls.clear();
+    for (IVrell3D_Terrain *terrain : terrains)
+        static_cast<TerrainImpl *>(terrain)->getRendererImpl().fakeLights.clear();
     lastModelDraws.swap(draws);
     lastLines.swap(data.lines);
     data.lines.clear();
@@ -847,12 +901,133 @@ int SceneImpl::render(bool present)
     return polygons;
 }
 
+bool SceneImpl::isSphereVisible(const Vector3 &centre, float radius)
+{
+    int width = 0, height = 0;
+    engine.getRenderSize(width, height);
+    const float point[3] = {centre.x, centre.y, centre.z};
+    return sphereInView(data.camera, height > 0 ? static_cast<float>(width) / height : 1.0f, point, radius);
+}
+
+int SceneImpl::queueParticles(bool lines, IVrell3D_ParticleBatch *batch, const float *vertices, int count,
+                              const int grid[3], const Vrell3D_Color &darkening, bool distortion,
+                              bool faceUpward)
+{
+    if (vertices == nullptr || count <= 0)
+        return 0;
+    const int stride = lines ? 17 : 10;
+    auto *impl = static_cast<ParticleBatchImpl *>(batch);
+    Vrell3D_ParticleCall call;
+    call.lines = lines;
+    call.batch = impl ? impl->name : "";
+    call.blendType = impl ? impl->blendType : 0;
+    call.count = count;
+    for (int i = 0; i < 3; ++i)
+        call.grid[i] = grid ? grid[i] : (i == 0 ? 0 : 1);
+    call.darkening = darkening;
+    call.distortion = distortion;
+    call.faceUpward = faceUpward;
+    call.vertices.assign(vertices, vertices + static_cast<size_t>(count) * stride);
+    particleCalls.push_back(std::move(call));
+    const Vrell3D_ParticleCall &made = particleCalls.back();
+
+    ParticleDraw draw;
+    draw.texture = impl ? impl->data : nullptr;
+    draw.blendType = made.blendType;
+    draw.lines = lines;
+    const float dark[3] = {darkening.r, darkening.g, darkening.b};
+    auto push = [&draw, &dark](const float *p, float u, float v, const float *rgb, float alpha)
+    { draw.vertices.insert(draw.vertices.end(), {p[0], p[1], p[2], u, v, rgb[0] * dark[0], rgb[1] * dark[1],
+                                                 rgb[2] * dark[2], alpha}); };
+    if (lines)
+    {
+        draw.vertices.reserve(static_cast<size_t>(count) * 18);
+        for (int i = 0; i < count; ++i)
+        {
+            const float *l = vertices + static_cast<size_t>(i) * stride;
+            push(l, 0.5f, 0.5f, l + 6, l[12]);
+            push(l + 3, 0.5f, 0.5f, l + 9, l[13]);
+        }
+    }
+    else
+    {
+        // Camera-facing (or ground-facing) squares on the frame grid.
+        float right[3], up[3], forward[3];
+        cameraAxes(data.camera, right, up, forward);
+        if (faceUpward)
+        {
+            const float flatRight[3] = {1, 0, 0}, flatUp[3] = {0, 0, 1};
+            std::copy(flatRight, flatRight + 3, right);
+            std::copy(flatUp, flatUp + 3, up);
+        }
+        const int frames = made.grid[0], columns = std::max(made.grid[1], 1), rows = std::max(made.grid[2], 1);
+        draw.vertices.reserve(static_cast<size_t>(count) * 54);
+        for (int i = 0; i < count; ++i)
+        {
+            const float *q = vertices + static_cast<size_t>(i) * stride;
+            const float size = q[7], c = std::cos(q[9]) * size, s = std::sin(q[9]) * size;
+            float a[3], b[3]; // the turned half axes
+            for (int k = 0; k < 3; ++k)
+            {
+                a[k] = right[k] * c + up[k] * s;
+                b[k] = up[k] * c - right[k] * s;
+            }
+            int frame = static_cast<int>(q[8]);
+            if (frames > 0)
+                frame = ((frame % frames) + frames) % frames;
+            else
+                frame = 0;
+            const float u1 = static_cast<float>(frame % columns) / columns, u2 = u1 + 1.0f / columns;
+            const float v1 = static_cast<float>((frame / columns) % rows) / rows, v2 = v1 + 1.0f / rows;
+            float corners[4][3];
+            for (int k = 0; k < 3; ++k)
+            {
+                corners[0][k] = q[k] - a[k] + b[k];
+                corners[1][k] = q[k] + a[k] + b[k];
+                corners[2][k] = q[k] + a[k] - b[k];
+                corners[3][k] = q[k] - a[k] - b[k];
+            }
+            push(corners[0], u1, v1, q + 3, q[6]);
+            push(corners[1], u2, v1, q + 3, q[6]);
+            push(corners[2], u2, v2, q + 3, q[6]);
+            push(corners[0], u1, v1, q + 3, q[6]);
+            push(corners[2], u2, v2, q + 3, q[6]);
+            push(corners[3], u1, v2, q + 3, q[6]);
+        }
+    }
+    data.particles.push_back(std::move(draw));
+    return count;
+}
+
 bool CameraImpl::projectPoint(float x, float y, float z, float &screenX, float &screenY) const
 {
     int width = 0, height = 0;
     engine.getRenderSize(width, height);
     const float point[3] = {x, y, z};
     return projectToScreen(data, height > 0 ? static_cast<float>(width) / height : 1.0f, point, screenX, screenY);
+}
+
+void CameraImpl::getSidePlanes(Vector3 normals[4], float distances[4]) const
+{
+    int width = 0, height = 0;
+    engine.getRenderSize(width, height);
+    float planes[4][3];
+    cameraSidePlanes(data, height > 0 ? static_cast<float>(width) / height : 4.0f / 3.0f, planes, distances);
+    for (int i = 0; i < 4; ++i)
+        normals[i] = Vector3(planes[i][0], planes[i][1], planes[i][2]);
+}
+
+bool SceneImpl::getGroundUnder(const Vector3 &position, float &groundX, float &groundZ, float &distance)
+{
+    if (terrains.empty())
+        return false;
+    const float ground = terrains.front()->getHeight(position.x, position.z);
+    if (position.y < ground)
+        return false;
+    groundX = position.x;
+    groundZ = position.z;
+    distance = position.y - ground;
+    return true;
 }
 
 bool SceneImpl::rayTest(const Vector3 &origin, const Vector3 &direction, float range, Vrell3D_RayHit &hit)

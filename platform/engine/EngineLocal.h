@@ -31,6 +31,7 @@ class TextureImpl final : public IVrell3D_Texture
     {
         if (rgba == nullptr || width <= 0 || height <= 0)
             return false;
+        data->encoded.clear();
         data->image.width = width;
         data->image.height = height;
         data->image.rgba.assign(rgba, rgba + static_cast<size_t>(width) * height * 4);
@@ -210,6 +211,22 @@ class HelperImpl final : public IVrell3D_Helper
     Matrix transform;
 };
 
+class ModelLightImpl final : public IVrell3D_Light
+{
+  public:
+    ModelLightImpl(float r, float g, float b, float intensity) : colour{r, g, b}, intensity(intensity) {}
+    ~ModelLightImpl() override = default;
+    void getColor(float &r, float &g, float &b) const override
+    {
+        r = colour[0], g = colour[1], b = colour[2];
+    }
+    void setColor(float r, float g, float b) override { colour[0] = r, colour[1] = g, colour[2] = b; }
+    float getIntensity() const override { return intensity; }
+    void setIntensity(float value) override { intensity = value; }
+    float colour[3];
+    float intensity;
+};
+
 class ObjectImpl final : public IVrell3D_Object
 {
   public:
@@ -242,6 +259,26 @@ class ObjectImpl final : public IVrell3D_Object
     }
     void setProperty(int value) override { property = value; }
     int getProperty() const override { return property; }
+    bool isParticleSkipped() const override { return !mesh || mesh->getVertexCount() == 0 || hidden; }
+    void setParticleValue(float value) override { particleValue = value; }
+    float getParticleValue() const override { return particleValue; }
+    bool getLocalBoundingBox(Vector3 &minimum, Vector3 &maximum) const override;
+    void setLight(int slot, int light) override
+    {
+        if (slot >= 0 && slot < 5)
+            lights[slot] = light;
+    }
+    int getLight(int slot) const override { return slot >= 0 && slot < 5 ? lights[slot] : -1; }
+    IVrell3D_Light *addModelLight(float r, float g, float b, float intensity) override
+    {
+        modelLights.push_back(std::make_unique<ModelLightImpl>(r, g, b, intensity));
+        return modelLights.back().get();
+    }
+    int getModelLightCount() const override { return static_cast<int>(modelLights.size()); }
+    IVrell3D_Light *getModelLight(int index) override
+    {
+        return index >= 0 && index < getModelLightCount() ? modelLights[size_t(index)].get() : nullptr;
+    }
 
     ModelImpl &model;
     std::string name;
@@ -251,8 +288,10 @@ class ObjectImpl final : public IVrell3D_Object
     Quaternion rotation;
     Vector3 scale{1, 1, 1};
     bool hidden = false, noCollision = false, flag = false, lightForced = false;
-    float transparency = 0, lightValue = 0;
+    float transparency = 0, lightValue = 0, particleValue = 0;
     int property = 0;
+    int lights[5] = {-1, -1, -1, -1, -1};
+    std::vector<std::unique_ptr<ModelLightImpl>> modelLights;
     Matrix world, worldInverse;
 };
 

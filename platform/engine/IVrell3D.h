@@ -6,6 +6,7 @@
 // [SECTION] Shared types and the logger
 // [SECTION] Textures and materials
 // [SECTION] Fonts and video
+// [SECTION] Particles
 // [SECTION] Camera and scene
 // [SECTION] Procedural textures
 // [SECTION] Engine instance
@@ -174,6 +175,44 @@ struct Vrell3D_DrawCall
     Vrell3D_Color color;
 };
 
+// [SECTION] Particles
+
+// The texture and blend type one particle system draws with.
+class IVrell3D_ParticleBatch
+{
+  public:
+    virtual const char *getName() const = 0;
+    // The batch keeps the texture alive until it is released or replaced.
+    virtual void setTexture(IVrell3D_Texture *texture) = 0;
+    virtual IVrell3D_Texture *getTexture() const = 0;
+    // 1 additive, 2 multiply, any other value alpha blending.
+    virtual void setBlendType(int type) = 0;
+    virtual int getBlendType() const = 0;
+    virtual void release() = 0;
+
+  protected:
+    virtual ~IVrell3D_ParticleBatch() = default;
+};
+
+// Vertex forms of the particle renderer:
+//   quad, 10 floats: position (3), colour (3), alpha, size, frame, angle
+//   line, 17 floats: start (3), end (3), start colour (3), end colour (3),
+//                    start alpha, end alpha, start size, end size, unused
+// The grid is the frame count and the texture's columns and rows: frame f
+// (wrapped by the count) shows cell f mod columns, f / columns. Angles are
+// radians; a quad reaches size from its centre.
+struct Vrell3D_ParticleCall
+{
+    bool lines = false;
+    std::string batch; // the batch's name; empty for none
+    int blendType = 0;
+    int count = 0;
+    int grid[3] = {0, 1, 1};
+    Vrell3D_Color darkening;
+    bool distortion = false, faceUpward = false;
+    std::vector<float> vertices; // as handed over
+};
+
 // [SECTION] Camera and scene
 
 // A straight line drawn in the 3D scene (debug traces and the like). Shared
@@ -246,6 +285,10 @@ class IVrell3D_Camera
     virtual bool projectPoint(float x, float y, float z, float &screenX, float &screenY) const = 0;
     // The unit vector to the right of the view.
     virtual void getSideVector(float &x, float &y, float &z) const = 0;
+    // The four side planes of the view volume (left, right, bottom, top),
+    // normals pointing in: a point p is inside when normal . p - distance
+    // is above 0.
+    virtual void getSidePlanes(Vector3 normals[4], float distances[4]) const = 0;
 
   protected:
     virtual ~IVrell3D_Camera() = default;
@@ -291,6 +334,10 @@ class IVrell3D_Scene
     virtual void addTerrain(IVrell3D_Terrain *terrain) = 0;
     virtual void removeTerrain(IVrell3D_Terrain *terrain) = 0;
     virtual int getTerrainCount() const = 0;
+    // The ground straight under a point (the first terrain's): false when
+    // there is no terrain or the point is below the ground; otherwise the
+    // ground's x and z and the point's height above it.
+    virtual bool getGroundUnder(const Vector3 &position, float &groundX, float &groundZ, float &distance) = 0;
     // Lines drawn each frame; the scene holds a reference to each.
     virtual void addLine(IVrell3D_Line *line) = 0;
     virtual void removeLine(IVrell3D_Line *line) = 0;
@@ -308,6 +355,18 @@ class IVrell3D_Scene
     // Renders one frame (and shows it when present is set); returns the
     // number of polygons drawn.
     virtual int render(bool present = true) = 0;
+    // The view tester: is some part of the sphere inside the camera's view?
+    virtual bool isSphereVisible(const Vector3 &centre, float radius) = 0;
+    // The particle renderer: draws count vertices of the batch in the next
+    // frame (a null batch draws untextured) and returns the count.
+    // Face-upward quads lie flat, facing the sky, instead of the camera.
+    virtual int renderParticleQuads(IVrell3D_ParticleBatch *batch, const float *vertices, int count,
+                                    const int grid[3], const Vrell3D_Color &darkening, bool distortion,
+                                    bool faceUpward) = 0;
+    virtual int renderParticleLines(IVrell3D_ParticleBatch *batch, const float *vertices, int count,
+                                    const int grid[3], const Vrell3D_Color &darkening, bool distortion) = 0;
+    // The particle calls of the last rendered frame, in order.
+    virtual const std::vector<Vrell3D_ParticleCall> &getLastFrameParticleCalls() const = 0;
     // A paused scene still draws, but its models' animations stand still.
     virtual void setPaused(bool paused) = 0;
     virtual bool isPaused() const = 0;
@@ -417,6 +476,8 @@ class IVrell3D
     // The texture of render target 0..15 (engine-owned); null otherwise.
     virtual IVrell3D_Texture *getRenderTargetTexture(int number) = 0;
     virtual IVrell3D_Material *createMaterial(const char *name) = 0;
+    // Owned by the caller (release).
+    virtual IVrell3D_ParticleBatch *createParticleBatch(const char *name) = 0;
     virtual IVrell3D_Font *createFont() = 0;
     // Font files (TrueType, read through the file source) known to this
     // engine's text drawing only, never to the system; false when the file

@@ -66,6 +66,20 @@ class IVrell3D_Helper
     virtual ~IVrell3D_Helper() = default;
 };
 
+// A lamp modelled into an object (a building's lights): its colour and
+// intensity multiplier. It belongs to its object.
+class IVrell3D_Light
+{
+  public:
+    virtual void getColor(float &r, float &g, float &b) const = 0;
+    virtual void setColor(float r, float g, float b) = 0;
+    virtual float getIntensity() const = 0;
+    virtual void setIntensity(float intensity) = 0;
+
+  protected:
+    virtual ~IVrell3D_Light() = default;
+};
+
 class IVrell3D_Object
 {
   public:
@@ -101,9 +115,27 @@ class IVrell3D_Object
     virtual bool getFlag() const = 0;
     // The light level forced on the object while forced is set.
     virtual void setForcedLightVisibility(bool forced, float value) = 0;
+    // Objects that model particle systems pass over when they take a
+    // model's pieces: those without geometry or hidden in the model.
+    virtual bool isParticleSkipped() const = 0;
+    // A value model particles set on their objects (0.25); kept, not drawn
+    // with.
+    virtual void setParticleValue(float value) = 0;
+    virtual float getParticleValue() const = 0;
     // One free value the game copies between objects.
     virtual void setProperty(int value) = 0;
     virtual int getProperty() const = 0;
+    // The box of the object's mesh in model space (its own position,
+    // rotation and scale applied, not its bone's); false without a mesh.
+    virtual bool getLocalBoundingBox(Vector3 &minimum, Vector3 &maximum) const = 0;
+    // The five point-light slots (terrain light numbers, -1 none) the
+    // object is lit by; slots outside 0..4 are ignored.
+    virtual void setLight(int slot, int light) = 0;
+    virtual int getLight(int slot) const = 0;
+    // Lamps modelled into the object.
+    virtual IVrell3D_Light *addModelLight(float r, float g, float b, float intensity) = 0;
+    virtual int getModelLightCount() const = 0;
+    virtual IVrell3D_Light *getModelLight(int index) = 0;
 
   protected:
     virtual ~IVrell3D_Object() = default;
@@ -186,6 +218,10 @@ class IVrell3D_Model
     virtual void setSelfIllumination(float r, float g, float b) = 0;
     virtual void getSelfIllumination(float &r, float &g, float &b) const = 0;
     virtual void setCustomData(IVrell3D_CustomData *data) = 0;
+    // The five point-light slots (terrain light numbers, -1 none) that
+    // light the whole model; slots outside 0..4 are ignored.
+    virtual void setLight(int slot, int light) = 0;
+    virtual int getLight(int slot) const = 0;
     // The conversation face slot (0 or 1) the model is drawn in; -1 for
     // none.
     virtual void setFaceSlot(int slot) = 0;

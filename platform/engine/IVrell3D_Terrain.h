@@ -7,6 +7,7 @@
 #include "core/Vector.h"
 
 #include <cstdint>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -53,6 +54,102 @@ struct Vrell3D_TerrainInstance
     float damageFade = 1; // 1: the damaged model does not show
 };
 
+// What an engine spot light or shadow light was last told. Spot lights
+// project their texture; shadow lights are kept and recorded but not drawn.
+struct Vrell3D_SpotState
+{
+    bool enabled = false;
+    Vector3 position;
+    Vector3 direction{0, 0, 1};
+    float fov = 90;     // degrees
+    float coneFov = 40; // degrees
+    float range = 10;
+    float secondDistance = 0;
+    IVrell3D_Texture *texture = nullptr; // kept, not owned
+    IVrell3D_Texture *coneTexture = nullptr;
+    int type = 1; // 1 flat, 2 point
+    // 0 fade, 1 cone, 2 shadows, 3 a fourth switch the stand-in only keeps.
+    bool features[4] = {};
+    float colour[3] = {1, 1, 1};
+    float coneMultiplier = 0;
+    float spotValue = 0;
+    IVrell3D_Model *model = nullptr; // the carrier, or the light's own model
+    // Shadow lights: the fade colour and its factor, the shadow rectangle
+    // (light-relative x and z) at a height, whether objects cast into it.
+    float fadeColour[3] = {1, 1, 1};
+    float fadeFactor = 0;
+    float rectangle[4] = {};
+    float rectangleHeight = 0;
+    bool renderObjects = true;
+};
+
+class IVrell3D_Spot
+{
+  public:
+    virtual void setEnabled(bool enabled) = 0;
+    virtual void setPosition(const Vector3 &position) = 0;
+    virtual void setDirection(const Vector3 &direction) = 0;
+    // The rotation that turns the forward axis (0, 0, 1) onto the direction.
+    virtual Quaternion getOrientation() const = 0;
+    virtual void setFov(float degrees) = 0;
+    virtual void setConeFov(float degrees) = 0;
+    virtual void setRange(float range) = 0;
+    virtual void setSecondDistance(float distance) = 0;
+    virtual void setTexture(IVrell3D_Texture *texture) = 0;
+    virtual void setConeTexture(IVrell3D_Texture *texture) = 0;
+    virtual void setType(int type) = 0;
+    virtual void setFeature(int feature, bool on) = 0;
+    virtual void setColor(float r, float g, float b) = 0;
+    virtual void setConeMultiplier(float multiplier) = 0;
+    virtual void setSpotValue(float value) = 0;
+    virtual void setModel(IVrell3D_Model *model) = 0;
+    virtual void setFade(float r, float g, float b, float factor) = 0;
+    virtual void setShadowRectangle(float minX, float minZ, float maxX, float maxZ, float height) = 0;
+    virtual void setRenderObjects(bool render) = 0;
+    virtual const Vrell3D_SpotState &getState() const = 0;
+    virtual ~IVrell3D_Spot() = default;
+};
+
+// A textured quad on the ground under a fake light, for the next frame.
+struct Vrell3D_FakeLightDraw
+{
+    IVrell3D_Texture *texture = nullptr;
+    float minX = 0, minZ = 0, maxX = 0, maxZ = 0;
+    float colour[3] = {};
+};
+
+// The terrain's light drawing: spot and shadow lights, fake lights and the
+// sun.
+class IVrell3D_TerrainRenderer
+{
+  public:
+    // The spot goes from the renderer when the last holder lets it go (also
+    // after the terrain itself went).
+    virtual std::shared_ptr<IVrell3D_Spot> createSpot() = 0;
+    virtual std::shared_ptr<IVrell3D_Spot> createShadowLight() = 0;
+    // The spot lights, then the shadow lights, alive now.
+    virtual int getSpotCount() const = 0;
+    virtual int getShadowLightCount() const = 0;
+    virtual const IVrell3D_Spot *getSpot(int index) const = 0;
+    virtual const IVrell3D_Spot *getShadowLight(int index) const = 0;
+    virtual void drawFakeLight(IVrell3D_Texture *texture, float minX, float minZ, float maxX, float maxZ,
+                               float r, float g, float b) = 0;
+    // Those asked since the last rendered frame (then those of that frame).
+    virtual const std::vector<Vrell3D_FakeLightDraw> &getFakeLightDraws() const = 0;
+    virtual void setSunlight(bool enabled, const Vector3 &direction, float r, float g, float b) = 0;
+
+  protected:
+    virtual ~IVrell3D_TerrainRenderer() = default;
+};
+
+// A point light of the terrain as last set.
+struct Vrell3D_TerrainLight
+{
+    Vector3 position;
+    float range = 0;
+    float colour[3] = {};
+};
+
 class IVrell3D_Terrain
 {
   public:
@@ -91,9 +188,17 @@ class IVrell3D_Terrain
     virtual int getWidth() const = 0;
     virtual int getHeightmapHeight() const = 0;
 
-    // A point light on the terrain; its index among the terrain's lights.
+    // [lights] A point light on the terrain; its index among the terrain's
+    // lights, kept until removeAllLights. Numbers out of range are ignored.
     virtual int addLight(const Vector3 &position, float range, const Vrell3D_Color &colour) = 0;
     virtual int getLightCount() const = 0;
+    virtual void setLightPosition(int light, const Vector3 &position) = 0;
+    virtual void setLightColor(int light, const Vrell3D_Color &colour) = 0;
+    virtual void setLightRange(int light, float range) = 0;
+    // Null for numbers out of range.
+    virtual const Vrell3D_TerrainLight *getLight(int light) const = 0;
+    virtual void removeAllLights() = 0;
+    virtual IVrell3D_TerrainRenderer *getRenderer() = 0;
 
     // [blocks] The ground is drawn in blocks of detail x detail heightmap
     // cells, numbered row by row from the low x, low z corner.

@@ -1,6 +1,8 @@
 // Picture files for textures and screenshots, through stb_image.
 #include "platform/engine/World.h"
 
+#include "platform/engine/IVrell3D.h"
+
 #include "core/AtomicFile.h"
 
 #include <stb_image.h>
@@ -14,17 +16,23 @@
 namespace vrell
 {
 
-bool decodeImage(const std::vector<unsigned char> &data, Image &image)
+bool readImageSize(const std::vector<unsigned char> &data, int &width, int &height)
 {
     if (data.empty() || data.size() > static_cast<size_t>(INT32_MAX))
         return false;
-    int width = 0, height = 0, channels = 0;
+    int channels = 0;
     // The header's size alone does not decide the allocation: no format here
     // packs more than about 33,000 output bytes into one byte of file (a
     // one-bit PNG at deflate's best), so larger claims are damage.
-    if (!stbi_info_from_memory(data.data(), static_cast<int>(data.size()), &width, &height, &channels) ||
-        width <= 0 || height <= 0 ||
-        uint64_t(width) * uint64_t(height) * 4 > uint64_t(data.size()) * 33024 + (1u << 20))
+    return stbi_info_from_memory(data.data(), static_cast<int>(data.size()), &width, &height, &channels) &&
+           width > 0 && height > 0 &&
+           uint64_t(width) * uint64_t(height) * 4 <= uint64_t(data.size()) * 33024 + (1u << 20);
+}
+
+bool decodeImage(const std::vector<unsigned char> &data, Image &image)
+{
+    int width = 0, height = 0, channels = 0;
+    if (!readImageSize(data, width, height))
         return false;
     unsigned char *pixels =
         stbi_load_from_memory(data.data(), static_cast<int>(data.size()), &width, &height, &channels, 4);
@@ -35,6 +43,22 @@ bool decodeImage(const std::vector<unsigned char> &data, Image &image)
     image.rgba.assign(pixels, pixels + static_cast<size_t>(width) * height * 4);
     stbi_image_free(pixels);
     return true;
+}
+
+Image &decodedImage(TextureData &texture)
+{
+    if (texture.encoded.empty())
+        return texture.image;
+    const std::vector<unsigned char> bytes = std::move(texture.encoded);
+    texture.encoded.clear();
+    if (!decodeImage(bytes, texture.image))
+    {
+        if (texture.logger != nullptr)
+            texture.logger->warning(("Vrell3D - Damaged picture " + texture.name).c_str());
+        texture.image.width = texture.image.height = 1;
+        texture.image.rgba.assign(4, 0);
+    }
+    return texture.image;
 }
 
 bool writeImage(const std::string &fileName, const Image &image)

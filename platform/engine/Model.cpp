@@ -329,6 +329,8 @@ class ModelImpl final : public IVrell3D_Model
             fresh->position = object->position;
             fresh->rotation = object->rotation;
             fresh->scale = object->scale;
+            for (auto &light : object->modelLights)
+                fresh->modelLights.push_back(std::make_unique<ModelLightImpl>(*light));
             copy->objects.push_back(std::move(fresh));
         }
         for (auto &helper : helpers)
@@ -386,6 +388,12 @@ class ModelImpl final : public IVrell3D_Model
     void setFaceSlot(int slot) override { faceSlot = slot; }
     int getFaceSlot() const override { return faceSlot; }
     IVrell3D_CustomData *getCustomData() override { return customData; }
+    void setLight(int slot, int light) override
+    {
+        if (slot >= 0 && slot < 5)
+            lights[slot] = light;
+    }
+    int getLight(int slot) const override { return slot >= 0 && slot < 5 ? lights[slot] : -1; }
 
     bool rayTest(const Vector3 &origin, const Vector3 &direction, float range, Vrell3D_RayHit &hit) override;
     bool sphereTest(const Vector3 &centre, float radius, Vrell3D_RayHit &hit) override;
@@ -523,6 +531,7 @@ class ModelImpl final : public IVrell3D_Model
     float selfIllumination[3] = {0, 0, 0};
     IVrell3D_CustomData *customData = nullptr;
     int faceSlot = -1;
+    int lights[5] = {-1, -1, -1, -1, -1};
     float clock = 0; // ms of animation time, for texture scrolling
 
   private:
@@ -911,6 +920,24 @@ void ObjectImpl::setScale(const Vector3 &value)
 {
     scale = value;
     model.touch();
+}
+
+bool ObjectImpl::getLocalBoundingBox(Vector3 &minimum, Vector3 &maximum) const
+{
+    if (!mesh || mesh->geometry->positions.empty())
+        return false;
+    const Matrix local = composeTransform(scale, rotation, position);
+    const Vector3 &low = mesh->geometry->boundsMin, &high = mesh->geometry->boundsMax;
+    for (int corner = 0; corner < 8; ++corner)
+    {
+        Vector3 p((corner & 1) ? high.x : low.x, (corner & 2) ? high.y : low.y, (corner & 4) ? high.z : low.z);
+        local.transformVector(p);
+        if (corner == 0)
+            minimum = maximum = p;
+        minimum = Vector3(std::min(minimum.x, p.x), std::min(minimum.y, p.y), std::min(minimum.z, p.z));
+        maximum = Vector3(std::max(maximum.x, p.x), std::max(maximum.y, p.y), std::max(maximum.z, p.z));
+    }
+    return true;
 }
 
 // [SECTION] Queries

@@ -213,3 +213,88 @@ void TerrainImpl::release()
 }
 
 } // namespace vrell
+
+// [SECTION] Spot and shadow lights
+
+namespace vrell
+{
+
+namespace
+{
+class SpotImpl final : public IVrell3D_Spot
+{
+  public:
+    void setEnabled(bool enabled) override { state.enabled = enabled; }
+    void setPosition(const Vector3 &position) override { state.position = position; }
+    void setDirection(const Vector3 &direction) override { state.direction = direction; }
+    Quaternion getOrientation() const override
+    {
+        Vector3 d = state.direction;
+        const float length = d.getLength();
+        if (length < 1e-6f)
+            return Quaternion();
+        d.scale(1.0f / length);
+        const Vector3 forward(0, 0, 1);
+        const float cosine = forward.getDotWith(d);
+        if (cosine < -0.9999f)
+            return Quaternion(0, 1, 0, 0);
+        // Quaternions turn row vectors, so the turn is the conjugate of the
+        // textbook shortest arc.
+        const Vector3 axis = forward.getCrossWith(d);
+        Quaternion q(-axis.x, -axis.y, -axis.z, 1 + cosine);
+        q.normalize();
+        return q;
+    }
+    void setFov(float degrees) override { state.fov = degrees; }
+    void setConeFov(float degrees) override { state.coneFov = degrees; }
+    void setRange(float range) override { state.range = range; }
+    void setSecondDistance(float distance) override { state.secondDistance = distance; }
+    void setTexture(IVrell3D_Texture *texture) override { state.texture = texture; }
+    void setConeTexture(IVrell3D_Texture *texture) override { state.coneTexture = texture; }
+    void setType(int type) override { state.type = type; }
+    void setFeature(int feature, bool on) override
+    {
+        if (feature >= 0 && feature < 4)
+            state.features[feature] = on;
+    }
+    void setColor(float r, float g, float b) override
+    {
+        state.colour[0] = r, state.colour[1] = g, state.colour[2] = b;
+    }
+    void setConeMultiplier(float multiplier) override { state.coneMultiplier = multiplier; }
+    void setSpotValue(float value) override { state.spotValue = value; }
+    void setModel(IVrell3D_Model *model) override { state.model = model; }
+    void setFade(float r, float g, float b, float factor) override
+    {
+        state.fadeColour[0] = r, state.fadeColour[1] = g, state.fadeColour[2] = b;
+        state.fadeFactor = factor;
+    }
+    void setShadowRectangle(float minX, float minZ, float maxX, float maxZ, float height) override
+    {
+        state.rectangle[0] = minX, state.rectangle[1] = minZ, state.rectangle[2] = maxX, state.rectangle[3] = maxZ;
+        state.rectangleHeight = height;
+    }
+    void setRenderObjects(bool render) override { state.renderObjects = render; }
+    const Vrell3D_SpotState &getState() const override { return state; }
+
+  private:
+    Vrell3D_SpotState state;
+};
+} // namespace
+
+std::shared_ptr<IVrell3D_Spot> TerrainRendererImpl::make(bool shadow)
+{
+    auto *spot = new SpotImpl;
+    (shadow ? list->shadowLights : list->spots).push_back(spot);
+    std::weak_ptr<SpotList> weakList = list;
+    return std::shared_ptr<IVrell3D_Spot>(spot, [weakList, shadow](IVrell3D_Spot *gone) {
+        if (std::shared_ptr<SpotList> held = weakList.lock())
+        {
+            std::vector<IVrell3D_Spot *> &from = shadow ? held->shadowLights : held->spots;
+            from.erase(std::remove(from.begin(), from.end(), gone), from.end());
+        }
+        delete gone;
+    });
+}
+
+} // namespace vrell

@@ -13,6 +13,49 @@
 namespace vrell
 {
 
+// The spot and shadow lights a terrain's renderer made. A spot outlives the
+// terrain only as a holder's handle: the list goes with the terrain.
+struct SpotList
+{
+    std::vector<IVrell3D_Spot *> spots, shadowLights;
+};
+
+class TerrainRendererImpl final : public IVrell3D_TerrainRenderer
+{
+  public:
+    std::shared_ptr<IVrell3D_Spot> createSpot() override { return make(false); }
+    std::shared_ptr<IVrell3D_Spot> createShadowLight() override { return make(true); }
+    int getSpotCount() const override { return int(list->spots.size()); }
+    int getShadowLightCount() const override { return int(list->shadowLights.size()); }
+    const IVrell3D_Spot *getSpot(int index) const override
+    {
+        return index >= 0 && index < getSpotCount() ? list->spots[size_t(index)] : nullptr;
+    }
+    const IVrell3D_Spot *getShadowLight(int index) const override
+    {
+        return index >= 0 && index < getShadowLightCount() ? list->shadowLights[size_t(index)] : nullptr;
+    }
+    void drawFakeLight(IVrell3D_Texture *texture, float minX, float minZ, float maxX, float maxZ, float r,
+                       float g, float b) override
+    {
+        fakeLights.push_back({texture, minX, minZ, maxX, maxZ, {r, g, b}});
+    }
+    const std::vector<Vrell3D_FakeLightDraw> &getFakeLightDraws() const override { return fakeLights; }
+    void setSunlight(bool enabled, const Vector3 &direction, float r, float g, float b) override
+    {
+        sunEnabled = enabled;
+        sunDirection = direction;
+        sunColour[0] = r, sunColour[1] = g, sunColour[2] = b;
+    }
+
+    std::shared_ptr<IVrell3D_Spot> make(bool shadow);
+    std::shared_ptr<SpotList> list = std::make_shared<SpotList>();
+    std::vector<Vrell3D_FakeLightDraw> fakeLights;
+    bool sunEnabled = false;
+    Vector3 sunDirection{0, -1, 0};
+    float sunColour[3] = {1, 1, 1};
+};
+
 class TerrainImpl final : public IVrell3D_Terrain
 {
   public:
@@ -37,10 +80,32 @@ class TerrainImpl final : public IVrell3D_Terrain
     int getHeightmapHeight() const override { return height; }
     int addLight(const Vector3 &position, float range, const Vrell3D_Color &colour) override
     {
-        lights.push_back({position, range, colour});
+        lights.push_back({position, range, {colour.r, colour.g, colour.b}});
         return int(lights.size()) - 1;
     }
     int getLightCount() const override { return int(lights.size()); }
+    void setLightPosition(int light, const Vector3 &position) override
+    {
+        if (Vrell3D_TerrainLight *l = lightAt(light))
+            l->position = position;
+    }
+    void setLightColor(int light, const Vrell3D_Color &colour) override
+    {
+        if (Vrell3D_TerrainLight *l = lightAt(light))
+            l->colour[0] = colour.r, l->colour[1] = colour.g, l->colour[2] = colour.b;
+    }
+    void setLightRange(int light, float range) override
+    {
+        if (Vrell3D_TerrainLight *l = lightAt(light))
+            l->range = range;
+    }
+    const Vrell3D_TerrainLight *getLight(int light) const override
+    {
+        return light >= 0 && light < getLightCount() ? &lights[size_t(light)] : nullptr;
+    }
+    void removeAllLights() override { lights.clear(); }
+    IVrell3D_TerrainRenderer *getRenderer() override { return &renderer; }
+    TerrainRendererImpl &getRendererImpl() { return renderer; }
     void release() override;
 
     int getBlockCount() const override { return blocksAcross * blocksDown; }
@@ -94,13 +159,12 @@ class TerrainImpl final : public IVrell3D_Terrain
             shadowDecal->release();
     }
 
-    struct Light
+    Vrell3D_TerrainLight *lightAt(int light)
     {
-        Vector3 position;
-        float range;
-        Vrell3D_Color colour;
-    };
-    std::vector<Light> lights;
+        return light >= 0 && light < getLightCount() ? &lights[size_t(light)] : nullptr;
+    }
+    std::vector<Vrell3D_TerrainLight> lights;
+    TerrainRendererImpl renderer;
 
     struct Triangle
     {

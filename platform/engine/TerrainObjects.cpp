@@ -149,9 +149,9 @@ void TerrainImpl::paintBlock(int index)
     {
         if (t < 0 || t >= int(textures.size()) || textures[size_t(t)] == nullptr)
             return nullptr;
-        return &static_cast<TextureImpl *>(textures[size_t(t)])->data->image;
+        return &decodedImage(*static_cast<TextureImpl *>(textures[size_t(t)])->data);
     };
-    const Image *light = block.lightmap ? &static_cast<TextureImpl *>(block.lightmap)->data->image : nullptr;
+    const Image *light = block.lightmap ? &decodedImage(*static_cast<TextureImpl *>(block.lightmap)->data) : nullptr;
     const Image *fallback = layerImage(0);
     for (int y = 0; y < pictureSize; ++y)
         for (int x = 0; x < pictureSize; ++x)
@@ -161,7 +161,7 @@ void TerrainImpl::paintBlock(int index)
             float sum[3] = {}, total = 0;
             for (const BlendLayer &layer : block.layers)
             {
-                const Image &weights = static_cast<TextureImpl *>(layer.weights)->data->image;
+                const Image &weights = decodedImage(*static_cast<TextureImpl *>(layer.weights)->data);
                 const int picked[2] = {layer.texture1, layer.texture2};
                 const float weight[2] = {filtered(weights, u, v, 0), filtered(weights, u, v, 3)};
                 for (int k = 0; k < 2; ++k)

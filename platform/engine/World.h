@@ -24,7 +24,12 @@ struct Image
 struct TextureData
 {
     std::string name;
+    // The pixels; for a picture file, width and height come from its header
+    // at load and the pixels at first use (decodedImage).
     Image image;
+    // The file not decoded yet, and who hears when it proves damaged.
+    std::vector<unsigned char> encoded;
+    IVrell3D_Logger *logger = nullptr;
     int flags = 0;
     bool renderTarget = false;
     uint32_t revision = 0;   // rises with every upload; renderers re-upload
@@ -56,6 +61,13 @@ bool orthographicViewRect(const CameraData &camera, float &left, float &right, f
 // A world point as fractions of a picture of that aspect (width / height);
 // false behind the camera.
 bool projectToScreen(const CameraData &camera, float aspect, const float point[3], float &x, float &y);
+
+// The camera's view tester: true when some part of the sphere lies inside
+// the view (its sides, and from the eye to the camera's range).
+bool sphereInView(const CameraData &camera, float aspect, const float centre[3], float radius);
+// The four side planes of the view volume (left, right, bottom, top) for a
+// picture of that aspect: inward normals, inside where n . p - d > 0.
+void cameraSidePlanes(const CameraData &camera, float aspect, float normals[4][3], float distances[4]);
 
 // The view and projection of the camera for a target of that aspect
 // (width / height), left-handed, row vectors.
@@ -103,6 +115,16 @@ struct FogData
     float start = 0, end = 1;
 };
 
+// Particles of one batch queued for the next frame: camera-facing quads
+// made into triangles, or segments.
+struct ParticleDraw
+{
+    std::shared_ptr<TextureData> texture; // null draws the colour alone
+    int blendType = 0;                    // 1 additive, 2 multiply, others alpha
+    bool lines = false;
+    std::vector<float> vertices; // position (3), uv (2), colour and alpha (4) a vertex
+};
+
 struct SceneData
 {
     CameraData camera;
@@ -110,6 +132,7 @@ struct SceneData
     FogData fog, lastFog; // now, and as the last frame was drawn
     std::vector<PictureDraw> pictures;
     std::vector<MeshDraw> meshes;            // drawn before the pictures
+    std::vector<ParticleDraw> particles;     // drawn after the meshes, before the pictures
     std::vector<Vrell3D_LineDraw> lines;     // drawn over the meshes
     std::vector<Vrell3D_DrawCall> calls;     // this frame's 2D calls, as asked
     std::vector<Vrell3D_DrawCall> lastCalls; // those of the last rendered frame
@@ -151,6 +174,12 @@ struct FontData
 
 // Decodes TGA, PNG, JPG or BMP data; false for anything else.
 bool decodeImage(const std::vector<unsigned char> &data, Image &image);
+// Reads only the header of such data: false where decodeImage would refuse
+// it at once (unknown format, no size, a size the file cannot hold).
+bool readImageSize(const std::vector<unsigned char> &data, int &width, int &height);
+// The texture's pixels, decoding its picture file on the first call. A
+// file whose body proves damaged is logged and becomes one clear pixel.
+Image &decodedImage(TextureData &texture);
 // Writes the picture by the file's extension; false when it cannot.
 bool writeImage(const std::string &fileName, const Image &image);
 // The picture as PNG bytes, alpha kept.

@@ -42,6 +42,7 @@ struct InputState
     int cursorY = 0;
     int dx = 0;
     int dy = 0;
+    int wheel = 0;
     uint8_t mouseButtons[8] = {};
     JoystickState joysticks[INPUT_JOYSTICK_COUNT];
 };
@@ -175,12 +176,14 @@ int updateMouse()
         return result;
     state.dx = reading.x;
     state.dy = reading.y;
+    state.wheel = reading.z;
     for (int i = 0; i < INPUT_MOUSE_BUTTON_COUNT; ++i)
         state.mouseButtons[i] = (reading.buttons[i] & 0x80) ? 1 : 0;
     if (!state.focus)
     {
         state.dx = 0;
         state.dy = 0;
+        state.wheel = 0;
         memset(state.mouseButtons, 0, sizeof(state.mouseButtons));
     }
     // The directions follow the device even without focus.
@@ -354,6 +357,20 @@ void input_get_mouse_state(int *x, int *y, int *dx, int *dy, int)
         *dx = state.dx;
     if (dy != nullptr)
         *dy = state.dy;
+}
+
+int input_get_mouse_wheel()
+{
+    return state.wheel;
+}
+
+unsigned int input_get_mouse_buttons()
+{
+    unsigned int bits = 0;
+    for (int i = 0; i < INPUT_MOUSE_BUTTON_COUNT; ++i)
+        if (state.mouseButtons[i])
+            bits |= 1u << i;
+    return bits;
 }
 
 void input_set_mouse_position(int x, int y, int)

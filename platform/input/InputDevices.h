@@ -99,6 +99,10 @@ bool input_was_key_pressed(int code);
 // Cursor point and the system mouse's movement of the last update; null
 // pointers are skipped and the mouse index is ignored.
 void input_get_mouse_state(int *x, int *y, int *dx, int *dy, int mouse);
+// The wheel's turn of the last update, 120 a notch, down negative.
+int input_get_mouse_wheel();
+// The mouse buttons held as of the last update, bit n for button n + 1.
+unsigned int input_get_mouse_buttons();
 // Clears the movement, sets the cursor point and, while the window has
 // focus, moves the system cursor there. The mouse index is ignored.
 void input_set_mouse_position(int x, int y, int mouse);

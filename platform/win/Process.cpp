@@ -93,6 +93,13 @@ bool Process::start(const std::vector<std::string> &argv, const ProcessOptions &
         posix_spawn_file_actions_addopen(&actions, 1, options.outputFile.c_str(),
                                          O_WRONLY | O_CREAT | O_TRUNC, 0644);
     }
+    if (options.inputFd >= 0)
+        posix_spawn_file_actions_adddup2(&actions, options.inputFd, 0);
+    if (options.outputFd >= 0)
+    {
+        posix_spawn_file_actions_adddup2(&actions, options.outputFd, 1);
+        posix_spawn_file_actions_adddup2(&actions, options.outputFd, 2);
+    }
     // No handles of ours reach the program.
     posix_spawn_file_actions_addclosefrom_np(&actions, 3);
     posix_spawnattr_t attributes;

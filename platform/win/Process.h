@@ -21,6 +21,10 @@ struct ProcessOptions
     std::string outputFile;
     // A session of its own: the program outlives us and our terminal.
     bool newSession = false;
+    // When set, the program's standard input reads from inputFd and its
+    // standard output and error write to outputFd (pipe ends of ours).
+    int inputFd = -1;
+    int outputFd = -1;
 };
 
 class Process

@@ -3,7 +3,6 @@
 // physics cache of settled places ("pcache.bin").
 #include "terrain/Terrain.h"
 
-#include "core/AtomicFile.h"
 #include "core/FilePackageManager.h"
 #include "core/FileTime.h"
 #include "core/GameOptionIds.h"
@@ -17,7 +16,6 @@
 #include "platform/engine/IVrell3D.h"
 #include "platform/engine/IVrell3D_Model.h"
 #include "sound/SoundMaterialParser.h"
-#include "terrain/objects/PhysicsCacheFile.h"
 #include "terrain/objects/TerrainData.h"
 
 #include <cmath>
@@ -297,62 +295,6 @@ void Terrain::deleteTerrainPhysics()
         currentPhysics = nullptr;
     }
     clearStaticMeshModels();
-}
-
-// [SECTION] Physics cache
-
-bool Terrain::isPhysicsCacheUpToDate(const std::string &missionDirectory)
-{
-    namespace fs = norquell::filesystem;
-    const std::string cache = missionDirectory + "/pcache.bin";
-    return fs::getFileTime(cache) >= 0 && fs::isFileNewer(cache, missionDirectory + "/scene.bin") &&
-           fs::isFileNewer(cache, missionDirectory + "/objects.bin");
-}
-
-void Terrain::savePhysicsCache(physics::GamePhysics *, const std::string &missionDirectory)
-{
-    std::vector<PhysicsCacheRecord> records;
-    for (const TerrainObjectModel &model : data->models)
-        for (const TerrainObjectInstance &record : model.instances)
-            records.push_back({record.physicsObject != nullptr, Vector3(record.x, record.height, record.z),
-                               record.rotation});
-    const std::vector<uint8_t> bytes = writePhysicsCache(records);
-    AtomicFileWriter out(missionDirectory + "/pcache.bin");
-    if (!out.isOpen() || !out.write(bytes.data(), bytes.size()) || !out.commit() ||
-        bytes.size() != physicsCacheRecordSize * records.size())
-        log()->error("Terrain::savePhysicsCache - Cache data save error.");
-}
-
-void Terrain::loadPhysicsCache(physics::GamePhysics *, const std::string &missionDirectory)
-{
-    std::vector<uint8_t> bytes;
-    if (NqFile *file = nq_fopen((missionDirectory + "/pcache.bin").c_str(), "rb"))
-    {
-        bytes.resize(nq_fsize(file));
-        if (!bytes.empty())
-            bytes.resize(nq_fread(bytes.data(), 1, bytes.size(), file));
-        nq_fclose(file);
-    }
-    const std::vector<PhysicsCacheRecord> records = readPhysicsCache(bytes);
-    size_t next = 0;
-    for (TerrainObjectModel &model : data->models)
-        for (TerrainObjectInstance &record : model.instances)
-        {
-            if (next >= records.size())
-            {
-                log()->error("Terrain::loadPhysicsCache - Cache data amount did not match expected data amount.");
-                continue;
-            }
-            const PhysicsCacheRecord &cached = records[next++];
-            if (!cached.hasPhysics)
-                continue;
-            record.x = cached.position.x;
-            record.height = cached.position.y;
-            record.z = cached.position.z;
-            record.rotation = cached.rotation;
-            const Vector3 angles = quaternionToAngles(cached.rotation);
-            record.angleX = angles.x, record.angleY = angles.y, record.angleZ = angles.z;
-        }
 }
 
 } // namespace game

@@ -363,6 +363,7 @@ TEST(GameMissionDefinitions, FirstMissionAndBadFiles)
         else
             testFiles().files.erase("Data/Missions/missiondefs.txt");
         testFiles().files["Data/Units/unitvariables.txt"] = "0 = alarm\n";
+        testFiles().files["Data/Items/upgrades.txt"] = "";
         LogCapture log;
         Game game;
         if (c.missionFile)

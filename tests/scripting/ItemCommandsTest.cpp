@@ -165,3 +165,50 @@ TEST_F(ItemCommands, RefusalsOutsideItemScriptAndBadParameters)
         EXPECT_TRUE(log.contains(std::string("E: ItemScripting::process - ") + logged));
     }
 }
+
+TEST_F(ItemCommands, ItemEntriesRunWithTheCurrentItemAndItsRequests)
+{
+    const std::string scripts = "script crate_s\n"
+                                "sub pickup\ngetItemSpecialString\nsetItemHighlightTextBySpecialString\n"
+                                "itemPosition\nsetItemHighlightStyle 4\nremoveItem\nendSub\n"
+                                "sub execute\ndisableItem 2\nendSub\n"
+                                "sub useitem\nitemPosition\nremoveItem\nendSub\n"
+                                "endScript\n";
+    ScriptManager::getInstance()->loadScripts("crate_s.krs", scripts.c_str(), int(scripts.size()), true);
+    const std::string types = "item\n{\nname = crate\nscript = crate_s\n}\nitem\n{\nname = medkit\n}\n";
+    game->getItemManager()->getItemTypes().loadFromMemory("itemtypes.txt", types.data(), int(types.size()));
+    GameScripting *gs = game->getGameScripting();
+    ItemManager *items = game->getItemManager();
+
+    // Pick-up: the commands act on the item, then it is deleted.
+    Item *picked = items->createNewItem(1, Vector3(3, 0, 4));
+    picked->setSpecialString("door_a");
+    EXPECT_TRUE(gs->runItemPickupScript(nullptr, picked));
+    EXPECT_FALSE(items->isInWorld(picked));
+    EXPECT_EQ(gs->getCurrentItem(), nullptr);
+
+    // Execute: the disable request is carried out.
+    Item *executed = items->createNewItem(1, Vector3(0, 0, 0));
+    EXPECT_TRUE(gs->runItemExecuteScript(nullptr, executed));
+    EXPECT_FALSE(executed->isEnabled());
+    EXPECT_EQ(executed->getDisableTicks(), 2 * 67);
+
+    // A named sub that the script lacks runs nothing; a type without a
+    // script runs nothing either.
+    EXPECT_FALSE(gs->runNamedItemScript(executed, nullptr, "nosuch"));
+    EXPECT_TRUE(log.contains("D: GameScripting::runItemScriptImpl - Item script sub does not exist (but ignoring that)."));
+    Item *plain = items->createNewItem(2, Vector3(0, 0, 0));
+    EXPECT_FALSE(gs->runItemPickupScript(nullptr, plain));
+    plain->setScriptName("missing_s");
+    EXPECT_FALSE(gs->runItemPickupScript(nullptr, plain));
+    EXPECT_TRUE(log.contains("W: GameScripting::runItemScriptImpl - Script not loaded or does not exist."));
+
+    // Use: an inventory item's requests are left alone.
+    Item carried(1);
+    gs->runItemUseScript(nullptr, &carried);
+    EXPECT_TRUE(items->isInWorld(executed));
+
+    // Outside the entries the commands on the current item refuse.
+    run("itemPosition");
+    EXPECT_TRUE(log.contains("E: ItemScripting::process - Attempt to itemPosition outside item script."));
+}

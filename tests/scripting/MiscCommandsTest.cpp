@@ -17,6 +17,7 @@
 #include "scripting/DevScripting.h"
 #include "scripting/MiscScripting.h"
 #include "scripting/MiscScriptingFrame.h"
+#include "units/UnitLevelAI.h"
 
 #include <gtest/gtest.h>
 
@@ -217,15 +218,11 @@ TEST_F(MiscCommands, RefusedIdsAndNumberedPlaces)
     start("_reservedMiscScripting142\nsetValue 5\nstartScriptProcess name(a)\nstopScriptProcessById");
     step();
     EXPECT_TRUE(logged("E: MiscScripting::process - Unknown command."));
-    // The process start is not built: value 0 and a report, never success.
+    // A script that is not loaded starts no process: value 0.
     EXPECT_EQ(value(), 0);
-    EXPECT_TRUE(logged("W: MiscScripting::process - startScriptProcess: Game::startCustomScriptProcess is "
-                             "not built yet."));
     EXPECT_TRUE(logged("startScriptProcess called while in menus"));
     EXPECT_TRUE(logged("stopScriptProcessById value out of range"));
-    EXPECT_NE(std::find(hook.calls.begin(), hook.calls.end(),
-                        "Game::startCustomScriptProcess|startScriptProcess"),
-              hook.calls.end());
+    EXPECT_EQ(game->getCustomScriptProcessAmount(), 0);
     finish();
 }
 
@@ -255,6 +252,17 @@ TEST_F(MiscCommands, SingleCommandSplit)
     finish();
     // The compiler drops the trailing blanks: the text is missing.
     EXPECT_TRUE(logged("E: DevScripting::process - devRunSingleCommand parameter"));
+}
+
+TEST_F(MiscCommands, SingleCommandsNestEachInAProcessOfItsOwn)
+{
+    // The inner command runs in its own single-command process and hands its
+    // value back through the outer one.
+    start("setValue 4\ndevRunSingleCommand devRunSingleCommand devRunSingleCommand addValue 3");
+    step();
+    EXPECT_EQ(value(), 7);
+    EXPECT_FALSE(logged("devRunSingleCommand failed"));
+    finish();
 }
 
 TEST_F(MiscCommands, DeveloperAndSyncReports)
@@ -362,9 +370,30 @@ TEST_F(MiscCommands, ChatScriptsAreNumberedAndLoaded)
     EXPECT_EQ(client->getCounter(), first + 2);
     EXPECT_NE(ScriptManager::getInstance()->getScript("chat_recv_" + std::to_string(first)), nullptr);
     EXPECT_NE(ScriptManager::getInstance()->getScript("chat_recv_" + std::to_string(first + 1)), nullptr);
-    // Not connected: a receive returns at once and nothing is sent.
+    // Not connected: a receive returns at once and nothing is sent; then
+    // the connect starts the proxy (none is in the test folder).
     start("chatReceive\nchatSendMessage hi\nchatConnect");
     finish();
-    EXPECT_TRUE(logged("ChatClient::connect - the chat proxy's pipes are not built yet."));
+    EXPECT_TRUE(client->isConnected());
     std::filesystem::remove_all("Net");
+}
+
+TEST_F(MiscCommands, AISwitches)
+{
+    using game::UnitLevelAI;
+    UnitLevelAI::resetAllPlayers();
+    // Player 0's script: every other side is hostile to it.
+    start("disableAllAI\ndisableHostileAI\nenableAIForPlayer 2\ndisableAIForPlayer 7");
+    finish();
+    EXPECT_FALSE(UnitLevelAI::isAllEnabled());
+    const bool expected[4] = {true, false, true, false};
+    for (int owner = 0; owner < 4; owner++)
+        EXPECT_EQ(UnitLevelAI::isEnabledForPlayer(owner), expected[owner]) << owner;
+    EXPECT_TRUE(logged("disableAIForPlayer parameter out of range (player side number expected)."));
+    start("enableAllAI\nenableHostileAI\ndisableAIForPlayer 0");
+    finish();
+    EXPECT_TRUE(UnitLevelAI::isAllEnabled());
+    for (int owner = 0; owner < 4; owner++)
+        EXPECT_EQ(UnitLevelAI::isEnabledForPlayer(owner), owner != 0) << owner;
+    UnitLevelAI::resetAllPlayers();
 }

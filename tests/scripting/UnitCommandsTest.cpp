@@ -9,6 +9,7 @@
 #include "scripting/PositionTexts.h"
 #include "scripting/UnitDodge.h"
 #include "terrain/GameMap.h"
+#include "items/ItemManager.h"
 #include "items/Part.h"
 #include "items/PlayerWeaponry.h"
 #include "script/Script.h"
@@ -754,4 +755,22 @@ TEST_F(UnitCommands, PlayerWeaponrySlotsFromScripts)
     run("setPlayerWeaponry 2,W_", player);
     EXPECT_TRUE(log.contains("Attempt to setPlayerWeaponry with invalid weapon id."));
     PlayerWeaponry::clearAll();
+}
+
+TEST_F(UnitCommands, UnitItemsByTypeName)
+{
+    const std::string types = "item\n{\nname = medikit\n}\n";
+    game->getItemManager()->getItemTypes().loadFromMemory("itemtypes.txt", types.data(), int(types.size()));
+    run("giveUnitItem medikit\ngiveUnitItem medikit", player);
+    EXPECT_EQ(run("getUnitItemCount medikit", player).value, 2);
+    run("setSelectedUnitItem medikit", player);
+    EXPECT_EQ(run("isSelectedUnitItem medikit", player).value, 1);
+    run("removeUnitItem medikit", player);
+    EXPECT_EQ(run("getUnitItemCount medikit", player).value, 1);
+    // A negative count is taken as 0.
+    run("setValue -3\nsetUnitItemCountToValue medikit", player);
+    EXPECT_EQ(run("getUnitItemCount medikit", player).value, 0);
+    EXPECT_TRUE(log.contains("setUnitItemCountToValue value out of range."));
+    run("setValue 4\nsetUnitItemCountToValue medikit", player);
+    EXPECT_EQ(run("getUnitItemCount medikit", player).value, 4);
 }

@@ -246,7 +246,7 @@ TEST_F(Mission, PhysicsCacheFile)
     ObjectFileModel crate = chainModel("crate.v3d", 10, "");
     crate.instances = {at(-4, 0), at(0, 0), at(4, 0)};
     load({crate});
-    terrain->savePhysicsCache(nullptr, "m");
+    terrain->savePhysicsCache("m");
     EXPECT_EQ(readWholeFile("m/pcache.bin").size(), 87u);
 
     std::vector<PhysicsCacheRecord> records(2);
@@ -256,16 +256,11 @@ TEST_F(Mission, PhysicsCacheFile)
     ASSERT_EQ(two.size(), 58u);
     writeWholeFile("m/pcache.bin", std::string(two.begin(), two.end()));
     LogCapture log;
-    terrain->loadPhysicsCache(nullptr, "m");
+    terrain->loadPhysicsCache("m");
     EXPECT_EQ(log.count("Cache data amount did not match expected data amount."), 1);
     EXPECT_FLOAT_EQ(terrain->getObjectPosition(id(0, 0)).z, 3);
     EXPECT_FLOAT_EQ(terrain->getObjectPosition(id(0, 1)).x, 0) << "has-physics 0 changes nothing";
     EXPECT_FLOAT_EQ(terrain->getObjectPosition(id(0, 2)).x, 4);
-    // Up to date only when newer than both the scene and the objects.
-    EXPECT_TRUE(Terrain::isPhysicsCacheUpToDate("m"));
-    std::filesystem::last_write_time("m/objects.bin",
-                                     std::filesystem::last_write_time("m/pcache.bin") + std::chrono::seconds(5));
-    EXPECT_FALSE(Terrain::isPhysicsCacheUpToDate("m"));
 }
 
 TEST_F(Mission, TerrainPhysicsByType)

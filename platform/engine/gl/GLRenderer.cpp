@@ -204,6 +204,33 @@ void main()
 }
 )";
 
+// Particles: world positions already facing the camera, a colour a vertex.
+const char *particleVertexShader = R"(#version 330 core
+layout(location = 0) in vec3 position;
+layout(location = 1) in vec2 uv;
+layout(location = 2) in vec4 shade;
+uniform mat4 viewProjection;
+out vec2 texCoord;
+out vec4 vertexColor;
+void main()
+{
+    gl_Position = viewProjection * vec4(position, 1.0);
+    texCoord = uv;
+    vertexColor = shade;
+}
+)";
+
+const char *particleFragmentShader = R"(#version 330 core
+in vec2 texCoord;
+in vec4 vertexColor;
+uniform sampler2D picture;
+out vec4 color;
+void main()
+{
+    color = texture(picture, texCoord) * vertexColor;
+}
+)";
+
 class GLRenderer final : public Renderer
 {
   public:
@@ -277,6 +304,7 @@ class GLRenderer final : public Renderer
             gl.glClear(clear);
 
         int polygons = drawMeshes(scene, width, height);
+        polygons += drawParticles(scene, width, height);
         gl.glDisable(GL_DEPTH_TEST);
         gl.glEnable(GL_BLEND);
         gl.glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
@@ -585,6 +613,73 @@ class GLRenderer final : public Renderer
         return triangles;
     }
 
+    // The particle batches of the frame, depth-tested against the models
+    // but not writing depth; returns their triangles.
+    int drawParticles(SceneData &scene, int width, int height)
+    {
+        if (scene.particles.empty() || particleProgramFailed)
+            return 0;
+        if (particleProgram == 0)
+        {
+            std::string error;
+            particleProgram = linkProgram(particleVertexShader, particleFragmentShader,
+                                          "OpenGL particle shader program did not link.", error);
+            if (particleProgram == 0)
+            {
+                particleProgramFailed = true;
+                return 0;
+            }
+            particleViewProjection = gl.glGetUniformLocation(particleProgram, "viewProjection");
+            particlePicture = gl.glGetUniformLocation(particleProgram, "picture");
+            gl.glGenVertexArrays(1, &particleArray);
+            gl.glGenBuffers(1, &particleBuffer);
+            gl.glBindVertexArray(particleArray);
+            gl.glBindBuffer(GL_ARRAY_BUFFER, particleBuffer);
+            const GLsizei stride = 9 * sizeof(float);
+            gl.glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, nullptr);
+            gl.glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void *>(3 * sizeof(float)));
+            gl.glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void *>(5 * sizeof(float)));
+            gl.glEnableVertexAttribArray(0);
+            gl.glEnableVertexAttribArray(1);
+            gl.glEnableVertexAttribArray(2);
+        }
+        Matrix viewProjection = cameraViewProjection(scene.camera, static_cast<float>(width) / height);
+        if (scene.meshes.empty())
+            gl.glDisable(GL_DEPTH_TEST);
+        else
+            gl.glEnable(GL_DEPTH_TEST);
+        gl.glDepthMask(GL_FALSE);
+        gl.glEnable(GL_BLEND);
+        gl.glUseProgram(particleProgram);
+        gl.glUniformMatrix4fv(particleViewProjection, 1, GL_FALSE, viewProjection.m);
+        gl.glUniform1i(particlePicture, 0);
+        gl.glActiveTexture(GL_TEXTURE0);
+        gl.glBindVertexArray(particleArray);
+        gl.glBindBuffer(GL_ARRAY_BUFFER, particleBuffer);
+        int triangles = 0;
+        for (const ParticleDraw &draw : scene.particles)
+        {
+            if (draw.vertices.empty())
+                continue;
+            if (draw.blendType == 1)
+                gl.glBlendFunc(GL_SRC_ALPHA, GL_ONE);
+            else if (draw.blendType == 2)
+                gl.glBlendFunc(GL_DST_COLOR, GL_ZERO);
+            else
+                gl.glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+            gl.glBindTexture(GL_TEXTURE_2D, draw.texture ? textureOf(*draw.texture) : whiteTexture);
+            gl.glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(draw.vertices.size() * sizeof(float)),
+                            draw.vertices.data(), GL_STREAM_DRAW);
+            const GLsizei vertexCount = static_cast<GLsizei>(draw.vertices.size() / 9);
+            gl.glDrawArrays(draw.lines ? GL_LINES : GL_TRIANGLES, 0, vertexCount);
+            if (!draw.lines)
+                triangles += vertexCount / 3;
+        }
+        gl.glDepthMask(GL_TRUE);
+        gl.glBindVertexArray(vertexArray);
+        return triangles;
+    }
+
     bool buildMeshProgram(std::string &error)
     {
         meshProgram = linkProgram(meshVertexShader, meshFragmentShader, "OpenGL model shader program did not link.",
@@ -687,6 +782,7 @@ class GLRenderer final : public Renderer
             gl.glDeleteTextures(1, &found->second.name);
             textures.erase(found);
         }
+        decodedImage(texture);
         if (texture.image.width <= 0 || texture.image.height <= 0)
             return whiteUploaded;
         Uploaded made{uploadTexture(texture.image.width, texture.image.height, texture.image.rgba.data()),
@@ -768,6 +864,12 @@ class GLRenderer final : public Renderer
             meshBuffers.clear();
             if (meshProgram)
                 gl.glDeleteProgram(meshProgram);
+            if (particleProgram)
+            {
+                gl.glDeleteProgram(particleProgram);
+                gl.glDeleteBuffers(1, &particleBuffer);
+                gl.glDeleteVertexArrays(1, &particleArray);
+            }
         }
         SDL_GL_DeleteContext(context);
         context = nullptr;
@@ -783,6 +885,9 @@ class GLRenderer final : public Renderer
     GLint meshUnlit = -1;
     GLint meshWorld = -1, meshViewProjection = -1, meshTint = -1, meshSelfIllumination = -1,
           meshUvOffset = -1, meshPicture = -1, meshEye = -1, meshFogColor = -1, meshFogRange = -1;
+    GLuint particleProgram = 0, particleArray = 0, particleBuffer = 0;
+    bool particleProgramFailed = false;
+    GLint particleViewProjection = -1, particlePicture = -1;
     std::unordered_map<const Geometry *, MeshBuffers> meshBuffers;
     GLuint framebuffer = 0, colorTexture = 0, depthBuffer = 0;
     int frameWidth = 0, frameHeight = 0;

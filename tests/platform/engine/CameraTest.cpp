@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <memory>
 
 namespace
 {
@@ -139,4 +140,50 @@ TEST(EngineCameraMatrix, RendererMatrixAgreesWithThePointProjection)
             EXPECT_NEAR(sx, (x / w + 1) / 2, 0.0005f) << p[0] << " " << p[1] << " " << p[2];
             EXPECT_NEAR(sy, (1 - y / w) / 2, 0.0005f) << p[0] << " " << p[1] << " " << p[2];
         }
+}
+
+TEST_F(EngineCamera, SidePlanesAgreeWithTheProjection)
+{
+    ASSERT_TRUE(engine->createWindowedRenderer(160, 80, false));
+    camera->setPosition(0, 5, -10);
+    camera->setTarget(0, 0, 0);
+    camera->setFieldOfView(1.0f, 1.0f);
+    Vector3 normals[4];
+    float distances[4];
+    camera->getSidePlanes(normals, distances);
+    // Inside the planes exactly where the picture shows the point.
+    const Vector3 points[] = {{0, 0, 0}, {3, 1, 2}, {-8, 0, 0}, {0, 9, -9}, {0, 5, -20}, {6, -2, 1}};
+    for (const Vector3 &p : points)
+    {
+        bool inside = true;
+        for (int i = 0; i < 4; ++i)
+            inside &= normals[i].getDotWith(p) - distances[i] > 0;
+        float sx = 0, sy = 0;
+        const bool shown = camera->projectPoint(p.x, p.y, p.z, sx, sy) && sx > 0 && sx < 1 && sy > 0 && sy < 1;
+        EXPECT_EQ(inside, shown) << p.x << " " << p.y << " " << p.z;
+    }
+}
+
+TEST_F(EngineCamera, SpotsTurnForwardOntoTheirDirectionAndGoWithTheLastHolder)
+{
+    IVrell3D_Terrain *terrain = engine->createTerrain(4);
+    const uint16_t flat[16] = {};
+    terrain->initialize(flat, 4, 4, Vector3(40, 100, 40), 4, nullptr, 4, 8);
+    engine->getScene()->addTerrain(terrain);
+    float x = 0, z = 0, d = 0;
+    EXPECT_TRUE(engine->getScene()->getGroundUnder(Vector3(1, 3, 2), x, z, d));
+    EXPECT_FLOAT_EQ(d, 3);
+    EXPECT_FALSE(engine->getScene()->getGroundUnder(Vector3(1, -3, 2), x, z, d));
+
+    std::shared_ptr<IVrell3D_Spot> spot = terrain->getRenderer()->createSpot();
+    const Vector3 direction = Vector3(1, -2, 0.5f).getNormalized();
+    spot->setDirection(direction);
+    const Vector3 turned = spot->getOrientation().getRotated(Vector3(0, 0, 1));
+    EXPECT_NEAR(turned.x, direction.x, 1e-5f);
+    EXPECT_NEAR(turned.y, direction.y, 1e-5f);
+    EXPECT_NEAR(turned.z, direction.z, 1e-5f);
+    EXPECT_EQ(terrain->getRenderer()->getSpotCount(), 1);
+    // A spot held past its terrain is let go safely.
+    terrain->release();
+    spot.reset();
 }

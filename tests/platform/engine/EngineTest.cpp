@@ -8,6 +8,7 @@
 #include <stb_image.h>
 #include <stb_image_write.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <map>
@@ -126,6 +127,36 @@ TEST_P(EngineTest, MissingOrBrokenTexturesAreLoggedAndNull)
     EXPECT_EQ(engine->loadTexture(nullptr), nullptr);
     ASSERT_EQ(logger.lines.size(), 3u);
     EXPECT_EQ(logger.lines[0], "W Vrell3D::loadTexture - Cannot read file nothing.png");
+}
+
+TEST_P(EngineTest, APictureWhoseBodyIsDamagedShowsClearAndIsLoggedAtFirstDraw)
+{
+    // The header is whole, so the size is known at load; the pixels are not.
+    std::vector<unsigned char> cut = solidPng(255, 0, 0);
+    cut.resize(40);
+    files.files["Data/cut.png"] = cut;
+    ASSERT_TRUE(engine->createWindowedRenderer(64, 48, false)) << engine->getErrorString();
+    IVrell3D_Texture *texture = engine->loadTexture("Data/cut.png");
+    ASSERT_NE(texture, nullptr);
+    EXPECT_EQ(texture->getWidth(), 4);
+    EXPECT_EQ(texture->getHeight(), 4);
+    IVrell3D_Material *material = engine->createMaterial("Picture");
+    material->setBaseTexture(texture);
+    IVrell3D_Scene *scene = engine->getScene();
+    scene->setAmbientColor({0, 0, 1});
+    scene->drawPicture(material, 0, 0, 64, 48);
+    scene->render(true);
+    if (std::string(GetParam()) == "gl")
+    {
+        EXPECT_NE(std::find(logger.lines.begin(), logger.lines.end(), "W Vrell3D - Damaged picture Data/cut.png"),
+                  logger.lines.end());
+        // Drawn again: decoded once, logged once.
+        scene->drawPicture(material, 0, 0, 64, 48);
+        scene->render(true);
+        EXPECT_EQ(std::count(logger.lines.begin(), logger.lines.end(), "W Vrell3D - Damaged picture Data/cut.png"), 1);
+    }
+    material->release();
+    texture->release();
 }
 
 TEST_P(EngineTest, InvalidRendererSizeFailsWithAReason)

@@ -1,0 +1,50 @@
+// Forces that change particle velocities every tick (1/66 s): gravity,
+// side gravity, the process-wide wind, a gravity point and drag. Made from
+// the "force" sub-groups of an effect file and shared by a template system
+// and all its clones.
+#pragma once
+#include "core/Vector.h"
+
+#include <memory>
+#include <string>
+
+namespace norquell::editor
+{
+class ParserGroup;
+}
+
+namespace particle
+{
+
+class ParticleForce
+{
+  public:
+    enum Kind
+    {
+        KindDrag = 1,
+        KindGravity = 2,
+        KindWind = 3,
+        KindSideGravity = 4,
+        KindGravityPoint = 5
+    };
+
+    virtual ~ParticleForce() = default;
+    // Reads the force's own keys; missing or bad values are 0.
+    virtual void parse(const norquell::editor::ParserGroup &group) = 0;
+    // Told the system time before each pass; no force uses it.
+    virtual void prepare(float) {}
+    // The velocity change of one tick for a particle there, moving so.
+    virtual void compute(Vector3 &out, const Vector3 &position, const Vector3 &velocity) const = 0;
+    virtual int getKind() const = 0;
+
+    // "drag", "gravity", "sidegravity", "gravitypoint" or "wind" (exact);
+    // null for any other name.
+    static std::shared_ptr<ParticleForce> create(const std::string &className);
+};
+
+// The wind clock in seconds, advanced by the environmental effects and
+// never reset; every wind force turns its spiral by it.
+void advanceWindClock(float seconds);
+float getWindClock();
+
+} // namespace particle

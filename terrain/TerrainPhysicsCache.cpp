@@ -1,0 +1,82 @@
+// The settled places of the terrain objects in "pcache.bin": written after
+// the settling run, applied at later combat starts instead of it.
+#include "terrain/Terrain.h"
+
+#include "core/AtomicFile.h"
+#include "core/FilePackageManager.h"
+#include "core/Logger.h"
+#include "platform/engine/IVrell3D_Terrain.h"
+#include "terrain/objects/PhysicsCacheFile.h"
+#include "terrain/objects/TerrainData.h"
+
+#include <algorithm>
+
+namespace game
+{
+
+void Terrain::savePhysicsCache(const std::string &missionDirectory) const
+{
+    std::vector<PhysicsCacheRecord> records;
+    for (const TerrainObjectModel &model : data->models)
+        for (const TerrainObjectInstance &instance : model.instances)
+        {
+            PhysicsCacheRecord record;
+            record.hasPhysics = instance.physicsObject != nullptr;
+            record.position = Vector3(instance.x, instance.height, instance.z);
+            record.rotation = instance.rotation;
+            records.push_back(record);
+        }
+    const std::vector<uint8_t> bytes = writePhysicsCache(records);
+    // Written whole or not at all: a torn cache would misplace objects.
+    if (!writeFileAtomically(missionDirectory + "/pcache.bin",
+                             std::string_view(reinterpret_cast<const char *>(bytes.data()), bytes.size())))
+        Logger::getInstance()->error("Terrain::savePhysicsCache - Cache data save error.");
+}
+
+void Terrain::loadPhysicsCache(const std::string &missionDirectory)
+{
+    const std::string path = missionDirectory + "/pcache.bin";
+    norquell::filesystem::InputStream stream = norquell::filesystem::FilePackageManager::getInstance().getFile(path);
+    const int size = std::max(stream.getSize(), 0);
+    std::vector<uint8_t> bytes(size_t(size), 0);
+    if (size > 0)
+        stream.read(reinterpret_cast<char *>(bytes.data()), size);
+    const std::vector<PhysicsCacheRecord> records = readPhysicsCache(bytes);
+    size_t next = 0;
+    bool reported = false;
+    for (size_t m = 0; m < data->models.size(); ++m)
+        for (size_t i = 0; i < data->models[m].instances.size(); ++i, ++next)
+        {
+            if (next >= records.size())
+            {
+                // Once: the rest keep their places from "objects.bin".
+                if (!reported)
+                    Logger::getInstance()->error(
+                        "Terrain::loadPhysicsCache - Cache data amount did not match expected data amount.");
+                reported = true;
+                continue;
+            }
+            const PhysicsCacheRecord &record = records[next];
+            if (!record.hasPhysics)
+                continue;
+            TerrainObjectInstance &instance = data->models[m].instances[i];
+            instance.x = record.position.x;
+            instance.height = record.position.y;
+            instance.z = record.position.z;
+            instance.rotation = record.rotation;
+            const Vector3 angles = quaternionToAngles(record.rotation);
+            instance.angleX = angles.x;
+            instance.angleY = angles.y;
+            instance.angleZ = angles.z;
+            // The engine object follows at once, so the ground shows the
+            // settled places even before the objects are relit.
+            if (data->engineTerrain != nullptr)
+                if (Vrell3D_TerrainInstance *engineInstance = data->engineTerrain->getInstance(int(m), int(i)))
+                {
+                    engineInstance->position = record.position;
+                    engineInstance->rotation = record.rotation;
+                }
+        }
+}
+
+} // namespace game

@@ -1,0 +1,536 @@
+// The play screen's frame: keys that drive the escape chain, pause and
+// screenshots; the arithmetic of unit appearance, first-person control and
+// the grabbing arm; and the arm's control on a stub arm.
+#include "tests/core/TestHelpers.h"
+#include "tests/ui/CombatTestSupport.h"
+
+#include "control/GameCamera.h"
+#include "control/GameController.h"
+#include "core/GameOptionIds.h"
+#include "core/GameOptionManager.h"
+#include "game/Screenshot.h"
+#include "menus/MenuCollection.h"
+#include "platform/engine/IVrell3D_Model.h"
+#include "ui/CombatWindow.h"
+#include "ui/EscapeChain.h"
+#include "ui/LoadingWindow.h"
+#include "ui/PlayerControl.h"
+#include "ui/UnitAppearance.h"
+#include "ui/VarnGrabControl.h"
+#include "units/Unit.h"
+#include "units/UnitList.h"
+#include "visual/models/VisualObject.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+using ui::EscapeAction;
+using ui::EscapeState;
+using ui::GameController;
+
+// [SECTION] Escape chain
+
+TEST(EscapeChain, FirstOpenThingInOrder)
+{
+    struct Case
+    {
+        const char *name;
+        EscapeState state;
+        EscapeAction action;
+    };
+    auto with = [](auto set)
+    {
+        EscapeState s;
+        s.inCombat = true;
+        s.quitFree = true;
+        set(s);
+        return s;
+    };
+    const Case cases[] = {
+        {"nothing open opens the menu", with([](EscapeState &) {}), EscapeAction::OpenInGameMenu},
+        {"message box first", with([](EscapeState &s) { s.messageBoxShown = s.mapActive = true; }),
+         EscapeAction::RaiseMessageBox},
+        {"recorder inner dialog", with([](EscapeState &s) { s.recorderDialogVisible = s.recorderInnerDialogOpen = true; }),
+         EscapeAction::CloseRecorderInnerDialog},
+        {"recorder dialog", with([](EscapeState &s) { s.recorderDialogVisible = s.overlayVisible = true; }),
+         EscapeAction::CloseRecorderDialog},
+        {"overlay even outside combat",
+         with([](EscapeState &s) { s.overlayVisible = true, s.inCombat = false; }), EscapeAction::CloseOverlay},
+        {"outside combat nothing", with([](EscapeState &s) { s.inCombat = false, s.mapActive = true; }),
+         EscapeAction::None},
+        {"upgrade before map", with([](EscapeState &s) { s.upgradeWindow = s.mapActive = true; }),
+         EscapeAction::CloseUpgradeWindow},
+        {"map before log", with([](EscapeState &s) { s.mapActive = s.logWindow = true; }), EscapeAction::CloseMap},
+        {"log before terminal", with([](EscapeState &s) { s.logWindow = s.terminalOpen = true; }),
+         EscapeAction::CloseLogWindow},
+        {"terminal before loading", with([](EscapeState &s) { s.terminalOpen = s.loadingWindow = true; }),
+         EscapeAction::CloseTerminal},
+        {"loading continues", with([](EscapeState &s) { s.loadingWindow = true; }), EscapeAction::ContinueLoading},
+        {"loading under a cinematic screen stays",
+         with([](EscapeState &s) { s.loadingWindow = s.cinematicScreen = true; }), EscapeAction::None},
+        // The quit a cinematic screen took is not free: it does not also
+        // continue the loading window.
+        {"loading with a taken quit stays", with([](EscapeState &s) { s.loadingWindow = true, s.quitFree = false; }),
+         EscapeAction::None},
+        {"loading with the Varn's Escape quits",
+         with([](EscapeState &s) { s.loadingWindow = s.varnEscape = true; }), EscapeAction::RequestQuit},
+        {"menu backs out", with([](EscapeState &s) { s.menuOfClient0 = true; }), EscapeAction::MenuEscape},
+        {"menu with the Varn's Escape quits", with([](EscapeState &s) { s.menuOfClient0 = s.varnEscape = true; }),
+         EscapeAction::RequestQuit},
+        {"a pending quit opens nothing", with([](EscapeState &s) { s.quitRequested = true; }), EscapeAction::None},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(ui::chooseEscapeAction(c.state), c.action) << c.name;
+}
+
+// [SECTION] Keys on the interface
+
+class PlayKeysTest : public CombatTest
+{
+  protected:
+    // Holds the key through one frame of the interface, then lets go.
+    void press(int keycode)
+    {
+        hold({keycode});
+        hold({});
+    }
+    void hold(std::vector<int> keys)
+    {
+        input::ScriptedInput::Frame next;
+        next.keys = std::move(keys);
+        devices.setFrame(next);
+        input_update();
+        now += 16;
+        gameUI->runUI(now);
+    }
+    void bind(const char *control, int keycode)
+    {
+        gameUI->getController(0)->bindKey(GameController::getControlIdByName(control), keycode, 0, false);
+    }
+    int now = 0;
+};
+
+TEST_F(PlayKeysTest, EscapeOpensTheMenuAndSkipsWhatIsNotOpen)
+{
+    bind("quit", 1);
+    game::GameOptionManager::getInstance()->setIntOptionValue(game::OPTION_VARN_CONTROL_TYPE, 0);
+    // Outside combat nothing opens.
+    press(1);
+    EXPECT_EQ(gameUI->getMenuCollection(0), nullptr);
+    game->setInCombat(true);
+    hold({1});
+    ASSERT_NE(gameUI->getMenuCollection(0), nullptr);
+    EXPECT_TRUE(game->isPaused());
+    EXPECT_TRUE(gameUI->isAnyScreenOpen());
+    EXPECT_FALSE(gameUI->isQuitFree());
+    hold({});
+    EXPECT_TRUE(gameUI->isQuitFree());
+    // With the Varn's controls, Escape under the menu asks the program to
+    // end.
+    game::GameOptionManager::getInstance()->setIntOptionValue(game::OPTION_VARN_CONTROL_TYPE, 1);
+    press(1);
+    EXPECT_TRUE(gameUI->isQuitRequested());
+    game->setInCombat(false);
+}
+
+TEST_F(PlayKeysTest, QuitContinuesAFinishedLoadingWindow)
+{
+    bind("quit", 16);
+    game->setInCombat(true);
+    gameUI->openLoadingWindow(0);
+    // Still loading: the close button is not offered yet.
+    press(16);
+    EXPECT_TRUE(gameUI->isLoadingWindowOpen());
+    gameUI->finishLoadingWindow();
+    press(16);
+    EXPECT_FALSE(gameUI->isLoadingWindowOpen());
+    EXPECT_EQ(gameUI->getMenuCollection(0), nullptr);
+    game->setInCombat(false);
+}
+
+TEST_F(PlayKeysTest, PauseParksTheCameraScroll)
+{
+    game::GameOptionManager *options = game::GameOptionManager::getInstance();
+    game->setInCombat(true);
+    gameUI->openCombatWindow(0, false);
+    bind("pause", 25);
+    struct Case
+    {
+        bool option, scroll;
+    };
+    for (const Case c : {Case{true, true}, Case{true, false}, Case{false, true}})
+    {
+        options->setBooleanOptionValue(game::OPTION_CAMERA_SCROLLY_ENABLED, c.option);
+        gameUI->setCameraScroll(c.scroll);
+        const bool before = gameUI->isCameraScrollEnabled();
+        EXPECT_EQ(before, c.option && c.scroll);
+        press(25);
+        EXPECT_TRUE(game->isPaused());
+        EXPECT_FALSE(gameUI->isCameraScrollEnabled());
+        EXPECT_EQ(gameUI->getMessageChannelTime(4), 10000 - 2 * 16);
+        press(25);
+        EXPECT_FALSE(game->isPaused());
+        EXPECT_EQ(gameUI->isCameraScrollEnabled(), before);
+    }
+    // Nothing while a game screen is open.
+    gameUI->openInGameMenu(0);
+    game->setPaused(false);
+    press(25);
+    EXPECT_FALSE(game->isPaused());
+    game->setInCombat(false);
+}
+
+TEST_F(PlayKeysTest, TacticalPauseTakesAndGivesBackTheUnit)
+{
+    game->setInCombat(true);
+    gameUI->openCombatWindow(0, false);
+    game::Unit unit;
+    gameUI->setFirstPersonUnit(0, &unit);
+    EXPECT_TRUE(unit.isDirectControl());
+    EXPECT_EQ(unit.getDirectControlType(), 2);
+    EXPECT_TRUE(gameUI->getCamera(0)->isDirectControlMode());
+    gameUI->applyPauseKeys(false, true, false);
+    EXPECT_TRUE(game->isUIPaused());
+    EXPECT_FALSE(unit.isDirectControl());
+    EXPECT_EQ(unit.getDirectControlType(), 0);
+    EXPECT_TRUE(gameUI->isCombatWindowUpdateRequested());
+    gameUI->applyPauseKeys(false, true, false);
+    EXPECT_FALSE(game->isUIPaused());
+    EXPECT_TRUE(unit.isDirectControl());
+    EXPECT_EQ(unit.getDirectControlType(), 2);
+    // The control mode switch is read whatever else happened.
+    const bool mode = gameUI->isAimCursorMode(0);
+    gameUI->applyPauseKeys(false, false, true);
+    EXPECT_NE(gameUI->isAimCursorMode(0), mode);
+    gameUI->setFirstPersonUnit(0, nullptr);
+    EXPECT_FALSE(unit.isDirectControl());
+    gameUI->setFirstPersonUnit(7, &unit);
+    EXPECT_EQ(gameUI->getFirstPersonUnit(0), nullptr);
+    game->setInCombat(false);
+}
+
+TEST_F(PlayKeysTest, MagicScreenshotTakesTheFrameWithoutHudThenWithIt)
+{
+    TempDir dir;
+    const std::filesystem::path old = std::filesystem::current_path();
+    std::filesystem::current_path(dir.path());
+    game::GameOptionManager::getInstance()->setBooleanOptionValue(game::OPTION_MAGIC_SCREENSHOT, true);
+    game->setInCombat(true);
+    gameUI->openCombatWindow(0, false);
+    ui::CombatWindow *window = gameUI->getCombatWindow(0);
+    ASSERT_TRUE(window->isVisible());
+    bind("screenshot", 88);
+    hold({88});
+    engine->engine->getScene()->render(true);
+    // The first frame hides the HUD and pauses.
+    EXPECT_TRUE(gameUI->isScreenshotPending());
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_TRUE(game->isPaused());
+    hold({});
+    EXPECT_FALSE(gameUI->isScreenshotPending());
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_FALSE(game->isPaused());
+    const std::string withHud = getLastScreenshotName();
+    ASSERT_GT(withHud.size(), 8u);
+    EXPECT_EQ(withHud.substr(withHud.size() - 8), "_GUI.bmp");
+    const std::string plain = withHud.substr(0, withHud.size() - 8) + ".bmp";
+    EXPECT_TRUE(std::filesystem::exists(plain));
+    EXPECT_TRUE(std::filesystem::exists(withHud));
+    game::GameOptionManager::getInstance()->setBooleanOptionValue(game::OPTION_MAGIC_SCREENSHOT, false);
+    game->setInCombat(false);
+    std::filesystem::current_path(old);
+}
+
+// [SECTION] Unit appearance
+
+TEST(UnitAppearance, ShadowsByHeightAndReference)
+{
+    ui::ShadowInput in;
+    in.position = Vector3(0, 1, 0);
+    in.groundHeight = 0;
+    in.width = 2, in.depth = 1, in.strength = 1;
+    in.reference = Vector3(0, 1, 0);
+    // One unit up: 1.875 times as wide, half as strong.
+    ui::ShadowResult shadow = ui::computeFakeShadow(in);
+    ASSERT_TRUE(shadow.draw);
+    EXPECT_FLOAT_EQ(shadow.width, 3.75f);
+    EXPECT_FLOAT_EQ(shadow.depth, 1.875f);
+    EXPECT_FLOAT_EQ(shadow.strength, 0.5f);
+    // Two units up: none.
+    in.position.y = 2.0f;
+    EXPECT_FALSE(ui::computeFakeShadow(in).draw);
+    // On the ground with the model's reference 1.5 away: half strength.
+    in.position.y = 0;
+    in.reference = Vector3(1.5f, 0, 0);
+    EXPECT_FLOAT_EQ(ui::computeFakeShadow(in).strength, 0.5f);
+    in.reference = Vector3(2.1f, 0, 0);
+    EXPECT_FALSE(ui::computeFakeShadow(in).draw);
+    // A lit spot and a faded model take it away.
+    in.reference = Vector3();
+    in.lightAmount = 0.5f;
+    EXPECT_FLOAT_EQ(ui::computeFakeShadow(in).strength, 0.5f);
+    in.visibility = 0.005f;
+    EXPECT_FALSE(ui::computeFakeShadow(in).draw);
+    // Types without a shadow.
+    in = ui::ShadowInput();
+    in.width = in.depth = 1;
+    in.strength = 0.05f;
+    EXPECT_FALSE(ui::computeFakeShadow(in).draw);
+}
+
+TEST(UnitAppearance, LightingFloorDarkeningAndFlashlightPitch)
+{
+    const Vector3 floor = ui::applyLightingFloor(Vector3(0, 0.05f, 0.7f));
+    EXPECT_FLOAT_EQ(floor.x, 0.1f);
+    EXPECT_FLOAT_EQ(floor.y, 0.1f);
+    EXPECT_FLOAT_EQ(floor.z, 0.7f);
+    EXPECT_FLOAT_EQ(ui::applyHeightDarkening(Vector3(1, 1, 1), 2.0f).x, 1.0f);
+    EXPECT_FLOAT_EQ(ui::applyHeightDarkening(Vector3(1, 1, 1), 4.5f).x, 0.5f);
+    EXPECT_FLOAT_EQ(ui::applyHeightDarkening(Vector3(1, 1, 1), 9.0f).x, 0.0f);
+    EXPECT_FLOAT_EQ(ui::flashlightPitchForCursorDistance(0), 0.47123894f);
+    EXPECT_FLOAT_EQ(ui::flashlightPitchForCursorDistance(100), 0.27123894f);
+    EXPECT_FLOAT_EQ(ui::flashlightPitchForCursorDistance(1000), -0.2f);
+    EXPECT_FLOAT_EQ(ui::unitInterpolationFactor(1.0f, 500, 100), 1.0f);
+    EXPECT_NEAR(ui::unitInterpolationFactor(0.5f, 130, 100), 30 / 14.925373f, 1e-5f);
+}
+
+TEST_F(CombatTest, FirstPersonUnitKeepsALightingFloorInTheDark)
+{
+    game->getUnitList()->createSpatialTree(200, 200);
+    game::Unit unit;
+    IVrell3D_Model *model = engine->engine->createModel();
+    VisualObject visual(model, engine->engine->getScene(), engine->engine, nullptr);
+    unit.setVisualObject(&visual);
+    unit.setOwner(0);
+    game->getUnitList()->addUnit(&unit);
+    game->setInCombat(true);
+    gameUI->setFirstPersonUnit(0, &unit);
+    unit.setLastLightingPosition(Vector3(-99999, -99999, -99999));
+    gameUI->runUnitAppearance(16);
+    // Lit once where it stands; the next frame leaves it be.
+    EXPECT_FLOAT_EQ(unit.getLastLightingPosition().x, 0.0f);
+    gameUI->invalidateUnitLighting(false);
+    EXPECT_FLOAT_EQ(unit.getLastLightingPosition().x, -99999.0f);
+    gameUI->setFirstPersonUnit(0, nullptr);
+    game->getUnitList()->removeUnit(&unit);
+    unit.setVisualObject(nullptr);
+    game->setInCombat(false);
+}
+
+// [SECTION] First-person control
+
+TEST(PlayerControl, HeadingPitchAndViewPitch)
+{
+    EXPECT_FLOAT_EQ(ui::firstPersonHeading(350, 100), 10);
+    EXPECT_FLOAT_EQ(ui::firstPersonHeading(10, -100), 350);
+    // Pitch is held at 85 either way and never flips over.
+    EXPECT_FLOAT_EQ(ui::firstPersonAimPitch(90, 0), 85);
+    EXPECT_FLOAT_EQ(ui::firstPersonAimPitch(300, 150), 85);
+    EXPECT_FLOAT_EQ(ui::firstPersonAimPitch(10, -100), 275);
+    EXPECT_FLOAT_EQ(ui::firstPersonAimPitch(300, -100), 275);
+    EXPECT_FLOAT_EQ(ui::firstPersonAimPitch(350, 20), 10);
+    EXPECT_FLOAT_EQ(ui::firstPersonViewPitch(0, 100), 10);
+    EXPECT_FLOAT_EQ(ui::firstPersonViewPitch(0, -200), -50);
+    const Vector3 growing = ui::smoothFirstPersonMotion(Vector3(), Vector3(1, 0, 0));
+    EXPECT_FLOAT_EQ(growing.x, 0.5f);
+    const Vector3 settling = ui::smoothFirstPersonMotion(Vector3(2, 0, 0), Vector3(1, 0, 0));
+    EXPECT_FLOAT_EQ(settling.x, 2 * 0.98f + 0.2f);
+}
+
+TEST(PlayerControl, CursorAtTheSideTurnsTheCamera)
+{
+    const ui::CameraTurnSettings defaults;
+    ui::CameraTurn turn = ui::turnCameraByCursor(100, 1023, 300, defaults, 16);
+    EXPECT_NEAR(turn.angle, 100 - (511 - 300) * 0.0006f * 16, 1e-4f);
+    EXPECT_TRUE(turn.moveCursor);
+    EXPECT_EQ(turn.cursorMove, -12);
+    turn = ui::turnCameraByCursor(100, 0, 300, defaults, 16);
+    EXPECT_NEAR(turn.angle, 100 + (512 - 300) * 0.0006f * 16, 1e-4f);
+    EXPECT_EQ(turn.cursorMove, int(std::lround(1 - 0.04f * (-512 + 240))));
+    // Inside the safe band nothing turns; without a spring the cursor stays.
+    turn = ui::turnCameraByCursor(100, 700, 300, defaults, 16);
+    EXPECT_FLOAT_EQ(turn.angle, 100);
+    EXPECT_FALSE(turn.moveCursor);
+    ui::CameraTurnSettings loose = defaults;
+    loose.spring = 0;
+    EXPECT_FALSE(ui::turnCameraByCursor(100, 1023, 300, loose, 16).moveCursor);
+    // Near the bottom the band widens toward the whole screen.
+    EXPECT_FLOAT_EQ(ui::turnCameraByCursor(100, 1023, 769, defaults, 16).angle, 100);
+}
+
+TEST(PlayerControl, ScrollOffsetTowardTheAim)
+{
+    const Vector3 goal = ui::cameraScrollGoal(Vector3(30, 5, 40), 16, 50);
+    EXPECT_NEAR(goal.getLength(), 16 * 0.625f * 0.5f, 1e-5f);
+    EXPECT_FLOAT_EQ(goal.y, 0);
+    EXPECT_FLOAT_EQ(ui::cameraScrollGoal(Vector3(3, 0, 4), 16, 100).x, 3);
+    EXPECT_FLOAT_EQ(ui::scrollOffsetStep(0, 10, 100), 10.0f / 20 + 0.02f);
+    EXPECT_FLOAT_EQ(ui::scrollOffsetStep(10, 0, 200), 10 - 2 * (10.0f / 20 + 0.02f));
+    EXPECT_FLOAT_EQ(ui::scrollOffsetStep(0.4f, 0, 100), 0.4f);
+}
+
+// [SECTION] The grabbing arm
+
+TEST(VarnGrabControl, DeflectionByStickAndMouse)
+{
+    float dx = 9, dz = 9;
+    ui::varnStickDeflection(3, 20, 2.0f, dx, dz);
+    EXPECT_FLOAT_EQ(dx, 0);
+    EXPECT_FLOAT_EQ(dz, 0.79283214f);
+    ui::varnStickDeflection(0, 5, 2.0f, dx, dz);
+    EXPECT_FLOAT_EQ(dz, 0.25f * 0.79283214f);
+    ui::varnStickDeflection(2, -3, 1.0f, dx, dz);
+    EXPECT_FLOAT_EQ(dx, 0);
+    EXPECT_FLOAT_EQ(dz, 0);
+    ui::varnMouseDeflection(30, 40, 25, dx, dz);
+    EXPECT_NEAR(dx, 0.6f * 0.79283214f, 1e-6f);
+    EXPECT_NEAR(dz, 0.8f * 0.79283214f, 1e-6f);
+    ui::varnMouseDeflection(3, 4, 25, dx, dz);
+    EXPECT_NEAR(dx, 0.12f * 0.79283214f, 1e-6f);
+    ui::varnMouseDeflection(0, 0, 25, dx, dz);
+    EXPECT_FLOAT_EQ(dx, 0);
+}
+
+TEST(VarnGrabControl, SpinTwistFrameAverageAndWheel)
+{
+    EXPECT_FLOAT_EQ(ui::varnFrameAverage(16, 16), 16);
+    EXPECT_FLOAT_EQ(ui::varnFrameAverage(1, 0), 1);
+    EXPECT_FLOAT_EQ(ui::varnFrameAverage(100, 1000), 100);
+    EXPECT_FLOAT_EQ(ui::varnSpinStep(0, 0.5f, 16), -0.0016f);
+    EXPECT_FLOAT_EQ(ui::varnSpinStep(0, 100, 16), -0.075f);
+    EXPECT_FLOAT_EQ(ui::varnSpinStep(0.05f, 0, 16), 0.05f * 0.8f);
+    EXPECT_FLOAT_EQ(ui::varnTwistStep(0.04f, 0, 16, false), 0.04f * 0.99f);
+    EXPECT_FLOAT_EQ(ui::varnTwistStep(0.06f, 0, 16, false), 0.06f);
+    EXPECT_FLOAT_EQ(ui::varnTwistStep(0, 0.5f, 16, false), -0.008f);
+    EXPECT_FLOAT_EQ(ui::varnTwistStep(0, 0.5f, 16, true), 0.008f);
+    EXPECT_EQ(ui::varnArmModeForWheel(-120), 2);
+    EXPECT_EQ(ui::varnArmModeForWheel(-3), 0);
+    EXPECT_EQ(ui::varnArmModeForWheel(120), 0);
+}
+
+TEST(VarnGrabControl, AttackHeldAcrossAThrowGrabsNothingUntilPressedAgain)
+{
+    bool latch = false;
+    // Pressed with an object: thrown, latched.
+    ui::VarnGrabKeys keys = ui::varnGrabKeys(latch, true, true, true);
+    EXPECT_TRUE(keys.throwObject);
+    EXPECT_FALSE(keys.startGrab);
+    EXPECT_TRUE(latch);
+    // Still held, the object gone: nothing.
+    keys = ui::varnGrabKeys(latch, false, true, false);
+    EXPECT_FALSE(keys.startGrab);
+    EXPECT_FALSE(keys.setHeld);
+    // Released: the latch clears.
+    keys = ui::varnGrabKeys(latch, false, false, false);
+    EXPECT_FALSE(latch);
+    EXPECT_TRUE(keys.setHeld);
+    EXPECT_FALSE(keys.held);
+    // Pressed again: a grab starts.
+    keys = ui::varnGrabKeys(latch, true, true, false);
+    EXPECT_TRUE(keys.startGrab);
+    EXPECT_TRUE(keys.held);
+}
+
+TEST(VarnGrabControl, AutomaticAimScoresAndSightLines)
+{
+    const Vector3 ahead(0, 0, 1);
+    // 40 ahead: (1 + 0.5) x 400 / 1600.
+    EXPECT_FLOAT_EQ(ui::varnAutoAimScore(ahead, ahead, Vector3(0, 0, 40)), 0.375f);
+    const float s60 = std::sin(60 * 3.14159265f / 180), c60 = 0.5f;
+    const Vector3 side(10 * s60, 0, 10 * c60);
+    EXPECT_NEAR(ui::varnAutoAimScore(ahead, ahead, side), 0.5f, 1e-5f);
+    // Behind the arm counts three quarters.
+    EXPECT_NEAR(ui::varnAutoAimScore(ahead, Vector3(1, 0, 0), Vector3(0, 0, -10)), 0.75f, 1e-6f);
+    const std::vector<Vector3> candidates = {Vector3(0, 0, 40), side};
+    EXPECT_EQ(ui::chooseVarnAutoAimTarget(ahead, ahead, candidates, nullptr), 1);
+    // A candidate behind an object is never chosen.
+    EXPECT_EQ(ui::chooseVarnAutoAimTarget(ahead, ahead, candidates, [](int i) { return i != 1; }), 0);
+    EXPECT_EQ(ui::chooseVarnAutoAimTarget(ahead, ahead, candidates, [](int) { return false; }), -1);
+}
+
+namespace
+{
+// Records what the interface asks of the arm.
+class StubArm final : public ui::IVarnControl
+{
+  public:
+    void setOwnerPhysicsObject(physics::AbstractPhysicsObject *) override { ++ownerCalls; }
+    bool hasObject() const override { return holding; }
+    bool isActive() const override { return false; }
+    void throwObject() override
+    {
+        ++throws;
+        holding = false;
+    }
+    void startGrab() override
+    {
+        ++grabs;
+        holding = true;
+    }
+    void setGrabHeld(bool held) override { grabHeld = held; }
+    void setSprintHeld(bool) override {}
+    void requestBoost(int) override {}
+    Vector3 getPosition() const override { return Vector3(0, 0, 3); }
+    Vector3 getPredictedPosition() const override { return Vector3(0, 0, 3); }
+    float getTwist() const override { return twist; }
+    void setTwist(float value) override { twist = value; }
+    void setAimTarget(const Vector3 &target) override { aimTarget = target; }
+    void setAimOrigin(const Vector3 &) override {}
+    void updateAim(const Vector3 &, unsigned int) override { ++aims; }
+    void setToPosition(const Vector3 &) override {}
+    void setMode(int value) override { mode = value; }
+    void markWheelUp() override {}
+    void setModel(IVrell3D_Model *value) override { model = value; }
+    void updateModel() override { ++modelUpdates; }
+    float getDeltaPower() const override { return 2; }
+    int getMouseDeltaLimit() const override { return 25; }
+
+    bool holding = false, grabHeld = false;
+    int ownerCalls = 0, throws = 0, grabs = 0, aims = 0, modelUpdates = 0, mode = -1;
+    float twist = 0;
+    Vector3 aimTarget;
+    IVrell3D_Model *model = nullptr;
+};
+} // namespace
+
+TEST_F(PlayKeysTest, ArmGrabsThrowsAndWaitsForTheKeyAgain)
+{
+    StubArm arm;
+    gameUI->setVarnControl(&arm);
+    game::Unit unit;
+    IVrell3D_Model *model = engine->engine->createModel();
+    VisualObject visual(model, engine->engine->getScene(), engine->engine, nullptr);
+    unit.setVisualObject(&visual);
+    game->setInCombat(true);
+    gameUI->setFirstPersonUnit(0, &unit);
+    bind("attack", 30);
+    hold({30});
+    EXPECT_EQ(arm.grabs, 1);
+    EXPECT_TRUE(arm.grabHeld);
+    EXPECT_EQ(arm.model, model);
+    EXPECT_EQ(arm.modelUpdates, 1);
+    EXPECT_EQ(arm.mode, 0);
+    // The aim target lies one unit from the unit toward the arm.
+    EXPECT_NEAR(arm.aimTarget.z, 1.0f, 1e-5f);
+    hold({});
+    EXPECT_FALSE(arm.grabHeld);
+    hold({30});
+    EXPECT_EQ(arm.throws, 1);
+    EXPECT_TRUE(gameUI->isVarnGrabLatched());
+    hold({30});
+    hold({30});
+    EXPECT_EQ(arm.grabs, 1);
+    hold({});
+    EXPECT_FALSE(gameUI->isVarnGrabLatched());
+    hold({30});
+    EXPECT_EQ(arm.grabs, 2);
+    gameUI->setVarnControl(nullptr);
+    gameUI->setFirstPersonUnit(0, nullptr);
+    unit.setVisualObject(nullptr);
+    game->setInCombat(false);
+}

@@ -1,0 +1,271 @@
+// Scripted lights and shadow casters, and spotlights, on a null-rendered
+// engine terrain.
+#include "VisualTestSupport.h"
+
+#include "core/GameOptionIds.h"
+#include "core/GameOptionManager.h"
+#include "terrain/ColorMap.h"
+#include "visual/lights/LightManager.h"
+#include "visual/lights/Spotlight.h"
+
+#include <memory>
+
+using namespace game;
+
+namespace
+{
+class LightSceneTest : public VisualTest
+{
+  protected:
+    void SetUp() override
+    {
+        VisualTest::SetUp();
+        GameOptionManager::getInstance()->load();
+        terrain = engine->createTerrain(4);
+        const uint16_t flat[16] = {};
+        terrain->initialize(flat, 4, 4, Vector3(200, 100, 200), 4, nullptr, 4, 8);
+        engine->getScene()->addTerrain(terrain);
+        lights = std::make_unique<LightManager>(engine, engine->getScene(), terrain, &brightness, nullptr);
+        LightManager::setLightingSpotCullRange(30);
+        LightManager::setLightingSpotFadeoutRange(20);
+    }
+    void TearDown() override
+    {
+        lights.reset();
+        terrain->release();
+        GameOptionManager::getInstance()->setIntOptionValue(OPTION_LIGHTING_LEVEL, 100);
+        VisualTest::TearDown();
+    }
+    int brightnessSum() const
+    {
+        int sum = 0;
+        for (int row = 0; row < brightness.getHeight(); ++row)
+            for (int col = 0; col < brightness.getWidth(); ++col)
+                sum += brightness.getBrightness(col, row);
+        return sum;
+    }
+
+    IVrell3D_Terrain *terrain = nullptr;
+    BrightnessMap brightness{nullptr, 200, 200, 200, 200};
+    std::unique_ptr<LightManager> lights;
+};
+
+LightProperties lighting(int priority = 1)
+{
+    LightProperties p;
+    p.range = 10;
+    p.fov = 1;
+    p.priority = priority;
+    return p;
+}
+} // namespace
+
+TEST(ScriptLightCurves, BlinkFadeAndRotation)
+{
+    LightProperties p;
+    p.blink = true;
+    p.blinkTime = 800;
+    const struct
+    {
+        int time;
+        float factor;
+    } blinks[] = {{99, 0}, {100, 1}, {499, 1}, {500, 0}, {599, 0}, {600, 1}, {700, 1}, {701, 0}, {800, 1}};
+    for (const auto &b : blinks)
+        EXPECT_EQ(getScriptLightBlinkFactor(p, b.time), b.factor) << b.time;
+
+    p.fade = true;
+    p.fadeTime = 1000;
+    EXPECT_NEAR(getScriptLightFadeFactor(p, 0), 0.25f, 1e-3f);
+    EXPECT_NEAR(getScriptLightFadeFactor(p, 500), 1.0f, 1e-3f);
+    EXPECT_NEAR(getScriptLightFadeFactor(p, 1000), 0.25f, 1e-3f);
+    p.fadeTime = 1;
+    EXPECT_EQ(getScriptLightFadeFactor(p, 0), 1);
+
+    p.rotate = true;
+    p.rotateTime = 1000;
+    EXPECT_NEAR(getScriptLightRotation(p, 0.5f, 250), 0.5f + 3.1415927f / 2, 1e-4f);
+}
+
+TEST_F(LightSceneTest, LightingSpotCullFadeAndQualityGates)
+{
+    // 31 units off on the ground plane is never chosen, however high.
+    lights->addScriptLight(Vector3(31, 50, 0), 0, lighting());
+    lights->updateLightingSpot(Vector3(), 15);
+    EXPECT_EQ(lights->getLightingSpotLight(), -1);
+    EXPECT_FALSE(lights->getLightingSpot()->getState().enabled);
+
+    const struct
+    {
+        float distance;
+        float colour;
+    } fades[] = {{10, 1}, {15, 0.5f}, {20, 0}, {25, 0}};
+    for (const auto &f : fades)
+    {
+        lights->updateLightingSpot(Vector3(31 - f.distance, 0, 0), 15);
+        ASSERT_EQ(lights->getLightingSpotLight(), 0);
+        const Vrell3D_SpotState &spot = lights->getLightingSpot()->getState();
+        EXPECT_TRUE(spot.enabled);
+        EXPECT_NEAR(spot.colour[0], f.colour, 1e-4f) << f.distance;
+    }
+
+    // Lighting level 25 passes over priority 2 lights; 26 does not.
+    lights->addScriptLight(Vector3(5, 0, 0), 0, lighting(2));
+    for (int level : {25, 26})
+    {
+        lights->setLightingLevel(level);
+        lights->updateLightingSpot(Vector3(), 15);
+        EXPECT_EQ(lights->getLightingSpotLight(), level == 25 ? -1 : 1);
+    }
+}
+
+TEST_F(LightSceneTest, GroupsAndTheBrightnessFootprint)
+{
+    LightProperties steep = lighting();
+    steep.group = 3;
+    steep.height = 6;
+    steep.angleX = 1.2f;
+    steep.colour = LightColor(0.4f, 0.4f, 0.4f);
+    lights->addScriptLight(Vector3(), 0, steep);
+    EXPECT_EQ(lights->getActiveLightingLightCount(), 0);
+    EXPECT_EQ(brightnessSum(), 0);
+    lights->setLightGroupEnabled(3, true);
+    const int once = brightnessSum();
+    EXPECT_GT(once, 0);
+    lights->setLightGroupEnabled(3, true);
+    EXPECT_EQ(brightnessSum(), once);
+    EXPECT_EQ(lights->getActiveLightingLightCount(), 1);
+    lights->setLightGroupEnabled(3, false);
+    EXPECT_EQ(brightnessSum(), 0);
+    EXPECT_EQ(lights->getActiveLightingLightCount(), 0);
+
+    steep.group = 0;
+    steep.angleX = 0.78f;
+    lights->addScriptLight(Vector3(), 0, steep);
+    EXPECT_EQ(brightnessSum(), 0);
+}
+
+TEST_F(LightSceneTest, ShadowCastersByLevelAndVisibility)
+{
+    IVrell3D_Camera *camera = engine->getScene()->getCamera();
+    camera->setPosition(0, 30, -20);
+    camera->setTarget(0, 0, 0);
+    LightProperties caster = lighting(2);
+    caster.type = LightProperties::ShadowCaster;
+    caster.height = 4;
+    caster.strength = 0.3f;
+    lights->addScriptLight(Vector3(0, 0, 0), 0, caster); // in view
+    caster.priority = 1;
+    lights->addScriptLight(Vector3(0, 0, -400), 0, caster); // behind the camera
+    EXPECT_EQ(lights->getActiveShadowCasterCount(), 2);
+
+    const struct
+    {
+        int level;
+        int chosen; // shadow light 0's caster
+    } levels[] = {{25, -1}, {50, 1}, {51, 0}, {100, 0}};
+    for (const auto &l : levels)
+    {
+        lights->setShadowsLevel(l.level);
+        lights->updateShadowCasters();
+        EXPECT_EQ(lights->getShadowLightCaster(0), l.chosen) << l.level;
+    }
+    EXPECT_EQ(LightManager::getShadowLightsPerPoint(), 4);
+    EXPECT_TRUE(lights->getShadowLight(0)->getState().enabled);
+    EXPECT_FALSE(lights->getShadowLight(2)->getState().enabled);
+    // Only a caster in a shadow light's area darkens; the centre of the
+    // area counts nothing.
+    EXPECT_EQ(lights->getShadowAmount(Vector3(5, 0, 5)), 0);
+    EXPECT_GT(lights->getShadowAmount(Vector3(8, 0, 8)), 0);
+    EXPECT_EQ(lights->getShadowAmount(Vector3(30, 0, 0)), 0);
+    lights->setShadowsLevel(49);
+    EXPECT_EQ(LightManager::getShadowLightsPerPoint(), 0);
+    lights->setShadowsLevel(100);
+}
+
+TEST_F(LightSceneTest, SpotlightTypesAndFlashes)
+{
+    put("Data/Textures/Lights/PlayerDefaultVision.dds", tinyPng());
+    put("Data/Textures/Projective_Lights/muzzleflash_light.tga", tinyPng());
+    put("Data/Textures/Lights/explosionlight.dds", tinyPng());
+    IVrell3D_Scene *scene = engine->getScene();
+    for (int level : {50, 51})
+    {
+        GameOptionManager::getInstance()->setIntOptionValue(OPTION_LIGHTING_LEVEL, level);
+        Spotlight muzzle(engine, terrain, scene, nullptr, "muzzleflash");
+        EXPECT_EQ(muzzle.getLightMode(), level == 50 ? 0 : 1);
+        if (level == 50)
+            EXPECT_FLOAT_EQ(muzzle.getFakelightRange(), 15);
+        else
+        {
+            ASSERT_NE(muzzle.getSpot(), nullptr);
+            EXPECT_FLOAT_EQ(muzzle.getSpot()->getState().fov, 145);
+            EXPECT_FLOAT_EQ(muzzle.getSpot()->getState().range, 8);
+            muzzle.updateFlash(30);
+            EXPECT_FLOAT_EQ(muzzle.getSpot()->getState().colour[0], 1);
+            muzzle.updateFlash(40);
+            EXPECT_FLOAT_EQ(muzzle.getSpot()->getState().colour[0], 0);
+        }
+    }
+    EXPECT_EQ(terrain->getRenderer()->getSpotCount(), 1); // the lighting spot alone
+
+    Spotlight explosion(engine, terrain, scene, nullptr, "explosion");
+    for (int step = 0; step < 5; ++step)
+        explosion.updateFlash(10);
+    EXPECT_NEAR(explosion.getFakelightRange(), 7.5f, 1e-4f);
+    EXPECT_NEAR(explosion.getFakelightColor().r, 0.25f, 1e-4f);
+    explosion.updateFlash(400);
+    EXPECT_NEAR(explosion.getFakelightRange(), 7.5f, 1e-4f);
+    for (int step = 0; step < 100; ++step)
+        explosion.updateFlash(100);
+    EXPECT_FLOAT_EQ(explosion.getFakelightRange(), 1);
+    EXPECT_FLOAT_EQ(explosion.getFakelightColor().r, 0);
+
+    Spotlight unknown(engine, terrain, scene, nullptr, "nosuchlight");
+    unknown.setDirection(Vector3(1, 0, 0));
+    EXPECT_EQ(unknown.getSpot(), nullptr);
+    EXPECT_FALSE(unknown.isFakelightOn());
+}
+
+TEST_F(LightSceneTest, FakeLightSizeAndFadeByHeight)
+{
+    put("Data/Textures/Lights/PlayerDefaultVision.dds", tinyPng());
+    Spotlight halo(engine, terrain, engine->getScene(), nullptr, "playerhalo");
+    ASSERT_TRUE(halo.isFakelightOn());
+    halo.setFakelightRangeAndColor(10, LightColor(1, 1, 1));
+    const struct
+    {
+        float height;
+        bool drawn;
+        float factor, half;
+    } cases[] = {{1, false, 0, 0}, {4, true, 2.5f / 3.5f, 0.625f}, {20, true, 1 - 5.0f / 15, 0.125f}};
+    const auto &draws = terrain->getRenderer()->getFakeLightDraws();
+    for (const auto &c : cases)
+    {
+        const size_t before = draws.size();
+        halo.setPosition(Vector3(3, c.height, 2));
+        halo.updateFakelight();
+        ASSERT_EQ(draws.size(), before + (c.drawn ? 1 : 0)) << c.height;
+        if (!c.drawn)
+            continue;
+        EXPECT_NEAR(draws.back().colour[0], c.factor, 1e-4f);
+        EXPECT_NEAR(draws.back().maxX - 3, c.half, 1e-4f);
+        EXPECT_NEAR(draws.back().minZ, 2 - c.half, 1e-4f);
+    }
+}
+
+TEST(SpotTypeRegistry, AddingTwiceKeepsTheFirst)
+{
+    LogCapture log;
+    EXPECT_EQ(Spotlight::getAddingSpotTypeProperties(), nullptr);
+    const int before = Spotlight::getSpotTypeCount();
+    Spotlight::addNewType("lamp");
+    Spotlight::addNewType("other");
+    EXPECT_TRUE(log.contains("Spotlight::addNewType - Attempt to add spot type when previous adding"));
+    ASSERT_NE(Spotlight::getAddingSpotTypeProperties(), nullptr);
+    EXPECT_EQ(Spotlight::getAddingSpotTypeProperties()->name, "lamp");
+    EXPECT_FLOAT_EQ(Spotlight::getAddingSpotTypeProperties()->fov, 50);
+    Spotlight::addNewTypeDone();
+    Spotlight::addNewTypeDone();
+    EXPECT_TRUE(log.contains("Spotlight::addNewTypeDone - Called to finish adding spot type"));
+    EXPECT_EQ(Spotlight::getSpotTypeCount(), before + 1);
+}

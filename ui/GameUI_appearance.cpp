@@ -1,0 +1,209 @@
+// The look of every unit each frame: blob shadow, colour-map lighting, fades
+// and the flashlight's aim.
+#include "ui/GameUI.h"
+#include "ui/GameUI_local.h"
+#include "ui/UnitAppearance.h"
+
+#include "core/GameOptionIds.h"
+#include "core/GameOptionManager.h"
+#include "core/LinkedList.h"
+#include "core/Timer.h"
+#include "game/Game.h"
+#include "items/Flashlight.h"
+#include "terrain/ColorMap.h"
+#include "terrain/GameMap.h"
+#include "ui/GeometryHelpers.h"
+#include "units/Unit.h"
+#include "units/UnitList.h"
+#include "units/UnitType.h"
+#include "visual/models/VisualObject.h"
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+
+namespace ui
+{
+
+namespace
+{
+// One game tick at the normal time factor, in the clock's milliseconds.
+constexpr float tickMs = 14.925373f;
+constexpr float degreesToRadians = 0.01745329238474369f;
+} // namespace
+
+ShadowResult computeFakeShadow(const ShadowInput &in)
+{
+    ShadowResult out;
+    if (!(in.strength > 0.05f && in.width > 0.1f && in.depth > 0.1f))
+        return out;
+    const float g = std::fabs(in.position.y - in.groundHeight);
+    if (!(g < 2.0f))
+        return out;
+    const float t = g * 0.5f;
+    out.width = in.width * (t * 1.75f + 1.0f);
+    out.depth = in.depth * (t * 1.75f + 1.0f);
+    out.point = Vector3(in.position.x, in.groundHeight + (1.0f - in.normal.y) * 0.3f, in.position.z);
+    float a = std::max((1.0f - t) * in.strength * in.normal.y, 0.0f);
+    a *= 1.0f - in.lightAmount;
+    const float q = (in.reference - out.point).getLengthSquared();
+    if (q > 4.0f)
+        a = 0;
+    else if (q > 1.0f)
+        a *= 1.0f - (std::sqrt(q) - 1.0f);
+    if (in.visibility < 0.01f)
+        a = 0;
+    a = std::min(a, 1.0f);
+    out.strength = a;
+    out.draw = a > 0.005f;
+    return out;
+}
+
+Vector3 applyLightingFloor(const Vector3 &c)
+{
+    return Vector3(std::max(c.x, 0.1f), std::max(c.y, 0.1f), std::max(c.z, 0.1f));
+}
+
+Vector3 applyHeightDarkening(const Vector3 &c, float heightDifference)
+{
+    if (!(heightDifference > 2.0f))
+        return c;
+    return c * (1.0f - std::min((heightDifference - 2.0f) / 5.0f, 1.0f));
+}
+
+float flashlightPitchForCursorDistance(float r)
+{
+    return std::max(0.47123894f - r * 0.002f, -0.2f);
+}
+
+float unitInterpolationFactor(float timeFactor, int now, int lastTickTime)
+{
+    if (timeFactor == 1.0f)
+        return 1.0f;
+    return float(now - lastTickTime) / tickMs;
+}
+
+void GameUI::invalidateUnitLighting(bool nearPlayerOnly)
+{
+    if (game == nullptr || game->getUnitList() == nullptr)
+        return;
+    const Vector3 far(-99999, -99999, -99999);
+    Vector3 centre;
+    float radius = 100000.0f;
+    if (nearPlayerOnly && firstPersonUnits[0] != nullptr)
+    {
+        centre = firstPersonUnits[0]->getPosition();
+        radius = 50.0f;
+    }
+    for (int owner = 0; owner < playerCount; ++owner)
+    {
+        std::unique_ptr<game::IUnitListIterator> it(
+            game->getUnitList()->getNearbyOwnedUnits(owner, centre, radius));
+        while (it != nullptr && it->iterateAvailable())
+            it->iterateNext()->setLastLightingPosition(far);
+    }
+}
+
+void GameUI::runUnitAppearance(int elapsed)
+{
+    (void)elapsed;
+    if (game == nullptr || game->getUnitList() == nullptr)
+        return;
+    const game::GameMap *map = game->getGameMap();
+    const float factor = unitInterpolationFactor(Timer::getTimeFactor(), Timer::getTime(), game->getLastTickTime());
+    game::Unit *player = firstPersonUnits[0];
+    LinkedListIterator it(game->getUnitList()->getAllUnits());
+    while (it.hasNext())
+    {
+        auto *unit = static_cast<game::Unit *>(it.next());
+        VisualObject *visual = unit->getVisualObject();
+        if (visual == nullptr)
+            continue;
+        const game::UnitType *type = unit->getUnitType();
+        // Every unit takes the blob shadow and map lighting (the type data
+        // has no switch for it).
+        // 1. Fake shadow.
+        if (type != nullptr && map != nullptr)
+        {
+            const game::UnitTypeValues &values = type->getValues();
+            ShadowInput in;
+            in.position = visual->getPosition();
+            in.groundHeight = map->getScaledHeightAt(in.position.x, in.position.z);
+            in.normal = getTerrainNormal(map, in.position, 0.5f, 0.5f);
+            in.width = values.shadowsizex;
+            in.depth = values.shadowsizez;
+            in.strength = values.shadowstrength;
+            in.reference = visual->getPosition();
+            if (game::LightAmountModel *light = game::LightAmountModel::getInstance())
+                in.lightAmount = std::clamp(light->getStaticLightAmount(in.position, 0.5f), 0.0f, 1.0f);
+            in.visibility = visual->getVisibilityFactor();
+            const ShadowResult shadow = computeFakeShadow(in);
+            // Place 42.12: the engine terrain's shadow draw at shadow.point
+            // with the yaw, width, depth and strength, when drawn and the
+            // model is in view.
+            (void)shadow;
+        }
+        // 2-3. The map light animation and the terrain blend: place 42.13,
+        //    the engine model's ambient and light values.
+        // 5.
+        visual->prepareForRender(factor);
+        // 6. Colour lighting, anew once the unit moved 0.1.
+        const Vector3 &at = unit->getPosition();
+        if ((at - unit->getLastLightingPosition()).getLengthSquared() > 0.010000001f)
+        {
+            unit->setLastLightingPosition(at);
+            Vector3 c(1, 1, 1);
+            if (map != nullptr && map->getColorMap() != nullptr)
+            {
+                Vector3 look = at;
+                c = map->getColorMap()->getColorAt(look.x / map->getScaledSizeX() + 0.5f,
+                                                   look.z / map->getScaledSizeY() + 0.5f);
+            }
+            const bool ownUnit = getFirstPersonClient(unit) >= 0;
+            if (!playerLightingFloor || !ownUnit)
+            {
+                if (player != nullptr)
+                    c = applyHeightDarkening(c, std::fabs(at.y - player->getPosition().y));
+            }
+            else
+                c = applyLightingFloor(c);
+            // Place 42.11: the light manager's lighting and five point-light
+            // ids (65535 for none) inside the map's inner area.
+            const float fade = unit->getCurrentLightingFade();
+            if (fade != visual->getEffectFactor())
+                c = c * fade;
+            visual->setSelfIllumination(c.x, c.y, c.z);
+        }
+        const float visibility = unit->getCurrentVisibilityFade();
+        if (visibility != visual->getVisibilityFactor())
+            visual->setVisibilityFactor(visibility);
+        // 7. Flashlight.
+        if (game::Flashlight *flashlight = unit->getFlashlight())
+        {
+            const float aimOffset = 0.0f; // the type data has no aim angle offset
+            flashlight->setRotation((unit->getLastBoneAimDirection() + unit->getRotation().y + aimOffset) *
+                                    degreesToRadians);
+            float pitch = 0;
+            // Place 42.7: not while a cinematic script runs.
+            if (!game::getOptionBool(game::OPTION_GAME_MODE_AIM_UPWARD))
+            {
+                for (int j = 0; j < playerCount; ++j)
+                {
+                    if (firstPersonUnits[j] != unit || !game::getOptionBool(playerHasCursorOptions[j]))
+                        continue;
+                    const bool split = game::getOptionBool(game::OPTION_2ND_PLAYER_ENABLED);
+                    const float sx = split ? firstPersonScreenX[j] : 512.0f;
+                    const float sy = split ? firstPersonScreenY[j] : 384.0f;
+                    const float dx = float(getCursorScreenX(j)) - sx, dy = float(getCursorScreenY(j)) - sy;
+                    pitch = flashlightPitchForCursorDistance(std::sqrt(dx * dx + dy * dy));
+                }
+            }
+            flashlight->setPitch(pitch);
+            flashlight->update(at);
+        }
+        // 8. Place 42.14: the halo spotlight (Spotlight::setPosition and
+        //    updateFakelight by the colour-map brightness).
+    }
+}
+
+} // namespace ui

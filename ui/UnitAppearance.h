@@ -1,0 +1,45 @@
+// The per-frame look of a unit: its blob shadow on the ground, the light
+// that falls on it and its flashlight's pitch from the player's cursor.
+#pragma once
+#include "core/Vector.h"
+
+namespace ui
+{
+
+// Where the model is and what lies under it.
+struct ShadowInput
+{
+    Vector3 position;       // the visual object's position
+    float groundHeight = 0; // the map height under it
+    Vector3 normal = Vector3(0, 1, 0);
+    float width = 0, depth = 0, strength = 0; // the unit type's shadow
+    Vector3 reference;      // the model's reference point (zero without a model)
+    float lightAmount = 0;  // 0..1 at the shadow point
+    float visibility = 1;   // the visual object's visibility factor
+};
+
+struct ShadowResult
+{
+    bool draw = false;
+    Vector3 point;
+    float width = 0, depth = 0, strength = 0;
+};
+
+// Units 2.0 or more above (or below) the ground cast none; nearer they grow
+// wider and fainter with height.
+ShadowResult computeFakeShadow(const ShadowInput &input);
+
+// Players' own units keep at least 0.1 per channel in dark spots.
+Vector3 applyLightingFloor(const Vector3 &colour);
+// Units more than 2.0 above or below player 0's unit darken over 5 units.
+Vector3 applyHeightDarkening(const Vector3 &colour, float heightDifference);
+
+// The flashlight pitch (radians) of a unit r pixels from its player's
+// cursor on screen: 0.47123894 - r x 0.002, at least -0.2.
+float flashlightPitchForCursorDistance(float r);
+
+// The frame's share of the game tick for the models: 1.0 at the normal time
+// factor, else the time since the last tick over one tick at that factor.
+float unitInterpolationFactor(float timeFactor, int now, int lastTickTime);
+
+} // namespace ui
