@@ -9,6 +9,7 @@
 #include "terrain/GameMap.h"
 #include "terrain/GridOcclusionCuller.h"
 #include "terrain/objects/TerrainData.h"
+#include "visual/lights/LightManager.h"
 
 #include <algorithm>
 #include <cmath>
@@ -18,27 +19,25 @@ namespace game
 
 // [SECTION] Lighting
 
+// The engine terrain multiplies an object's colour into it, so the colour
+// stays as "objects.bin" (or the source object) gave it; the light manager
+// chooses the five lights.
 void TerrainData::lightObject(int model, int instance)
 {
     TerrainObjectInstance &record = models[size_t(model)].instances[size_t(instance)];
-    // Without a light manager the colours read from "objects.bin" stay: the
-    // objects are drawn as the terrain tool lit them.
     if (lightManager == nullptr)
         return;
-    float colour[3] = {0, 0, 0};
-    int16_t lights[5] = {-1, -1, -1, -1, -1};
+    LightingResult result;
+    result.colour = LightColor(record.lightColor[0], record.lightColor[1], record.lightColor[2]);
     if (gameMap != nullptr && gameMap->isInsideInnerBounds(record.x, record.z))
-    {
-        // Place 31.3: LightManager::getLighting (position (x, height, z),
-        // the result, the model's lighting extra range, no flags, the engine
-        // object) fills the colour and the five lights; joins with the
-        // lights.
-    }
+        lightManager->getLighting(Vector3(record.x, record.height, record.z), result,
+                                  models[size_t(model)].info.lightingExtraRange, false, false, nullptr);
+    const float colour[3] = {result.colour.r, result.colour.g, result.colour.b};
     std::copy(colour, colour + 3, record.lightColor);
-    std::copy(lights, lights + 5, record.engineLights);
+    std::copy(result.engineLights, result.engineLights + 5, record.engineLights);
     if (Vrell3D_TerrainInstance *engineInstance = engineTerrain->getInstance(model, instance))
     {
-        std::copy(lights, lights + 5, engineInstance->lights);
+        std::copy(result.engineLights, result.engineLights + 5, engineInstance->lights);
         std::copy(colour, colour + 3, engineInstance->color);
     }
 }
