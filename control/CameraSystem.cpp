@@ -436,12 +436,18 @@ void CameraSystemMixer::update(float x, float y, float z, float dt)
     }
 }
 
-void feedCameraSystem(CameraSystemMixer &mixer, const Vector3 &focus)
+void feedCameraSystem(CameraSystemMixer &mixer, const Vector3 &focus, const CameraSystemArmState &arm)
 {
-    // 1. Grab arm: joins with the Varn controller (setTarget with its
-    //    predicted position; setMode (1) and setFloatParameter with its state
-    //    value while it is active).
-    mixer.setMode(0);
+    // The close-up follows the arm while it aims or throws.
+    if (arm.present)
+        mixer.setTarget(arm.predictedPosition.x, arm.predictedPosition.y, arm.predictedPosition.z);
+    if (arm.present && arm.active)
+    {
+        mixer.setMode(1);
+        mixer.setFloatParameter(arm.state);
+    }
+    else
+        mixer.setMode(0);
     mixer.setResponse(game::getOptionFloat(game::OPTION_CAMERA_SYSTEM_RESPONSE));
     mixer.update(focus.x, focus.y, focus.z, 15);
 }

@@ -253,8 +253,17 @@ class CameraSystemMixer final : public CameraSystemBase
     int elapsed = 0, duration = 0;
 };
 
+// What the camera system follows of the grab arm.
+struct CameraSystemArmState
+{
+    bool present = false;
+    Vector3 predictedPosition;
+    bool active = false;
+    float state = 0;
+};
+
 // One game tick's feed while "camera_system_enabled" is on: the focus is
 // the first player's first-person unit, or the origin without one.
-void feedCameraSystem(CameraSystemMixer &mixer, const Vector3 &focus);
+void feedCameraSystem(CameraSystemMixer &mixer, const Vector3 &focus, const CameraSystemArmState &arm = {});
 
 } // namespace ui

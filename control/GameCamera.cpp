@@ -2,6 +2,7 @@
 // placement, the obstacle probe, and the hand-over to the engine camera.
 // The per-frame movement step is in GameCamera_movement.cpp.
 #include "control/GameCamera.h"
+#include "ui/CameraViewLimiters.h"
 
 #include "control/GameCamera_local.h"
 #include "ani/Ani.h"
@@ -39,15 +40,6 @@ struct Autozoom
     int mode = 0; // 1 indoor, 2 outdoor, else none
 };
 Autozoom autozoom, savedAutozoom;
-
-// The map view's limiter: every position is allowed.
-class AllowAllLimiter final : public ICameraPositionLimiter
-{
-  public:
-    bool isAllowed(const Vector3 &) const override { return true; }
-    void getCorrection(const Vector3 &, Vector3 &correction) const override { correction = Vector3(); }
-};
-const AllowAllLimiter allowAllLimiter;
 
 IVrell3D_Camera *sceneCamera(IVrell3D_Scene *scene)
 {
@@ -449,7 +441,7 @@ void GameCamera::applyToScene()
         position = Vector3(0, 500, 0);
         target = Vector3(0, 0, 0);
         setUpVector(Vector3(1, 0, 0));
-        positionLimiter = &allowAllLimiter;
+        positionLimiter = &getFreeCameraViewLimiter();
         if (camera == nullptr)
             return;
         camera->setPosition(0, 500, 0);

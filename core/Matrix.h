@@ -46,6 +46,37 @@ class Matrix
         vector.z = a * m[2] + b * m[6] + c * m[10] + m[14];
     }
 
+    // Columns: x = y cross z, y = up without its part along z, z = the
+    // direction from eye to target; translation the negated dots with the
+    // eye. False (the matrix unchanged) when eye and target coincide or up
+    // runs along the direction.
+    bool lookAt(const Vector3 &eye, const Vector3 &target, const Vector3 &up)
+    {
+        Vector3 z = target - eye;
+        const float zl = std::sqrt(z.x * z.x + z.y * z.y + z.z * z.z);
+        if (zl == 0.0f)
+            return false;
+        z = Vector3(z.x / zl, z.y / zl, z.z / zl);
+        const float along = up.x * z.x + up.y * z.y + up.z * z.z;
+        Vector3 y(up.x - along * z.x, up.y - along * z.y, up.z - along * z.z);
+        const float yl = std::sqrt(y.x * y.x + y.y * y.y + y.z * y.z);
+        if (yl == 0.0f)
+            return false;
+        y = Vector3(y.x / yl, y.y / yl, y.z / yl);
+        const Vector3 x(y.y * z.z - y.z * z.y, y.z * z.x - y.x * z.z, y.x * z.y - y.y * z.x);
+        const Vector3 axes[3] = {x, y, z};
+        for (int c = 0; c < 3; ++c)
+        {
+            m[c] = axes[c].x;
+            m[4 + c] = axes[c].y;
+            m[8 + c] = axes[c].z;
+            m[12 + c] = -(axes[c].x * eye.x + axes[c].y * eye.y + axes[c].z * eye.z);
+        }
+        m[3] = m[7] = m[11] = 0.0f;
+        m[15] = 1.0f;
+        return true;
+    }
+
     // The rotation part as a normalised quaternion. Works from the largest
     // diagonal element when the trace is not positive, to keep precision.
     Quaternion getRotation() const

@@ -34,6 +34,7 @@
 #include "gui/WexelVrellDriver.h"
 #include "sound/MusicPlaylist.h"
 #include "control/GameCamera.h"
+#include "ui/CombatSelectionRectangle.h"
 #include "ui/CombatWindow.h"
 #include "ui/CursorImages.h"
 #include "ui/DefaultGuiResources.h"
@@ -461,7 +462,10 @@ void runMainLoop(Session &session)
         Logger::getInstance()->syncListener();
         // 15. Render.
         rates.polygonCounter += engineScene->render(true);
-        // 16. Selection rectangle and debug overlay.
+        // 16. Selection rectangle (drawn over the next frame) and debug
+        //     overlay.
+        if (ui::CombatSelectionRectangle *rectangle = session.gameUI->getSelectionRectangle())
+            rectangle->draw();
         // 17. Interface generation.
         if (interfaceGenerationRequested && !quitRequested)
         {

@@ -20,8 +20,11 @@
 #include "game/GameUnitWorld.h"
 #include "game/GameUnitControls.h"
 #include "units/AlienSpawner.h"
+#include "units/GroupOrders.h"
+#include "units/UnitSelection.h"
 #include "units/UnitReferenceForgetter.h"
 #include "units/UnitSpawner.h"
+#include "particles/ParticleSpawner.h"
 #include "game/MissionParser.h"
 #include "items/Part.h"
 #include "items/ItemManager.h"
@@ -32,6 +35,7 @@
 #include "physics/ObjectTracker.h"
 #include "physics/ScriptableTracker.h"
 #include "physics/Trackable.h"
+#include "physics/VarnController.h"
 #include "scripting/GameScripting.h"
 #include "sound/MusicPlaylist.h"
 #include "terrain/ColorMap.h"
@@ -63,8 +67,9 @@ Game *getCurrentGame()
 
 Game::Game()
 {
-    // 1. GroupOrders, and the shared map layer manager cleared: join with units
-    //    and the game interface.
+    // 1. GroupOrders (its world set once the unit world exists, below), and
+    //    the shared map layer manager cleared: joins with the game interface.
+    groupOrders = std::make_unique<GroupOrders>(nullptr);
     // 2. The current game.
     currentGame = this;
     // 3. Unit variable names.
@@ -92,6 +97,7 @@ Game::Game()
     // 7. The random table.
     gameRandom = std::make_unique<GameRandom>();
     unitWorld = std::make_unique<GameUnitWorld>(this);
+    groupOrders->setWorld(unitWorld.get());
     projectileWorld = std::make_unique<GameProjectileWorld>(*this);
     projectileActor = std::make_unique<ProjectileActor>(*projectileList, unitList.get(), *gameRandom,
                                                         projectileWorld.get());
@@ -102,9 +108,11 @@ Game::Game()
     itemList = std::make_unique<ItemList>();
     itemHost = std::make_unique<GameItemHost>(*this);
     itemManager = std::make_unique<ItemManager>(*itemList, unitList.get(), itemHost.get());
-    // 8. Players: local player 0; per player its UnitSelection (joins with unit
-    //    selection), no money, no spawn cell, hostile to every other player.
+    // 8. Players: local player 0; per player its UnitSelection, no money, no
+    //    spawn cell, hostile to every other player.
     localPlayer = 0;
+    for (int player = 0; player < playerCount; ++player)
+        unitSelections[player] = std::make_unique<UnitSelection>(unitList.get(), player);
     resetPlayers();
     // 9. The line-of-sight pass.
     visibilityUpdater = std::make_unique<UnitVisibilityUpdater>(unitWorld.get());
@@ -123,10 +131,14 @@ Game::Game()
     // 13. The four GameStats.
     for (int player = 0; player < playerCount; ++player)
         gameStats[player] = std::make_unique<GameStats>(this, player);
-    // 14. VarnController::VarnController, VarnController::setGameScene with
-    //     the game, published: joins with the Varn. GamePhysics; the pool of
-    //     3173 trackable handle objects; the ObjectTracker.
+    // 14. The VarnController over the game, published; GamePhysics, which
+    //     runs it; the pool of 3173 trackable handle objects; the
+    //     ObjectTracker.
+    varnController = std::make_unique<physics::VarnController>();
+    varnController->setGameScene(this);
+    physics::setVarnController(varnController.get());
     gamePhysics = std::make_unique<physics::GamePhysics>();
+    gamePhysics->setVarnController(varnController.get());
     physics::TrackableUnifiedHandleObject::createPool(this);
     objectTracker = std::make_unique<physics::ObjectTracker>();
     physics::ScriptableTrackerObject::setGameScripting(gameScripting.get());
@@ -137,6 +149,11 @@ Game::Game()
     //     projectiles).
     trackableFactory = std::make_unique<physics::UnifiedHandleTrackableFactory>(unitList.get());
     objectTracker->addTrackableFactory(trackableFactory.get());
+}
+
+UnitSelection *Game::getUnitSelection(int player) const
+{
+    return player >= 0 && player < playerCount ? unitSelections[player].get() : nullptr;
 }
 
 IUnitWorld *Game::getUnitWorld() const
@@ -167,6 +184,16 @@ void Game::deleteWaterAndMapLayers()
     waterAreaManager.reset();
 }
 
+void Game::createParticleSpawners()
+{
+    particleSpawnerManager = std::make_unique<particle::ParticleSpawnerManager>(particle::makeGameSpawnerWorld(*this));
+}
+
+void Game::deleteParticleSpawners()
+{
+    particleSpawnerManager.reset();
+}
+
 void Game::cleanup()
 {
     if (cleanedUp)
@@ -175,12 +202,15 @@ void Game::cleanup()
     // 1. The trackable-object source, the second handle resolver and the
     //    object tracker; the trackable pool; GamePhysics (it lets the units'
     //    and items' physics objects deleted later unregister from nothing) and
-    //    the VarnController (joins with the Varn).
+    //    the VarnController, which lets go of the tail with the physics.
     trackableFactory.reset();
     projectileHandleResolver.reset();
     objectTracker.reset();
     physics::TrackableUnifiedHandleObject::deletePool();
     gamePhysics.reset();
+    if (physics::getVarnController() == varnController.get())
+        physics::setVarnController(nullptr);
+    varnController.reset();
     // 2. The four GameStats, the alien spawner, the profiles.
     for (std::unique_ptr<GameStats> &stats : gameStats)
         stats.reset();
@@ -212,6 +242,7 @@ void Game::cleanup()
     //    effects and the GameScene (join with their subsystems).
     visibilityUpdater.reset();
     deleteWaterAndMapLayers();
+    deleteParticleSpawners();
     // 8. The mission strings.
     missionFile.reset();
     missionScript.reset();
@@ -219,8 +250,11 @@ void Game::cleanup()
     pendingLoad.reset();
     buildingsScript.reset();
     sectionScript.reset();
-    // 9. The four unit selections (join with unit selection); the game map;
-    //    the light amount model.
+    // 9. The four unit selections and the group orders; the game map; the
+    //    light amount model.
+    for (std::unique_ptr<UnitSelection> &selection : unitSelections)
+        selection.reset();
+    groupOrders.reset();
     gameMap.reset();
     LightAmountModel::deleteInstance();
     // 10. The random table, and the projectile actor that draws from it.

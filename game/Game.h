@@ -22,7 +22,13 @@ namespace physics
 class GamePhysics;
 class ObjectTracker;
 class UnifiedHandleTrackableFactory;
+class VarnController;
 } // namespace physics
+
+namespace particle
+{
+class ParticleSpawnerManager;
+}
 
 namespace ui
 {
@@ -33,6 +39,7 @@ namespace game
 {
 
 class GameMap;
+class Terrain;
 class GameScene;
 class MapLayerManager;
 class WaterAreaManager;
@@ -48,6 +55,7 @@ class PartList;
 class ProjectileActor;
 class ItemList;
 class ItemManager;
+class Flashlight;
 class GameItemHost;
 class GameUpgradeHost;
 class UpgradeManager;
@@ -57,6 +65,8 @@ class GameProjectileWorld;
 class GameCombatServices;
 class GameUnitControls;
 class AlienSpawner;
+class GroupOrders;
+class UnitSelection;
 class PartTypeAvailabilityList;
 class UnitList;
 class Unit;
@@ -122,11 +132,23 @@ class Game
     void createWaterAndMapLayers(const std::string &missionDirectory);
     void deleteWaterAndMapLayers();
     WaterAreaManager *getWaterAreaManager() const { return waterAreaManager.get(); }
+    // The mission's particle spawners: made at combat start, null outside
+    // combat.
+    void createParticleSpawners();
+    void deleteParticleSpawners();
+    particle::ParticleSpawnerManager *getParticleSpawnerManager() const { return particleSpawnerManager.get(); }
     MapLayerManager *getMapLayerManager() const { return mapLayerManager.get(); }
     PartList *getPartList() const { return partList.get(); }
     // The combat's game scene, over the interface's terrain; null outside
-    // combat.
+    // combat (Game_scene.cpp).
     GameScene *getGameScene() const { return gameScene.get(); }
+    // The scene steps of the combat start, in order: the game scene, the
+    // obstacle cache (or the terrain objects painted), the water areas and
+    // map layers, the cover map, the obstacle cache written. False (logged)
+    // without an interface or a terrain with ground.
+    bool createCombatScene(const std::string &missionDirectory);
+    // At combat end; the units' footprints go with the grids.
+    void deleteGameScene();
     PartTypeAvailabilityList *getPartTypeAvailabilityList() const { return partTypeAvailability.get(); }
 
     // [SECTION] Players
@@ -219,6 +241,9 @@ class Game
     GameScripting *getGameScripting() const { return gameScripting.get(); }
     // Combat end resets it.
     AlienSpawner *getAlienSpawner() const { return alienSpawner.get(); }
+    GroupOrders *getGroupOrders() const { return groupOrders.get(); }
+    // Players 0..3; null outside.
+    UnitSelection *getUnitSelection(int player) const;
 
     // [SECTION] Save games (Game_save.cpp)
     // The save text of the current state, id and type as given.
@@ -254,6 +279,8 @@ class Game
     // [SECTION] Physics and tracking: made with the game, null after cleanup.
     physics::GamePhysics *getGamePhysics() const { return gamePhysics.get(); }
     physics::ObjectTracker *getObjectTracker() const { return objectTracker.get(); }
+    // The grab arm, made with the game (also published process-wide).
+    physics::VarnController *getVarnController() const { return varnController.get(); }
     // Null after cleanup.
     ProjectileList *getProjectileList() const { return projectileList.get(); }
     ProjectileActor *getProjectileActor() const { return projectileActor.get(); }
@@ -322,6 +349,8 @@ class Game
     void deleteAllUnits();
     void runUnitVisibility();
     void runUnits();
+    // The light follows the unit and sways more while it walks.
+    void updateFlashlight(Unit &unit, Flashlight &flashlight);
     void runProjectiles();
     void runAmbientSoundAndEffects();
     void runOverheadContactDamage();
@@ -338,11 +367,10 @@ class Game
     void runUnitVisualSteps();
     void advanceTickCount();
 
-    // [SECTION] Combat steps (Game_combat.cpp); the first five are the
+    // [SECTION] Combat steps (Game_combat.cpp); the first four are the
     // places of the game scene, terrain objects and their physics.
-    void startCombatScene();
+    void startCombatScene(Terrain *terrain);
     bool startCombatPhysicsCache();
-    void startCombatObstacles();
     void startCombatPhysics(bool combat);
     void endCombatPhysics();
     void notBuilt(const char *callee, std::string_view argument = {});
@@ -388,9 +416,11 @@ class Game
     std::unique_ptr<GameUnitWorld> unitWorld;
     std::unique_ptr<UnitVisibilityUpdater> visibilityUpdater;
     std::unique_ptr<GameScene> gameScene;
-    // groupOrders: joins with units.
-    // decorationManager, lightEffects, particleSpawnerManager: made by combat
-    // start; join with their subsystems.
+    std::unique_ptr<GroupOrders> groupOrders;
+    std::unique_ptr<UnitSelection> unitSelections[4];
+    // decorationManager, lightEffects: made by combat start; join with their
+    // subsystems.
+    std::unique_ptr<particle::ParticleSpawnerManager> particleSpawnerManager;
     std::unique_ptr<WaterAreaManager> waterAreaManager;
     std::unique_ptr<MapLayerManager> mapLayerManager;
     std::unique_ptr<AlienSpawner> alienSpawner;
@@ -443,7 +473,7 @@ class Game
     int pauseStartTick = 0;
     int totalPausedTicks = 0;
     int lastTickTime = 0;
-    // varnController: joins with the Varn.
+    std::unique_ptr<physics::VarnController> varnController;
 
     int unitActCounter = 0;
     bool cleanedUp = false;

@@ -34,4 +34,16 @@ void GameCombatServices::launchShot(const ShotRequest &shot)
     list.addProjectile(projectile);
 }
 
+void GameCombatServices::squashUnit(Unit &squasher, Unit &squashed, Bullet *bullet)
+{
+    // Fired from just above the squashed unit straight at it, so that its
+    // first step hits it.
+    auto *projectile = new Projectile(&squasher, bullet);
+    const Vector3 at = squashed.getPosition();
+    const Vector3 above(at.x, at.y + 0.5f, at.z);
+    actor.launchProjectile(&squasher, nullptr, projectile, bullet, above, above, at, Vector3(0.0f, -1.0f, 0.0f), 1.0f,
+                           &squashed, 1.0f);
+    list.addProjectile(projectile);
+}
+
 } // namespace game

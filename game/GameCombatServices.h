@@ -24,6 +24,7 @@ class GameCombatServices final : public IUnitCombatServices
     bool isHostile(int owner, int other) const override;
     void launchShot(const ShotRequest &shot) override;
     void dropStoredShot(Unit &, int) override {}
+    void squashUnit(Unit &squasher, Unit &squashed, Bullet *bullet) override;
 
   private:
     Game &game;

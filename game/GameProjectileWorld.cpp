@@ -27,6 +27,15 @@ IProjectileWorld::RayHit GameProjectileWorld::rayTrace(const Vector3 &origin, co
     return hit;
 }
 
+void GameProjectileWorld::runHitChainScript(const char *script, Projectile *projectile, Unit *followUnit, Unit *shooter,
+                                            Bullet *hitBullet, const Vector3 &position, int hitType,
+                                            const Vector3 &direction, const Vector3 &hitNormal)
+{
+    if (GameScripting *scripting = game.getGameScripting())
+        scripting->runHitChainScript(script, projectile, followUnit, shooter, hitBullet, position, hitType, direction,
+                                     hitNormal);
+}
+
 int GameProjectileWorld::getGameTick() const
 {
     return game.getTickCount();

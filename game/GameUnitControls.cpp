@@ -1,7 +1,10 @@
 #include "game/GameUnitControls.h"
 
 #include "control/GameCamera.h"
+#include "core/GameOptionIds.h"
+#include "core/GameOptionManager.h"
 #include "core/LocaleManager.h"
+#include "terrain/GameMap.h"
 #include "game/Game.h"
 #include "ui/GameUI.h"
 
@@ -24,8 +27,10 @@ void GameUnitControls::setFiresPreviously(Unit &unit, bool, bool)
 bool GameUnitControls::isFirstPersonView(int owner) const
 {
     const ui::GameUI *gameUI = game.getGameUI();
-    return gameUI != nullptr && owner == game.getLocalPlayer() && owner >= 0 && owner < ui::GameUI::playerCount &&
-           gameUI->isFirstPersonView(owner);
+    if (gameUI == nullptr || owner != game.getLocalPlayer() || owner < 0 || owner >= ui::GameUI::playerCount)
+        return false;
+    return gameUI->isFirstPersonView(owner) ||
+           (gameUI->getFirstPersonUnit(owner) != nullptr && !gameUI->isTopdownView(owner));
 }
 
 bool GameUnitControls::isFireMode(int owner) const
@@ -40,6 +45,30 @@ float GameUnitControls::getCameraAngle() const
     const ui::GameUI *gameUI = game.getGameUI();
     const ui::GameCamera *camera = gameUI != nullptr ? gameUI->getGameCamera() : nullptr;
     return camera != nullptr ? camera->getAngle() : 0.0f;
+}
+
+Unit *GameUnitControls::getFirstPersonUnit(int player) const
+{
+    const ui::GameUI *gameUI = game.getGameUI();
+    return gameUI != nullptr && player >= 0 && player < ui::GameUI::playerCount ? gameUI->getFirstPersonUnit(player)
+                                                                                : nullptr;
+}
+
+IUnitControlInput::PointerTarget GameUnitControls::getPointerTarget(int player) const
+{
+    PointerTarget target;
+    const ui::GameUI *gameUI = game.getGameUI();
+    if (gameUI == nullptr || player < 0 || player >= ui::GameUI::playerCount)
+        return target;
+    const ui::CursorTarget &cursor = gameUI->getCursorTarget(player);
+    if (!cursor.valid)
+        return target;
+    target.valid = true;
+    target.unit = cursor.unit;
+    const GameMap *map = game.getGameMap();
+    const float ground = map != nullptr ? map->getScaledHeightAt(cursor.x, cursor.z) : 0.0f;
+    target.position = Vector3(cursor.x, ground + getOptionFloat(OPTION_GAME_AIM_HEIGHT_OFFSET), cursor.z);
+    return target;
 }
 
 void GameUnitControls::showCombatMessage(const char *localeKey)

@@ -18,6 +18,8 @@ class GameUnitControls final : public IUnitControlInput
     bool isFireMode(int owner) const override;
     float getCameraAngle() const override;
     void showCombatMessage(const char *localeKey) override;
+    Unit *getFirstPersonUnit(int player) const override;
+    PointerTarget getPointerTarget(int player) const override;
 
   private:
     Game &game;

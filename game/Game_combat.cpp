@@ -4,9 +4,8 @@
 //
 // Steps whose callee is not built yet report a missing call and are named
 // by the functions below, so that each subsystem fills its own place:
-//   startCombatScene          the game scene, its obstacles and areas
+//   startCombatScene          the game scene, its obstacles, map caches
 //   startCombatPhysicsCache   "pcache.bin" read, or the settle run and write
-//   startCombatObstacles      terrain obstacles, cover map, map caches
 //   startCombatPhysics        the combat's physics objects
 //   endCombatPhysics          their deletion
 #include "game/Game.h"
@@ -26,6 +25,7 @@
 #include "game/MissionParser.h"
 #include "game/Shell.h"
 #include "items/ItemManager.h"
+#include "items/UpgradeManager.h"
 #include "items/Projectile.h"
 #include "physics/GamePhysics.h"
 #include "physics/ObjectTracker.h"
@@ -40,11 +40,15 @@
 #include "terrain/GameMap.h"
 #include "terrain/Terrain.h"
 #include "terrain/objects/TerrainObjectRecords.h"
+#include "ui/GameConsole.h"
 #include "ui/GameUI.h"
+#include "ui/LoadingWindow.h"
 #include "ui/UIEffects.h"
 #include "units/Unit.h"
 #include "units/UnitLevelAI.h"
+#include "units/AlienSpawner.h"
 #include "units/UnitList.h"
+#include "units/UnitSelection.h"
 #include "units/UnitSpawner.h"
 #include "units/UnitVisibility.h"
 
@@ -143,10 +147,9 @@ void Game::runMissionStartPhase2()
         spawnCellX[player] = spawnCellY[player] = 0;
     MissionParser::parseMission(*this, getMissionFile(), MissionParser::sectionCombat);
     startCombat();
-    // The upgrades re-applied (sub "reapply_all" of the "upgrader" script)
-    // and the interface's pending message text cleared: join with upgrades
-    // and the game interface.
-    notBuilt("UpgradeManager::reapplyAllUpgrades");
+    if (upgradeManager)
+        upgradeManager->reapplyAll(nullptr);
+    // The interface's pending message text: joins with the game interface.
 }
 
 // [SECTION] Combat start
@@ -168,14 +171,13 @@ void Game::startCombat()
     else
         missingCall("GameUI::loadTerrain", getMapConfig() ? getMapConfig() : "");
     Terrain *terrain = gameUI != nullptr ? gameUI->getTerrain() : nullptr;
-    // 4. The scene and what works over it.
-    startCombatScene();
+    // 4-6. The scene with its obstacles, the water areas and the map
+    //    layers; decorations and the two light effects join with their
+    //    subsystems.
+    startCombatScene(terrain);
     if (unitList && gameMap)
         unitList->createSpatialTree(gameMap->getScaledSizeX(), gameMap->getScaledSizeY());
-    // 5-6. Decorations and the two light effects join with their
-    //    subsystems; the water areas and the map layers of the mission.
     notBuilt("DecorationManager and LightEffect");
-    createWaterAndMapLayers(getMapConfig() ? getMapConfig() : "");
     // 7. The mission's scripts.
     if (!missionScript)
         log->warning("Game::startCombat - No mission script set.");
@@ -187,8 +189,7 @@ void Game::startCombat()
         runTerrainObjectScripts(*gameScripting, "added_pre");
     // 8. The physics state cache.
     const bool cacheLoaded = startCombatPhysicsCache();
-    // 9.
-    startCombatObstacles();
+    // 9. With the scene (startCombatScene).
     // 10. The user's and the section's combat subs, the objects' last subs.
     loadUserAutoexec();
     runMissionScript("user_autoexec", "runcombat");
@@ -215,13 +216,18 @@ void Game::startCombat()
     //    joins with part visuals), then spawned.
     if (unitList)
     {
+        int spawned = 0;
         LinkedListSnapshotIterator it(unitList->getAllUnits());
         while (it.hasNext())
         {
             Unit *unit = static_cast<Unit *>(it.next());
             if (unit->getRootPart() != nullptr)
+            {
                 UnitSpawner::spawnUnit(*this, *unit);
+                ++spawned;
+            }
         }
+        log->debug("Game::startCombat - Units spawned: " + std::to_string(spawned));
     }
     // 12. The mission values.
     endImmediately = false;
@@ -234,7 +240,10 @@ void Game::startCombat()
     endCombatRequested = false;
     inCombat = true;
     // 13. The interface: roofs and occlusion data join with buildings and
-    //    terrain; unit selections join with unit selection.
+    //    terrain. The selections count the mission's units afresh.
+    for (int player = 0; player < playerCount; ++player)
+        if (UnitSelection *selection = getUnitSelection(player))
+            selection->updateSelectionCount();
     if (visibilityUpdater)
         visibilityUpdater->reset();
     if (gameUI != nullptr)
@@ -259,6 +268,10 @@ void Game::startCombat()
     if (gameUI != nullptr)
     {
         gameUI->openCombatWindow(localPlayer, true);
+        // The combat view takes the pointer's clicks: the loading window
+        // stays over it until the player leaves it.
+        if (ui::LoadingWindow *loading = gameUI->getLoadingWindow())
+            loading->raise();
         gameUI->requestUnitHealthUpdate(localPlayer);
         const float x = gameMap ? gameMap->cellToWorldX(spawnCellX[localPlayer]) : 0.0f;
         const float z = gameMap ? gameMap->cellToWorldZ(spawnCellY[localPlayer]) : 0.0f;
@@ -302,19 +315,15 @@ void Game::startCombat()
     startingCombatFlag = false;
 }
 
-void Game::startCombatScene()
+void Game::startCombatScene(Terrain *terrain)
 {
-    // The visual effect manager's scene, the particle spawner manager and
-    // the group orders' scene join with their subsystems.
-    Terrain *terrain = gameUI != nullptr ? gameUI->getTerrain() : nullptr;
-    gameScene.reset();
-    if (terrain == nullptr || !terrain->hasGround() || !gameMap)
-    {
-        notBuilt("GameScene", "no terrain");
-        return;
-    }
-    gameScene = std::make_unique<GameScene>(gameUI->getEngine(), gameUI->getScene(), terrain, gameMap.get());
-    gameMap->loadObstacleAndAreaMap(gameScene->getPathfind());
+    // The scene paints the terrain objects' obstacles and writes the map
+    // caches here (the obstacles of step 9 with it). The visual effect
+    // manager and the group orders join with their subsystems.
+    const std::string directory = getMapConfig() ? getMapConfig() : "";
+    if (terrain == nullptr || !terrain->hasGround() || !createCombatScene(directory))
+        createWaterAndMapLayers(directory);
+    createParticleSpawners();
 }
 
 // The cache holds the places of the objects of "objects.bin": it is taken
@@ -382,21 +391,6 @@ bool Game::startCombatPhysicsCache()
     return false;
 }
 
-void Game::startCombatObstacles()
-{
-    Terrain *terrain = gameUI != nullptr ? gameUI->getTerrain() : nullptr;
-    if (!gameScene || terrain == nullptr)
-        return;
-    if (!gameMap->isObstacleMapLoaded())
-    {
-        std::vector<TerrainObjectObstacleInfo> infos;
-        terrain->getAllObstacleInfos(infos);
-        gameScene->addTerrainObstacles(infos);
-    }
-    gameMap->createCoverMap();
-    gameMap->saveObstacleAndAreaMap(gameScene->getPathfind());
-}
-
 void Game::startCombatPhysics(bool combat)
 {
     if (!gamePhysics)
@@ -436,8 +430,8 @@ void Game::endCombat()
     log->debug("Game::endCombat - About to delete physics simulation objects...");
     endCombatPhysics();
     log->debug("Game::endCombat - Physics deleted.");
-    // 2. Statistics; trackers and their pool; the alien spawner (joins with
-    //    units); the animation manager starts over.
+    // 2. Statistics; trackers and their pool; the alien spawner; the
+    //    animation manager starts over.
     for (std::unique_ptr<GameStats> &stats : gameStats)
         if (stats)
             stats->writeMissionStats();
@@ -445,6 +439,8 @@ void Game::endCombat()
         objectTracker->deleteAllTrackers();
     physics::TrackableUnifiedHandleObject::deletePool();
     physics::TrackableUnifiedHandleObject::createPool(this);
+    if (alienSpawner)
+        alienSpawner->reset();
     if (AniManager *anis = AniManager::getInstance())
         anis->stopAllAniPlay();
     // 3.
@@ -464,6 +460,7 @@ void Game::endCombat()
     if (gameUI != nullptr && gameUI->getAmbientSoundManager() != nullptr)
         gameUI->getAmbientSoundManager()->clearAllAmbientSounds();
     deleteWaterAndMapLayers();
+    deleteParticleSpawners();
     // 5.
     if (unitList)
     {
@@ -473,7 +470,6 @@ void Game::endCombat()
     }
     // 6. The combat window, the menu music, no terrain, no game scene; the
     //    visual effect manager's scene joins with the visual effects.
-    gameScene.reset();
     if (gameUI != nullptr)
     {
         gameUI->closeCombatWindow(localPlayer);
@@ -484,6 +480,7 @@ void Game::endCombat()
         }
         gameUI->loadTerrain(nullptr, nullptr);
     }
+    deleteGameScene();
     // 7.
     inCombat = false;
     if (gameUI != nullptr)
@@ -522,14 +519,16 @@ void Game::endCombat()
         GameOptionManager::getInstance()->setBooleanOptionValue(OPTION_GAME_MODE_AIM_UPWARD, true);
 }
 
-// The loading window names the next mission by its short name meanwhile.
+// The loading window names the next mission by its short name meanwhile;
+// without a next mission it names this one (an empty name has no texts).
 void Game::openLoadingWindowForSuccessMission()
 {
     if (gameUI == nullptr)
         return;
     std::optional<std::string> kept = missionId;
     const std::string shortName = missionShortName(getSuccessMission());
-    assign(missionId, shortName.c_str());
+    if (!shortName.empty())
+        assign(missionId, shortName.c_str());
     gameUI->openLoadingWindow(localPlayer);
     missionId = kept;
 }
@@ -580,7 +579,7 @@ void Game::runMissionEndCountdowns()
         endCombatRequested = true;
     // The interface's mission end window (none yet: joins with the game
     // interface) holds the success until it reports done.
-    if (stepOutcomeCountdown(successCountdown, "gui_mission_MISSION_COMPLETE") && !endCombatRequested)
+    if (stepOutcomeCountdown(successCountdown, "gui_mission_MISSION_COMPLETE"))
     {
         endCombatRequested = true;
         openLoadingWindowForSuccessMission();
@@ -603,8 +602,8 @@ void Game::runMissionEndChecks()
     const bool success = successCountdown < 0;
     if (success)
         missionCompletedFlag = true;
-    else
-        notBuilt("UpgradeManager::unapplyAllUpgrades");
+    else if (upgradeManager)
+        upgradeManager->unapplyAll(nullptr);
     // 3.
     endCombat();
     // 4.
@@ -666,6 +665,9 @@ void Game::resetScripting()
     ScriptManager::cleanInstance();
     gameScripting = std::make_unique<GameScripting>(this);
     physics::ScriptableTrackerObject::setGameScripting(gameScripting.get());
+    // The console runs its lines through the new interpreter.
+    if (gameUI != nullptr && gameUI->getConsole() != nullptr)
+        gameUI->getConsole()->setScripting(gameScripting.get());
     Logger::getInstance()->debug("Game::run - Script cleanup done, time used (msec) follows:");
     Logger::getInstance()->debug(std::to_string(elapsedSince(start)));
     AniManager::createInstance(gameScripting.get());

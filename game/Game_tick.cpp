@@ -11,11 +11,19 @@
 #include "core/Timer.h"
 #include "game/GameScene.h"
 #include "game/GameUnitThinning.h"
+#include "items/Flashlight.h"
 #include "items/ItemManager.h"
 #include "items/Projectile.h"
 #include "items/ProjectileActor.h"
+#include "control/GameCamera.h"
+#include "particles/ParticleSpawner.h"
 #include "physics/GamePhysics.h"
 #include "physics/ObjectTracker.h"
+#include "physics/VarnController.h"
+#include "terrain/GameMap.h"
+#include "terrain/Pathfind.h"
+#include "visual/models/VisualObject.h"
+#include "control/CameraSystem.h"
 #include "scripting/GameScripting.h"
 #include "sound/AmbientSoundManager.h"
 #include "terrain/Terrain.h"
@@ -29,8 +37,10 @@
 #include "units/UnitPhysics.h"
 #include "units/UnitType.h"
 #include "units/UnitVisibility.h"
+#include "visual/models/VisualObject.h"
 
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 namespace game
@@ -151,9 +161,19 @@ void Game::updateReplacedTerrainObstacles()
 void Game::bindVarnController()
 {
     record(GameTickStep::BindVarnController);
-    // The player 0 first-person unit's model and position to the
-    // VarnController (VarnController::setModel, VarnController::setUnitPosition):
-    // joins with the Varn.
+    if (!varnController)
+        return;
+    Unit *unit = gameUI != nullptr ? gameUI->getFirstPersonUnit(0) : nullptr;
+    VisualObject *visual = unit != nullptr ? unit->getVisualObject() : nullptr;
+    // Without the unit's model the arm lets go of it, so that no model that
+    // went with its unit stays bound.
+    if (visual == nullptr || visual->getVisualObjectModel() == nullptr)
+    {
+        varnController->setModel(nullptr);
+        return;
+    }
+    varnController->setModel(visual->getVisualObjectModel());
+    varnController->setUnitPosition(unit->getPosition());
 }
 
 void Game::runPhysicsAndTracker()
@@ -170,9 +190,21 @@ void Game::runPhysicsAndTracker()
 void Game::writeRouteSearchHints()
 {
     record(GameTickStep::RouteSearchHints);
-    // The obstacle-map cells of the VarnController's tail (7 units ahead) and
-    // of the player 0 first-person unit (5 units ahead), read by the route
-    // search: joins with physics and terrain.
+    // Routes keep clear of the arm's tail and of the player's unit: a centre
+    // cell and the squared cell distance to the cell that far along x.
+    if (!gameMap)
+        return;
+    const auto hint = [this](int index, const Vector3 &at, float radius)
+    {
+        const int x = gameMap->scaledToObstacleX(at.x);
+        const int y = gameMap->scaledToObstacleY(at.z);
+        const int r = gameMap->scaledToObstacleX(at.x + radius) - x;
+        Pathfind::setAvoidanceCircle(index, x, y, r * r);
+    };
+    if (varnController)
+        hint(0, varnController->getTailEndPosition(), 7.0f);
+    if (Unit *unit = gameUI != nullptr ? gameUI->getFirstPersonUnit(0) : nullptr)
+        hint(1, unit->getPosition(), 5.0f);
 }
 
 void Game::spreadFire()
@@ -256,9 +288,22 @@ void Game::runUnits()
             Logger::getInstance()->debug("Game::run - Unit with no actor encountered.");
         unit->advanceMuzzleflash();
         unit->advanceEject();
-        // 6. The flashlight at the helper "HELPER_BONE_ShoulderLamp" with its
-        //    sway: joins with the flashlight.
+        if (Flashlight *flashlight = unit->getFlashlight())
+            updateFlashlight(*unit, *flashlight);
     }
+}
+
+void Game::updateFlashlight(Unit &unit, Flashlight &flashlight)
+{
+    // place 6: the model's "HELPER_BONE_ShoulderLamp" carries the light once
+    // unit models have helpers; until then the unit's position.
+    flashlight.update(unit.getPosition());
+    const float sway = getOptionFloat(OPTION_FLASHLIGHT_SWAY_FACTOR);
+    const int period = getOptionInt(OPTION_FLASHLIGHT_SWAY_TIME);
+    const Vector3 &velocity = unit.getVelocity();
+    const bool walking = std::fabs(velocity.x) > 0.0074626864f || std::fabs(velocity.z) > 0.0074626864f;
+    flashlight.setSwayFactor(walking ? sway : sway * 0.5f);
+    flashlight.setSwayTime(walking ? period : period * 10);
 }
 
 void Game::runProjectiles()
@@ -356,20 +401,38 @@ int Game::readDamageAmountLevel()
 void Game::runParticleSpawners()
 {
     record(GameTickStep::ParticleSpawners);
-    // The spawner manager's reference position (the player 0 first-person
-    // unit, or the current camera), then its spawners: joins with particles.
+    if (!particleSpawnerManager)
+        return;
+    // The player 0 first-person unit while the first camera shows it and no
+    // cinematic runs; otherwise the current camera.
+    if (gameUI != nullptr)
+    {
+        Unit *unit = gameUI->getFirstPersonUnit(0);
+        if (unit != nullptr && !isCinematicScriptRunning() && gameUI->getCameraNumber() == 0)
+            particleSpawnerManager->setViewerPosition(unit->getPosition());
+        else if (gameUI->getGameCamera() != nullptr)
+            particleSpawnerManager->setViewerPosition(gameUI->getGameCamera()->getActualPosition());
+    }
+    particleSpawnerManager->run();
 }
 
 void Game::runCameraSystem()
 {
     record(GameTickStep::CameraSystem);
-    // The camera system follows player 0's unit; the grab arm's prediction
-    // and state join with the Varn controller.
-    if (gameUI != nullptr && gameUI->getCameraSystem() != nullptr)
+    // The camera system follows player 0's unit and, while it aims or
+    // throws, the grab arm.
+    if (gameUI == nullptr || gameUI->getCameraSystem() == nullptr)
+        return;
+    ui::CameraSystemArmState arm;
+    if (varnController)
     {
-        Unit *unit = gameUI->getFirstPersonUnit(0);
-        ui::feedCameraSystem(*gameUI->getCameraSystem(), unit != nullptr ? unit->getPosition() : Vector3());
+        arm.present = true;
+        arm.predictedPosition = varnController->getPredictedPosition(0);
+        arm.active = varnController->isActive();
+        arm.state = varnController->getFloatState();
     }
+    Unit *unit = gameUI->getFirstPersonUnit(0);
+    ui::feedCameraSystem(*gameUI->getCameraSystem(), unit != nullptr ? unit->getPosition() : Vector3(), arm);
 }
 
 void Game::runAnimationRecorderWindow()
@@ -387,8 +450,15 @@ void Game::runGameStatistics()
 void Game::runUnitVisualSteps()
 {
     record(GameTickStep::UnitVisualSteps);
-    // Every active unit's visual object takes its tick step: joins with units
-    // and visual objects.
+    if (!unitList)
+        return;
+    LinkedListIterator it(unitList->getAllUnits());
+    while (it.hasNext())
+    {
+        Unit *unit = static_cast<Unit *>(it.next());
+        if (unit->isActive() && unit->getVisualObject() != nullptr)
+            unit->getVisualObject()->advanceInterpolation();
+    }
 }
 
 void Game::advanceTickCount()

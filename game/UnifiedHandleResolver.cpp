@@ -4,6 +4,7 @@
 #include "game/UnifiedHandleResolver.h"
 
 #include "game/Game.h"
+#include "particles/ParticleSpawner.h"
 #include "physics/ObjectTracker.h"
 #include "terrain/Terrain.h"
 #include "ui/GameUI.h"
@@ -83,9 +84,8 @@ bool UnifiedHandleResolver::doesObjectExist(UnifiedHandle handle) const
     case UnifiedHandleKind::Tracker:
         return tracker(handle) != nullptr;
     case UnifiedHandleKind::ParticleSpawner:
-        // 6. The game's particle spawner manager exists and has the spawner:
-        //    joins with particles.
-        return false;
+        return game != nullptr && game->getParticleSpawnerManager() != nullptr &&
+               game->getParticleSpawnerManager()->doesSpawnerExist(handle);
     case UnifiedHandleKind::None:
         break;
     }
@@ -122,7 +122,8 @@ void UnifiedHandleResolver::setObjectPosition(UnifiedHandle handle, const Vector
             lights->setLightPosition(handle, position);
         break;
     case UnifiedHandleKind::ParticleSpawner:
-        // 5. The particle spawner manager's position setter: joins with particles.
+        if (game != nullptr && game->getParticleSpawnerManager() != nullptr)
+            game->getParticleSpawnerManager()->setSpawnerPosition(handle, position);
         break;
     case UnifiedHandleKind::None:
         break;
@@ -154,8 +155,8 @@ Vector3 UnifiedHandleResolver::getObjectPosition(UnifiedHandle handle) const
             return found->getPosition();
         break;
     case UnifiedHandleKind::ParticleSpawner:
-        // 6. The spawner's position, zero when the manager has none: joins
-        //    with particles.
+        if (game != nullptr && game->getParticleSpawnerManager() != nullptr)
+            return game->getParticleSpawnerManager()->getSpawnerPosition(handle);
         break;
     case UnifiedHandleKind::None:
         break;

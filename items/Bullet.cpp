@@ -90,6 +90,11 @@ bool applyFromTable(const Table &table, const char *key, Apply apply)
 
 } // namespace
 
+const char *bulletHitTypeName(int hitType)
+{
+    return hitType >= 0 && hitType < BULLET_HIT_TYPES ? hitTypeNames[hitType] : nullptr;
+}
+
 int bulletHitTypeByName(const char *name)
 {
     for (int i = 0; i < BULLET_HIT_TYPES; i++)

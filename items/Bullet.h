@@ -13,6 +13,8 @@ inline constexpr int BULLET_GORE_TYPES = 13;
 
 // 0..25, -1 for an unknown hit type name.
 int bulletHitTypeByName(const char *name);
+// The name of a hit type 0..25; null outside.
+const char *bulletHitTypeName(int hitType);
 // 0..12, -1 for an unknown gore type name.
 int bulletGoreTypeByName(const char *name);
 

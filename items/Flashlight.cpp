@@ -5,6 +5,7 @@
 #include "core/Quaternion.h"
 #include "platform/engine/IVrell3D_Model.h"
 #include "platform/engine/IVrell3D_Terrain.h"
+#include "terrain/GameMap.h"
 
 #include <algorithm>
 #include <cmath>
@@ -91,6 +92,22 @@ float FlashlightCone::getLightAmount(const Vector3 &q, IVrell3D_Terrain *terrain
             return terrain->rayTest(origin, dir, reach, hit) ? hit.distance : -1.0f;
         },
         height);
+}
+
+float flashlightLightLevelAt(const GameMap &map, float x, float z)
+{
+    map.clampToInnerBounds(x, z);
+    const ColorMap *colors = map.getColorMap();
+    if (colors == nullptr)
+        return 0.0f;
+    const Vector3 lit = colors->getColorAtScaled(x, z);
+    const Vector3 raw = colors->getRawColorAtScaled(x, z);
+    const BrightnessMap *brightness = map.getBrightnessMap();
+    const int b =
+        brightness != nullptr ? brightness->getBrightness(brightness->scaledToMapX(x), brightness->scaledToMapY(z)) : 0;
+    if (float(b - 10) > (raw.x + raw.y + raw.z) / 3.0f * 255.0f)
+        return float(b) / 255.0f;
+    return std::min({lit.x, lit.y, lit.z});
 }
 
 // [SECTION] The flashlight
@@ -288,9 +305,8 @@ void Flashlight::update(const Vector3 &p)
         rechargeRate = 0;
         return;
     }
-    // place 4: the position is clamped into the map's inner bounds and the
-    // light level read from the colour and brightness maps by the caller's
-    // light level source.
+    // The caller's light level source clamps into the map (the game's is
+    // flashlightLightLevelAt).
     const float level = lightLevel ? lightLevel(p.x, p.z) : 0.0f;
     int recharge = 0;
     if (level >= float(intOption(OPTION_GAME_FLASHLIGHT_RECHARGE_MIN_ILLUMINATION)) / 100.0f)

@@ -11,6 +11,7 @@
 namespace game
 {
 
+class GameMap;
 class Unit;
 
 // A cone of 8 sectors whose reach is found by one ray each, at most once per
@@ -39,6 +40,11 @@ class FlashlightCone final : public LightAmountSource
 
 // Where the flashlight reads the light level 0..1 it recharges by.
 using FlashlightLightLevel = std::function<float(float x, float z)>;
+
+// The light level of the map at a point (clamped into the map's inner
+// area): the brightness map where a light brightened it clearly above the
+// baked colour, else the darkest channel of the lit colour.
+float flashlightLightLevelAt(const GameMap &map, float x, float z);
 
 class Flashlight
 {

@@ -95,6 +95,7 @@ class Projectile final : public GameObject
     int getId() const { return id; }
     Bullet *getBulletType() const { return bullet; }
     Unit *getShooter() const { return shooter; }
+    void setShooter(Unit *unit) { shooter = unit; }
     int getFurtherInt() const { return furtherInt; }
     float getFurtherRange() const { return furtherRange; }
     float getFurtherFactor() const { return furtherFactor; }

@@ -627,10 +627,10 @@ Projectile *ProjectileActor::doHitChain(Projectile *projectile, const Vector3 &p
     const char *script = bullet->getHitScript(hitType);
     if (script != nullptr && script[0] != '\0')
     {
-        // place 16: the hit chain script (GameScripting::runHitChainScript)
-        // with the projectile, follow unit, shooter, hit bullet, position,
-        // hit type, direction and hit normal.
-        (void)hitUnit;
+        // The script makes any follow-up itself.
+        Unit *follow = hitUnit != nullptr ? hitUnit : projectile->getHitUnit();
+        world->runHitChainScript(script, projectile, follow, projectile->getShooter(), bullet->getHitBullet(hitType),
+                                 position, hitType, direction, projectile->getHitNormal());
     }
     else if (Bullet *next = bullet->getHitBullet(hitType))
     {

@@ -59,6 +59,15 @@ class IProjectileWorld
         (void)range;
         return RayHit();
     }
+    // The bullet's hit script for a hit (its sub "hitchain"); the default
+    // runs no scripts.
+    virtual void runHitChainScript(const char *script, Projectile *projectile, Unit *followUnit, Unit *shooter,
+                                   Bullet *hitBullet, const Vector3 &position, int hitType, const Vector3 &direction,
+                                   const Vector3 &hitNormal)
+    {
+        (void)script, (void)projectile, (void)followUnit, (void)shooter, (void)hitBullet, (void)position,
+            (void)hitType, (void)direction, (void)hitNormal;
+    }
 };
 
 class ProjectileActor

@@ -107,7 +107,7 @@ void ModelParticleSystem::parse(const ParserGroup &group, const sfx::SoundMateri
     p.ySlowFactor = stringToFloatOrDefault(group.getValue("y_slow_factor"), 0.3f);
     p.xzSlowFactor = stringToFloatOrDefault(group.getValue("xz_slow_factor"), 0.4f);
     p.unitCollision = boolOf(group, "unit_collision", true);
-    const std::string &material = group.getValueWithDefault("sound_material", "NoSound");
+    const std::string material = group.getValueWithDefault("sound_material", "NoSound");
     p.soundMaterial = soundMaterials ? soundMaterials->getMaterialIndexByName(material) : 0;
     // The life rule.
     if (p.particleLife > maxLife)
@@ -227,10 +227,13 @@ void ModelParticleSystem::setVelocity(const Vector3 &value)
     velocity = value;
 }
 
-void ModelParticleSystem::setLighting(const Vector3 &, const int16_t *)
+void ModelParticleSystem::setLighting(const Vector3 &, const int16_t *lightIds)
 {
-    // Place 1: the five light ids go to the container's light slots 0..4
-    //    (the engine model's light slots): joins with the lights.
+    // The pieces are lit by the effect's lights, not darkened by a colour.
+    if (container == nullptr || lightIds == nullptr)
+        return;
+    for (int i = 0; i < 5; ++i)
+        container->setLight(i, lightIds[i]);
 }
 
 void ModelParticleSystem::releasePhysics()

@@ -165,7 +165,9 @@ void ParticleSystem::createResources(IVrell3D *engine, const ParticleSystemParam
 
 void ParticleSystem::resetParticles(const ParticleSystemParameters &parameters)
 {
-    const int capacity = parameters.isFluid() ? parameters.maxParticles * 40 : parameters.maxParticles;
+    // Fluid systems draw their fluid's particles, up to 40 a pool slot.
+    const int capacity = parameters.isFluid() ? std::min(parameters.maxParticles * 40, parameters.getFluidMaxParticles())
+                                              : parameters.maxParticles;
     if (elementRenderer)
         elementRenderer->resize(capacity);
     maxParticles = parameters.maxParticles;

@@ -27,7 +27,8 @@ class PhysicsLib;
 class ConvexMeshHolder;
 class StaticMeshHolder;
 
-class ActorBase
+// Shared by its owners; the Varn reaches the owner's pointer from a shape.
+class ActorBase : public std::enable_shared_from_this<ActorBase>
 {
   public:
     virtual ~ActorBase();

@@ -13,6 +13,7 @@
 #include "physics/PhysicsContact.h"
 #include "physics/PhysicsLib.h"
 #include "physics/PhysicsObjects.h"
+#include "physics/VarnController.h"
 #include "platform/engine/IVrell3D.h"
 
 #include <algorithm>
@@ -91,6 +92,7 @@ class GamePhysicsImpl final : public IJointBreakListener
     bool finishing = false;
     std::vector<PhysicsContactListener *> contactListeners;
     bool contactsDisabled = false;
+    VarnController *varn = nullptr;
 
     // Every live object registered here, so that a game physics that goes
     // first can let them unregister from nothing.
@@ -130,7 +132,8 @@ void GamePhysics::createPhysics(IScriptRunner *runner)
         impl->physicsLib->createSkyPlane(sky);
     impl->physicsLib->createRoofPlane(impl->roofTargetHeight);
     impl->appliedRoofHeight = impl->roofTargetHeight;
-    // Place 1: VarnController::setPhysicsLib with the library: joins with the Varn.
+    if (impl->varn != nullptr)
+        impl->varn->setPhysicsLib(impl->physicsLib.get());
 }
 
 void GamePhysics::deletePhysics()
@@ -141,7 +144,8 @@ void GamePhysics::deletePhysics()
     impl->slots.clear();
     clearPhysicsMeshCaches();
     impl->createdJoints.clear();
-    // Place 2: VarnController::setPhysicsLib with null: joins with the Varn.
+    if (impl->varn != nullptr)
+        impl->varn->setPhysicsLib(nullptr);
     impl->physicsLib.reset();
 }
 
@@ -428,7 +432,8 @@ void GamePhysics::run(IVrell3D_Scene *scene, IPhysicsParticleSystem *particles)
     if (s.stepRunning)
     {
         s.collectStep();
-        // Place 4: VarnController::run: joins with the Varn.
+        if (s.varn != nullptr)
+            s.varn->run();
     }
     // 2. Debug geometry around the camera.
     if (s.visualizationRequested)
@@ -484,8 +489,8 @@ void GamePhysics::run(IVrell3D_Scene *scene, IPhysicsParticleSystem *particles)
     for (int index : s.deletedSlots)
     {
         PhysicsObjectSlot &slot = s.slots[size_t(index)];
-        // Place 6: VarnController::onActorRemoved with the engine actor, when the
-        //    slot has one: joins with the Varn.
+        if (s.varn != nullptr && slot.actor != nullptr)
+            s.varn->onActorRemoved(slot.actor.get());
         s.slotByHandle.erase(slot.handle);
         slot.free = true;
         slot.handle = 0;
@@ -528,6 +533,13 @@ GamePhysics::~GamePhysics()
         object->detachFromGamePhysics();
     impl->registered.clear();
     deletePhysics();
+}
+
+void GamePhysics::setVarnController(VarnController *controller)
+{
+    impl->varn = controller;
+    if (controller != nullptr && impl->physicsLib != nullptr)
+        controller->setPhysicsLib(impl->physicsLib.get());
 }
 
 PhysicsLib *GamePhysics::getPhysicsLib() const

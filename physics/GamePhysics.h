@@ -29,6 +29,7 @@ class IPhysicsObject;
 class IScriptRunner;
 class PhysicsContactListener;
 class PhysicsLib;
+class VarnController;
 class GamePhysicsImpl;
 
 // What the particle system does with the physics each run.
@@ -58,6 +59,9 @@ class GamePhysics
     void finishStep();
     // Null outside combat.
     PhysicsLib *getPhysicsLib() const;
+    // The Varn runs after each collected step and hears of removed actors;
+    // not owned, null for none.
+    void setVarnController(VarnController *controller);
     // Once per game tick; both may be null.
     void run(IVrell3D_Scene *scene, IPhysicsParticleSystem *particles);
 

@@ -27,6 +27,7 @@ class Bullet;
 class Game;
 class GameScriptData;
 class Item;
+class Projectile;
 class Unit;
 
 class GameScripting : public IScriptProcessor,
@@ -142,10 +143,11 @@ class GameScripting : public IScriptProcessor,
     bool runScript(const char *scriptName, const char *subName) override;
     physics::IScriptRunner *getScriptRunner() override;
 
-    // [SECTION] Entries that join with their subsystems
-    // 5. runHitChainScript (script, projectile, hit unit, shooter, follow-up
-    //    bullet, hit position, hit type, chain direction, plane normal): sub
-    //    "hitchain" with the hit-chain context; joins with projectiles.
+    // Sub "hitchain" of the script, run to its end with the hit-chain context
+    // of this hit; nothing when the script name is null.
+    void runHitChainScript(const char *scriptName, Projectile *projectile, Unit *hitUnit, Unit *shooter,
+                           Bullet *chainedBullet, const Vector3 &position, int hitType, const Vector3 &direction,
+                           const Vector3 &hitPlaneNormal);
 
     // [SECTION] Item entries (GameScripting_items.cpp)
     // The item's script (its own name before its type's) at the sub, for the
@@ -190,6 +192,7 @@ class GameScripting : public IScriptProcessor,
         Spotted,
         Item,
         ItemUse,
+        HitChain,
     };
     // Runs the process pass after pass, then frees it; the value register
     // when value is given.

@@ -6,6 +6,8 @@
 #include "script/ScriptProcess.h"
 #include "scripting/GameScriptData.h"
 #include "scripting/GameScripting.h"
+#include "scripting/HitChainScripting.h"
+#include "items/Projectile.h"
 #include "game/Game.h"
 #include "physics/ObjectTracker.h"
 
@@ -165,8 +167,10 @@ void GameScripting::runToCompletion(ScriptProcess *process, RunEntry entry, cons
          "GameScripting::runItemScript - Script process will be abnormally terminated."},
         {"GameScripting::runItemUseScript - Script sub \"useitem\" did not finish within defined limit.",
          "GameScripting::runItemUseScript - Script process will be abnormally terminated."},
+        {"GameScripting::runHitChainScript - Script sub \"hitchain\" did not finish within defined limit.",
+         "GameScripting::runHitChainScript - Script process will be abnormally terminated."},
     };
-    static_assert(sizeof(texts) / sizeof(texts[0]) == static_cast<size_t>(RunEntry::ItemUse) + 1);
+    static_assert(sizeof(texts) / sizeof(texts[0]) == static_cast<size_t>(RunEntry::HitChain) + 1);
     int passes = 0;
     while (!process->isFinished() && process->getScript())
     {
@@ -249,6 +253,35 @@ int GameScripting::runTrackerScript(const char *scriptName, const char *subName,
     int value = 0;
     runToCompletion(process, RunEntry::Tracker, scriptName, subName, &value);
     return value;
+}
+
+void GameScripting::runHitChainScript(const char *scriptName, Projectile *projectile, Unit *hitUnit, Unit *shooter,
+                                      Bullet *chainedBullet, const Vector3 &position, int hitType,
+                                      const Vector3 &direction, const Vector3 &hitPlaneNormal)
+{
+    if (!scriptName || !projectile)
+        return;
+    HitChainContext &c = HitChainContext::current();
+    c.originPosition = projectile->getPosition();
+    c.originalChainedPosition = c.chainedPosition = position;
+    c.originDirection = projectile->getDirection();
+    c.originalChainedDirection = c.chainedDirection = direction;
+    c.hitPlaneNormal = hitPlaneNormal;
+    c.hitUnit = hitUnit;
+    c.shooterUnit = shooter;
+    c.originBullet = projectile->getBulletType();
+    c.chainedBullet = chainedBullet;
+    c.hitType = hitType;
+    c.customValue = projectile->getCustomValue();
+    c.range = 25.0f;
+    c.velocityFactor = 1.0f;
+    c.lifeTime = -1;
+    c.rotationRandomization = false;
+    c.originToHitUnit = false;
+    ScriptProcess *process = startNonUnitScript(scriptName, "hitchain");
+    if (!process)
+        return;
+    runToCompletion(process, RunEntry::HitChain, scriptName, "hitchain", nullptr);
 }
 
 void GameScripting::runScriptProcess(ScriptProcess *process, bool runFlag)

@@ -1,5 +1,7 @@
-// The handler of the hit-chain commands (ids 900 to 951).
+// The handler of the hit-chain commands (ids 900 to 951): a bullet's
+// "hitchain" sub reads the hit and shapes and spawns follow-up projectiles.
 #pragma once
+#include "core/Vector.h"
 
 class CheckedIntValue;
 class ScriptProcess;
@@ -7,8 +9,37 @@ class ScriptProcess;
 namespace game
 {
 
+class Bullet;
 class Game;
 class GameScriptData;
+class Unit;
+
+// The hit the running "hitchain" sub handles; one for the program, written
+// before each run (but the skip distance, which keeps what a command set).
+struct HitChainContext
+{
+    Vector3 originPosition;
+    Vector3 originalChainedPosition;
+    Vector3 chainedPosition;
+    Vector3 originDirection;
+    Vector3 originalChainedDirection;
+    Vector3 chainedDirection;
+    Vector3 hitPlaneNormal;
+    Unit *hitUnit = nullptr;
+    Unit *shooterUnit = nullptr;
+    Bullet *originBullet = nullptr;
+    Bullet *chainedBullet = nullptr;
+    int hitType = 0;
+    int customValue = 0;
+    float range = 25.0f;
+    float velocityFactor = 1.0f;
+    float skipRaytraceDistance = 0.0f;
+    int lifeTime = -1;
+    bool rotationRandomization = false;
+    bool originToHitUnit = false;
+
+    static HitChainContext &current();
+};
 
 class HitChainScripting
 {

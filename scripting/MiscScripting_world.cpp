@@ -2,11 +2,17 @@
 // textures, the time factor, world folds, map blocking and the Varn.
 #include "core/Logger.h"
 #include "game/GameWorldFold.h"
+#include "items/PartType.h"
+#include "items/Projectile.h"
+#include "items/Weapon.h"
+#include "particles/ParticleSpawner.h"
+#include "terrain/GameMap.h"
 #include "game/UnifiedHandle.h"
 #include "scripting/MiscScriptingFrame.h"
 #include "ui/GameUI.h"
 #include "units/AlienSpawner.h"
 
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 
@@ -43,7 +49,157 @@ void attachAddedSpawner(const MiscFrame &f)
         f.error(head + "unexpected particlespawner handle type (internal error).");
         return;
     }
-    f.missing("ParticleSpawnerManager::attachToObject");
+    const UnifiedHandleResolver *resolver = f.game ? f.game->getHandleResolverOrNull() : nullptr;
+    if (resolver == nullptr || !resolver->doesObjectExist(spawner))
+    {
+        f.error(head + "particle spawner no-longer exists.");
+        return;
+    }
+    const UnifiedHandle object = f.gsd->unifiedHandle;
+    if (!isValidUnifiedHandle(object) || isUnifiedHandleParticleSpawner(object))
+    {
+        f.error(head + "invalid unified handle or handle points to a particle spawner.");
+        return;
+    }
+    if (!resolver->doesObjectExist(object))
+    {
+        f.error(head + "object with given unified handle does not exist.");
+        return;
+    }
+    f.game->getParticleSpawnerManager()->attachSpawnerToObject(spawner, object);
+}
+
+// A weapon type by its text (five characters or more through the name
+// hash, shorter ones as the id's own bytes); null after the command's error.
+Weapon *weaponOf(const MiscFrame &f, const char *text, const std::string &head)
+{
+    int id = 0;
+    const size_t length = std::strlen(text);
+    if (length >= 5)
+        id = partTypeIdFromString(text);
+    else
+    {
+        unsigned char bytes[4] = {};
+        std::memcpy(bytes, text, length);
+        id = int(uint32_t(bytes[0]) | uint32_t(bytes[1]) << 8 | uint32_t(bytes[2]) << 16 | uint32_t(bytes[3]) << 24);
+    }
+    PartType *type = getPartTypeById(id);
+    if (type == nullptr)
+    {
+        f.error(head + "reference to unloaded part type.");
+        return nullptr;
+    }
+    if (!type->isInheritedFrom(partTypeIdFromString("Weap")))
+    {
+        f.error(head + "attempt to use non-weapon part type.");
+        return nullptr;
+    }
+    return dynamic_cast<Weapon *>(type);
+}
+
+// The position register held inside the map, and the value register as a
+// heading in degrees (0 towards negative z, 90 towards negative x).
+void launchOf(const MiscFrame &f, Vector3 &point, Vector3 &direction)
+{
+    point = f.gsd->position;
+    if (f.game != nullptr && f.game->getGameMap() != nullptr)
+        f.game->getGameMap()->clampToInnerBounds(point.x, point.z);
+    const float r = float(f.valueRegister()) * 0.017453292f;
+    direction = Vector3(-std::sin(r), 0.0f, -std::cos(r));
+}
+
+void addSpawner(const MiscFrame &f)
+{
+    if (f.stringData == nullptr)
+    {
+        f.error(prefix + "AddParticleSpawner parameter missing, weapon name expected.");
+        return;
+    }
+    Weapon *weapon = weaponOf(f, f.stringData, prefix + "addParticleSpawner, ");
+    if (weapon == nullptr)
+        return;
+    particle::ParticleSpawnerManager *spawners = f.game ? f.game->getParticleSpawnerManager() : nullptr;
+    if (spawners == nullptr)
+    {
+        f.missing("ParticleSpawnerManager (outside combat)");
+        return;
+    }
+    Vector3 point, direction;
+    launchOf(f, point, direction);
+    const char *name = f.gsd->getStringValue();
+    if (name != nullptr && spawners->findSpawnerByName(name) != nullptr)
+        f.warning(prefix + "addParticleSpawner, created particle spawner with duplicate name.");
+    particle::ParticleSpawner *spawner = spawners->createSpawner();
+    if (name != nullptr)
+        spawner->setName(name);
+    spawner->setPosition(point);
+    spawner->setDirection(direction);
+    spawner->setWeapon(weapon);
+    spawner->enable();
+    lastAddedSpawner = spawners->getHandleOfSpawner(spawner);
+}
+
+void spawnerByName(const MiscFrame &f)
+{
+    if (f.stringData == nullptr)
+    {
+        f.error(prefix + f.name() + " parameter missing.");
+        return;
+    }
+    particle::ParticleSpawnerManager *spawners = f.game ? f.game->getParticleSpawnerManager() : nullptr;
+    particle::ParticleSpawner *spawner = spawners ? spawners->findSpawnerByName(f.stringData) : nullptr;
+    if (spawner == nullptr)
+    {
+        f.error(prefix + f.name() + ", no particle spawner with given name found.");
+        return;
+    }
+    if (f.command == 1446)
+        spawner->disable();
+    else
+        spawner->enable();
+}
+
+void spawnSingleProjectile(const MiscFrame &f)
+{
+    const bool attaching = f.command == 1592;
+    const std::string head = prefix + f.name() + ", ";
+    if (f.stringData == nullptr)
+    {
+        f.error(attaching ? prefix + "spawnProjectileAttachingToUnifiedHandle, parameter missing."
+                          : prefix + f.name() + " parameter missing, weapon name expected.");
+        return;
+    }
+    const char *text = attaching ? f.stringData : f.text();
+    if (!attaching && std::strcmp(text, "$") == 0)
+    {
+        f.error(head + "null string value.");
+        return;
+    }
+    UnifiedHandle attach = UNIFIED_HANDLE_NONE;
+    if (attaching)
+    {
+        attach = f.gsd->unifiedHandle;
+        if (!isValidUnifiedHandle(attach))
+        {
+            f.error(head + "invalid unified handle.");
+            return;
+        }
+        const UnifiedHandleResolver *resolver = f.game ? f.game->getHandleResolverOrNull() : nullptr;
+        if (resolver == nullptr || !resolver->doesObjectExist(attach))
+        {
+            f.error(head + "object with given unified handle does not exist.");
+            return;
+        }
+    }
+    Weapon *weapon = weaponOf(f, text, head);
+    if (weapon == nullptr || f.game == nullptr)
+        return;
+    Vector3 point, direction;
+    launchOf(f, point, direction);
+    std::unique_ptr<particle::IParticleSpawnerWorld> world = particle::makeGameSpawnerWorld(*f.game);
+    Projectile *shot = particle::ParticleSpawner::run(*world, weapon, point, direction, 0.0f, attach);
+    if (shot != nullptr && f.command == 1566)
+        shot->setShooter(f.gsd->unit);
 }
 
 // The world fold service answers no fold at any position and moves none.
@@ -141,30 +297,26 @@ bool processWorldAndVarn(const MiscFrame &f)
         f.missing(varnCallee(f.command), f.command == 1591);
         return true;
     case 1435:
-        if (f.stringData == nullptr)
-            f.error(prefix + "AddParticleSpawner parameter missing, weapon name expected.");
-        else
-            f.missing("ParticleSpawnerManager");
+        addSpawner(f);
         return true;
     case 1446:
     case 1447:
-        if (f.stringData == nullptr)
-            f.error(prefix + f.name() + " parameter missing.");
-        else
-            f.missing("ParticleSpawnerManager");
+        spawnerByName(f);
         return true;
     case 1550:
     case 1551:
-        f.missing("ParticleSpawnerManager");
+        if (particle::ParticleSpawnerManager *spawners = f.game ? f.game->getParticleSpawnerManager() : nullptr)
+        {
+            if (f.command == 1550)
+                spawners->disableAllSpawners();
+            else
+                spawners->deleteAllSpawners();
+        }
         return true;
     case 1448:
     case 1566:
     case 1592:
-        if (f.stringData == nullptr)
-            f.error(f.command == 1592 ? prefix + "spawnProjectileAttachingToUnifiedHandle, parameter missing."
-                                      : prefix + f.name() + " parameter missing, weapon name expected.");
-        else
-            f.missing("ParticleSpawner::run");
+        spawnSingleProjectile(f);
         return true;
     case 1479:
     case 1483:

@@ -17,6 +17,7 @@
 #include "game/Game.h"
 #include "game/GameRandom.h"
 #include "game/UnifiedHandle.h"
+#include "items/Flashlight.h"
 #include "items/Part.h"
 #include "items/PartType.h"
 #include "items/Weapon.h"
@@ -1390,7 +1391,13 @@ bool runPosition(const Frame &frame)
         return true;
     case WarpUnitToPosition:
         if (frame.needUnit())
-            frame.missing("UnitActor::warpUnit");
+        {
+            UnitActor *actor = getUnitActorForUnit(unit);
+            if (actor == nullptr)
+                unit->setPosition(gsd.position);
+            else if (!actor->placeUnitOnFreePosition(*unit, gsd.position))
+                frame.warning("UnitScripting::process - warpUnitToPosition did not find suitable place for unit.");
+        }
         return true;
     case SetUnitRotationYToValue:
         if (frame.needUnit())
@@ -2009,21 +2016,42 @@ bool runCombat(const Frame &frame)
         return true;
     case MakeUnitExecute:
         if (frame.needUnit("GameScripting::process - Attempt to makeUnitExecute for null unit."))
-            frame.missing("UnitActor::executeNearestUnit");
+            if (UnitActor *actor = getUnitActorForUnit(unit); actor != nullptr && game != nullptr)
+            {
+                GameScripting *scripting = game->getGameScripting();
+                actor->executeNearestUnit(*unit, [scripting, unit](Unit &other) {
+                    return scripting != nullptr && scripting->runExecuteScript(&other, unit);
+                });
+            }
         return true;
     case SetFlashlightEnergy:
     case SetFlashlightOn:
     case SetFlashlightOff:
-        if (frame.needUnit())
-            frame.missing("Flashlight");
+        if (Flashlight *light = frame.needUnit() ? unit->getFlashlight() : nullptr)
+        {
+            if (frame.command == SetFlashlightEnergy)
+                light->setEnergy(frame.valueRegister());
+            else
+                light->setOn(frame.command == SetFlashlightOn);
+        }
         return true;
     case GetFlashlightEnergy:
     case IsFlashlightOn:
     case HasFlashlight:
         if (frame.needUnit())
         {
-            frame.missing("Flashlight");
-            frame.set(0);
+            const Flashlight *light = unit->getFlashlight();
+            if (frame.command == HasFlashlight)
+                frame.setBool(light != nullptr);
+            else if (light == nullptr)
+            {
+                frame.set(0);
+                if (frame.command == IsFlashlightOn)
+                    frame.warning("UnitScripting::process - isFlashlightOn called for unit that has no flashlight.");
+            }
+            else
+                frame.set(frame.command == IsFlashlightOn ? int(light->isFlashlightOn())
+                                                          : light->getFlashlightEnergy());
         }
         return true;
     case IsUnitImmortal:

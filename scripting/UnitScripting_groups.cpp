@@ -207,15 +207,15 @@ void moveWithFootprint(Unit *unit, const Vector3 &position)
         actor->addUnitObstacle(*unit);
 }
 
-bool warpUnit(const Frame &frame, Unit *unit, const Vector3 &wanted)
+bool warpUnit(const Frame &, Unit *unit, const Vector3 &wanted)
 {
-    if (!unit->isCollisionCheck())
+    UnitActor *actor = getUnitActorForUnit(unit);
+    if (actor == nullptr)
     {
         unit->setPosition(wanted);
         return true;
     }
-    frame.missing("UnitActor::warpUnit");
-    return false;
+    return actor->placeUnitOnFreePosition(*unit, wanted);
 }
 
 // The owned unit of the type: the first (n = 1) or the n-th in list order.
@@ -562,8 +562,8 @@ bool runLookupAndGroups(const Frame &frame)
     {
         frame.set(0);
         Unit *player = unitByIdString(frame, "player1");
-        if (player != nullptr && unit != nullptr && player != unit)
-            frame.missing("UnitActor::isInExecuteReach");
+        if (player != nullptr && unit != nullptr && player != unit && UnitActor::isInExecuteReach(*player, *unit))
+            frame.set(1);
         return true;
     }
     case IsUnitTargetInsideBuilding:

@@ -5,6 +5,7 @@
 #include "core/GameOptionIds.h"
 #include "core/GameOptionManager.h"
 #include "game/Game.h"
+#include "items/Flashlight.h"
 #include "physics/ObjectDurabilityParser.h"
 #include "ui/CombatWindow.h"
 #include "ui/GameUI.h"
@@ -231,8 +232,19 @@ bool runLooks(const Frame &frame)
         return true;
     case SetFlashlightOperable:
     case SetFlashlightInoperable:
-        if (frame.needUnit())
-            frame.missing("Flashlight::setOperable");
+        if (frame.needUnit() && unit->getFlashlight() != nullptr)
+        {
+            const bool operable = frame.command == SetFlashlightOperable;
+            unit->getFlashlight()->setOperable(operable);
+            ui::GameUI *gameUI = frame.game->getGameUI();
+            if (ui::CombatWindow *window = gameUI != nullptr ? gameUI->getCombatWindow(frame.gsd->player) : nullptr)
+            {
+                if (operable)
+                    window->openFlashlightWindow();
+                else
+                    window->closeFlashlightWindow();
+            }
+        }
         return true;
     case SetUnitObjectSelfIllumination:
         if (frame.needUnit() && unit->getVisualObject() != nullptr)

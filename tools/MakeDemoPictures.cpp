@@ -359,6 +359,27 @@ Canvas flashlightIcon(Colour lamp, float beam)
 }
 } // namespace
 
+// A light's picture: the colour at the centre, fading smoothly to nothing
+// at the rim; opaque, since lights add their picture.
+Canvas glow(int size, Colour colour, float falloff)
+{
+    Canvas canvas(size, size);
+    const float half = float(size) / 2;
+    for (int y = 0; y < size; ++y)
+        for (int x = 0; x < size; ++x)
+        {
+            const float dx = (float(x) + 0.5f - half) / half, dy = (float(y) + 0.5f - half) / half;
+            const float d = std::min(std::sqrt(dx * dx + dy * dy), 1.0f);
+            const float v = std::pow(1 - d * d * (3 - 2 * d), falloff);
+            uint8_t *p = &canvas.image.rgba[(static_cast<size_t>(y) * size + x) * 4];
+            p[0] = uint8_t(std::lround(colour.r * v * 255));
+            p[1] = uint8_t(std::lround(colour.g * v * 255));
+            p[2] = uint8_t(std::lround(colour.b * v * 255));
+            p[3] = 255;
+        }
+    return canvas;
+}
+
 // A tiling ground texture: the colour, varied by two octaves of value
 // noise that wrap at the edges.
 Canvas groundTexture(int size, Colour base, float variation, unsigned seed)
@@ -552,5 +573,17 @@ int main(int argc, char **argv)
     saveDds("Data/Textures/Terrain/rock.dds", groundTexture(128, {0.52f, 0.50f, 0.47f, 1.0f}, 0.6f, 2));
     saveDds("Data/Textures/Terrain/soil.dds", groundTexture(128, {0.45f, 0.35f, 0.24f, 1.0f}, 0.5f, 3));
     saveDds("Data/Textures/missing.dds", missingTexture(64));
+    // The lights: fake lights on the ground and the spots' projections.
+    const Colour warm{1.0f, 0.92f, 0.75f, 1}, fire{1.0f, 0.65f, 0.3f, 1}, cold{0.6f, 0.75f, 1.0f, 1};
+    saveDds("Data/Textures/Lights/PlayerDefaultVision.dds", glow(128, {1, 1, 1, 1}, 1.5f));
+    saveDds("Data/Textures/Lights/explosionlight.dds", glow(128, fire, 1.0f));
+    save("Data/Textures/Lights/ItemHalo.tga", glow(64, {1, 1, 1, 1}, 2.0f));
+    save("Data/Textures/Lights/electriclight.tga", glow(64, cold, 1.5f));
+    save("Data/Textures/Lights/flamethrowerlight.tga", glow(64, fire, 1.5f));
+    save("Data/Textures/Projective_Lights/flashlight.tga", glow(128, warm, 1.0f));
+    save("Data/Textures/Projective_Lights/muzzleflash_light.tga", glow(64, warm, 0.8f));
+    save("Data/Textures/Projective_Lights/electricflash_light.tga", glow(64, cold, 0.8f));
+    save("Data/Textures/Projective_Lights/flamerflash_light.tga", glow(64, fire, 0.8f));
+    save("Data/Textures/Projective_Lights/lightninglight.tga", glow(128, cold, 0.5f));
     return failures == 0 ? 0 : 1;
 }

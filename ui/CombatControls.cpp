@@ -1,7 +1,9 @@
 // The combat window's controls: squad keys, the first-person unit's reload,
 // items, flashlight and weapon keys, and the mouse orders of the game view.
 #include "ui/CombatWindow.h"
+#include "ui/CombatSelectionRectangle.h"
 
+#include "control/GameCamera.h"
 #include "control/GameController.h"
 #include "core/GameOptionIds.h"
 #include "core/GameOptionManager.h"
@@ -10,10 +12,13 @@
 #include "core/Timer.h"
 #include "game/Game.h"
 #include "gui/Wexel.h"
+#include "items/Flashlight.h"
+#include "items/ItemManager.h"
 #include "items/PlayerWeaponry.h"
 #include "items/Weapon.h"
 #include "ui/GameUI.h"
 #include "units/Unit.h"
+#include "units/UnitInventory.h"
 #include "units/UnitList.h"
 
 #include <cstdlib>
@@ -241,15 +246,35 @@ void CombatWindow::runFirstPersonControls(int k, game::Unit *unit, int elapsedMs
     if (pressed(controller, "reload") || needsReload)
     {
     }
-    // d. "use_medikit": UnitInventory::useUnitItem (game, unit, "medikit")
-    //    joins with the unit inventory's game host.
-    // e. "flashlight": the unit's Flashlight is switched and
-    //    "Data/Sounds/Defaultfx/flashlight_switch.wav" played with
-    //    GameUI::playSoundEffect at the camera with (0, 100, 40.0, 5, 0):
-    //    join with the flashlight and the sound helpers.
-    // f-g. "execute" (UnitActor::executeNearestUnit, then the nearest item)
-    //    and "use_selected_item" (Unit::useSelectedItem): join with the unit
-    //    actors and items.
+    game::IUnitInventoryHost *inventory = game->getInventoryHost();
+    // d.
+    if (pressed(controller, "use_medikit") && unit->getHP() < unit->getMaxHP() && !isOut(unit) &&
+        inventory != nullptr)
+        game::UnitInventory::useUnitItem(*inventory, unit, "medikit");
+    // e.
+    if (pressed(controller, "flashlight") && !isOut(unit) && unit->getFlashlight() != nullptr)
+    {
+        unit->getFlashlight()->toggle();
+        GameUI *ui = gameUI();
+        if (ui != nullptr && ui->getGameCamera() != nullptr)
+        {
+            const Vector3 at = ui->getGameCamera()->getPosition();
+            ui->playSoundEffect("Data/Sounds/Defaultfx/flashlight_switch.wav", at.x, at.y, at.z, false, 100, 40.0f,
+                                5, false);
+        }
+    }
+    // f. place 1: UnitActor::executeNearestUnit goes first once unit actors
+    //    execute; then the nearest item.
+    if (pressed(controller, "execute") && unit->getJumpCounter() == 0 && !isOut(unit))
+    {
+        game::ItemManager *items = game->getItemManager();
+        const bool acted = items != nullptr && items->executeItemNearUnit(unit);
+        if (!acted && inventory != nullptr && game::getOptionBool(game::OPTION_GAME_EXECUTE_USE_SELECTED_ITEM))
+            game::UnitInventory::useSelectedUnitItem(*inventory, unit);
+    }
+    // g.
+    if (pressed(controller, "use_selected_item") && !isOut(unit) && inventory != nullptr)
+        game::UnitInventory::useSelectedUnitItem(*inventory, unit);
     changeWeapon(k, unit);
 }
 
@@ -375,8 +400,9 @@ void CombatWindow::CursorEvent(WexelButtonEvent *event)
     switch (event->type)
     {
     case 8:
-        // 2. A rectangle drag ends here when the left button is up: joins
-        //    with the selection rectangle.
+        // 2. A rectangle drag ends here when the left button is up.
+        if (selectionRectangle && selectionRectangle->isDragOn() && !left)
+            selectionRectangle->endDrag(event->x, event->y);
         break;
     case 16:
         // 3.
@@ -386,8 +412,9 @@ void CombatWindow::CursorEvent(WexelButtonEvent *event)
         // movements.
         break;
     case 2:
-        // 4. A rectangle starts with the left button: joins with the
-        //    selection rectangle.
+        // 4. A rectangle starts with the left button.
+        if (selectionRectangle && left && !selectionRectangle->isDragOn())
+            selectionRectangle->startDrag(event->x, event->y);
         pressX = event->x;
         pressY = event->y;
         pressTime = Timer::getTime();
@@ -400,8 +427,9 @@ void CombatWindow::CursorEvent(WexelButtonEvent *event)
             break;
         if (isDrag(pressX, pressY, event->x, event->y))
         {
-            // The rectangle's selection ("multiple_unit_select" adds to it):
-            // joins with the selection rectangle.
+            // The rectangle's selection ("multiple_unit_select" adds to it).
+            if (selectionRectangle)
+                selectionRectangle->endDrag(event->x, event->y);
             updateUnitPointers();
             break;
         }

@@ -1,4 +1,5 @@
 #include "ui/CombatWindow.h"
+#include "ui/CombatSelectionRectangle.h"
 
 #include "core/GameOptionIds.h"
 #include "core/GameOptionManager.h"
@@ -51,8 +52,8 @@ CombatWindow::CombatWindow(Wexel *gui, game::Game *game, int clientNumber)
     }
     // 5. The radar, since neither suppression flag is set.
     createRadar();
-    // 6. Offscreen unit pointers (gui, game, clientNumber, window): join
-    //    with the offscreen unit list.
+    // 6.
+    offscreenPointers = std::make_unique<OffscreenUnitPointers>();
     // 7. The edge strips: click, over and leave; disabled.
     if (gui != nullptr && window != nullptr)
         for (const EdgeStrip &strip : edgeStrips)
@@ -84,8 +85,14 @@ CombatWindow::CombatWindow(Wexel *gui, game::Game *game, int clientNumber)
     // 9. Game pointers on the game scene: join with the game pointers.
     // 10. The listener of the client's UnitSelection: joins with the unit
     //     selection, which calls selectionChanged.
-    // 11. The selection rectangle (game, clientNumber, scale x, scale y):
-    //     joins with the selection rectangle.
+    // 11.
+    if (gui != nullptr)
+    {
+        GameUI *ui = game != nullptr ? game->getGameUI() : nullptr;
+        selectionRectangle = std::make_unique<CombatSelectionRectangle>(
+            game, ui != nullptr ? ui->getEngine() : nullptr, ui != nullptr ? ui->getScene() : nullptr,
+            clientNumber, gui->GetScaleX(), gui->GetScaleY());
+    }
     // 12. Highlight models on the game scene: join with the terrain's
     //     highlight models.
     // 13. The display modes from their options.
@@ -99,6 +106,9 @@ CombatWindow::CombatWindow(Wexel *gui, game::Game *game, int clientNumber)
 
 CombatWindow::~CombatWindow()
 {
+    if (selectionRectangle)
+        CombatSelectionRectangle::releaseMaterial();
+    selectionRectangle.reset();
     // Out of the client's UnitSelection: joins with the unit selection.
     for (auto &entry : subWindows)
         delete entry.second;
@@ -449,17 +459,17 @@ void CombatWindow::updateHighlights()
 
 void CombatWindow::updateOffscreenPointers()
 {
-    // Joins with the offscreen unit list.
+    offscreenPointers->update();
 }
 
-void CombatWindow::addOffscreenPointerUnit(game::Unit *)
+void CombatWindow::addOffscreenPointerUnit(game::Unit *unit)
 {
-    // Joins with the offscreen unit list.
+    offscreenPointers->addUnit(unit);
 }
 
-void CombatWindow::removeOffscreenPointerUnit(game::Unit *)
+void CombatWindow::removeOffscreenPointerUnit(game::Unit *unit)
 {
-    // Joins with the offscreen unit list.
+    offscreenPointers->removeUnit(unit);
 }
 
 void CombatWindow::updateRadar(float, float)

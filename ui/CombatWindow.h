@@ -8,6 +8,7 @@
 
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 
 class Wexel;
@@ -21,6 +22,9 @@ class Unit;
 
 namespace ui
 {
+
+class CombatSelectionRectangle;
+class OffscreenUnitPointers;
 
 class GameUI;
 class GUIImageHolder;
@@ -89,6 +93,9 @@ class CombatWindow : public IWexelButtonListener
     void updateSelectionCount();
     void updateGamePointerPositions();
     void prepareGamePointers();
+    // The drag rectangle (null without a GUI) and the offscreen unit list.
+    CombatSelectionRectangle *getSelectionRectangle() const { return selectionRectangle.get(); }
+    const OffscreenUnitPointers *getOffscreenPointers() const { return offscreenPointers.get(); }
     // The combat window keeps no aim marker.
     void moveAimMarker(int, int, float) {}
     void deleteAimMarker(bool) {}
@@ -183,8 +190,8 @@ class CombatWindow : public IWexelButtonListener
     // The CombatRadar itself joins with the radar; until then only whether
     // one would exist is kept.
     bool radarPresent = false;
-    // offscreenPointers, selectionRectangle: join with the selection
-    // rectangle and offscreen unit list.
+    std::unique_ptr<OffscreenUnitPointers> offscreenPointers;
+    std::unique_ptr<CombatSelectionRectangle> selectionRectangle;
     std::map<std::string, ICombatSubWindow *> subWindows;
     ICombatSubWindow *healthWindow = nullptr;
     ICombatSubWindow *targetDisplayWindow = nullptr;

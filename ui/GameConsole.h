@@ -26,6 +26,8 @@ class GameConsole
     ~GameConsole();
     GameConsole(const GameConsole &) = delete;
     GameConsole &operator=(const GameConsole &) = delete;
+    // The game makes its interpreter anew at every mission's end.
+    void setScripting(game::GameScripting *value) { scripting = value; }
 
     void insertChar(char c);
     void backspace();

@@ -2,6 +2,8 @@
 
 #include "control/CameraSystem.h"
 #include "control/GameCamera.h"
+#include "ui/CameraViewLimiters.h"
+#include "ui/VarnControlAdapter.h"
 #include "control/GameController.h"
 #include "core/GameOptionIds.h"
 #include "core/GameOptionManager.h"
@@ -9,6 +11,7 @@
 #include "core/Timer.h"
 #include "game/Game.h"
 #include "game/GameProfiles.h"
+#include "game/OptionApplier.h"
 #include "game/UnifiedHandleResolver.h"
 #include "gui/Wexel.h"
 #include "gui/WexelVrellDriver.h"
@@ -107,7 +110,8 @@ GameUI::GameUI(Wexel *gui, game::Game *game, IVrell3D *engine, IVrell3D_Scene *s
     // 10-11. Per-client windows and menus all none, quit and save/load flags
     //    false: join with their windows.
     // 12. Log manager and terminal window: join with their windows.
-    // 13. Camera view limiter on the game's unit list: joins with units.
+    // 13. The owned-units view limiter of client 0 on the game's unit list.
+    viewLimiter = std::make_unique<OwnedUnitsCameraViewLimiter>(game != nullptr ? game->getUnitList() : nullptr, 0);
     // 14. Four controllers: an enabled player with a profile binds its keys
     //     from the profile, every other player from the defaults.
     for (int i = 0; i < playerCount; ++i)
@@ -302,15 +306,14 @@ void GameUI::loadTerrain(game::GameMap *newGameMap, const char *missionPath)
             IVrell3D_Terrain *engineTerrain = terrain->getEngineTerrain();
             lightManager = std::make_unique<game::LightManager>(
                 engine, scene, engineTerrain, gameMap->getBrightnessMap(), terrain.get());
-            lightManager->setShadowsLevel(game::getOptionInt(game::OPTION_SHADOWS_LEVEL));
-            lightManager->setLightingLevel(game::getOptionInt(game::OPTION_LIGHTING_LEVEL));
             terrain->setLightManager(lightManager.get());
             dynamicLightManager = std::make_unique<game::DynamicLightManager>(lightManager.get());
             // Place 29.12: the visual effect manager's terrain and decals,
             // joins with the visual effects. Place 29.13: the lip-sync
-            // manager on the engine terrain, joins with lip-sync. Place
-            // 29.14: OptionApplier::applyRenderOptions on the engine terrain
-            // and applyCameraUpVector.
+            // manager on the engine terrain, joins with lip-sync. The render
+            // options (the light levels among them) and the camera's up.
+            OptionApplier::applyRenderOptions(engine, scene, engineTerrain, lightManager.get());
+            OptionApplier::applyCameraUpVector(scene);
             const float range = terrain->getCameraRange();
             if (scene != nullptr && range > 0 && range < cameraRange)
                 scene->getCamera()->setRange(range);
@@ -363,6 +366,8 @@ void GameUI::createCameras()
     cameras[0]->setCameraMode(3);
     if (game::getOptionBool(game::OPTION_GAME_MODE_TOPDOWN_SHOOTER))
         cameras[0]->setFOV(static_cast<float>(game::getOptionInt(game::OPTION_CAMERA_DEFAULT_FOV)));
+    if (!game::getOptionBool(game::OPTION_NO_CAMERA_BOUNDARIES))
+        cameras[0]->setPositionLimiter(viewLimiter.get());
     // 3-4. Cameras 1 to 3: their follow distances, kinds and limits likewise.
     // 5. Camera 0 is current.
     currentCamera = cameras[0];
@@ -483,6 +488,8 @@ void GameUI::startCombatUI()
     // 5. The script commands' start-of-combat hook: joins with the script
     //    bridge.
     // 6. The engine terrain's render setting 2 to 0.0: joins with terrain.
+    // 7. LightManager::assignBuildingLights for every building model: joins
+    //    with the buildings.
 }
 
 void GameUI::releaseCombatEffects()

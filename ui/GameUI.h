@@ -62,9 +62,12 @@ class LoadingWindow;
 class CombatWindow;
 class GUIImageHolder;
 class IVarnControl;
+class CombatSelectionRectangle;
+class VarnControllerControl;
 
 class UIEffects;
 class CameraSystemMixer;
+class OwnedUnitsCameraViewLimiter;
 class GameCamera;
 class GameController;
 class GameConsole;
@@ -310,6 +313,9 @@ class GameUI : public IMessageBoxListener, public IKeyreader, public sfx::ISound
     void openCombatWindow(int client, bool hideAtOnce);
     void closeCombatWindow(int client);
     CombatWindow *getCombatWindow(int client) const;
+    // The local client's drag rectangle, drawn by the main loop; null
+    // without its combat window.
+    CombatSelectionRectangle *getSelectionRectangle() const;
     void updateTargetDisplay();
     void addOffscreenPointerUnit(int client, game::Unit *unit);
     void removeOffscreenPointerUnit(int client, game::Unit *unit);
@@ -376,10 +382,11 @@ class GameUI : public IMessageBoxListener, public IKeyreader, public sfx::ISound
     // The script-made camera areas and the grab arm's close-up; camera 0
     // takes its view while "camera_system_enabled" is on.
     CameraSystemMixer *getCameraSystem() const { return cameraSystem.get(); }
+    const OwnedUnitsCameraViewLimiter *getViewLimiter() const { return viewLimiter.get(); }
 
     // [SECTION] Varn grab control (GameUI_varn.cpp)
-    // The game's grabbing arm as the interface steers it; not owned, null
-    // for none.
+    // The grabbing arm the interface steers in place of the game's Varn
+    // controller; not owned, null for the game's own.
     void setVarnControl(IVarnControl *control) { varnControl = control; }
     IVarnControl *getVarnControl() const { return varnControl; }
     // Player 0's controller and first-person unit steer the arm (step 44).
@@ -485,6 +492,8 @@ class GameUI : public IMessageBoxListener, public IKeyreader, public sfx::ISound
     std::unique_ptr<game::GridOcclusionCuller> occlusionCuller;
     int appliedOcclusionArea = -1;
     std::unique_ptr<CameraSystemMixer> cameraSystem;
+    // Keeps camera 0 near client 0's units.
+    std::unique_ptr<OwnedUnitsCameraViewLimiter> viewLimiter;
     // Per-frame key state.
     bool quitFree = false;
     bool screenshotPending = false;
@@ -495,6 +504,8 @@ class GameUI : public IMessageBoxListener, public IKeyreader, public sfx::ISound
     float cameraSystemAngle = 0, cameraSystemBetaAngle = 0, cameraSystemZoom = 0;
     // The grabbing arm's control state.
     IVarnControl *varnControl = nullptr;
+    // The game's own arm, when no other control was given.
+    std::unique_ptr<VarnControllerControl> gameVarnControl;
     bool varnGrabLatch = false;
     float varnFrameTime = 0;
     int varnLastStamp = 0;

@@ -10,12 +10,15 @@
 #include "core/Timer.h"
 #include "game/Game.h"
 #include "items/Flashlight.h"
+#include "platform/engine/IVrell3D_Model.h"
 #include "terrain/ColorMap.h"
 #include "terrain/GameMap.h"
 #include "ui/GeometryHelpers.h"
 #include "units/Unit.h"
 #include "units/UnitList.h"
 #include "units/UnitType.h"
+#include "visual/lights/LightManager.h"
+#include "visual/lights/Spotlight.h"
 #include "visual/models/VisualObject.h"
 
 #include <algorithm>
@@ -167,11 +170,23 @@ void GameUI::runUnitAppearance(int elapsed)
             }
             else
                 c = applyLightingFloor(c);
-            // Place 42.11: the light manager's lighting and five point-light
-            // ids (65535 for none) inside the map's inner area.
+            // The light manager's lights inside the map's inner area (none:
+            // light id -1, the engine's "no light").
+            game::LightingResult lighting;
+            if (map != nullptr && lightManager != nullptr && map->isInsideInnerBounds(at.x, at.z))
+            {
+                lighting.colour = game::LightColor(c.x, c.y, c.z);
+                const bool indoor =
+                    map->isAreaAnySet(map->scaledToObstacleX(at.x), map->scaledToObstacleY(at.z), 16);
+                lightManager->getLighting(at, lighting, 0.0f, indoor, false, visual->getVisualObjectModel());
+                c = Vector3(lighting.colour.r, lighting.colour.g, lighting.colour.b);
+            }
             const float fade = unit->getCurrentLightingFade();
             if (fade != visual->getEffectFactor())
                 c = c * fade;
+            if (IVrell3D_Model *model = visual->getVisualObjectModel())
+                for (int slot = 0; slot < 5; ++slot)
+                    model->setLight(slot, lighting.engineLights[slot]);
             visual->setSelfIllumination(c.x, c.y, c.z);
         }
         const float visibility = unit->getCurrentVisibilityFade();
@@ -184,8 +199,7 @@ void GameUI::runUnitAppearance(int elapsed)
             flashlight->setRotation((unit->getLastBoneAimDirection() + unit->getRotation().y + aimOffset) *
                                     degreesToRadians);
             float pitch = 0;
-            // Place 42.7: not while a cinematic script runs.
-            if (!game::getOptionBool(game::OPTION_GAME_MODE_AIM_UPWARD))
+            if (!game->isCinematicScriptRunning() && !game::getOptionBool(game::OPTION_GAME_MODE_AIM_UPWARD))
             {
                 for (int j = 0; j < playerCount; ++j)
                 {
@@ -201,8 +215,31 @@ void GameUI::runUnitAppearance(int elapsed)
             flashlight->setPitch(pitch);
             flashlight->update(at);
         }
-        // 8. Place 42.14: the halo spotlight (Spotlight::setPosition and
-        //    updateFakelight by the colour-map brightness).
+        // 8. The halo: a faint light round the unit, brighter with a muzzle
+        //    flash or a lit flashlight, and brighter on dark ground.
+        if (game::Spotlight *halo = unit->getHalo())
+        {
+            float b = 1.0f;
+            if (map != nullptr && map->getColorMap() != nullptr)
+            {
+                const Vector3 ground = map->getColorMap()->getColorAtScaled(at.x, at.z);
+                b = std::max(1.0f - (ground.x + ground.y + ground.z) / 3.0f, 0.0f);
+            }
+            const game::Flashlight *flashlight = unit->getFlashlight();
+            const bool flash = unit->isMuzzleflashVisible();
+            game::LightColor colour(b * 0.15f, b * 0.15f, b * 0.15f);
+            float range = 8.0f;
+            if (flash)
+            {
+                colour = game::LightColor(b * 0.2f, b * 0.2f, b * 0.15f);
+                range = 14.0f;
+            }
+            else if (flashlight != nullptr && flashlight->isFlashlightOn())
+                range = flashlight->getEnergyRatio() * 6.0f + 8.0f;
+            halo->setFakelightRangeAndColor(range, colour);
+            halo->setPosition(at);
+            halo->updateFakelight();
+        }
     }
 }
 

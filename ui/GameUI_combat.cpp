@@ -163,6 +163,12 @@ CombatWindow *GameUI::getCombatWindow(int client) const
     return client >= 0 && client < playerCount ? combatWindows[client] : nullptr;
 }
 
+CombatSelectionRectangle *GameUI::getSelectionRectangle() const
+{
+    CombatWindow *window = game != nullptr ? getCombatWindow(game->getLocalPlayer()) : nullptr;
+    return window != nullptr ? window->getSelectionRectangle() : nullptr;
+}
+
 void GameUI::updateTargetDisplay()
 {
     if (game == nullptr || !game->isInCombat())

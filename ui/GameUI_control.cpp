@@ -19,6 +19,8 @@
 #include "platform/engine/IVrell3D.h"
 #include "terrain/GameMap.h"
 #include "terrain/ScenePicker.h"
+#include "terrain/WaterArea.h"
+#include "ui/CombatSelectionRectangle.h"
 #include "ui/CombatWindow.h"
 #include "units/Unit.h"
 #include "units/UnitList.h"
@@ -298,12 +300,13 @@ void GameUI::runCursorTargets(int now, int elapsed)
     CombatWindow *window = getCombatWindow(game->getLocalPlayer());
     if (window == nullptr)
         return;
+    if (CombatSelectionRectangle *rectangle = window->getSelectionRectangle())
+        rectangle->setEnd(getCursorScreenX(0), getCursorScreenY(0));
     window->updateMessageEffects(elapsed);
     window->updateCursorStates();
     window->doCombatControls(elapsed);
     window->updateGamePointerPositions();
     window->updateHighlights();
-    // Place 44.1: the offscreen unit pointers with cursor 0's position.
     if (now - lastSubwindowRefresh > 50)
     {
         lastSubwindowRefresh = now;
@@ -539,9 +542,15 @@ void GameUI::runPlayerControl(int now, int elapsed)
             else
             {
                 const game::GameMap *map = game->getGameMap();
-                // Place 42.20: raised by water deeper than 0.5 there.
                 aim = Vector3(target.x, map != nullptr ? map->getScaledHeightAt(target.x, target.z) : 0.0f,
                               target.z);
+                // Aims over deep water go to its surface.
+                if (const game::WaterAreaManager *water = game->getWaterAreaManager())
+                {
+                    const float depth = water->getWaterDepthAt(aim);
+                    if (depth > 0.5f)
+                        aim.y += depth - 0.5f;
+                }
                 const float y = pu->getPosition().y;
                 aim.y = std::clamp(aim.y, y - 2.0f, y + 2.0f);
             }

@@ -135,14 +135,15 @@ void GameUI::runQuitAndEscape()
     bool quitPressed = false;
     for (GameController *c : controllers)
         quitPressed |= c->wasPressed(GameController::CONTROL_QUIT);
-    // Place 42.7: the cinematic screen and the cinematic script of the
-    // mission. 1. A quit with a cinematic screen asks it to skip and is not
-    // free; 2. one during a cinematic script (no loading window) skips the
-    // cinematic (Game::skipCinematic).
+    // 1. Place 42.7: a quit with a cinematic screen asks it to skip and is
+    //    not free. 2. One during a cinematic script (no loading window)
+    //    skips the cinematic.
     const bool cinematicScreen = false;
-    const bool cinematicScript = false;
+    const bool cinematicScript = game != nullptr && game->isCinematicScriptRunning();
     if (quitPressed && cinematicScreen)
         quitFree = false;
+    if (quitPressed && cinematicScript && loadingWindow == nullptr)
+        game->skipCinematic();
     // 3. In a cooperative game the first enabled player pressing "open_menu".
     bool menuRequest = false;
     if (game != nullptr && game->isCooperative())

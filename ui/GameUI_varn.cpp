@@ -4,6 +4,7 @@
 #include "ui/GameUI.h"
 #include "ui/GameUI_local.h"
 #include "ui/VarnGrabControl.h"
+#include "ui/VarnControlAdapter.h"
 
 #include "control/GameCamera.h"
 #include "control/GameController.h"
@@ -152,6 +153,13 @@ void GameUI::runVarnGrabControl(int now)
 {
     game::Unit *u = firstPersonUnits[0];
     IVarnControl *arm = varnControl;
+    if (arm == nullptr && game != nullptr && game->getVarnController() != nullptr)
+    {
+        if (gameVarnControl == nullptr || &gameVarnControl->getController() != game->getVarnController())
+            gameVarnControl =
+                std::make_unique<VarnControllerControl>(*game->getVarnController(), game->getGamePhysics());
+        arm = gameVarnControl.get();
+    }
     if (game == nullptr || !game->isInCombat() || arm == nullptr || u == nullptr)
         return;
     GameController *c = controllers[0];
@@ -243,7 +251,7 @@ void GameUI::runVarnGrabControl(int now)
     arm->setAimTarget(target);
     arm->setAimOrigin(target - direction * 3.0f);
     const unsigned int buttons = input_get_mouse_buttons();
-    arm->updateAim(steering, buttons);
+    arm->updateAim(steering, at.y, buttons);
     if (buttons == 0 && gui != nullptr)
         gui->SetCursorImageState(0, 0);
     // 12. The cursor follows the arm.
@@ -304,12 +312,27 @@ void GameUI::runVarnGrabControl(int now)
                 const bool theirCheck = theirs != nullptr && theirs->getCollisionCheck();
                 if (theirs != nullptr)
                     theirs->setCollisionCheck(false);
-                const Vector3 from = at + Vector3(0, 5, 0);
-                const Vector3 to = units[size_t(i)]->getPosition() + Vector3(0, 3, 0);
-                Vector3 ray = to - from;
-                const float length = ray.getLength();
-                Vrell3D_RayHit hit;
-                const bool blocked = length > 0.001f && scene->rayTest(from, ray * (1.0f / length), length, hit);
+                // Hits on anything but a terrain object are stepped over.
+                Vector3 from = at + Vector3(0, 5, 0);
+                Vector3 ray = units[size_t(i)]->getPosition() - at;
+                ray.y -= 2.0f;
+                float left = ray.getLength();
+                bool blocked = false;
+                if (left > 0.001f)
+                {
+                    ray = ray * (1.0f / left);
+                    for (int step = 0; step < 64 && left > 0 && !blocked; ++step)
+                    {
+                        Vrell3D_RayHit hit;
+                        if (!scene->rayTest(from, ray, left, hit))
+                            break;
+                        if (hit.terrainModel >= 0 && hit.terrainInstance >= 0)
+                            blocked = true;
+                        const float by = hit.distance < 1.0f ? 1.0f : hit.distance;
+                        from += ray * by;
+                        left -= by;
+                    }
+                }
                 if (theirs != nullptr)
                     theirs->setCollisionCheck(theirCheck);
                 return !blocked;

@@ -45,7 +45,7 @@ class IVarnControl
     virtual void setAimOrigin(const Vector3 &origin) = 0;
     // The frame's ground-plane steering and the mouse buttons (setControl
     // with the unit's height).
-    virtual void updateAim(const Vector3 &steering, unsigned int mouseButtons) = 0;
+    virtual void updateAim(const Vector3 &steering, float height, unsigned int mouseButtons) = 0;
     virtual void setToPosition(const Vector3 &position) = 0;
     // 0 free, 2 aiming with the wheel (setAimMode).
     virtual void setMode(int mode) = 0;

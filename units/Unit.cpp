@@ -74,7 +74,7 @@ Unit::~Unit()
     if (items)
         for (int i = 0; i < UNIT_MAX_ITEMS; i++)
             delete items[size_t(i)];
-    // 6. The flashlight is deleted: joins with the flashlight.
+    flashlight.reset();
     deleteCustomWeaponTypes();
     delete scriptableDirectControl;
 }

@@ -243,6 +243,9 @@ class Unit : public GameObject,
     float getHeadingTo(const Vector3 &point) const;
     bool isOnGround() const { return onGround; }
     void setOnGround(bool value) { onGround = value; }
+    // Set while the Varn holds the unit.
+    bool isHeldByVarn() const { return heldByVarn; }
+    void setHeldByVarn(bool value) { heldByVarn = value; }
     void setTurnTarget(float heading);
     void clearTurnTarget() { hasTurnTarget = false; }
     bool isTurnTarget() const { return hasTurnTarget; }
@@ -852,6 +855,7 @@ class Unit : public GameObject,
     Unit *seenEnemyCandidate = nullptr;
     float seenEnemyDistance = 0.0f, seenEnemyCandidateDistance = 0.0f;
     bool onGround = true;
+    bool heldByVarn = false;
     bool onSideFloor = true;
     UnitLevelAI *levelAI = nullptr;
     std::unique_ptr<std::string> script;

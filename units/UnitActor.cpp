@@ -9,6 +9,11 @@
 #include "terrain/Path.h"
 #include "units/Unit.h"
 #include "units/UnitType.h"
+#include "core/Matrix.h"
+#include "physics/PhysicsObject.h"
+#include "visual/models/AnimationSet.h"
+#include "visual/models/Animator.h"
+#include "visual/models/VisualObject.h"
 
 #include <cmath>
 
@@ -526,8 +531,7 @@ void ArmorUnitActor::act(Unit &unit)
     bool movementAllowed = true;
     bool hover = false;
 
-    // 1. Breathing steam (actOutdoorBreathingSteam): joins with footsteps
-    //    and steam.
+    actOutdoorBreathingSteam(unit);
     if (unit.isAniPlaying())
     {
         if (map->isInsideScaledBounds(tickStart.x, tickStart.z))
@@ -636,7 +640,8 @@ void ArmorUnitActor::act(Unit &unit)
     }
 
     actPeriodicDamage(unit);
-    // 9. actSquashable for "squashable" types: joins with squashing.
+    if (v.squashable)
+        actSquashable(unit);
     if (unit.getOnFire() > 0)
         unit.setOnFire(unit.getOnFire() - 1);
     const Vector3 &now = unit.getPosition();
@@ -646,13 +651,56 @@ void ArmorUnitActor::act(Unit &unit)
     const float heading = unit.getRotation().y;
     record.turnedRight = heading > headingStart + 1.0f || heading < headingStart - 180.0f;
     record.turnedLeft = heading < headingStart - 1.0f || heading > headingStart + 180.0f;
-    // 10. The grabbed-unit handling of GRABBED_UNIT_TYPE_ID (the body's
-    //     look-at rotation, "special1" and "special11"): joins with unit
-    //     physics objects.
+    if (unit.getUnitTypeId() == GRABBED_UNIT_TYPE_ID && actGrabbedUnit(unit))
+    {
+        lastRecord = record;
+        return;
+    }
     lastRecord = record;
     actAnimation(unit, record);
     if (moving)
         breathTick = world->getTick();
+}
+
+// [SECTION] The grabbed unit
+
+bool UnitActor::actGrabbedUnit(Unit &unit)
+{
+    const bool alive = !unit.isDestroyed();
+    const bool inArm = unit.getVariable("isinvarn") != 0;
+    if (inArm && alive && unit.getMoveState() != UNIT_MOVE_STATE_UNCONSCIOUS)
+    {
+        Animator::endBlendAnimation(&unit, 1, true);
+        Animator::endBlendAnimation(&unit, 2, true);
+        if (AnimationSet *set = unit.getAnimationSet(); set != nullptr && set->isAnimationInSet(ANIM_SPECIAL1))
+            set->animate(&unit, ANIM_SPECIAL1);
+        return true;
+    }
+    physics::AbstractPhysicsObject *body = unit.getPhysicsObject();
+    if (unit.isLockedToPhysicsObject() && !unit.isOnGround() && !inArm && alive && body != nullptr)
+    {
+        const Vector3 v = body->getVelocity();
+        // Thrown straight up or down the body keeps its rotation.
+        Matrix look;
+        if (look.lookAt(Vector3(), Vector3(-v.x, 0.0f, v.z), Vector3(0.0f, 1.0f, 0.0f)))
+        {
+            const Quaternion q = look.getRotation();
+            if (unit.getVisualObject() != nullptr)
+                unit.getVisualObject()->setRotationQuaternion(q);
+            body->setRotation(q);
+            if (unit.getForcedAnimation() == 0)
+            {
+                unit.setForcedAnimation(ANIM_SPECIAL11);
+                // The heading of the thrown body's flight.
+                const float heading = std::fmod(std::atan2(v.x, v.z) / DEG + 360.0f, 360.0f);
+                const Vector3 r = unit.getRotation();
+                unit.setRotation(r.x, heading, r.z);
+            }
+        }
+    }
+    else if (unit.getForcedAnimation() == ANIM_SPECIAL11)
+        unit.setForcedAnimation(0);
+    return false;
 }
 
 // [SECTION] The two actors

@@ -6,6 +6,8 @@
 #include "units/Unit.h"
 #include "units/UnitType.h"
 
+#include <functional>
+
 namespace game
 {
 
@@ -167,12 +169,43 @@ class UnitActor
     // The player looks through the unit's eyes, or the unit is sideways.
     static bool isDirectControlViewAim(const Unit &unit);
 
+    // A grabbed unit in the arm plays its held pose (true: no animation
+    // choice this tick); one flying free faces its flight.
+    bool actGrabbedUnit(Unit &unit);
+    static constexpr int ANIM_SPECIAL1 = 116;
+    static constexpr int ANIM_SPECIAL11 = 126;
+
+    // Presence (UnitActor_presence.cpp): footstep sounds by the ground
+    // material, breath near the local player, squashing by player units.
+    void actFootsteps(Unit &unit);
+    void actOutdoorBreathingSteam(Unit &unit);
+    void actSquashable(Unit &unit);
+    // The local player's first-person unit lies within 30 (x/z).
+    bool isNearLocalPlayer(const Unit &unit) const;
+
+    // Placing and executing (UnitActor_presence.cpp).
+    // A free spot near the wanted position (no search without collision
+    // checks); false leaves the unit where it was.
+    bool placeUnitOnFreePosition(Unit &unit, const Vector3 &wanted);
+    // The other unit stands close in front of the unit (doors by their
+    // spawn coordinates) and has an active level AI.
+    static bool isInExecuteReach(const Unit &unit, const Unit &other);
+    static bool isWithinRadius(const Vector3 &a, float x, float z, float r);
+    // The point isCloserToReference measures from; set before sorting.
+    static void setReferencePoint(const Vector3 &point);
+    static bool isCloserToReference(const Unit *a, const Unit *b);
+    // Runs execute for the units in reach, nearest first, until one succeeds.
+    bool executeNearestUnit(Unit &unit, const std::function<bool(Unit &other)> &execute);
+
     // Shooting (UnitActor_combat.cpp).
     // dir: the four direction flags of direct control, or null.
     void actAiming(Unit &unit, UnitActRecord &record, bool fireRequest, bool turning, bool moving,
                    const bool *dir = nullptr);
     // Whether any weapon fired: starts the fire and reload timers.
     bool fireAtTarget(Unit &unit, const Vector3 &point);
+    // The nearest hostile unit within 20 in the narrow (precise) or wide
+    // cone around the aim point's heading, when auto aim is on.
+    bool findAutoAimTarget(Unit &unit, const Vector3 &aimPoint, Unit *&found, bool &precise);
     // Under direct control the direct-control aim point; else the target,
     // else the last target position.
     static Vector3 getAimPoint(const Unit &unit);

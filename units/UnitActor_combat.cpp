@@ -2,6 +2,9 @@
 // a shot starts, and the shots, salvo copies and numbered recharge bullets
 // that leave on the ticks the timers give.
 #include "core/GameOptionIds.h"
+#include "core/LinkedList.h"
+#include "terrain/GameMap.h"
+#include "units/UnitList.h"
 #include "core/Logger.h"
 #include "core/MathUtils.h"
 #include "items/Bullet.h"
@@ -595,6 +598,51 @@ void UnitActor::actWeaponry(Unit &unit, UnitActRecord &record, bool fireRequest,
     }
 }
 
+bool UnitActor::findAutoAimTarget(Unit &unit, const Vector3 &aimPoint, Unit *&found, bool &precise)
+{
+    found = nullptr;
+    precise = false;
+    const bool horizontal = world->getIntOption(OPTION_AUTOAIM_HORIZONTAL) != 0;
+    if (!horizontal && world->getIntOption(OPTION_AUTOAIM_VERTICAL) == 0)
+        return false;
+    UnitList *units = world->getUnits();
+    if (units == nullptr)
+        return false;
+    const Vector3 &pos = unit.getPosition();
+    const float aimYaw = calculateYawBetweenPositions(pos, aimPoint);
+    float best = 400.0f;
+    LinkedListIterator it(units->getAllUnits());
+    while (it.hasNext())
+    {
+        Unit *other = static_cast<Unit *>(it.next());
+        if (other == &unit || !other->isActive() || other->isDestroyed())
+            continue;
+        if (combatServices == nullptr || !combatServices->isHostile(unit.getOwner(), other->getOwner()))
+            continue;
+        const Vector3 d = other->getPosition() - pos;
+        const float squared = d.x * d.x + d.y * d.y + d.z * d.z;
+        if (squared >= best)
+            continue;
+        const bool close = squared < 4.0f;
+        const float narrow = close ? 25.0f : (horizontal ? 10.0f : 5.0f);
+        const float wide = close ? 25.0f : 20.0f;
+        const float off = std::fabs(getRotationDelta(aimYaw, calculateYawBetweenPositions(pos, other->getPosition()), 0.0f));
+        if (off < narrow)
+        {
+            found = other;
+            precise = true;
+            best = squared;
+        }
+        else if (off < wide)
+        {
+            found = other;
+            precise = false;
+            best = squared;
+        }
+    }
+    return found != nullptr;
+}
+
 ShotRequest UnitActor::aimShot(Unit &unit, int slot, Bullet *bullet)
 {
     const Weapon::Values &wv = unit.getWeaponType(slot)->getValues();
@@ -611,10 +659,49 @@ ShotRequest UnitActor::aimShot(Unit &unit, int slot, Bullet *bullet)
         shot.eye = shot.barrel;
     const UnitTargeting &targeting = unit.getTargeting();
     const Vector3 rot = unit.getRotation();
-    if (unit.isDirectControl())
+    IUnitControlInput *input = getUnitControlInput();
+    const bool pointerAim = unit.isDirectControl() && input != nullptr &&
+                            world->getIntOption(OPTION_GAME_MODE_TOPDOWN_SHOOTER) != 0 &&
+                            input->isFirstPersonView(unit.getOwner()) == unit.isSideways();
+    const IUnitControlInput::PointerTarget pointed =
+        pointerAim ? input->getPointerTarget(unit.getOwner()) : IUnitControlInput::PointerTarget();
+    if (pointed.valid)
     {
-        // 9. The pointer aim of the top-down mode and the auto aim: join
-        //    with the game interface's pointer target.
+        if (pointed.unit != nullptr)
+        {
+            shot.targetUnit = pointed.unit;
+            shot.point = pointed.unit->getPosition() + pointed.unit->getAimOffset();
+        }
+        else
+        {
+            shot.point = pointed.position;
+            Unit *found = nullptr;
+            bool precise = false;
+            if (!wv.noAutoAim && findAutoAimTarget(unit, shot.point, found, precise))
+            {
+                if (precise)
+                {
+                    shot.targetUnit = found;
+                    shot.point = found->getPosition() + found->getAimOffset();
+                }
+                else
+                    shot.point.y = found->getPosition().y + found->getAimOffset().y;
+            }
+            if (isParabolic(bullet))
+            {
+                const GameMap *map = world->getMap();
+                Vector3 far = pos + (shot.point - pos) * 1.5f;
+                if (map != nullptr)
+                {
+                    map->clampToInnerBounds(far.x, far.z);
+                    far.y = map->getScaledHeightAt(far.x, far.z);
+                }
+                shot.point = far;
+            }
+        }
+    }
+    else if (unit.isDirectControl())
+    {
         const float p = (rot.x + unit.getInterfaceAimValue()) * DEG;
         const float reach = wv.range - 0.1f;
         shot.point = Vector3(pos.x - reach * std::sin(rot.y * DEG), pos.y + 1.7f - reach * std::sin(p),

@@ -359,7 +359,7 @@ void UnitActor::actWalk(Unit &unit, UnitActRecord &record, bool moving, bool for
             hover = true;
             applyFriction(velocity, frictionFactor);
         }
-        // 4. Footsteps of the walk: join with footsteps.
+        actFootsteps(unit);
     }
     else if (unit.isAtPathEnd())
     {

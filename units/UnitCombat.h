@@ -45,6 +45,14 @@ class IUnitCombatServices
     virtual void launchShot(const ShotRequest &shot) = 0;
     // Forgets the slot's stored salvo projectile.
     virtual void dropStoredShot(Unit &shooter, int slot) = 0;
+    // A projectile of the bullet from the squasher that hits the squashed
+    // unit at once.
+    virtual void squashUnit(Unit &squasher, Unit &squashed, Bullet *bullet)
+    {
+        (void)squasher;
+        (void)squashed;
+        (void)bullet;
+    }
 };
 
 // Null means no shooting services: units aim but no projectile leaves.

@@ -49,6 +49,25 @@ class IUnitControlInput
     // The Gui text of the locale key, when there is one, in the combat
     // window's message area.
     virtual void showCombatMessage(const char *localeKey) = 0;
+    // What lies under the player's pointer: a unit, or the ground point
+    // raised by the aim height offset.
+    struct PointerTarget
+    {
+        bool valid = false;
+        Vector3 position;
+        Unit *unit = nullptr;
+    };
+    virtual PointerTarget getPointerTarget(int player) const
+    {
+        (void)player;
+        return PointerTarget();
+    }
+    // The unit the player steers in first person, or null.
+    virtual Unit *getFirstPersonUnit(int player) const
+    {
+        (void)player;
+        return nullptr;
+    }
 };
 
 void setUnitControlInput(IUnitControlInput *input);

@@ -9,6 +9,7 @@
 #include "game/Character.h"
 #include "game/Game.h"
 #include "game/GameRandom.h"
+#include "items/Flashlight.h"
 #include "items/Part.h"
 #include "items/PartType.h"
 #include "items/Weapon.h"
@@ -120,6 +121,28 @@ void resetCombatState(Game &game, Unit &unit, const UnitType &type)
 } // namespace
 
 void UnitSpawner::setDeactivating(bool on) { deactivating = on; }
+
+namespace
+{
+// The flashlight reads the game's clock, random table and map light for as
+// long as the unit has it; retiring the unit deletes it.
+void giveFlashlight(Game &game, Unit &unit, const UnitType &type)
+{
+    auto light = std::make_unique<Flashlight>(
+        &unit,
+        [&game](float x, float z)
+        {
+            const GameMap *map = game.getGameMap();
+            return map != nullptr ? flashlightLightLevelAt(*map, x, z) : 0.0f;
+        },
+        [&game] { return game.getTickCount(); }, [&game] { return game.getGameRandom().nextInt(); });
+    light->setLightOffset(float(type.getValues().flashlightoffset));
+    light->setRotation((unit.getLastBoneAimDirection() + unit.getRotation().y +
+                        float(type.getValues().aimbonedirection)) *
+                       0.017453292f);
+    unit.setFlashlight(std::move(light));
+}
+} // namespace
 
 bool UnitSpawner::spawnUnit(Game &game, Unit &unit)
 {
@@ -234,8 +257,10 @@ bool UnitSpawner::spawnUnit(Game &game, Unit &unit)
     unit.setPath(nullptr);
     unit.setWantedPosition(unit.getPosition());
     unit.setDestination(unit.getPosition());
-    // 6. The flashlight ("flashlight"): joins with flashlights. The halo
+    // 6. The flashlight ("flashlight"), lit by the map's light; the halo
     //    ("halo"): the type's "halotype", else a "playerhalo".
+    if (type != nullptr && type->getValues().flashlight)
+        giveFlashlight(game, unit, *type);
     if (type != nullptr && type->getValues().halo)
     {
         delete unit.getHalo();
@@ -261,10 +286,11 @@ bool UnitSpawner::spawnUnit(Game &game, Unit &unit)
 void UnitSpawner::retireUnit(Game &game, Unit &unit)
 {
     UnitPhysics::deleteUnitPhysicsObject(unit);
-    // 8. The halo; the flashlight and the visuals of the parts join with
-    //    flashlights and part visuals.
+    // 8. The halo and the flashlight; the visuals of the parts join with
+    //    part visuals.
     delete unit.getHalo();
     unit.setHalo(nullptr);
+    unit.setFlashlight(nullptr);
     unit.setActive(false);
     unit.setShielded(false);
     unit.returnAmmoToParts();
@@ -382,8 +408,8 @@ void UnitSpawner::respawnMarkedHostileUnitsAlive(Game &game, int player)
         }
         unit.setHP(unit.getMaxHP());
         UnitActor *actor = getUnitActorForUnit(&unit);
-        // 11. The free place near the spawn coordinates
-        //     (placeUnitOnFreePosition): joins with the actor's placing.
+        if (actor != nullptr)
+            actor->placeUnitOnFreePosition(unit, unit.getSpawnCoordinates());
         unit.getTargeting().clearTarget();
         if (actor != nullptr)
             actor->stopUnit(unit);

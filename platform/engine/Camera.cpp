@@ -99,7 +99,8 @@ bool sphereInView(const CameraData &camera, float aspect, const float centre[3],
     const float relative[3] = {centre[0] - camera.position[0], centre[1] - camera.position[1],
                                centre[2] - camera.position[2]};
     const float u = dot(relative, right), v = dot(relative, up), w = dot(relative, forward);
-    if (w + radius < 0 || w - radius > camera.range)
+    // A centre behind the eye is out of view, however large the sphere.
+    if (w <= 0 || w - radius > camera.range)
         return false;
     if (camera.orthographic)
     {

@@ -874,10 +874,20 @@ int SceneImpl::render(bool present)
     std::vector<Vrell3D_ModelDraw> draws;
     for (IVrell3D_Terrain *terrain : terrains)
         static_cast<TerrainImpl *>(terrain)->collectDraws(data.meshes);
+    data.spots.clear();
+    TerrainImpl *lightTerrain = terrains.empty() ? nullptr : static_cast<TerrainImpl *>(terrains.front());
+    if (lightTerrain != nullptr)
+        lightTerrain->collectSpots(data.spots);
     for (IVrell3D_Model *model : models)
     {
         model->advanceAnimation(elapsed);
+        const size_t first = data.meshes.size();
         draws.push_back(collectModelDraw(model, data.meshes));
+        if (lightTerrain == nullptr)
+            continue;
+        // The light slots name the first terrain's lights.
+        for (size_t m = first; m < data.meshes.size(); ++m)
+            lightTerrain->lightMesh(data.meshes[m].lightSlots, data.meshes[m]);
     }
     data.lines.clear();
     for (IVrell3D_Line *line : lines)

@@ -188,6 +188,9 @@ class BoneImpl final : public IVrell3D_Bone
     Quaternion manualRotation;
     float manualWeight = 0, manualFrom = 0, manualTo = 0;
     int manualBlend = 0, manualElapsed = 0;
+    // A model-space pose that replaces the animated one.
+    bool modelPoseSet = false;
+    Matrix modelPose;
     // Posed each time the model is posed.
     Vector3 posePosition;
     Quaternion poseRotation;
@@ -204,6 +207,7 @@ class HelperImpl final : public IVrell3D_Helper
     void setTransform(const Matrix &newTransform) override;
     Matrix getTransform() const override { return transform; }
     Vector3 getWorldPosition() override;
+    Matrix getWorldTransform() override;
 
     ModelImpl &model;
     std::string name;

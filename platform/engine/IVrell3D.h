@@ -355,7 +355,8 @@ class IVrell3D_Scene
     // Renders one frame (and shows it when present is set); returns the
     // number of polygons drawn.
     virtual int render(bool present = true) = 0;
-    // The view tester: is some part of the sphere inside the camera's view?
+    // The view tester: is the centre in front of the camera and some part of
+    // the sphere inside its view?
     virtual bool isSphereVisible(const Vector3 &centre, float radius) = 0;
     // The particle renderer: draws count vertices of the batch in the next
     // frame (a null batch draws untextured) and returns the count.

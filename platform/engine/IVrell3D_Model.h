@@ -61,6 +61,8 @@ class IVrell3D_Helper
     virtual Matrix getTransform() const = 0;
     // World position as last drawn.
     virtual Vector3 getWorldPosition() = 0;
+    // Its transform in world space as last drawn (parent bone included).
+    virtual Matrix getWorldTransform() = 0;
 
   protected:
     virtual ~IVrell3D_Helper() = default;
@@ -240,6 +242,9 @@ class IVrell3D_Model
     // blend milliseconds; release eases back to the animation.
     virtual void rotateBone(IVrell3D_Bone *bone, const Quaternion &rotation, int blendTime) = 0;
     virtual void releaseBone(IVrell3D_Bone *bone, int blendTime) = 0;
+    // The bone's whole pose in model space, over its animation, until it is
+    // cleared (null); its children follow it. For bones driven by physics.
+    virtual void setBoneModelTransform(IVrell3D_Bone *bone, const Matrix *modelSpace) = 0;
 
     // [animation] The transition, when given, plays once before the
     // animation.

@@ -216,6 +216,15 @@ class IVrell3D_Terrain
     // The block's light, (R << 16) | (G << 8) | B texels over the block.
     virtual void setBlockLightmap(int block, IVrell3D_Texture *lightmap) = 0;
     virtual void setLightmapColor(const Vrell3D_Color &colour) = 0;
+    // Six lighting values kept for the renderer (0 lightmap brightness, 1
+    // outdoor lightmap brightness, 2 forced ambient light, 3 glow fade, 4
+    // glow transparency and 5 glow additive factor) and the colour of
+    // lighting slot 0 (white at first). Others are ignored and read 0 or
+    // black.
+    virtual void setLightingParameter(int index, float value) = 0;
+    virtual float getLightingParameter(int index) const = 0;
+    virtual void setLightingSlotColor(int slot, const Vrell3D_Color &colour) = 0;
+    virtual Vrell3D_Color getLightingSlotColor(int slot) const = 0;
     virtual void setOutdoorLightmapColor(const Vrell3D_Color &colour) = 0;
     // Marks the ground within the circle (buildings stand there).
     virtual void applyCircle(float x, float z, float radius, bool first, bool second) = 0;

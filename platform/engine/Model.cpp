@@ -415,6 +415,16 @@ class ModelImpl final : public IVrell3D_Model
         if (bone->manual)
             startManualFade(*bone, 0, blendTime);
     }
+    void setBoneModelTransform(IVrell3D_Bone *target, const Matrix *modelSpace) override
+    {
+        if (!owns(target))
+            return;
+        auto *bone = static_cast<BoneImpl *>(target);
+        bone->modelPoseSet = modelSpace != nullptr;
+        if (modelSpace != nullptr)
+            bone->modelPose = *modelSpace;
+        touch();
+    }
 
     void playAnimation(IVrell3D_Animation *transition, IVrell3D_Animation *animation, bool loop) override
     {
@@ -800,7 +810,8 @@ void ModelImpl::pose()
         bone.posePosition = p;
         bone.poseRotation = r;
         Matrix local = composeTransform(Vector3(1, 1, 1), r, p);
-        bone.world = multiply(local, bone.parent ? bone.parent->world : modelWorld);
+        bone.world = bone.modelPoseSet ? multiply(bone.modelPose, modelWorld)
+                                       : multiply(local, bone.parent ? bone.parent->world : modelWorld);
     }
     // A box round every object's own box, for rays that miss the model.
     coarseMin = Vector3(FLT_MAX, FLT_MAX, FLT_MAX);
@@ -847,6 +858,12 @@ Vector3 HelperImpl::getWorldPosition()
 {
     const Matrix &parent = bone ? (model.pose(), bone->world) : model.modelMatrix();
     return transformPoint(parent, Vector3(transform.m[12], transform.m[13], transform.m[14]));
+}
+
+Matrix HelperImpl::getWorldTransform()
+{
+    const Matrix &parent = bone ? (model.pose(), bone->world) : model.modelMatrix();
+    return multiply(transform, parent);
 }
 
 void ObjectImpl::setMesh(IVrell3D_Mesh *newMesh)
@@ -1111,6 +1128,11 @@ Vrell3D_ModelDraw collectModelDraw(IVrell3D_Model *handle, std::vector<MeshDraw>
         draw.selfIllumination[1] = m.selfIllumination.g + g;
         draw.selfIllumination[2] = m.selfIllumination.b + b;
         draw.alphaType = m.alphaType;
+        bool ownLights = false;
+        for (int slot = 0; slot < 5; ++slot)
+            ownLights |= object->lights[slot] >= 0;
+        for (int slot = 0; slot < 5; ++slot)
+            draw.lightSlots[slot] = ownLights ? object->lights[slot] : model->getLight(slot);
         if (m.scrolling)
         {
             draw.uvOffset[0] = std::fmod(m.scrollU * model->clock / 1000.0f, 1.0f);

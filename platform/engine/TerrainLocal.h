@@ -120,6 +120,21 @@ class TerrainImpl final : public IVrell3D_Terrain
         groundDirty = true;
     }
     void setOutdoorLightmapColor(const Vrell3D_Color &colour) override { outdoorLightmapColor = colour; }
+    void setLightingParameter(int index, float value) override
+    {
+        if (index >= 0 && index < 6)
+            lightingParameters[index] = value;
+    }
+    float getLightingParameter(int index) const override
+    {
+        return index >= 0 && index < 6 ? lightingParameters[index] : 0.0f;
+    }
+    void setLightingSlotColor(int slot, const Vrell3D_Color &colour) override
+    {
+        if (slot == 0)
+            slotColor = colour;
+    }
+    Vrell3D_Color getLightingSlotColor(int slot) const override { return slot == 0 ? slotColor : Vrell3D_Color{}; }
     void applyCircle(float x, float z, float radius, bool first, bool second) override;
     int getCircleCount() const override { return int(circles.size()); }
     // The terrain keeps the decal material and releases it with itself.
@@ -145,8 +160,13 @@ class TerrainImpl final : public IVrell3D_Terrain
     void traceRay(const Vector3 &origin, const Vector3 &direction, float range,
                   Vrell3D_TerrainTrace &trace) override;
 
-    // The frame's draws: the ground blocks, then every shown instance.
+    // The frame's draws: the ground blocks, the fake lights on them, then
+    // every shown instance.
     void collectDraws(std::vector<MeshDraw> &meshes);
+    // The terrain lights of five slots (-1 none) onto a mesh.
+    void lightMesh(const int slots[5], MeshDraw &mesh) const;
+    // The enabled spots that project a texture.
+    void collectSpots(std::vector<SpotDraw> &spots) const;
 
     // Told when the terrain goes, so the scene forgets it.
     std::function<void(IVrell3D_Terrain *)> onRelease;
@@ -204,6 +224,8 @@ class TerrainImpl final : public IVrell3D_Terrain
     std::vector<Block> blocks;
     std::vector<IVrell3D_Texture *> textures;
     Vrell3D_Color lightmapColor{1, 1, 1}, outdoorLightmapColor{1, 1, 1};
+    float lightingParameters[6] = {1, 1, 0, 0, 0, 0};
+    Vrell3D_Color slotColor{1, 1, 1};
     bool groundDirty = true;
     struct Circle
     {

@@ -213,6 +213,32 @@ void TerrainImpl::collectDraws(std::vector<MeshDraw> &meshes)
         draw.unlit = true;
         meshes.push_back(draw);
     }
+    // Fake lights: additive quads on the ground under their lights.
+    for (const Vrell3D_FakeLightDraw &fake : renderer.fakeLights)
+    {
+        auto quad = std::make_shared<Geometry>();
+        const float xs[4] = {fake.minX, fake.maxX, fake.maxX, fake.minX};
+        const float zs[4] = {fake.minZ, fake.minZ, fake.maxZ, fake.maxZ};
+        const float us[4] = {0, 1, 1, 0}, vs[4] = {0, 0, 1, 1};
+        for (int k = 0; k < 4; ++k)
+        {
+            quad->positions.push_back(Vector3(xs[k], getHeight(xs[k], zs[k]) + 0.05f, zs[k]));
+            quad->normals.push_back(Vector3(0, 1, 0));
+            quad->uvs.push_back(us[k]);
+            quad->uvs.push_back(vs[k]);
+        }
+        quad->indices = {0, 2, 1, 0, 3, 2};
+        quad->boundsMin = Vector3(fake.minX, quad->positions[0].y, fake.minZ);
+        quad->boundsMax = Vector3(fake.maxX, quad->positions[0].y, fake.maxZ);
+        MeshDraw draw;
+        draw.geometry = quad;
+        draw.texture = textureDataOf(fake.texture);
+        for (int c = 0; c < 3; ++c)
+            draw.color[c] = fake.colour[c];
+        draw.alphaType = 3;
+        draw.unlit = true;
+        meshes.push_back(draw);
+    }
     for (ObjectModel &model : objectModels)
     {
         if (model.model == nullptr)
@@ -227,10 +253,19 @@ void TerrainImpl::collectDraws(std::vector<MeshDraw> &meshes)
             model.model->setSelfIllumination(0, 0, 0);
             const size_t first = meshes.size();
             collectModelDraw(model.model, meshes);
+            const int slots[5] = {instance.lights[0], instance.lights[1], instance.lights[2], instance.lights[3],
+                                  instance.lights[4]};
             for (size_t m = first; m < meshes.size(); ++m)
+            {
                 for (int c = 0; c < 3; ++c)
                     meshes[m].color[c] *= instance.color[c] * (1 - instance.extraColorFactor) +
                                           instance.extraColor[c] * instance.extraColorFactor;
+                // An object's own lights (a building's walls) before the
+                // instance's.
+                const int *own = meshes[m].lightSlots;
+                const bool objectLights = std::any_of(own, own + 5, [](int l) { return l >= 0; });
+                lightMesh(objectLights ? own : slots, meshes[m]);
+            }
         }
         model.model->setPosition(keptPosition);
         model.model->setRotation(keptRotation);
@@ -368,6 +403,54 @@ void TerrainImpl::traceRay(const Vector3 &origin, const Vector3 &direction, floa
     trace.objectHits = int(std::min<size_t>(hits.size(), 2));
     for (int k = 0; k < trace.objectHits; ++k)
         trace.objects[k] = hits[size_t(k)];
+}
+
+void TerrainImpl::lightMesh(const int slots[5], MeshDraw &mesh) const
+{
+    mesh.lightCount = 0;
+    for (int s = 0; s < 5; ++s)
+    {
+        const Vrell3D_TerrainLight *light = getLight(slots[s]);
+        if (light == nullptr || light->range <= 0)
+            continue;
+        MeshLight &lit = mesh.lights[mesh.lightCount++];
+        lit.position[0] = light->position.x, lit.position[1] = light->position.y, lit.position[2] = light->position.z;
+        for (int c = 0; c < 3; ++c)
+            lit.colour[c] = light->colour[c];
+        lit.range = light->range;
+    }
+}
+
+void TerrainImpl::collectSpots(std::vector<SpotDraw> &spots) const
+{
+    for (const IVrell3D_Spot *spot : renderer.list->spots)
+    {
+        const Vrell3D_SpotState &state = spot->getState();
+        if (!state.enabled || state.texture == nullptr || state.range <= 0)
+            continue;
+        CameraData view;
+        const Vector3 d = state.direction.getLengthSquared() > 1e-8f ? state.direction.getNormalized()
+                                                                      : Vector3(0, -1, 0);
+        const Vector3 target = state.position + d;
+        const bool upright = std::fabs(d.y) < 0.99f;
+        const float at[3] = {state.position.x, state.position.y, state.position.z};
+        for (int k = 0; k < 3; ++k)
+            view.position[k] = at[k];
+        view.target[0] = target.x, view.target[1] = target.y, view.target[2] = target.z;
+        view.up[0] = 0, view.up[1] = upright ? 1.0f : 0.0f, view.up[2] = upright ? 0.0f : 1.0f;
+        view.fieldOfView = std::clamp(state.fov, 1.0f, 170.0f) * 3.1415927f / 180;
+        view.range = state.range;
+        SpotDraw draw;
+        draw.viewProjection = cameraViewProjection(view, 1);
+        for (int k = 0; k < 3; ++k)
+        {
+            draw.position[k] = at[k];
+            draw.colour[k] = state.colour[k];
+        }
+        draw.range = state.range;
+        draw.texture = textureDataOf(state.texture);
+        spots.push_back(draw);
+    }
 }
 
 } // namespace vrell

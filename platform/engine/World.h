@@ -62,8 +62,8 @@ bool orthographicViewRect(const CameraData &camera, float &left, float &right, f
 // false behind the camera.
 bool projectToScreen(const CameraData &camera, float aspect, const float point[3], float &x, float &y);
 
-// The camera's view tester: true when some part of the sphere lies inside
-// the view (its sides, and from the eye to the camera's range).
+// The camera's view tester: true when the centre lies in front of the eye
+// and some part of the sphere inside the view's sides and range.
 bool sphereInView(const CameraData &camera, float aspect, const float centre[3], float radius);
 // The four side planes of the view volume (left, right, bottom, top) for a
 // picture of that aspect: inward normals, inside where n . p - d > 0.
@@ -95,6 +95,24 @@ struct Geometry
     Vector3 boundsMin, boundsMax;
 };
 
+// A point light on a mesh.
+struct MeshLight
+{
+    float position[3] = {};
+    float colour[3] = {};
+    float range = 0;
+};
+
+// A spot light projecting its texture onto the frame's meshes.
+struct SpotDraw
+{
+    Matrix viewProjection; // the spot's own view of the world
+    float position[3] = {};
+    float colour[3] = {};
+    float range = 0;
+    std::shared_ptr<TextureData> texture;
+};
+
 // One mesh of a model queued for the next frame.
 struct MeshDraw
 {
@@ -106,6 +124,11 @@ struct MeshDraw
     int alphaType = 0;
     float uvOffset[2] = {0, 0};
     bool unlit = false; // its texture carries its light (the ground's lightmaps)
+    // The terrain lights named by the object's (or else the model's) slots,
+    // -1 none; the lights themselves once a terrain resolved them.
+    int lightSlots[5] = {-1, -1, -1, -1, -1};
+    int lightCount = 0;
+    MeshLight lights[5];
 };
 
 struct FogData
@@ -134,6 +157,7 @@ struct SceneData
     std::vector<MeshDraw> meshes;            // drawn before the pictures
     std::vector<ParticleDraw> particles;     // drawn after the meshes, before the pictures
     std::vector<Vrell3D_LineDraw> lines;     // drawn over the meshes
+    std::vector<SpotDraw> spots;             // the spots lighting the meshes
     std::vector<Vrell3D_DrawCall> calls;     // this frame's 2D calls, as asked
     std::vector<Vrell3D_DrawCall> lastCalls; // those of the last rendered frame
 };

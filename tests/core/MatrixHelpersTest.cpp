@@ -1,4 +1,5 @@
 // View, projection and inverse matrices of the picking ray.
+#include "core/Matrix.h"
 #include "core/MatrixHelpers.h"
 
 #include <gtest/gtest.h>
@@ -197,4 +198,21 @@ TEST(MatrixHelpersTest, CentreRayFollowsTheView)
                                                     vx * camera.m[1] + vy * camera.m[5] + camera.m[9],
                                                     vx * camera.m[2] + vy * camera.m[6] + camera.m[10]));
     expectVectorNear(direction, vec3Normalize(target - eye), 1e-5f);
+}
+
+TEST(MatrixLookAt, FacesTheTargetAndRefusesNoDirection)
+{
+    Matrix m;
+    EXPECT_FALSE(m.lookAt(Vector3(), Vector3(), Vector3(0.0f, 1.0f, 0.0f)));
+    EXPECT_FALSE(m.lookAt(Vector3(), Vector3(0.0f, 2.0f, 0.0f), Vector3(0.0f, 1.0f, 0.0f))) << "up along the view";
+    EXPECT_FLOAT_EQ(m.m[0], 1.0f) << "a refused look leaves the matrix";
+    ASSERT_TRUE(m.lookAt(Vector3(1.0f, 0.0f, 0.0f), Vector3(1.0f, 0.0f, 5.0f), Vector3(0.0f, 1.0f, 0.0f)));
+    const float identity[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+    for (int r = 0; r < 3; r++)
+        for (int c = 0; c < 3; c++)
+            EXPECT_NEAR(m.m[4 * r + c], identity[3 * r + c], 1e-6f) << r << c;
+    EXPECT_FLOAT_EQ(m.m[12], -1.0f);
+    ASSERT_TRUE(m.lookAt(Vector3(), Vector3(3.0f, 0.0f, 0.0f), Vector3(0.0f, 1.0f, 0.0f)));
+    EXPECT_NEAR(m.m[8], -1.0f, 1e-6f) << "x = y cross z";
+    EXPECT_NEAR(m.m[2], 1.0f, 1e-6f) << "the view runs along +x";
 }

@@ -481,6 +481,8 @@ class DemoWindow
         if (server.display.empty())
             return fail("Xvfb did not start");
         copyDemo(dir);
+        for (const auto &[name, text] : replacedFiles)
+            writeWholeFile(dir.file(name), text);
         pid = startGame(dir.path().string(), {"-windowed", "-loglevel=4"},
                         {"DISPLAY=" + server.display, "SDL_VIDEODRIVER=x11"});
         if (pid <= 0)
@@ -561,6 +563,8 @@ class DemoWindow
 
     XServer server;
     TempDir dir;
+    // Files of the copy replaced before the start (name, text).
+    std::map<std::string, std::string> replacedFiles;
     pid_t pid = -1;
     std::string window;
     ScreenGrab screen;
@@ -848,5 +852,149 @@ TEST(Demo, OptionsMenuChangesStayForTheNextStart)
         }
         EXPECT_EQ(status, 0);
         demo.pid = -1;
+    }
+}
+
+namespace
+{
+// The player's own script of a test: how it plays the demo mission.
+std::string userAutoexec(const std::string &runbefore, const std::string &runcombat2)
+{
+    return "#!krs -nopp\nscript user_autoexec\npermanentGlobal int,marker\nsub runbefore\n" + runbefore +
+           "\nendSub\nsub runcombat\nendSub\nsub runcombat2\n" + runcombat2 +
+           "\nendSub\nsub runafter\nendSub\nendScript\n";
+}
+
+size_t countOf(const std::string &text, const std::string &part)
+{
+    size_t count = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
+        ++count;
+    return count;
+}
+
+// Waits until the log holds the text the given number of times.
+bool waitForLog(const TempDir &dir, const std::string &text, size_t times, int seconds)
+{
+    auto deadline = Clock::now() + std::chrono::seconds(seconds);
+    while (Clock::now() < deadline)
+    {
+        if (countOf(readWholeFile(dir.file("log.txt")), text) >= times)
+            return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    return false;
+}
+} // namespace
+
+// Without a renderer, the demo's first mission starts from "New game" (its
+// player's script asks for one), reaches combat with the walker and three
+// raiders, and a success countdown behind the loading window wins it: the
+// complete message, the end of the combat and the next round's start.
+TEST(DemoMission, ReachesCombatAndIsWonHeadless)
+{
+    TempDir dir;
+    copyDemo(dir);
+    writeWholeFile(dir.file("Config/user_autoexec.krs"),
+                   userAutoexec("loadGame \"new\"", "setMissionSuccessCounter 1"));
+    pid_t pid = startGame(dir.path().string(), {"-windowed", "-loglevel=4"},
+                          {"VARN_RENDERER=null", "VARN_INPUT=scripted"});
+    ASSERT_GT(pid, 0);
+    EXPECT_TRUE(waitForLog(dir, "Game::startCombat - Units spawned: 4", 2, 90));
+    kill(pid, SIGTERM);
+    EXPECT_EQ(waitForExit(pid, 30), 0);
+    const std::string log = readWholeFile(dir.file("log.txt"));
+    EXPECT_EQ(countOf(log, "Game::endCombat - Physics deleted."), 1u) << log;
+    EXPECT_NE(log.find("Physics state cache file loaded."), std::string::npos) << log;
+    EXPECT_EQ(log.find("neither failure nor success"), std::string::npos) << log;
+    EXPECT_EQ(errorLines(log), std::vector<std::string>{}) << log;
+}
+
+// A save made in the middle of the mission loads at the next start: the
+// mission begins again and the saved variables are back.
+TEST(DemoMission, SaveInTheMiddleLoadsAtTheNextStart)
+{
+    TempDir dir;
+    copyDemo(dir);
+    writeWholeFile(dir.file("Config/user_autoexec.krs"),
+                   userAutoexec("loadGame \"new\"", "setValue 4711\nsetVariable marker\nsaveGame \"mid\""));
+    pid_t pid = startGame(dir.path().string(), {"-windowed", "-loglevel=4"},
+                          {"VARN_RENDERER=null", "VARN_INPUT=scripted"});
+    ASSERT_GT(pid, 0);
+    EXPECT_TRUE(waitForLog(dir, "Game::startCombat - Start done", 1, 90));
+    kill(pid, SIGTERM);
+    EXPECT_EQ(waitForExit(pid, 30), 0);
+    ASSERT_TRUE(fs::exists(dir.file("Profiles/Default/Save/save_mid.krs"))) << readWholeFile(dir.file("log.txt"));
+
+    fs::remove(dir.file("log.txt"));
+    // Rewritten within the second the first run made their ".krps" in.
+    fs::remove(dir.file("Config/user_autoexec.krps"));
+    fs::remove(dir.file("Data/Scripts/load_game.krps"));
+    writeWholeFile(dir.file("Config/user_autoexec.krs"), userAutoexec("loadGame \"mid\"", ""));
+    writeWholeFile(dir.file("Data/Scripts/load_game.krs"),
+                   "#!krs -nopp\nscript load_game\npermanentGlobal int,marker\nsub apply_loaded\ngetVariable marker\n"
+                   "printValue\nendSub\nendScript\n");
+    pid = startGame(dir.path().string(), {"-windowed", "-loglevel=4"}, {"VARN_RENDERER=null", "VARN_INPUT=scripted"});
+    ASSERT_GT(pid, 0);
+    EXPECT_TRUE(waitForLog(dir, "Game::startCombat - Start done", 1, 90));
+    kill(pid, SIGTERM);
+    EXPECT_EQ(waitForExit(pid, 30), 0);
+    const std::string log = readWholeFile(dir.file("log.txt"));
+    EXPECT_NE(log.find("Game::startCombat - Units spawned: 4"), std::string::npos) << log;
+    EXPECT_NE(log.find("INFO: 4711"), std::string::npos) << log;
+    EXPECT_EQ(errorLines(log), std::vector<std::string>{}) << log;
+}
+
+// Under Xvfb, as a player: "New game", "Start game", the loading window's
+// close button; the player's script destroys the units of one side, and
+// the mission's own check decides: without the walker the mission is lost
+// (back to the main menu), without the raiders it is won (the next round's
+// loading window).
+TEST(DemoMission, PointerPlaysToDefeatAndToVictory)
+{
+    if (!XServer::available())
+        GTEST_SKIP() << "needs Xvfb and xdotool";
+    struct Case
+    {
+        const char *destroy;
+        const char *screen;
+        bool won;
+    };
+    const Case cases[] = {
+        {"setPlayer 0\nsetUnitByIdString walker\ndestroyUnit", "demo_window_mission_failed.png", false},
+        {"setPlayer 1\nsetUnitByIdString raider1\ndestroyUnit\nsetUnitByIdString raider2\ndestroyUnit\n"
+         "setUnitByIdString raider3\ndestroyUnit",
+         "demo_window_mission_complete.png", true}};
+    for (const Case &c : cases)
+    {
+        DemoWindow demo;
+        demo.replacedFiles["Config/user_autoexec.krs"] = userAutoexec("", c.destroy);
+        ASSERT_TRUE(demo.start()) << demo.failure;
+        const double columnBefore = demo.brightness(DemoWindow::loadGameButton);
+        demo.clickAt(columnX, newGameY);
+        std::this_thread::sleep_for(std::chrono::seconds(1));
+        demo.clickAt(828, 680); // "Start game"
+        ASSERT_TRUE(waitForLog(demo.dir, "Game::startCombat - Start done", 1, 60)) << demo.log();
+        std::this_thread::sleep_for(std::chrono::seconds(1));
+        demo.clickAt(768, 648); // the loading window's close button
+        if (!c.won)
+        {
+            std::this_thread::sleep_for(std::chrono::seconds(1));
+            demo.screen.grab(demo.server.display);
+            demo.screen.save("demo_window_mission.png");
+        }
+        ASSERT_TRUE(waitForLog(demo.dir, "Game::endCombat - Physics deleted.", 1, 60)) << demo.log();
+        if (c.won)
+            EXPECT_TRUE(waitForLog(demo.dir, "Game::startCombat - Start done", 2, 60)) << demo.log();
+        else
+            EXPECT_TRUE(demo.grabUntil(
+                [&] { return std::abs(demo.brightness(DemoWindow::loadGameButton) - columnBefore) < 8; }))
+                << "no main menu after the defeat";
+        // The fades of the menu's return end.
+        std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+        demo.screen.grab(demo.server.display);
+        demo.screen.save(c.screen);
+        EXPECT_EQ(demo.stop(), 0);
+        EXPECT_EQ(errorLines(demo.log()), std::vector<std::string>{}) << demo.log();
     }
 }

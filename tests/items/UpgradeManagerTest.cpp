@@ -1,10 +1,13 @@
 // Upgrade types from their file and the buying of upgrades with part items.
 #include "items/Item.h"
+#include "items/ItemType.h"
+#include "items/PlayerWeaponry.h"
 #include "items/UpgradeManager.h"
 #include "tests/core/LogCapture.h"
 #include "units/Unit.h"
 
 #include <gtest/gtest.h>
+#include <cstdio>
 #include <cstring>
 #include <map>
 #include <string>
@@ -218,4 +221,36 @@ TEST_F(UpgradesFixture, NotForSaleAndPartLists)
     manager.unapplyAll(&unit);
     EXPECT_EQ(host.calls.back(), "upgrader:unapply_all");
     EXPECT_EQ(host.calls[host.calls.size() - 2], "upgrader:reapply_all");
+}
+
+// The demo's three item files read without a report.
+TEST(DemoItemFiles, ReadCleanly)
+{
+    auto read = [](const char *name)
+    {
+        std::FILE *file = std::fopen((std::string(VARN_SOURCE_DIR) + "/demo/" + name).c_str(), "rb");
+        std::string text;
+        if (file == nullptr)
+            return text;
+        char buffer[4096];
+        for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, file)) > 0;)
+            text.append(buffer, n);
+        std::fclose(file);
+        return text;
+    };
+    LogCapture log;
+    const std::string items = read("Data/Items/itemtypes.txt");
+    ItemTypeTable types;
+    types.loadFromMemory("itemtypes.txt", items.data(), int(items.size()));
+    const int crate = types.getIdByName("crate");
+    ASSERT_GT(crate, 0);
+    EXPECT_TRUE(types.getById(crate)->physicsEnabled);
+    EXPECT_TRUE(types.getById(crate)->model.has_value());
+    const std::string upgrades = read("Data/Items/upgrades.txt");
+    UpgradeManager::loadUpgradeTypesFromMemory(upgrades.data(), int(upgrades.size()));
+    UpgradeManager::deleteUpgradeTypes();
+    const std::string weaponry = read("Data/Parts/playerweaponry.txt");
+    EXPECT_FALSE(weaponry.empty());
+    EXPECT_EQ(PlayerWeaponry::validateFromMemory(weaponry.data(), int(weaponry.size())), 0);
+    EXPECT_EQ(log.count("", 1) + log.count("", 2), 0);
 }

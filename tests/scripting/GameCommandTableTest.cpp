@@ -125,18 +125,19 @@ TEST_F(BridgeTest, DispatchBoundaries)
         {740, ""},
         {741, unknown},
         {799, unknown},
-        {800, area("EnvironmentScripting")},
-        {836, area("EnvironmentScripting")},
+        {800, "EnvironmentScripting::process - addEnvironmentalEffect parameter missing."},
+        {803, area("EnvironmentScripting")}, // the wind has no case
+        {836, ""},
         {837, unknown},
-        {900, area("HitChainScripting")},
-        {951, area("HitChainScripting")},
+        {900, ""}, // projGetOriginDirectionX
+        {951, ""}, // projSetChainedLifeTimeToValue
         {952, unknown},
         {1000, area("ItemScripting")},
         {1041, area("ItemScripting")},
         {1042, unknown},
         {1099, unknown},
-        {1100, area("LightScripting")},
-        {1285, area("LightScripting")},
+        {1100, ""}, // a light amount: only in combat
+        {1285, "LightScripting::process - attachLightToValueHandle, invalid unified handle."},
         {1286, unknown},
         {1300, ""}, // a warning: no map layer id set
         {1326, ""}, // a warning: the map render is a numbered place

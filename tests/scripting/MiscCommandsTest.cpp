@@ -7,6 +7,10 @@
 #include "game/EngineMetaValues.h"
 #include "game/Game.h"
 #include "game/GameTickSteps.h"
+#include "items/PartType.h"
+#include "items/PartTypeParser.h"
+#include "items/Projectile.h"
+#include "particles/ParticleSpawner.h"
 #include "script/Script.h"
 #include "script/ScriptManager.h"
 #include "script/ScriptProcess.h"
@@ -396,4 +400,39 @@ TEST_F(MiscCommands, AISwitches)
     for (int owner = 0; owner < 4; owner++)
         EXPECT_EQ(UnitLevelAI::isEnabledForPlayer(owner), owner != 0) << owner;
     UnitLevelAI::resetAllPlayers();
+}
+
+TEST_F(MiscCommands, ParticleSpawnersAndSingleShots)
+{
+    testFiles().files["Data/Parts/partlist.txt"] = "";
+    game::createPartTypes();
+    const std::string parts = "part : Bull\n{\ntype = Bull\nid = B_Spark\nvelocity = 0.5\n}\n"
+                              "part : Weap\n{\ntype = Weap\nid = W_Spark\nbullettype = B_Spark\nrange = 10\n}\n";
+    game::PartTypeParser parser;
+    parser.loadPartTypesFromMemory("Data/Parts/spark.krp", parts.data(), parts.size());
+    game->createParticleSpawners();
+    particle::ParticleSpawnerManager &spawners = *game->getParticleSpawnerManager();
+    start("addParticleSpawner W_Spark\nsetString steam\naddParticleSpawner W_Spark\naddParticleSpawner W_Spark\n"
+          "disableParticleSpawnerByName steam\nenableParticleSpawnerByName fog\naddParticleSpawner B_Spark\n"
+          "setValue 90\nspawnProjectile W_Spark\nattachAddedParticleSpawnerToUnifiedHandleObject\n"
+          "attachAddedParticleSpawnerToUnifiedHandleObject");
+    finish();
+    ASSERT_EQ(spawners.getSpawnerCount(), 3);
+    EXPECT_EQ(spawners.findSpawnerByName("steam"), spawners.getSpawnerByHandle(0x28000001)); // the first of the name
+    EXPECT_FALSE(spawners.getSpawnerByHandle(0x28000001)->isEnabled());
+    EXPECT_TRUE(logged("W: MiscScripting::process - addParticleSpawner, created particle spawner with duplicate name."));
+    EXPECT_TRUE(logged("E: MiscScripting::process - enableParticleSpawnerByName, no particle spawner with given name "
+                       "found."));
+    EXPECT_TRUE(logged("E: MiscScripting::process - addParticleSpawner, attempt to use non-weapon part type."));
+    // Heading 90 fires towards negative x.
+    ASSERT_EQ(game->getProjectileList()->getProjectiles().size(), 1u);
+    const game::Projectile &shot = *game->getProjectileList()->getProjectiles()[0];
+    EXPECT_LT(shot.getEndPoint().x, shot.getStartPoint().x);
+    // The register holds no object: the attach fails, then there is nothing to attach.
+    EXPECT_TRUE(logged("E: MiscScripting::process - attachAddedParticleSpawnerToUnifiedHandleObject, invalid unified "
+                       "handle or handle points to a particle spawner."));
+    EXPECT_TRUE(logged("E: MiscScripting::process - attachAddedParticleSpawnerToUnifiedHandleObject, must first add a "
+                       "particle spawner."));
+    game->deleteParticleSpawners();
+    game::deletePartTypes();
 }

@@ -251,7 +251,7 @@ TEST_F(UnitCommands, EveryCommandRunsFromAScript)
     run(body, player);
     EXPECT_FALSE(log.contains("Unknown command"));
     // Each missing callee is reported by name with the command that met it.
-    for (const char *call : {"UnitActor::solvePath <- pathToPosition", "Flashlight <- hasFlashlight",
+    for (const char *call : {"UnitActor::solvePath <- pathToPosition",
                              "UnitActor::setPathTo <- moveToPath"})
         EXPECT_TRUE(hook.calls.count(call)) << call;
     EXPECT_TRUE(log.contains("UnitScripting::process - pathToPosition: UnitActor::solvePath is not built yet.", 2));

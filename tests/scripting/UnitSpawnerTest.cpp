@@ -6,6 +6,9 @@
 
 #include "game/Game.h"
 #include "script/ScriptManager.h"
+#include "script/ScriptProcess.h"
+#include "scripting/GameScripting.h"
+#include "items/Flashlight.h"
 #include "units/Unit.h"
 #include "units/UnitLevelAI.h"
 #include "units/UnitList.h"
@@ -98,4 +101,44 @@ TEST_F(Spawner, DeactivationKeepsPermanentUnitsAndRetireForgetsTheOthers)
     EXPECT_EQ(player->getSeenEnemy(), nullptr);
     EXPECT_EQ(player->getHitByUnit(), nullptr);
     EXPECT_EQ(player->getLockedUnit(), nullptr);
+}
+
+TEST_F(Spawner, FlashlightComesWithTheTypeAndAnswersScripts)
+{
+    hero.setData("flashlight", "1");
+    Unit *player = add(&hero, 0, Vector3(1, 0, 1));
+    Unit *enemy = add(&soldier, 2, Vector3(5, 0, 5));
+    UnitSpawner::spawnUnit(*game, *player);
+    UnitSpawner::spawnUnit(*game, *enemy);
+    ASSERT_NE(player->getFlashlight(), nullptr);
+    EXPECT_EQ(enemy->getFlashlight(), nullptr);
+
+    // The command's value as the unit's own script leaves it.
+    auto value = [this](const char *command, Unit *unit)
+    {
+        const std::string text = std::string("script f\nsub main\n") + command + "\nendSub\nendScript\n";
+        ScriptManager::getInstance()->loadScripts("f.krs", text.c_str(), int(text.size()), true);
+        ScriptProcess *process = game->getGameScripting()->startUnitScript(unit, "f", "main");
+        for (int pass = 0; process != nullptr && pass < 100 && !process->isFinished(); ++pass)
+            game->getGameScripting()->runScriptProcess(process, true);
+        const int result = process != nullptr ? process->getLastValue()->getStoredValue() : -1;
+        GameScripting::deleteProcess(process);
+        return result;
+    };
+    EXPECT_EQ(value("hasFlashlight", player), 1);
+    EXPECT_EQ(value("hasFlashlight", enemy), 0);
+    value("setFlashlightOn", player);
+    EXPECT_TRUE(player->getFlashlight()->isFlashlightOn());
+    EXPECT_EQ(value("isFlashlightOn", player), 1);
+    value("setFlashlightOff", player);
+    EXPECT_EQ(value("isFlashlightOn", player), 0);
+    EXPECT_EQ(value("getFlashlightEnergy", player), 100);
+    EXPECT_EQ(value("isFlashlightOn", enemy), 0);
+    EXPECT_TRUE(log.contains("W: UnitScripting::process - isFlashlightOn called for unit that has no flashlight."));
+
+    // Retiring takes the light away.
+    UnitSpawner::setDeactivating(true);
+    UnitSpawner::retireUnit(*game, *player);
+    UnitSpawner::setDeactivating(false);
+    EXPECT_EQ(player->getFlashlight(), nullptr);
 }

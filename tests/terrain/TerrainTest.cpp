@@ -9,6 +9,7 @@
 #include "terrain/GameMap.h"
 #include "terrain/Terrain.h"
 #include "terrain/objects/ObjectFile.h"
+#include "terrain/objects/PhysicsCacheFile.h"
 #include "terrain/objects/SceneFile.h"
 #include "terrain/objects/TerrainData.h"
 #include "tests/core/LogCapture.h"
@@ -307,6 +308,44 @@ TEST_F(Mission, ChainHolderIdStrings)
     EXPECT_EQ(d.models[1].instances[2].idString, "1");
     EXPECT_EQ(terrain->getObjectIdString(id(1, 0)), "");
     EXPECT_EQ(terrain->getObjectIdString(id(0, 0)), "");
+}
+
+// "pcache.bin": every instance in order, written whole; on loading only the
+// records with physics move their instance, and a short file leaves the
+// instances it cannot hold where "objects.bin" put them, with one error.
+TEST_F(Mission, PhysicsCacheAppliesRecordsWithPhysicsAndSavesEveryInstance)
+{
+    load({model("Data/Models/crate.v3d", "wood", 3)});
+    std::vector<PhysicsCacheRecord> records(3);
+    records[0].hasPhysics = true;
+    records[0].position = Vector3(5, 6, 7);
+    records[0].rotation = Quaternion(0, 0.7071068f, 0, 0.7071068f);
+    records[1].position = Vector3(9, 9, 9); // no physics: ignored
+    records[2].hasPhysics = true;
+    const std::vector<uint8_t> bytes = writePhysicsCache(records);
+    writeWholeFile("m/pcache.bin", std::string(bytes.begin(), bytes.begin() + 58));
+    const Vector3 second = terrain->getObjectPosition(id(0, 1));
+    const Vector3 third = terrain->getObjectPosition(id(0, 2));
+    LogCapture log;
+    terrain->loadPhysicsCache("m");
+    EXPECT_EQ(log.count("Terrain::loadPhysicsCache - Cache data amount did not match expected data amount.", 1), 1);
+    const Vector3 first = terrain->getObjectPosition(id(0, 0));
+    EXPECT_FLOAT_EQ(first.x, 5);
+    EXPECT_FLOAT_EQ(first.y, 6);
+    EXPECT_FLOAT_EQ(first.z, 7);
+    EXPECT_NEAR(terrain->getObjectRotation(id(0, 0)).y, 0.7071068f, 1e-5f);
+    EXPECT_FLOAT_EQ(terrain->getObjectPosition(id(0, 1)).x, second.x);
+    EXPECT_FLOAT_EQ(terrain->getObjectPosition(id(0, 2)).x, third.x);
+
+    terrain->savePhysicsCache("m");
+    const std::string saved = readWholeFile("m/pcache.bin");
+    ASSERT_EQ(saved.size(), 87u);
+    const std::vector<PhysicsCacheRecord> back =
+        readPhysicsCache(std::span(reinterpret_cast<const uint8_t *>(saved.data()), saved.size()));
+    ASSERT_EQ(back.size(), 3u);
+    EXPECT_FLOAT_EQ(back[0].position.z, 7);
+    // Without physics objects nothing is marked as settled.
+    EXPECT_FALSE(back[0].hasPhysics);
 }
 
 TEST(EngineTerrain, RadiusWalkMayRemoveWhatItVisits)

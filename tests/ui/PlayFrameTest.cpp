@@ -481,7 +481,7 @@ class StubArm final : public ui::IVarnControl
     void setTwist(float value) override { twist = value; }
     void setAimTarget(const Vector3 &target) override { aimTarget = target; }
     void setAimOrigin(const Vector3 &) override {}
-    void updateAim(const Vector3 &, unsigned int) override { ++aims; }
+    void updateAim(const Vector3 &, float, unsigned int) override { ++aims; }
     void setToPosition(const Vector3 &) override {}
     void setMode(int value) override { mode = value; }
     void markWheelUp() override {}

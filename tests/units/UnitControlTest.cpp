@@ -1,10 +1,12 @@
 // Direct control on a recording player's side: moves, jumps, the empty-clip
 // latch, the one-shell shotgun, the aim sectors with their hysteresis, the
 // rechargeable weapon and the scripted control's input record.
+#include "items/Bullet.h"
 #include "items/Weapon.h"
 #include "tests/items/PartTestSupport.h"
 #include "units/Unit.h"
 #include "units/UnitActor.h"
+#include "units/UnitCombat.h"
 #include "units/UnitControls.h"
 #include "units/UnitType.h"
 #include "core/GameOptionIds.h"
@@ -23,6 +25,7 @@ namespace
 
 const char *const ARMS =
     "part : Bull\n{\ntype = Bull\nid = B_Slug\npathtype = ray\n}\n"
+    "part : Bull\n{\ntype = Bull\nid = B_Squash\npathtype = ray\n}\n"
     "part : Weap\n{\ntype = Weap\nid = W_Rifle\nbullettype = B_Slug\nrange = 30\nfirewaittime = 150\n"
     "firereloadtime = 4500\n}\n"
     "part : Weap\n{\ntype = Weap\nid = W_Clip\nbullettype = B_Slug\nrange = 30\nclipsize = 6\n"
@@ -75,6 +78,8 @@ class HeldKeys : public IUnitControlInput
     bool isFireMode(int) const override { return true; }
     float getCameraAngle() const override { return cameraAngle; }
     void showCombatMessage(const char *key) override { messages.push_back(key); }
+    Unit *getFirstPersonUnit(int player) const override { return player == 0 ? firstPersonUnit : nullptr; }
+    PointerTarget getPointerTarget(int) const override { return pointer; }
 
     std::set<int> held;
     bool firstPerson = false;
@@ -82,6 +87,8 @@ class HeldKeys : public IUnitControlInput
     bool lastPrimary = false, lastSecondary = false;
     int reports = 0;
     std::vector<std::string> messages;
+    Unit *firstPersonUnit = nullptr;
+    PointerTarget pointer;
 };
 
 class UnitControlFixture : public PartTypesFixture
@@ -325,4 +332,49 @@ TEST_F(UnitControlFixture, ScriptedControlsTakeTheInputRecord)
     EXPECT_FLOAT_EQ(unit.getTargeting().getAimPosition().z, 3.0f);
     // Replacing the control deletes the old one (the sanitizer build checks).
     unit.setScriptableDirectControl(new RecordedControl);
+}
+
+namespace
+{
+struct SquashServices : IUnitCombatServices
+{
+    int getUnitActCounter() const override { return 1; }
+    bool traceLineOfFire(Unit &, Unit *, const Vector3 &, const Vector3 &, float, Unit *&, Vector3 &) override
+    {
+        return false;
+    }
+    bool isHostile(int, int) const override { return true; }
+    void launchShot(const ShotRequest &) override {}
+    void dropStoredShot(Unit &, int) override {}
+    void squashUnit(Unit &squasher, Unit &squashed, Bullet *bullet) override
+    {
+        squashes.push_back({&squasher, &squashed});
+        lastBullet = bullet;
+    }
+    std::vector<std::pair<Unit *, Unit *>> squashes;
+    Bullet *lastBullet = nullptr;
+};
+} // namespace
+
+TEST_F(UnitControlFixture, PlayerUnitsSquashOnlyWhileMoving)
+{
+    SquashServices services;
+    setUnitCombatServices(&services);
+    ArmorUnit bug(1);
+    bug.setUnitType(&unitType);
+    bug.setActive(true);
+    bug.setPosition(Vector3(0.3f, 0.0f, 0.0f));
+    keys.firstPersonUnit = &unit;
+    unit.setVelocity(Vector3());
+    actor.actSquashable(bug);
+    EXPECT_TRUE(services.squashes.empty()) << "standing still on it";
+    unit.setVelocity(Vector3(0.01f, 0.0f, 0.0f));
+    actor.actSquashable(bug);
+    ASSERT_EQ(services.squashes.size(), 1u);
+    EXPECT_EQ(services.squashes[0].first, &unit);
+    EXPECT_EQ(services.lastBullet, static_cast<Bullet *>(type("B_Squash")));
+    bug.setPosition(Vector3(0.5f, 0.0f, 0.0f));
+    actor.actSquashable(bug);
+    EXPECT_EQ(services.squashes.size(), 1u) << "0.4 away or more";
+    setUnitCombatServices(nullptr);
 }

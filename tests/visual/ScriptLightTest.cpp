@@ -269,3 +269,52 @@ TEST(SpotTypeRegistry, AddingTwiceKeepsTheFirst)
     EXPECT_TRUE(log.contains("Spotlight::addNewTypeDone - Called to finish adding spot type"));
     EXPECT_EQ(Spotlight::getSpotTypeCount(), before + 1);
 }
+
+TEST_F(LightSceneTest, TheLastShadowPlaceFadesBetweenItsNeighbours)
+{
+    IVrell3D_Camera *camera = engine->getScene()->getCamera();
+    camera->setPosition(0, 30, -20);
+    camera->setTarget(0, 0, 0);
+    LightProperties caster = lighting();
+    caster.type = LightProperties::ShadowCaster;
+    caster.strength = 0.3f;
+    // Farther from the view's centre, less of each area shows.
+    for (float x : {0.0f, 9.0f, 18.0f, 27.0f})
+        lights->addScriptLight(Vector3(x, 0, -5), 0, caster);
+    lights->setShadowsLevel(75); // three shadow lights
+    lights->updateShadowCasters();
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(lights->getShadowLightCaster(i), i);
+    EXPECT_EQ(lights->getShadowLightCaster(3), -1);
+    EXPECT_FLOAT_EQ(lights->getShadowLight(0)->getState().fadeColour[0], 0.3f);
+    EXPECT_FLOAT_EQ(lights->getShadowLight(1)->getState().fadeColour[0], 0.3f);
+    const float last = lights->getShadowLight(2)->getState().fadeColour[0];
+    EXPECT_GT(last, 0.3f);
+    EXPECT_LT(last, 1.0f);
+    EXPECT_FLOAT_EQ(lights->getShadowLight(2)->getState().fadeFactor, 0.7f);
+    lights->setShadowsLevel(100);
+}
+
+TEST_F(LightSceneTest, FlashlightFlareFollowsTheColourAndDirection)
+{
+    vrell::ModelFile flare;
+    flare.materials.push_back({});
+    flare.objects.push_back(vrell::makeBoxObject("Flare", Vector3(0.2f, 0.2f, 0.2f), 0));
+    put("Data/Models/Effects/flashlight_flare.v3d", modelBytes(flare));
+    put("Data/Textures/Projective_Lights/flashlight.tga", tinyPng());
+    Spotlight flashlight(engine, terrain, engine->getScene(), nullptr, "flashlight");
+    ASSERT_NE(flashlight.getSpot(), nullptr);
+    ASSERT_NE(flashlight.getFlareModel(), nullptr);
+    EXPECT_EQ(flashlight.getSpot()->getState().type, 2);
+    EXPECT_FLOAT_EQ(flashlight.getSpot()->getState().fov, 50);
+    flashlight.setColorMultiplier(LightColor(1, 0.5f, 0.8f));
+    EXPECT_FLOAT_EQ(flashlight.getFlareModel()->getObject(0)->getTransparency(), 0.5f);
+    EXPECT_FLOAT_EQ(flashlight.getSpot()->getState().colour[1], 0.5f);
+    flashlight.setDirection(Vector3(1, 0, 0));
+    const Vector3 forward = flashlight.getFlareModel()->getRotation().getRotated(Vector3(0, 0, 1));
+    EXPECT_NEAR(forward.x, 1, 1e-4f);
+    // The spot sits a little behind the position, along the direction.
+    flashlight.setPosition(Vector3(5, 1, 0));
+    EXPECT_NEAR(flashlight.getSpot()->getState().position.x, 4.85f, 1e-4f);
+    EXPECT_EQ(engine->getScene()->getModelCount(), 1);
+}

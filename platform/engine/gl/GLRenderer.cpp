@@ -169,11 +169,13 @@ uniform mat4 viewProjection;
 uniform vec2 uvOffset;
 uniform vec3 eye;
 out vec3 worldNormal;
+out vec3 worldPosition;
 out vec2 texCoord;
 out float eyeDistance;
 void main()
 {
     vec4 placed = world * vec4(position, 1.0);
+    worldPosition = placed.xyz;
     gl_Position = viewProjection * placed;
     worldNormal = mat3(world) * normal;
     texCoord = uv + uvOffset;
@@ -183,6 +185,7 @@ void main()
 
 const char *meshFragmentShader = R"(#version 330 core
 in vec3 worldNormal;
+in vec3 worldPosition;
 in vec2 texCoord;
 in float eyeDistance;
 uniform sampler2D picture;
@@ -191,13 +194,51 @@ uniform vec3 selfIllumination;
 uniform float unlit; // 1: the picture carries its own light
 uniform vec4 fogColor; // alpha 1 with fog on
 uniform vec2 fogRange;  // start, end
+// Up to five point lights of the mesh, and two projecting spots.
+uniform int lightCount;
+uniform vec3 lightPositions[5];
+uniform vec3 lightColors[5];
+uniform float lightRanges[5];
+uniform int spotCount;
+uniform mat4 spotViewProjections[2];
+uniform vec3 spotPositions[2];
+uniform vec3 spotColors[2];
+uniform float spotRanges[2];
+uniform sampler2D spotPicture0;
+uniform sampler2D spotPicture1;
 out vec4 color;
+vec3 spotLight(int i, vec4 projected)
+{
+    if (projected.w <= 0.0)
+        return vec3(0.0);
+    vec3 ndc = projected.xyz / projected.w;
+    if (abs(ndc.x) > 1.0 || abs(ndc.y) > 1.0 || ndc.z < 0.0 || ndc.z > 1.0)
+        return vec3(0.0);
+    vec2 uv = vec2(ndc.x * 0.5 + 0.5, 0.5 - ndc.y * 0.5);
+    vec3 picture = i == 0 ? texture(spotPicture0, uv).rgb : texture(spotPicture1, uv).rgb;
+    float fade = max(1.0 - distance(worldPosition, spotPositions[i]) / spotRanges[i], 0.0);
+    return picture * spotColors[i] * fade;
+}
 void main()
 {
     vec3 light = normalize(vec3(0.3, 0.8, -0.5));
-    float lit = mix(0.45 + 0.55 * max(dot(normalize(worldNormal), light), 0.0), 1.0, unlit);
+    vec3 n = normalize(worldNormal);
+    float lit = mix(0.45 + 0.55 * max(dot(n, light), 0.0), 1.0, unlit);
+    vec3 added = vec3(0.0);
+    for (int i = 0; i < 5; ++i)
+    {
+        if (i >= lightCount)
+            break;
+        vec3 toLight = lightPositions[i] - worldPosition;
+        float d = length(toLight);
+        float reach = max(1.0 - d / lightRanges[i], 0.0);
+        added += lightColors[i] * reach * mix(max(dot(n, toLight / max(d, 0.0001)), 0.0), 1.0, unlit);
+    }
+    for (int i = 0; i < 2; ++i)
+        if (i < spotCount)
+            added += spotLight(i, spotViewProjections[i] * vec4(worldPosition, 1.0));
     vec4 base = texture(picture, texCoord) * tint;
-    vec3 shade = min(base.rgb * lit + selfIllumination * base.rgb, vec3(1.0));
+    vec3 shade = min(base.rgb * (lit + added) + selfIllumination * base.rgb, vec3(1.0));
     float span = max(fogRange.y - fogRange.x, 0.0001);
     float fog = fogColor.a * clamp((eyeDistance - fogRange.x) / span, 0.0, 1.0);
     color = vec4(mix(shade, fogColor.rgb, fog), base.a);
@@ -566,6 +607,24 @@ class GLRenderer final : public Renderer
         gl.glUniform4f(meshFogColor, fog.color.r, fog.color.g, fog.color.b, fog.enabled ? 1.0f : 0.0f);
         gl.glUniform2f(meshFogRange, fog.start, fog.end);
         gl.glUniform1i(meshPicture, 0);
+        const int spots = std::min<int>(int(scene.spots.size()), 2);
+        for (int i = 0; i < spots; ++i)
+        {
+            const SpotDraw &spot = scene.spots[size_t(i)];
+            const std::string at = "[" + std::to_string(i) + "]";
+            gl.glUniformMatrix4fv(gl.glGetUniformLocation(meshProgram, ("spotViewProjections" + at).c_str()), 1,
+                                  GL_FALSE, spot.viewProjection.m);
+            gl.glUniform3f(gl.glGetUniformLocation(meshProgram, ("spotPositions" + at).c_str()), spot.position[0],
+                           spot.position[1], spot.position[2]);
+            gl.glUniform3f(gl.glGetUniformLocation(meshProgram, ("spotColors" + at).c_str()), spot.colour[0],
+                           spot.colour[1], spot.colour[2]);
+            gl.glUniform1f(gl.glGetUniformLocation(meshProgram, ("spotRanges" + at).c_str()), spot.range);
+            gl.glUniform1i(gl.glGetUniformLocation(meshProgram, i == 0 ? "spotPicture0" : "spotPicture1"), 1 + i);
+            gl.glActiveTexture(GL_TEXTURE1 + GLenum(i));
+            gl.glBindTexture(GL_TEXTURE_2D, textureOf(*spot.texture));
+            gl.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+            gl.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        }
         gl.glActiveTexture(GL_TEXTURE0);
         for (const MeshDraw &mesh : scene.meshes)
         {
@@ -601,6 +660,16 @@ class GLRenderer final : public Renderer
                            mesh.selfIllumination[2]);
             gl.glUniform2f(meshUvOffset, mesh.uvOffset[0], mesh.uvOffset[1]);
             gl.glUniform1f(meshUnlit, mesh.unlit ? 1.0f : 0.0f);
+            // Fake light quads take no further light.
+            gl.glUniform1i(meshSpotCount, mesh.alphaType == 3 ? 0 : spots);
+            gl.glUniform1i(meshLightCount, mesh.lightCount);
+            for (int i = 0; i < mesh.lightCount; ++i)
+            {
+                const MeshLight &light = mesh.lights[i];
+                gl.glUniform3f(meshLightPositions[i], light.position[0], light.position[1], light.position[2]);
+                gl.glUniform3f(meshLightColors[i], light.colour[0], light.colour[1], light.colour[2]);
+                gl.glUniform1f(meshLightRanges[i], light.range);
+            }
             gl.glBindTexture(GL_TEXTURE_2D, mesh.texture ? textureOf(*mesh.texture) : whiteTexture);
             gl.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
             gl.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
@@ -696,6 +765,15 @@ class GLRenderer final : public Renderer
         meshFogColor = gl.glGetUniformLocation(meshProgram, "fogColor");
         meshFogRange = gl.glGetUniformLocation(meshProgram, "fogRange");
         meshPicture = gl.glGetUniformLocation(meshProgram, "picture");
+        meshLightCount = gl.glGetUniformLocation(meshProgram, "lightCount");
+        meshSpotCount = gl.glGetUniformLocation(meshProgram, "spotCount");
+        for (int i = 0; i < 5; ++i)
+        {
+            const std::string at = "[" + std::to_string(i) + "]";
+            meshLightPositions[i] = gl.glGetUniformLocation(meshProgram, ("lightPositions" + at).c_str());
+            meshLightColors[i] = gl.glGetUniformLocation(meshProgram, ("lightColors" + at).c_str());
+            meshLightRanges[i] = gl.glGetUniformLocation(meshProgram, ("lightRanges" + at).c_str());
+        }
         return true;
     }
 
@@ -883,6 +961,8 @@ class GLRenderer final : public Renderer
     GLuint meshProgram = 0;
     bool meshProgramFailed = false; // its shaders did not build: models are not drawn
     GLint meshUnlit = -1;
+    GLint meshLightCount = -1, meshSpotCount = -1;
+    GLint meshLightPositions[5] = {}, meshLightColors[5] = {}, meshLightRanges[5] = {};
     GLint meshWorld = -1, meshViewProjection = -1, meshTint = -1, meshSelfIllumination = -1,
           meshUvOffset = -1, meshPicture = -1, meshEye = -1, meshFogColor = -1, meshFogRange = -1;
     GLuint particleProgram = 0, particleArray = 0, particleBuffer = 0;

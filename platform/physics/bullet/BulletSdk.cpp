@@ -662,6 +662,14 @@ BulletActor::~BulletActor()
         scene.world.removeRigidBody(body.get());
 }
 
+// The SDK's damping is a rate per second (a velocity loses c of itself each
+// second); Bullet keeps (1 - d) to the power of the step. Rates of 1 and more
+// would otherwise stop a body dead.
+float bulletDamping(float rate)
+{
+    return rate > 0 ? 1.0f - std::exp(-rate) : 0.0f;
+}
+
 bool BulletActor::writable(const char *operation) const
 {
     return scene.writable(operation);
@@ -782,14 +790,14 @@ void BulletActor::setLinearDamping(float damping)
 {
     if (!writable("Actor::setLinearDamping"))
         return;
-    body->setDamping(std::clamp(damping, 0.0f, 1.0f), body->getAngularDamping());
+    body->setDamping(bulletDamping(damping), body->getAngularDamping());
 }
 
 void BulletActor::setAngularDamping(float damping)
 {
     if (!writable("Actor::setAngularDamping"))
         return;
-    body->setDamping(body->getLinearDamping(), std::clamp(damping, 0.0f, 1.0f));
+    body->setDamping(body->getLinearDamping(), bulletDamping(damping));
 }
 
 void BulletActor::putToSleep()
@@ -985,8 +993,8 @@ Actor *BulletScene::createActor(const ActorDesc &actorDesc)
     info.m_startWorldTransform = actorPose * actor->bodyFromActor;
     info.m_friction = material.dynamicFriction;
     info.m_restitution = material.restitution;
-    info.m_linearDamping = std::clamp(actorDesc.body.linearDamping, 0.0f, 1.0f);
-    info.m_angularDamping = std::clamp(actorDesc.body.angularDamping, 0.0f, 1.0f);
+    info.m_linearDamping = bulletDamping(actorDesc.body.linearDamping);
+    info.m_angularDamping = bulletDamping(actorDesc.body.angularDamping);
     actor->body = std::make_unique<btRigidBody>(info);
     actor->body->setUserPointer(actor.get());
     if (!actorDesc.hasBody)

@@ -2,6 +2,7 @@
 #include "../../core/MemoryFileSource.h"
 #include "core/FileSource.h"
 #include "platform/engine/IVrell3D.h"
+#include "platform/engine/ModelFile.h"
 
 #include <gtest/gtest.h>
 
@@ -12,6 +13,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -382,6 +384,77 @@ TEST_P(GLEngineTest, LayersOverAnOpaquePictureDrawAsBlended)
         m->release();
     for (IVrell3D_Texture *t : {red, clear, green})
         t->release();
+}
+
+// Lights over the ground and a model: a fake light quad adds its picture to
+// its half of the ground; a red point light in the model's first slot
+// reddens it.
+TEST_P(GLEngineTest, FakeLightsAndPointLightsLightTheScene)
+{
+    vrell::ModelFile file;
+    vrell::ModelFileMaterial grey;
+    grey.color[0] = grey.color[1] = grey.color[2] = 0.3f;
+    file.materials.push_back(grey);
+    file.objects.push_back(vrell::makeBoxObject("Box", Vector3(4, 0.5f, 4), 0));
+    std::vector<uint8_t> bytes;
+    ASSERT_TRUE(vrell::writeModelFile(file, bytes));
+    files.files["Data/box.v3d"] = std::vector<unsigned char>(bytes.begin(), bytes.end());
+    ASSERT_TRUE(engine->createWindowedRenderer(64, 64, false));
+    IVrell3D_Scene *scene = engine->getScene();
+    IVrell3D_Camera *camera = scene->getCamera();
+    camera->setPosition(0, 20, 0);
+    camera->setTarget(0, 0, 0);
+    camera->setUpVector(0, 0, 1);
+    IVrell3D_Terrain *terrain = engine->createTerrain(4);
+    const uint16_t flat[16] = {};
+    terrain->initialize(flat, 4, 4, Vector3(40, 100, 40), 4, nullptr, 4, 8);
+    scene->addTerrain(terrain);
+
+    IVrell3D_Texture *red = engine->loadTexture("Data/red.png");
+    ASSERT_NE(red, nullptr);
+    terrain->getRenderer()->drawFakeLight(red, -20, -20, 0, 20, 1, 1, 1);
+    scene->render(true);
+    const std::vector<int> left = framePixel(engine, 4, 32), right = framePixel(engine, 60, 32);
+    ASSERT_EQ(left.size(), 3u);
+    ASSERT_EQ(right.size(), 3u);
+    EXPECT_GT(std::abs(left[0] - right[0]), 100);
+    EXPECT_TRUE(terrain->getRenderer()->getFakeLightDraws().empty());
+
+    IVrell3D_Model *box = engine->createModel();
+    ASSERT_TRUE(box->loadFile("Data/box.v3d"));
+    scene->addModel(box);
+    const int redLight = terrain->addLight(Vector3(0, 2, 0), 10, Vrell3D_Color{1, 0, 0});
+    box->setLight(0, redLight);
+    scene->render(true);
+    std::vector<int> centre = framePixel(engine, 32, 32);
+    ASSERT_EQ(centre.size(), 3u);
+    EXPECT_GT(centre[0] - centre[1], 40);
+    box->setLight(0, -1);
+    scene->render(true);
+    centre = framePixel(engine, 32, 32);
+    EXPECT_NEAR(centre[0], centre[1], 3);
+    // An object's own slots light it too (the walls of buildings).
+    box->getObject(0)->setLight(2, redLight);
+    scene->render(true);
+    centre = framePixel(engine, 32, 32);
+    EXPECT_GT(centre[0] - centre[1], 40);
+    box->getObject(0)->setLight(2, -1);
+    // A spot projects its picture down onto the box.
+    std::shared_ptr<IVrell3D_Spot> spot = terrain->getRenderer()->createSpot();
+    spot->setEnabled(true);
+    spot->setPosition(Vector3(0, 5, 0));
+    spot->setDirection(Vector3(0, -1, 0));
+    spot->setFov(90);
+    spot->setRange(20);
+    spot->setTexture(red);
+    scene->render(true);
+    centre = framePixel(engine, 32, 32);
+    EXPECT_GT(centre[0] - centre[1], 40);
+    spot.reset();
+    scene->removeModel(box);
+    box->release();
+    terrain->release();
+    red->release();
 }
 
 TEST_P(EngineTest, BitmapAndSystemFontsDrawAndMeasureText)

@@ -1,0 +1,46 @@
+// The combat's game scene: made over the interface's terrain at combat
+// start, with the obstacle grids painted or read from their cache.
+#include "game/Game.h"
+
+#include "core/Logger.h"
+#include "game/GameScene.h"
+#include "terrain/GameMap.h"
+#include "terrain/Pathfind.h"
+#include "terrain/Terrain.h"
+#include "terrain/objects/TerrainObjectRecords.h"
+#include "ui/GameUI.h"
+
+#include <vector>
+
+namespace game
+{
+
+bool Game::createCombatScene(const std::string &missionDirectory)
+{
+    Terrain *terrain = gameUI != nullptr ? gameUI->getTerrain() : nullptr;
+    if (terrain == nullptr || !terrain->hasGround() || !gameMap)
+    {
+        Logger::getInstance()->error("Game::createCombatScene - No terrain loaded, combat has no game scene.");
+        return false;
+    }
+    gameScene.reset();
+    gameScene = std::make_unique<GameScene>(gameUI->getEngine(), gameUI->getScene(), terrain, gameMap.get());
+    gameMap->loadObstacleAndAreaMap(gameScene->getPathfind());
+    createWaterAndMapLayers(missionDirectory);
+    if (!gameMap->isObstacleMapLoaded())
+    {
+        std::vector<TerrainObjectObstacleInfo> infos;
+        terrain->getAllObstacleInfos(infos);
+        gameScene->addTerrainObstacles(infos);
+    }
+    gameMap->createCoverMap();
+    gameMap->saveObstacleAndAreaMap(gameScene->getPathfind());
+    return true;
+}
+
+void Game::deleteGameScene()
+{
+    gameScene.reset();
+}
+
+} // namespace game

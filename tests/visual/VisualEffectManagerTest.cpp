@@ -1,0 +1,140 @@
+// Visual effects and their manager: ids, rays, spot placement, particles,
+// destroyed and managed effects.
+#include "VisualTestSupport.h"
+
+#include "particles/ParticleEffect.h"
+#include "visual/effects/FollowableObject.h"
+#include "visual/effects/VisualEffect.h"
+#include "visual/effects/VisualEffectManager.h"
+#include "visual/effects/VisualEffectType.h"
+#include "visual/lights/Spotlight.h"
+#include "visual/models/VisualObject.h"
+
+namespace
+{
+std::string block(const std::string &body)
+{
+    return "visualeffect\n{\n" + body + "\n}\n";
+}
+
+struct StandingObject : FollowableObject
+{
+    Vector3 getPosition() const override { return at; }
+    void getCentreOffset(Vector3 &offset) const override { offset = Vector3(0, 1, 0); }
+    Vector3 at;
+};
+
+class EffectManagerTest : public VisualTest
+{
+  protected:
+    void SetUp() override
+    {
+        VisualTest::SetUp();
+        put("Data/Effects/smoke.txt", "effect\n{\nnum_systems = 1\nsystem0\n{\nclass = cloud\nemit_rate = 66\n"
+                                      "max_particles = 10\nparticle_life = 0.1\n}\n}\n");
+        put("Data/Effects/visualeffects.txt",
+            block("name = smoke\nparticleeffect = Data/Effects/smoke.txt\nfollow = object") +
+                block("name = laser\ntype = ray") + block("name = torch\nspotlight = flamethrower_flash") +
+                block("name = muzzle\nspotlight = muzzleflash_rifle") + block("name = lost\nparticleeffect = none.txt"));
+        manager = std::make_unique<VisualEffectManager>(engine, engine->getScene());
+    }
+    void TearDown() override
+    {
+        manager.reset();
+        if (terrain != nullptr)
+            terrain->release();
+        VisualTest::TearDown();
+    }
+    VisualEffect *create(const char *name, const Vector3 &at = Vector3(), const Vector3 &end = Vector3(),
+                         FollowableObject *follow = nullptr, FollowableObject *origin = nullptr)
+    {
+        return manager->createNewVisualEffect(VisualEffectManager::getVisualEffectIdByName(name), follow, origin, at,
+                                              end, Vector3(), Vector3(), context, 1, nullptr);
+    }
+
+    VisualEffectContext context;
+    std::unique_ptr<VisualEffectManager> manager;
+    IVrell3D_Terrain *terrain = nullptr;
+};
+} // namespace
+
+TEST_F(EffectManagerTest, BadIdsMakeNothing)
+{
+    const Vector3 zero;
+    EXPECT_EQ(manager->createNewVisualEffect(384, nullptr, nullptr, zero, zero, zero, zero, context, 1, nullptr),
+              nullptr);
+    EXPECT_EQ(manager->createNewVisualEffect(-1, nullptr, nullptr, zero, zero, zero, zero, context, 1, nullptr),
+              nullptr);
+    EXPECT_EQ(manager->getEffectCount(), 0);
+}
+
+TEST_F(EffectManagerTest, ParticlesFollowTheirObjectAndRunOut)
+{
+    manager->loadParticleEffects();
+    EXPECT_TRUE(log.contains("Particle effect was defined for visual effect, but was not found.", 2));
+    StandingObject unit;
+    unit.at = Vector3(3, 0, 4);
+    VisualEffect *effect = create("smoke", Vector3(), Vector3(), &unit);
+    ASSERT_TRUE(effect);
+    ASSERT_TRUE(effect->getParticleEffect());
+    manager->runEffects();
+    EXPECT_EQ(effect->getPosition().y, 1.0f); // the object's centre
+    EXPECT_EQ(manager->getParticleEffectManager().getParticleCount(), 1);
+    effect->setDestroyed();
+    manager->runEffects(); // handled: hidden, kept five frames
+    for (int frame = 0; frame < 5; ++frame)
+    {
+        EXPECT_EQ(manager->getEffectCount(), 1) << frame;
+        manager->updateEffects(nullptr, false, nullptr);
+        manager->runEffects();
+    }
+    EXPECT_EQ(manager->getEffectCount(), 0);
+}
+
+TEST_F(EffectManagerTest, ManagedLifetimeOneEndsAtTheNextTick)
+{
+    const Vector3 zero;
+    VisualEffect *effect = manager->createNewManagedVisualEffect(VisualEffectManager::getVisualEffectIdByName("laser"),
+                                                                 1, nullptr, nullptr, zero, zero, zero, zero, context,
+                                                                 1, nullptr);
+    ASSERT_TRUE(effect);
+    EXPECT_EQ(effect->getReferenceCount(), 2);
+    effect->addReference();
+    manager->runEffects();
+    EXPECT_TRUE(effect->isDestroyed());
+    EXPECT_EQ(manager->getManagedEffectCount(), 0);
+    effect->freeReference();
+}
+
+TEST_F(EffectManagerTest, RaysSitBetweenTheirEnds)
+{
+    VisualEffect *ray = create("laser", Vector3(0, 0, 0), Vector3(0, 0, 10));
+    ASSERT_TRUE(ray);
+    EXPECT_EQ(ray->getPosition().z, 5.0f);
+    ASSERT_TRUE(ray->getVisualObject());
+    EXPECT_EQ(ray->getVisualObject()->getPosition().z, 5.0f);
+}
+
+TEST_F(EffectManagerTest, SpotsArePlacedByTheirTypeName)
+{
+    using Placement = VisualEffectManager::SpotPlacement;
+    const Vector3 gun(10, 0, 10);
+    const Placement torch = VisualEffectManager::placeSpot("flamethrower_big", Vector3(1, 2, 3), nullptr, 0);
+    EXPECT_NEAR(torch.position.y, 2.8f, 1e-5f); // 0.8 above
+    EXPECT_FALSE(torch.hasFake);
+    const Placement muzzle = VisualEffectManager::placeSpot("muzzleflash_rifle", Vector3(), &gun, 0);
+    const Vector3 d = Vector3(0, -6, 1).getNormalized();
+    EXPECT_NEAR(muzzle.position.z, 10 - 9.5f * d.z, 1e-4f); // about 1.56 back
+    EXPECT_NEAR(muzzle.position.y, 2.8f, 1e-5f);
+    EXPECT_NEAR(muzzle.fakePosition.z, 10 - 9.0f * d.z, 1e-4f);
+    const Placement other = VisualEffectManager::placeSpot("explosion", Vector3(0, 1, 0), nullptr, 90);
+    EXPECT_NEAR(other.position.y, 3.8f, 1e-5f);
+    EXPECT_GT(other.direction.x, 0.99f);
+
+    // With a terrain the effect gets its spot.
+    terrain = engine->createTerrain(1);
+    manager->setTerrain(terrain);
+    VisualEffect *effect = create("torch", Vector3(1, 2, 3));
+    ASSERT_TRUE(effect);
+    EXPECT_TRUE(effect->getSpotlight());
+}

@@ -1,0 +1,315 @@
+// The visual effect manager: creation, the tick, the frame, the lifetimes.
+#include "visual/effects/VisualEffectManager.h"
+
+#include "core/GameOptionIds.h"
+#include "core/GameOptionManager.h"
+#include "core/InputStream.h"
+#include "core/FilePackageManager.h"
+#include "core/Logger.h"
+#include "core/Parser.h"
+#include "particles/ParticleEffect.h"
+#include "physics/PhysicsLib.h"
+#include "visual/effects/FollowableObject.h"
+#include "visual/effects/VisualEffect.h"
+#include "visual/effects/VisualEffectType.h"
+#include "visual/lights/DynamicLightManager.h"
+#include "visual/lights/Spotlight.h"
+
+#include <cmath>
+
+namespace
+{
+bool option(int id)
+{
+    return game::getOptionBool(id);
+}
+
+// One effect file into the particle effect manager; -1 (with the messages
+// of the kind of effect) when it is missing or refused.
+int loadEffectFile(particle::ParticleEffectManager &manager, const std::string &name, bool reporting,
+                   const char *missingText, const char *failedText)
+{
+    using namespace norquell::filesystem;
+    InputStream stream = FilePackageManager::getInstance().getFile(name);
+    if (stream.isEof())
+    {
+        Logger::getInstance()->warning(missingText);
+        Logger::getInstance()->debug(name);
+        return -1;
+    }
+    norquell::editor::Parser parser(reporting, reporting);
+    parser.readStream(stream, name);
+    const int id = manager.loadParticleEffect(parser, name);
+    if (id == -1)
+    {
+        Logger::getInstance()->warning(failedText);
+        Logger::getInstance()->debug(name);
+    }
+    return id;
+}
+} // namespace
+
+VisualEffectManager::VisualEffectManager(IVrell3D *engine, IVrell3D_Scene *scene)
+    : engine(engine), scene(scene),
+      particleEffectManager(std::make_unique<particle::ParticleEffectManager>(engine, scene))
+{
+    if (option(game::OPTION_PHYSICS_ENABLED))
+        particleEffectManager->setPhysicsEnabled(true);
+    if (!visual_effect_types::hasTable())
+        visual_effect_types::loadVisualEffectTypes();
+}
+
+VisualEffectManager::~VisualEffectManager()
+{
+    for (ManagedEffect &managed : managedEffects)
+    {
+        managed.effect->setDestroyed();
+        managed.effect->freeReference();
+    }
+    managedEffects.clear();
+    // Place 5: the decal manager is deleted: joins with decals.
+    for (VisualEffect *effect : effects)
+        effect->freeReference();
+    effects.clear();
+    particleEffectManager.reset();
+    visual_effect_types::deleteTable();
+    // Place 6: the two particle colliders and the area tester are released:
+    //    join with the map-backed colliders.
+}
+
+int VisualEffectManager::getVisualEffectIdByName(const std::string &name)
+{
+    return visual_effect_types::getVisualEffectIdByName(name);
+}
+
+void VisualEffectManager::loadParticleEffects()
+{
+    const bool fluids = option(game::OPTION_PHYSICS_FLUIDS_ENABLED);
+    const bool rigid = option(game::OPTION_PHYSICS_PARTICLES);
+    for (int i = 0; i < visual_effect_types::tableSize; ++i)
+    {
+        VisualEffectType *type = visual_effect_types::getVisualEffectType(i);
+        if (type == nullptr)
+            continue;
+        type->setParticleEffectId(-1);
+        type->setHardwareFluidEffectId(-1);
+        type->setHardwareRigidEffectId(-1);
+        if (!type->getParticleEffectName().empty())
+            type->setParticleEffectId(loadEffectFile(
+                *particleEffectManager, type->getParticleEffectName(), false,
+                "VisualEffectManager::loadParticleEffects - Particle effect was defined for visual effect, but was not "
+                "found.",
+                "VisualEffectManager::loadParticleEffects - Particle effect load failed."));
+        if (fluids && !type->getHardwareFluidEffectName().empty())
+            type->setHardwareFluidEffectId(loadEffectFile(
+                *particleEffectManager, type->getHardwareFluidEffectName(), false,
+                "VisualEffectManager::loadParticleEffects - Hardware fluid particle effect was defined for visual "
+                "effect, but was not found.",
+                "VisualEffectManager::loadParticleEffects - Hardware fluid particle effect load failed."));
+        if (rigid && !type->getHardwareRigidEffectName().empty())
+            type->setHardwareRigidEffectId(loadEffectFile(
+                *particleEffectManager, type->getHardwareRigidEffectName(), true,
+                "VisualEffectManager::loadParticleEffects - Hardware rigid particle effect was defined for visual "
+                "effect, but was not found.",
+                "VisualEffectManager::loadParticleEffects - Hardware rigid particle effect load failed."));
+    }
+}
+
+VisualEffect *VisualEffectManager::createNewVisualEffect(int typeId, FollowableObject *followObject,
+                                                         FollowableObject *originObject, const Vector3 &position,
+                                                         const Vector3 &endPosition, const Vector3 &rotation,
+                                                         const Vector3 &velocity, const VisualEffectContext &context,
+                                                         int barrel, IVrell3D_Model *spawnModel)
+{
+    VisualEffectType *type = visual_effect_types::getVisualEffectType(typeId);
+    if (type == nullptr)
+        return nullptr;
+    auto *effect = new VisualEffect(type, followObject, originObject, position, endPosition, rotation, barrel);
+    effect->addReference();
+    effects.push_back(effect);
+
+    // The ordinary particles, the hardware rigid ones, or a fluid while the
+    // physics has room for more fluid particles.
+    int particleId = type->getParticleEffectId();
+    if (type->getHardwareRigidEffectId() != -1 && option(game::OPTION_PHYSICS_PARTICLES))
+        particleId = type->getHardwareRigidEffectId();
+    if (type->getHardwareFluidEffectId() != -1 && option(game::OPTION_PHYSICS_FLUIDS_ENABLED) &&
+        physics::PhysicsLib::getFluidParticleCount() < game::getOptionInt(game::OPTION_PHYSICS_MAX_FLUID_PARTICLES))
+        particleId = type->getHardwareFluidEffectId();
+    if (particleId != -1)
+    {
+        if (option(game::OPTION_PHYSICS_PARTICLES) && context.physicsLibrary != nullptr)
+            particleEffectManager->setPhysics(context.physicsLibrary);
+        particleEffectManager->setGivePhysicsToInstances(option(game::OPTION_PHYSICS_PARTICLES));
+        if (std::shared_ptr<particle::ParticleEffect> particles = particleEffectManager->addEffectInstance(particleId))
+        {
+            particles->setPosition(effect->getPosition());
+            particles->setVelocity(velocity);
+            particles->setRotationDegrees(rotation);
+            // Place 7: the ground collider and the map area tester of the
+            //    game scene: join with the map-backed colliders.
+            if (type->isAttachToSpawnModel())
+            {
+                if (spawnModel != nullptr)
+                    particles->setSpawnModel(spawnModel);
+                else
+                {
+                    Logger::getInstance()->warning("VisualEffectManager::createNewVisualEffect - Effect should be "
+                                                   "attached to spawn model, but null spawn model parameter was "
+                                                   "given.");
+                    Logger::getInstance()->debug(type->getName());
+                }
+            }
+            // Place 8: the particles lit by the light manager at the effect's
+            //    position (inside the map): joins with the game's lights.
+            effect->setParticleEffect(std::move(particles));
+        }
+    }
+    if (type->getCameraShakeAmount() > 0 && context.shakeCamera != nullptr)
+        context.shakeCamera(context.shakeOwner, type->getCameraShakeAmount(), 500, position);
+    // Place 9: decals of the type's decal effect placed around the position
+    //    with the units out of collision: joins with decals.
+    if (!type->getSpotlightTypeName().empty() && engineTerrain != nullptr)
+    {
+        effect->setSpotlight(
+            std::make_unique<game::Spotlight>(engine, engineTerrain, scene, nullptr, type->getSpotlightTypeName()));
+        placeSpotlight(*effect, type->getSpotlightTypeName(), position, originObject, rotation);
+    }
+    if (!type->getPointLightTypeName().empty() && context.dynamicLights != nullptr)
+    {
+        const int lightType = context.dynamicLights->findTypeByName(type->getPointLightTypeName());
+        if (lightType == -1)
+        {
+            Logger::getInstance()->error(
+                "VisualEffectManager::loadVisualEffectTypes - Given dynamic point light type not defined.");
+            Logger::getInstance()->debug(type->getPointLightTypeName());
+        }
+        else
+        {
+            const int instance = context.dynamicLights->addInstance(lightType, position, 1.0f, 1.0f);
+            if (instance >= 0)
+                effect->setPointLight(game::DynamicLightManager::makeLightId(lightType, instance), context.dynamicLights);
+        }
+    }
+    return effect;
+}
+
+VisualEffectManager::SpotPlacement VisualEffectManager::placeSpot(const std::string &typeName, const Vector3 &position,
+                                                                 const Vector3 *origin, float headingDegrees)
+{
+    const float a = headingDegrees * 3.1415927f / 180.0f;
+    struct Flash
+    {
+        const char *prefix;
+        float down, back, fakeBack;
+    };
+    static const Flash flashes[] = {
+        {"electricflash", -6, 12.5f, 12.0f}, {"flamerflash", -9, 25.5f, 25.0f}, {"muzzleflash", -6, 9.5f, 9.0f}};
+    SpotPlacement placed;
+    for (const Flash &flash : flashes)
+        if (typeName.rfind(flash.prefix, 0) == 0)
+        {
+            const Vector3 o = origin ? *origin : position;
+            const Vector3 d = Vector3(std::sin(a), flash.down, std::cos(a)).getNormalized();
+            placed.position = Vector3(o.x - flash.back * d.x, o.y + 2.8f, o.z - flash.back * d.z);
+            placed.fakePosition = Vector3(o.x - flash.fakeBack * d.x, o.y, o.z - flash.fakeBack * d.z);
+            placed.direction = d;
+            placed.hasFake = true;
+            return placed;
+        }
+    const bool low = typeName.rfind("electric_flow", 0) == 0 || typeName.rfind("flamethrower", 0) == 0;
+    placed.position = position + Vector3(0, low ? 0.8f : 2.8f, 0);
+    placed.direction = Vector3(std::sin(a), -0.05f, std::cos(a)).getNormalized();
+    return placed;
+}
+
+void VisualEffectManager::placeSpotlight(VisualEffect &effect, const std::string &typeName, const Vector3 &position,
+                                         FollowableObject *origin, const Vector3 &rotation)
+{
+    game::Spotlight *spot = effect.getSpotlight();
+    if (spot == nullptr)
+        return;
+    const Vector3 originPosition = origin ? origin->getPosition() : Vector3();
+    const SpotPlacement placed = placeSpot(typeName, position, origin ? &originPosition : nullptr, rotation.y);
+    spot->setPosition(placed.position);
+    if (placed.hasFake)
+        spot->setFakelightPosition(placed.fakePosition);
+    spot->setDirection(placed.direction);
+}
+
+VisualEffect *VisualEffectManager::createNewManagedVisualEffect(
+    int typeId, int lifetimeTicks, FollowableObject *followObject, FollowableObject *originObject,
+    const Vector3 &position, const Vector3 &endPosition, const Vector3 &rotation, const Vector3 &velocity,
+    const VisualEffectContext &context, int barrel, IVrell3D_Model *spawnModel)
+{
+    VisualEffect *effect = createNewVisualEffect(typeId, followObject, originObject, position, endPosition, rotation,
+                                                 velocity, context, barrel, spawnModel);
+    if (effect == nullptr)
+        return nullptr;
+    effect->addReference();
+    managedEffects.push_back({lifetimeTicks, effect});
+    return effect;
+}
+
+void VisualEffectManager::runEffects()
+{
+    for (auto it = managedEffects.begin(); it != managedEffects.end();)
+    {
+        if (--it->lifetimeTicks > 0)
+        {
+            ++it;
+            continue;
+        }
+        it->effect->setDestroyed();
+        it->effect->freeReference();
+        it = managedEffects.erase(it);
+    }
+    for (auto it = effects.begin(); it != effects.end();)
+    {
+        VisualEffect *effect = *it;
+        if (effect->isDestroyed())
+        {
+            if (effect->getFramesSinceDestroyed() == 0)
+                effect->handleDestroyed();
+            if (effect->getFramesSinceDestroyed() >= 5)
+            {
+                it = effects.erase(it);
+                effect->freeReference();
+                continue;
+            }
+        }
+        ++it;
+    }
+    for (VisualEffect *effect : effects)
+        effect->updateTick();
+    particleEffectManager->tick();
+    // Place 10: the decal manager's tick of 15 ms: joins with decals.
+}
+
+void VisualEffectManager::updateEffects(game::GameMap *, bool, game::LightManager *)
+{
+    for (VisualEffect *effect : effects)
+    {
+        effect->updateFrame();
+        // Place 11: with lighting on, the effect's model and particles take
+        //    the light manager's lights at its position: joins with the
+        //    game's lights.
+        if (effect->isDestroyHandled())
+            effect->countFrameSinceDestroyed();
+    }
+    particleEffectManager->render();
+}
+
+void VisualEffectManager::setTerrain(IVrell3D_Terrain *terrain)
+{
+    for (VisualEffect *effect : effects)
+        effect->freeReference();
+    effects.clear();
+    engineTerrain = terrain;
+}
+
+void VisualEffectManager::detachAll()
+{
+    for (VisualEffect *effect : effects)
+        effect->detach();
+}

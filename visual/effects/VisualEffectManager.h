@@ -1,0 +1,112 @@
+// The visual effect manager of one interface generation: owns every running
+// visual effect and the particle effect manager, starts effects of the types
+// in the type table, ticks them with the game, moves and draws them every
+// frame, and lets destroyed ones go five frames after they were handled.
+#pragma once
+#include "core/Vector.h"
+
+#include <list>
+#include <memory>
+#include <string>
+
+class IVrell3D;
+class IVrell3D_Scene;
+class IVrell3D_Model;
+class IVrell3D_Terrain;
+class VisualEffect;
+class FollowableObject;
+
+namespace game
+{
+class DynamicLightManager;
+class GameMap;
+class LightManager;
+class Spotlight;
+} // namespace game
+
+namespace particle
+{
+class ParticleEffectManager;
+}
+namespace physics
+{
+class PhysicsLib;
+}
+
+// What effects need of the game when they start: the physics for hardware
+// particles, the camera shake, the dynamic point lights. Any may be absent.
+struct VisualEffectContext
+{
+    physics::PhysicsLib *physicsLibrary = nullptr;
+    game::DynamicLightManager *dynamicLights = nullptr;
+    // Shakes the game camera near the position (amount, milliseconds).
+    void (*shakeCamera)(void *owner, int amount, int milliseconds, const Vector3 &position) = nullptr;
+    void *shakeOwner = nullptr;
+};
+
+class VisualEffectManager
+{
+  public:
+    // Loads the type table when there is none.
+    VisualEffectManager(IVrell3D *engine, IVrell3D_Scene *scene);
+    // Drops its references without destroying the effects, and the table.
+    ~VisualEffectManager();
+    VisualEffectManager(const VisualEffectManager &) = delete;
+    VisualEffectManager &operator=(const VisualEffectManager &) = delete;
+
+    // Null for a type id outside 0 .. 383. The effect is in the manager's
+    // list; a caller that keeps it takes a reference.
+    VisualEffect *createNewVisualEffect(int typeId, FollowableObject *followObject, FollowableObject *originObject,
+                                        const Vector3 &position, const Vector3 &endPosition, const Vector3 &rotation,
+                                        const Vector3 &velocity, const VisualEffectContext &context, int barrel,
+                                        IVrell3D_Model *spawnModel);
+    // The same, destroyed by the manager after lifetime ticks.
+    VisualEffect *createNewManagedVisualEffect(int typeId, int lifetimeTicks, FollowableObject *followObject,
+                                               FollowableObject *originObject, const Vector3 &position,
+                                               const Vector3 &endPosition, const Vector3 &rotation,
+                                               const Vector3 &velocity, const VisualEffectContext &context,
+                                               int barrel, IVrell3D_Model *spawnModel);
+    // Once a game tick.
+    void runEffects();
+    // Once a frame; lighting through the light manager when asked.
+    void updateEffects(game::GameMap *gameMap, bool updateLighting, game::LightManager *lightManager);
+    // Drops every effect from the list (mission load) and keeps the terrain.
+    void setTerrain(IVrell3D_Terrain *terrain);
+    void detachAll();
+
+    // Resolves the particle effect names of every type (interface
+    // generations and scripts).
+    void loadParticleEffects();
+    static int getVisualEffectIdByName(const std::string &name);
+
+    particle::ParticleEffectManager &getParticleEffectManager() { return *particleEffectManager; }
+    int getEffectCount() const { return int(effects.size()); }
+    int getManagedEffectCount() const { return int(managedEffects.size()); }
+
+    // Where an effect's spot goes, by the start of its type name: the flash
+    // kinds behind the origin object looking down at it, the others above
+    // the position; hasFake tells whether a fake light position was set.
+    struct SpotPlacement
+    {
+        Vector3 position, fakePosition, direction;
+        bool hasFake = false;
+    };
+    static SpotPlacement placeSpot(const std::string &typeName, const Vector3 &position, const Vector3 *origin,
+                                   float headingDegrees);
+
+  private:
+    struct ManagedEffect
+    {
+        int lifetimeTicks;
+        VisualEffect *effect;
+    };
+    void placeSpotlight(VisualEffect &effect, const std::string &typeName, const Vector3 &position,
+                        FollowableObject *origin, const Vector3 &rotation);
+
+    std::list<VisualEffect *> effects;
+    IVrell3D *engine;
+    IVrell3D_Scene *scene;
+    IVrell3D_Terrain *engineTerrain = nullptr;
+    std::list<ManagedEffect> managedEffects;
+    std::unique_ptr<particle::ParticleEffectManager> particleEffectManager;
+};

@@ -1,0 +1,245 @@
+// Visual effect types and their table.
+#include "visual/effects/VisualEffectType.h"
+
+#include "core/Logger.h"
+#include "core/SimpleParser.h"
+#include "visual/models/VisualObject.h"
+#include "visual/models/VisualObjectModel.h"
+
+#include <cstdlib>
+#include <vector>
+
+namespace
+{
+std::unique_ptr<std::vector<std::unique_ptr<VisualEffectType>>> table;
+
+void makeTable()
+{
+    table = std::make_unique<std::vector<std::unique_ptr<VisualEffectType>>>();
+    for (int i = 0; i < visual_effect_types::tableSize; ++i)
+        table->push_back(std::make_unique<VisualEffectType>());
+}
+
+// Leading decimal digits, 0 when there are none.
+int integerOf(const std::string &value)
+{
+    return std::atoi(value.c_str());
+}
+
+// The lines of the file into the table; every problem is reported with the
+// file and line, and reading goes on.
+void parseLines(SimpleParser &parser)
+{
+    int current = 0;
+    bool inside = false;
+    while (parser.next())
+    {
+        const char *key = parser.getKey();
+        const char *line = parser.getLine();
+        if (key != nullptr)
+        {
+            const std::string k = key, v = parser.getValue() ? parser.getValue() : "";
+            if (!inside)
+                parser.error("VisualEffectManager - Parse error, key=value pair outside visualeffect block.");
+            VisualEffectType &entry = *(*table)[size_t(current)];
+            if (k == "name" && !v.empty())
+                for (int i = 0; i < current; ++i)
+                    if ((*table)[size_t(i)]->getName() == v)
+                    {
+                        parser.error("VisualEffectManager - Duplicate visual effect name.");
+                        break;
+                    }
+            if (!entry.setData(k, v))
+                parser.error("VisualEffectManager - Unknown command or bad key/value pair.");
+            continue;
+        }
+        const std::string text = line ? line : "";
+        if (text == "visualeffect")
+        {
+            if (inside)
+                parser.error("VisualEffectManager - Parse error, } expected.");
+            if (current == visual_effect_types::tableSize - 1)
+                parser.error("VisualEffectManager - Too many effects, limit reached.");
+            else
+                ++current;
+        }
+        else if (text == "{")
+        {
+            if (inside)
+                parser.error("VisualEffectManager - Parse error, unexpected {.");
+            inside = true;
+        }
+        else if (text == "}")
+        {
+            if (!inside)
+                parser.error("VisualEffectManager - Parse error, unexpected }.");
+            inside = false;
+        }
+        else
+            parser.error("VisualEffectManager - Unknown command or bad key/value pair.");
+    }
+}
+} // namespace
+
+VisualEffectType::VisualEffectType() = default;
+
+VisualEffectType::~VisualEffectType() = default;
+
+bool VisualEffectType::setData(const std::string &key, const std::string &value)
+{
+    // An empty value is no value.
+    const bool given = !value.empty();
+    auto text = [&given, &value](std::string &field)
+    {
+        if (!given)
+            return false;
+        field = value;
+        return true;
+    };
+    auto choice = [&value](int &field, std::initializer_list<const char *> names)
+    {
+        int number = 1;
+        for (const char *name : names)
+        {
+            if (value == name)
+            {
+                field = number;
+                return true;
+            }
+            ++number;
+        }
+        return false;
+    };
+    if (key == "name")
+        return text(name);
+    if (key == "model")
+        return text(modelFileName);
+    if (key == "lighteffect")
+    {
+        Logger::getInstance()->warning(
+            "VisualEffectManager::loadVisualEffectTypes - \"lighteffect\" key deprecated (use \"spotlight\" instead).");
+        return text(spotlightTypeName);
+    }
+    if (key == "spotlight")
+        return text(spotlightTypeName);
+    if (key == "pointlight")
+        return text(pointLightTypeName);
+    if (key == "fadeout")
+    {
+        if (!given)
+            return false;
+        if (value[0] == '1')
+            fadeOut = true;
+        return true;
+    }
+    if (key == "particleeffect")
+        return text(particleEffectName);
+    if (key == "hardware_fluid_particleeffect")
+        return text(hardwareFluidEffectName);
+    if (key == "hardware_rigid_particleeffect")
+        return text(hardwareRigidEffectName);
+    if (key == "decaleffect")
+        return text(decalEffectName);
+    if (key == "decalamount")
+        return decalAmount = integerOf(value), true;
+    if (key == "decalamountvariation")
+        return decalAmountVariation = integerOf(value), true;
+    if (key == "decalpositionrandom")
+        return decalPositionRandom = integerOf(value), true;
+    if (key == "decalautoremove")
+        return decalAutoRemove = integerOf(value) != 0, true;
+    if (key == "decalpositioning")
+    {
+        int chosen = 0;
+        if (!choice(chosen, {"velocity", "downward", "origin"}))
+            return false;
+        decalPositioning = chosen + 1;
+        return true;
+    }
+    if (key == "camerashakeamount")
+        return cameraShakeAmount = integerOf(value), true;
+    if (key == "attachtospawnmodel")
+        return attachToSpawnModel = integerOf(value) != 0, true;
+    if (key == "follow")
+        return choice(follow, {"none", "object", "origin"});
+    if (key == "type")
+        return choice(type, {"normal", "ray", "muzzleflash", "eject"});
+    if (key == "modeleffect")
+    {
+        if (value == "additive")
+        {
+            modelEffect |= VisualObject::EffectAdditive;
+            return true;
+        }
+        return value == "none";
+    }
+    return false;
+}
+
+VisualObject *VisualEffectType::getNewVisualObject()
+{
+    if (!vovodModel)
+    {
+        Logger::getInstance()->debug("VisualEffectType::getNewVisualObject - Creating a visual vovod model.");
+        Logger::getInstance()->debug(modelFileName);
+        vovodModel = std::make_unique<VisualObjectModel>(modelFileName.empty() ? nullptr : modelFileName.c_str());
+    }
+    VisualObject *made = vovodModel->getNewObjectInstance();
+    if (made == nullptr)
+        return nullptr;
+    made->setEffect(modelEffect);
+    made->setNoShadow(true);
+    return made;
+}
+
+namespace visual_effect_types
+{
+
+void loadVisualEffectTypes()
+{
+    makeTable();
+    SimpleParser parser;
+    if (!parser.loadFile(fileName))
+    {
+        Logger::getInstance()->error("VisualEffectManager - Failed to load effects.");
+        return;
+    }
+    parseLines(parser);
+}
+
+void loadVisualEffectTypesFromText(const std::string &text, const std::string &)
+{
+    makeTable();
+    SimpleParser parser;
+    parser.loadMemoryFile(text.data(), int(text.size()));
+    parseLines(parser);
+}
+
+int getVisualEffectIdByName(const std::string &name)
+{
+    if (!table)
+        loadVisualEffectTypes();
+    for (int i = 0; i < tableSize; ++i)
+        if ((*table)[size_t(i)]->getName() == name && !name.empty())
+            return i;
+    return -1;
+}
+
+VisualEffectType *getVisualEffectType(int id)
+{
+    if (!table || id < 0 || id >= tableSize)
+        return nullptr;
+    return (*table)[size_t(id)].get();
+}
+
+bool hasTable()
+{
+    return table != nullptr;
+}
+
+void deleteTable()
+{
+    table.reset();
+}
+
+} // namespace visual_effect_types
