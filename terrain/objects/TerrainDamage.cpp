@@ -9,6 +9,7 @@
 #include "physics/ObjectDurabilityParser.h"
 #include "physics/PhysicsJoint.h"
 #include "physics/PhysicsObject.h"
+#include "physics/VarnController.h"
 #include "platform/engine/IVrell3D.h"
 #include "platform/engine/IVrell3D_Model.h"
 #include "platform/engine/IVrell3D_Terrain.h"
@@ -225,10 +226,8 @@ bool TerrainData::breakObject(int model, int instance, int damage, std::vector<T
     TerrainObjectInstance *record = find(model, instance, "TerrainData::breakObject");
     if (record == nullptr || record->deleted)
         return false;
-    // 1. Place 31.1: VarnController::isHoldingTerrainObject (model,
-    //    instance) tells whether the grab mechanic holds this object; joins
-    //    with the Varn. Until then nothing is held.
-    const bool held = false;
+    physics::VarnController *varn = physics::getVarnController();
+    const bool held = varn != nullptr && varn->isHoldingTerrainObject(model, instance);
     const TerrainObjectModelInfo &info = models[size_t(model)].info;
     if (!forced && info.fileName.size() == 75 && endsWith(info.fileName, "obelisk_chainholder.v3d"))
         return false;
@@ -330,11 +329,8 @@ bool TerrainData::breakObject(int model, int instance, int damage, std::vector<T
         const bool joint = !hack.empty() && std::sscanf(hack.c_str(), "%f,%f,%f,%f,%f", &a, &b, &c, &dd, &e) == 5;
         giveNewObjectPhysics(result, n, velocity, angularVelocity);
         TerrainObjectInstance &made = models[size_t(result)].instances[size_t(n)];
-        if (held)
-        {
-            // Place 31.2: VarnController::replaceHeldObject (the new physics
-            // object); joins with the Varn.
-        }
+        if (held && made.physicsObject && Terrain::getCurrentPhysics() != nullptr)
+            varn->replaceHeldObject(Terrain::getCurrentPhysics()->getImplementingObject(made.physicsObject.get()));
         if (made.physicsObject && joint && Terrain::getCurrentPhysics() != nullptr)
         {
             physics::JointDescription description;

@@ -139,6 +139,16 @@ TEST_F(Mission, VanishingKnocksDownWhatStandsOnIt)
     EXPECT_EQ(terrain->getEngineTerrain()->getInstance(0, 2)->removed, true);
 }
 
+TEST_F(Mission, LoadedInstancesStopAt4096)
+{
+    ObjectFileModel crate = chainModel("crate.v3d", 10, "");
+    crate.instances.assign(4097, at(0, 0));
+    LogCapture log;
+    load({crate});
+    EXPECT_EQ(terrain->getData().models[0].instances.size(), 4096u);
+    EXPECT_EQ(log.count("Too many instances of a terrain object model (at most 4096)"), 1);
+}
+
 TEST_F(Mission, CreatedInstancesStopAt8192)
 {
     ObjectFileModel crate = chainModel("crate.v3d", 10, "");
@@ -148,9 +158,6 @@ TEST_F(Mission, CreatedInstancesStopAt8192)
         ASSERT_NE(terrain->createTerrainObject(0, 0, Vector3(0, 1, 0), Quaternion(), Vector3()), 0);
     EXPECT_EQ(terrain->createTerrainObject(0, 0, Vector3(0, 1, 0), Quaternion(), Vector3()), 0);
     EXPECT_EQ(log.count("Too many instances of given terrain object model."), 1);
-    // A copy made from a source starts without the source's sound.
-    const int copy = terrain->createTerrainObject(0, 0, Vector3(), Quaternion(), Vector3());
-    EXPECT_EQ(copy, 0);
 }
 
 namespace
