@@ -1,9 +1,12 @@
 // The game's life: construction and clean-up in their fixed orders,
 // newGame, pause and cooperative play, the scene graph dump.
 #include "game/Game.h"
+
+#include "visual/models/VisualObjectModel.h"
 #include "ui/GameUI.h"
 
 #include "ani/Ani.h"
+#include "units/IUnitRemovalListener.h"
 #include "core/FilePackageManager.h"
 #include "core/GameOptionManager.h"
 #include "core/LinkedList.h"
@@ -55,6 +58,18 @@ namespace game
 
 namespace
 {
+struct AniUnitForgetter final : IUnitRemovalListener
+{
+    void onUnitRemoved(Unit &unit) override
+    {
+        if (AniManager *manager = AniManager::getInstance())
+            manager->onUnitRemoved(&unit);
+    }
+};
+} // namespace
+
+namespace
+{
 Game *currentGame = nullptr;
 }
 
@@ -89,6 +104,8 @@ Game::Game()
     unitList->addRemovalListener(projectileList.get());
     unitForgetter = std::make_unique<UnitReferenceForgetter>(*unitList, this);
     unitList->addRemovalListener(unitForgetter.get());
+    aniForgetter = std::make_unique<AniUnitForgetter>();
+    unitList->addRemovalListener(aniForgetter.get());
     partTypeAvailability = std::make_unique<PartTypeAvailabilityList>();
     gameMap = std::make_unique<GameMap>();
     // 6. GameScripting over the game, and the animation manager over it.
@@ -307,8 +324,11 @@ void Game::cleanup()
     partList.reset();
     if (unitList && unitForgetter)
         unitList->removeRemovalListener(unitForgetter.get());
+    if (unitList && aniForgetter)
+        unitList->removeRemovalListener(aniForgetter.get());
     unitList.reset();
     unitForgetter.reset();
+    modelStorage.reset();
     // 13. The registry cleared, both object lists deleted.
     if (getGameObjectList() == gameObjectLists[1].get())
         setGameObjectList(nullptr);
@@ -342,10 +362,10 @@ void Game::deleteAllUnits()
         Character *character = unit->getCharacter();
         unit->setCharacter(nullptr);
         delete character;
-        // The visuals of the part tree and the unit's visual object: join
-        // with the unit part visuals. Its parts are let go; at clean-up every
-        // one of them goes, in the tree or back in the part list.
-        deletePartTree(unit->getRootPart(), partList.get());
+        // Its visuals, then its parts: at clean-up every one of them goes, in
+        // the tree or back in the part list.
+        deleteVisualOfParts(unit, unit->getRootPart(), false);
+        game::deletePartTree(unit->getRootPart(), partList.get());
         unit->setRootPart(nullptr);
         unitList->removeUnit(unit);
         delete unit;

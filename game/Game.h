@@ -16,6 +16,7 @@
 #include <vector>
 
 class ScriptProcess;
+class VisualObjectModelStorage;
 
 namespace physics
 {
@@ -69,7 +70,9 @@ class GroupOrders;
 class UnitSelection;
 class PartTypeAvailabilityList;
 class UnitList;
+class IUnitRemovalListener;
 class Unit;
+class Part;
 
 class Game
 {
@@ -139,6 +142,23 @@ class Game
     particle::ParticleSpawnerManager *getParticleSpawnerManager() const { return particleSpawnerManager.get(); }
     MapLayerManager *getMapLayerManager() const { return mapLayerManager.get(); }
     PartList *getPartList() const { return partList.get(); }
+
+    // [SECTION] Unit part visuals (Game_visuals.cpp)
+    // The unit type's bone model as the unit's visual object (unless
+    // keepBones) with every part's model combined in at its bone or helper.
+    void createVisualForParts(Unit *unit, Part *part, bool keepBones);
+    void deleteVisualOfParts(Unit *unit, Part *part, bool keepBones);
+    // Deleted and made again where the unit's visual object stood.
+    void rebuildVisualForParts(Unit *unit, Part *part, bool keepBones);
+    // The local player's unflagged parts go back to the part list, the rest
+    // are deleted; deletePartTree deletes them all.
+    void detachParts(Unit *unit, Part *part);
+    void deletePartTree(Unit *unit, Part *part);
+    // Detaches every flagged part of the tree (at combat start).
+    void detachFlaggedParts(Unit *unit, Part *part);
+    // A copy of the unit for the shadow player owner + 2; null for a ghost.
+    Unit *createGhostUnit(Unit *unit);
+    VisualObjectModelStorage *getModelStorage();
     // The combat's game scene, over the interface's terrain; null outside
     // combat (Game_scene.cpp).
     GameScene *getGameScene() const { return gameScene.get(); }
@@ -347,6 +367,7 @@ class Game
     void spreadFire();
     void handCameraHeightToPhysics();
     void deleteAllUnits();
+    void detachOrDeleteParts(Unit *unit, Part *part, bool deleteAll);
     void runUnitVisibility();
     void runUnits();
     // The light follows the unit and sways more while it walks.
@@ -391,6 +412,9 @@ class Game
     std::unique_ptr<GameObjectList> gameObjectLists[2];
     std::unique_ptr<UnitList> unitList;
     std::unique_ptr<UnitReferenceForgetter> unitForgetter;
+    // The animation manager (made again at every combat end) stops and drops
+    // the Anis of a unit that goes.
+    std::unique_ptr<IUnitRemovalListener> aniForgetter;
     std::unique_ptr<PartList> partList;
     std::unique_ptr<UnifiedHandleResolver> handleResolver;
     std::unique_ptr<ProjectileList> projectileList;
@@ -403,7 +427,8 @@ class Game
     std::unique_ptr<ItemManager> itemManager;
     std::unique_ptr<GameUpgradeHost> upgradeHost;
     std::unique_ptr<UpgradeManager> upgradeManager;
-    // buildingList: joins with terrain. modelStorage: joins with visual objects.
+    // buildingList: joins with terrain.
+    std::unique_ptr<VisualObjectModelStorage> modelStorage;
     int money[playerCount] = {};
     int spawnCellX[playerCount] = {};
     int spawnCellY[playerCount] = {};

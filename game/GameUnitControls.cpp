@@ -47,6 +47,17 @@ float GameUnitControls::getCameraAngle() const
     return camera != nullptr ? camera->getAngle() : 0.0f;
 }
 
+bool GameUnitControls::getCameraFrame(Vector3 &position, Vector3 &target) const
+{
+    const ui::GameUI *gameUI = game.getGameUI();
+    const ui::GameCamera *camera = gameUI != nullptr ? gameUI->getGameCamera() : nullptr;
+    if (camera == nullptr)
+        return false;
+    position = camera->getPosition();
+    target = camera->getTarget();
+    return true;
+}
+
 Unit *GameUnitControls::getFirstPersonUnit(int player) const
 {
     const ui::GameUI *gameUI = game.getGameUI();

@@ -18,6 +18,7 @@ class GameUnitControls final : public IUnitControlInput
     bool isFireMode(int owner) const override;
     float getCameraAngle() const override;
     void showCombatMessage(const char *localeKey) override;
+    bool getCameraFrame(Vector3 &position, Vector3 &target) const override;
     Unit *getFirstPersonUnit(int player) const override;
     PointerTarget getPointerTarget(int player) const override;
 

@@ -71,10 +71,12 @@ Vector3 GameUnitWorld::getCameraPosition() const
     return gameUI->getGameCamera()->getPosition();
 }
 
-void GameUnitWorld::recreateVisualForParts(Unit &)
+void GameUnitWorld::recreateVisualForParts(Unit &unit)
 {
-    // 1. Game::deleteVisualOfParts and createVisualForParts: join with unit
-    //    part visuals.
+    // A unit without parts has no look to make (as retiring one leaves its
+    // visuals alone); it stays in play.
+    if (unit.getRootPart() != nullptr)
+        game->rebuildVisualForParts(&unit, unit.getRootPart(), false);
 }
 
 // Outside combat there is no scene: nothing blocks, nothing is painted and

@@ -240,11 +240,17 @@ void Game::runUnits()
     UnitPhysics::resetCounters();
     if (!unitList)
         return;
-    // 1. The reference point of the thinning: the current camera's position,
-    //    or player 0's first-person unit's when the game is not cooperative,
-    //    that unit exists, no cinematic runs and camera 0 is current: joins
-    //    with the camera system. Until then the origin.
-    const Vector3 reference;
+    // The reference point of the thinning: the current camera's position, or
+    // player 0's first-person unit's when the game is not cooperative, that
+    // unit exists, no cinematic runs and camera 0 is current.
+    Vector3 reference;
+    if (gameUI != nullptr)
+    {
+        gameUI->getCameraPosition(&reference);
+        Unit *first = gameUI->getFirstPersonUnit(0);
+        if (!cooperative && first != nullptr && !isCinematicScriptRunning() && gameUI->getCameraNumber() == 0)
+            reference = first->getPosition();
+    }
     // An actor may remove units: walk a copy and pass over those gone.
     UnitRemovalWatch removed(*unitList);
     LinkedListSnapshotIterator it(unitList->getAllUnits());
@@ -255,9 +261,12 @@ void Game::runUnits()
         if (removed.wasRemoved(unit) || !unit->isActive())
             continue;
         ++k;
-        // 2. The type's AI distance and whether the unit is AI-driven: join
-        //    with the unit level AI. Until then no unit sleeps or is far.
+        // A unit its player steers never sleeps.
         UnitThinningInput input;
+        if (unit->getUnitType() != nullptr && unit->isAIDisableRangeEnabled())
+            input.aiDistance = float(unit->getUnitType()->getValues().aidisablerange);
+        input.aiDriven = unit->getUnitLevelAI() != nullptr &&
+                         !(unit->isDirectControl() && unit->getDirectControlType() == DIRECT_CONTROL_PLAYER);
         const Vector3 &at = unit->getPosition();
         input.squaredDistance =
             (at.x - reference.x) * (at.x - reference.x) + (at.z - reference.z) * (at.z - reference.z);

@@ -533,11 +533,18 @@ GamePhysics::~GamePhysics()
         object->detachFromGamePhysics();
     impl->registered.clear();
     deletePhysics();
+    if (impl->varn != nullptr)
+        impl->varn->setGamePhysics(nullptr);
 }
 
 void GamePhysics::setVarnController(VarnController *controller)
 {
+    VarnController *previous = impl->varn;
     impl->varn = controller;
+    if (previous != nullptr && previous != controller)
+        previous->setGamePhysics(nullptr);
+    if (controller != nullptr)
+        controller->setGamePhysics(this);
     if (controller != nullptr && impl->physicsLib != nullptr)
         controller->setPhysicsLib(impl->physicsLib.get());
 }

@@ -8,6 +8,7 @@
 
 #include "game/Game.h"
 #include "physics/ActorBase.h"
+#include "physics/GamePhysics.h"
 #include "physics/PhysicsJoint.h"
 #include "physics/VarnControllerLocal.h"
 #include "platform/engine/IVrell3D_Model.h"
@@ -441,8 +442,11 @@ void VarnControllerImpl::run()
 
 VarnController::VarnController() : impl(std::make_unique<VarnControllerImpl>()) {}
 
+// Either may go first: the game physics forgets a controller that goes.
 VarnController::~VarnController()
 {
+    if (impl->gamePhysics != nullptr)
+        impl->gamePhysics->setVarnController(nullptr);
     if (currentController == this)
         currentController = nullptr;
 }
@@ -462,6 +466,11 @@ void VarnController::setPhysicsLib(PhysicsLib *lib)
     }
     impl->dropTail();
     impl->physicsLib = nullptr;
+}
+
+void VarnController::setGamePhysics(GamePhysics *physics)
+{
+    impl->gamePhysics = physics;
 }
 
 void VarnController::setModel(IVrell3D_Model *model)
@@ -696,6 +705,12 @@ Vector2 VarnController::getTargetVelocity() const
 int VarnController::getThrowForcePercent() const
 {
     return impl->throwForcePercent;
+}
+
+void VarnController::setRootedTerrainModels(const int (&ids)[4])
+{
+    std::copy(std::begin(ids), std::end(ids), impl->rootedModelIds.begin());
+    impl->rootedModelsOverridden = true;
 }
 
 ActorBase *VarnController::getHeldActor() const

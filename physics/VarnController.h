@@ -21,6 +21,7 @@ namespace physics
 {
 
 class ActorBase;
+class GamePhysics;
 class PhysicsLib;
 class VarnControllerImpl;
 struct VarnControlSettings;
@@ -40,6 +41,9 @@ class VarnController
     // A library: the tail is built at the next run. Null: what is held is
     // let go and the tail forgotten.
     void setPhysicsLib(PhysicsLib *lib);
+    // Where actors lead to their physics objects; the game physics hands
+    // itself over when it takes the controller.
+    void setGamePhysics(GamePhysics *physics);
     // The Varn unit's model (null unbinds); the tail's bones follow it.
     void setModel(IVrell3D_Model *model);
     // Where the tail hangs while no model is bound.
@@ -131,6 +135,9 @@ class VarnController
     ActorBase *getSegmentActor(int index) const;
     // The held actor, null when nothing is held.
     ActorBase *getHeldActor() const;
+    // The terrain model ids of the rooted lamps, in place of the interface's
+    // terrain's; for tests.
+    void setRootedTerrainModels(const int (&ids)[4]);
 
   private:
     std::unique_ptr<VarnControllerImpl> impl;

@@ -27,6 +27,7 @@ namespace physics
 
 class ActorBase;
 class BoxActor;
+class GamePhysics;
 class IPhysicsObject;
 class SphericalJoint;
 
@@ -136,6 +137,7 @@ class VarnControllerImpl final : public game::IUnitRemovalListener
 
     // [SECTION] State, in the order of the record
     PhysicsLib *physicsLib = nullptr;
+    GamePhysics *gamePhysics = nullptr;
     game::Game *scene = nullptr;
     bool rebuildChain = false;
     bool bonesBound = false;

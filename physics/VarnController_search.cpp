@@ -61,9 +61,12 @@ float varnCandidateScore(const VarnSettings &settings, float distance, float cos
 
 IPhysicsObject *VarnControllerImpl::physicsObjectOf(const ActorBase &actor) const
 {
-    if (scene == nullptr || scene->getGamePhysics() == nullptr || actor.getOwnerHandle() == 0)
+    GamePhysics *physics = gamePhysics != nullptr ? gamePhysics
+                           : scene != nullptr     ? scene->getGamePhysics()
+                                                  : nullptr;
+    if (physics == nullptr || actor.getOwnerHandle() == 0)
         return nullptr;
-    return scene->getGamePhysics()->getInterfaceObjectForHandle(actor.getOwnerHandle());
+    return physics->getInterfaceObjectForHandle(actor.getOwnerHandle());
 }
 
 // Four side planes through the apex and a far plane; normals point out of

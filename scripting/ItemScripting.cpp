@@ -14,6 +14,7 @@
 #include "scripting/GameScriptData.h"
 #include "scripting/GameScripting.h"
 #include "terrain/GameMap.h"
+#include "ui/GameUI.h"
 
 #include <algorithm>
 #include <optional>
@@ -68,6 +69,13 @@ struct ItemCommand
     void outsideItemScript(const char *what) const
     {
         error(std::string("Attempt to ") + what + " outside item script.");
+    }
+    // A log entry's terminal; an item without special string opens none.
+    void openTerminal(const char *entryName) const
+    {
+        ui::GameUI *gameUI = game->getGameUI();
+        if (gameUI != nullptr && entryName != nullptr)
+            gameUI->openTerminalWindow(entryName);
     }
     // The item whose script runs, or null after the outside error.
     Item *currentItem(const char *what) const
@@ -273,10 +281,11 @@ void ItemScripting::process(ScriptProcess *process, int command, int intData, co
         if (stringData == nullptr)
             c.error("openTerminalWindow parameter missing.");
         else
-            c.missing("GameUI::openTerminalWindow");
+            c.openTerminal(stringData);
         break;
     case 1026:
-        c.missing("GameUI::closeTerminalWindow");
+        if (ui::GameUI *gameUI = game->getGameUI())
+            gameUI->closeTerminalWindow();
         break;
     case 1027:
         if (stringData == nullptr)
@@ -288,13 +297,14 @@ void ItemScripting::process(ScriptProcess *process, int command, int intData, co
         pendingSpecialString.reset();
         break;
     case 1029:
-        c.onItemOwnedElsewhere("openTerminalWindowByItemSpecialString", "GameUI::openTerminalWindow");
+        if (Item *item = c.currentItem("openTerminalWindowByItemSpecialString"))
+            c.openTerminal(item->getSpecialString());
         break;
     case 1030:
         if (gsd->getStringValue() == nullptr)
             c.error("Attempt to openTerminalWindowByStringValue with null string value.");
         else
-            c.missing("GameUI::openTerminalWindow");
+            c.openTerminal(gsd->getStringValue());
         break;
     case 1031:
         if (Item *item = c.currentItem("getItemSpecialString"))

@@ -12,6 +12,7 @@
 #include "units/UnitList.h"
 #include "units/UnitPhysics.h"
 #include "units/UnitType.h"
+#include "visual/lights/Spotlight.h"
 #include "visual/models/VisualObject.h"
 
 #include <cstring>
@@ -228,7 +229,7 @@ bool runLooks(const Frame &frame)
     case SetUnitHaloBrightnessToValue:
         if (frame.needUnit("UnitScripting::process - Attempt to setUnitHaloBrightness for null unit.") &&
             unit->getHalo() != nullptr)
-            frame.missing("Spotlight::setBrightness");
+            unit->getHalo()->setFakelightBrightness(float(frame.valueRegister()) / 100.0f);
         return true;
     case SetFlashlightOperable:
     case SetFlashlightInoperable:

@@ -124,7 +124,7 @@ int main(int argc, char **argv)
     }
     const std::filesystem::path sounds = std::filesystem::path(argv[1]) / "Data/Sounds";
     std::error_code error;
-    for (const char *sub : {"GUI", "Materials", "Ambient"})
+    for (const char *sub : {"GUI", "Materials", "Ambient", "Demo"})
         std::filesystem::create_directories(sounds / sub, error);
     int failures = 0;
     auto save = [&](const char *name, const std::vector<float> &samples)
@@ -143,5 +143,9 @@ int main(int argc, char **argv)
     save("Materials/crate_knock2.wav", knock(480.0f, 0.22f, 0.8f, 11u));
     save("Materials/ground_thud.wav", knock(110.0f, 0.3f, 0.9f, 5u));
     save("Ambient/wind.wav", wind(6.0f, 0.35f));
+    // The scatter gun: its shot, a pellet off the ground, a pellet in a unit.
+    save("Demo/scatter_shot.wav", knock(160.0f, 0.35f, 1.0f, 3u));
+    save("Demo/ricochet.wav", blip(2600.0f, 900.0f, 0.15f, 0.35f));
+    save("Demo/hit.wav", knock(300.0f, 0.15f, 0.8f, 13u));
     return failures == 0 ? 0 : 1;
 }

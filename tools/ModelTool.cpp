@@ -27,6 +27,7 @@ int usage()
                     "       varn_model_tool crate OUT.v3d SX SY SZ\n"
                     "       varn_model_tool cylinder OUT.v3d RADIUS HEIGHT SEGMENTS\n"
                     "       varn_model_tool figure OUT.v3d\n"
+                    "       varn_model_tool varnfigure OUT.v3d\n"
                     "       varn_model_tool swing OUT.v3a LENGTH_MS ANGLE_DEGREES\n"
                     "       varn_model_tool dds OUT.dds SIZE rgba|dxt1|dxt3|dxt5 MIPS\n"
                     "       varn_model_tool import IN OUT.v3d\n"
@@ -129,6 +130,8 @@ int main(int argc, char **argv)
                                    bytes);
     else if (kind == "figure" && argc == 3)
         ok = vrell::writeModelFile(vrell::makeRiggedFigure(), bytes);
+    else if (kind == "varnfigure" && argc == 3)
+        ok = vrell::writeModelFile(vrell::makeVarnFigure(), bytes);
     else if (kind == "swing" && argc == 5)
         ok = vrell::writeAnimationFile(vrell::makeArmSwingAnimation(atoi(argv[3]), number(argv[4])), bytes);
     else if (kind == "info" && argc == 3)

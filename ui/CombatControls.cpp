@@ -17,7 +17,9 @@
 #include "items/PlayerWeaponry.h"
 #include "items/Weapon.h"
 #include "ui/GameUI.h"
+#include "scripting/GameScripting.h"
 #include "units/Unit.h"
+#include "units/UnitActor.h"
 #include "units/UnitInventory.h"
 #include "units/UnitList.h"
 
@@ -241,11 +243,10 @@ void CombatWindow::runFirstPersonControls(int k, game::Unit *unit, int elapsedMs
         else
             needsReload = true;
     }
-    // b-c. The unit's reload request joins with the unit's reload; the
-    //     actor's reload (UnitActor::reload) joins with the unit actors.
+    // b-c. The unit's reload request joins with the unit's reload.
     if (pressed(controller, "reload") || needsReload)
-    {
-    }
+        if (game::UnitActor *actor = game::getUnitActorForUnit(unit))
+            actor->reloadWeapons(*unit);
     game::IUnitInventoryHost *inventory = game->getInventoryHost();
     // d.
     if (pressed(controller, "use_medikit") && unit->getHP() < unit->getMaxHP() && !isOut(unit) &&
@@ -263,12 +264,19 @@ void CombatWindow::runFirstPersonControls(int k, game::Unit *unit, int elapsedMs
                                 5, false);
         }
     }
-    // f. place 1: UnitActor::executeNearestUnit goes first once unit actors
-    //    execute; then the nearest item.
+    // f. The nearest unit in reach first, then the nearest item.
     if (pressed(controller, "execute") && unit->getJumpCounter() == 0 && !isOut(unit))
     {
+        bool acted = false;
+        if (game::UnitActor *actor = game::getUnitActorForUnit(unit))
+        {
+            game::GameScripting *scripting = game->getGameScripting();
+            auto execute = [scripting, unit](game::Unit &other)
+            { return scripting != nullptr && scripting->runExecuteScript(&other, unit); };
+            acted = actor->executeNearestUnit(*unit, execute);
+        }
         game::ItemManager *items = game->getItemManager();
-        const bool acted = items != nullptr && items->executeItemNearUnit(unit);
+        acted = acted || (items != nullptr && items->executeItemNearUnit(unit));
         if (!acted && inventory != nullptr && game::getOptionBool(game::OPTION_GAME_EXECUTE_USE_SELECTED_ITEM))
             game::UnitInventory::useSelectedUnitItem(*inventory, unit);
     }

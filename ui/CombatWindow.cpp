@@ -400,8 +400,9 @@ bool CombatWindow::isCursorTakenByWindow() const
     GameUI *ui = gameUI();
     if (ui == nullptr)
         return false;
-    // The map, upgrade, log and terminal windows join with their windows.
-    return ui->getMenuCollection(game->getLocalPlayer()) != nullptr || ui->isLoadingWindowOpen();
+    // The map, upgrade and log windows join with their windows.
+    return ui->getMenuCollection(game->getLocalPlayer()) != nullptr || ui->isLoadingWindowOpen() ||
+           ui->isTerminalWindowOpen();
 }
 
 void CombatWindow::updateCursorStates()

@@ -32,6 +32,7 @@
 #include "ui/CombatWindow.h"
 #include "ui/UIEffects.h"
 #include "ui/LoadingWindow.h"
+#include "ui/LogEntries.h"
 #include "menus/MenuCollection.h"
 #include "physics/GamePhysics.h"
 #include "physics/PhysicsContact.h"
@@ -109,7 +110,9 @@ GameUI::GameUI(Wexel *gui, game::Game *game, IVrell3D *engine, IVrell3D_Scene *s
     //    join with the visual effects.
     // 10-11. Per-client windows and menus all none, quit and save/load flags
     //    false: join with their windows.
-    // 12. Log manager and terminal window: join with their windows.
+    // 12. Log entries and the terminal.
+    logEntries = std::make_unique<LogEntryRegistry>();
+    logTerminal = std::make_unique<LogTerminal>(gui, game);
     // 13. The owned-units view limiter of client 0 on the game's unit list.
     viewLimiter = std::make_unique<OwnedUnitsCameraViewLimiter>(game != nullptr ? game->getUnitList() : nullptr, 0);
     // 14. Four controllers: an enabled player with a profile binds its keys
@@ -254,8 +257,12 @@ GameUI::~GameUI()
         delete controller;
         controller = nullptr;
     }
-    // 10-11. Upgrade, map, log, terminal windows, log manager and the
-    //    per-client windows: join with their windows.
+    // 10-11. The terminal and the log entries; the upgrade, map and log
+    //    windows and the per-client windows join with their windows.
+    logTerminal.reset();
+    if (logEntries)
+        logEntries->clear();
+    logEntries.reset();
     // 12. The looping sound handles, the lip-sync manager; the roof handler
     //    joins with the building map.
     delete lipsyncManager;
@@ -1058,8 +1065,9 @@ void GameUI::runUI(int now)
     // 35-37. Map, upgrade and log windows: join with their windows.
     // 38. The cinematic screen runs and closes when finished: joins with the
     //     cinematic screen.
-    // 39. The terminal window, unless a cinematic script runs: joins with the
-    //     terminal window.
+    // 39. The terminal window, unless a cinematic script runs.
+    if (logTerminal && !(game != nullptr && game->isCinematicScriptRunning()))
+        logTerminal->update();
     // 40. The tab window raised when visible: joins with the tab window.
     // 41. The loading window's display step: joins with the loading window.
     // 42. The map window's player marker and layer reveal: join with the map

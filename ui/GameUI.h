@@ -59,6 +59,8 @@ namespace ui
 {
 
 class LoadingWindow;
+class LogEntryRegistry;
+class LogTerminal;
 class CombatWindow;
 class GUIImageHolder;
 class IVarnControl;
@@ -155,6 +157,14 @@ class GameUI : public IMessageBoxListener, public IKeyreader, public sfx::ISound
     void openInGameMenu(int menuId);
     void resumeFromMenu();
     menus::MenuCollection *getMenuCollection(int client) const;
+
+    // Terminals: the log entry's text in its paged text window; open, the
+    // game pauses until the terminal closes.
+    void openTerminalWindow(const char *entryName);
+    void closeTerminalWindow();
+    bool isTerminalWindowOpen() const;
+    LogTerminal *getLogTerminal() const { return logTerminal.get(); }
+    LogEntryRegistry *getLogEntries() const { return logEntries.get(); }
 
     // The loading window of a mission.
     void openLoadingWindow(int client);
@@ -433,6 +443,8 @@ class GameUI : public IMessageBoxListener, public IKeyreader, public sfx::ISound
     float previousFirstPersonPitch = 0;
     Vector3 firstPersonMotion;
     std::unique_ptr<game::TerrainCreator> terrainCreator;
+    std::unique_ptr<LogEntryRegistry> logEntries;
+    std::unique_ptr<LogTerminal> logTerminal;
     CursorTarget cursorTargets[playerCount];
     CombatWindow *combatWindows[playerCount] = {};
     // recorder dialogs, menu collections, overlay windows,

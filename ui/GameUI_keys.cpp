@@ -171,8 +171,9 @@ void GameUI::runEscapeActions(int client)
     EscapeState state;
     state.messageBoxShown = messageBoxShown;
     // Place 42.1: the recorder dialog of the client; place 42.9: the
-    // client's overlay window. Places 42.2 to 42.5: the upgrade, map, log
-    // and terminal windows.
+    // client's overlay window. Places 42.2 to 42.4: the upgrade, map and log
+    // windows.
+    state.terminalOpen = isTerminalWindowOpen();
     state.inCombat = game != nullptr && game->isInCombat();
     state.loadingWindow = loadingWindow != nullptr;
     state.cinematicScreen = false;
@@ -189,6 +190,9 @@ void GameUI::runEscapeActions(int client)
         break;
     case EscapeAction::RequestQuit:
         quitRequested = true;
+        break;
+    case EscapeAction::CloseTerminal:
+        closeTerminalWindow();
         break;
     case EscapeAction::ContinueLoading:
         continueLoadingWindow();
@@ -215,9 +219,9 @@ void GameUI::continueLoadingWindow()
 
 bool GameUI::isAnyScreenOpen() const
 {
-    // Places 42.2 to 42.6: the map (active), upgrade, log, terminal (open)
-    // and score windows.
-    return isLoadingWindowOpen() || menuCollections[0] != nullptr;
+    // Places 42.2 to 42.4 and 42.6: the map (active), upgrade, log and score
+    // windows.
+    return isLoadingWindowOpen() || menuCollections[0] != nullptr || isTerminalWindowOpen();
 }
 
 // [SECTION] Pause keys

@@ -1,6 +1,7 @@
 // The armor actor's tick and the body motion pieces: turning, friction,
 // gravity, hovering, moving by the velocity, ground contact and the air.
 #include "units/UnitActor.h"
+#include "units/VarnUnitActor.h"
 
 #include "core/GameOptionIds.h"
 #include "core/MathUtils.h"
@@ -708,6 +709,7 @@ bool UnitActor::actGrabbedUnit(Unit &unit)
 namespace
 {
 UnitActor *armorActor = nullptr;
+UnitActor *varnActor = nullptr;
 } // namespace
 
 void createUnitActors(IUnitWorld *world)
@@ -715,14 +717,18 @@ void createUnitActors(IUnitWorld *world)
     deleteUnitActors();
     armorActor = new ArmorUnitActor(world);
     setUnitActorSlot(0, armorActor);
-    // 12. Slot 1, the Varn unit actor: joins with the Varn unit actor.
+    varnActor = new VarnUnitActor(world);
+    setUnitActorSlot(1, varnActor);
 }
 
 void deleteUnitActors()
 {
     setUnitActorSlot(0, nullptr);
+    setUnitActorSlot(1, nullptr);
     delete armorActor;
     armorActor = nullptr;
+    delete varnActor;
+    varnActor = nullptr;
 }
 
 } // namespace game

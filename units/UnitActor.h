@@ -159,6 +159,9 @@ class UnitActor
     // the camera base.
     void actDirectControlTurning(Unit &unit, Vector3 &rotation, float aimYaw, bool left, bool right, bool forward,
                                  bool backward);
+    // The player's reload: the active slots' clips refilled, with their
+    // reload times and sounds.
+    void reloadWeapons(Unit &unit);
     // May clear or set the two fire flags while a weapon charges.
     void handleRechargeableWeapons(Unit &unit, bool &primary, bool &secondary);
     // The sector angle of c (degrees from the camera base) with the
@@ -203,6 +206,9 @@ class UnitActor
                    const bool *dir = nullptr);
     // Whether any weapon fired: starts the fire and reload timers.
     bool fireAtTarget(Unit &unit, const Vector3 &point);
+    // A lock-on weapon locks the pointed hostile unit and raises its lock
+    // level; without one the locked unit is let go.
+    void actTargetLock(Unit &unit);
     // The nearest hostile unit within 20 in the narrow (precise) or wide
     // cone around the aim point's heading, when auto aim is on.
     bool findAutoAimTarget(Unit &unit, const Vector3 &aimPoint, Unit *&found, bool &precise);

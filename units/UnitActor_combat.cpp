@@ -472,8 +472,9 @@ void UnitActor::actWeaponry(Unit &unit, UnitActRecord &record, bool fireRequest,
     (void)fireRequest;
     (void)moving;
     const UnitTypeValues &v = unit.getUnitType()->getValues();
-    // 6. The pointer weapon and the target lock: join with pointer weapons
-    //    and lock-on weapons.
+    // 6. The pointer weapon's beam (the helper, the ray and its two effects):
+    //    joins with model helpers and the visual effects.
+    actTargetLock(unit);
     if (unit.getUnitTypeId() == GRABBED_UNIT_TYPE_ID)
     {
         const Vector3 &vel = unit.getVelocity();
@@ -595,6 +596,56 @@ void UnitActor::actWeaponry(Unit &unit, UnitActRecord &record, bool fireRequest,
             copy.direction.z += static_cast<float>(world->nextRandom() % 201 - 100) * s;
             combatServices->launchShot(copy);
         }
+    }
+}
+
+void UnitActor::actTargetLock(Unit &unit)
+{
+    const UnitTypeValues &v = unit.getUnitType()->getValues();
+    const int selected = unit.getSelectedWeapon();
+    const Weapon *w = selected >= 0 && selected < UNIT_MAX_WEAPONS ? unit.getWeaponType(selected) : nullptr;
+    if (w != nullptr && !w->getValues().targetLock)
+        w = w->getAttachedWeaponType() != nullptr && w->getAttachedWeaponType()->getValues().targetLock
+                ? w->getAttachedWeaponType()
+                : nullptr;
+    IUnitControlInput *input = getUnitControlInput();
+    if (w == nullptr || input == nullptr)
+    {
+        unit.setLockedUnit(nullptr);
+        return;
+    }
+    int player = 0;
+    for (int p = 0; p < 4; p++)
+        if (input->getFirstPersonUnit(p) == &unit)
+            player = p;
+    const IUnitControlInput::PointerTarget pointed = input->getPointerTarget(player);
+    if (!pointed.valid)
+        return;
+    Unit *candidate = nullptr;
+    Unit *locked = unit.getLockedUnit();
+    const GameMap *map = world->getMap();
+    if (locked != nullptr && map != nullptr)
+    {
+        const float reach = float(locked->getUnitType()->getValues().collisioncheckradius - 1) *
+                            map->getSizes().obstacleCellSizeX * 0.25f;
+        if (isWithinRadius(pointed.position, locked->getPosition().x, locked->getPosition().z, reach))
+            candidate = locked;
+    }
+    // 11. Without a pointed unit, the unit hit by a ray from the eye towards
+    //     the pointed point: joins with the game scene's ray trace.
+    if (candidate == nullptr)
+        candidate = pointed.unit;
+    if (candidate == nullptr || !candidate->isActive() || candidate->isDestroyed() || candidate->getOwner() != 1)
+        return;
+    const Weapon::Values &wv = w->getValues();
+    unit.setLockedUnit(candidate);
+    candidate->setTargetLockValues(wv.targetLockTime, wv.targetLockReleaseTime, wv.targetLockCancelTime);
+    candidate->updateTargetLock(world->getTick(), true);
+    if (candidate->getTargetLockLevel() >= wv.targetLockTime && !candidate->isTargetLockFull())
+    {
+        if (wv.targetLockSound)
+            world->playSound(wv.targetLockSound->c_str(), unit.getPosition(), 100, v.soundrange, 10);
+        candidate->setTargetLockFull(true);
     }
 }
 

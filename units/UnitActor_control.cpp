@@ -355,6 +355,45 @@ void UnitActor::actDirectControlTurning(Unit &unit, Vector3 &rotation, float aim
     }
 }
 
+// [SECTION] Reloading
+
+void UnitActor::reloadWeapons(Unit &unit)
+{
+    const UnitTypeValues &v = unit.getUnitType()->getValues();
+    const int selected = unit.getSelectedWeapon();
+    const Weapon *chosen = selected >= 0 && selected < UNIT_MAX_WEAPONS ? unit.getWeaponType(selected) : nullptr;
+    if (chosen == nullptr || !chosen->getValues().attachedWeaponReload)
+        activateOnly(unit, selected);
+    for (int slot = 0; slot < UNIT_MAX_WEAPONS; slot++)
+    {
+        const Weapon *w = unit.getWeaponType(slot);
+        if (w == nullptr || !unit.isWeaponActive(slot))
+            continue;
+        const Weapon::Values &wv = w->getValues();
+        const int b = w->isSharedClipAttachment() ? unit.getSharedClipSource(slot) : slot;
+        if (b < 0 || b >= UNIT_MAX_WEAPONS || unit.getWeaponType(b) == nullptr)
+            continue;
+        const bool first = !unit.isSingleReloadActive();
+        int t = wv.clipReloadTime;
+        if (wv.useCustomTimeFactor && unit.getTimeFactor() > 0.0f)
+            t = static_cast<int>(static_cast<float>(t) / unit.getTimeFactor());
+        if (b != slot)
+            unit.setWeaponReloadDelay(slot, t + (first ? wv.clipFirstReloadTime : 0));
+        if (!unit.reloadWeapon(b, false))
+            continue;
+        if (first)
+            unit.setWeaponReloadDelay(b, t + wv.clipFirstReloadTime);
+        // 5. The "clip_reload_type" animation of the weapon's animation type:
+        //    joins with the unit's shot animations.
+        if (wv.singleReloading)
+            unit.setSingleReloadActive(true);
+        unit.setBurstCount(0);
+        const PartText &sound = first && wv.clipFirstReloadSound ? wv.clipFirstReloadSound : wv.clipReloadSound;
+        if (sound)
+            world->playSound(sound->c_str(), unit.getPosition(), 100, v.soundrange, 10);
+    }
+}
+
 // [SECTION] Rechargeable weapons
 
 void UnitActor::handleRechargeableWeapons(Unit &unit, bool &primary, bool &secondary)

@@ -49,6 +49,13 @@ class IUnitControlInput
     // The Gui text of the locale key, when there is one, in the combat
     // window's message area.
     virtual void showCombatMessage(const char *localeKey) = 0;
+    // The game camera's position and target; false without a camera.
+    virtual bool getCameraFrame(Vector3 &position, Vector3 &target) const
+    {
+        (void)position;
+        (void)target;
+        return false;
+    }
     // What lies under the player's pointer: a unit, or the ground point
     // raised by the aim height offset.
     struct PointerTarget

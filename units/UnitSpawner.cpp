@@ -286,8 +286,9 @@ bool UnitSpawner::spawnUnit(Game &game, Unit &unit)
 void UnitSpawner::retireUnit(Game &game, Unit &unit)
 {
     UnitPhysics::deleteUnitPhysicsObject(unit);
-    // 8. The halo and the flashlight; the visuals of the parts join with
-    //    part visuals.
+    // 8. The halo, the flashlight and the visuals of the parts.
+    if (unit.getRootPart() != nullptr)
+        game.deleteVisualOfParts(&unit, unit.getRootPart(), false);
     delete unit.getHalo();
     unit.setHalo(nullptr);
     unit.setFlashlight(nullptr);
@@ -310,9 +311,8 @@ void UnitSpawner::retireUnit(Game &game, Unit &unit)
         for (int player = 0; player < 4; player++)
             if (gameUI->getFirstPersonUnit(player) == &unit)
                 gameUI->setFirstPersonUnit(player, nullptr);
-    // 9. The parts handed back to the game (Game::detachParts): joins with
-    //    part visuals. Until then the tree goes with the unit.
-    deletePartTree(unit.getRootPart(), game.getPartList());
+    // The player keeps the parts he owns; the rest go.
+    game.detachParts(&unit, unit.getRootPart());
     unit.setRootPart(nullptr);
     if (UnitActor *actor = getUnitActorForUnit(&unit); actor != nullptr && unit.isFootprintPainted())
         actor->removeUnitObstacle(unit);

@@ -654,8 +654,22 @@ bool ModelImpl::load(const char *fileName, bool bonesOnly)
         bones.push_back(std::move(bone));
     }
     bonesChanged();
+    auto boneAt = [&](int index) { return index >= 0 ? bones[firstBone + index].get() : nullptr; };
     if (bonesOnly)
+    {
+        // The helpers that hang on the bones come along: weapons and other
+        // parts attach at them.
+        for (const ModelFileHelper &h : file.helpers)
+            if (h.parentBone >= 0)
+            {
+                auto helper = std::make_unique<HelperImpl>(*this, h.name);
+                helper->bone = boneAt(h.parentBone);
+                helper->transform = h.transform;
+                helpers.push_back(std::move(helper));
+            }
+        touch();
         return true;
+    }
     std::vector<std::shared_ptr<MaterialImpl>> materials;
     for (const ModelFileMaterial &m : file.materials)
     {
@@ -672,7 +686,6 @@ bool ModelImpl::load(const char *fileName, bool bonesOnly)
         material->setHandle();
         materials.push_back(material);
     }
-    auto boneAt = [&](int index) { return index >= 0 ? bones[firstBone + index].get() : nullptr; };
     for (const ModelFileObject &o : file.objects)
     {
         auto object = std::make_unique<ObjectImpl>(*this, o.name);

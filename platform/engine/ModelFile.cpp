@@ -475,6 +475,30 @@ ModelFile makeRiggedFigure()
     return figure;
 }
 
+ModelFile makeVarnFigure()
+{
+    ModelFile figure = makeRiggedFigure();
+    ModelFileHelper tail;
+    tail.name = "HELPER_BONE_Tail";
+    tail.parentBone = 0;
+    tail.transform.m[13] = 0.3f;
+    tail.transform.m[14] = -0.25f;
+    figure.helpers.push_back(tail);
+    // At rest the tail hangs straight back; the Varn poses every bone.
+    for (int i = 2; i <= 17; ++i)
+    {
+        const std::string name = i <= 16 ? "tail" + std::to_string(i) : "varn";
+        figure.bones.push_back({name, -1, Vector3(0, 1.3f, -0.25f - 0.375f * float(i - 1)), Quaternion()});
+        ModelFileObject piece =
+            makeBoxObject(i <= 16 ? "Tail" + std::to_string(i) : "Claw",
+                          i <= 16 ? Vector3(0.16f, 0.16f, 0.375f) : Vector3(0.3f, 0.2f, 0.3f), 0);
+        piece.parentBone = int(figure.bones.size()) - 1;
+        piece.position = Vector3(0, -0.16f, 0.1875f);
+        figure.objects.push_back(piece);
+    }
+    return figure;
+}
+
 AnimationFile makeArmSwingAnimation(int length, float angle)
 {
     AnimationFile animation;

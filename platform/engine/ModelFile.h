@@ -148,6 +148,9 @@ ModelFileObject makeCylinderObject(const std::string &name, float radius, float 
 // "HELPER_BONE_WeaponBarrel" on the right arm and "HELPER_MODEL_Head" on the
 // root; 2 units tall, standing on y = 0.
 ModelFile makeRiggedFigure();
+// The rigged figure with the Varn's tail: the helper "HELPER_BONE_Tail" on
+// its back, bones "tail2" .. "tail16" and "varn", each with a box.
+ModelFile makeVarnFigure();
 // The arms of the figure swing about x by +-angle degrees over length ms.
 AnimationFile makeArmSwingAnimation(int length, float angle);
 

@@ -1,6 +1,6 @@
 // The demo's first mission as the terrain tool made it: it loads without an
-// error line, its crates and rocks stand on its ground, and drawn from above
-// by the OpenGL renderer its ground and crates show.
+// error line, its crates, rocks, barrels and walls stand on its ground, and
+// drawn from above by the OpenGL renderer its ground and crates show.
 #include "../core/LogCapture.h"
 #include "../core/TestHelpers.h"
 
@@ -73,7 +73,7 @@ TEST_F(DemoTerrain, LoadsWithObjectsOnTheGround)
         ASSERT_TRUE(terrain->hasGround());
         EXPECT_EQ(log.count("", 1), 0) << "an ERROR line, see log.txt of the test";
         const game::TerrainData &data = terrain->getData();
-        ASSERT_EQ(data.models.size(), 2u);
+        ASSERT_EQ(data.models.size(), 4u); // crates, rocks, barrels, walls
         EXPECT_TRUE(data.models[0].info.loaded);
         EXPECT_EQ(data.models[0].info.physicsType, 2);
         EXPECT_GE(data.models[0].instances.size(), 4u);

@@ -434,6 +434,57 @@ TEST_F(VarnBulletTest, AimedThrowForceFollowsTheElevation)
     }
 }
 
+TEST_F(VarnBulletTest, TailBonesFollowTheBoxes)
+{
+    for (int i = 2; i <= 8; ++i)
+        model->createBone(("tail" + std::to_string(i)).c_str(), nullptr, Vector3(), Quaternion());
+    IVrell3D_Bone *tip = model->createBone("varn", nullptr, Vector3(), Quaternion());
+    varn->setModel(nullptr);
+    varn->setModel(model);
+    step(20);
+    varn->updateVisual();
+    const Matrix pose = varn->getSegmentActor(7)->getGlobalPose();
+    const Matrix bone = model->findBone("tail8")->getWorldTransform();
+    EXPECT_LT((Vector3(bone.m[12], bone.m[13], bone.m[14]) - Vector3(pose.m[12], pose.m[13], pose.m[14]))
+                  .getLength(),
+              1e-3f);
+    // The claw sits one box length beyond the tail end.
+    const Matrix claw = tip->getWorldTransform();
+    EXPECT_NEAR((Vector3(claw.m[12], claw.m[13], claw.m[14]) - Vector3(bone.m[12], bone.m[13], bone.m[14]))
+                    .getLength(),
+                0.5f, 1e-3f);
+}
+
+TEST_F(VarnBulletTest, CratesOfTheFirstGroupsAreNeverTaken)
+{
+    crate.reset();
+    BoxPhysicsObject grouped(&physics, Vector3(0.3f, 0.3f, 0.3f), 5, 3, Vector3(0, 0, 3));
+    PhysicsLib::setCollisionGroupFlag(0, 3, true);
+    PhysicsLib::setCollisionGroupFlag(3, 0, true);
+    step(40);
+    EXPECT_FALSE(grab());
+}
+
+TEST_F(VarnBulletTest, RootedLampIsTakenAtItsGrabPoint)
+{
+    // A static box ahead stands for a lamp: model 7, instance 1.
+    crate.reset();
+    StaticPhysicsObject lamp(&physics, "lamp.v3d", &fixedModel, Vector3(0, 0, 3.6f), Quaternion(), 5);
+    lamp.setOwnerId(encodeTerrainOwnerId(7, 1));
+    step(2);
+    const int lamps[4] = {7, -1, -1, -1};
+    varn->setRootedTerrainModels(lamps);
+    ASSERT_TRUE(grab());
+    EXPECT_EQ(varn->getHeldActor(), physics.getImplementingObject(&lamp).get());
+    EXPECT_TRUE(varn->isHoldingTerrainObject(7, 1));
+    // Its grab point: 2 up from its origin, half a unit towards the unit.
+    const Vector3 g(0, 2.0f, 3.1f);
+    EXPECT_LT((varn->getSegmentActor(7)->getMassCentre() - g).getLength(), std::sqrt(0.1f) + 0.05f);
+    varn->requestRelease();
+    step(2);
+    EXPECT_FALSE(varn->hasObject());
+}
+
 TEST_F(VarnBulletTest, NothingButTheDynamicCrateIsTaken)
 {
     // The crate goes: the static crate and the unit's own body are left.

@@ -2,6 +2,7 @@
 // latch, the one-shell shotgun, the aim sectors with their hysteresis, the
 // rechargeable weapon and the scripted control's input record.
 #include "items/Bullet.h"
+#include "items/Part.h"
 #include "items/Weapon.h"
 #include "tests/items/PartTestSupport.h"
 #include "units/Unit.h"
@@ -14,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -377,4 +379,64 @@ TEST_F(UnitControlFixture, PlayerUnitsSquashOnlyWhileMoving)
     actor.actSquashable(bug);
     EXPECT_EQ(services.squashes.size(), 1u) << "0.4 away or more";
     setUnitCombatServices(nullptr);
+}
+
+TEST_F(UnitControlFixture, ReloadFillsTheSelectedClip)
+{
+    load("Data/Parts/clips.krp",
+         "part : Ammo\n{\ntype = Ammo\nid = A_Shell\namount = 10\n}\n"
+         "part : Weap\n{\ntype = Weap\nid = W_Reload\nbullettype = B_Slug\nammotype = A_Shell\nclipsize = 3\n"
+         "clipreloadtime = 150\nclipfirstreloadtime = 75\nclipreloadsound = reload.wav\nammousage = 1\n}\n"
+         "part : Tors\n{\nid = T_Body\nslots = 4\n}\n");
+    std::vector<std::unique_ptr<Part>> parts;
+    auto make = [&](const char *id) {
+        parts.emplace_back(type(id)->createPart());
+        return parts.back().get();
+    };
+    ArmorUnit soldier(0);
+    soldier.setUnitType(&unitType);
+    Part *body = make("T_Body");
+    body->setSubPart(0, make("W_Reload"));
+    body->setSubPart(1, make("W_Rifle"));
+    Part *shells = make("A_Shell");
+    static_cast<AmmoPart *>(shells)->setAmount(10);
+    body->setSubPart(2, shells);
+    soldier.setRootPart(body);
+    soldier.initWeapons();
+    soldier.setSelectedWeapon(0);
+    soldier.setWeaponActive(1, true);
+    ASSERT_EQ(soldier.getWeaponType(0), type("W_Reload"));
+    soldier.setWeaponClip(0, 0);
+    actor.reloadWeapons(soldier);
+    EXPECT_EQ(soldier.getWeaponClip(0), 3);
+    EXPECT_EQ(soldier.getWeaponReloadDelay(0), 10 + 5) << "a first reload adds its time";
+    EXPECT_FALSE(soldier.isWeaponActive(1)) << "only the selected slot reloads";
+    EXPECT_EQ(world.sounds, std::vector<std::string>{"reload.wav"});
+    soldier.setRootPart(nullptr);
+}
+
+TEST_F(UnitControlFixture, LockOnRaisesThePointedUnitsLevel)
+{
+    load("Data/Parts/lock.krp", "part : Weap\n{\ntype = Weap\nid = W_Lock\nbullettype = B_Slug\ntargetlock = 1\n"
+                                "targetlocktime = 45\ntargetlocksound = locked.wav\n}\n");
+    ArmorUnit enemy(1);
+    enemy.setUnitType(&unitType);
+    enemy.setActive(true);
+    arm("W_Lock");
+    const int limit = static_cast<Weapon *>(type("W_Lock"))->getValues().targetLockTime;
+    keys.firstPersonUnit = &unit;
+    keys.pointer.valid = true;
+    keys.pointer.unit = &enemy;
+    for (int i = 0; i < limit + 2; i++)
+    {
+        world.tick++;
+        actor.actTargetLock(unit);
+    }
+    EXPECT_EQ(unit.getLockedUnit(), &enemy);
+    EXPECT_EQ(enemy.getTargetLockLevel(), limit);
+    EXPECT_TRUE(enemy.isTargetLockFull());
+    EXPECT_EQ(world.sounds, std::vector<std::string>{"locked.wav"}) << "the full lock sounds once";
+    arm("W_Rifle");
+    actor.actTargetLock(unit);
+    EXPECT_EQ(unit.getLockedUnit(), nullptr) << "no lock-on weapon";
 }

@@ -53,6 +53,9 @@ VisualObjectModel::~VisualObjectModel()
 VisualObject *VisualObjectModel::getNewObjectInstance()
 {
     Logger *log = Logger::getInstance();
+    // Without an engine (no interface) there is nothing to show.
+    if (sharedModel == nullptr && visualEngine == nullptr)
+        return nullptr;
     if (sharedModel == nullptr)
     {
         log->debug("Creating a shared model.");

@@ -1,0 +1,191 @@
+// A unit's look from its part tree: the bone model with the parts' models
+// combined in at bones and helpers, taken off again, and the parts a
+// player keeps when his unit goes.
+#include "../core/LogCapture.h"
+#include "../core/TestFiles.h"
+
+#include "core/FilePackageManager.h"
+#include "core/LinkedList.h"
+#include "game/Game.h"
+#include "items/Part.h"
+#include "items/PartType.h"
+#include "items/PartTypeParser.h"
+#include "platform/engine/IVrell3D.h"
+#include "platform/engine/ModelFile.h"
+#include "units/Unit.h"
+#include "units/UnitList.h"
+#include "units/UnitType.h"
+#include "visual/models/VisualObject.h"
+#include "visual/models/VisualObjectModel.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace
+{
+struct QuietEngineLog : IVrell3D_Logger
+{
+    void debug(const char *) override {}
+    void info(const char *) override {}
+    void warning(const char *) override {}
+    void error(const char *) override {}
+};
+
+std::string bytesOf(const vrell::ModelFile &model)
+{
+    std::vector<uint8_t> bytes;
+    EXPECT_TRUE(vrell::writeModelFile(model, bytes));
+    return std::string(bytes.begin(), bytes.end());
+}
+
+class UnitVisuals : public ::testing::Test
+{
+  protected:
+    void SetUp() override
+    {
+        setenv("VARN_RENDERER", "null", 1);
+        testFiles().files["Data/Missions/missiondefs.txt"] = "firstmission = Data/Missions/none.txt\n";
+        testFiles().files["Data/Parts/partlist.txt"] = "";
+        vrell::ModelFile bones = vrell::makeRiggedFigure();
+        vrell::ModelFileHelper weapon = bones.helpers[0];
+        weapon.name = "HELPER_BONE_Weapon";
+        bones.helpers.push_back(weapon);
+        testFiles().files["Data/Models/walker.b3d"] = bytesOf(bones);
+        vrell::ModelFile box;
+        box.materials.push_back(vrell::ModelFileMaterial());
+        box.objects.push_back(vrell::makeBoxObject("Box", Vector3(0.2f, 0.2f, 0.2f), 0));
+        testFiles().files["Data/Models/box.v3d"] = bytesOf(box);
+
+        engine = IVrell3D::Create_Vrell3D_Interface(true, &norquell::filesystem::FilePackageManager::getInstance(),
+                                                    &engineLog);
+        VisualObjectModel::setEngine(engine, engine->getScene());
+        game::createPartTypes();
+        const std::string parts = "part : Tors\n{\ntype = Tors\nid = T_Body\nmodel = Data/Models/box.v3d\nslots = 2\n"
+                                  "slot\n{\nposition = Weapon\n}\nslot\n{\nposition = Head\n}\n}\n"
+                                  "part : Weap\n{\ntype = Weap\nid = W_Gun\nmodel = Data/Models/box.v3d\n}\n"
+                                  "part : Head\n{\ntype = Head\nid = H_Head\nmodel = Data/Models/box.v3d\n}\n";
+        game::PartTypeParser().loadPartTypesFromMemory("parts.krp", parts.data(), parts.size());
+        walker.setData("name", "Walker");
+        walker.setData("bones", "Data/Models/walker.b3d");
+        game = std::make_unique<game::Game>();
+    }
+    void TearDown() override
+    {
+        game->cleanup();
+        game.reset();
+        game::deletePartTypes();
+        VisualObjectModel::setEngine(nullptr, nullptr);
+        engine->release();
+        unsetenv("VARN_RENDERER");
+    }
+
+    static game::Part *part(const char *id, int owner)
+    {
+        game::Part *made = game::getPartTypeById(game::partTypeIdFromString(id))->createPart();
+        made->setOwner(owner);
+        return made;
+    }
+    // A walker of the owner with a body, a gun in its weapon slot and a head.
+    game::Unit *makeWalker(int owner)
+    {
+        game::Unit *unit = walker.newUnitInstance(owner);
+        unit->setUnitType(&walker);
+        game::Part *body = part("T_Body", owner);
+        body->setSubPart(0, part("W_Gun", owner));
+        body->setSubPart(1, part("H_Head", owner));
+        unit->setRootPart(body);
+        game->getUnitList()->addUnit(unit);
+        return unit;
+    }
+    static int objectCount(game::Unit *unit)
+    {
+        return unit->getVisualObject()->getVisualObjectModel()->getObjectCount();
+    }
+
+    LogCapture log;
+    QuietEngineLog engineLog;
+    IVrell3D *engine = nullptr;
+    game::ArmorUnitType walker;
+    std::unique_ptr<game::Game> game;
+};
+} // namespace
+
+TEST_F(UnitVisuals, PartsAreCombinedIntoTheBoneModelAndTakenOffAgain)
+{
+    const int liveBefore = VisualObject::getLiveCount();
+    game::Unit *unit = makeWalker(0);
+    game::Part *body = unit->getRootPart();
+    game->createVisualForParts(unit, body, false);
+    ASSERT_NE(unit->getVisualObject(), nullptr);
+    EXPECT_EQ(unit->getVisualObject()->getOwner(), unit) << "the ray trace finds the unit by its model";
+    IVrell3D_Model *model = unit->getVisualObject()->getVisualObjectModel();
+    EXPECT_NE(model->findObject("Torso"), nullptr);
+    EXPECT_NE(model->findObject("Head"), nullptr);
+    EXPECT_NE(body->getSubPart(0)->getVisual(), nullptr);
+    const int withAll = objectCount(unit);
+    EXPECT_EQ(VisualObject::getLiveCount(), liveBefore + 4) << "the unit's and three parts'";
+
+    // Bones kept: the combined objects go, the visual object stays.
+    game->deleteVisualOfParts(unit, body, true);
+    ASSERT_NE(unit->getVisualObject(), nullptr);
+    EXPECT_EQ(model->findObject("Torso"), nullptr);
+    game->createVisualForParts(unit, body, true);
+    EXPECT_EQ(objectCount(unit), withAll);
+
+    game->deleteVisualOfParts(unit, body, false);
+    EXPECT_EQ(unit->getVisualObject(), nullptr);
+    EXPECT_EQ(body->getSubPart(1)->getVisual(), nullptr);
+    EXPECT_EQ(VisualObject::getLiveCount(), liveBefore);
+}
+
+TEST_F(UnitVisuals, AWeaponShowsOnlyAsTheSelectedVisibleWeapon)
+{
+    game::Unit *unit = makeWalker(0);
+    game->createVisualForParts(unit, unit->getRootPart(), false);
+    const int withGun = objectCount(unit);
+    EXPECT_FALSE(log.contains("VisualObject::combine - Failed to find helper to attach to.")) << "the bone helper";
+    // Another slot selected (with no weapon in it): the gun part is not shown.
+    unit->setSelectedWeapon(5);
+    game->rebuildVisualForParts(unit, unit->getRootPart(), false);
+    EXPECT_LT(objectCount(unit), withGun);
+}
+
+TEST_F(UnitVisuals, WithoutARootPartTheUnitIsDeactivated)
+{
+    game::Unit *unit = walker.newUnitInstance(1);
+    unit->setUnitType(&walker);
+    game->getUnitList()->addUnit(unit);
+    unit->setActive(true);
+    game->createVisualForParts(unit, nullptr, false);
+    EXPECT_FALSE(unit->isActive());
+    EXPECT_TRUE(log.contains("Game::createVisualForParts - Root part of unit is null."));
+    game->createVisualForParts(unit, nullptr, true);
+    EXPECT_TRUE(log.contains("Game::createVisualForParts - Unit has null visual object when keepBones parameter given."));
+}
+
+TEST_F(UnitVisuals, DetachedPartsOfTheLocalPlayerGoToStorageOthersAreDeleted)
+{
+    game::Unit *mine = makeWalker(game->getLocalPlayer());
+    game::Unit *theirs = makeWalker(1);
+    game::Part *flagged = mine->getRootPart()->getSubPart(1);
+    flagged->setDeleteOnDetach(true);
+    LinkedList *stored = game->getPartList()->getOwnedParts(game->getLocalPlayer());
+    const auto count = [stored]
+    {
+        int n = 0;
+        for (stored->resetIteration(); stored->hasNextItem(); stored->nextItem())
+            ++n;
+        return n;
+    };
+    const int before = count();
+
+    game->detachParts(mine, mine->getRootPart());
+    game->detachParts(theirs, theirs->getRootPart());
+    EXPECT_EQ(mine->getRootPart(), nullptr);
+    EXPECT_EQ(theirs->getRootPart(), nullptr);
+    EXPECT_EQ(count() - before, 2) << "the body and the gun; the flagged head is deleted";
+}
