@@ -42,6 +42,8 @@
 #include "terrain/objects/TerrainObjectRecords.h"
 #include "ui/GameConsole.h"
 #include "ui/GameUI.h"
+#include "particles/ParticleEffect.h"
+#include "visual/effects/VisualEffectManager.h"
 #include "ui/LoadingWindow.h"
 #include "ui/UIEffects.h"
 #include "units/Unit.h"
@@ -417,6 +419,9 @@ void Game::endCombatPhysics()
     // with their subsystems.
     if (gameUI != nullptr && gameUI->getTerrain() != nullptr)
         gameUI->getTerrain()->deleteTerrainPhysics();
+    // The particles let go of their bodies and fluids before the world goes.
+    if (gameUI != nullptr && gameUI->getVisualEffectManager() != nullptr)
+        gameUI->getVisualEffectManager()->getParticleEffectManager().releasePhysics();
     if (gamePhysics)
         gamePhysics->deletePhysics();
 }

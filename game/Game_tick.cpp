@@ -29,6 +29,9 @@
 #include "terrain/Terrain.h"
 #include "terrain/objects/TerrainObjectRecords.h"
 #include "ui/GameUI.h"
+#include "game/GameScene.h"
+#include "particles/ParticleEffect.h"
+#include "visual/effects/VisualEffectManager.h"
 #include "units/AlienSpawner.h"
 #include "units/UnitLevelAI.h"
 #include "units/Unit.h"
@@ -179,10 +182,13 @@ void Game::bindVarnController()
 void Game::runPhysicsAndTracker()
 {
     record(GameTickStep::PhysicsAndTracker);
-    // The particle system joins with particles; until then the physics run
-    // without it.
+    // The particles' bodies and fluids are made and fed inside the run.
     if (gamePhysics)
-        gamePhysics->run(gameScene ? gameScene->getEngineScene() : nullptr, nullptr);
+    {
+        VisualEffectManager *effects = gameUI != nullptr ? gameUI->getVisualEffectManager() : nullptr;
+        gamePhysics->run(gameScene ? gameScene->getEngineScene() : nullptr,
+                         effects ? &effects->getParticleEffectManager() : nullptr);
+    }
     if (objectTracker)
         objectTracker->run(15);
 }
@@ -342,7 +348,8 @@ void Game::runAmbientSoundAndEffects()
         gameUI->getAmbientSoundManager()->setListenerPosition(listener.x, listener.y, listener.z);
         gameUI->getAmbientSoundManager()->run();
     }
-    // The visual effect manager's tick joins with the visual effects.
+    if (gameUI != nullptr && gameUI->getVisualEffectManager() != nullptr)
+        gameUI->getVisualEffectManager()->runEffects();
     if (gameUI != nullptr && gameUI->getTerrain() != nullptr)
         gameUI->getTerrain()->update(10);
 }

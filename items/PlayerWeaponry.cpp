@@ -4,6 +4,7 @@
 
 #include "core/Logger.h"
 #include "core/SimpleParser.h"
+#include "items/Flashlight.h"
 #include "items/PartType.h"
 #include "items/Weapon.h"
 #include "units/Unit.h"
@@ -149,8 +150,8 @@ void PlayerWeaponry::selectUnitWeapon(IUnitWorld *world, Unit *unit, PartType *w
         unit->setMuzzleflashVisualEffect(nullptr, 0);
     if (world != nullptr)
         world->recreateVisualForParts(*unit);
-    // place 1: the unit's flashlight is bound to it again (Flashlight::setUnit)
-    // once units own their flashlight.
+    if (Flashlight *flashlight = unit->getFlashlight())
+        flashlight->setUnit(unit);
     unit->setPosition(unit->getPosition());
     const Vector3 rotation = unit->getRotation();
     unit->setRotation(rotation.x, rotation.y, rotation.z);

@@ -1,5 +1,6 @@
 // The misc commands of the mission's world: effects, spawners, projectiles,
 // textures, the time factor, world folds, map blocking and the Varn.
+#include "physics/VarnController.h"
 #include "core/Logger.h"
 #include "game/GameWorldFold.h"
 #include "items/PartType.h"
@@ -232,21 +233,34 @@ void worldFold(const MiscFrame &f)
     }
 }
 
-const char *varnCallee(int command)
+// The game's grab arm: settings, switch, placement and state.
+void varnCommand(const MiscFrame &f)
 {
-    switch (command)
+    physics::VarnController *varn = f.game != nullptr ? f.game->getVarnController() : nullptr;
+    if (varn == nullptr)
+    {
+        if (f.command == 1591)
+            *f.value = 0;
+        return;
+    }
+    switch (f.command)
     {
     case 1503:
-        return "VarnController::reloadSettings";
+        varn->reloadSettings();
+        break;
     case 1508:
     case 1509:
-        return "VarnController::setEnabled";
+        varn->setEnabled(f.command == 1508);
+        break;
     case 1510:
-        return "VarnController::setToPosition";
+        varn->setToPosition(f.gsd->position);
+        break;
     case 1590:
-        return "VarnController::getPosition";
+        f.gsd->position = varn->getPosition();
+        break;
     default:
-        return "VarnController::hasObject";
+        *f.value = varn->hasObject() ? 1 : 0;
+        break;
     }
 }
 
@@ -294,7 +308,7 @@ bool processWorldAndVarn(const MiscFrame &f)
     case 1510:
     case 1590:
     case 1591:
-        f.missing(varnCallee(f.command), f.command == 1591);
+        varnCommand(f);
         return true;
     case 1435:
         addSpawner(f);

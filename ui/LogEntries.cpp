@@ -26,6 +26,25 @@ bool hasGuiText(const std::string &key)
 }
 } // namespace
 
+std::string cutHeaderSections(std::string text)
+{
+    static const std::string open = "<header>", close = "</header>";
+    const size_t firstClose = text.find(close);
+    // The first section ends before keep.
+    const size_t keep = firstClose == std::string::npos ? 0 : firstClose + 1;
+    for (;;)
+    {
+        const size_t from = text.find(open, keep);
+        if (from == std::string::npos)
+            break;
+        const size_t to = text.find(close, from);
+        if (to == std::string::npos)
+            break;
+        text.erase(from, to + close.size() - from);
+    }
+    return text;
+}
+
 LogEntry::LogEntry(const std::string &entryName)
     : name(entryName), text(getLocaleGuiString(("log_entry_text_" + entryName).c_str())),
       description(getLocaleGuiString(("log_entry_desc_" + entryName).c_str())),

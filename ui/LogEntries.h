@@ -20,6 +20,11 @@ namespace ui
 
 class PagedTextWindow;
 
+// An entry's text as the log shows it: the header sections after the first
+// one cut, tags included. A "<header>" without a "</header>" after it ends
+// the cutting and stays, as does a stray "</header>".
+std::string cutHeaderSections(std::string text);
+
 struct LogEntry
 {
     LogEntry() = default;

@@ -1,5 +1,6 @@
 // The miscellaneous commands over a Game: waits, randoms, process calls,
 // meta values, the refused ids and the places still waiting for callees.
+#include "physics/VarnController.h"
 #include "../core/TestFiles.h"
 #include "../script/ScriptTestSupport.h"
 
@@ -318,15 +319,26 @@ TEST_F(MiscCommands, WorldCommands)
         EXPECT_FLOAT_EQ(game::misc::MiscTimeFactor(c.text), c.factor) << c.text;
 
     start("attachAddedParticleSpawnerToUnifiedHandleObject\nattachAddedParticleSpawnerToUnifiedHandleObject\n"
-          "getWorldFoldNumberAtPosition\nsetValue 0\nmoveWorldFoldToPosition\nenableVarn");
+          "getWorldFoldNumberAtPosition\nsetValue 0\nmoveWorldFoldToPosition\ndisableVarn");
     finish();
     EXPECT_EQ(log.count("E: MiscScripting::process - attachAddedParticleSpawnerToUnifiedHandleObject, must first "
                         "add a particle spawner."),
               2);
     EXPECT_TRUE(logged("W: MiscScripting::process - getWorldFoldNumberAtPosition, no fold exists at given position."));
     EXPECT_TRUE(logged("W: MiscScripting::process - moveWorldFoldToPosition, invalid world fold number."));
-    EXPECT_NE(std::find(hook.calls.begin(), hook.calls.end(), "VarnController::setEnabled|enableVarn"),
-              hook.calls.end());
+    EXPECT_FALSE(game->getVarnController()->isEnabled());
+}
+
+TEST_F(MiscCommands, VarnCommandsReachTheGamesArm)
+{
+    start("disableVarn\nenableVarn\nsetPosition 3,4\nsetVarnToPosition\nsetValue 5\nvarnHasObject");
+    step();
+    physics::VarnController *varn = game->getVarnController();
+    EXPECT_TRUE(varn->isEnabled());
+    EXPECT_FLOAT_EQ(varn->getTargetPosition().x, gsd().position.x);
+    EXPECT_FLOAT_EQ(varn->getTargetPosition().z, gsd().position.z);
+    EXPECT_EQ(value(), 0);
+    finish();
 }
 
 TEST(ChatReception, MarkersControlCodesAndRefusals)

@@ -144,3 +144,24 @@ TEST_F(LogTerminalTest, ItsOwnCloseButtonDeletesTheWindowAfterTheClick)
     EXPECT_FALSE(game->isPaused());
     gameUI->getLogTerminal()->update();
 }
+
+TEST(LogText, HeaderCuttingAsTableOfCases)
+{
+    const std::pair<const char *, const char *> cases[] = {
+        {"<header>A</header>x<header>B</header>y", "<header>A</header>xy"},
+        {"plain text", "plain text"},
+        {"<header>A</header>x<header>B</header>y<header>C</header>z", "<header>A</header>xyz"},
+        // Before the first section ends nothing is cut.
+        {"<header>A<header>B</header>x", "<header>A<header>B</header>x"},
+        // No close after an open: the cutting stops there.
+        {"<header>A</header>x<header>B", "<header>A</header>x<header>B"},
+        {"<header>A</header>x<header>B</header>y<header>C", "<header>A</header>xy<header>C"},
+        // A stray close before the next open stays.
+        {"<header>A</header>x</header>y<header>B</header>z", "<header>A</header>x</header>yz"},
+        {"x<header>", "x<header>"},
+        {"</header><header>", "</header><header>"},
+        {"", ""},
+    };
+    for (const auto &[text, shown] : cases)
+        EXPECT_EQ(ui::cutHeaderSections(text), shown) << text;
+}
