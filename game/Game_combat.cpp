@@ -25,6 +25,9 @@
 #include "game/MissionParser.h"
 #include "game/Shell.h"
 #include "items/ItemManager.h"
+#include "game/GameProjectileWorld.h"
+#include "items/UpgradeManager.h"
+#include "game/GameProjectileWorld.h"
 #include "items/UpgradeManager.h"
 #include "items/Projectile.h"
 #include "physics/GamePhysics.h"
@@ -214,8 +217,7 @@ void Game::startCombat()
     }
     if (terrain != nullptr)
         terrain->relightAllObjects();
-    // 11. Units with parts: their part trees put in order (detached parts:
-    //    joins with part visuals), then spawned.
+    // 11. Units with parts: their flagged parts detached, then spawned.
     if (unitList)
     {
         int spawned = 0;
@@ -223,6 +225,8 @@ void Game::startCombat()
         while (it.hasNext())
         {
             Unit *unit = static_cast<Unit *>(it.next());
+            if (unit->getRootPart() != nullptr)
+                detachFlaggedParts(unit, unit->getRootPart());
             if (unit->getRootPart() != nullptr)
             {
                 UnitSpawner::spawnUnit(*this, *unit);
@@ -452,8 +456,9 @@ void Game::endCombat()
     deleteCinematicProcess();
     stopAllCustomScriptProcesses();
     // 4. Roofs and mission windows (join with buildings and the game
-    //    interface); projectiles; spawners, upgrades, buildings,
-    //    decorations and light effects join with their subsystems.
+    //    interface); projectiles; items and upgrades start anew with their
+    //    types read again; spawners, buildings, decorations and light
+    //    effects join with their subsystems.
     if (projectileList)
         for (Projectile *projectile : std::vector<Projectile *>(projectileList->getProjectiles()))
         {
@@ -462,6 +467,14 @@ void Game::endCombat()
         }
     if (itemManager)
         itemManager->deleteAllItems();
+    if (itemList && itemHost)
+        itemManager = std::make_unique<ItemManager>(*itemList, unitList.get(), itemHost.get());
+    if (upgradeHost)
+    {
+        upgradeManager.reset();
+        UpgradeManager::deleteUpgradeTypes();
+        upgradeManager = std::make_unique<UpgradeManager>(*upgradeHost);
+    }
     if (gameUI != nullptr && gameUI->getAmbientSoundManager() != nullptr)
         gameUI->getAmbientSoundManager()->clearAllAmbientSounds();
     deleteWaterAndMapLayers();

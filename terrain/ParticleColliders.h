@@ -22,7 +22,7 @@ class MapParticleAreaTester final : public particle::ParticleAreaTester
     float getObstacleHeight(const Vector3 &position) override;
     float getTerrainHeight(const Vector3 &position) override;
     bool isInside(const Vector3 &position) override;
-    void setEnabled(bool value) { enabled = value; }
+    void setEnabled(bool value) override { enabled = value; }
 
   private:
     GameMap &map;

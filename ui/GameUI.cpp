@@ -40,6 +40,7 @@
 #include "physics/GamePhysics.h"
 #include "physics/PhysicsContact.h"
 #include "physics/PhysicsContactDamage.h"
+#include "physics/VarnController.h"
 #include "units/Unit.h"
 #include "visual/lights/DynamicLightManager.h"
 #include "visual/lights/LightManager.h"
@@ -172,6 +173,8 @@ GameUI::GameUI(Wexel *gui, game::Game *game, IVrell3D *engine, IVrell3D_Scene *s
         game->getGamePhysics()->addContactListener(forceCollector.get());
         game->getGamePhysics()->addContactListener(contactDamage.get());
     }
+    if (game != nullptr && game->getVarnController() != nullptr)
+        game->getVarnController()->setContactDamageListener(contactDamage.get());
     // 27. Each player's control scheme option from its controller's type.
     for (int i = 0; i < playerCount; ++i)
         game::GameOptionManager::getInstance()->setIntOptionValue(schemeOptions[i],
@@ -206,6 +209,8 @@ GameUI::~GameUI()
         game->getGamePhysics()->removeContactListener(forceCollector.get());
         game->getGamePhysics()->removeContactListener(contactDamage.get());
     }
+    if (game != nullptr && game->getVarnController() != nullptr)
+        game->getVarnController()->setContactDamageListener(nullptr);
     forceCollector.reset();
     contactDamage.reset();
     // 2. Dynamic light and light managers, the game console, texture

@@ -132,6 +132,9 @@ class CameraImpl final : public IVrell3D_Camera
     }
     float getFieldOfView() const override { return data.fieldOfView; }
     float getFieldOfViewFactor() const override { return data.fieldOfViewFactor; }
+    void setNearClipPlane(float distance) override { data.nearClip = distance; }
+    void setNearClipPlaneDefault() override { data.nearClip = defaultNearClip; }
+    float getNearClipPlane() const override { return data.nearClip; }
     void setOrthographic(float xFrom, float xTo, float zFrom, float zTo) override
     {
         data.orthographic = true;

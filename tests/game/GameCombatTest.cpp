@@ -3,6 +3,7 @@
 // mission end, saves loaded in the middle of a mission, and the cinematic
 // and custom script processes.
 #include "game/Game.h"
+#include "items/ItemManager.h"
 #include "scripting/GameScripting.h"
 
 #include "core/GameOptionManager.h"
@@ -145,7 +146,12 @@ TEST_F(CombatFixture, ScriptedSuccessShowsTheMessageEndsAndRequestsTheNextMissio
 {
     startNewGame();
     game->getGameScripting()->setGlobalIntVariableValue("outcome", 1);
+    const ItemManager *items = game->getItemManager();
+    const int upgradeLoads = log.count("UpgradeManager::loadUpgradeTypes - About to load upgrade types.");
     const int ticks = runUntilCombatEnds(2000);
+    // Items and upgrades start anew, their types read again.
+    EXPECT_NE(game->getItemManager(), items);
+    EXPECT_EQ(log.count("UpgradeManager::loadUpgradeTypes - About to load upgrade types."), upgradeLoads + 1);
     EXPECT_FALSE(game->isInCombat()) << ticks;
     EXPECT_TRUE(calls.has("GameUI::showMessage(gui_mission_MISSION_COMPLETE)"));
     EXPECT_FALSE(calls.has("MISSION_FAILED"));

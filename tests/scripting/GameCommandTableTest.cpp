@@ -115,8 +115,8 @@ TEST_F(BridgeTest, DispatchBoundaries)
         {446, "AnimationScripting::process - aniAxisToValue called for null ani."},
         {447, unknown},
         {499, unknown},
-        {500, area("CameraScripting")},
-        {584, area("CameraScripting")},
+        {500, ""}, // a warning: no game camera
+        {584, ""},
         {585, unknown},
         {600, area("CinematicScripting")},
         {666, area("CinematicScripting")},

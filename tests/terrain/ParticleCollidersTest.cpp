@@ -46,7 +46,7 @@ TEST_F(ColliderFixture, CeilingsTurnRisingPiecesInsideBuildings)
     EXPECT_TRUE(tester.isInside(Vector3(2, 0, 2)));
     EXPECT_FLOAT_EQ(tester.getObstacleHeight(Vector3(2, 0, 2)), 5.0f);
     EXPECT_FLOAT_EQ(tester.getTerrainHeight(Vector3(2, 0, 2)), 0.0f);
-    tester.setEnabled(false);
+    static_cast<particle::ParticleAreaTester &>(tester).setEnabled(false);
     EXPECT_FALSE(tester.isInside(Vector3(2, 0, 2)));
     map.getAreaMap()->setMaskedValue(col, row, 0x0200, 0x0200); // fire-through
     EXPECT_FLOAT_EQ(tester.getObstacleHeight(Vector3(2, 0, 2)), 0.0f);

@@ -79,6 +79,12 @@ VisualEffectManager::~VisualEffectManager()
     areaTester.reset();
 }
 
+void VisualEffectManager::setParticleAreaTesterEnabled(bool enabled)
+{
+    if (areaTester)
+        areaTester->setEnabled(enabled);
+}
+
 void VisualEffectManager::setParticleHelpers(std::shared_ptr<particle::ParticleCollider> ground,
                                              std::shared_ptr<particle::ParticleCollider> open,
                                              std::shared_ptr<particle::ParticleAreaTester> tester)

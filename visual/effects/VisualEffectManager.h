@@ -77,6 +77,8 @@ class VisualEffectManager
     void detachAll();
     // The particle helpers of the combat's game scene (none at its end):
     // new particle effects take the ground collider and the area tester.
+    // The inside check of the area tester, when there is one.
+    void setParticleAreaTesterEnabled(bool enabled);
     void setParticleHelpers(std::shared_ptr<particle::ParticleCollider> ground,
                             std::shared_ptr<particle::ParticleCollider> open,
                             std::shared_ptr<particle::ParticleAreaTester> tester);
