@@ -44,8 +44,8 @@ struct CameraAreaParameters
     int type = 0;
 };
 
-// The process-wide record. 1. The camera area commands fill it and add
-// areas: joins with the camera script commands.
+// The process-wide record the camera area commands fill and add areas
+// from; never reset.
 CameraAreaParameters &getCameraAreaParameters();
 
 class ICameraArea

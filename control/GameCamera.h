@@ -151,6 +151,9 @@ class GameCamera
     void setTargetZoom(float value) { targetZoom = value; }
     float getForwardSpeed() const { return forwardSpeed; }
     void resetLookDistance() { lookDistance = 80; }
+    // How far ahead the camera looks at its target.
+    void setLookDistance(float value) { lookDistance = value; }
+    float getLookDistance() const { return lookDistance; }
 
     void setFollowEnabled(bool enabled) { followEnabled = enabled; }
     bool isFollowEnabled() const { return followEnabled; }
@@ -162,7 +165,9 @@ class GameCamera
     bool isFirstPersonMode() const { return firstPersonMode; }
     void setTopdownShooterMode(bool on) { topdownShooterMode = on; }
     bool isTopdownShooterMode() const { return topdownShooterMode; }
+    // The blend curve: smooth (a sine wave) or linear.
     void setSmoothInterpolation(bool on) { smoothInterpolation = on; }
+    bool isSmoothInterpolation() const { return smoothInterpolation; }
     // A player steers a unit directly: the movement step leaves the move,
     // rotate, orbit and up/down controls to the unit.
     void setDirectControlMode(bool on) { directControlMode = on; }
@@ -176,9 +181,12 @@ class GameCamera
     void setUnitFollow(bool on) { followEnabled = on; }
     void setLockTarget(float x, float z) { setFollowPoint(x, z), followPointValid = true; }
     void setControlsEnabled(bool enabled) { controlsEnabled = enabled; }
+    bool isControlsEnabled() const { return controlsEnabled; }
     // A column below 0 shows the whole map.
     void setMapView(bool on, int column, int row, int columns, int rows, float scale);
     bool isMapView() const { return mapView; }
+    int getMapViewColumn() const { return mapSection[0]; }
+    int getMapViewRow() const { return mapSection[1]; }
 
     void setPlayerVector(int index, const Vector3 &vector);
     Vector3 getPlayerVector(int index) const;
@@ -204,6 +212,7 @@ class GameCamera
     int getShakeStrength() const { return frame->shakeStrength; }
     void setPositionNear(float x, float z);
     void setUpVector(const Vector3 &up);
+    const Vector3 &getUpVector() const { return frame->up; }
 
     void clearFollowCandidates();
     // One camera position for a followed point (x, y, z) with its heading

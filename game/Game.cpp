@@ -345,8 +345,8 @@ void Game::cleanup()
     temporarySave.reset();
     successMission.reset();
     failureMission.reset();
-    // 17. The shared map layer manager and GroupOrders' record: join with the
-    //     game interface and units.
+    // 17. The shared map layer manager: joins with the game interface
+    //     (GroupOrders and its record went at 9).
     if (currentGame == this)
         currentGame = nullptr;
 }

@@ -5,10 +5,12 @@
 #include "core/Logger.h"
 #include "game/GameScene.h"
 #include "terrain/GameMap.h"
+#include "terrain/ParticleColliders.h"
 #include "terrain/Pathfind.h"
 #include "terrain/Terrain.h"
 #include "terrain/objects/TerrainObjectRecords.h"
 #include "ui/GameUI.h"
+#include "visual/effects/VisualEffectManager.h"
 
 #include <vector>
 
@@ -35,11 +37,18 @@ bool Game::createCombatScene(const std::string &missionDirectory)
     }
     gameMap->createCoverMap();
     gameMap->saveObstacleAndAreaMap(gameScene->getPathfind());
+    // The particles' ground, walls and building insides.
+    if (VisualEffectManager *effects = gameUI->getVisualEffectManager())
+        effects->setParticleHelpers(std::make_shared<GroundParticleCollider>(*gameMap, gameScene.get()),
+                                    std::make_shared<OpenParticleCollider>(*gameMap, gameScene.get()),
+                                    std::make_shared<MapParticleAreaTester>(*gameMap, gameScene.get()));
     return true;
 }
 
 void Game::deleteGameScene()
 {
+    if (gameUI != nullptr && gameUI->getVisualEffectManager() != nullptr)
+        gameUI->getVisualEffectManager()->setParticleHelpers(nullptr, nullptr, nullptr);
     gameScene.reset();
 }
 

@@ -9,6 +9,7 @@
 #include "core/LinkedList.h"
 #include "core/Logger.h"
 #include "core/Timer.h"
+#include "game/GameScene.h"
 #include "game/GameUnitThinning.h"
 #include "items/Flashlight.h"
 #include "items/ItemManager.h"
@@ -25,7 +26,12 @@
 #include "control/CameraSystem.h"
 #include "scripting/GameScripting.h"
 #include "sound/AmbientSoundManager.h"
+#include "terrain/Terrain.h"
+#include "terrain/objects/TerrainObjectRecords.h"
 #include "ui/GameUI.h"
+#include "game/GameScene.h"
+#include "particles/ParticleEffect.h"
+#include "visual/effects/VisualEffectManager.h"
 #include "units/AlienSpawner.h"
 #include "units/UnitLevelAI.h"
 #include "units/Unit.h"
@@ -143,9 +149,16 @@ bool Game::passTickGate()
 void Game::updateReplacedTerrainObstacles()
 {
     record(GameTickStep::ReplacedTerrainObstacles);
-    // The terrain objects physics replaced this tick (with the occlusion
-    // culler when "occlusion_culling_enabled"), then
-    // GameScene::modifyTerrainObstacles for them: joins with terrain.
+    // The terrain objects that moved with their physics objects this tick
+    // leave their footprints as loaded.
+    Terrain *terrain = gameUI != nullptr ? gameUI->getTerrain() : nullptr;
+    if (terrain == nullptr || !gameScene)
+        return;
+    std::vector<TerrainObjectObstacleInfo> changes;
+    terrain->updateMovedObjects(gamePhysics.get(), changes,
+                                getOptionBool(OPTION_OCCLUSION_CULLING_ENABLED) ? gameUI->getOcclusionCuller() : nullptr);
+    if (!changes.empty())
+        gameScene->removeTerrainObstacles(changes);
 }
 
 void Game::bindVarnController()
@@ -169,10 +182,13 @@ void Game::bindVarnController()
 void Game::runPhysicsAndTracker()
 {
     record(GameTickStep::PhysicsAndTracker);
-    // The game scene's engine scene and the particle system: join with the
-    // game scene and particles; until then the physics run without them.
+    // The particles' bodies and fluids are made and fed inside the run.
     if (gamePhysics)
-        gamePhysics->run(nullptr, nullptr);
+    {
+        VisualEffectManager *effects = gameUI != nullptr ? gameUI->getVisualEffectManager() : nullptr;
+        gamePhysics->run(gameScene ? gameScene->getEngineScene() : nullptr,
+                         effects ? &effects->getParticleEffectManager() : nullptr);
+    }
     if (objectTracker)
         objectTracker->run(15);
 }
@@ -332,8 +348,10 @@ void Game::runAmbientSoundAndEffects()
         gameUI->getAmbientSoundManager()->setListenerPosition(listener.x, listener.y, listener.z);
         gameUI->getAmbientSoundManager()->run();
     }
-    // The visual effect manager's tick and 10 ms of terrain animation: join
-    // with the visual effects and terrain.
+    if (gameUI != nullptr && gameUI->getVisualEffectManager() != nullptr)
+        gameUI->getVisualEffectManager()->runEffects();
+    if (gameUI != nullptr && gameUI->getTerrain() != nullptr)
+        gameUI->getTerrain()->update(10);
 }
 
 void Game::runOverheadContactDamage()

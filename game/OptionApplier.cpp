@@ -9,6 +9,8 @@
 #include "sound/SoundMixer.h"
 #include "terrain/Terrain.h"
 #include "ui/GameUI.h"
+#include "particles/ParticleEffect.h"
+#include "visual/effects/VisualEffectManager.h"
 #include "visual/lights/LightManager.h"
 
 #include <algorithm>
@@ -108,7 +110,11 @@ void OptionApplier::applyOptions(game::Game *game, game::GameOptionManager *opti
             for (const auto &feature : features)
                 lib->enableFeature(feature[0], getOptionBool(feature[1]));
         }
-    // 5. The particle system's model particle limits: joins with particles.
+    // 5. The particle system's model particle limits.
+    if (gameUI != nullptr && gameUI->getVisualEffectManager() != nullptr)
+        gameUI->getVisualEffectManager()->getParticleEffectManager().setPhysicsLimits(
+            game::getOptionInt(game::OPTION_PHYSICS_MAX_MODEL_PARTICLES),
+            game::getOptionInt(game::OPTION_PHYSICS_MAX_MODEL_PARTICLES_SPAWN_PER_TICK));
     // 6. The GUI's window visualisation from "gui_visualize_windows": joins
     //    with the GUI toolkit's window visualisation.
 }

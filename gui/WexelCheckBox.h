@@ -41,6 +41,8 @@ class WexelCheckBox : public IWexelButtonListener, public IWexelButtonWatcher
     // Tells the listener only when the state changes.
     void SetChecked(bool state);
     bool IsChecked() const { return checked; }
+    // The height of the text given with SetText (0 without one).
+    int GetLabelHeight() const { return labelHeight; }
     void SetEnabled(bool state) { enabled = state; }
     void SetListener(IWexelCheckBoxListener *listener) { this->listener = listener; }
     int GetTag() const { return tag; }

@@ -19,6 +19,8 @@ class ParticleAreaTester
     virtual float getTerrainHeight(const Vector3 &position) = 0;
     // True inside a building.
     virtual bool isInside(const Vector3 &position) = 0;
+    // Off, nothing counts as inside (a script switches the check).
+    virtual void setEnabled(bool) {}
 };
 
 class ParticleCollider

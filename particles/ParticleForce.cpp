@@ -3,6 +3,7 @@
 
 #include "core/Parser.h"
 #include "core/TextUtils.h"
+#include "particles/ParticleSystem.h"
 #include "particles/ParticleTrack.h"
 
 #include <cmath>
@@ -27,15 +28,36 @@ float floatOf(const norquell::editor::ParserGroup &group, const char *key)
 class DragForce final : public ParticleForce
 {
   public:
-    void parse(const norquell::editor::ParserGroup &group) override { factor = floatOf(group, "factor"); }
-    // The new velocity is v x (1 - c)^|v|.
+    void parse(const norquell::editor::ParserGroup &group) override
+    {
+        factor = floatOf(group, "factor");
+        logKeep = factor >= 0 && factor < 1 ? std::log(1.0f - factor) : 0.0f;
+    }
+    // The new velocity is v x (1 - c)^|v|: for a factor in 0 .. 1 (not 1)
+    // as exp(|v| ln(1 - c)), which is the same power for less work.
     void compute(Vector3 &out, const Vector3 &, const Vector3 &velocity) const override
     {
         const float speed = velocity.getLength();
-        out = velocity * std::pow(1.0f - factor, speed) - velocity;
+        const float keep = factor >= 0 && factor < 1 ? std::exp(speed * logKeep) : std::pow(1.0f - factor, speed);
+        out = velocity * keep - velocity;
     }
     int getKind() const override { return KindDrag; }
+    void applyToParticles(Particle *particles, size_t count) const override
+    {
+        if (!(factor >= 0 && factor < 1))
+        {
+            ParticleForce::applyToParticles(particles, count);
+            return;
+        }
+        for (size_t i = 0; i < count; ++i)
+        {
+            Particle &p = particles[i];
+            if (p.alive)
+                p.velocity = p.velocity * std::exp(p.velocity.getLength() * logKeep);
+        }
+    }
     float factor = 0;
+    float logKeep = 0;
 };
 
 class GravityForce final : public ParticleForce
@@ -47,6 +69,7 @@ class GravityForce final : public ParticleForce
         out = Vector3(0.0f, -gravity / ticksPerSecond, 0.0f);
     }
     int getKind() const override { return KindGravity; }
+    bool isUniform() const override { return true; }
     float gravity = 0;
 };
 
@@ -59,6 +82,7 @@ class SideGravityForce final : public ParticleForce
         out = Vector3(0.0f, 0.0f, -gravity / ticksPerSecond);
     }
     int getKind() const override { return KindSideGravity; }
+    bool isUniform() const override { return true; }
     float gravity = 0;
 };
 
@@ -85,6 +109,7 @@ class WindForce final : public ParticleForce
         out.z /= ticksPerSecond;
     }
     int getKind() const override { return KindWind; }
+    bool isUniform() const override { return true; }
     float factor = 0, spiralAmount = 0, spiralSpeed = 0;
 };
 
@@ -114,6 +139,28 @@ class GravityPointForce final : public ParticleForce
     Vector3 point;
 };
 } // namespace
+
+void ParticleForce::applyToParticles(Particle *particles, size_t count) const
+{
+    if (isUniform())
+    {
+        Vector3 change;
+        compute(change, Vector3(), Vector3());
+        for (size_t i = 0; i < count; ++i)
+            if (particles[i].alive)
+                particles[i].velocity += change;
+        return;
+    }
+    for (size_t i = 0; i < count; ++i)
+    {
+        Particle &p = particles[i];
+        if (!p.alive)
+            continue;
+        Vector3 change;
+        compute(change, p.position, p.velocity);
+        p.velocity += change;
+    }
+}
 
 std::shared_ptr<ParticleForce> ParticleForce::create(const std::string &className)
 {

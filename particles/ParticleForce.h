@@ -5,6 +5,7 @@
 #pragma once
 #include "core/Vector.h"
 
+#include <cstddef>
 #include <memory>
 #include <string>
 
@@ -15,6 +16,8 @@ class ParserGroup;
 
 namespace particle
 {
+
+struct Particle;
 
 class ParticleForce
 {
@@ -36,6 +39,12 @@ class ParticleForce
     // The velocity change of one tick for a particle there, moving so.
     virtual void compute(Vector3 &out, const Vector3 &position, const Vector3 &velocity) const = 0;
     virtual int getKind() const = 0;
+    // True when compute answers the same for every particle (gravity, side
+    // gravity, wind).
+    virtual bool isUniform() const { return false; }
+    // One tick of the force on every live particle of a pool, as compute
+    // for each; the kinds do it in one tight pass.
+    virtual void applyToParticles(Particle *particles, size_t count) const;
 
     // "drag", "gravity", "sidegravity", "gravitypoint" or "wind" (exact);
     // null for any other name.

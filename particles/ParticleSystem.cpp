@@ -288,14 +288,7 @@ void ParticleSystem::applyForces(const ParticleSystemParameters &parameters)
         for (const std::shared_ptr<ParticleForce> &force : forces)
         {
             force->prepare(systemTime);
-            for (Particle &p : particles)
-            {
-                if (!p.alive)
-                    continue;
-                Vector3 change;
-                force->compute(change, p.position, p.velocity);
-                p.velocity += change;
-            }
+            force->applyToParticles(particles.data(), particles.size());
         }
         return;
     }

@@ -185,6 +185,7 @@ class ParticleSystem
     Vector3 spawnModelDrift;
     int driftTickCounter = 0;
     std::vector<FluidParticleRecord> fluidBatch; // one tick's records, kept for its storage
+
 };
 
 // A C library draw 0..32767 through the seedable randomiser.

@@ -473,6 +473,11 @@ void VarnController::setGamePhysics(GamePhysics *physics)
     impl->gamePhysics = physics;
 }
 
+void VarnController::setContactDamageListener(PhysicsContactListener *listener)
+{
+    impl->contactDamage = listener;
+}
+
 void VarnController::setModel(IVrell3D_Model *model)
 {
     impl->setVisualModel(model);

@@ -22,6 +22,7 @@ namespace physics
 
 class ActorBase;
 class GamePhysics;
+class PhysicsContactListener;
 class PhysicsLib;
 class VarnControllerImpl;
 struct VarnControlSettings;
@@ -50,6 +51,9 @@ class VarnController
     void setUnitPosition(const Vector3 &position);
     void setEnabled(bool enabled);
     bool isEnabled() const;
+    // Told of a static held object pushed hard, as a contact of its own; not
+    // owned, null for none (the interface's contact damage manager).
+    void setContactDamageListener(PhysicsContactListener *listener);
     // The Varn unit's own actor: never grabbed, no contact with the tail.
     void setIgnoredActor(ActorBase *actor);
     void reloadSettings();

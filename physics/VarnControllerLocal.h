@@ -28,6 +28,7 @@ namespace physics
 class ActorBase;
 class BoxActor;
 class GamePhysics;
+class PhysicsContactListener;
 class IPhysicsObject;
 class SphericalJoint;
 
@@ -138,6 +139,7 @@ class VarnControllerImpl final : public game::IUnitRemovalListener
     // [SECTION] State, in the order of the record
     PhysicsLib *physicsLib = nullptr;
     GamePhysics *gamePhysics = nullptr;
+    PhysicsContactListener *contactDamage = nullptr;
     game::Game *scene = nullptr;
     bool rebuildChain = false;
     bool bonesBound = false;

@@ -315,12 +315,19 @@ void VarnControllerImpl::driveTailEnd()
                 carried.y = std::clamp(carried.y, -3.0f, 3.0f);
             actor->setVelocity(carried);
         }
-        else if (v.getLengthSquared() > 1.0f && physicsObjectOf(*actor) != nullptr)
+        else if (v.getLengthSquared() > 1.0f && contactDamage != nullptr)
         {
-            // Place 2: a static held object pushed hard reports a contact of
-            //    force 50 |v|^2 along v at its position to the contact damage
-            //    manager (objectA its physics object, actorA its actor, no
-            //    second side): joins with projectiles and what they hit.
+            // A rooted object pulled hard takes it like a blow.
+            if (IPhysicsObject *object = physicsObjectOf(*actor))
+            {
+                PhysicsContact contact;
+                contact.objectA = object;
+                contact.actorA = actor.get();
+                contact.force = 50.0f * v.getLengthSquared();
+                contact.normal = v.getNormalized();
+                contact.position = varnActorPosition(*actor);
+                contactDamage->physicsContact(contact);
+            }
         }
     }
     // Turn the tail end to face where it goes, or the candidate's surface.

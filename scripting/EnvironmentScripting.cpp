@@ -11,6 +11,7 @@
 #include "scripting/PositionTexts.h"
 #include "terrain/Terrain.h"
 #include "ui/GameUI.h"
+#include "visual/effects/VisualEffectManager.h"
 
 #include <string>
 
@@ -106,9 +107,8 @@ void EnvironmentScripting::process(ScriptProcess *process, int command, int intD
             missing(process, game, command, manager);
         break;
     case 834: // enableParticleInsideCheck
-        // Place 2: the interface's particle system takes the inside check:
-        // joins with the particle effects.
-        missing(process, game, command, "ParticleSystem::setInsideCheck");
+        if (game != nullptr && game->getGameUI() != nullptr && game->getGameUI()->getVisualEffectManager() != nullptr)
+            game->getGameUI()->getVisualEffectManager()->setParticleAreaTesterEnabled(intData != 0);
         break;
     case 835: // fadeOutAllEnvironmentEffects
     case 836: // fadeInAllEnvironmentEffects

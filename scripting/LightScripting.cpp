@@ -213,9 +213,8 @@ void colormapBrightness(const LightFrame &f, int channel, float b)
     // Place 1: DecorationManager::applyColorMap recolours the decorations:
     // joins with the decorations.
     f.missing("DecorationManager::applyColorMap");
-    // Place 2: GameUI::invalidateUnitLighting for all units: joins with the
-    // per-frame unit lighting.
-    f.missing("GameUI::invalidateUnitLighting");
+    if (f.ui() != nullptr)
+        f.ui()->invalidateUnitLighting(false);
 }
 
 void outdoorLightmapBrightness(const LightFrame &f, float b)

@@ -3,6 +3,8 @@
 // The values set by one command and used by a later one are shared by all
 // processes: a mission sets and uses them in one go.
 #include "scripting/MapScripting.h"
+#include "ui/GameUI.h"
+#include "ui/MapWindow.h"
 
 #include "game/Game.h"
 #include "script/CheckedIntValue.h"
@@ -73,6 +75,13 @@ struct Frame
 
 const char *const mapWindow = "the map window";
 
+// The game interface's map window; null outside combat.
+ui::MapWindow *window(const Frame &f)
+{
+    ui::GameUI *gameUI = f.game != nullptr ? f.game->getGameUI() : nullptr;
+    return gameUI != nullptr ? gameUI->getMapWindow() : nullptr;
+}
+
 void resetObjective()
 {
     pending.objectiveRange = unsetRange;
@@ -99,9 +108,30 @@ void addObjective(const Frame &f, const char *kind)
         f.error(prefix + "objective range out of bounds.");
         return;
     }
-    // The name check and the add, with the position, range and layer when
-    // placed.
-    f.missing(mapWindow);
+    ui::MapWindow *map = window(f);
+    if (map == nullptr)
+    {
+        f.missing(mapWindow);
+        resetObjective();
+        return;
+    }
+    ui::MapObjectives &objectives = map->getObjectives();
+    if (objectives.doesObjectiveExist(f.text))
+    {
+        f.error(prefix + "objective with that name already exists.");
+        return;
+    }
+    if (std::string(kind) == "Active")
+        objectives.addActiveObjective(f.text);
+    else
+        objectives.addObjective(std::string(kind) == "Primary" ? ui::MapObjectives::primaryList
+                                                               : ui::MapObjectives::secondaryList,
+                                f.text);
+    if (placed)
+    {
+        objectives.setObjectivePositionAndRange(f.text, at.x, at.z, range);
+        objectives.setObjectiveLayer(f.text, pending.objectiveLayer);
+    }
     resetObjective();
 }
 
@@ -128,10 +158,14 @@ void setLayerCorner(const Frame &f, bool start)
 
 void setActiveLayer(const Frame &f, const std::string &layer)
 {
-    if (MapLayerManager *layers = f.layers())
-        layers->setActiveLayer(layer);
-    // The window and the maps of the players with a player unit.
-    f.missing(mapWindow);
+    if (ui::MapWindow *map = window(f))
+        map->setActiveLayer(layer);
+    else
+    {
+        if (MapLayerManager *layers = f.layers())
+            layers->setActiveLayer(layer);
+        f.missing(mapWindow);
+    }
 }
 
 void run(const Frame &f)
@@ -165,24 +199,40 @@ void run(const Frame &f)
         break;
     case 1307:
         if (f.needText("MapScripting::process - removePrimaryMissionObjective parameter missing."))
-            f.missing(mapWindow);
+        {
+            if (ui::MapWindow *map = window(f))
+                map->getObjectives().removeObjective(f.text);
+            else
+                f.missing(mapWindow);
+        }
         break;
     case 1308:
         if (f.needText("MapScripting::process - completeMissionObjective parameter missing."))
-            f.missing(mapWindow);
+        {
+            if (ui::MapWindow *map = window(f))
+                map->getObjectives().completeObjective(f.text);
+            else
+                f.missing(mapWindow);
+        }
         break;
     case 1309:
         if (f.needText("MapScripting::process - isMissionObjectiveComplete parameter missing."))
         {
             *f.value = 0;
-            f.missing(mapWindow);
+            if (ui::MapWindow *map = window(f))
+                *f.value = map->getObjectives().isObjectiveComplete(f.text) ? 1 : 0;
+            else
+                f.missing(mapWindow);
         }
         break;
     case 1311:
         if (f.needText("MapScripting::process - doesMissionObjectiveExist parameter missing."))
         {
             *f.value = 0;
-            f.missing(mapWindow);
+            if (ui::MapWindow *map = window(f))
+                *f.value = map->getObjectives().doesObjectiveExist(f.text) ? 1 : 0;
+            else
+                f.missing(mapWindow);
         }
         break;
     case 1310:
@@ -192,7 +242,12 @@ void run(const Frame &f)
     case 1312:
         pending.objectivePosition = f.gsd->position;
         if (f.needText("MapScripting::process - updateMissionObjectiveToPosition parameter missing."))
-            f.missing(mapWindow);
+        {
+            if (ui::MapWindow *map = window(f))
+                map->getObjectives().setObjectivePosition(f.text, f.gsd->position.x, f.gsd->position.z);
+            else
+                f.missing(mapWindow);
+        }
         break;
     case 1313:
         if (f.needText("MapScripting::process - setMissionObjectiveMapLayer parameter missing."))
@@ -237,7 +292,11 @@ void run(const Frame &f)
         break;
     case 1323:
         // No window yet: the portal waits for the one made later.
-        pending.portals.push_back(pending.portal);
+        if (ui::MapWindow *map = window(f))
+            map->addPortal(pending.portal.fromLayer, pending.portal.toLayer, pending.portal.origin.x,
+                           pending.portal.origin.z, pending.portal.destination.x, pending.portal.destination.z);
+        else
+            pending.portals.push_back(pending.portal);
         break;
     case 1324:
         f.missing(mapWindow);

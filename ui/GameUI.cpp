@@ -1,9 +1,12 @@
 #include "ui/GameUI.h"
+#include "visual/effects/VisualEffectManager.h"
 
 #include "control/CameraSystem.h"
 #include "control/GameCamera.h"
 #include "ui/CameraViewLimiters.h"
 #include "ui/VarnControlAdapter.h"
+#include "ui/MapWindow.h"
+#include "scripting/MapScripting.h"
 #include "control/GameController.h"
 #include "core/GameOptionIds.h"
 #include "core/GameOptionManager.h"
@@ -37,6 +40,7 @@
 #include "physics/GamePhysics.h"
 #include "physics/PhysicsContact.h"
 #include "physics/PhysicsContactDamage.h"
+#include "physics/VarnController.h"
 #include "units/Unit.h"
 #include "visual/lights/DynamicLightManager.h"
 #include "visual/lights/LightManager.h"
@@ -106,8 +110,9 @@ GameUI::GameUI(Wexel *gui, game::Game *game, IVrell3D *engine, IVrell3D_Scene *s
     effects = new UIEffects(gui, engine);
     // 8. The camera area system.
     cameraSystem = std::make_unique<CameraSystemMixer>();
-    // 9. Visual effect manager and the game's environmental effect manager:
-    //    join with the visual effects.
+    // 9. Visual effect manager; the game's environmental effect manager
+    //    joins with the environmental effects.
+    visualEffectManager = std::make_unique<VisualEffectManager>(engine, scene);
     // 10-11. Per-client windows and menus all none, quit and save/load flags
     //    false: join with their windows.
     // 12. Log entries and the terminal.
@@ -133,8 +138,8 @@ GameUI::GameUI(Wexel *gui, game::Game *game, IVrell3D *engine, IVrell3D_Scene *s
     controlMode = topdownShooter;
     if (topdownShooter && cameras[0] != nullptr)
         cameras[0]->setTopdownShooterMode(true);
-    // 19. Time factors; VisualEffectManager::loadParticleEffects: joins with
-    //     the visual effects.
+    // 19. Time factors; the particle effects of the visual effect types.
+    visualEffectManager->loadParticleEffects();
     cameraTimeFactor = 0.0f;
     gameTimeFactor = 1.0f;
     // 20. Key reader id -1, no console, the per-player fields.
@@ -168,6 +173,8 @@ GameUI::GameUI(Wexel *gui, game::Game *game, IVrell3D *engine, IVrell3D_Scene *s
         game->getGamePhysics()->addContactListener(forceCollector.get());
         game->getGamePhysics()->addContactListener(contactDamage.get());
     }
+    if (game != nullptr && game->getVarnController() != nullptr)
+        game->getVarnController()->setContactDamageListener(contactDamage.get());
     // 27. Each player's control scheme option from its controller's type.
     for (int i = 0; i < playerCount; ++i)
         game::GameOptionManager::getInstance()->setIntOptionValue(schemeOptions[i],
@@ -179,6 +186,7 @@ GameUI::GameUI(Wexel *gui, game::Game *game, IVrell3D *engine, IVrell3D_Scene *s
 
 GameUI::~GameUI()
 {
+    mapWindow.reset();
     // The screens first: the menus read keys through controller 0.
     for (int c = 0; c < playerCount; ++c)
     {
@@ -201,6 +209,8 @@ GameUI::~GameUI()
         game->getGamePhysics()->removeContactListener(forceCollector.get());
         game->getGamePhysics()->removeContactListener(contactDamage.get());
     }
+    if (game != nullptr && game->getVarnController() != nullptr)
+        game->getVarnController()->setContactDamageListener(nullptr);
     forceCollector.reset();
     contactDamage.reset();
     // 2. Dynamic light and light managers, the game console, texture
@@ -230,8 +240,9 @@ GameUI::~GameUI()
     delete effects;
     effects = nullptr;
     releaseCombatEffects();
-    // 6. Environmental and visual effect managers: join with the visual
-    //    effects.
+    // 6. The environmental effect manager joins with the environmental
+    //    effects; the visual effect manager.
+    visualEffectManager.reset();
     // 7. Ambient sound manager, sound looper after stopping its sounds, music
     //    playlist, ambient area manager.
     delete ambientSoundManager;
@@ -315,10 +326,15 @@ void GameUI::loadTerrain(game::GameMap *newGameMap, const char *missionPath)
                 engine, scene, engineTerrain, gameMap->getBrightnessMap(), terrain.get());
             terrain->setLightManager(lightManager.get());
             dynamicLightManager = std::make_unique<game::DynamicLightManager>(lightManager.get());
-            // Place 29.12: the visual effect manager's terrain and decals,
-            // joins with the visual effects. Place 29.13: the lip-sync
-            // manager on the engine terrain, joins with lip-sync. The render
-            // options (the light levels among them) and the camera's up.
+            if (visualEffectManager)
+            {
+                visualEffectManager->setTerrain(nullptr);
+                visualEffectManager->setTerrain(engineTerrain);
+            }
+            // The visual effect manager's terrain (its decals join with the
+            // decals). Place 29.13: the lip-sync manager on the engine
+            // terrain, joins with lip-sync. The render options (the light
+            // levels among them) and the camera's up.
             OptionApplier::applyRenderOptions(engine, scene, engineTerrain, lightManager.get());
             OptionApplier::applyCameraUpVector(scene);
             const float range = terrain->getCameraRange();
@@ -357,8 +373,8 @@ void GameUI::updateOcclusionArea()
     if (area == appliedOcclusionArea)
         return;
     appliedOcclusionArea = area;
-    // Terrain::updateOcclusionCulling (culler, area): joins with the terrain
-    // objects.
+    if (terrain)
+        terrain->updateOcclusionCulling(occlusionCuller.get(), area);
 }
 
 void GameUI::createCameras()
@@ -491,7 +507,13 @@ void GameUI::startCombatUI()
     std::fill(std::begin(messageTimers), std::end(messageTimers), 0);
     // 2. The cursors' devices.
     updateCursorControllers(true);
-    // 3-4. Map window; tab window, hidden: join with their windows.
+    // 3. The map window on the game's map layers, with the portals the
+    //    mission's scripts added before it existed.
+    mapWindow = std::make_unique<MapWindow>(game, gui, game != nullptr ? game->getMapLayerManager() : nullptr);
+    game::MapScripting::flushPendingPortals(
+        [this](const game::MapPortal &p)
+        { mapWindow->addPortal(p.fromLayer, p.toLayer, p.origin.x, p.origin.z, p.destination.x, p.destination.z); });
+    // 4. The tab window, hidden: joins with the tab window.
     // 5. The script commands' start-of-combat hook: joins with the script
     //    bridge.
     // 6. The engine terrain's render setting 2 to 0.0: joins with terrain.
@@ -519,8 +541,9 @@ void GameUI::endCombatUI()
     effects->clearFade();
     effects->clearAllMaskPictures();
     effects->clearFilterEffects();
-    // 3-5. Animation recorder, upgrade, map and tab windows: join with their
-    //    windows.
+    // 3-4. Animation recorder and upgrade windows: join with their windows.
+    // 5. The map window; the tab window joins with it.
+    mapWindow.reset();
     // 6. The looping sound handles are forgotten; the sounds are the
     //    mixer's.
     loopingSoundHandles.clear();
@@ -533,8 +556,10 @@ void GameUI::nextInterfaceGeneration()
     // 1.
     Timer::update();
     const int start = Timer::getTime();
-    // 2-5. Lightning, environmental and visual effect managers: join with
-    //    the visual effects. The terrain creator goes.
+    // 2-5. The lightning and environmental effect managers join with the
+    //    environmental effects; the visual effect manager and the terrain
+    //    creator go.
+    visualEffectManager.reset();
     terrainCreator.reset();
     // 4. The cameras.
     deleteCameras();
@@ -591,8 +616,10 @@ void GameUI::nextInterfaceGeneration()
     if (gui != nullptr)
         gui->SetCursorImageState(0, 1);
     // 15. A terrain creator on the new scene; the visual effect manager with
-    //    its particle effects and the environmental effect manager join with
-    //    the visual effects.
+    //    its particle effects (the environmental effect manager joins with
+    //    the environmental effects).
+    visualEffectManager = std::make_unique<VisualEffectManager>(engine, scene);
+    visualEffectManager->loadParticleEffects();
     terrainCreator = std::make_unique<game::TerrainCreator>(engine, scene);
     // 16. The cameras.
     createCameras();
@@ -990,9 +1017,10 @@ void GameUI::runUI(int now)
         runCursorTargets(now, elapsed);
         // 17.
         runUnitAppearance(elapsed);
+        runUnitSunlight(elapsed);
         // 18. Item visuals: place 42.21 (the item manager's visual step).
         // 19. The lights, with the camera brought onto the ground; the
-        //    visual effect manager joins with the visual effects.
+        //    visual effects move and draw.
         if (lightManager != nullptr)
         {
             Vector3 view;
@@ -1002,6 +1030,8 @@ void GameUI::runUI(int now)
             const game::UnifiedHandleResolver resolver(game);
             lightManager->update(view, elapsed, &resolver);
         }
+        if (visualEffectManager)
+            visualEffectManager->updateEffects(game->getGameMap(), true, lightManager.get());
         // 20.
         if (CombatWindow *window = getCombatWindow(game->getLocalPlayer()))
             window->prepareGamePointers();
@@ -1059,9 +1089,16 @@ void GameUI::runUI(int now)
     // 34. The combat window raises its message windows; the map, upgrade and
     //     log windows that would stop it join with their windows.
     if (CombatWindow *window = game != nullptr ? getCombatWindow(game->getLocalPlayer()) : nullptr)
-        if (getMenuCollection(0) == nullptr)
+        if (getMenuCollection(0) == nullptr && (mapWindow == nullptr || !mapWindow->isActive()))
             window->raiseMessageWindows();
-    // 35-37. Map, upgrade and log windows: join with their windows.
+    // 35. The map window's effects; raised while open.
+    if (mapWindow != nullptr)
+    {
+        mapWindow->updateEffects(elapsed);
+        if (mapWindow->isActive())
+            mapWindow->raise();
+    }
+    // 36-37. Upgrade and log windows: join with their windows.
     // 38. The cinematic screen runs and closes when finished: joins with the
     //     cinematic screen.
     // 39. The terminal window, unless a cinematic script runs.
@@ -1069,8 +1106,17 @@ void GameUI::runUI(int now)
         logTerminal->update();
     // 40. The tab window raised when visible: joins with the tab window.
     // 41. The loading window's display step: joins with the loading window.
-    // 42. The map window's player marker and layer reveal: join with the map
-    //     window.
+    // 42. The map window follows player 0's first-person unit.
+    if (mapWindow != nullptr)
+    {
+        if (game::Unit *unit = firstPersonUnits[0])
+            mapWindow->setPlayerPosition(
+                0, unit->getPosition().x, unit->getPosition().z,
+                (unit->getLastBoneAimDirection() + unit->getRotation().y) * 0.017453292f);
+        else
+            mapWindow->setPlayerPosition(0, 0, 0, 0);
+        mapWindow->updateLayers(elapsed);
+    }
     // 43. In combat, every 20 ms, the health window animation.
     if (combat && now - lastHealthStep > 20)
     {

@@ -55,6 +55,8 @@ class PhysicsContactForceCollector;
 class PhysicsContactDamageManager;
 } // namespace physics
 
+class VisualEffectManager;
+
 namespace ui
 {
 
@@ -65,6 +67,7 @@ class CombatWindow;
 class GUIImageHolder;
 class IVarnControl;
 class CombatSelectionRectangle;
+class MapWindow;
 class VarnControllerControl;
 
 class UIEffects;
@@ -246,6 +249,8 @@ class GameUI : public IMessageBoxListener, public IKeyreader, public sfx::ISound
     // The camera area last applied to the terrain objects (-1: none yet).
     int getAppliedOcclusionArea() const { return appliedOcclusionArea; }
     GameCamera *getGameCamera() const { return currentCamera; }
+    // The visual effects of this interface generation.
+    VisualEffectManager *getVisualEffectManager() const { return visualEffectManager.get(); }
     GameCamera *getCamera(int n) const { return cameras[n]; }
     // n 0..3; the caller keeps it in range.
     void selectCamera(int n) { currentCamera = cameras[n]; }
@@ -297,6 +302,9 @@ class GameUI : public IMessageBoxListener, public IKeyreader, public sfx::ISound
     void setFiresPreviously(game::Unit *unit);
     void setMessageBoxShown(bool shown) { messageBoxShown = shown; }
     bool isCharacterSelectionOpen() const { return false; }
+    // Whether the player's units light themselves up (cinematics switch it).
+    void setPlayerSelfIllumination(bool on) { playerSelfIllumination = on; }
+    bool isPlayerSelfIllumination() const { return playerSelfIllumination; }
     bool isScoreScreenPending() const { return false; }
     bool isPendingScreenOpen() const { return false; }
     const CursorTarget &getCursorTarget(int player) const { return cursorTargets[player]; }
@@ -323,6 +331,16 @@ class GameUI : public IMessageBoxListener, public IKeyreader, public sfx::ISound
     void openCombatWindow(int client, bool hideAtOnce);
     void closeCombatWindow(int client);
     CombatWindow *getCombatWindow(int client) const;
+    // The mission map, from combat start to its end (null outside).
+    MapWindow *getMapWindow() const { return mapWindow.get(); }
+    // Refused without a map window or while it is open; pauses, hides the
+    // combat window and shows the map.
+    bool openMapWindow();
+    void closeMapWindow();
+    // Screen 0 the map; the upgrade (1) and log (2) screens join with their
+    // windows.
+    void openGameScreen(int type, int player);
+    void closeGameScreen(int type, bool apply, int player);
     // The local client's drag rectangle, drawn by the main loop; null
     // without its combat window.
     CombatSelectionRectangle *getSelectionRectangle() const;
@@ -374,6 +392,8 @@ class GameUI : public IMessageBoxListener, public IKeyreader, public sfx::ISound
     // [SECTION] Unit appearance (GameUI_appearance.cpp)
     // Every unit with a visual object: shadow, lighting, fades, flashlight.
     void runUnitAppearance(int elapsed);
+    // Each unit's sunlight: none inside buildings, the muzzle flash's pull.
+    void runUnitSunlight(int elapsed);
     // The next frames light the units anew (all, or those within 50 of
     // player 0's first-person unit).
     void invalidateUnitLighting(bool nearPlayerOnly);
@@ -451,8 +471,8 @@ class GameUI : public IMessageBoxListener, public IKeyreader, public sfx::ISound
     // manager: join with their windows.
     bool saveLoadBlocked = false;
     UIEffects *effects = nullptr;
-    // camera view limiter, visual effect manager: join with units and the
-    // visual effects.
+    // camera view limiter: joins with units.
+    std::unique_ptr<VisualEffectManager> visualEffectManager;
     GameController *controllers[playerCount] = {};
     // roof handler: joins with the building map.
     bool updateCombatWindowRequested = false;
@@ -502,6 +522,7 @@ class GameUI : public IMessageBoxListener, public IKeyreader, public sfx::ISound
     std::unique_ptr<game::GridOcclusionCuller> occlusionCuller;
     int appliedOcclusionArea = -1;
     std::unique_ptr<CameraSystemMixer> cameraSystem;
+    std::unique_ptr<MapWindow> mapWindow;
     // Keeps camera 0 near client 0's units.
     std::unique_ptr<OwnedUnitsCameraViewLimiter> viewLimiter;
     // Per-frame key state.
@@ -509,6 +530,7 @@ class GameUI : public IMessageBoxListener, public IKeyreader, public sfx::ISound
     bool screenshotPending = false;
     bool screenshotWasPaused = false;
     bool screenshotHudVisible = false;
+    bool playerSelfIllumination = true;
     // The camera system placed camera 0 last frame; its saved view.
     bool cameraSystemUsed = false;
     float cameraSystemAngle = 0, cameraSystemBetaAngle = 0, cameraSystemZoom = 0;

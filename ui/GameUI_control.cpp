@@ -22,6 +22,7 @@
 #include "terrain/WaterArea.h"
 #include "ui/CombatSelectionRectangle.h"
 #include "ui/CombatWindow.h"
+#include "units/UnitActor.h"
 #include "units/Unit.h"
 #include "units/UnitList.h"
 #include "units/UnitType.h"
@@ -152,8 +153,7 @@ void GameUI::setFirstPersonUnit(int client, game::Unit *unit)
         return;
     }
     // 1. The previous unit gives up the player's control. Place 42.15: the
-    //    client's aim cursor; place 42.17: its unit actor hears that it
-    //    left direct control.
+    //    client's aim cursor.
     if (game::Unit *previous = firstPersonUnits[client])
     {
         previous->setDirectControl(false);
@@ -161,6 +161,8 @@ void GameUI::setFirstPersonUnit(int client, game::Unit *unit)
         previous->setDirectControlType(type != nullptr && type->getValues().directcontrol ? 1 : 0);
         previous->getTargeting().setTargetUnit(nullptr);
         previous->getTargeting().clearTarget();
+        if (game::UnitActor *actor = game::getUnitActorForUnit(previous))
+            actor->leaveDirectControl(*previous);
     }
     // 2.
     if (unit != nullptr && unit->getVisualObject() != nullptr)

@@ -19,6 +19,7 @@
 #include "ui/EscapeChain.h"
 #include "ui/GameConsole.h"
 #include "ui/LoadingWindow.h"
+#include "ui/MapWindow.h"
 #include "ui/MessageBoxWindow.h"
 #include "units/Unit.h"
 #include "units/UnitType.h"
@@ -117,12 +118,17 @@ void GameUI::runPlayerKeys()
         if (combat && c->wasPressed(controlNamed("open_upgrade")) && awake(firstPersonUnits[0]) &&
             menuCollections[0] == nullptr)
             reportMissing("GameUI::openUpgradeWindow", "open_upgrade");
-        // 6-7. Place 42.3: the map window ("open_map" opens or closes game
-        //    screen 0); place 42.4: the log window with its tab.
+        // 6-7. "open_map" opens or closes the map; place 42.4: the log window
+        //    with its tab.
         const bool screenKeys = awake(firstPersonUnits[i]) && combat && firstPersonUnits[0] != nullptr &&
                                 menuCollections[0] == nullptr;
-        if (screenKeys && c->wasPressed(controlNamed("open_map")))
-            reportMissing("GameUI::openGameScreen", "open_map");
+        if (screenKeys && mapWindow != nullptr && c->wasPressed(controlNamed("open_map")))
+        {
+            if (mapWindow->isActive())
+                closeGameScreen(0, true, 0);
+            else
+                openGameScreen(0, 0);
+        }
         if (screenKeys && c->wasPressed(controlNamed("open_log")))
             reportMissing("GameUI::openLogWindow", "open_log");
     }
@@ -175,6 +181,7 @@ void GameUI::runEscapeActions(int client)
     // windows.
     state.terminalOpen = isTerminalWindowOpen();
     state.inCombat = game != nullptr && game->isInCombat();
+    state.mapActive = mapWindow != nullptr && mapWindow->isActive();
     state.loadingWindow = loadingWindow != nullptr;
     state.cinematicScreen = false;
     state.menuOfClient0 = menuCollections[0] != nullptr;
@@ -187,6 +194,9 @@ void GameUI::runEscapeActions(int client)
     case EscapeAction::RaiseMessageBox:
         if (messageBoxes34[client] != nullptr)
             messageBoxes34[client]->raise();
+        break;
+    case EscapeAction::CloseMap:
+        closeGameScreen(0, true, 0);
         break;
     case EscapeAction::RequestQuit:
         quitRequested = true;
@@ -219,9 +229,9 @@ void GameUI::continueLoadingWindow()
 
 bool GameUI::isAnyScreenOpen() const
 {
-    // Places 42.2 to 42.4 and 42.6: the map (active), upgrade, log and score
-    // windows.
-    return isLoadingWindowOpen() || menuCollections[0] != nullptr || isTerminalWindowOpen();
+    // Places 42.2, 42.4 and 42.6: the upgrade, log and score windows.
+    return isLoadingWindowOpen() || menuCollections[0] != nullptr || isTerminalWindowOpen() ||
+           (mapWindow != nullptr && mapWindow->isActive());
 }
 
 // [SECTION] Pause keys

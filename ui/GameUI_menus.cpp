@@ -10,6 +10,8 @@
 #include "sound/AmbientAreaManager.h"
 #include "sound/SoundMixer.h"
 #include "ui/LoadingWindow.h"
+#include "ui/CombatWindow.h"
+#include "ui/MapWindow.h"
 
 #include <algorithm>
 #include <memory>
@@ -185,6 +187,60 @@ void GameUI::messageBoxClosed(MessageBoxWindow *box, int kind, int answer)
     // 3. Any kind.
     messageBoxShown = false;
     delete box;
+}
+
+// [SECTION] Game screens
+
+bool GameUI::openMapWindow()
+{
+    // Places 42.2 to 42.5: refused too while an upgrade, log or terminal
+    // window is open.
+    if (mapWindow == nullptr || mapWindow->isActive())
+        return false;
+    if (CombatWindow *window = game != nullptr ? getCombatWindow(game->getLocalPlayer()) : nullptr)
+        window->hide(500);
+    if (game != nullptr)
+        game->setPaused(true);
+    if (gui != nullptr)
+        gui->SetCursorImageState(0, 1);
+    mapWindow->show();
+    return true;
+}
+
+void GameUI::closeMapWindow()
+{
+    if (mapWindow != nullptr && mapWindow->isActive())
+    {
+        if (CombatWindow *window = game != nullptr ? getCombatWindow(game->getLocalPlayer()) : nullptr)
+            window->show(500);
+        if (game != nullptr)
+            game->setPaused(false);
+        mapWindow->hide();
+    }
+    // GameUI::updateTabWindow joins with the tab window.
+}
+
+void GameUI::openGameScreen(int type, int player)
+{
+    if (game == nullptr || !game->isInCombat() || !validClient(player) || firstPersonUnits[player] == nullptr ||
+        menuCollections[player] != nullptr)
+        return;
+    if (type == 0)
+    {
+        if (mapWindow != nullptr && !mapWindow->isActive())
+            openMapWindow();
+    }
+    else
+        game->reportMissingCall(type == 1 ? "GameUI::openUpgradeWindow" : "GameUI::openLogWindow", "openGameScreen");
+}
+
+void GameUI::closeGameScreen(int type, bool, int player)
+{
+    if (game == nullptr || !game->isInCombat() || !validClient(player) || firstPersonUnits[player] == nullptr ||
+        menuCollections[player] != nullptr)
+        return;
+    if (type == 0)
+        closeMapWindow();
 }
 
 } // namespace ui

@@ -1,6 +1,7 @@
 // The armor actor's tick and the body motion pieces: turning, friction,
 // gravity, hovering, moving by the velocity, ground contact and the air.
 #include "units/UnitActor.h"
+#include "units/PlatformFloor.h"
 #include "units/VarnUnitActor.h"
 
 #include "core/GameOptionIds.h"
@@ -369,10 +370,12 @@ void ArmorUnitActor::applySideGravity(Unit &unit)
     if (map->isInsideScaledBounds(moved.x, moved.z) && !firstJumpTick)
     {
         removeUnitObstacle(unit);
-        // 1. The platform floor test of the moved position (touch, ledge and
-        //    a corrected height): joins with the game scene's floors. Until
-        //    then only the physics' floor contact counts.
-        const bool touching = unit.isFloorContact();
+        bool touch = false, ledge = false;
+        int pattern = 0;
+        testPlatformFloor(*map, *world, moved, touch, ledge, pattern, position);
+        // Without a floor under the pattern the body's last contact counts.
+        const bool touching = touch || unit.isFloorContact();
+        unit.setLedgeContact(ledge);
         if (touching)
         {
             if (unit.getSideGravityX() != 0.0f)

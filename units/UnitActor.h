@@ -159,6 +159,9 @@ class UnitActor
     // the camera base.
     void actDirectControlTurning(Unit &unit, Vector3 &rotation, float aimYaw, bool left, bool right, bool forward,
                                  bool backward);
+    // The player let the unit go: it stands, and the controls' per-press
+    // state (fire latch, held fire, a running charge, the aim sector) ends.
+    void leaveDirectControl(Unit &unit);
     // The player's reload: the active slots' clips refilled, with their
     // reload times and sounds.
     void reloadWeapons(Unit &unit);
@@ -206,6 +209,10 @@ class UnitActor
                    const bool *dir = nullptr);
     // Whether any weapon fired: starts the fire and reload timers.
     bool fireAtTarget(Unit &unit, const Vector3 &point);
+    // The aim side animations of the active weapons, or no aim.
+    void chooseAimKinds(Unit &unit, UnitActRecord &record);
+    // The type's aim bone turned towards the wanted yaw within its field.
+    void actAimBone(Unit &unit, float wantedYaw);
     // A lock-on weapon locks the pointed hostile unit and raises its lock
     // level; without one the locked unit is let go.
     void actTargetLock(Unit &unit);

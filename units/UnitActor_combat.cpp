@@ -16,6 +16,7 @@
 #include "units/UnitControls.h"
 #include "units/UnitLevelAI.h"
 #include "units/UnitType.h"
+#include "visual/models/VisualObject.h"
 
 #include <algorithm>
 #include <cmath>
@@ -170,16 +171,92 @@ void UnitActor::actAiming(Unit &unit, UnitActRecord &record, bool fireRequest, b
     }
     else if (targeting.hasTarget() && ((world->getTick() ^ counter) & 31) == 0)
         updateLineOfFire(unit);
-    // 2. The aim kinds of the active weapons, the aim bone with its turning
-    //    sound and hit twist, and the released launch weapons: join with the
-    //    unit's aim bone and the player's launch controls.
+    // 2. The aim bone's turning sound and hit twist, the torso twist
+    //    animations and the released launch weapons: join with weapon sounds,
+    //    animation sets and the player's launch controls.
     if (targeting.hasTarget() || unit.isDirectControl())
+    {
+        if (!unit.isDirectControl() || fireRequest || unit.getRechargeWeaponState().active)
+            chooseAimKinds(unit, record);
         aimBody(unit, record, dir);
-    if (!targeting.hasTarget() && !unit.isDirectControl())
+    }
+    else
     {
         unit.setBurstFlag(false);
+        targeting.clearFirePosition();
+        unit.restoreSpeed();
         record.noAim = true;
+        const char *bone = partTextOrNull(v.aimbone);
+        if (bone != nullptr && unit.getVisualObject() != nullptr && unit.getHitReactionTime() == 0)
+            unit.getVisualObject()->releaseRotatedBone(bone);
     }
+    if (unit.getHitReactionTime() > 0)
+    {
+        if (unit.getHitReactionTime() == 1)
+            unit.setHitDamageValue(0);
+        unit.setHitReactionTime(unit.getHitReactionTime() - 1);
+    }
+}
+
+void UnitActor::chooseAimKinds(Unit &unit, UnitActRecord &record)
+{
+    const Vector3 &vel = unit.getVelocity();
+    const bool moving = vel.x * vel.x + vel.y * vel.y + vel.z * vel.z > 0.0001f || unit.isLockedToPhysicsObject();
+    const bool lof = unit.getTargeting().hasLineOfFire();
+    for (int i = 0; i < UNIT_MAX_WEAPONS; i++)
+    {
+        const Weapon *w = unit.getWeaponType(i);
+        if (w == nullptr || !unit.isWeaponActive(i))
+            continue;
+        const bool idle = unit.getWeaponReloadDelay(i) <= 1400 && unit.getWeaponWaitDelay(i) == 0;
+        if (!lof || moving)
+        {
+            if (idle)
+                record.noAim = true;
+            continue;
+        }
+        if (w->isLaunchSpeedSet() && w->getValues().launchSpeedAnimation)
+            continue;
+        switch (unit.getWeaponSlotPosition(i))
+        {
+        case 3:
+            record.aimKind = record.aimKind == 1 ? 3 : 2;
+            break;
+        case 2:
+            record.aimKind = record.aimKind == 2 ? 3 : 1;
+            break;
+        default:
+            record.aimKind = 4;
+            break;
+        }
+    }
+}
+
+void UnitActor::actAimBone(Unit &unit, float wantedYaw)
+{
+    const UnitTypeValues &v = unit.getUnitType()->getValues();
+    const char *bone = partTextOrNull(v.aimbone);
+    if (bone == nullptr)
+        return;
+    const float heading = unit.getRotation().y;
+    float relative;
+    const float half = float(v.aimbonefof) / 2.0f;
+    const int side = v.aimbonefof <= 359 ? getRotationDirection(heading, wantedYaw, half) : 0;
+    if (side < 0)
+        relative = -half;
+    else if (side > 0)
+        relative = half;
+    else
+        relative = std::fmod(wantedYaw - heading + 720.0f, 360.0f) - float(v.aimbonedirection);
+    const float s = std::max(float(v.aimrotspeed), 0.0f);
+    const float accuracy = std::max(float(v.aimrotaccuracy) * s, 0.0f);
+    const float target = std::fmod(relative + 720.0f, 360.0f);
+    float b = unit.getLastBoneAimDirection();
+    b = std::fmod(b + float(getRotationDirection(b, target, accuracy)) * s + 360.0f, 360.0f);
+    // 12. The turning sound that follows the bone: joins with weapon sounds.
+    unit.setLastBoneAimDirection(v.vehicle ? 180.0f : b);
+    if (unit.getVisualObject() != nullptr)
+        unit.getVisualObject()->rotateBone(bone, b + unit.getTwistLimit(), unit.getBoneAimValue());
 }
 
 void UnitActor::aimBody(Unit &unit, UnitActRecord &record, const bool *dir)
@@ -201,6 +278,7 @@ void UnitActor::aimBody(Unit &unit, UnitActRecord &record, const bool *dir)
     if (v.sentryguncontrols)
         rotation.y = aimYaw;
     unit.setRotation(rotation.x, rotation.y, rotation.z);
+    actAimBone(unit, aimYaw);
 
     if (!unit.hasWeaponReadyToFire() && !unit.isReloading())
         return;

@@ -355,6 +355,18 @@ void UnitActor::actDirectControlTurning(Unit &unit, Vector3 &rotation, float aim
     }
 }
 
+void UnitActor::leaveDirectControl(Unit &unit)
+{
+    stopUnit(unit);
+    unit.setContinuousFireTicks(0);
+    unit.setFireLatch(false);
+    unit.getRechargeWeaponState().active = false;
+    unit.setSectorParity(false);
+    unit.setMovingBackward(false);
+    unit.setTwistLimit(0.0f);
+    unit.setTwist(0.0f);
+}
+
 // [SECTION] Reloading
 
 void UnitActor::reloadWeapons(Unit &unit)

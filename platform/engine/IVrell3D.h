@@ -273,6 +273,10 @@ class IVrell3D_Camera
     virtual void setFieldOfView(float factor, float angle) = 0;
     virtual float getFieldOfView() const = 0;
     virtual float getFieldOfViewFactor() const = 0;
+    // The near clip plane's distance; the default is 0.1.
+    virtual void setNearClipPlane(float distance) = 0;
+    virtual void setNearClipPlaneDefault() = 0;
+    virtual float getNearClipPlane() const = 0;
     // An orthographic view in which the ground rectangle x from..to, z
     // from..to fills the picture, as the camera faces it (a camera looking
     // straight down); off again brings back the perspective.

@@ -1164,7 +1164,9 @@ Matrix cameraViewProjection(const CameraData &camera, float aspect)
     Vector3 target(camera.target[0], camera.target[1], camera.target[2]);
     Vector3 up(camera.up[0], camera.up[1], camera.up[2]);
     Matrix view = matrixLookAtLH(eye, target, up);
-    const float nearZ = 0.1f, farZ = camera.range > 0.2f ? camera.range : 1000.0f;
+    const float farZ = camera.range > 0.2f ? camera.range : 1000.0f;
+    // A plane at or behind the eye, or beyond the far one, has no depth range.
+    const float nearZ = camera.nearClip > 0 && camera.nearClip < farZ ? camera.nearClip : defaultNearClip;
     Matrix projection =
         matrixPerspectiveFovLH(cameraViewAngle(camera), aspect > 0 ? aspect : 1.0f, nearZ, farZ);
     float left = 0, right = 0, bottom = 0, top = 0;

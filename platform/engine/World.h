@@ -38,6 +38,8 @@ struct TextureData
     int mipLevels = 1;       // levels the file held; the image is level 0
 };
 
+inline constexpr float defaultNearClip = 0.1f;
+
 struct CameraData
 {
     float position[3] = {0, 0, -10};
@@ -46,6 +48,7 @@ struct CameraData
     float range = 1000;
     float fieldOfView = 1.0471976f; // vertical, radians
     float fieldOfViewFactor = 1;
+    float nearClip = defaultNearClip;
     bool orthographic = false;
     float orthographicBounds[4] = {}; // ground x from, x to, z from, z to
 };

@@ -480,6 +480,14 @@ TEST_F(VarnBulletTest, RootedLampIsTakenAtItsGrabPoint)
     // Its grab point: 2 up from its origin, half a unit towards the unit.
     const Vector3 g(0, 2.0f, 3.1f);
     EXPECT_LT((varn->getSegmentActor(7)->getMassCentre() - g).getLength(), std::sqrt(0.1f) + 0.05f);
+    // Pulled hard, the rooted lamp reports a blow every step.
+    ContactLog blows;
+    varn->setContactDamageListener(&blows);
+    step(10, Vector2(0.5f, 0));
+    ASSERT_GE(blows.pairs.size(), 5u);
+    EXPECT_EQ(blows.pairs.back().first, physics.getImplementingObject(&lamp).get());
+    EXPECT_EQ(blows.pairs.back().second, nullptr);
+    varn->setContactDamageListener(nullptr);
     varn->requestRelease();
     step(2);
     EXPECT_FALSE(varn->hasObject());

@@ -7,10 +7,12 @@
 #include "core/LocaleManager.h"
 #include "game/Game.h"
 #include "platform/engine/IVrell3D.h"
+#include "control/GameController.h"
 #include "ui/GameUI.h"
 
 #include <memory>
 #include <string>
+#include <vector>
 
 class CombatTest : public UiTest
 {
@@ -52,4 +54,31 @@ class CombatTest : public UiTest
 
     std::unique_ptr<game::Game> game;
     std::unique_ptr<ui::GameUI> gameUI;
+};
+
+// Frames of the interface driven by held keys on the scripted devices.
+class KeyFramesTest : public CombatTest
+{
+  protected:
+    // Holds the key through one frame of the interface, then lets go.
+    void press(int keycode)
+    {
+        hold({keycode});
+        hold({});
+    }
+    void hold(std::vector<int> keys)
+    {
+        input::ScriptedInput::Frame next;
+        next.keys = std::move(keys);
+        devices.setFrame(next);
+        input_update();
+        now += 16;
+        gameUI->runUI(now);
+    }
+    // Binds the control of player 0 to the key.
+    void bind(const char *control, int keycode)
+    {
+        gameUI->getController(0)->bindKey(ui::GameController::getControlIdByName(control), keycode, 0, false);
+    }
+    int now = 0;
 };

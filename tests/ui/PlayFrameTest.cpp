@@ -90,30 +90,7 @@ TEST(EscapeChain, FirstOpenThingInOrder)
 
 // [SECTION] Keys on the interface
 
-class PlayKeysTest : public CombatTest
-{
-  protected:
-    // Holds the key through one frame of the interface, then lets go.
-    void press(int keycode)
-    {
-        hold({keycode});
-        hold({});
-    }
-    void hold(std::vector<int> keys)
-    {
-        input::ScriptedInput::Frame next;
-        next.keys = std::move(keys);
-        devices.setFrame(next);
-        input_update();
-        now += 16;
-        gameUI->runUI(now);
-    }
-    void bind(const char *control, int keycode)
-    {
-        gameUI->getController(0)->bindKey(GameController::getControlIdByName(control), keycode, 0, false);
-    }
-    int now = 0;
-};
+using PlayKeysTest = KeyFramesTest;
 
 TEST_F(PlayKeysTest, EscapeOpensTheMenuAndSkipsWhatIsNotOpen)
 {

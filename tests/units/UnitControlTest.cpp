@@ -440,3 +440,29 @@ TEST_F(UnitControlFixture, LockOnRaisesThePointedUnitsLevel)
     actor.actTargetLock(unit);
     EXPECT_EQ(unit.getLockedUnit(), nullptr) << "no lock-on weapon";
 }
+
+TEST_F(UnitControlFixture, AimKindsNeedLineOfFireAndStillness)
+{
+    arm("W_Rifle");
+    struct Case
+    {
+        const char *name;
+        bool lof;
+        Vector3 velocity;
+        int kind;
+        bool noAim;
+    } cases[] = {
+        {"standing with line of fire", true, Vector3(), 4, false},
+        {"moving", true, Vector3(0.02f, 0.0f, 0.0f), 0, true},
+        {"no line of fire", false, Vector3(), 0, true},
+    };
+    for (const Case &c : cases)
+    {
+        unit.getTargeting().updateLineOfFire(c.lof, 0, world.tick);
+        unit.setVelocity(c.velocity);
+        UnitActRecord record;
+        actor.chooseAimKinds(unit, record);
+        EXPECT_EQ(record.aimKind, c.kind) << c.name;
+        EXPECT_EQ(record.noAim, c.noAim) << c.name;
+    }
+}

@@ -2,6 +2,7 @@
 // destroyed and managed effects.
 #include "VisualTestSupport.h"
 
+#include "particles/ParticleAreaTester.h"
 #include "particles/ParticleEffect.h"
 #include "visual/effects/FollowableObject.h"
 #include "visual/effects/VisualEffect.h"
@@ -137,4 +138,26 @@ TEST_F(EffectManagerTest, SpotsArePlacedByTheirTypeName)
     VisualEffect *effect = create("torch", Vector3(1, 2, 3));
     ASSERT_TRUE(effect);
     EXPECT_TRUE(effect->getSpotlight());
+}
+
+TEST_F(EffectManagerTest, ParticleHelpersReachNewEffectsAndTheInsideCheck)
+{
+    struct Tester : particle::ParticleAreaTester
+    {
+        void applyWallRepulsion(Vector3 &, Vector3 &) override {}
+        float getObstacleHeight(const Vector3 &) override { return 0; }
+        float getTerrainHeight(const Vector3 &) override { return 0; }
+        bool isInside(const Vector3 &) override { return enabled; }
+        void setEnabled(bool value) override { enabled = value; }
+        bool enabled = true;
+    };
+    auto tester = std::make_shared<Tester>();
+    manager->setParticleHelpers(nullptr, nullptr, tester);
+    manager->setParticleAreaTesterEnabled(false);
+    EXPECT_FALSE(tester->enabled);
+    manager->loadParticleEffects();
+    ASSERT_TRUE(create("smoke"));
+    EXPECT_EQ(tester.use_count(), 3); // the test's, the manager's and the new effect's
+    manager->setParticleHelpers(nullptr, nullptr, nullptr);
+    EXPECT_EQ(tester.use_count(), 2); // the effect keeps its own
 }

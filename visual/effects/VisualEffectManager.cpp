@@ -7,6 +7,7 @@
 #include "core/FilePackageManager.h"
 #include "core/Logger.h"
 #include "core/Parser.h"
+#include "particles/ParticleAreaTester.h"
 #include "particles/ParticleEffect.h"
 #include "physics/PhysicsLib.h"
 #include "visual/effects/FollowableObject.h"
@@ -73,8 +74,24 @@ VisualEffectManager::~VisualEffectManager()
     effects.clear();
     particleEffectManager.reset();
     visual_effect_types::deleteTable();
-    // Place 6: the two particle colliders and the area tester are released:
-    //    join with the map-backed colliders.
+    groundCollider.reset();
+    openCollider.reset();
+    areaTester.reset();
+}
+
+void VisualEffectManager::setParticleAreaTesterEnabled(bool enabled)
+{
+    if (areaTester)
+        areaTester->setEnabled(enabled);
+}
+
+void VisualEffectManager::setParticleHelpers(std::shared_ptr<particle::ParticleCollider> ground,
+                                             std::shared_ptr<particle::ParticleCollider> open,
+                                             std::shared_ptr<particle::ParticleAreaTester> tester)
+{
+    groundCollider = std::move(ground);
+    openCollider = std::move(open);
+    areaTester = std::move(tester);
 }
 
 int VisualEffectManager::getVisualEffectIdByName(const std::string &name)
@@ -146,8 +163,8 @@ VisualEffect *VisualEffectManager::createNewVisualEffect(int typeId, FollowableO
             particles->setPosition(effect->getPosition());
             particles->setVelocity(velocity);
             particles->setRotationDegrees(rotation);
-            // Place 7: the ground collider and the map area tester of the
-            //    game scene: join with the map-backed colliders.
+            particles->setClassObject(groundCollider);
+            particles->setAreaTester(areaTester);
             if (type->isAttachToSpawnModel())
             {
                 if (spawnModel != nullptr)

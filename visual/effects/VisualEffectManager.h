@@ -26,6 +26,8 @@ class Spotlight;
 
 namespace particle
 {
+class ParticleAreaTester;
+class ParticleCollider;
 class ParticleEffectManager;
 }
 namespace physics
@@ -73,6 +75,13 @@ class VisualEffectManager
     // Drops every effect from the list (mission load) and keeps the terrain.
     void setTerrain(IVrell3D_Terrain *terrain);
     void detachAll();
+    // The particle helpers of the combat's game scene (none at its end):
+    // new particle effects take the ground collider and the area tester.
+    // The inside check of the area tester, when there is one.
+    void setParticleAreaTesterEnabled(bool enabled);
+    void setParticleHelpers(std::shared_ptr<particle::ParticleCollider> ground,
+                            std::shared_ptr<particle::ParticleCollider> open,
+                            std::shared_ptr<particle::ParticleAreaTester> tester);
 
     // Resolves the particle effect names of every type (interface
     // generations and scripts).
@@ -109,4 +118,6 @@ class VisualEffectManager
     IVrell3D_Terrain *engineTerrain = nullptr;
     std::list<ManagedEffect> managedEffects;
     std::unique_ptr<particle::ParticleEffectManager> particleEffectManager;
+    std::shared_ptr<particle::ParticleCollider> groundCollider, openCollider;
+    std::shared_ptr<particle::ParticleAreaTester> areaTester;
 };
