@@ -392,6 +392,8 @@ class GameUI : public IMessageBoxListener, public IKeyreader, public sfx::ISound
     // [SECTION] Unit appearance (GameUI_appearance.cpp)
     // Every unit with a visual object: shadow, lighting, fades, flashlight.
     void runUnitAppearance(int elapsed);
+    // Each unit's sunlight: none inside buildings, the muzzle flash's pull.
+    void runUnitSunlight(int elapsed);
     // The next frames light the units anew (all, or those within 50 of
     // player 0's first-person unit).
     void invalidateUnitLighting(bool nearPlayerOnly);

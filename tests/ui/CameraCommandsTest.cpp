@@ -232,9 +232,11 @@ TEST_F(CameraCommands, UpVectorsAndMapViewTiles)
         EXPECT_EQ(camera()->getMapViewColumn(), t.column) << t.text;
         EXPECT_EQ(camera()->getMapViewRow(), t.row) << t.text;
     }
+    EXPECT_FALSE(log.contains("GameScripting::runSingleSimpleStringCommand - No command of given name."));
     log.clear();
     run(577);
     EXPECT_FALSE(camera()->isMapView());
+    EXPECT_FALSE(log.contains("GameScripting::runSingleSimpleStringCommand - No command of given name."));
     EXPECT_TRUE(log.contains(
         "CameraScripting::process - setMapView: EnvironmentalEffectManager::disableSunlight is not built yet."));
 }
