@@ -305,6 +305,7 @@ class Game
     ProjectileList *getProjectileList() const { return projectileList.get(); }
     ProjectileActor *getProjectileActor() const { return projectileActor.get(); }
     ItemManager *getItemManager() const { return itemManager.get(); }
+    ItemList *getItemList() const { return itemList.get(); }
     UpgradeManager *getUpgradeManager() const { return upgradeManager.get(); }
     // Item ids by name and the item use sub for the units' inventories.
     IUnitInventoryHost *getInventoryHost() const;

@@ -5,6 +5,7 @@
 #include "game/Game.h"
 #include "scripting/GameScripting.h"
 #include "terrain/GameMap.h"
+#include "ui/TargetDisplayWindow.h"
 
 namespace game
 {
@@ -82,6 +83,7 @@ bool GameItemHost::runItemExecuteScript(Unit *unit, Item *item)
 
 void GameItemHost::itemDeleted(Item *item)
 {
+    ui::TargetDisplayWindowUpdator::itemDeletedEverywhere(item);
     if (GameScripting *scripting = game.getGameScripting())
         scripting->forgetItem(item);
 }

@@ -3,6 +3,7 @@
 #include "core/GameOptionIds.h"
 #include "core/GameOptionManager.h"
 #include "core/Logger.h"
+#include "game/GameStatics.h"
 #include "items/Part.h"
 #include "items/PartType.h"
 #include "platform/engine/IVrell3D.h"
@@ -28,7 +29,6 @@ namespace
 {
 
 GameScene *currentScene = nullptr;
-std::string terrainMaterialName = "sand";
 // Palette slot -> material number; the identity until a palette says more.
 int terrainMaterialPalette[16] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15};
 
@@ -587,7 +587,7 @@ void GameScene::initTerrainMaterial()
         }
         gameMap->getAreaMap()->setMaskedValueAll(AREA_MATERIAL_MASK, slot);
     }
-    terrainMaterialName = "sand";
+    terrainMaterialName = defaultTerrainMaterialName;
 }
 
 // [SECTION] Terrain obstacles

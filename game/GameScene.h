@@ -6,6 +6,7 @@
 // it lives.
 #pragma once
 #include "core/Vector.h"
+#include "terrain/ObstacleTriangle.h"
 
 #include <cstdint>
 #include <memory>
@@ -73,14 +74,14 @@ enum : int
     AREA_KIND_BUILDING_FIRE_THROUGH = 0x1B00,
 };
 
-class GameScene
+class GameScene final : public IMovingObstacleCells
 {
   public:
     static constexpr int debugLineSlots = 256;
 
     // Without a terrain the engine terrain is the game map's (tests).
     GameScene(IVrell3D *engine, IVrell3D_Scene *scene, Terrain *terrain, GameMap *gameMap);
-    ~GameScene();
+    ~GameScene() override;
     GameScene(const GameScene &) = delete;
     GameScene &operator=(const GameScene &) = delete;
 
@@ -126,6 +127,9 @@ class GameScene
     void addMovingObstacle(int col, int row, int height);
     void addDynamicObstacle(int col, int row, int height);
     void removeDynamicObstacle(int col, int row, int height);
+    // The dynamic footprints of moved terrain objects.
+    void addMovingObstacleCell(int col, int row, int height) override { addDynamicObstacle(col, row, height); }
+    void removeMovingObstacleCell(int col, int row, int height) override { removeDynamicObstacle(col, row, height); }
 
     // [unit footprints] size in obstacle cells, height in height units.
     void addUnitObstacle(Unit &unit, int size, int height, bool directional, bool front, bool back, int halfWidth);

@@ -19,7 +19,9 @@
 #include "core/Logger.h"
 #include "core/Timer.h"
 #include "control/GameCamera.h"
+#include "game/GameScene.h"
 #include "game/GameStats.h"
+#include "terrain/Pathfind.h"
 #include "game/MissionParser.h"
 #include "game/Shell.h"
 #include "items/ItemManager.h"
@@ -185,7 +187,8 @@ void Game::startCombat()
     if (!missionScript)
         log->warning("Game::startCombat - No mission script set.");
     runMissionScript(getMissionScript(), "begin");
-    // GameScene::initTerrainMaterial: joins with the game scene.
+    if (gameScene)
+        gameScene->initTerrainMaterial();
     runMissionScript(getBuildingsScript(), "create");
     if (terrain != nullptr && gameScripting)
         runTerrainObjectScripts(*gameScripting, "added_pre");
@@ -207,10 +210,13 @@ void Game::startCombat()
     {
         log->debug("About to relight all physics objects loaded from cache...");
         const int relightStart = Timer::getTime();
-        notBuilt("Terrain::relightDynamicObjects");
+        if (terrain != nullptr)
+            terrain->relightDynamicObjects();
         log->debug("Physics object relighting done, time used follows:");
         log->debug(std::to_string(elapsedSince(relightStart)));
     }
+    if (terrain != nullptr)
+        terrain->relightAllObjects();
     // 11. Units with parts: their flagged parts detached, then spawned.
     if (unitList)
     {
@@ -326,11 +332,17 @@ void Game::startCombatScene(Terrain *terrain)
     createParticleSpawners();
 }
 
+// The cache holds the places of the objects of "objects.bin": it is taken
+// only when it is newer than that file and the scene.
 bool Game::isPhysicsCacheRecreated(const std::string &cache, const std::string &scene)
 {
+    namespace fs = norquell::filesystem;
+    const size_t slash = scene.find_last_of('/');
+    const std::string objects = (slash == std::string::npos ? std::string() : scene.substr(0, slash + 1)) +
+                                "objects.bin";
+    const bool upToDate = fs::getFileTime(cache) >= 0 && fs::isFileNewer(cache, scene) && fs::isFileNewer(cache, objects);
     return getOptionBool(OPTION_FORCE_PHYSICS_CACHE_RECREATE) ||
-           (getOptionBool(OPTION_AUTO_PHYSICS_CACHE_RECREATE) &&
-            !norquell::filesystem::isCacheFileUpToDate(cache, scene));
+           (getOptionBool(OPTION_AUTO_PHYSICS_CACHE_RECREATE) && !upToDate);
 }
 
 bool Game::startCombatPhysicsCache()
@@ -363,14 +375,20 @@ bool Game::startCombatPhysicsCache()
     const bool painting = terrain->isObstaclePaintingEnabled();
     terrain->setObstaclePaintingEnabled(false);
     startCombatPhysics(false);
-    // The stabilising mode of the physics world joins with the terrain
-    // objects' physics; the moved objects' replacements follow each step.
+    // The objects follow their physics objects each step; the footprints
+    // they leave are painted only after the run.
+    std::vector<TerrainObjectObstacleInfo> moved;
     if (gamePhysics && gamePhysics->getPhysicsLib() != nullptr)
         for (int step = 0; step < stabilisingSteps; ++step)
+        {
             gamePhysics->run(nullptr, nullptr);
+            terrain->updateMovedObjects(gamePhysics.get(), moved, nullptr);
+            moved.clear();
+        }
     terrain->setObstaclePaintingEnabled(painting);
     // Buildings take their physics away and back: join with buildings.
     terrain->savePhysicsCache(directory);
+    terrain->releaseObjectPhysics();
     endCombatPhysics();
     if (hardware)
         options->setBooleanOptionValue(OPTION_PHYSICS_USE_HARDWARE, true);
@@ -384,22 +402,27 @@ void Game::startCombatPhysics(bool combat)
     if (!gamePhysics)
         return;
     gamePhysics->createPhysics(gameScripting ? gameScripting->getScriptRunner() : nullptr);
-    // The terrain objects' physics objects (Terrain::createPhysics with the
-    // floor mask, combat marking them settled), taken up by the game
-    // physics: joins with the terrain objects.
-    notBuilt("Terrain::createPhysics", combat ? "combat" : "stabilising");
+    Terrain *terrain = gameUI != nullptr ? gameUI->getTerrain() : nullptr;
+    if (terrain != nullptr)
+    {
+        std::vector<uint8_t> mask;
+        if (gameScene)
+            mask = gameScene->createFloorMask();
+        terrain->createPhysics(gamePhysics.get(), mask.empty() ? nullptr : mask.data(), combat,
+                               getMapConfig() ? getMapConfig() : "");
+    }
     const std::string joints = std::string(getMissionId() ? getMissionId() : "") + "_joints";
     runMissionScript(joints.c_str(), "addjoints");
-    Terrain *terrain = gameUI != nullptr ? gameUI->getTerrain() : nullptr;
     if (terrain != nullptr && gameScripting)
         runTerrainObjectScripts(*gameScripting, "added_joint");
 }
 
 void Game::endCombatPhysics()
 {
-    // The physics objects of the terrain, buildings and items go with the
-    // world: the terrain's join with the terrain objects.
-    notBuilt("Terrain::deleteTerrainPhysics");
+    // The physics objects of buildings and items go with the world: join
+    // with their subsystems.
+    if (gameUI != nullptr && gameUI->getTerrain() != nullptr)
+        gameUI->getTerrain()->deleteTerrainPhysics();
     // The particles let go of their bodies and fluids before the world goes.
     if (gameUI != nullptr && gameUI->getVisualEffectManager() != nullptr)
         gameUI->getVisualEffectManager()->getParticleEffectManager().releasePhysics();
@@ -463,8 +486,8 @@ void Game::endCombat()
         while (it.hasNext())
             UnitSpawner::retireUnit(*this, *static_cast<Unit *>(it.next()));
     }
-    // 6. The combat window, the menu music, no terrain; the visual effect
-    //    manager's scene and the GameScene join with their subsystems.
+    // 6. The combat window, the menu music, no terrain, no game scene; the
+    //    visual effect manager's scene joins with the visual effects.
     if (gameUI != nullptr)
     {
         gameUI->closeCombatWindow(localPlayer);

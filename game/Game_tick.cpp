@@ -9,6 +9,7 @@
 #include "core/LinkedList.h"
 #include "core/Logger.h"
 #include "core/Timer.h"
+#include "game/GameScene.h"
 #include "game/GameUnitThinning.h"
 #include "items/Flashlight.h"
 #include "items/ItemManager.h"
@@ -25,6 +26,8 @@
 #include "control/CameraSystem.h"
 #include "scripting/GameScripting.h"
 #include "sound/AmbientSoundManager.h"
+#include "terrain/Terrain.h"
+#include "terrain/objects/TerrainObjectRecords.h"
 #include "ui/GameUI.h"
 #include "game/GameScene.h"
 #include "particles/ParticleEffect.h"
@@ -146,9 +149,16 @@ bool Game::passTickGate()
 void Game::updateReplacedTerrainObstacles()
 {
     record(GameTickStep::ReplacedTerrainObstacles);
-    // The terrain objects physics replaced this tick (with the occlusion
-    // culler when "occlusion_culling_enabled"), then
-    // GameScene::modifyTerrainObstacles for them: joins with terrain.
+    // The terrain objects that moved with their physics objects this tick
+    // leave their footprints as loaded.
+    Terrain *terrain = gameUI != nullptr ? gameUI->getTerrain() : nullptr;
+    if (terrain == nullptr || !gameScene)
+        return;
+    std::vector<TerrainObjectObstacleInfo> changes;
+    terrain->updateMovedObjects(gamePhysics.get(), changes,
+                                getOptionBool(OPTION_OCCLUSION_CULLING_ENABLED) ? gameUI->getOcclusionCuller() : nullptr);
+    if (!changes.empty())
+        gameScene->removeTerrainObstacles(changes);
 }
 
 void Game::bindVarnController()
@@ -340,7 +350,8 @@ void Game::runAmbientSoundAndEffects()
     }
     if (gameUI != nullptr && gameUI->getVisualEffectManager() != nullptr)
         gameUI->getVisualEffectManager()->runEffects();
-    // 10 ms of terrain animation: joins with terrain.
+    if (gameUI != nullptr && gameUI->getTerrain() != nullptr)
+        gameUI->getTerrain()->update(10);
 }
 
 void Game::runOverheadContactDamage()

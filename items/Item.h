@@ -3,8 +3,14 @@
 #pragma once
 #include "core/Vector.h"
 
+#include <memory>
 #include <optional>
 #include <string>
+
+namespace physics
+{
+class AbstractPhysicsObject;
+}
 
 namespace game
 {
@@ -12,8 +18,8 @@ namespace game
 class Item
 {
   public:
-    explicit Item(int typeId) : typeId(typeId) {}
-    virtual ~Item() = default;
+    explicit Item(int typeId);
+    virtual ~Item();
     Item(const Item &) = delete;
     Item &operator=(const Item &) = delete;
 
@@ -56,6 +62,9 @@ class Item
     bool hasHighlightText() const { return !highlightText.empty(); }
     const std::string &getHighlightText() const { return highlightText; }
     void setHighlightText(const std::string &text) { highlightText = text; }
+    // The body the physics moves, owned; null without one.
+    physics::AbstractPhysicsObject *getPhysicsObject() const { return physicsObject.get(); }
+    void setPhysicsObject(std::unique_ptr<physics::AbstractPhysicsObject> body);
 
   private:
     static void set(std::optional<std::string> &field, const char *text)
@@ -77,6 +86,7 @@ class Item
     int disableTicks = 0;
     bool visible = true;
     std::optional<std::string> scriptName, customTipText, specialString;
+    std::unique_ptr<physics::AbstractPhysicsObject> physicsObject;
     int highlightStyle = -1;
     std::string highlightText;
 };

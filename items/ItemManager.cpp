@@ -2,7 +2,11 @@
 #include "items/ItemManager.h"
 #include "core/LinkedList.h"
 #include "core/Logger.h"
+#include "core/GameOptionIds.h"
+#include "core/GameOptionManager.h"
+#include "core/Quaternion.h"
 #include "items/Item.h"
+#include "physics/PhysicsObjects.h"
 #include "units/Unit.h"
 #include "units/UnitList.h"
 
@@ -26,6 +30,7 @@ bool standsAt(const Unit *unit, const Item *item, float rangeSquared)
 
 constexpr float pickupRangeSquared = 1.44f;
 constexpr float tipRangeSquared = 1.96f;
+constexpr int itemCollisionGroup = 5;
 
 } // namespace
 
@@ -154,7 +159,9 @@ void ItemManager::run(int tick)
             if (tip != nullptr && host != nullptr && playerUnitNear(item, tipRangeSquared) != nullptr)
                 host->showItemTip(tip, type.tipPriority);
         }
-        // place 4: item physics objects (physics group 5) follow here.
+        // The body moves the item (its visual's turn joins with item visuals).
+        if (item->getPhysicsObject() != nullptr && getOptionBool(OPTION_PHYSICS_UPDATE))
+            item->setPosition(item->getPhysicsObject()->getPosition());
         if (item->getPickupDelay() > 0)
         {
             item->setPickupDelay(item->getPickupDelay() - 1);
@@ -193,6 +200,19 @@ void ItemManager::deleteItem(Item *item)
         host->itemDeleted(item);
     list.items.erase(found);
     delete item;
+}
+
+void ItemManager::createItemPhysics(Item *item, int typeId, physics::GamePhysics *physics)
+{
+    const ItemType *type = item != nullptr && physics != nullptr ? getItemTypeById(typeId) : nullptr;
+    if (type == nullptr || !type->physicsEnabled)
+        return;
+    // place 6: half the visual's bounding box once items have visuals.
+    auto body = std::make_unique<physics::BoxPhysicsObject>(physics, Vector3(1.0f, 1.0f, 1.0f), type->physicsMass,
+                                                            itemCollisionGroup, item->getPosition());
+    const Vector3 &r = item->getRotation();
+    body->setRotation(Quaternion(r.x * 0.017453292f, r.y * 0.017453292f, r.z * 0.017453292f));
+    item->setPhysicsObject(std::move(body));
 }
 
 bool ItemManager::isInWorld(const Item *item) const

@@ -8,6 +8,11 @@
 #include <memory>
 #include <vector>
 
+namespace physics
+{
+class GamePhysics;
+}
+
 namespace game
 {
 
@@ -58,6 +63,9 @@ class ItemManager
     void run(int tick);
     bool executeItemNearUnit(Unit *unit);
     void deleteItem(Item *item);
+    // A box body for a type with physics: half extents (1, 1, 1) until items
+    // have visuals, the type's mass, group 5, the item's place and turn.
+    void createItemPhysics(Item *item, int typeId, physics::GamePhysics *physics);
     // Whether the item lies in the world (not deleted, not carried).
     bool isInWorld(const Item *item) const;
     // 0 ticks: stays disabled until something enables it.

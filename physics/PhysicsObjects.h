@@ -93,6 +93,7 @@ class StaticPhysicsObject final : public AbstractPhysicsObject
     StaticPhysicsObject(GamePhysics *physics, std::shared_ptr<StaticMeshHolder> mesh, const Vector3 &position,
                         const Quaternion &rotation, int collisionGroup);
     ~StaticPhysicsObject() override;
+    int getCollisionGroup() const { return group; }
     std::shared_ptr<ActorBase> createActor() override;
     void syncFull(ActorBase &actor) override;
     void syncPush(ActorBase &actor) override;

@@ -7,6 +7,7 @@
 #include "core/LinkedList.h"
 #include "core/Logger.h"
 #include "game/Game.h"
+#include "game/GameScene.h"
 #include "game/UnifiedHandle.h"
 #include "script/CheckedIntValue.h"
 #include "script/Script.h"
@@ -16,14 +17,45 @@
 #include "scripting/GameScripting.h"
 #include "ui/GameUI.h"
 #include "units/SelectionVisualizer.h"
+#include "units/Unit.h"
 #include "units/UnitList.h"
+#include "visual/models/VisualObject.h"
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 
 namespace game
 {
+
+namespace
+{
+// A sheaf of traces around player 0's unit, for the debug lines.
+void raytraceBlast(Game *game)
+{
+    GameScene *scene = game != nullptr && game->isInCombat() ? game->getGameScene() : nullptr;
+    Unit *unit = scene != nullptr && game->getGameUI() != nullptr ? game->getGameUI()->getFirstPersonUnit(0) : nullptr;
+    if (unit == nullptr)
+        return;
+    VisualObject *visual = unit->getVisualObject();
+    if (visual != nullptr)
+        visual->setCollisionCheck(false);
+    const Vector3 origin = unit->getPosition() + Vector3(0, 1, 0);
+    for (float t = -2; t < 1; t += 0.5f)
+    {
+        const float p = t * 0.5f;
+        for (float b = 0; b < 6.283f; b += 0.25f)
+        {
+            GameCollisionInfo result;
+            scene->rayTrace(origin, Vector3(std::cos(b), std::sin(p), std::sin(b)).getNormalized(), 20, result, true,
+                            false, false, false);
+        }
+    }
+    if (visual != nullptr)
+        visual->setCollisionCheck(true);
+}
+} // namespace
 
 namespace
 {
@@ -183,7 +215,7 @@ void DevScripting::process(ScriptProcess *process, int command, int intData, con
             sideSwap(process, game, command, lastValue->getStoredValue());
         return;
     case 713:
-        missing(process, game, command, "GameScene::rayTrace");
+        raytraceBlast(game);
         return;
     case 716:
         process->error("DevScripting::process - devExit called, making an immediate and unclean exit.");

@@ -148,7 +148,7 @@ struct ItemCommand
         item->setSpecialString(pendingText(pendingSpecialString));
         item->setCustomTipText(pendingText(pendingTipText));
         if (getOptionBool(OPTION_PHYSICS_ENABLED))
-            missing("ItemManager::createItemPhysics");
+            items->createItemPhysics(item, item->getTypeId(), game->getGamePhysics());
         if (pendingHighlightText)
             item->setHighlightText(*pendingHighlightText);
         pendingSpecialString.reset();

@@ -5,6 +5,7 @@
 #include "core/GameOptionIds.h"
 #include "core/GameOptionManager.h"
 #include "game/Game.h"
+#include "game/GameScene.h"
 #include "items/Part.h"
 #include "script/CheckedIntValue.h"
 #include "script/ScriptProcess.h"
@@ -398,6 +399,7 @@ void run(const Frame &f)
             f.error("GameScripting::process - setTerrainMaterial parameter missing.");
         else
             terrainMaterial = f.text;
+            GameScene::setTerrainMaterialName(f.text);
         break;
     case SET_PHYSICS_WATER_SETTINGS:
         setPhysicsWaterSettings(f);

@@ -5,6 +5,7 @@
 
 #include "game/Game.h"
 #include "game/GameRandom.h"
+#include "game/GameScene.h"
 #include "script/CheckedIntValue.h"
 #include "script/Script.h"
 #include "script/ScriptProcess.h"
@@ -13,10 +14,14 @@
 #include "scripting/UnitMapAccess.h"
 #include "terrain/AreaMap.h"
 #include "terrain/GameMap.h"
+#include "units/Unit.h"
+#include "units/UnitList.h"
+#include "visual/models/VisualObject.h"
 
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <string>
 
 namespace game
@@ -164,7 +169,34 @@ void positionVariable(const Frame &f, int mode)
 void rayTrace(const Frame &f)
 {
     f.set(0);
-    f.missing("GameScene::rayTrace");
+    GameScene *scene = f.game != nullptr ? f.game->getGameScene() : nullptr;
+    if (scene == nullptr)
+        return;
+    Vector3 &p = f.position();
+    Vector3 direction = f.gsd->secondaryPosition - p;
+    const float length = direction.getLength();
+    direction.normalize();
+    std::vector<VisualObject *> excluded;
+    if (f.text != nullptr && std::strstr(f.text, "no_units") != nullptr && f.game->getUnitList() != nullptr)
+    {
+        const Vector3 middle = p + direction * (length * 0.5f);
+        std::unique_ptr<IUnitListIterator> near(f.game->getUnitList()->getNearbyAllUnits(middle, length * length));
+        while (Unit *unit = near->iterateNext())
+            if (VisualObject *visual = unit->getVisualObject(); visual != nullptr && visual->getCollisionCheck())
+            {
+                visual->setCollisionCheck(false);
+                excluded.push_back(visual);
+            }
+    }
+    GameCollisionInfo result;
+    scene->rayTrace(p, direction, length, result, true, false, false, false);
+    for (VisualObject *visual : excluded)
+        visual->setCollisionCheck(true);
+    if (result.hit)
+    {
+        p = result.position;
+        f.set(1);
+    }
 }
 
 void run(const Frame &f)

@@ -9,6 +9,8 @@
 #include "physics/ObjectDurabilityParser.h"
 #include "ui/CombatWindow.h"
 #include "ui/GameUI.h"
+#include "ui/TargetDisplayWindow.h"
+#include "ui/UnitHealthBarWindow.h"
 #include "units/UnitList.h"
 #include "units/UnitPhysics.h"
 #include "units/UnitType.h"
@@ -272,9 +274,15 @@ bool runLooks(const Frame &frame)
             frame.warning("UnitScripting::process - openUnitHealthBar failed to open health bar.");
             return true;
         }
+        if (unit == nullptr)
+        {
+            frame.error("UnitScripting::process - Attempt to openUnitHealthBar for null unit.");
+            return true;
+        }
         if (window->getSubWindow("UnitHealthBarWindow") == nullptr)
             window->openSubWindow("UnitHealthBarWindow", 0);
-        frame.missing("UnitHealthBarWindow::setUnit");
+        if (auto *bar = dynamic_cast<ui::UnitHealthBarWindow *>(window->getSubWindow("UnitHealthBarWindow")))
+            bar->setUnit(unit);
         return true;
     }
     case CloseUnitHealthBar:
@@ -286,8 +294,9 @@ bool runLooks(const Frame &frame)
     case SetUnitHealthBarFlashingToValue:
         if (combatWindowZero(frame) == nullptr || combatWindowZero(frame)->getSubWindow("UnitHealthBarWindow") == nullptr)
             frame.warning("UnitScripting::process - setUnitHealthBarFlashingToValue failed to find health bar.");
-        else
-            frame.missing("UnitHealthBarWindow::setFlashing");
+        else if (auto *bar = dynamic_cast<ui::UnitHealthBarWindow *>(
+                     combatWindowZero(frame)->getSubWindow("UnitHealthBarWindow")))
+            bar->setFlashingToValue(frame.valueRegister());
         return true;
     case DisableUnitPhysicsObjectFeedback:
     case EnableUnitPhysicsObjectFeedback:
@@ -313,7 +322,15 @@ bool runLooks(const Frame &frame)
     case RisingMessage:
         // A rising message needs a unit to rise from.
         if (frame.needUnit())
-            frame.missing("TargetDisplayWindowUpdator::risingMessage");
+        {
+            ui::GameUI *gameUI = frame.game->getGameUI();
+            ui::CombatWindow *combat = gameUI != nullptr ? gameUI->getCombatWindow(0) : nullptr;
+            auto *display = combat != nullptr
+                                ? dynamic_cast<ui::TargetDisplayWindowUpdator *>(combat->getTargetDisplayWindow())
+                                : nullptr;
+            if (display != nullptr)
+                display->risingMessage(unit, frame.stringData != nullptr ? frame.stringData : "", 0);
+        }
         return true;
     case DeleteUnitPhysicsObject:
         if (!frame.needUnit())

@@ -84,6 +84,9 @@ Vrell3D_Color colorOf(const uint8_t (&c)[3])
 
 TerrainData::~TerrainData()
 {
+    fallingPieces.clear();
+    sceneryModels.clear();
+    terrainPhysicsObject.reset();
     // The engine terrain keeps plain pointers to the models and textures:
     // it goes first.
     if (backgroundModel && scene != nullptr)
@@ -449,6 +452,7 @@ Terrain::Terrain(IVrell3D *engine, IVrell3D_Scene *scene, const char *missionDir
     : data(std::make_unique<TerrainData>())
 {
     init_terrain_object_variables();
+    clearStaticMeshModels();
     data->engine = engine;
     data->scene = scene;
     data->gameMap = gameMap;
@@ -462,6 +466,7 @@ Terrain::Terrain(IVrell3D *engine, IVrell3D_Scene *scene, const char *missionDir
 
 Terrain::~Terrain()
 {
+    clearStaticMeshModels();
     resetTerrainObjectVariableNames();
 }
 
@@ -670,9 +675,8 @@ void TerrainData::deleteObject(int id)
         return;
     engineTerrain->removeInstance(m, i);
     stopObjectAmbientSound(m, i);
+    unpaintObjectObstacle(m, i);
     record->deleted = true;
-    // Place 29.6: TerrainData::unpaintObjectObstacle (the painted
-    // footprint); joins with the dynamic obstacles of terrain objects.
     record->physicsObject.reset();
 }
 
@@ -895,18 +899,16 @@ bool Terrain::getObjectBoundingBox(int id, TerrainObjectBox &box) const
 void Terrain::pushObjects(const Vector3 &position, const Vector3 &direction, float radius, float factor,
                           bool nearestOnly)
 {
-    // Place 29.7: TerrainData::pushObject (model, instance, factor,
-    // direction, position, radial) of the damage and movement code; the
-    // objects found here are the ones it pushes.
-    (void)direction, (void)factor;
     if (nearestOnly)
     {
         int m = -1, i = -1;
-        data->engineTerrain->findNearestInstance(position, radius * data->worldUnitsPerCell, m, i);
+        if (data->engineTerrain->findNearestInstance(position, radius * data->worldUnitsPerCell, m, i) && m >= 0 &&
+            i >= 0)
+            data->pushObject(m, i, factor, direction, position, false);
         return;
     }
     for (const auto &[m, i] : data->engineTerrain->findInstances(position, radius))
-        (void)m, (void)i;
+        data->pushObject(m, i, factor, direction, position, true);
 }
 
 void Terrain::deleteObject(int id)
@@ -929,16 +931,18 @@ void Terrain::setObjectPositionAndRotation(int model, int instance, const Vector
         engineInstance->position = position;
         engineInstance->rotation = rotation;
     }
-    // Place 29.8: with obstacle painting on, the footprint is erased and
-    // painted at the new place; joins with the dynamic obstacles. Place
-    // 29.9: the ambient sound follows (AmbientSoundManager::
+    if (data->obstaclePaintingEnabled)
+    {
+        data->unpaintObjectObstacle(model, instance);
+        data->paintObjectObstacle(model, instance);
+    }
+    // Place 29.9: the ambient sound follows (AmbientSoundManager::
     // setAmbientSoundPosition); joins with the ambient sounds.
     const Vector3 &lit = record->litPosition;
     if (std::fabs(position.x - lit.x) > 0.1f || std::fabs(position.z - lit.z) > 0.1f ||
         std::fabs(position.y - lit.y) > 0.1f)
     {
-        // Place 29.10: one instance of the terrain object lighting; joins
-        // with the lighting of terrain objects.
+        data->lightObject(model, instance);
         record->litPosition = position;
     }
     if (record->physicsObject)
@@ -965,6 +969,14 @@ void Terrain::setObjectPosition(int model, int instance, const Vector3 &position
 }
 
 // [SECTION] Meta values, variables, id strings
+
+std::string TerrainData::getMetaValueIfAny(int model, const std::string &key) const
+{
+    if (model < 0 || model >= int(models.size()))
+        return std::string();
+    auto found = models[size_t(model)].info.metaValues.find(key);
+    return found != models[size_t(model)].info.metaValues.end() ? found->second : std::string();
+}
 
 std::string TerrainData::getMetaValue(int model, const std::string &key) const
 {

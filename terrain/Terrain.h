@@ -18,8 +18,9 @@ class IVrell3D_Terrain;
 
 namespace physics
 {
+class GamePhysics;
 class IPhysicsObject;
-}
+} // namespace physics
 namespace sfx
 {
 class AmbientSoundManager;
@@ -30,7 +31,9 @@ namespace game
 
 class FogManager;
 class GameMap;
+class GridOcclusionCuller;
 class LightManager;
+struct TerrainObjectExplosionEvent;
 class TerrainData;
 struct TerrainObjectObstacleInfo;
 
@@ -123,6 +126,48 @@ class Terrain final : public physics::ITrackableObjectFactory
     // have none.
     void getAllObstacleInfos(std::vector<TerrainObjectObstacleInfo> &list) const;
 
+    // [damage and movement] Footprints that must go from the obstacle grids
+    // are appended to obstacles, explosions to carry out to events.
+    // A new instance of the model, copied from the source object when
+    // sourceId is not 0; its id, or 0 past 8192 instances.
+    int createTerrainObject(int model, int sourceId, const Vector3 &position, const Quaternion &rotation,
+                            const Vector3 &velocity);
+    int changeObjectTo(int id, int model);
+    void breakObjects(const Vector3 &position, const Vector3 &direction, float radius,
+                      std::vector<TerrainObjectObstacleInfo> &obstacles, std::vector<TerrainObjectExplosionEvent> &events,
+                      int damage, bool nearestOnly, bool onlyWithProjectile);
+    bool breakObjectByContact(int model, int instance, int damage, std::vector<TerrainObjectObstacleInfo> &obstacles,
+                              std::vector<TerrainObjectExplosionEvent> &events, const Vector3 &direction,
+                              const Vector3 &hitPosition, bool keepDirection, bool onlyWithProjectile);
+    void blastObjects(const Vector3 &position, float radius, std::vector<TerrainObjectObstacleInfo> &obstacles);
+    // Each tick: objects follow their physics objects.
+    void updateMovedObjects(physics::GamePhysics *physics, std::vector<TerrainObjectObstacleInfo> &obstacles,
+                            const GridOcclusionCuller *culler);
+    // Set by a break whose break model is a "_loop" one.
+    static bool isLoopedBreak();
+    static void clearLoopedBreak();
+    void paintDynamicObstacle(int model, int instance, int cellX, int cellY, float yaw, bool paint);
+
+    // [physics] The ground's heightfield ("terrain.cook" beside
+    // "scene.bin") and one physics object per instance by its model's
+    // physics type. mask: the game scene's building floor mask, or null.
+    void createPhysics(physics::GamePhysics *physics, const uint8_t *mask, bool settled,
+                       const std::string &missionDirectory);
+    void releaseObjectPhysics();
+    void deleteTerrainPhysics();
+    // The game physics of the terrain objects' physics objects; null
+    // outside combat.
+    static physics::GamePhysics *getCurrentPhysics();
+
+    // [lighting and occlusion]
+    void updateLighting(const Vector3 &centre, float radius);
+    void relightAllObjects();
+    void relightDynamicObjects();
+    void updateOcclusionCulling(const GridOcclusionCuller *culler, int cameraAreaMask);
+    void updateObjectOcclusion(const GridOcclusionCuller *culler, int model, int instance, int cameraAreaMask);
+    // Each tick: falling pieces, then the fog.
+    void update(int milliseconds);
+
     // [physics cache] "pcache.bin" of the mission directory
     // (TerrainPhysicsCache.cpp): every instance's place, written whole;
     // applied to the instances whose record had physics.
@@ -146,6 +191,12 @@ class Terrain final : public physics::ITrackableObjectFactory
   private:
     std::unique_ptr<TerrainData> data;
 };
+
+// The engine models static meshes are cooked from go once their actors
+// exist; also at every terrain's creation and end.
+void clearStaticMeshModels();
+// "Data/Models/cylinder_L_R.cook", the sizes in hundredths, truncated.
+std::string cylinderCookFileName(float length, float radius);
 
 // Makes terrains on the interface's engine and scene.
 class TerrainCreator

@@ -2,6 +2,7 @@
 // animations, procedurally (boxes, cylinders, the rigged figure and its arm
 // swing) for demo data and test fixtures.
 //   varn_model_tool box OUT.v3d SX SY SZ
+//   varn_model_tool crate OUT.v3d SX SY SZ   (a box standing on its base)
 //   varn_model_tool cylinder OUT.v3d RADIUS HEIGHT SEGMENTS
 //   varn_model_tool figure OUT.v3d
 //   varn_model_tool swing OUT.v3a LENGTH_MS ANGLE_DEGREES
@@ -23,6 +24,7 @@ namespace
 int usage()
 {
     fprintf(stderr, "usage: varn_model_tool box OUT.v3d SX SY SZ\n"
+                    "       varn_model_tool crate OUT.v3d SX SY SZ\n"
                     "       varn_model_tool cylinder OUT.v3d RADIUS HEIGHT SEGMENTS\n"
                     "       varn_model_tool figure OUT.v3d\n"
                     "       varn_model_tool varnfigure OUT.v3d\n"
@@ -113,10 +115,15 @@ int main(int argc, char **argv)
     std::string kind = argv[1], out = argv[2];
     std::vector<uint8_t> bytes;
     bool ok = false;
-    if (kind == "box" && argc == 6)
-        ok = vrell::writeModelFile(singleObject(vrell::makeBoxObject(
-                                       "Box", Vector3(number(argv[3]), number(argv[4]), number(argv[5])), 0)),
-                                   bytes);
+    if ((kind == "box" || kind == "crate") && argc == 6)
+    {
+        vrell::ModelFileObject box =
+            vrell::makeBoxObject("Box", Vector3(number(argv[3]), number(argv[4]), number(argv[5])), 0);
+        // Box bodies stand on their base; so does a crate's model.
+        if (kind == "crate")
+            box.position = Vector3(0, number(argv[4]) / 2, 0);
+        ok = vrell::writeModelFile(singleObject(box), bytes);
+    }
     else if (kind == "cylinder" && argc == 6)
         ok = vrell::writeModelFile(singleObject(vrell::makeCylinderObject("Cylinder", number(argv[3]),
                                                                           number(argv[4]), atoi(argv[5]), 0)),

@@ -308,7 +308,8 @@ bool parseList(const char *file, std::vector<ObjectFileModel> &models)
             }
             m.obstacleValue = 1;
             m.toppleMode = 0;
-            m.height = m.physicsSize[1];
+            // A box's sizes are half extents.
+            m.height = m.physicsType == 2 ? 2 * m.physicsSize[1] : m.physicsSize[1];
             m.fireThrough = false;
             m.soundMaterialName = m.materialName;
             std::string pair;
@@ -359,9 +360,10 @@ int makeObjects(const char *list, const std::filesystem::path &dir)
     for (ObjectFileModel &m : file.models)
         for (ObjectFileInstance &o : m.instances)
         {
-            // Boxes stand on their base: their model's origin is its centre.
+            // Objects stand on the ground by their origin, box bodies (and
+            // the crate models made for them) by their base.
             o.groundHeight = ground.at(o.x, o.z);
-            o.heightOffset = m.physicsType == 2 ? m.physicsSize[1] * 0.5f : 0;
+            o.heightOffset = 0;
             ++count;
         }
     if (!writeFile(dir / "objects.bin", writeObjectFile(file, 22)))

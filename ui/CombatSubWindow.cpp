@@ -17,9 +17,11 @@ CombatSubWindowFactory *CombatSubWindowFactory::getInstance()
         registerElaborateHintMessageWindow();
         registerFlashlightWindow();
         registerHealthWindows();
-        // ItemWindow, TargetDisplayWindow, UnitHealthBarWindow,
-        // UpgradeAvailableWindow, WeaponWindow and WeaponWindowCoop: join
-        // with their windows.
+        registerTargetDisplayWindow();
+        registerUnitHealthBarWindow();
+        registerUpgradeAvailableWindow();
+        // ItemWindow, WeaponWindow and WeaponWindowCoop: join with their
+        // windows.
         registered = true;
         registering = false;
     }

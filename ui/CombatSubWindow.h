@@ -76,5 +76,8 @@ void registerAmmoWindows();
 void registerHealthWindows();
 void registerFlashlightWindow();
 void registerElaborateHintMessageWindow();
+void registerTargetDisplayWindow();
+void registerUnitHealthBarWindow();
+void registerUpgradeAvailableWindow();
 
 } // namespace ui

@@ -10,6 +10,7 @@
 #include "ui/CombatSubWindow.h"
 #include "ui/DefaultGuiResources.h"
 #include "ui/GameUI.h"
+#include "ui/UnitHealthBarWindow.h"
 #include "units/Unit.h"
 
 namespace ui
@@ -556,11 +557,12 @@ void CombatWindow::closeSubWindow(const std::string &name)
     delete closed;
 }
 
-void CombatWindow::openUnitHealthBar(game::Unit *)
+void CombatWindow::openUnitHealthBar(game::Unit *unit)
 {
     if (unitHealthBarWindow == nullptr)
         openSubWindow("UnitHealthBarWindow", clientNumber);
-    // UnitHealthBarWindow::setUnit: joins with the unit health bar window.
+    if (auto *bar = dynamic_cast<UnitHealthBarWindow *>(unitHealthBarWindow))
+        bar->setUnit(unit);
 }
 
 void CombatWindow::closeUnitHealthBar()
@@ -569,10 +571,10 @@ void CombatWindow::closeUnitHealthBar()
     unitHealthBarWindow = nullptr;
 }
 
-void CombatWindow::setUnitHealthBarValue(int)
+void CombatWindow::setUnitHealthBarValue(int amount)
 {
-    // The extra bar with amount / max HP of the bar's unit, or off for 0 or
-    // less: joins with the unit health bar window.
+    if (auto *bar = dynamic_cast<UnitHealthBarWindow *>(unitHealthBarWindow))
+        bar->setFlashingToValue(amount);
 }
 
 void CombatWindow::openFlashlightWindow()

@@ -46,6 +46,11 @@ class ElaborateBarWindow : public ICombatSubWindow, public IWexelWindowListener
     void EffectEvent(WexelWindowEvent *event) override;
 
     bool isFaded() const { return faded; }
+    // Set by hide, cleared by show.
+    bool isHidden() const { return hiddenByHud; }
+    int getFadeAfter() const { return fadeAfter; }
+    int getFadeOutTime() const { return fadeOutTime; }
+    int getFadeInTime() const { return fadeInTime; }
     float getBarOffset() const { return barOffset; }
     float getBarScale() const { return barScale; }
     WexelSlider *getBar() const { return bar; }

@@ -373,8 +373,8 @@ void GameUI::updateOcclusionArea()
     if (area == appliedOcclusionArea)
         return;
     appliedOcclusionArea = area;
-    // Terrain::updateOcclusionCulling (culler, area): joins with the terrain
-    // objects.
+    if (terrain)
+        terrain->updateOcclusionCulling(occlusionCuller.get(), area);
 }
 
 void GameUI::createCameras()
@@ -1017,6 +1017,7 @@ void GameUI::runUI(int now)
         runCursorTargets(now, elapsed);
         // 17.
         runUnitAppearance(elapsed);
+        runUnitSunlight(elapsed);
         // 18. Item visuals: place 42.21 (the item manager's visual step).
         // 19. The lights, with the camera brought onto the ground; the
         //    visual effects move and draw.

@@ -302,6 +302,9 @@ class GameUI : public IMessageBoxListener, public IKeyreader, public sfx::ISound
     void setFiresPreviously(game::Unit *unit);
     void setMessageBoxShown(bool shown) { messageBoxShown = shown; }
     bool isCharacterSelectionOpen() const { return false; }
+    // Whether the player's units light themselves up (cinematics switch it).
+    void setPlayerSelfIllumination(bool on) { playerSelfIllumination = on; }
+    bool isPlayerSelfIllumination() const { return playerSelfIllumination; }
     bool isScoreScreenPending() const { return false; }
     bool isPendingScreenOpen() const { return false; }
     const CursorTarget &getCursorTarget(int player) const { return cursorTargets[player]; }
@@ -389,6 +392,8 @@ class GameUI : public IMessageBoxListener, public IKeyreader, public sfx::ISound
     // [SECTION] Unit appearance (GameUI_appearance.cpp)
     // Every unit with a visual object: shadow, lighting, fades, flashlight.
     void runUnitAppearance(int elapsed);
+    // Each unit's sunlight: none inside buildings, the muzzle flash's pull.
+    void runUnitSunlight(int elapsed);
     // The next frames light the units anew (all, or those within 50 of
     // player 0's first-person unit).
     void invalidateUnitLighting(bool nearPlayerOnly);
@@ -525,6 +530,7 @@ class GameUI : public IMessageBoxListener, public IKeyreader, public sfx::ISound
     bool screenshotPending = false;
     bool screenshotWasPaused = false;
     bool screenshotHudVisible = false;
+    bool playerSelfIllumination = true;
     // The camera system placed camera 0 last frame; its saved view.
     bool cameraSystemUsed = false;
     float cameraSystemAngle = 0, cameraSystemBetaAngle = 0, cameraSystemZoom = 0;

@@ -12,9 +12,11 @@
 #include "units/UnitInterfaces.h"
 #include "units/UnitControls.h"
 #include "units/UnitStoredPaths.h"
+#include "units/UnitSunlight.h"
 #include "units/UnitTargeting.h"
 #include "units/UnitVariables.h"
 #include "units/UnitVisibility.h"
+#include "visual/models/FollowableObject.h"
 #include "visual/models/IAnimatable.h"
 
 #include <functional>
@@ -94,7 +96,8 @@ class Unit : public GameObject,
              public IAimTarget,
              public ITypeTagged,
              public IAnimatable,
-             public IUnitPositionSource
+             public IUnitPositionSource,
+             public FollowableObject
 {
   public:
     Unit();
@@ -107,6 +110,11 @@ class Unit : public GameObject,
     const char *getTypeText() const override { return getDebugText(); }
     const Vector3 &getPosition() const override { return position; }
     Vector3 getAimOffset() const override;
+    // Effects follow the unit's aim height.
+    void getCentreOffset(Vector3 &offset) const override { offset = getAimOffset(); }
+    // The sunlight the model gets, with the muzzle flash's pull.
+    UnitSunlight &getLightFlash() { return lightFlash; }
+    const UnitSunlight &getLightFlash() const { return lightFlash; }
     const TypeTag *getTypeTag() const override { return &typeTag; }
     static const TypeTag *getUnitTypeTag() { return &typeTag; }
     // The animator's view of the unit; the const forms read the same state.
@@ -300,6 +308,7 @@ class Unit : public GameObject,
         targetLockCancelTime = cancelTime;
     }
     int getTargetLockLevel() const { return targetLockLevel; }
+    int getTargetLockLimit() const { return targetLockLimit; }
     void setTargetLockLevel(int level) { targetLockLevel = level; }
     bool isTargetLockFull() const { return targetLockFull; }
     void setTargetLockFull(bool value) { targetLockFull = value; }
@@ -757,6 +766,7 @@ class Unit : public GameObject,
     int stopDelay = 0;
     int weaponWaitDelay[UNIT_MAX_WEAPONS] = {};
     int weaponReloadDelay[UNIT_MAX_WEAPONS] = {};
+    UnitSunlight lightFlash;
     int footprintColumn = -1, footprintRow = -1;
     bool footprintPainted = false;
     float footprintHeading = 0.0f;

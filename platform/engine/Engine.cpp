@@ -895,6 +895,20 @@ int SceneImpl::render(bool present)
     data.lines.clear();
     for (IVrell3D_Line *line : lines)
         data.lines.push_back(static_cast<LineImpl *>(line)->draw);
+    if (!data.lines.empty())
+    {
+        // Drawn as one batch of segments, blended by their alpha.
+        ParticleDraw segments;
+        segments.lines = true;
+        for (const Vrell3D_LineDraw &line : data.lines)
+        {
+            const float a = float((line.color >> 24) & 0xFF) / 255.0f, r = float((line.color >> 16) & 0xFF) / 255.0f,
+                        g = float((line.color >> 8) & 0xFF) / 255.0f, b = float(line.color & 0xFF) / 255.0f;
+            for (const Vector3 &end : {line.start, line.end})
+                segments.vertices.insert(segments.vertices.end(), {end.x, end.y, end.z, 0, 0, r, g, b, a});
+        }
+        data.particles.push_back(std::move(segments));
+    }
     int polygons = 0;
     data.lastFog = data.fog;
     if (engine.renderer)

@@ -162,6 +162,7 @@ class MeshImpl final : public IVrell3D_Mesh
     const Vector3 *getPositions() const override { return geometry->positions.data(); }
     const Vector3 *getNormals() const override { return geometry->normals.data(); }
     int getTriangleCount() const override { return static_cast<int>(geometry->indices.size() / 3); }
+    const uint32_t *getIndices() const override { return geometry->indices.data(); }
 
     std::shared_ptr<const Geometry> geometry;
     std::shared_ptr<MaterialImpl> material;

@@ -6,6 +6,8 @@
 #include "core/Quaternion.h"
 #include "core/Vector.h"
 
+#include <cstdint>
+
 class IVrell3D_Material;
 
 // What the game hangs on a model (its visual object); the model only keeps
@@ -27,6 +29,8 @@ class IVrell3D_Mesh
     virtual const Vector3 *getPositions() const = 0;
     virtual const Vector3 *getNormals() const = 0;
     virtual int getTriangleCount() const = 0;
+    // Three vertex numbers a triangle.
+    virtual const uint32_t *getIndices() const = 0;
 
   protected:
     virtual ~IVrell3D_Mesh() = default;

@@ -137,6 +137,9 @@ class IVrell3D_TerrainRenderer
     // Those asked since the last rendered frame (then those of that frame).
     virtual const std::vector<Vrell3D_FakeLightDraw> &getFakeLightDraws() const = 0;
     virtual void setSunlight(bool enabled, const Vector3 &direction, float r, float g, float b) = 0;
+    // Letterbox bars for cinematics; the stand-in records the switch.
+    virtual void setMovieAspectRatio(bool on) = 0;
+    virtual bool isMovieAspectRatio() const = 0;
 
   protected:
     virtual ~IVrell3D_TerrainRenderer() = default;

@@ -47,6 +47,8 @@ class TerrainRendererImpl final : public IVrell3D_TerrainRenderer
         sunDirection = direction;
         sunColour[0] = r, sunColour[1] = g, sunColour[2] = b;
     }
+    void setMovieAspectRatio(bool on) override { movieAspect = on; }
+    bool isMovieAspectRatio() const override { return movieAspect; }
 
     std::shared_ptr<IVrell3D_Spot> make(bool shadow);
     std::shared_ptr<SpotList> list = std::make_shared<SpotList>();
@@ -54,6 +56,7 @@ class TerrainRendererImpl final : public IVrell3D_TerrainRenderer
     bool sunEnabled = false;
     Vector3 sunDirection{0, -1, 0};
     float sunColour[3] = {1, 1, 1};
+    bool movieAspect = false;
 };
 
 class TerrainImpl final : public IVrell3D_Terrain

@@ -5,6 +5,7 @@
 #include "terrain/objects/SceneFile.h"
 #include "terrain/objects/TerrainObjectRecords.h"
 
+#include <deque>
 #include <map>
 #include <memory>
 #include <string>
@@ -19,13 +20,34 @@ class IVrell3D_Texture;
 namespace sfx
 {
 class AmbientSoundManager;
-}
+class SoundMaterialParser;
+} // namespace sfx
+namespace physics
+{
+class GamePhysics;
+class ObjectDurabilityParser;
+} // namespace physics
 
 namespace game
 {
 
 class GameMap;
+class GridOcclusionCuller;
 class LightManager;
+
+// A toppled object's copy thrown off by a blast, tipping over until it lies
+// on the ground; then it stays as scenery.
+struct FallingTerrainPiece
+{
+    IVrell3D_Model *object = nullptr; // the terrain's scenery, not the piece's
+    Vector3 position;                 // x, centre height, z
+    Vector3 velocity;                 // units a second
+    float height = 0;
+    float heading = 0; // radians, the tipping axis
+    float tilt = 0;    // radians, 0 upright
+    float tiltSpeed = 0;
+    int age = 0; // milliseconds
+};
 
 struct TerrainBlendTextures
 {
@@ -50,6 +72,8 @@ class TerrainData
     TerrainObjectInstance *find(int model, int instance, const char *operation) const;
     TerrainObjectInstance *find(int id, const char *operation) const;
     std::string getMetaValue(int model, const std::string &key) const;
+    // Empty, without a log line, when the model has no such key.
+    std::string getMetaValueIfAny(int model, const std::string &key) const;
     void updateLatestReplacementInfo(int model, int instance, int newestModel, int newestInstance);
     void stopObjectAmbientSound(int model, int instance);
     void deleteObject(int id);
@@ -59,6 +83,37 @@ class TerrainData
     // Places an instance of the model in the engine terrain; -1 (with an
     // error line) past the 4096 instances an id can name.
     int addInstance(int model, const TerrainObjectInstance &instance);
+
+    // [damage] (TerrainDamage.cpp) True when the instance was destroyed or
+    // replaced; the caller takes it out of the engine terrain.
+    bool breakObject(int model, int instance, int damage, std::vector<TerrainObjectObstacleInfo> &obstacles,
+                     std::vector<TerrainObjectExplosionEvent> &events, const Vector3 &direction,
+                     const Vector3 &hitPosition, bool keepDirection, bool onlyWithProjectile, bool forced);
+    bool pushObject(int model, int instance, float factor, const Vector3 &direction, const Vector3 &hitPosition,
+                    bool radial);
+    // A copy of the source instance as an instance of model; its number.
+    int addReplacement(int model, int sourceModel, int sourceInstance);
+    // The current physics made a physics object for the instance (when the
+    // model is loaded), moving as given.
+    void giveNewObjectPhysics(int model, int instance, const Vector3 &velocity, const Vector3 &angularVelocity);
+    // The dynamic footprint (TerrainDamage.cpp).
+    void paintObjectObstacle(int model, int instance);
+    void unpaintObjectObstacle(int model, int instance);
+    void paintDynamicObstacle(int model, int instance, int cellX, int cellY, float yaw, bool paint);
+
+    // [physics] (TerrainPhysics.cpp)
+    // The static mesh model or the cylinder cook file a model's instances
+    // need.
+    void prepareModelPhysics(int model, IVrell3D_Model *&staticMeshModel, std::string &cylinderFile);
+    void createObjectPhysics(physics::GamePhysics *physics, int model, int instance, bool settled,
+                             const sfx::SoundMaterialParser &materials,
+                             const physics::ObjectDurabilityParser &durabilities, int &count);
+
+    // [lighting] (TerrainLighting.cpp)
+    void lightObject(int model, int instance);
+    void updateObjectOcclusion(const GridOcclusionCuller *culler, int model, int instance, int areaMask);
+    void addFallingPiece(IVrell3D_Model *object, float height, const Vector3 &blastPoint, float push, bool turn);
+    void updateFallingPieces(int milliseconds);
 
     IVrell3D *engine = nullptr;
     IVrell3D_Scene *scene = nullptr;
@@ -82,6 +137,10 @@ class TerrainData
     FogManager fogManager;
     bool obstaclePaintingEnabled = true;
     int cameraAreaMask = 1;
+    std::shared_ptr<physics::IPhysicsObject> terrainPhysicsObject;
+    // Toppled and animated copies left in the scene by blasts.
+    std::vector<std::shared_ptr<IVrell3D_Model>> sceneryModels;
+    std::deque<FallingTerrainPiece> fallingPieces;
 };
 
 } // namespace game

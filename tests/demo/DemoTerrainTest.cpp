@@ -79,7 +79,7 @@ TEST_F(DemoTerrain, LoadsWithObjectsOnTheGround)
         EXPECT_GE(data.models[0].instances.size(), 4u);
         EXPECT_EQ(terrain->getEngineTerrain()->getBlockCount(), 16);
         for (const game::TerrainObjectInstance &crate : data.models[0].instances)
-            EXPECT_NEAR(crate.height - map.getScaledHeightAt(crate.x, crate.z), 0.6f, 0.05f) << crate.x << " " << crate.z;
+            EXPECT_NEAR(crate.height - map.getScaledHeightAt(crate.x, crate.z), 0, 0.05f) << crate.x << " " << crate.z;
         // A ray down onto the first crate meets its top, then the ground; the
         // scene names the crate by model and instance.
         const game::TerrainObjectInstance &crate = data.models[0].instances[0];
@@ -87,9 +87,9 @@ TEST_F(DemoTerrain, LoadsWithObjectsOnTheGround)
         Vrell3D_TerrainTrace trace;
         terrain->getEngineTerrain()->traceRay(above, down, 20, trace);
         ASSERT_EQ(trace.objectHits, 1);
-        EXPECT_NEAR(trace.objects[0].distance, 4.4f, 0.05f);
+        EXPECT_NEAR(trace.objects[0].distance, 3.8f, 0.05f);
         EXPECT_TRUE(trace.groundHit);
-        EXPECT_NEAR(trace.groundDistance, 5.6f, 0.05f);
+        EXPECT_NEAR(trace.groundDistance, 5.0f, 0.05f);
         Vrell3D_RayHit hit;
         ASSERT_TRUE(engine->getScene()->rayTest(above, down, 20, hit));
         EXPECT_EQ(hit.terrainModel, 0);

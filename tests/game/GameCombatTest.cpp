@@ -309,8 +309,8 @@ TEST_F(CombatFixture, PhysicsCacheIsReadUnlessForcedOrStaleWithAutoRecreate)
         int cacheAgeSeconds; // against the scene
         bool recreated;
     };
-    // The cache counts as fresh up to a minute older than its scene.
-    const Case cases[] = {{false, false, -3600, false}, {false, true, -3600, true}, {false, true, -30, false},
+    // The cache counts as fresh only when it is not older than its scene.
+    const Case cases[] = {{false, false, -3600, false}, {false, true, -3600, true}, {false, true, -30, true},
                           {false, true, 10, false},     {true, false, 10, true},    {true, true, 10, true}};
     for (const Case &c : cases)
     {
@@ -323,4 +323,9 @@ TEST_F(CombatFixture, PhysicsCacheIsReadUnlessForcedOrStaleWithAutoRecreate)
     options->setBooleanOptionValue(OPTION_AUTO_PHYSICS_CACHE_RECREATE, true);
     options->setBooleanOptionValue(OPTION_FORCE_PHYSICS_CACHE_RECREATE, false);
     EXPECT_TRUE(Game::isPhysicsCacheRecreated("m/missing.bin", "m/scene.bin"));
+    // Nor when it is older than the objects it places.
+    put("m/objects.bin", "o");
+    std::filesystem::last_write_time("m/pcache.bin", now + std::chrono::seconds(10));
+    std::filesystem::last_write_time("m/objects.bin", now + std::chrono::seconds(20));
+    EXPECT_TRUE(Game::isPhysicsCacheRecreated("m/pcache.bin", "m/scene.bin"));
 }

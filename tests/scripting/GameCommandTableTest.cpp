@@ -118,8 +118,8 @@ TEST_F(BridgeTest, DispatchBoundaries)
         {500, ""}, // a warning: no game camera
         {584, ""},
         {585, unknown},
-        {600, area("CinematicScripting")},
-        {666, area("CinematicScripting")},
+        {600, ""}, // a warning: no game interface
+        {666, ""},
         {667, unknown},
         {701, "GameScripting::process - reloadScriptFile parameter missing."},
         {740, ""},

@@ -4,7 +4,9 @@
 #include "../core/TestFiles.h"
 #include "../script/ScriptTestSupport.h"
 
+#include "core/GameOptionIds.h"
 #include "core/GameOptionManager.h"
+#include "physics/PhysicsObject.h"
 #include "game/Game.h"
 #include "items/Item.h"
 #include "items/ItemManager.h"
@@ -211,4 +213,25 @@ TEST_F(ItemCommands, ItemEntriesRunWithTheCurrentItemAndItsRequests)
     // Outside the entries the commands on the current item refuse.
     run("itemPosition");
     EXPECT_TRUE(log.contains("E: ItemScripting::process - Attempt to itemPosition outside item script."));
+}
+
+TEST_F(ItemCommands, PhysicsItemsGetABodyThatMovesThem)
+{
+    const std::string types = "item\n{\nname = crate\nphysics_enabled = 1\nphysics_mass = 5\n}\n"
+                              "item\n{\nname = medkit\n}\n";
+    game->getItemManager()->getItemTypes().loadFromMemory("itemtypes.txt", types.data(), int(types.size()));
+    GameOptionManager::getInstance()->getOptionById(OPTION_PHYSICS_ENABLED)->setBooleanValue(true);
+    GameOptionManager::getInstance()->getOptionById(OPTION_PHYSICS_UPDATE)->setBooleanValue(true);
+    run("setValue 90\naddItem crate\naddItem medkit", Vector3(2, 0, 3));
+    Item *crate = nearest("crate", Vector3(2, 0, 3));
+    Item *medkit = nearest("medkit", Vector3(2, 0, 3));
+    ASSERT_NE(crate, nullptr);
+    ASSERT_NE(medkit, nullptr);
+    ASSERT_NE(crate->getPhysicsObject(), nullptr);
+    EXPECT_EQ(medkit->getPhysicsObject(), nullptr);
+    // The body carries the item along.
+    crate->getPhysicsObject()->setPosition(Vector3(4, 1, 5));
+    game->getItemManager()->run(1);
+    EXPECT_FLOAT_EQ(crate->getPosition().x, crate->getPhysicsObject()->getPosition().x);
+    EXPECT_FLOAT_EQ(crate->getPosition().z, crate->getPhysicsObject()->getPosition().z);
 }

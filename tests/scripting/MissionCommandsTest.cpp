@@ -380,8 +380,8 @@ TEST_F(PositionCommands, GlobalSlotVariablesAndNumberedPlaces)
     EXPECT_EQ(run("isPositionBlockedByMoving", Vector3(3, 0, 3)).value, 0);
     EXPECT_EQ(run("isPositionBlockedByUnmoving", Vector3(500, 0, 3)).value, 0);
 
+    // Outside combat there is no scene to trace.
     EXPECT_EQ(run("setValue 5\nrayTraceToSecondaryPosition no_units").value, 0);
-    EXPECT_EQ(hook.calls.count("GameScene::rayTrace <- rayTraceToSecondaryPosition"), 1u);
 }
 
 using MapCommands = MissionCommands;

@@ -14,6 +14,7 @@
 #include "terrain/objects/TerrainData.h"
 #include "tests/core/LogCapture.h"
 #include "tests/core/TestHelpers.h"
+#include "TerrainTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -74,83 +75,6 @@ TEST(TerrainIds, TrackableTypes)
     EXPECT_EQ(log.count("trackable type mask name unknown"), 1);
 }
 
-namespace
-{
-
-// A mission in a scratch directory: a 33 x 17 heightmap (two blocks) rising
-// along x, and objects.bin of the given models.
-class Mission : public ::testing::Test
-{
-  protected:
-    void SetUp() override
-    {
-        usePlainFilePackage();
-        GameOptionManager::getInstance()->load();
-        engine = IVrell3D::Create_Vrell3D_Interface(false, nullptr, nullptr);
-    }
-    void TearDown() override
-    {
-        terrain.reset();
-        engine->release();
-        GameOptionManager::cleanInstance();
-        GameConfigs::cleanInstance();
-    }
-    void writeScene()
-    {
-        SceneFile s;
-        s.width = 33;
-        s.height = 17;
-        s.realSizeX = 64;
-        s.realSizeZ = 32;
-        s.realHeight = 16;
-        for (int r = 0; r < s.height; ++r)
-            for (int i = 0; i < s.width; ++i)
-                s.heightmap.push_back(uint16_t(i * 1024));
-        s.sunColor[0] = 255;
-        s.fogs = {{"Default", FogParameters()}};
-        s.textures = {"nosuch.dds"};
-        s.blockCount = 2;
-        s.lightmaps[0] = std::vector<uint8_t>(12, 200);
-        s.lightmapSize = 2;
-        const std::vector<uint8_t> bytes = writeSceneFile(s, 8);
-        writeWholeFile("m/scene.bin", std::string(bytes.begin(), bytes.end()));
-    }
-    static ObjectFileModel model(const char *file, const char *material, int instances)
-    {
-        ObjectFileModel m;
-        m.fileName = file;
-        m.materialName = material;
-        for (int k = 0; k < instances; ++k)
-        {
-            ObjectFileInstance o;
-            o.x = float(k) * 2 - 10;
-            o.z = 1;
-            o.heightOffset = 0.5f;
-            o.uniqueId = 100 + uint64_t(k);
-            m.instances.push_back(o);
-        }
-        return m;
-    }
-    void load(const std::vector<ObjectFileModel> &models, int version = 22)
-    {
-        writeScene();
-        ObjectFile file;
-        file.models = models;
-        const std::vector<uint8_t> bytes = writeObjectFile(file, version);
-        writeWholeFile("m/objects.bin", std::string(bytes.begin(), bytes.end()));
-        clearTerrainObjectScripts();
-        TerrainCreator creator(engine, engine->getScene());
-        terrain = creator.createTerrain(&map, nullptr, nullptr, "m");
-    }
-    int id(int m, int i) const { return packTerrainObjectId(m, i); }
-
-    LoggedWorkingDir here;
-    IVrell3D *engine = nullptr;
-    GameMap map;
-    std::unique_ptr<Terrain> terrain;
-};
-
-} // namespace
 
 TEST_F(Mission, LoadsGroundAndObjects)
 {

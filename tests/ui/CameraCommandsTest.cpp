@@ -1,24 +1,16 @@
 // The camera script commands over a game interface's cameras: headings with
 // the global rotation, camera switches and blends, offsets, the up vector,
 // the map view tiles, the area record and the failure texts.
-#include "tests/ui/UiTestSupport.h"
+#include "tests/ui/ScriptCommandsFixture.h"
 
 #include "ani/Ani.h"
 #include "control/CameraSystem.h"
 #include "control/GameCamera.h"
-#include "game/Game.h"
-#include "platform/engine/IVrell3D.h"
-#include "script/CheckedIntValue.h"
-#include "script/ScriptProcess.h"
 #include "scripting/CameraScripting.h"
-#include "scripting/GameScriptData.h"
-#include "ui/GameUI.h"
 
 #include <bit>
-#include <memory>
 #include <string>
 
-using ui::GameUI;
 
 namespace
 {
@@ -29,44 +21,30 @@ bool same(const Vector3 &a, const Vector3 &b)
 
 const std::string bridge = "GameScripting::process - ";
 
-class CameraCommands : public UiTest
+class CameraCommands : public ScriptCommandsTest
 {
   protected:
     void SetUp() override
     {
-        UiTest::SetUp();
-        game = std::make_unique<game::Game>();
-        gameUI = std::make_unique<GameUI>(wexel.get(), game.get(), engine->engine, engine->engine->getScene(),
-                                          nullptr);
-        game->setGameUI(gameUI.get());
+        ScriptCommandsTest::SetUp();
         savedArea = ui::getCameraAreaParameters();
         game::Ani::resetGlobalOffsetAndRotation();
-        process.setData(&gsd);
-        log.clear();
     }
     void TearDown() override
     {
         game::Ani::resetGlobalOffsetAndRotation();
         ui::getCameraAreaParameters() = savedArea;
-        game->setInCombat(false);
-        game->setGameUI(nullptr);
-        gameUI.reset();
-        game.reset();
-        UiTest::TearDown();
+        ScriptCommandsTest::TearDown();
     }
     int run(int command, int intData = 0, const char *text = nullptr)
     {
         game::CameraScripting::process(&process, command, intData, text, process.getLastValue(), &gsd,
                                        game.get());
-        return process.getLastValue()->getStoredValue();
+        return value();
     }
-    int runFloat(int command, float value) { return run(command, std::bit_cast<int>(value)); }
+    int runFloat(int command, float x) { return run(command, std::bit_cast<int>(x)); }
     ui::GameCamera *camera() const { return gameUI->getGameCamera(); }
 
-    std::unique_ptr<game::Game> game;
-    std::unique_ptr<GameUI> gameUI;
-    ScriptProcess process;
-    game::GameScriptData gsd;
     ui::CameraAreaParameters savedArea;
 };
 } // namespace
@@ -254,9 +232,11 @@ TEST_F(CameraCommands, UpVectorsAndMapViewTiles)
         EXPECT_EQ(camera()->getMapViewColumn(), t.column) << t.text;
         EXPECT_EQ(camera()->getMapViewRow(), t.row) << t.text;
     }
+    EXPECT_FALSE(log.contains("GameScripting::runSingleSimpleStringCommand - No command of given name."));
     log.clear();
     run(577);
     EXPECT_FALSE(camera()->isMapView());
+    EXPECT_FALSE(log.contains("GameScripting::runSingleSimpleStringCommand - No command of given name."));
     EXPECT_TRUE(log.contains(
         "CameraScripting::process - setMapView: EnvironmentalEffectManager::disableSunlight is not built yet."));
 }

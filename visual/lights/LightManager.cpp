@@ -14,6 +14,7 @@
 #include "core/Matrix.h"
 #include "game/UnifiedHandleResolver.h"
 #include "platform/engine/IVrell3D.h"
+#include "terrain/Terrain.h"
 
 #include <algorithm>
 #include <cmath>
@@ -269,10 +270,7 @@ void LightManagerImpl::relightRegion(const PointLight &light)
     const Vector3 centre = (light.position + light.referencePosition) * 0.5f;
     const float radius =
         light.position.getDistanceTo(light.referencePosition) * 0.5f + std::max(light.referenceRange, light.range) + 2;
-    // Place 1: Terrain::updateLighting (centre, radius) relights the
-    // terrain objects of the region: joins with terrain objects in combat.
-    (void)centre;
-    (void)radius;
+    terrain->updateLighting(centre, radius);
 }
 
 void LightManagerImpl::syncRectangle(int index)

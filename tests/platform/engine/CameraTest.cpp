@@ -187,3 +187,29 @@ TEST_F(EngineCamera, SpotsTurnForwardOntoTheirDirectionAndGoWithTheLastHolder)
     terrain->release();
     spot.reset();
 }
+
+// Depth 0 lies on the near clip plane; one at or behind the eye gives way
+// to the default.
+TEST_F(EngineCamera, NearClipPlaneSetsWhereDepthStarts)
+{
+    EXPECT_FLOAT_EQ(camera->getNearClipPlane(), 0.1f);
+    camera->setNearClipPlane(2);
+    EXPECT_FLOAT_EQ(camera->getNearClipPlane(), 2);
+    camera->setNearClipPlaneDefault();
+    EXPECT_FLOAT_EQ(camera->getNearClipPlane(), 0.1f);
+
+    const struct
+    {
+        float nearClip, depthZeroAt;
+    } cases[] = {{2, 2}, {0.1f, 0.1f}, {-1, 0.1f}, {5000, 0.1f}};
+    for (const auto &c : cases)
+    {
+        vrell::CameraData data;
+        data.position[2] = 0, data.target[2] = 10;
+        data.nearClip = c.nearClip;
+        const Matrix matrix = vrell::cameraViewProjection(data, 1);
+        const float *m = matrix.m;
+        const float z = c.depthZeroAt;
+        EXPECT_NEAR((z * m[10] + m[14]) / (z * m[11] + m[15]), 0, 1e-4f) << c.nearClip;
+    }
+}
