@@ -252,13 +252,18 @@ void GameUI::runVarnGrabControl(int now)
     arm->setAimOrigin(target - direction * 3.0f);
     const unsigned int buttons = input_get_mouse_buttons();
     arm->updateAim(steering, at.y, buttons);
-    if (buttons == 0 && gui != nullptr)
+    // While a screen is open (the loading window, a menu, the map) or the
+    // game is paused the cursor is the player's: left to the arm, it would
+    // never reach a button.
+    const bool cursorFree = !isAnyScreenOpen() && !game->isPaused();
+    if (buttons == 0 && gui != nullptr && cursorFree)
         gui->SetCursorImageState(0, 0);
     // 12. The cursor follows the arm.
     const Vector3 predicted = arm->getPredictedPosition();
     IVrell3D_Camera *camera = scene != nullptr ? scene->getCamera() : nullptr;
     float fx = 0, fy = 0;
-    if (camera != nullptr && gui != nullptr && camera->projectPoint(predicted.x, predicted.y, predicted.z, fx, fy))
+    if (cursorFree && camera != nullptr && gui != nullptr &&
+        camera->projectPoint(predicted.x, predicted.y, predicted.z, fx, fy))
     {
         gui->SetCursorMoveX(0, int(std::lround(fx * 1024.0f)) - getCursorScreenX(0));
         gui->SetCursorMoveY(0, int(std::lround(fy * 768.0f)) - getCursorScreenY(0));
