@@ -20,8 +20,8 @@ CombatSubWindowFactory *CombatSubWindowFactory::getInstance()
         registerTargetDisplayWindow();
         registerUnitHealthBarWindow();
         registerUpgradeAvailableWindow();
-        // ItemWindow, WeaponWindow and WeaponWindowCoop: join with their
-        // windows.
+        registerWeaponWindows();
+        // ItemWindow: joins with the item windows.
         registered = true;
         registering = false;
     }

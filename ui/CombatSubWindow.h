@@ -79,5 +79,6 @@ void registerElaborateHintMessageWindow();
 void registerTargetDisplayWindow();
 void registerUnitHealthBarWindow();
 void registerUpgradeAvailableWindow();
+void registerWeaponWindows();
 
 } // namespace ui

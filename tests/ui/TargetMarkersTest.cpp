@@ -11,6 +11,7 @@
 #include "ui/TargetMarkers.h"
 #include "ui/UnitHealthBarWindow.h"
 #include "ui/UpgradeAvailableWindow.h"
+#include "ui/WeaponWindow.h"
 #include "ui/ElaborateBarWindow.h"
 #include "units/Unit.h"
 #include "units/UnitList.h"
@@ -362,4 +363,50 @@ TEST_F(TargetMarkersTest, UpgradeIndicatorClearsWithoutUpgrades)
     EXPECT_FALSE(window.isAvailable());
     EXPECT_EQ(window.getButton()->GetDisabledImage(), nullptr);
     gameUI->setFirstPersonUnit(0, nullptr);
+}
+
+TEST(WeaponText, FadesAfterItsDelay)
+{
+    const struct
+    {
+        int t, delay, length, transparency;
+        bool cleared;
+    } cases[] = {{2000, 2000, 500, 0, false}, {2250, 2000, 500, 50, false}, {2499, 2000, 500, 99, false},
+                 {2500, 2000, 500, 100, true}, {99999, 0, 500, 0, false}};
+    for (const auto &c : cases)
+    {
+        const WeaponWindow::TextFade fade = WeaponWindow::textFade(c.t, c.delay, c.length);
+        EXPECT_EQ(fade.transparency, c.transparency) << c.t;
+        EXPECT_EQ(fade.cleared, c.cleared) << c.t;
+    }
+}
+
+TEST_F(TargetMarkersTest, WeaponWindowWithoutUsableWeaponsClearsTheIcon)
+{
+    engine->files.files["Data/GUI/w0.png"] = solidPng(8, 8, 9, 9, 9);
+    setLocale("gui_weapon_icon_window_size_x = 64\ngui_weapon_icon_window_size_y = 64\n"
+              "gui_weapon_list_size_x = 100\ngui_weapon_list_size_y = 10\ngui_weapon_image_0 = Data/GUI/w0.png\n"
+              "gui_weapon_list_image = Data/GUI/w0.png\ngui_weapon_list_disabled_image = Data/GUI/tl.png\n"
+              "gui_weapon_list_slot_offset_x = 10\ngui_weapon_list_slot_size_x = 10\n"
+              "gui_weapon_list_slot_size_y = 10\ngui_weapon_use_text = 1\n");
+    WeaponWindow window(wexel.get(), game.get(), 0);
+    ASSERT_NE(window.getSlotButton(9), nullptr);
+    EXPECT_EQ(window.getSlotButton(9)->GetX(), 90);
+    EXPECT_NE(window.getTextLabel(), nullptr);
+    window.getIconButton()->SetDisabledImage(window.getWeaponImage(0));
+    window.update();
+    EXPECT_EQ(window.getIconButton()->GetDisabledImage(), window.getWeaponImage(0)) << "no unit: unchanged";
+    game::Unit unit;
+    gameUI->setFirstPersonUnit(0, &unit);
+    window.update();
+    EXPECT_EQ(window.getIconButton()->GetDisabledImage(), nullptr);
+    for (int i = 0; i < WeaponWindow::slotCount; ++i)
+        EXPECT_EQ(window.getSlotButton(i)->GetDisabledImage(), window.getListImage(2)) << i;
+    gameUI->setFirstPersonUnit(0, nullptr);
+
+    ICombatSubWindowCreator *coop = CombatSubWindowFactory::getInstance()->getCreator("WeaponWindowCoop");
+    ASSERT_NE(coop, nullptr);
+    std::unique_ptr<ICombatSubWindow> made(coop->create(wexel.get(), game.get(), 2));
+    EXPECT_EQ(dynamic_cast<WeaponWindowCoop *>(made.get())->getWindows().size(), 2u);
+    EXPECT_NE(CombatSubWindowFactory::getInstance()->getCreator("WeaponWindow"), nullptr);
 }
