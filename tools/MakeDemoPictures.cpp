@@ -323,6 +323,22 @@ Canvas hudBar(int width, int height, Colour colour)
     return c;
 }
 
+// A target marker corner: the picture is centred on the frame's corner, so
+// the bend sits in its middle and the two arms run along the frame's edges
+// (corner 0 top-left, then clockwise).
+Canvas markerCorner(int size, int corner, Colour colour)
+{
+    Canvas c(size, size);
+    const float mid = size * 0.5f, end = static_cast<float>(size) - 1.5f;
+    const float armX = corner == 0 || corner == 3 ? end : 1.5f;
+    const float armY = corner < 2 ? end : 1.5f;
+    auto arms = [=](float x, float y)
+    { return std::min(segmentDistance(x, y, mid, mid, armX, mid), segmentDistance(x, y, mid, mid, mid, armY)) - 1.2f; };
+    c.fill([=](float x, float y) { return arms(x, y) - 0.8f; }, outline);
+    c.fill(arms, colour);
+    return c;
+}
+
 // A heart-beat trace in frames stacked top to bottom, the spike moving right
 // frame by frame; a flat line for the dead curve.
 Canvas heartCurve(int width, int height, int frames, Colour colour, bool dead)
@@ -566,6 +582,17 @@ int main(int argc, char **argv)
     save("Data/GUI/HUD/flashlight_off.png", flashlightIcon(grey, 0.0f));
     save("Data/GUI/HUD/flashlight_fillup.png", hudBar(40, 6, gold));
     save("Data/GUI/HUD/flashlight_fillup_low.png", hudBar(40, 6, red));
+    const char *cornerNames[4] = {"tl", "tr", "br", "bl"};
+    for (int corner = 0; corner < 4; ++corner)
+    {
+        const std::string name = cornerNames[corner];
+        save("Data/GUI/Ingame/Unitpointers/corner_" + name + ".png", markerCorner(16, corner, white));
+        save("Data/GUI/Ingame/Unitpointers/lock_" + name + ".png", markerCorner(16, corner, gold));
+        save("Data/GUI/Ingame/Unitpointers/locked_" + name + ".png", markerCorner(16, corner, red));
+    }
+    save("Data/GUI/Ingame/Unitpointers/slider_back.png", hudBar(48, 6, {0.10f, 0.10f, 0.12f, 0.8f}));
+    save("Data/GUI/Ingame/Unitpointers/slider_fill.png", hudBar(48, 6, green));
+    save("Data/GUI/Ingame/Unitpointers/slider_fill_low.png", hudBar(48, 6, red));
     save("Data/GUI/Buttons/face1_bg.tga", panel(104, 120));
     save("Data/GUI/Buttons/textbox.tga", panel(512, 96));
     // The terrain's layers, and the stand-in for a texture that is missing.
