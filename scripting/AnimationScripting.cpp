@@ -141,16 +141,8 @@ PartType *readWeapon(const Frame &f)
         f.error(head + " parameter missing, weapon name expected.");
         return nullptr;
     }
-    const size_t length = std::strlen(f.stringData);
-    int id = 0;
-    if (length >= 5)
-        id = partTypeIdFromString(f.stringData);
-    else
-    {
-        unsigned char bytes[4] = {};
-        std::memcpy(bytes, f.stringData, length);
-        id = int(uint32_t(bytes[0]) | uint32_t(bytes[1]) << 8 | uint32_t(bytes[2]) << 16 | uint32_t(bytes[3]) << 24);
-    }
+    // Short ids are the text's own bytes, as the hash of longer ones gives.
+    const int id = partTypeIdFromString(f.stringData);
     PartType *type = getPartTypeById(id);
     if (type == nullptr)
     {
