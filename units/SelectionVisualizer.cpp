@@ -1,5 +1,7 @@
 #include "units/SelectionVisualizer.h"
 
+#include "game/UnifiedHandle.h"
+
 #include "core/Logger.h"
 #include "units/UnitList.h"
 
@@ -25,22 +27,7 @@ void report(const char *text, uint32_t handle)
 
 bool SelectionVisualizer::isValidHandle(uint32_t handle)
 {
-    switch (handle >> 24)
-    {
-    case 0x01:
-    case 0x02:
-    case 0x04:
-    case 0x18:
-    case 0x28:
-    case 0x38:
-    case 0x48:
-    case 0x58:
-    case 0x68:
-    case 0x78:
-        return true;
-    default:
-        return false;
-    }
+    return isValidUnifiedHandle(static_cast<UnifiedHandle>(handle));
 }
 
 void SelectionVisualizer::setSelectionForUnifiedHandle(uint32_t handle)
