@@ -5,10 +5,18 @@
 #include "game/Game.h"
 #include "scripting/GameScripting.h"
 #include "terrain/GameMap.h"
+#include "units/Unit.h"
 #include "ui/TargetDisplayWindow.h"
 
 namespace game
 {
+
+::VisualEffect *GameProjectileWorld::createVisualEffect(int typeId, Unit *follow, Unit *origin, const Vector3 &start,
+                                                       const Vector3 &end, const Vector3 &rotation,
+                                                       const Vector3 &velocity)
+{
+    return game.createVisualEffect(typeId, follow, origin, start, end, rotation, velocity);
+}
 
 IProjectileWorld::RayHit GameProjectileWorld::rayTrace(const Vector3 &origin, const Vector3 &direction, float range)
 {

@@ -177,12 +177,11 @@ void Game::startCombat()
         missingCall("GameUI::loadTerrain", getMapConfig() ? getMapConfig() : "");
     Terrain *terrain = gameUI != nullptr ? gameUI->getTerrain() : nullptr;
     // 4-6. The scene with its obstacles, the water areas and the map
-    //    layers; decorations and the two light effects join with their
-    //    subsystems.
+    //    layers; decorations anew and the two light effects.
     startCombatScene(terrain);
     if (unitList && gameMap)
         unitList->createSpatialTree(gameMap->getScaledSizeX(), gameMap->getScaledSizeY());
-    notBuilt("DecorationManager and LightEffect");
+    createDecorationsAndLightEffects();
     // 7. The mission's scripts.
     if (!missionScript)
         log->warning("Game::startCombat - No mission script set.");
@@ -457,8 +456,8 @@ void Game::endCombat()
     stopAllCustomScriptProcesses();
     // 4. Roofs and mission windows (join with buildings and the game
     //    interface); projectiles; items and upgrades start anew with their
-    //    types read again; spawners, buildings, decorations and light
-    //    effects join with their subsystems.
+    //    types read again; decorations and light effects go; spawners and
+    //    buildings join with their subsystems.
     if (projectileList)
         for (Projectile *projectile : std::vector<Projectile *>(projectileList->getProjectiles()))
         {
@@ -477,6 +476,7 @@ void Game::endCombat()
     }
     if (gameUI != nullptr && gameUI->getAmbientSoundManager() != nullptr)
         gameUI->getAmbientSoundManager()->clearAllAmbientSounds();
+    deleteDecorationsAndLightEffects();
     deleteWaterAndMapLayers();
     deleteParticleSpawners();
     // 5.

@@ -293,6 +293,12 @@ void GameUI::loadTerrain(game::GameMap *newGameMap, const char *missionPath)
         terrain->setLightManager(nullptr);
     dynamicLightManager.reset();
     lightManager.reset();
+    // The decals live in the old terrain's decal system.
+    if (visualEffectManager)
+    {
+        visualEffectManager->deleteDecalManager();
+        visualEffectManager->setTerrain(nullptr);
+    }
     if (terrain)
     {
         delete lipsyncManager;
@@ -326,15 +332,15 @@ void GameUI::loadTerrain(game::GameMap *newGameMap, const char *missionPath)
                 engine, scene, engineTerrain, gameMap->getBrightnessMap(), terrain.get());
             terrain->setLightManager(lightManager.get());
             dynamicLightManager = std::make_unique<game::DynamicLightManager>(lightManager.get());
+            // The visual effect manager's terrain and decals.
             if (visualEffectManager)
             {
-                visualEffectManager->setTerrain(nullptr);
                 visualEffectManager->setTerrain(engineTerrain);
+                visualEffectManager->loadDecalEffects();
             }
-            // The visual effect manager's terrain (its decals join with the
-            // decals). Place 29.13: the lip-sync manager on the engine
-            // terrain, joins with lip-sync. The render options (the light
-            // levels among them) and the camera's up.
+            // Place 29.13: the lip-sync manager on the engine terrain, joins
+            // with lip-sync. The render options (the light levels among
+            // them) and the camera's up.
             OptionApplier::applyRenderOptions(engine, scene, engineTerrain, lightManager.get());
             OptionApplier::applyCameraUpVector(scene);
             const float range = terrain->getCameraRange();
@@ -620,6 +626,11 @@ void GameUI::nextInterfaceGeneration()
     //    the environmental effects).
     visualEffectManager = std::make_unique<VisualEffectManager>(engine, scene);
     visualEffectManager->loadParticleEffects();
+    if (terrain)
+    {
+        visualEffectManager->setTerrain(terrain->getEngineTerrain());
+        visualEffectManager->loadDecalEffects();
+    }
     terrainCreator = std::make_unique<game::TerrainCreator>(engine, scene);
     // 16. The cameras.
     createCameras();
