@@ -113,6 +113,7 @@ Game::Game()
     gameMap = std::make_unique<GameMap>();
     decorationManager = std::make_unique<DecorationManager>();
     lightEffectHost = std::make_unique<GameLightEffectHost>(*this);
+    environmentHost = std::make_unique<GameEnvironmentHost>(*this);
     // 6. GameScripting over the game, and the animation manager over it.
     gameScripting = std::make_unique<GameScripting>(this);
     AniManager::createInstance(gameScripting.get());

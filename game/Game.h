@@ -79,6 +79,9 @@ class UnitList;
 class DecorationManager;
 class LightEffect;
 class GameLightEffectHost;
+class GameEnvironmentHost;
+class EnvironmentalEffectHost;
+class EnvironmentalEffectManager;
 class IUnitRemovalListener;
 class Unit;
 class Part;
@@ -148,6 +151,10 @@ class Game
     DecorationManager *getDecorationManager() const { return decorationManager.get(); }
     // The blinking ambient lights of the combat (null outside it).
     LightEffect *getLightEffect(bool outdoor) const { return lightEffects[outdoor ? 1 : 0].get(); }
+    // The interface's manager of this generation (not owned; null for none).
+    void setEnvironmentalEffectManager(EnvironmentalEffectManager *manager) { environmentalEffects = manager; }
+    EnvironmentalEffectManager *getEnvironmentalEffectManager() const { return environmentalEffects; }
+    EnvironmentalEffectHost &getEnvironmentHost();
     // The mission's particle spawners: made at combat start, null outside
     // combat.
     void createParticleSpawners();
@@ -506,7 +513,8 @@ class Game
     bool uiPaused = false;
     DamageAmountCache damageLevel{[this] { return readDamageAmountLevel(); }};
     MissionCheckpoint missionCheckpoint;
-    // environmentalEffectManager: not owned; joins with the game interface.
+    EnvironmentalEffectManager *environmentalEffects = nullptr;
+    std::unique_ptr<GameEnvironmentHost> environmentHost;
     struct CustomScriptProcess
     {
         ScriptProcess *process;

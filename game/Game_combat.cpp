@@ -46,6 +46,7 @@
 #include "ui/GameConsole.h"
 #include "ui/GameUI.h"
 #include "particles/ParticleEffect.h"
+#include "visual/effects/EnvironmentalEffectManager.h"
 #include "visual/effects/VisualEffectManager.h"
 #include "ui/LoadingWindow.h"
 #include "ui/UIEffects.h"
@@ -294,8 +295,10 @@ void Game::startCombat()
     // 17.
     runMissionScript("player_selection", "control_selection");
     runMissionScript("user_autoexec", "runcombat2");
-    // The interface's per-mission counters and the environmental effects'
-    // "random_lightning": join with the game interface and visual effects.
+    // The interface's per-mission counters join with the game interface;
+    // the environmental effects' "random_lightning".
+    if (environmentalEffects != nullptr)
+        environmentalEffects->startRandomLightning();
     // 18.
     if (pendingLoad)
         applyPendingLoad();

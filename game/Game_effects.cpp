@@ -17,6 +17,8 @@
 #include "visual/lights/LightManager.h"
 #include "physics/GamePhysics.h"
 #include "terrain/GameMap.h"
+#include "script/ScriptManager.h"
+#include "scripting/GameScripting.h"
 #include "ui/GameUI.h"
 #include "ui/GeometryHelpers.h"
 #include "units/Unit.h"
@@ -137,6 +139,51 @@ void GameLightEffectHost::applyColour(const Vector3 &c, bool outdoor)
     }
     if (ui != nullptr)
         ui->invalidateUnitLighting(true);
+}
+
+EnvironmentalEffectHost &Game::getEnvironmentHost()
+{
+    return *environmentHost;
+}
+
+Vector3 GameEnvironmentHost::getViewerPosition()
+{
+    ui::GameUI *ui = game.getGameUI();
+    if (ui == nullptr)
+        return Vector3();
+    if (!game.isCinematicScriptRunning() && ui->getCameraNumber() == 0)
+        if (Unit *unit = ui->getFirstPersonUnit(0))
+            return unit->getPosition();
+    ui::GameCamera *camera = ui->getGameCamera();
+    return camera != nullptr ? camera->getPosition() : Vector3();
+}
+
+::VisualEffect *GameEnvironmentHost::createEffect(int typeId)
+{
+    const Vector3 zero;
+    return game.createVisualEffect(typeId, nullptr, nullptr, zero, zero, zero, zero);
+}
+
+void GameEnvironmentHost::setGlobalInt(const char *name, int value)
+{
+    if (game.getGameScripting() != nullptr)
+        game.getGameScripting()->setGlobalIntVariableValue(name, value);
+}
+
+void GameEnvironmentHost::startScript(const char *name)
+{
+    // A mission without weather has no lightning script: nothing to say.
+    if (ScriptManager::getInstance()->getScript(name) != nullptr)
+        game.startCustomScriptProcess(name, 0, nullptr);
+}
+
+void GameEnvironmentHost::setSunlight(bool enabled, const Vector3 &direction, const Vector3 &colour)
+{
+    ui::GameUI *ui = game.getGameUI();
+    Terrain *terrain = ui != nullptr ? ui->getTerrain() : nullptr;
+    IVrell3D_Terrain *engineTerrain = terrain != nullptr ? terrain->getEngineTerrain() : nullptr;
+    if (engineTerrain != nullptr && engineTerrain->getRenderer() != nullptr)
+        engineTerrain->getRenderer()->setSunlight(enabled, direction, colour.x, colour.y, colour.z);
 }
 
 void Game::EffectUnitForgetter::onUnitRemoved(Unit &unit)

@@ -32,6 +32,7 @@
 #include "game/GameScene.h"
 #include "particles/ParticleEffect.h"
 #include "visual/effects/Decoration.h"
+#include "visual/effects/EnvironmentalEffectManager.h"
 #include "visual/effects/VisualEffectManager.h"
 #include "visual/lights/LightEffect.h"
 #include "units/AlienSpawner.h"
@@ -408,8 +409,8 @@ void Game::runDecorationsAndAnimation()
         anis->run();
     // The damage level refreshes on the first tick and every 101st.
     damageLevel.update();
-    // The environmental effect manager, when set: joins with the game
-    // interface.
+    if (environmentalEffects != nullptr)
+        environmentalEffects->run();
 }
 
 int Game::readDamageAmountLevel()

@@ -1,4 +1,5 @@
 #include "ui/GameUI.h"
+#include "visual/effects/EnvironmentalEffectManager.h"
 #include "visual/effects/VisualEffectManager.h"
 
 #include "control/CameraSystem.h"
@@ -110,9 +111,9 @@ GameUI::GameUI(Wexel *gui, game::Game *game, IVrell3D *engine, IVrell3D_Scene *s
     effects = new UIEffects(gui, engine);
     // 8. The camera area system.
     cameraSystem = std::make_unique<CameraSystemMixer>();
-    // 9. Visual effect manager; the game's environmental effect manager
-    //    joins with the environmental effects.
+    // 9. Visual effect manager; the game's environmental effect manager.
     visualEffectManager = std::make_unique<VisualEffectManager>(engine, scene);
+    createEnvironmentalEffects();
     // 10-11. Per-client windows and menus all none, quit and save/load flags
     //    false: join with their windows.
     // 12. Log entries and the terminal.
@@ -240,8 +241,8 @@ GameUI::~GameUI()
     delete effects;
     effects = nullptr;
     releaseCombatEffects();
-    // 6. The environmental effect manager joins with the environmental
-    //    effects; the visual effect manager.
+    // 6. The environmental effect manager, the visual effect manager.
+    deleteEnvironmentalEffects();
     visualEffectManager.reset();
     // 7. Ambient sound manager, sound looper after stopping its sounds, music
     //    playlist, ambient area manager.
@@ -280,6 +281,21 @@ GameUI::~GameUI()
     lipsyncManager = nullptr;
     loopingSoundHandles.clear();
     loopingSoundHandles.shrink_to_fit();
+}
+
+void GameUI::createEnvironmentalEffects()
+{
+    if (game == nullptr)
+        return;
+    environmentalEffects = std::make_unique<game::EnvironmentalEffectManager>(game->getEnvironmentHost());
+    game->setEnvironmentalEffectManager(environmentalEffects.get());
+}
+
+void GameUI::deleteEnvironmentalEffects()
+{
+    if (game != nullptr && game->getEnvironmentalEffectManager() == environmentalEffects.get())
+        game->setEnvironmentalEffectManager(nullptr);
+    environmentalEffects.reset();
 }
 
 void GameUI::loadTerrain(game::GameMap *newGameMap, const char *missionPath)
@@ -562,9 +578,10 @@ void GameUI::nextInterfaceGeneration()
     // 1.
     Timer::update();
     const int start = Timer::getTime();
-    // 2-5. The lightning and environmental effect managers join with the
-    //    environmental effects; the visual effect manager and the terrain
-    //    creator go.
+    // 2-5. The lightning joins with the environmental effects; the
+    //    environmental effect manager, the visual effect manager and the
+    //    terrain creator go.
+    deleteEnvironmentalEffects();
     visualEffectManager.reset();
     terrainCreator.reset();
     // 4. The cameras.
@@ -631,6 +648,7 @@ void GameUI::nextInterfaceGeneration()
         visualEffectManager->setTerrain(terrain->getEngineTerrain());
         visualEffectManager->loadDecalEffects();
     }
+    createEnvironmentalEffects();
     terrainCreator = std::make_unique<game::TerrainCreator>(engine, scene);
     // 16. The cameras.
     createCameras();
