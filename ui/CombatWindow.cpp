@@ -1,4 +1,5 @@
 #include "ui/CombatWindow.h"
+#include "ui/CombatRadar.h"
 #include "ui/CombatSelectionRectangle.h"
 
 #include "core/GameOptionIds.h"
@@ -100,8 +101,8 @@ CombatWindow::CombatWindow(Wexel *gui, game::Game *game, int clientNumber)
     const int units = game::getOptionInt(game::OPTION_GUI_UNITS_POSITION);
     for (int i = 0; i < (units == 3 ? 1 : units == 1 ? 2 : 0); ++i)
         toggleUnitsPosition();
-    const int radar = game::getOptionInt(game::OPTION_GUI_RADAR_MODE);
-    for (int i = 0; i < (radar == 3 ? 1 : radar == 1 ? 2 : 0); ++i)
+    const int radarOption = game::getOptionInt(game::OPTION_GUI_RADAR_MODE);
+    for (int i = 0; i < (radarOption == 3 ? 1 : radarOption == 1 ? 2 : 0); ++i)
         toggleRadarMode();
 }
 
@@ -155,13 +156,12 @@ void CombatWindow::activate()
 
 void CombatWindow::createRadar()
 {
-    // CombatRadar (gui, game, clientNumber, window): joins with the radar.
-    radarPresent = true;
+    radar = std::make_unique<CombatRadar>(gui, game, clientNumber, window);
 }
 
 void CombatWindow::deleteRadar()
 {
-    radarPresent = false;
+    radar.reset();
 }
 
 void CombatWindow::showMessageWindows(int fadeMs)
@@ -221,7 +221,7 @@ void CombatWindow::show(int fadeMs)
             entry.second->show(fadeMs);
         showMessageWindows(fadeMs);
     }
-    if (radarMode == 2 && !radarPresent && !radarSuppressedByConversation && !radarDisabled)
+    if (radarMode == 2 && !radar && !radarSuppressedByConversation && !radarDisabled)
         createRadar();
 }
 
@@ -255,7 +255,7 @@ void CombatWindow::setRadarDisabled(bool disabled)
     radarDisabled = disabled;
     if (disabled)
         deleteRadar();
-    else if (!radarPresent && !radarSuppressedByConversation)
+    else if (!radar && !radarSuppressedByConversation)
         createRadar();
 }
 
@@ -268,7 +268,7 @@ void CombatWindow::showConverseMessage(const char *text, GUIImageHolder *face, b
         face1Window->emptyText();
         face2Window->showText(text, face);
         // The second face takes the radar's corner.
-        if (radarPresent)
+        if (radar)
         {
             deleteRadar();
             radarSuppressedByConversation = true;
@@ -288,7 +288,7 @@ void CombatWindow::clearConverseMessages()
     if (radarSuppressedByConversation)
     {
         radarSuppressedByConversation = false;
-        if (!radarPresent)
+        if (!radar)
             createRadar();
     }
 }
@@ -474,14 +474,18 @@ void CombatWindow::removeOffscreenPointerUnit(game::Unit *unit)
     offscreenPointers->removeUnit(unit);
 }
 
-void CombatWindow::updateRadar(float, float)
+void CombatWindow::updateRadar(float x, float z)
 {
-    // CombatRadar::setCentre, then CombatRadar::update: join with the radar.
+    if (radar == nullptr)
+        return;
+    radar->setCentre(x, z);
+    radar->update();
 }
 
-void CombatWindow::setRadarAngle(float)
+void CombatWindow::setRadarAngle(float degrees)
 {
-    // CombatRadar::setFacing: joins with the radar.
+    if (radar != nullptr)
+        radar->setFacing(degrees);
 }
 
 void CombatWindow::updateSelectionCount()

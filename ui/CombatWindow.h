@@ -23,7 +23,9 @@ class Unit;
 namespace ui
 {
 
+class CombatRadar;
 class CombatSelectionRectangle;
+class GamePointers;
 class OffscreenUnitPointers;
 
 class GameUI;
@@ -60,7 +62,8 @@ class CombatWindow : public IWexelButtonListener
     void setRadarDisabled(bool disabled);
     int getRadarMode() const { return radarMode; }
     int getUnitsPosition() const { return unitsPosition; }
-    bool hasRadar() const { return radarPresent; }
+    bool hasRadar() const { return radar != nullptr; }
+    CombatRadar *getRadar() const { return radar.get(); }
     bool isRadarDisabled() const { return radarDisabled; }
 
     // [SECTION] Message channels
@@ -187,9 +190,7 @@ class CombatWindow : public IWexelButtonListener
     CombatMessageWindow *executeTipWindow = nullptr;
     CombatMessageWindow *timerWindow = nullptr;
     WexelButton *tacticalModeLabel = nullptr;
-    // The CombatRadar itself joins with the radar; until then only whether
-    // one would exist is kept.
-    bool radarPresent = false;
+    std::unique_ptr<CombatRadar> radar;
     std::unique_ptr<OffscreenUnitPointers> offscreenPointers;
     std::unique_ptr<CombatSelectionRectangle> selectionRectangle;
     std::map<std::string, ICombatSubWindow *> subWindows;
