@@ -18,6 +18,7 @@
 #include "game/UnifiedHandleResolver.h"
 #include "gui/Wexel.h"
 #include "gui/WexelVrellDriver.h"
+#include "items/ItemManager.h"
 #include "items/Weapon.h"
 #include "platform/engine/IVrell3D.h"
 #include "scripting/GameScripting.h"
@@ -1028,7 +1029,9 @@ void GameUI::runUI(int now)
         // 17.
         runUnitAppearance(elapsed);
         runUnitSunlight(elapsed);
-        // 18. Item visuals: place 42.21 (the item manager's visual step).
+        // 18. Item visuals: the map's light on each item, blinking ones pulsing.
+        if (game::ItemManager *items = game->getItemManager())
+            items->updateItemLighting(game->getGameMap(), Timer::getTime());
         // 19. The lights, with the camera brought onto the ground; the
         //    visual effects move and draw.
         if (lightManager != nullptr)

@@ -293,7 +293,11 @@ class GameUI : public IMessageBoxListener, public IKeyreader, public sfx::ISound
     int getFirstPersonClient(const game::Unit *unit) const;
     // The player looks through its first-person unit's eyes (not the
     // overhead camera).
-    bool isFirstPersonView(int player) const { return firstPersonView[player]; }
+    // On while the player steers a first-person unit.
+    bool isFirstPersonView(int player) const
+    {
+        return player >= 0 && player < playerCount && firstPersonView[player];
+    }
     void setFirstPersonView(int player, bool value) { firstPersonView[player] = value; }
     // A unit came into or went out of the player's sight; counted for the
     // markers (the markers join with the combat window's unit markers).
