@@ -280,6 +280,7 @@ void Game::runUnits()
         const UnitTickHandling handling = thinUnitForTick(tickCount, k, state, input);
         unit->setAISleepTicks(state.sleepCounter);
         unit->setAIAwake(state.awake);
+        unit->setNear(handling == UnitTickHandling::Near);
         if (handling == UnitTickHandling::Skip)
             continue;
         unit->advanceFades();
