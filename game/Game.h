@@ -345,6 +345,7 @@ class Game
     }
 
   private:
+    void sendGhostAfter(Unit &ghost, Unit &unit);
     static const char *text(const std::optional<std::string> &value)
     {
         return value ? value->c_str() : nullptr;
