@@ -26,6 +26,7 @@
 #include "sound/MusicPlaylist.h"
 #include "sound/SoundLooper.h"
 #include "sound/SoundMixer.h"
+#include "terrain/BuildingRoofManager.h"
 #include "terrain/GameMap.h"
 #include "terrain/GridOcclusionCuller.h"
 #include "terrain/ScenePicker.h"
@@ -86,13 +87,13 @@ void setActiveGameUI(GameUI *gameUI)
 
 GameUI::GameUI(Wexel *gui, game::Game *game, IVrell3D *engine, IVrell3D_Scene *scene,
                sfx::SoundMixer *soundMixer)
-    // 1. Listener position, first-person motion, pitch and the roof handler
-    //    are zeroed by their initialisers; the roof handler joins with the
-    //    building map.
+    // 1. Listener position, first-person motion and pitch are zeroed by
+    //    their initialisers; the roof manager starts empty.
     // 2. The five arguments; the game's map (empty until a terrain fills
     //    it), no screen picker.
     : gui(gui), game(game), engine(engine), scene(scene),
-      gameMap(game != nullptr ? game->getGameMap() : nullptr), soundMixer(soundMixer)
+      gameMap(game != nullptr ? game->getGameMap() : nullptr), soundMixer(soundMixer),
+      roofs(std::make_unique<game::BuildingRoofManager>())
 {
     // 3. Terrain creator on the engine and the scene.
     terrainCreator = std::make_unique<game::TerrainCreator>(engine, scene);
@@ -274,8 +275,8 @@ GameUI::~GameUI()
     if (logEntries)
         logEntries->clear();
     logEntries.reset();
-    // 12. The looping sound handles, the lip-sync manager; the roof handler
-    //    joins with the building map.
+    // 12. The looping sound handles, the lip-sync manager; the roof
+    //    manager goes with its member.
     delete lipsyncManager;
     lipsyncManager = nullptr;
     loopingSoundHandles.clear();
@@ -517,8 +518,10 @@ void GameUI::startCombatUI()
     // 5. The script commands' start-of-combat hook: joins with the script
     //    bridge.
     // 6. The engine terrain's render setting 2 to 0.0: joins with terrain.
-    // 7. LightManager::assignBuildingLights for every building model: joins
-    //    with the buildings.
+    // 7. The building models take their nearest building lights.
+    if (lightManager != nullptr && roofs)
+        for (IVrell3D_Model *model : roofs->getBuildingModels())
+            lightManager->assignBuildingLights(model);
 }
 
 void GameUI::releaseCombatEffects()
@@ -1013,8 +1016,10 @@ void GameUI::runUI(int now)
     // 15-24. In combat, the play-screen block.
     if (combat)
     {
-        // 16.
+        // 16. The cursor passes through buildings.
+        roofs->setModelsInCollision(false);
         runCursorTargets(now, elapsed);
+        roofs->setModelsInCollision(true);
         // 17.
         runUnitAppearance(elapsed);
         runUnitSunlight(elapsed);
@@ -1059,9 +1064,12 @@ void GameUI::runUI(int now)
     runScreenshotKeys();
     // 28. Message channel timers, also while paused.
     runMessageTimers(elapsed);
-    // 29. Roofs, every 100 ms in combat: join with the building map.
+    // 29. Roofs, every 100 ms in combat.
     if (combat && now - lastRoofCheck > 100)
+    {
         lastRoofCheck = now;
+        runRoofRound();
+    }
     // 30. The ambient area type at player 0's first-person unit: indoor where
     //     the area map flags the cell inside (value 16 of mask 16). The map
     //     is the game's own, which lives as long as its mission.

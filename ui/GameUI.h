@@ -26,6 +26,7 @@ class TextureSwitcher;
 
 namespace game
 {
+class BuildingRoofManager;
 class Game;
 class DynamicLightManager;
 class GameMap;
@@ -246,6 +247,16 @@ class GameUI : public IMessageBoxListener, public IKeyreader, public sfx::ISound
     // The mission's lights; null between missions.
     game::LightManager *getLightManager() const { return lightManager.get(); }
     game::DynamicLightManager *getDynamicLightManager() const { return dynamicLightManager.get(); }
+    // The buildings' roofs: hidden while a local unit is inside one.
+    game::BuildingRoofManager *getBuildingRoofManager() const { return roofs.get(); }
+    void forceBuildingRoofHide();
+    void forceBuildingRoofShow();
+    void endForcedBuildingRoof();
+    // Combat end: every roof shows and the models are forgotten.
+    void resetBuildingRoofs();
+    // The roof round: roofs hide while a unit of the local client stands
+    // inside a building.
+    void runRoofRound();
     // The camera area last applied to the terrain objects (-1: none yet).
     int getAppliedOcclusionArea() const { return appliedOcclusionArea; }
     GameCamera *getGameCamera() const { return currentCamera; }
@@ -474,7 +485,7 @@ class GameUI : public IMessageBoxListener, public IKeyreader, public sfx::ISound
     // camera view limiter: joins with units.
     std::unique_ptr<VisualEffectManager> visualEffectManager;
     GameController *controllers[playerCount] = {};
-    // roof handler: joins with the building map.
+    std::unique_ptr<game::BuildingRoofManager> roofs;
     bool updateCombatWindowRequested = false;
     bool updateSelectionRequested = false;
     bool updateHealthRequested = false;
