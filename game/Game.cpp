@@ -126,6 +126,7 @@ Game::Game()
     setUnitControlInput(unitControls.get());
     itemList = std::make_unique<ItemList>();
     itemHost = std::make_unique<GameItemHost>(*this);
+    unitList->addRemovalListener(itemHost.get());
     itemManager = std::make_unique<ItemManager>(*itemList, unitList.get(), itemHost.get());
     // 8. Players: local player 0; per player its UnitSelection, no money, no
     //    spawn cell, hostile to every other player.
@@ -306,6 +307,8 @@ void Game::cleanup()
     if (itemManager)
         itemManager->deleteAllItems();
     itemManager.reset();
+    if (unitList && itemHost)
+        unitList->removeRemovalListener(itemHost.get());
     itemHost.reset();
     itemList.reset();
     upgradeManager.reset();

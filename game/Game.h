@@ -103,6 +103,7 @@ class Game
 
     // [SECTION] State
     int getTickCount() const { return tickCount; }
+    void setTickCountForTests(int ticks) { tickCount = ticks; }
     int getLastTickTime() const { return lastTickTime; }
     bool isInCombat() const { return inCombat; }
     // Combat starts and ends here once missions exist; until then the flag

@@ -169,8 +169,10 @@ void GameUI::setFirstPersonUnit(int client, game::Unit *unit)
     // 2.
     if (unit != nullptr && unit->getVisualObject() != nullptr)
         unit->getVisualObject()->setObjectFlag(true);
-    // 3.
+    // 3. The player looks through (or, top-down, over) the unit it steers
+    //    while it has one.
     firstPersonUnits[client] = unit;
+    firstPersonView[client] = unit != nullptr;
     // 4.
     if (unit != nullptr && (game == nullptr || !game->isUIPaused()))
     {
@@ -430,6 +432,7 @@ void GameUI::runPlayerControl(int now, int elapsed)
             u->getTargeting().setTargetUnit(nullptr);
             u->getTargeting().clearTarget();
             firstPersonUnits[0] = nullptr;
+            firstPersonView[0] = false;
         }
     }
 
