@@ -192,6 +192,8 @@ uniform sampler2D picture;
 uniform vec4 tint;
 uniform vec3 selfIllumination;
 uniform float unlit; // 1: the picture carries its own light
+uniform vec3 sunTowards; // toward the model's sun
+uniform float sunStrength;
 uniform vec4 fogColor; // alpha 1 with fog on
 uniform vec2 fogRange;  // start, end
 // Up to five point lights of the mesh, and two projecting spots.
@@ -221,9 +223,8 @@ vec3 spotLight(int i, vec4 projected)
 }
 void main()
 {
-    vec3 light = normalize(vec3(0.3, 0.8, -0.5));
     vec3 n = normalize(worldNormal);
-    float lit = mix(0.45 + 0.55 * max(dot(n, light), 0.0), 1.0, unlit);
+    float lit = mix(0.45 + 0.55 * sunStrength * max(dot(n, sunTowards), 0.0), 1.0, unlit);
     vec3 added = vec3(0.0);
     for (int i = 0; i < 5; ++i)
     {
@@ -731,6 +732,23 @@ class GLRenderer final : public Renderer
                            mesh.selfIllumination[2]);
             gl.glUniform2f(meshUvOffset, mesh.uvOffset[0], mesh.uvOffset[1]);
             gl.glUniform1f(meshUnlit, mesh.unlit ? 1.0f : 0.0f);
+            {
+                // The scene's fixed light, or the model's own sunlight.
+                Vector3 towards(0.3f, 0.8f, -0.5f);
+                float strength = 1;
+                if (mesh.ownSunlight)
+                {
+                    towards = Vector3(-mesh.sunDirection[0], -mesh.sunDirection[1], -mesh.sunDirection[2]);
+                    strength = mesh.sunStrength;
+                }
+                const float length = towards.getLength();
+                if (length > 0)
+                    towards = towards * (1.0f / length);
+                else
+                    strength = 0;
+                gl.glUniform3f(meshSunTowards, towards.x, towards.y, towards.z);
+                gl.glUniform1f(meshSunStrength, strength);
+            }
             // Fake light quads take no further light.
             gl.glUniform1i(meshSpotCount, mesh.alphaType == 3 ? 0 : spots);
             gl.glUniform1i(meshLightCount, mesh.lightCount);
@@ -832,6 +850,8 @@ class GLRenderer final : public Renderer
         meshSelfIllumination = gl.glGetUniformLocation(meshProgram, "selfIllumination");
         meshUvOffset = gl.glGetUniformLocation(meshProgram, "uvOffset");
         meshUnlit = gl.glGetUniformLocation(meshProgram, "unlit");
+        meshSunTowards = gl.glGetUniformLocation(meshProgram, "sunTowards");
+        meshSunStrength = gl.glGetUniformLocation(meshProgram, "sunStrength");
         meshEye = gl.glGetUniformLocation(meshProgram, "eye");
         meshFogColor = gl.glGetUniformLocation(meshProgram, "fogColor");
         meshFogRange = gl.glGetUniformLocation(meshProgram, "fogRange");
@@ -1032,7 +1052,7 @@ class GLRenderer final : public Renderer
     GLint screenUniform = -1, tintUniform = -1, pictureUniform = -1;
     GLuint meshProgram = 0;
     bool meshProgramFailed = false; // its shaders did not build: models are not drawn
-    GLint meshUnlit = -1;
+    GLint meshUnlit = -1, meshSunTowards = -1, meshSunStrength = -1;
     GLint meshLightCount = -1, meshSpotCount = -1;
     GLint meshLightPositions[5] = {}, meshLightColors[5] = {}, meshLightRanges[5] = {};
     GLint meshWorld = -1, meshViewProjection = -1, meshTint = -1, meshSelfIllumination = -1,

@@ -607,3 +607,54 @@ TEST_P(EngineTest, RecreatedDeviceDrawsTheSameTextures)
     material->release();
     texture->release();
 }
+
+// A model given a sunlight is lit by it alone, its strength scaled by the
+// factor; clones keep the sunlight and the static mark.
+TEST_P(GLEngineTest, AModelsSunlightLightsItsFacesFromItsDirection)
+{
+    ASSERT_TRUE(vrell::writeModelFile(vrell::makeRiggedFigure(), files.files["figure.v3d"]));
+    ASSERT_TRUE(engine->createWindowedRenderer(80, 60, false)) << engine->getErrorString();
+    IVrell3D_Scene *scene = engine->getScene();
+    scene->setAmbientColor({0, 0, 0});
+    scene->getCamera()->setPosition(0, 1, -6);
+    scene->getCamera()->setTarget(0, 1, 0);
+    IVrell3D_Model *figure = engine->createModel();
+    ASSERT_TRUE(figure->loadFile("figure.v3d"));
+    scene->addModel(figure);
+    struct Case
+    {
+        Vector3 direction;
+        float strength, factor;
+        int red; // of the body's 0.8
+    } cases[] = {
+        {Vector3(0, 0, 1), 1, 1, 204},   // straight onto the face that looks at the camera
+        {Vector3(0, 0, 1), 0, 1, 92},    // no sun: the base light alone
+        {Vector3(0, 0, 1), 1, 0.5f, 148}, // half its share
+        {Vector3(0, 0, -1), 1, 1, 92},   // from behind
+        {Vector3(0, 0, 0), 1, 1, 92},    // no direction is no sun
+    };
+    for (const Case &c : cases)
+    {
+        figure->setSunlight(c.direction, c.strength);
+        figure->setSunlightFactor(c.factor);
+        scene->render(true);
+        const std::vector<int> body = framePixel(engine, 40, 30);
+        ASSERT_EQ(body.size(), 3u);
+        EXPECT_NEAR(body[0], c.red, 3) << c.strength << " " << c.factor << " " << c.direction.z;
+    }
+    figure->setStatic(true);
+    IVrell3D_Model *copy = figure->clone();
+    Vector3 direction;
+    float strength = 0;
+    EXPECT_TRUE(copy->getSunlight(direction, strength));
+    EXPECT_EQ(direction.z, 0.0f);
+    EXPECT_TRUE(copy->isStatic());
+    IVrell3D_Model *fresh = engine->createModel();
+    EXPECT_FALSE(fresh->getSunlight(direction, strength)) << "the scene's light until one is given";
+    EXPECT_FALSE(fresh->isStatic());
+    EXPECT_EQ(fresh->getSunlightFactor(), 1.0f);
+    fresh->release();
+    copy->release();
+    scene->removeModel(figure);
+    figure->release();
+}
