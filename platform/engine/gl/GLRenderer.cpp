@@ -332,6 +332,16 @@ class GLRenderer final : public Renderer
         if (width <= 0 || height <= 0)
             return 0;
         ensureFramebuffer(width, height);
+        // An idle menu draws the same pictures frame after frame: the
+        // framebuffer still holds them, and only the copy to the window is
+        // needed.
+        const bool flat = scene.meshes.empty() && scene.particles.empty();
+        if (flat && keptFrameValid && sameAsKeptFrame(scene))
+        {
+            if (present)
+                presentFrame(sdl, width, height);
+            return 2 * static_cast<int>(scene.pictures.size());
+        }
         gl.glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
         gl.glViewport(0, 0, width, height);
         // Under a software rasteriser every full-window layer costs as much
@@ -439,13 +449,12 @@ class GLRenderer final : public Renderer
             gl.glDrawArrays(GL_TRIANGLES, run.first, run.count);
         }
 
+        if (flat)
+            keepFrame(scene);
+        else
+            keptFrameValid = false;
         if (present)
-        {
-            gl.glBindFramebuffer(GL_READ_FRAMEBUFFER, framebuffer);
-            gl.glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-            gl.glBlitFramebuffer(0, 0, width, height, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
-            SDL_GL_SwapWindow(sdl);
-        }
+            presentFrame(sdl, width, height);
         return polygons;
     }
 
@@ -477,6 +486,7 @@ class GLRenderer final : public Renderer
 
     void resetDevice() override
     {
+        keptFrameValid = false;
         if (context == nullptr)
             return;
         SDL_GL_MakeCurrent(win::sdlWindowOf(window), context);
@@ -490,6 +500,7 @@ class GLRenderer final : public Renderer
 
     void releaseTexture(TextureData &texture) override
     {
+        keptFrameValid = false;
         auto found = textures.find(texture.rendererId);
         if (found == textures.end())
             return;
@@ -503,6 +514,66 @@ class GLRenderer final : public Renderer
     }
 
   private:
+    void presentFrame(SDL_Window *sdl, int width, int height)
+    {
+        gl.glBindFramebuffer(GL_READ_FRAMEBUFFER, framebuffer);
+        gl.glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+        gl.glBlitFramebuffer(0, 0, width, height, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+        SDL_GL_SwapWindow(sdl);
+    }
+
+    // What a frame of pictures alone was drawn from. The textures are held
+    // weakly: a texture gone and another made in its place never matches.
+    struct KeptPicture
+    {
+        std::weak_ptr<TextureData> texture;
+        bool textured = false;
+        uint32_t revision = 0;
+        PictureDraw values; // without its texture
+    };
+
+    static bool sameValues(const PictureDraw &a, const PictureDraw &b)
+    {
+        return a.x == b.x && a.y == b.y && a.width == b.width && a.height == b.height && a.u1 == b.u1 &&
+               a.v1 == b.v1 && a.u2 == b.u2 && a.v2 == b.v2 && a.angle == b.angle && a.wrap == b.wrap &&
+               a.blendMode == b.blendMode && std::memcmp(a.tint, b.tint, sizeof a.tint) == 0;
+    }
+
+    bool sameAsKeptFrame(const SceneData &scene) const
+    {
+        if (scene.pictures.size() != keptPictures.size() ||
+            std::memcmp(&scene.ambient, &keptAmbient, sizeof keptAmbient) != 0)
+            return false;
+        for (size_t i = 0; i < keptPictures.size(); ++i)
+        {
+            const PictureDraw &picture = scene.pictures[i];
+            const KeptPicture &kept = keptPictures[i];
+            if (kept.textured != (picture.texture != nullptr) || !sameValues(kept.values, picture))
+                return false;
+            if (picture.texture &&
+                (kept.texture.lock() != picture.texture || kept.revision != picture.texture->revision))
+                return false;
+        }
+        return true;
+    }
+
+    void keepFrame(const SceneData &scene)
+    {
+        keptPictures.resize(scene.pictures.size());
+        for (size_t i = 0; i < keptPictures.size(); ++i)
+        {
+            const PictureDraw &picture = scene.pictures[i];
+            KeptPicture &kept = keptPictures[i];
+            kept.texture = picture.texture;
+            kept.textured = picture.texture != nullptr;
+            kept.revision = picture.texture ? picture.texture->revision : 0;
+            kept.values = picture;
+            kept.values.texture.reset();
+        }
+        keptAmbient = scene.ambient;
+        keptFrameValid = true;
+    }
+
     // Quads drawn with one texture, tint, blending and wrap.
     struct PictureRun
     {
@@ -918,6 +989,7 @@ class GLRenderer final : public Renderer
         }
         frameWidth = width;
         frameHeight = height;
+        keptFrameValid = false;
         gl.glGenTextures(1, &colorTexture);
         gl.glBindTexture(GL_TEXTURE_2D, colorTexture);
         gl.glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
@@ -996,6 +1068,10 @@ class GLRenderer final : public Renderer
     // Kept between frames, so that a frame allocates nothing.
     std::vector<float> pictureVertices;
     std::vector<PictureRun> pictureRuns;
+    // The frame the framebuffer holds, when it was drawn from pictures alone.
+    std::vector<KeptPicture> keptPictures;
+    Vrell3D_Color keptAmbient{};
+    bool keptFrameValid = false;
     uint32_t nextTextureId = 1;
 };
 

@@ -386,6 +386,50 @@ TEST_P(GLEngineTest, LayersOverAnOpaquePictureDrawAsBlended)
         t->release();
 }
 
+// A frame of pictures drawn as the last one was is shown again without
+// drawing; any change to the pictures, their textures or the ambient colour
+// draws it anew.
+TEST_P(GLEngineTest, AnUnchangedFrameShowsAgainAndAnyChangeRedraws)
+{
+    ASSERT_TRUE(engine->createWindowedRenderer(32, 32, false));
+    auto solid = [&](unsigned char r, unsigned char g, unsigned char b)
+    {
+        std::vector<unsigned char> texels;
+        for (int i = 0; i < 4; ++i)
+            texels.insert(texels.end(), {r, g, b, 255});
+        IVrell3D_Texture *made = engine->createTexture(2, 2, 0);
+        made->uploadRGBA(texels.data(), 2, 2);
+        return made;
+    };
+    IVrell3D_Texture *red = solid(255, 0, 0);
+    IVrell3D_Material *picture = engine->createMaterial("picture");
+    picture->setBaseTexture(red);
+    IVrell3D_Scene *scene = engine->getScene();
+    auto frame = [&](float x, Vrell3D_Color ambient)
+    {
+        scene->setAmbientColor(ambient);
+        scene->drawImage(picture, x, 0, 16, 32, 1, 0, 0, 0, 1, 1, false);
+        scene->render(true);
+    };
+    frame(0, {0, 0, 1});
+    frame(0, {0, 0, 1});
+    EXPECT_EQ(framePixel(engine, 4, 16), (std::vector<int>{255, 0, 0}));
+    EXPECT_EQ(framePixel(engine, 24, 16), (std::vector<int>{0, 0, 255}));
+    frame(0, {0, 1, 0});
+    EXPECT_EQ(framePixel(engine, 24, 16), (std::vector<int>{0, 255, 0})) << "another ambient colour";
+    frame(16, {0, 1, 0});
+    EXPECT_EQ(framePixel(engine, 4, 16), (std::vector<int>{0, 255, 0})) << "the picture moved";
+    EXPECT_EQ(framePixel(engine, 24, 16), (std::vector<int>{255, 0, 0}));
+    // A texture gone and another in its place, drawn at the same spot.
+    red->release();
+    IVrell3D_Texture *white = solid(255, 255, 255);
+    picture->setBaseTexture(white);
+    frame(16, {0, 1, 0});
+    EXPECT_EQ(framePixel(engine, 24, 16), (std::vector<int>{255, 255, 255})) << "a new texture";
+    picture->release();
+    white->release();
+}
+
 // Lights over the ground and a model: a fake light quad adds its picture to
 // its half of the ground; a red point light in the model's first slot
 // reddens it.
