@@ -26,6 +26,7 @@ class TextureSwitcher;
 
 namespace game
 {
+class BuildingRoofManager;
 class Game;
 class DynamicLightManager;
 class GameMap;
@@ -54,6 +55,8 @@ namespace physics
 {
 class PhysicsContactForceCollector;
 class PhysicsContactDamageManager;
+class PhysicsContactEffectManager;
+class PhysicsContactSoundManager;
 } // namespace physics
 
 class VisualEffectManager;
@@ -251,6 +254,16 @@ class GameUI : public IMessageBoxListener, public IKeyreader, public sfx::ISound
     // The mission's lights; null between missions.
     game::LightManager *getLightManager() const { return lightManager.get(); }
     game::DynamicLightManager *getDynamicLightManager() const { return dynamicLightManager.get(); }
+    // The buildings' roofs: hidden while a local unit is inside one.
+    game::BuildingRoofManager *getBuildingRoofManager() const { return roofs.get(); }
+    void forceBuildingRoofHide();
+    void forceBuildingRoofShow();
+    void endForcedBuildingRoof();
+    // Combat end: every roof shows and the models are forgotten.
+    void resetBuildingRoofs();
+    // The roof round: roofs hide while a unit of the local client stands
+    // inside a building.
+    void runRoofRound();
     // The camera area last applied to the terrain objects (-1: none yet).
     int getAppliedOcclusionArea() const { return appliedOcclusionArea; }
     GameCamera *getGameCamera() const { return currentCamera; }
@@ -397,6 +410,10 @@ class GameUI : public IMessageBoxListener, public IKeyreader, public sfx::ISound
     void requestCombatWindowUpdate(int player);
     void requestSelectionUpdate(int player);
     void requestUnitHealthUpdate(int player);
+    // The contact listeners (null before construction ends).
+    physics::PhysicsContactDamageManager *getContactDamageManager() const { return contactDamage.get(); }
+    physics::PhysicsContactSoundManager *getContactSoundManager() const { return contactSounds.get(); }
+    physics::PhysicsContactEffectManager *getContactEffectManager() const { return contactEffects.get(); }
     bool isCombatWindowUpdateRequested() const { return updateCombatWindowRequested; }
     bool isSelectionUpdateRequested() const { return updateSelectionRequested; }
     bool isUnitHealthUpdateRequested() const { return updateHealthRequested; }
@@ -487,6 +504,8 @@ class GameUI : public IMessageBoxListener, public IKeyreader, public sfx::ISound
     // physics for this interface's life.
     std::unique_ptr<physics::PhysicsContactForceCollector> forceCollector;
     std::unique_ptr<physics::PhysicsContactDamageManager> contactDamage;
+    std::unique_ptr<physics::PhysicsContactSoundManager> contactSounds;
+    std::unique_ptr<physics::PhysicsContactEffectManager> contactEffects;
     IVrell3D *engine;
     IVrell3D_Scene *scene;
     game::GameMap *gameMap = nullptr;
@@ -533,7 +552,7 @@ class GameUI : public IMessageBoxListener, public IKeyreader, public sfx::ISound
     // camera view limiter: joins with units.
     std::unique_ptr<VisualEffectManager> visualEffectManager;
     GameController *controllers[playerCount] = {};
-    // roof handler: joins with the building map.
+    std::unique_ptr<game::BuildingRoofManager> roofs;
     bool updateCombatWindowRequested = false;
     bool updateSelectionRequested = false;
     bool updateHealthRequested = false;
