@@ -120,6 +120,8 @@ class Game
     int getEnabledPlayerCount() const;
     bool isOtherPlayer(int player) const { return player != localPlayer; }
     int getLocalPlayer() const { return localPlayer; }
+    // The recorder panel's choice of a unit of another player.
+    void setLocalPlayer(int player) { localPlayer = player; }
     bool isAutoaimHorizontal() const;
     bool isAutoaimVertical() const;
     int getDamageLevel() const { return damageLevel.getLevel(); }
@@ -352,6 +354,7 @@ class Game
     }
 
   private:
+    void sendGhostAfter(Unit &ghost, Unit &unit);
     static const char *text(const std::optional<std::string> &value)
     {
         return value ? value->c_str() : nullptr;

@@ -18,6 +18,7 @@
 #include "sound/SoundMaterialParser.h"
 #include "terrain/objects/EngineCookableModel.h"
 #include "terrain/objects/TerrainData.h"
+#include "units/Unit.h"
 
 #include <cmath>
 #include <cstring>
@@ -191,10 +192,9 @@ void Terrain::createPhysics(physics::GamePhysics *physics, const uint8_t *mask, 
         d.terrainPhysicsObject.reset();
         physics::PhysicsLib *lib = physics != nullptr ? physics->getPhysicsLib() : nullptr;
         std::shared_ptr<physics::StaticMeshHolder> mesh = lib != nullptr ? lib->loadStaticMesh(cook) : nullptr;
-        // Place 31.6: the unit visualization offset of the script command
-        // "setUnitVisualizationOffset" raises the ground actor; joins with
-        // the unit visuals. Until then it stands at 0.
-        const float offset = 0;
+        // The units' drawing offset ("setUnitVisualizationOffset") raises
+        // the ground's body with them.
+        const float offset = game::Unit::getVisualizationOffset();
         auto ground = std::make_shared<physics::StaticPhysicsObject>(physics, mesh, Vector3(0, offset, 0),
                                                                      Quaternion(), 14);
         ground->setSoundMaterial(terrainMaterial);

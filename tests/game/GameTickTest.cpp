@@ -270,6 +270,7 @@ TEST_F(GameFixture, UnitsTakeTheirFadesAndTimersEachTick)
     {
         EXPECT_NEAR(units[i]->getCurrentVisibilityFade(), 1 - cases[i].fadeLeft / 10.0f, 1e-5f) << i;
         EXPECT_EQ(units[i]->isMuzzleflashVisible(), cases[i].muzzleLeft > 0) << i;
+        EXPECT_EQ(units[i]->isNear(), cases[i].active) << i << ": the sunlight follows near units";
     }
     for (int i = 0; i < 2; ++i)
         tick();
