@@ -2,6 +2,7 @@
 // step is a function of its own, and the steps of subsystems that are not
 // built yet keep their place as a numbered comment.
 #include "game/Game.h"
+#include "ani/AniRecorderWindow.h"
 
 #include "ani/Ani.h"
 #include "control/CameraSystem.h"
@@ -502,7 +503,8 @@ void Game::runCameraSystem()
 void Game::runAnimationRecorderWindow()
 {
     record(GameTickStep::AnimationRecorderWindow);
-    // The animation recorder window, when open: joins with animation recording.
+    if (gameUI != nullptr && gameUI->getAniRecorderWindow() != nullptr)
+        gameUI->getAniRecorderWindow()->update();
 }
 
 void Game::runGameStatistics()

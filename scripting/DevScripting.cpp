@@ -247,7 +247,8 @@ void DevScripting::process(ScriptProcess *process, int command, int intData, con
             game->getGameUI()->getContactDamageManager()->reloadDurabilities();
         return;
     case 726:
-        missing(process, game, command, "GameUI::openScoreWindow");
+        if (game != nullptr && game->getGameUI() != nullptr)
+            game->getGameUI()->openScoreWindow(game->getLocalPlayer());
         return;
     case 727:
     case 728:
