@@ -7,6 +7,7 @@
 // warns through its process, naming itself and what it misses, leaves the
 // neutral result and tells the game's test hook.
 #include "scripting/UnitScripting.h"
+#include "visual/TerrainMaterial.h"
 #include "scripting/UnitScriptingFrame.h"
 
 #include "core/Conversion.h"
@@ -1207,6 +1208,19 @@ bool faces(const Unit *unit, const Vector3 &point, int tolerance)
     return float(tolerance) > std::fabs(getRotationDelta(unit->getRotation().y, toward, 0.0f));
 }
 
+// n units ahead of the unit along its facing.
+Vector3 ahead(const Unit *unit, float n)
+{
+    const float yaw = unit->getRotation().y * 0.017453292f;
+    return unit->getPosition() + Vector3(-std::sin(yaw) * n, 0.0f, -std::cos(yaw) * n);
+}
+
+// The jump line test; false outside combat (no scene).
+bool lineOfJump(const Frame &frame, const Vector3 &end, const Vector3 &check, float radius)
+{
+    return frame.game != nullptr && isLineOfJumpClear(*frame.unit, end, *frame.game, check, radius);
+}
+
 void jump(const Frame &frame, bool towardPosition)
 {
     Unit *unit = frame.unit;
@@ -1545,8 +1559,7 @@ bool runPosition(const Frame &frame)
             frame.warning("UnitScripting::process - Attempt to isLineOfJumpForward with zero length parameter.");
             return true;
         }
-        frame.missing("isLineOfJump");
-        frame.set(0);
+        frame.set(lineOfJump(frame, ahead(unit, float(frame.intData)), Vector3(), 0) ? 1 : 0);
         return true;
     case IsLineOfJumpForwardAtTarget:
         if (!frame.needUnit())
@@ -1556,14 +1569,16 @@ bool runPosition(const Frame &frame)
             frame.set(0);
             return true;
         }
-        frame.missing("isLineOfJump");
-        frame.set(0);
+    {
+        Unit *target = targetUnitOf(unit);
+        const float n = (target->getPosition() - unit->getPosition()).getLength();
+        frame.set(lineOfJump(frame, ahead(unit, n), target->getPosition(), 3) ? 1 : 0);
         return true;
+    }
     case IsLineOfJumpTowardPosition:
         if (!frame.needUnit())
             return true;
-        frame.missing("isLineOfJump");
-        frame.set(0);
+        frame.set(lineOfJump(frame, frame.gsd->position, Vector3(), 0) ? 1 : 0);
         return true;
     case IsUnitFacingTarget:
         if (frame.needUnit())

@@ -254,11 +254,8 @@ TEST_F(UnitCommands, EveryCommandRunsFromAScript)
     run(body, player);
     EXPECT_FALSE(log.contains("Unknown command"));
     // Each missing callee is reported by name with the command that met it.
-    for (const char *call : {"isLineOfJump <- isLineOfJumpTowardPosition",
-                             "UnitVisibility::setSeenByPlayer <- makeUnitVisible"})
+    for (const char *call : {"UnitVisibility::setSeenByPlayer <- makeUnitVisible"})
         EXPECT_TRUE(hook.calls.count(call)) << call;
-    EXPECT_TRUE(
-        log.contains("UnitScripting::process - isLineOfJumpTowardPosition: isLineOfJump is not built yet.", 2));
     // Without an actor the route commands say so or leave the unit be.
     EXPECT_TRUE(log.contains("UnitScripting::process - Unable to get actor for unit in moveToPath."));
 }
