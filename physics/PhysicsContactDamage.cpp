@@ -8,6 +8,7 @@
 #include "game/UnifiedHandle.h"
 #include "items/Bullet.h"
 #include "items/Projectile.h"
+#include "items/ProjectileActor.h"
 #include "physics/ObjectDurabilityParser.h"
 #include "physics/ObjectTracker.h"
 #include "physics/PhysicsObject.h"
@@ -278,7 +279,8 @@ void PhysicsContactDamageManager::damageUnit(const PhysicsContact &contact, cons
     bullet->setSub(nullptr);
     projectile->setPath(contact.position - d * 0.1f, contact.position, bullet->getVelocity());
     projectile->setHitUnit(unit, nullptr);
-    // place 3: the projectile's visual effect.
+    if (game->getProjectileActor() != nullptr)
+        game->getProjectileActor()->createVisualEffect(projectile, false, nullptr);
 }
 
 } // namespace physics
