@@ -17,6 +17,8 @@
 #include "gui/Wexel.h"
 #include "items/Flashlight.h"
 #include "platform/engine/IVrell3D.h"
+#include "game/GameScene.h"
+#include "terrain/BuildingRoofManager.h"
 #include "terrain/GameMap.h"
 #include "terrain/ScenePicker.h"
 #include "terrain/WaterArea.h"
@@ -242,7 +244,6 @@ void GameUI::runCursorTargets(int now, int elapsed)
 {
     if (scenePicker == nullptr || game == nullptr)
         return;
-    // Place 42.18: the roof handler's pick mode (off while picking).
     // 1.
     for (int p = 0; p < playerCount; ++p)
         if (option(playerEnabledOptions[p]) && lookModeHeld(controllers[p]) && gui != nullptr)
@@ -335,6 +336,52 @@ void GameUI::runCursorTargets(int now, int elapsed)
         window->updateUnitPointers();
     }
     updateHealthRequested = false;
+}
+
+// [SECTION] Building roofs
+
+void GameUI::forceBuildingRoofHide()
+{
+    roofs->setRoofHiding(false);
+    roofs->hideAllRoofs();
+}
+
+void GameUI::forceBuildingRoofShow()
+{
+    roofs->setRoofHiding(false);
+    roofs->showAllRoofs();
+}
+
+void GameUI::endForcedBuildingRoof()
+{
+    roofs->setRoofHiding(true);
+}
+
+void GameUI::resetBuildingRoofs()
+{
+    roofs->showAllRoofs();
+    roofs->reset();
+}
+
+void GameUI::runRoofRound()
+{
+    roofs->clearOccupied();
+    game::GameScene *gameScene = game != nullptr ? game->getGameScene() : nullptr;
+    if (gameScene != nullptr && gameMap != nullptr && game->getUnitList() != nullptr)
+    {
+        LinkedListIterator it(game->getUnitList()->getOwnedUnits(game->getLocalPlayer()));
+        while (it.hasNext())
+        {
+            const Vector3 &at = static_cast<game::Unit *>(it.next())->getPosition();
+            const int col = gameMap->scaledToObstacleX(at.x), row = gameMap->scaledToObstacleY(at.z);
+            if (gameMap->isInsideObstacleMap(col, row) && gameScene->isInsideBuilding(col, row) != nullptr)
+            {
+                roofs->markAllOccupied();
+                break;
+            }
+        }
+    }
+    roofs->update(false);
 }
 
 // [SECTION] First-person control and the camera

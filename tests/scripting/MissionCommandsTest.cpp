@@ -7,6 +7,7 @@
 
 #include "core/GameOptionIds.h"
 #include "core/GameOptionManager.h"
+#include "game/Building.h"
 #include "game/Game.h"
 #include "game/GameRandom.h"
 #include "game/GameTickSteps.h"
@@ -286,9 +287,10 @@ TEST_F(MissionCommands, MissionsHostilityMoneyAndNumberedPlaces)
     EXPECT_FLOAT_EQ(getOptionFloat(OPTION_PHYSICS_WATER_DAMPING), 40.0f);
 
     run("addBuildingToPosition Data/Buildings/hut.x\nsetAlphaTestPassEnabled 1");
-    EXPECT_TRUE(log.contains(
-        "W: MissionScripting::process - addBuildingToPosition: the building list is not built yet."));
-    EXPECT_EQ(hook.calls.count("the building list <- addBuildingToPosition"), 1u);
+    // Without an engine the building has no looks, but it is listed.
+    EXPECT_TRUE(log.contains("W: Building::createVisual - Could not load building model: Data/Buildings/hut.x"));
+    ASSERT_EQ(game->getBuildingList()->getBuildings().size(), 1u);
+    EXPECT_EQ(game->getBuildingList()->getBuildings()[0]->getFileName(), "Data/Buildings/hut.x");
     EXPECT_EQ(hook.calls.count("the renderer's alpha test pass <- setAlphaTestPassEnabled"), 1u);
 }
 
@@ -430,6 +432,12 @@ TEST_F(MapCommands, ObjectiveRangesInOrder)
 TEST_F(MapCommands, LayersAndPendingPortals)
 {
     EXPECT_EQ(run("restoreSavedMapLayer").string, "default");
+    // Before any layer was shown: an empty name, saved empty, restored as
+    // "default"; portals and fog need no window.
+    EXPECT_EQ(run("getActiveMapLayer").string, "");
+    EXPECT_EQ(run("saveActiveMapLayer\nremoveMapPortal\nclearMapFog\nrestoreSavedMapLayer").string, "default");
+    EXPECT_FALSE(log.contains("W: MapScripting::process - removeMapPortal: the map window is not built yet."));
+    EXPECT_FALSE(log.contains("W: MapScripting::process - clearMapFog: the map window is not built yet."));
     run("setMapLayerStartToPosition");
     EXPECT_TRUE(log.contains("W: MapScripting::process - setMapLayerStart, no map layer id set."));
 
