@@ -281,6 +281,8 @@ class Script
     // or a fused one for a sequence starting there. Built from commandIds
     // when stale; the command arrays stay as compiled, for listings and jumps.
     std::vector<unsigned char> dispatchCodes;
+    // Where each code's case starts in the interpreter; empty when stale.
+    std::vector<const void *> dispatchTargets;
     // The direct command of every position whose code calls one, else null.
     std::vector<ScriptDirectCommand> directCommands;
     // Its value operation, run inline when it is not None.

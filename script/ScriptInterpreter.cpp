@@ -65,7 +65,10 @@ enum DispatchCode : unsigned char
     // The same again with the getVariable before them: getVariable goes on
     // into its inline command without a dispatch of its own.
     InlineGetCode = InlineCode + 4 * (static_cast<int>(ScriptValueOperation::Modulo)),
-    DispatchCodeCount = InlineGetCode + (InlineGetCode - InlineCode)
+    // The end marker one past the last command: stepping onto it needs no
+    // check of its own.
+    PastEndCode = InlineGetCode + (InlineGetCode - InlineCode),
+    DispatchCodeCount
 };
 
 unsigned char inlineCode(ScriptValueOperation operation, unsigned char directForm)
@@ -221,6 +224,18 @@ struct ScriptInterpreter
             buildDispatchCodes(s);
         return s.dispatchCodes.data();
     }
+    // The label of every position's code, filled in run (where the labels
+    // are) after each build of the codes.
+    static const void *const *dispatchTargets(Script &s, const void *const *labels)
+    {
+        if (s.dispatchTargets.empty()) [[unlikely]]
+        {
+            s.dispatchTargets.resize(s.dispatchCodes.size());
+            for (size_t p = 0; p < s.dispatchCodes.size(); ++p)
+                s.dispatchTargets[p] = labels[s.dispatchCodes[p]];
+        }
+        return s.dispatchTargets.data();
+    }
     // Valid after dispatchCodes.
     static const ScriptDirectCommand *directCommands(Script &s) { return s.directCommands.data(); }
     static const ScriptValueOperation *valueOperations(Script &s) { return s.valueOperations.data(); }
@@ -278,12 +293,19 @@ struct ScriptInterpreter
     }
 
     // The word of a local variable command when its slot is there, else null.
+    // A local k slots from the top of the frame is k | scriptLocalVariableBit;
+    // one comparison finds k in 1..count, as anything else lands above it.
     [[gnu::always_inline]] static intptr_t *localWord(ScriptProcess *process, int reference)
     {
-        int k = reference & ~scriptLocalVariableBit;
-        int slot = process->localVarCount - k;
-        if ((reference & scriptLocalVariableBit) && k > 0 && slot >= 0) [[likely]]
-            return process->localVarStack.data() + slot;
+        const unsigned fromTop = static_cast<unsigned>(reference ^ scriptLocalVariableBit) - 1u;
+        const unsigned count = static_cast<unsigned>(process->localVarCount);
+        if (fromTop < count) [[likely]]
+        {
+            intptr_t *word = process->localVarStack.data() + (count - 1u - fromTop);
+            if (word == nullptr)
+                __builtin_unreachable(); // the stack holds count words
+            return word;
+        }
         return nullptr;
     }
 
@@ -383,8 +405,10 @@ void ScriptInterpreter::run(Script &s, ScriptProcess *process, bool allowPause)
                 VM_INLINE_LABELS(Set) VM_INLINE_LABELS(Add) VM_INLINE_LABELS(LessThan)
                     VM_INLINE_LABELS(GreaterThan) VM_INLINE_LABELS(Modulo)
 #undef VM_INLINE_LABELS
+                        && pastEnd,
     };
     static_assert(sizeof(jumpTable) / sizeof(jumpTable[0]) == DispatchCodeCount);
+    const void *const *targets = dispatchTargets(s, jumpTable);
 
     // ip follows e, so that every report marks the command being executed.
 #define VM_DISPATCH()                                                                                        \
@@ -393,9 +417,21 @@ void ScriptInterpreter::run(Script &s, ScriptProcess *process, bool allowPause)
         if (__builtin_expect(static_cast<unsigned>(e) >= size, 0))                                           \
             goto pastEnd;                                                                                    \
         process->ip = e;                                                                                     \
-        goto *jumpTable[codes[e]];                                                                           \
+        goto *targets[e];                                                                                    \
     } while (0)
+// On to the next command in order: e was valid, so the next one is a
+// command or the end marker past the last.
 #define VM_NEXT()                                                                                            \
+    do                                                                                                       \
+    {                                                                                                        \
+        ++e;                                                                                                 \
+        if (__builtin_expect(--budget < 0, 0))                                                               \
+            goto stepLimit;                                                                                  \
+        process->ip = e;                                                                                     \
+        goto *targets[e];                                                                                    \
+    } while (0)
+// On past a position taken from the data or a stack, which is checked.
+#define VM_JUMP_NEXT()                                                                                       \
     do                                                                                                       \
     {                                                                                                        \
         ++e;                                                                                                 \
@@ -475,7 +511,7 @@ op_Goto:
     if (target == 0 && !gotoByName(s, process, e, &target))
         goto terminate;
     e = target;
-    VM_NEXT();
+    VM_JUMP_NEXT();
 }
 
 op_Call:
@@ -486,7 +522,7 @@ op_Call:
     if (target == 0 && !callByName(s, process, e, &target))
         goto terminate;
     e = target;
-    VM_NEXT();
+    VM_JUMP_NEXT();
 }
 
 op_CallIfExists:
@@ -500,7 +536,7 @@ op_CallIfExists:
     process->pushFrame(e);
     process->enterLocalScope();
     e = data[e] != 0 ? data[e] : position;
-    VM_NEXT();
+    VM_JUMP_NEXT();
 }
 
 op_EndSub:
@@ -529,14 +565,14 @@ subReturn:
             e = static_cast<int>(frames[top - 3]);
             frames.resize(top - 3);
             process->leaveLocalScope();
-            VM_NEXT();
+            VM_JUMP_NEXT();
         }
     }
     next = e;
     if (!returnFromSub(process, &next))
         goto terminate;
     e = next;
-    VM_NEXT();
+    VM_JUMP_NEXT();
 
 op_If:
     if (process->ifDepth != 0)
@@ -558,14 +594,14 @@ op_Then:
     {
         process->ifTaken = false;
         e = data[e];
-        VM_NEXT();
+        VM_JUMP_NEXT();
     }
 thenScan:
     next = e;
     if (!skipIfBranch(s, process, &next, false))
         goto terminate;
     e = next;
-    VM_NEXT();
+    VM_JUMP_NEXT();
 
 op_Else:
     if (process->ifDepth != 1)
@@ -578,13 +614,13 @@ op_Else:
     {
         process->ifTaken = false;
         e = data[e];
-        VM_NEXT();
+        VM_JUMP_NEXT();
     }
     next = e;
     if (!skipIfBranch(s, process, &next, true))
         goto terminate;
     e = next;
-    VM_NEXT();
+    VM_JUMP_NEXT();
 
 op_Endif:
     if (process->ifDepth != 1)
@@ -656,7 +692,7 @@ op_Select:
     if (!select(s, process, &next))
         goto terminate;
     e = next;
-    VM_NEXT();
+    VM_JUMP_NEXT();
 
 op_Case:
 op_Default:
@@ -664,7 +700,7 @@ op_Default:
     if (!leaveSelectBranch(s, process, &next))
         goto terminate;
     e = next;
-    VM_NEXT();
+    VM_JUMP_NEXT();
 
 op_Cases:
     VM_TERMINATE(
@@ -692,7 +728,7 @@ op_ExternCallReturnMultiple:
     e = next;
     if (!externCallPop(process))
         goto terminate;
-    VM_NEXT();
+    VM_JUMP_NEXT();
 
 op_PushValue:
     if (!pushValue(process))
@@ -841,6 +877,7 @@ op_GameCommand:
     }
     ids = s.commandIds.data();
     codes = dispatchCodes(s);
+    targets = dispatchTargets(s, jumpTable);
     direct = directCommands(s);
     operations = valueOperations(s);
     remainders = s.remainders.data();
@@ -878,10 +915,10 @@ fused_GetDirectIfThen:
     VM_GET_VARIABLE_THEN(getDirectIfThen);
 #undef VM_GET_VARIABLE_THEN
 directAfterGet:
-    goto *jumpTable[codes[e]];
+    goto *targets[e];
 getDirectIfThen:
     if (codes[e] != DirectIfThenCode)
-        goto *jumpTable[codes[e]];
+        goto *targets[e];
     goto fused_DirectIfThen;
 
 fused_DirectSet:
@@ -984,7 +1021,9 @@ void ScriptInterpreter::buildDispatchCodes(Script &s)
 {
     const bool fuse = Script::isFusionOn();
     const int n = s.size;
-    s.dispatchCodes.assign(static_cast<size_t>(n), 0);
+    s.dispatchCodes.assign(static_cast<size_t>(n) + 1, 0);
+    s.dispatchCodes[static_cast<size_t>(n)] = PastEndCode;
+    s.dispatchTargets.clear();
     s.directCommands.assign(static_cast<size_t>(n), nullptr);
     s.valueOperations.assign(static_cast<size_t>(n), ScriptValueOperation::None);
     s.remainders.assign(static_cast<size_t>(n), checkedint::FastRemainder());
