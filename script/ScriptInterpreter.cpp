@@ -367,7 +367,6 @@ void ScriptInterpreter::run(Script &s, ScriptProcess *process, bool allowPause)
     const unsigned char *codes = dispatchCodes(s);
     const ScriptDirectCommand *direct = directCommands(s);
     const ScriptValueOperation *operations = valueOperations(s);
-    const checkedint::FastRemainder *remainders = s.remainders.data();
     int *data = s.intData.data();
     unsigned size = static_cast<unsigned>(s.size);
     CheckedIntValue &L = process->lastValue;
@@ -880,7 +879,6 @@ op_GameCommand:
     targets = dispatchTargets(s, jumpTable);
     direct = directCommands(s);
     operations = valueOperations(s);
-    remainders = s.remainders.data();
     data = s.intData.data();
     size = static_cast<unsigned>(s.size);
     ++e;
@@ -982,10 +980,7 @@ fused_DirectIfThen:
     VM_INLINE_CASES(Add, L += data[e])
     VM_INLINE_CASES(LessThan, L = (L.getStoredValue() < data[e]) ? 1 : 0)
     VM_INLINE_CASES(GreaterThan, L = (L.getStoredValue() > data[e]) ? 1 : 0)
-    // The divisor made ahead serves while the parameter is still the one it
-    // was made for.
-    VM_INLINE_CASES(Modulo, if (data[e] != 0 && remainders[e].getDivisor() == data[e]) L %= remainders[e];
-                    else if (data[e] != 0) L %= data[e]; else direct[e](process, data[e], &L))
+    VM_INLINE_CASES(Modulo, if (data[e] != 0) L %= data[e]; else direct[e](process, data[e], &L))
 #undef VM_INLINE_CASES
 #undef VM_GET_INTO
 
@@ -1026,7 +1021,6 @@ void ScriptInterpreter::buildDispatchCodes(Script &s)
     s.dispatchTargets.clear();
     s.directCommands.assign(static_cast<size_t>(n), nullptr);
     s.valueOperations.assign(static_cast<size_t>(n), ScriptValueOperation::None);
-    s.remainders.assign(static_cast<size_t>(n), checkedint::FastRemainder());
     for (int p = 0; p < n; ++p)
     {
         int id = s.commandIds[p];
@@ -1058,8 +1052,6 @@ void ScriptInterpreter::buildDispatchCodes(Script &s)
                     if (operation != ScriptValueOperation::None &&
                         operation <= ScriptValueOperation::Modulo)
                         code = inlineCode(operation, code);
-                    if (operation == ScriptValueOperation::Modulo && s.intData[p] != 0)
-                        s.remainders[static_cast<size_t>(p)] = checkedint::FastRemainder(s.intData[p]);
                 }
             }
         }
