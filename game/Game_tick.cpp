@@ -2,6 +2,7 @@
 // step is a function of its own, and the steps of subsystems that are not
 // built yet keep their place as a numbered comment.
 #include "game/Game.h"
+#include "ani/AniRecorderWindow.h"
 
 #include "ani/Ani.h"
 #include "control/CameraSystem.h"
@@ -11,7 +12,11 @@
 #include "core/Timer.h"
 #include "game/GameScene.h"
 #include "game/GameUnitThinning.h"
+#include "items/Bullet.h"
+#include "platform/engine/IVrell3D_Model.h"
+#include "game/GameProjectileTracker.h"
 #include "items/Flashlight.h"
+#include <memory>
 #include "items/ItemManager.h"
 #include "items/Projectile.h"
 #include "items/ProjectileActor.h"
@@ -32,7 +37,10 @@
 #include "ui/GameUI.h"
 #include "game/GameScene.h"
 #include "particles/ParticleEffect.h"
+#include "visual/effects/Decoration.h"
+#include "visual/effects/EnvironmentalEffectManager.h"
 #include "visual/effects/VisualEffectManager.h"
+#include "visual/lights/LightEffect.h"
 #include "units/AlienSpawner.h"
 #include "units/UnitLevelAI.h"
 #include "units/Unit.h"
@@ -340,6 +348,10 @@ void Game::runProjectiles()
             if (std::find(live.begin(), live.end(), projectile) != live.end())
                 projectileActor->act(projectile);
         }
+        if (projectileTrackerType && objectTracker)
+        {
+            projectileTrackerType->releaseFinished(*objectTracker);
+        }
     }
     if (itemManager)
         itemManager->run(tickCount);
@@ -363,9 +375,43 @@ void Game::runAmbientSoundAndEffects()
 void Game::runOverheadContactDamage()
 {
     record(GameTickStep::OverheadContactDamage);
-    // Per player with a first-person unit: the owner-2 contact units within
-    // 1.0 whose id mod 4 is tickCount mod 4, hit by a downward ray from 20
-    // above, make a contact projectile: joins with units and items.
+    if (gameUI == nullptr || !unitList || !projectileList)
+        return;
+    // Units of owner 2 standing over a player's unit hurt it by their touch
+    // bullet; each is tested every fourth tick.
+    for (int player = 0; player < playerCount; ++player)
+    {
+        Unit *below = gameUI->getFirstPersonUnit(player);
+        if (below == nullptr)
+            continue;
+        std::unique_ptr<IUnitListIterator> near(unitList->getNearbyAllUnits(below->getPosition(), 1.0f));
+        while (near && near->iterateAvailable())
+        {
+            Unit *unit = near->iterateNext();
+            if (unit == nullptr || unit->getOwner() != 2 || unit->getUnitType() == nullptr ||
+                !unit->isTouchBulletEnabled() || unit->getIdNumber() % 4 != tickCount % 4)
+                continue;
+            auto *bullet = dynamic_cast<Bullet *>(unit->getUnitType()->getValues().touchbullet);
+            VisualObject *visual = unit->getVisualObject();
+            if (bullet == nullptr || visual == nullptr || visual->getVisualObjectModel() == nullptr)
+                continue;
+            // Tested with its collision on, and left as it was.
+            const bool check = visual->getCollisionCheck();
+            visual->setCollisionCheck(true);
+            Vrell3D_RayHit hit;
+            const bool overhead = visual->getVisualObjectModel()->rayTest(
+                below->getPosition() + Vector3(0.0f, 20.0f, 0.0f), Vector3(0.0f, -1.0f, 0.0f), 300.0f, hit);
+            visual->setCollisionCheck(check);
+            if (!overhead)
+                continue;
+            auto *projectile = new Projectile(unit, bullet);
+            projectileList->addProjectile(projectile);
+            projectile->setPath(below->getPosition(), below->getPosition(), bullet->getVelocity());
+            projectile->setHitUnit(below, nullptr);
+            // place 7: the projectile's visual effect joins with the
+            // projectile effects of the actor.
+        }
+    }
 }
 
 void Game::runAlienSpawner()
@@ -396,20 +442,24 @@ void Game::runScriptProcesses()
     if (gameScripting)
         gameScripting->runTick();
     unitList->updateSpatialTree();
-    // The two light effects: join with visual effects.
+    // The blinking ambient lights, indoor first.
+    for (const std::unique_ptr<LightEffect> &effect : lightEffects)
+        if (effect)
+            effect->run();
 }
 
 void Game::runDecorationsAndAnimation()
 {
     record(GameTickStep::DecorationsAndAnimation);
-    // The DecorationManager when made (joins with visual effects); the
-    // animation manager.
+    // The decorations, then the animation manager.
+    if (decorationManager)
+        decorationManager->runAll();
     if (AniManager *anis = AniManager::getInstance())
         anis->run();
     // The damage level refreshes on the first tick and every 101st.
     damageLevel.update();
-    // The environmental effect manager, when set: joins with the game
-    // interface.
+    if (environmentalEffects != nullptr)
+        environmentalEffects->run();
 }
 
 int Game::readDamageAmountLevel()
@@ -460,7 +510,8 @@ void Game::runCameraSystem()
 void Game::runAnimationRecorderWindow()
 {
     record(GameTickStep::AnimationRecorderWindow);
-    // The animation recorder window, when open: joins with animation recording.
+    if (gameUI != nullptr && gameUI->getAniRecorderWindow() != nullptr)
+        gameUI->getAniRecorderWindow()->update();
 }
 
 void Game::runGameStatistics()

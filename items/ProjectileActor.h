@@ -6,6 +6,8 @@
 
 #include <vector>
 
+class VisualEffect;
+
 namespace game
 {
 
@@ -41,6 +43,30 @@ class IProjectileWorld
     virtual bool isHostile(int owner, int otherOwner) const { return owner != otherOwner; }
     virtual int getPlayerSide() const { return 0; }
     virtual float getDifficultyDamageFactor() const { return 1.0f; }
+    // [SECTION] What hits leave in the world; the defaults do nothing.
+    // A sound at the position (volume 100).
+    virtual void playSound(const char *file, const Vector3 &position, float range, int priority)
+    {
+        (void)file, (void)position, (void)range, (void)priority;
+    }
+    // The interface shows the health of the owner's units anew.
+    virtual void requestUnitHealthUpdate(int owner) { (void)owner; }
+    // A screen flash of the players' interface.
+    virtual void startHitFlash(int kind) { (void)kind; }
+    // A gore part joins the unit's parts as its root part.
+    virtual void addGorePart(Unit *unit, const char *partId) { (void)unit, (void)partId; }
+    // Terrain objects within the radius take the damage (only the nearest
+    // when asked); the explosion events of those that break are carried out.
+    virtual void damageTerrainObjects(const Vector3 &position, const Vector3 &direction, float radius, int damage,
+                                      bool nearestOnly)
+    {
+        (void)position, (void)direction, (void)radius, (void)damage, (void)nearestOnly;
+    }
+    // Terrain objects with bodies within the radius are pushed away.
+    virtual void pushTerrainObjects(const Vector3 &position, const Vector3 &direction, float radius, float factor)
+    {
+        (void)position, (void)direction, (void)radius, (void)factor;
+    }
     // place 3: the scene's ray test; until it is built a shot hits nothing
     // on its way and flies its whole range.
     struct RayHit
@@ -58,6 +84,15 @@ class IProjectileWorld
         (void)direction;
         (void)range;
         return RayHit();
+    }
+    // A visual effect of the type following the unit (or none), from the
+    // origin unit, between start and end; null when none is made. The
+    // default makes none.
+    virtual ::VisualEffect *createVisualEffect(int typeId, Unit *follow, Unit *origin, const Vector3 &start,
+                                               const Vector3 &end, const Vector3 &rotation, const Vector3 &velocity)
+    {
+        (void)typeId, (void)follow, (void)origin, (void)start, (void)end, (void)rotation, (void)velocity;
+        return nullptr;
     }
     // The bullet's hit script for a hit (its sub "hitchain"); the default
     // runs no scripts.
@@ -90,6 +125,9 @@ class ProjectileActor
 
     // `part` null lets the hit part be chosen; `push` may be changed.
     void damageUnit(Projectile *projectile, Unit *unit, Part *part, Vector3 &push, float factor, bool direct);
+    // The projectile's visual effect from its bullet, following the
+    // shooter, or the given unit when followGiven.
+    void createVisualEffect(Projectile *projectile, bool followGiven, Unit *followUnit);
     // Returns the follow-up projectile the chain made, or null.
     Projectile *doHitChain(Projectile *projectile, const Vector3 &position, int hitType,
                            const Vector3 &direction, Unit *hitUnit);
@@ -99,9 +137,15 @@ class ProjectileActor
 
     // Hit type of a unit hit: 6 metallic, 23 second type flag, else 1.
     static int unitHitType(const Unit *unit);
+    // How hard a hit jolts the flashlight of a unit of owner 0.
+    static constexpr float flashlightImpactFactor = 0.1f;
 
   private:
+    // The effect moved along with the projectile (stretched along beams).
+    static void moveVisualEffect(Projectile *projectile, bool beam);
     void impact(Projectile *projectile);
+    // Craters, breaking and pushing terrain objects.
+    void terrainImpact(Projectile *projectile);
     void areaDamage(Projectile *projectile);
     void fly(Projectile *projectile);
     void proximityFuse(Projectile *projectile);

@@ -1,4 +1,5 @@
 #include "ui/GameUI.h"
+#include "visual/effects/EnvironmentalEffectManager.h"
 #include "visual/effects/VisualEffectManager.h"
 
 #include "control/CameraSystem.h"
@@ -43,6 +44,7 @@
 #include "physics/GamePhysics.h"
 #include "physics/PhysicsContact.h"
 #include "physics/PhysicsContactDamage.h"
+#include "physics/PhysicsContactEffects.h"
 #include "physics/VarnController.h"
 #include "units/Unit.h"
 #include "visual/lights/DynamicLightManager.h"
@@ -113,9 +115,9 @@ GameUI::GameUI(Wexel *gui, game::Game *game, IVrell3D *engine, IVrell3D_Scene *s
     effects = new UIEffects(gui, engine);
     // 8. The camera area system.
     cameraSystem = std::make_unique<CameraSystemMixer>();
-    // 9. Visual effect manager; the game's environmental effect manager
-    //    joins with the environmental effects.
+    // 9. Visual effect manager; the game's environmental effect manager.
     visualEffectManager = std::make_unique<VisualEffectManager>(engine, scene);
+    createEnvironmentalEffects();
     // 10-11. Per-client windows and menus all none, quit and save/load flags
     //    false: join with their windows.
     // 12. Log entries and the terminal.
@@ -167,14 +169,17 @@ GameUI::GameUI(Wexel *gui, game::Game *game, IVrell3D *engine, IVrell3D_Scene *s
     effects->startFadeIn(500);
     // 25. No occlusion grid.
     // 26. The contact listeners added to the game physics: the force
-    //     collector and the damage manager; the sound listener and effect
-    //     manager join with the contact effects.
+    //     collector, the damage, sound and effect managers.
     forceCollector = std::make_unique<physics::PhysicsContactForceCollector>(game);
     contactDamage = std::make_unique<physics::PhysicsContactDamageManager>(game);
+    contactSounds = std::make_unique<physics::PhysicsContactSoundManager>(game);
+    contactEffects = std::make_unique<physics::PhysicsContactEffectManager>(game);
     if (game != nullptr && game->getGamePhysics() != nullptr)
     {
         game->getGamePhysics()->addContactListener(forceCollector.get());
         game->getGamePhysics()->addContactListener(contactDamage.get());
+        game->getGamePhysics()->addContactListener(contactSounds.get());
+        game->getGamePhysics()->addContactListener(contactEffects.get());
     }
     if (game != nullptr && game->getVarnController() != nullptr)
         game->getVarnController()->setContactDamageListener(contactDamage.get());
@@ -205,17 +210,20 @@ GameUI::~GameUI()
     delete loadingWindow;
     loadingWindow = nullptr;
     // 1. The contact listeners, out of the game physics first, which would
-    //    otherwise call them after they went (the other three join with the
-    //    contact effects).
+    //    otherwise call them after they went.
     if (game != nullptr && game->getGamePhysics() != nullptr)
     {
         game->getGamePhysics()->removeContactListener(forceCollector.get());
         game->getGamePhysics()->removeContactListener(contactDamage.get());
+        game->getGamePhysics()->removeContactListener(contactSounds.get());
+        game->getGamePhysics()->removeContactListener(contactEffects.get());
     }
     if (game != nullptr && game->getVarnController() != nullptr)
         game->getVarnController()->setContactDamageListener(nullptr);
     forceCollector.reset();
     contactDamage.reset();
+    contactSounds.reset();
+    contactEffects.reset();
     // 2. Dynamic light and light managers, the game console, texture
     //    switcher and cache.
     if (terrain)
@@ -243,8 +251,8 @@ GameUI::~GameUI()
     delete effects;
     effects = nullptr;
     releaseCombatEffects();
-    // 6. The environmental effect manager joins with the environmental
-    //    effects; the visual effect manager.
+    // 6. The environmental effect manager, the visual effect manager.
+    deleteEnvironmentalEffects();
     visualEffectManager.reset();
     // 7. Ambient sound manager, sound looper after stopping its sounds, music
     //    playlist, ambient area manager.
@@ -287,6 +295,21 @@ GameUI::~GameUI()
     loopingSoundHandles.shrink_to_fit();
 }
 
+void GameUI::createEnvironmentalEffects()
+{
+    if (game == nullptr)
+        return;
+    environmentalEffects = std::make_unique<game::EnvironmentalEffectManager>(game->getEnvironmentHost());
+    game->setEnvironmentalEffectManager(environmentalEffects.get());
+}
+
+void GameUI::deleteEnvironmentalEffects()
+{
+    if (game != nullptr && game->getEnvironmentalEffectManager() == environmentalEffects.get())
+        game->setEnvironmentalEffectManager(nullptr);
+    environmentalEffects.reset();
+}
+
 void GameUI::loadTerrain(game::GameMap *newGameMap, const char *missionPath)
 {
     // 1. The lightning effect: joins with the visual effects.
@@ -298,6 +321,12 @@ void GameUI::loadTerrain(game::GameMap *newGameMap, const char *missionPath)
         terrain->setLightManager(nullptr);
     dynamicLightManager.reset();
     lightManager.reset();
+    // The decals live in the old terrain's decal system.
+    if (visualEffectManager)
+    {
+        visualEffectManager->deleteDecalManager();
+        visualEffectManager->setTerrain(nullptr);
+    }
     if (terrain)
     {
         delete lipsyncManager;
@@ -331,15 +360,15 @@ void GameUI::loadTerrain(game::GameMap *newGameMap, const char *missionPath)
                 engine, scene, engineTerrain, gameMap->getBrightnessMap(), terrain.get());
             terrain->setLightManager(lightManager.get());
             dynamicLightManager = std::make_unique<game::DynamicLightManager>(lightManager.get());
+            // The visual effect manager's terrain and decals.
             if (visualEffectManager)
             {
-                visualEffectManager->setTerrain(nullptr);
                 visualEffectManager->setTerrain(engineTerrain);
+                visualEffectManager->loadDecalEffects();
             }
-            // The visual effect manager's terrain (its decals join with the
-            // decals). Place 29.13: the lip-sync manager on the engine
-            // terrain, joins with lip-sync. The render options (the light
-            // levels among them) and the camera's up.
+            // Place 29.13: the lip-sync manager on the engine terrain, joins
+            // with lip-sync. The render options (the light levels among
+            // them) and the camera's up.
             OptionApplier::applyRenderOptions(engine, scene, engineTerrain, lightManager.get());
             OptionApplier::applyCameraUpVector(scene);
             const float range = terrain->getCameraRange();
@@ -570,9 +599,10 @@ void GameUI::nextInterfaceGeneration()
     // 1.
     Timer::update();
     const int start = Timer::getTime();
-    // 2-5. The lightning and environmental effect managers join with the
-    //    environmental effects; the visual effect manager and the terrain
-    //    creator go.
+    // 2-5. The lightning joins with the environmental effects; the
+    //    environmental effect manager, the visual effect manager and the
+    //    terrain creator go.
+    deleteEnvironmentalEffects();
     visualEffectManager.reset();
     terrainCreator.reset();
     // 4. The cameras.
@@ -634,6 +664,12 @@ void GameUI::nextInterfaceGeneration()
     //    the environmental effects).
     visualEffectManager = std::make_unique<VisualEffectManager>(engine, scene);
     visualEffectManager->loadParticleEffects();
+    if (terrain)
+    {
+        visualEffectManager->setTerrain(terrain->getEngineTerrain());
+        visualEffectManager->loadDecalEffects();
+    }
+    createEnvironmentalEffects();
     terrainCreator = std::make_unique<game::TerrainCreator>(engine, scene);
     // 16. The cameras.
     createCameras();

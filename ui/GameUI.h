@@ -55,9 +55,15 @@ namespace physics
 {
 class PhysicsContactForceCollector;
 class PhysicsContactDamageManager;
+class PhysicsContactEffectManager;
+class PhysicsContactSoundManager;
 } // namespace physics
 
 class VisualEffectManager;
+namespace game
+{
+class EnvironmentalEffectManager;
+}
 
 namespace ui
 {
@@ -267,6 +273,7 @@ class GameUI : public IMessageBoxListener, public IKeyreader, public sfx::ISound
     GameCamera *getGameCamera() const { return currentCamera; }
     // The visual effects of this interface generation.
     VisualEffectManager *getVisualEffectManager() const { return visualEffectManager.get(); }
+    game::EnvironmentalEffectManager *getEnvironmentalEffectManager() const { return environmentalEffects.get(); }
     GameCamera *getCamera(int n) const { return cameras[n]; }
     // n 0..3; the caller keeps it in range.
     void selectCamera(int n) { currentCamera = cameras[n]; }
@@ -408,6 +415,10 @@ class GameUI : public IMessageBoxListener, public IKeyreader, public sfx::ISound
     void requestCombatWindowUpdate(int player);
     void requestSelectionUpdate(int player);
     void requestUnitHealthUpdate(int player);
+    // The contact listeners (null before construction ends).
+    physics::PhysicsContactDamageManager *getContactDamageManager() const { return contactDamage.get(); }
+    physics::PhysicsContactSoundManager *getContactSoundManager() const { return contactSounds.get(); }
+    physics::PhysicsContactEffectManager *getContactEffectManager() const { return contactEffects.get(); }
     bool isCombatWindowUpdateRequested() const { return updateCombatWindowRequested; }
     bool isSelectionUpdateRequested() const { return updateSelectionRequested; }
     bool isUnitHealthUpdateRequested() const { return updateHealthRequested; }
@@ -498,6 +509,8 @@ class GameUI : public IMessageBoxListener, public IKeyreader, public sfx::ISound
     // physics for this interface's life.
     std::unique_ptr<physics::PhysicsContactForceCollector> forceCollector;
     std::unique_ptr<physics::PhysicsContactDamageManager> contactDamage;
+    std::unique_ptr<physics::PhysicsContactSoundManager> contactSounds;
+    std::unique_ptr<physics::PhysicsContactEffectManager> contactEffects;
     IVrell3D *engine;
     IVrell3D_Scene *scene;
     game::GameMap *gameMap = nullptr;
@@ -543,6 +556,10 @@ class GameUI : public IMessageBoxListener, public IKeyreader, public sfx::ISound
     UIEffects *effects = nullptr;
     // camera view limiter: joins with units.
     std::unique_ptr<VisualEffectManager> visualEffectManager;
+    // Made after the visual effect manager and deleted before it.
+    std::unique_ptr<game::EnvironmentalEffectManager> environmentalEffects;
+    void createEnvironmentalEffects();
+    void deleteEnvironmentalEffects();
     GameController *controllers[playerCount] = {};
     std::unique_ptr<game::BuildingRoofManager> roofs;
     bool updateCombatWindowRequested = false;
