@@ -7,7 +7,6 @@
 // warns through its process, naming itself and what it misses, leaves the
 // neutral result and tells the game's test hook.
 #include "scripting/UnitScripting.h"
-#include "visual/TerrainMaterial.h"
 #include "scripting/UnitScriptingFrame.h"
 
 #include "core/Conversion.h"
@@ -29,6 +28,7 @@
 #include "scripting/GameScripting.h"
 #include "scripting/UnitMapAccess.h"
 #include "terrain/GameMap.h"
+#include "terrain/PathDarkness.h"
 #include "terrain/Path.h"
 #include "ui/GameUI.h"
 #include "units/Unit.h"
@@ -414,6 +414,14 @@ void UnitScripting::moveUnitRelative(Unit *unit, int direction, float distance)
     unit->setPosition(position);
     unit->setWaypoint(position);
     unit->setFinalDestination(position);
+}
+
+// The point that far ahead of the unit along its facing.
+Vector3 aheadOf(const Unit &unit, float distance)
+{
+    const float radians = unit.getRotation().y * degreesToRadians;
+    const Vector3 &at = unit.getPosition();
+    return Vector3(at.x - std::sin(radians) * distance, at.y, at.z - std::cos(radians) * distance);
 }
 
 // [SECTION] The command groups
@@ -1172,8 +1180,12 @@ bool runMovement(const Frame &frame)
     case DeformPathForDarkness:
         if (!frame.needUnit())
             return true;
-        if (frame.game != nullptr && frame.game->isInCombat() && !unit->isAtPathEnd())
-            frame.missing("deformPathForDarkness");
+        if (frame.game != nullptr && frame.game->isInCombat() && !unit->isAtPathEnd() && unit->getPath() != nullptr)
+        {
+            const UnitType *type = unit->getUnitType();
+            const float height = type != nullptr && type->getValues().aimheightstanding < 0.5f ? 0.5f : 1.5f;
+            deformPathForDarkness(*unit->getPath(), unit->getPathIndex(), height, *frame.game->getGameMap());
+        }
         return true;
     case WaitForPathComplete:
         waitTicks(frame, 50, true);
@@ -1206,19 +1218,6 @@ bool faces(const Unit *unit, const Vector3 &point, int tolerance)
 {
     const float toward = calculateYawBetweenPositions(unit->getPosition(), point);
     return float(tolerance) > std::fabs(getRotationDelta(unit->getRotation().y, toward, 0.0f));
-}
-
-// n units ahead of the unit along its facing.
-Vector3 ahead(const Unit *unit, float n)
-{
-    const float yaw = unit->getRotation().y * 0.017453292f;
-    return unit->getPosition() + Vector3(-std::sin(yaw) * n, 0.0f, -std::cos(yaw) * n);
-}
-
-// The jump line test; false outside combat (no scene).
-bool lineOfJump(const Frame &frame, const Vector3 &end, const Vector3 &check, float radius)
-{
-    return frame.game != nullptr && isLineOfJumpClear(*frame.unit, end, *frame.game, check, radius);
 }
 
 void jump(const Frame &frame, bool towardPosition)
@@ -1559,7 +1558,7 @@ bool runPosition(const Frame &frame)
             frame.warning("UnitScripting::process - Attempt to isLineOfJumpForward with zero length parameter.");
             return true;
         }
-        frame.set(lineOfJump(frame, ahead(unit, float(frame.intData)), Vector3(), 0) ? 1 : 0);
+        frame.setBool(isLineOfJumpClear(game, *unit, aheadOf(*unit, float(frame.intData)), Vector3(), 0));
         return true;
     case IsLineOfJumpForwardAtTarget:
         if (!frame.needUnit())
@@ -1569,16 +1568,16 @@ bool runPosition(const Frame &frame)
             frame.set(0);
             return true;
         }
-    {
-        Unit *target = targetUnitOf(unit);
-        const float n = (target->getPosition() - unit->getPosition()).getLength();
-        frame.set(lineOfJump(frame, ahead(unit, n), target->getPosition(), 3) ? 1 : 0);
+        {
+            const Vector3 &at = targetUnitOf(unit)->getPosition();
+            const float distance = (at - unit->getPosition()).getLength();
+            frame.setBool(isLineOfJumpClear(game, *unit, aheadOf(*unit, distance), at, 3));
+        }
         return true;
-    }
     case IsLineOfJumpTowardPosition:
         if (!frame.needUnit())
             return true;
-        frame.set(lineOfJump(frame, frame.gsd->position, Vector3(), 0) ? 1 : 0);
+        frame.setBool(isLineOfJumpClear(game, *unit, gsd.position, Vector3(), 0));
         return true;
     case IsUnitFacingTarget:
         if (frame.needUnit())
@@ -1949,7 +1948,8 @@ bool runCombat(const Frame &frame)
     case MakeUnitVisible:
         if (!frame.needUnit())
             return true;
-        frame.missing("UnitVisibility::setSeenByPlayer");
+        unit->getVisibility().setSeenByPlayer(0, true);
+        unit->getVisibility().setVisible(true);
         if (unit->getVisualObject() != nullptr)
             unit->getVisualObject()->setVisible(true);
         return true;

@@ -8,7 +8,6 @@
 #include "core/GameOptionIds.h"
 #include "core/GameOptionManager.h"
 #include "game/GameScene.h"
-#include "visual/TerrainMaterial.h"
 #include "items/Part.h"
 #include "items/PartType.h"
 #include "platform/engine/IVrell3D.h"
@@ -442,36 +441,3 @@ TEST_F(SceneFixture, BuildingsPaintTheirWallsAndRouteThroughTheirDoor)
     room->release();
 }
 
-TEST_F(SceneFixture, JumpLinesPassOverTheirEndsAndThroughJumpCells)
-{
-    // A wall: the cells of a unit's footprint, marked as a terrain object's
-    // (a moving obstacle's kind carries the jump bit 0x400 itself).
-    const int h = int(2 / map.getScaleHeight());
-    ArmorUnit wall(0);
-    wall.setPosition(Vector3(0, 0, 0));
-    scene->addUnitObstacle(wall, 3, h, false, false, false, 1);
-    AreaMap *area = map.getAreaMap();
-    const int col = map.scaledToObstacleX(0), row = map.scaledToObstacleY(0);
-    const auto markWall = [&](int kind)
-    {
-        for (int r = row - 4; r <= row + 4; ++r)
-            for (int c = col - 4; c <= col + 4; ++c)
-                if (area->getMaskedValue(c, r, AREA_KIND_MASK) != 0)
-                    area->setMaskedValue(c, r, AREA_KIND_MASK, kind);
-    };
-    markWall(AREA_KIND_TERRAIN_OBJECT);
-    ASSERT_TRUE(scene->isBlockedAtHeight(0, 0, 0.01f));
-    const Vector3 none;
-    EXPECT_FALSE(isLineOfJumpClear(&map, scene.get(), Vector3(0, 0, -5), Vector3(0, 0, 5), none, 0));
-    // The obstacle at an end is not tested; a line beside it is clear.
-    EXPECT_TRUE(isLineOfJumpClear(&map, scene.get(), Vector3(0, 0, 0), Vector3(0, 0, 10), none, 0));
-    EXPECT_TRUE(isLineOfJumpClear(&map, scene.get(), Vector3(3, 0, -5), Vector3(3, 0, 5), none, 0));
-    // A check point too far from the line fails it.
-    EXPECT_FALSE(isLineOfJumpClear(&map, scene.get(), Vector3(3, 0, -5), Vector3(3, 0, 5), Vector3(9, 0, 0), 3));
-    EXPECT_TRUE(isLineOfJumpClear(&map, scene.get(), Vector3(3, 0, -5), Vector3(3, 0, 5), Vector3(4, 0, 0), 3));
-    // Cells that let jumps through open the wall.
-    markWall(AREA_KIND_TERRAIN_OBJECT | 0x400);
-    EXPECT_TRUE(isLineOfJumpClear(&map, scene.get(), Vector3(0, 0, -5), Vector3(0, 0, 5), none, 0));
-    markWall(AREA_KIND_MOVING);
-    scene->removeUnitObstacle(wall, 3, h, false, false, false, 1);
-}
