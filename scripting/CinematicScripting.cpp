@@ -492,16 +492,14 @@ void interfaceCommand(const Frame &f)
         ui.setConversationNoise(f.command == SetConversationNoiseLeft ? 0 : 1, f.intData);
         break;
     case OpenCinematicScreen:
-        // 2. The cinematic screens (open, close, shown): join with the
-        // cinematic screens.
         if (f.stringData != nullptr)
-            f.missing("GameUI::openCinematicScreen");
+            ui.openCinematicScreen(f.stringData);
         break;
     case CloseCinematicScreen:
-        f.missing("GameUI::closeCinematicScreen");
+        ui.closeCinematicScreen();
         break;
     case IsCinematicScreenOpen:
-        f.missing("GameUI::isCinematicScreenShown", true);
+        *f.value = ui.isCinematicScreenOpen() ? 1 : 0;
         break;
     case IsCharacterSelectionOpen:
         *f.value = ui.isCharacterSelectionOpen() ? 1 : 0;

@@ -34,6 +34,7 @@
 #include "ui/GameConsoleWindow.h"
 #include "ui/CombatWindow.h"
 #include "ui/UIEffects.h"
+#include "ui/CinematicScreen.h"
 #include "ui/LoadingWindow.h"
 #include "ui/LogEntries.h"
 #include "menus/MenuCollection.h"
@@ -201,6 +202,7 @@ GameUI::~GameUI()
     }
     delete loadingWindow;
     loadingWindow = nullptr;
+    cinematicScreen.reset();
     // 1. The contact listeners, out of the game physics first, which would
     //    otherwise call them after they went (the other three join with the
     //    contact effects).
@@ -1099,13 +1101,24 @@ void GameUI::runUI(int now)
             mapWindow->raise();
     }
     // 36-37. Upgrade and log windows: join with their windows.
-    // 38. The cinematic screen runs and closes when finished: joins with the
-    //     cinematic screen.
+    // 38. The cinematic screen runs and closes when finished.
+    if (cinematicScreen)
+    {
+        cinematicScreen->run();
+        if (cinematicScreen->isFinished())
+            closeCinematicScreen();
+    }
     // 39. The terminal window, unless a cinematic script runs.
     if (logTerminal && !(game != nullptr && game->isCinematicScriptRunning()))
         logTerminal->update();
     // 40. The tab window raised when visible: joins with the tab window.
-    // 41. The loading window's display step: joins with the loading window.
+    // 41. The loading window stays on top, a cinematic screen above it.
+    if (loadingWindow != nullptr)
+    {
+        loadingWindow->raise();
+        if (cinematicScreen)
+            cinematicScreen->getWindow()->Raise();
+    }
     // 42. The map window follows player 0's first-person unit.
     if (mapWindow != nullptr)
     {

@@ -21,7 +21,9 @@
 #include <vector>
 
 class IFileSource;
-class IVrell3D_StreamBuilder; // the sound side of video playback; opaque here
+// The sound side of video playback (platform/sound/IPCMStream.h).
+class IPCMStreamBuilder;
+using IVrell3D_StreamBuilder = IPCMStreamBuilder;
 
 // [SECTION] Shared types and the logger
 

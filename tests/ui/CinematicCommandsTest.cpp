@@ -104,7 +104,6 @@ TEST_F(CinematicCommands, FilterTextsAndTheOtherFailures)
         {638, "intro.ogv", area + "playVideo: GameVideoPlayer::playVideo is not built yet."},
         {657, nullptr, area + "setVehicleGUI parameter missing."},
         {658, nullptr, area + "openCharacterSelectionWindow parameter missing."},
-        {654, "briefing", area + "openCinematicScreen: GameUI::openCinematicScreen is not built yet."},
         {641, nullptr, area + "Attempt to call endConversation when no lipsync manager available (not in combat)."},
         {643, nullptr,
          area + "Attempt to call setConversationUnitLeft when no lipsync manager available (not in combat)."},
