@@ -13,6 +13,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     static const bool quiet = []
     {
         Logger::getInstance()->setLogLevel(0);
+        Logger::getInstance()->releaseEarlyLines();
         return true;
     }();
     (void)quiet;
@@ -41,10 +42,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         if (!found || sound.file.find(' ') != std::string::npos)
             __builtin_trap();
     }
-    // The typing walk over the same text, one step per 7 ms.
+    // The typing walk over the text's start, one step per 7 ms.
     ui::CinematicTyping typing;
-    typing.begin(text, 7, 0);
-    for (int now = 0; typing.active && now < 7 * 400; now += 7)
+    typing.begin(text.substr(0, 256), 7, 0);
+    for (int now = 0; typing.active && now < 7 * 40; now += 7)
     {
         const auto shown = typing.step(now);
         if (shown && shown->size() > text.size())

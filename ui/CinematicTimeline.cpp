@@ -4,6 +4,7 @@
 
 #include "core/Logger.h"
 
+#include <algorithm>
 #include <climits>
 #include <cstdlib>
 
@@ -183,7 +184,9 @@ std::optional<std::string> CinematicTyping::step(int now)
             {
                 const char *digits = text.c_str() + i + waitTag.size();
                 char *end = nullptr;
-                long wait = std::strtol(digits, &end, 0);
+                long long wait = std::strtoll(digits, &end, 0);
+                // A wait beyond the clock's range is as long as the clock goes.
+                wait = std::clamp<long long>(wait, INT_MIN, INT_MAX);
                 if (end != digits)
                 {
                     // The moment the typing reached this tag.
@@ -191,7 +194,7 @@ std::optional<std::string> CinematicTyping::step(int now)
                         start + (static_cast<long long>(n) - budget) * static_cast<long long>(delay);
                     if (static_cast<long long>(now) < reached + wait)
                         return std::nullopt;
-                    long long left = budget - static_cast<long long>(wait) / delay;
+                    long long left = budget - wait / delay;
                     budget = static_cast<int>(left < INT_MIN ? INT_MIN : left > INT_MAX ? INT_MAX : left);
                 }
             }

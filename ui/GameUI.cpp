@@ -35,6 +35,7 @@
 #include "ui/CombatWindow.h"
 #include "ui/UIEffects.h"
 #include "ui/CinematicScreen.h"
+#include "ui/LoadingMessageFrame.h"
 #include "ui/LoadingWindow.h"
 #include "ui/LogEntries.h"
 #include "menus/MenuCollection.h"
@@ -612,8 +613,9 @@ void GameUI::nextInterfaceGeneration()
     }
     if (gui != nullptr)
         gui->RestoreAfterDeviceReset();
-    // 13. The loading frame's context: joins with the loading frame; the main
-    //    loop's scene pointer follows getScene.
+    // 13. The loading frame draws on the new scene; the main loop's scene
+    //    pointer follows getScene.
+    setLoadingFrameContext(scene, gui);
     // 14. Cursor 0's image state 1.
     if (gui != nullptr)
         gui->SetCursorImageState(0, 1);

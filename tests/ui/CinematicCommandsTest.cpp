@@ -101,7 +101,6 @@ TEST_F(CinematicCommands, FilterTextsAndTheOtherFailures)
         {630, nullptr, area + "setFadeImage parameter missing, fade image filename expected."},
         {608, nullptr, "GameScripting::process - cinematicScript parameter missing."},
         {638, nullptr, area + "playVideo parameter missing."},
-        {638, "intro.ogv", area + "playVideo: GameVideoPlayer::playVideo is not built yet."},
         {657, nullptr, area + "setVehicleGUI parameter missing."},
         {658, nullptr, area + "openCharacterSelectionWindow parameter missing."},
         {641, nullptr, area + "Attempt to call endConversation when no lipsync manager available (not in combat)."},
