@@ -4,6 +4,7 @@
 #include "items/ItemManager.h"
 #include "items/ProjectileActor.h"
 #include "items/UpgradeManager.h"
+#include "units/IUnitRemovalListener.h"
 #include "units/UnitInventory.h"
 
 namespace game
@@ -21,6 +22,15 @@ class GameProjectileWorld final : public IProjectileWorld
     float getMapScaleX() const override;
     bool isHostile(int owner, int otherOwner) const override;
     int getPlayerSide() const override;
+    void playSound(const char *file, const Vector3 &position, float range, int priority) override;
+    void requestUnitHealthUpdate(int owner) override;
+    void startHitFlash(int kind) override;
+    // Through the "addUnitRootPart" command, on a single-command process of
+    // its own nesting level.
+    void addGorePart(Unit *unit, const char *partId) override;
+    void damageTerrainObjects(const Vector3 &position, const Vector3 &direction, float radius, int damage,
+                              bool nearestOnly) override;
+    void pushTerrainObjects(const Vector3 &position, const Vector3 &direction, float radius, float factor) override;
     // The game scene's ordinary trace; no hit outside combat.
     RayHit rayTrace(const Vector3 &origin, const Vector3 &direction, float range) override;
     void runHitChainScript(const char *script, Projectile *projectile, Unit *followUnit, Unit *shooter,
@@ -33,7 +43,7 @@ class GameProjectileWorld final : public IProjectileWorld
 
 // The item scripts and tips of the running game, for the items in the
 // world and those the units carry.
-class GameItemHost final : public IItemHost, public IUnitInventoryHost
+class GameItemHost final : public IItemHost, public IUnitInventoryHost, public IUnitRemovalListener
 {
   public:
     explicit GameItemHost(Game &game) : game(game) {}
@@ -41,8 +51,19 @@ class GameItemHost final : public IItemHost, public IUnitInventoryHost
     bool runItemExecuteScript(Unit *unit, Item *item) override;
     void showItemTip(const char *tipText, int priority) override;
     void itemDeleted(Item *item) override;
+    // The controls of the unit's player feed the use; the progress subs run
+    // on the item's script.
+    void runItemProgress(Item *item, Unit *unit) override;
+    VisualObject *createItemVisual(const char *model) override;
+    int nextRandom() override;
+    void clampToMap(float &x, float &z) const override;
+    // An obstacle in the map's obstacle cell there.
+    bool isPositionBlocked(float x, float z) const override;
+    physics::GamePhysics *getItemPhysics() override;
     int getItemIdByName(const char *name) override;
     void runItemUseScript(Unit *unit, Item *item) override;
+    // Timed uses forget a unit that leaves the game.
+    void onUnitRemoved(Unit &unit) override;
 
   private:
     Game &game;

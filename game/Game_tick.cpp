@@ -2,6 +2,7 @@
 // step is a function of its own, and the steps of subsystems that are not
 // built yet keep their place as a numbered comment.
 #include "game/Game.h"
+#include "ani/AniRecorderWindow.h"
 
 #include "ani/Ani.h"
 #include "control/CameraSystem.h"
@@ -11,7 +12,10 @@
 #include "core/Timer.h"
 #include "game/GameScene.h"
 #include "game/GameUnitThinning.h"
+#include "items/Bullet.h"
+#include "platform/engine/IVrell3D_Model.h"
 #include "items/Flashlight.h"
+#include <memory>
 #include "items/ItemManager.h"
 #include "items/Projectile.h"
 #include "items/ProjectileActor.h"
@@ -21,6 +25,7 @@
 #include "physics/ObjectTracker.h"
 #include "physics/VarnController.h"
 #include "terrain/GameMap.h"
+#include "terrain/HeatGrid.h"
 #include "terrain/Pathfind.h"
 #include "visual/models/VisualObject.h"
 #include "control/CameraSystem.h"
@@ -197,15 +202,17 @@ void Game::writeRouteSearchHints()
 {
     record(GameTickStep::RouteSearchHints);
     // Routes keep clear of the arm's tail and of the player's unit: a centre
-    // cell and the squared cell distance to the cell that far along x.
+    // cell and the squared cell distance to the cell that far along both x
+    // and z.
     if (!gameMap)
         return;
     const auto hint = [this](int index, const Vector3 &at, float radius)
     {
         const int x = gameMap->scaledToObstacleX(at.x);
         const int y = gameMap->scaledToObstacleY(at.z);
-        const int r = gameMap->scaledToObstacleX(at.x + radius) - x;
-        Pathfind::setAvoidanceCircle(index, x, y, r * r);
+        const int dx = gameMap->scaledToObstacleX(at.x + radius) - x;
+        const int dy = gameMap->scaledToObstacleY(at.z + radius) - y;
+        Pathfind::setAvoidanceCircle(index, x, y, dx * dx + dy * dy);
     };
     if (varnController)
         hint(0, varnController->getTailEndPosition(), 7.0f);
@@ -216,7 +223,9 @@ void Game::writeRouteSearchHints()
 void Game::spreadFire()
 {
     record(GameTickStep::FireSpreading);
-    // Flammable objects burn and spread fire, when set up: joins with physics.
+    // Routes keep away from what burns.
+    if (HeatGrid *heat = HeatGrid::getInstance(); heat != nullptr && gameMap)
+        heat->update(gameMap->getSizes(), objectTracker.get());
 }
 
 void Game::handCameraHeightToPhysics()
@@ -280,6 +289,7 @@ void Game::runUnits()
         const UnitTickHandling handling = thinUnitForTick(tickCount, k, state, input);
         unit->setAISleepTicks(state.sleepCounter);
         unit->setAIAwake(state.awake);
+        unit->setNear(handling == UnitTickHandling::Near);
         if (handling == UnitTickHandling::Skip)
             continue;
         unit->advanceFades();
@@ -357,9 +367,43 @@ void Game::runAmbientSoundAndEffects()
 void Game::runOverheadContactDamage()
 {
     record(GameTickStep::OverheadContactDamage);
-    // Per player with a first-person unit: the owner-2 contact units within
-    // 1.0 whose id mod 4 is tickCount mod 4, hit by a downward ray from 20
-    // above, make a contact projectile: joins with units and items.
+    if (gameUI == nullptr || !unitList || !projectileList)
+        return;
+    // Units of owner 2 standing over a player's unit hurt it by their touch
+    // bullet; each is tested every fourth tick.
+    for (int player = 0; player < playerCount; ++player)
+    {
+        Unit *below = gameUI->getFirstPersonUnit(player);
+        if (below == nullptr)
+            continue;
+        std::unique_ptr<IUnitListIterator> near(unitList->getNearbyAllUnits(below->getPosition(), 1.0f));
+        while (near && near->iterateAvailable())
+        {
+            Unit *unit = near->iterateNext();
+            if (unit == nullptr || unit->getOwner() != 2 || unit->getUnitType() == nullptr ||
+                !unit->isTouchBulletEnabled() || unit->getIdNumber() % 4 != tickCount % 4)
+                continue;
+            auto *bullet = dynamic_cast<Bullet *>(unit->getUnitType()->getValues().touchbullet);
+            VisualObject *visual = unit->getVisualObject();
+            if (bullet == nullptr || visual == nullptr || visual->getVisualObjectModel() == nullptr)
+                continue;
+            // Tested with its collision on, and left as it was.
+            const bool check = visual->getCollisionCheck();
+            visual->setCollisionCheck(true);
+            Vrell3D_RayHit hit;
+            const bool overhead = visual->getVisualObjectModel()->rayTest(
+                below->getPosition() + Vector3(0.0f, 20.0f, 0.0f), Vector3(0.0f, -1.0f, 0.0f), 300.0f, hit);
+            visual->setCollisionCheck(check);
+            if (!overhead)
+                continue;
+            auto *projectile = new Projectile(unit, bullet);
+            projectileList->addProjectile(projectile);
+            projectile->setPath(below->getPosition(), below->getPosition(), bullet->getVelocity());
+            projectile->setHitUnit(below, nullptr);
+            // place 7: the projectile's visual effect joins with the
+            // projectile effects of the actor.
+        }
+    }
 }
 
 void Game::runAlienSpawner()
@@ -454,7 +498,8 @@ void Game::runCameraSystem()
 void Game::runAnimationRecorderWindow()
 {
     record(GameTickStep::AnimationRecorderWindow);
-    // The animation recorder window, when open: joins with animation recording.
+    if (gameUI != nullptr && gameUI->getAniRecorderWindow() != nullptr)
+        gameUI->getAniRecorderWindow()->update();
 }
 
 void Game::runGameStatistics()

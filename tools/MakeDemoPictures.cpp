@@ -398,6 +398,48 @@ Canvas glow(int size, Colour colour, float falloff)
 
 // A tiling ground texture: the colour, varied by two octaves of value
 // noise that wrap at the edges.
+// The radar's round screen: a dark disc with range rings and a cross.
+Canvas radarBackground(int size)
+{
+    Canvas canvas(size, size);
+    const float c = float(size) / 2;
+    canvas.fill(disc(c, c, c - 2), {0.04f, 0.10f, 0.06f, 0.65f});
+    const Colour rim{0.35f, 0.80f, 0.45f, 0.9f}, faint{0.35f, 0.80f, 0.45f, 0.35f};
+    canvas.fill(ring(c, c, c - 3, 1.2f), rim);
+    canvas.fill(ring(c, c, (c - 3) * 0.5f, 0.6f), faint);
+    canvas.fill(line(c, 6, c, float(size) - 6, 0.5f), faint);
+    canvas.fill(line(6, c, float(size) - 6, c, 0.5f), faint);
+    return canvas;
+}
+
+// The sweep: a bright ring fading towards the centre.
+Canvas radarSweep(int size)
+{
+    Canvas canvas(size, size);
+    const float c = float(size) / 2;
+    canvas.fill(ring(c, c, c - 3, 2.0f), {0.55f, 1.0f, 0.60f, 0.9f});
+    canvas.fill(disc(c, c, c - 4), {0.35f, 0.90f, 0.45f, 0.12f});
+    return canvas;
+}
+
+// A 9 x 9 blip: a dot, with a ring around it for big units.
+Canvas radarBlip(Colour colour, bool big)
+{
+    Canvas canvas(9, 9);
+    canvas.fill(disc(4.5f, 4.5f, big ? 2.2f : 1.8f), colour);
+    if (big)
+        canvas.fill(ring(4.5f, 4.5f, 3.8f, 0.5f), colour);
+    return canvas;
+}
+
+// The 16 x 16 objective marker at the radar's rim: a triangle pointing in.
+Canvas radarDirection(Colour colour)
+{
+    Canvas canvas(16, 16);
+    canvas.fill(polygon({{3, 3}, {13, 3}, {8, 13}}), colour);
+    return canvas;
+}
+
 Canvas groundTexture(int size, Colour base, float variation, unsigned seed)
 {
     Canvas canvas(size, size);
@@ -593,6 +635,14 @@ int main(int argc, char **argv)
     save("Data/GUI/Ingame/Unitpointers/slider_back.png", hudBar(48, 6, {0.10f, 0.10f, 0.12f, 0.8f}));
     save("Data/GUI/Ingame/Unitpointers/slider_fill.png", hudBar(48, 6, green));
     save("Data/GUI/Ingame/Unitpointers/slider_fill_low.png", hudBar(48, 6, red));
+    // The radar in the combat window's top right corner.
+    save("Data/GUI/Ingame/radar_background.tga", radarBackground(192));
+    save("Data/GUI/Ingame/radar_scan.tga", radarSweep(192));
+    save("Data/GUI/Ingame/radar_friendly1.tga", radarBlip(green, false));
+    save("Data/GUI/Ingame/radar_friendly2.tga", radarBlip(green, true));
+    save("Data/GUI/Ingame/radar_hostile1.tga", radarBlip(red, false));
+    save("Data/GUI/Ingame/radar_hostile2.tga", radarBlip(red, true));
+    save("Data/GUI/Ingame/radarDir/dir_0.tga", radarDirection(gold));
     save("Data/GUI/Buttons/face1_bg.tga", panel(104, 120));
     save("Data/GUI/Buttons/textbox.tga", panel(512, 96));
     // The terrain's layers, and the stand-in for a texture that is missing.

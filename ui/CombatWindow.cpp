@@ -1,7 +1,10 @@
 #include "ui/CombatWindow.h"
+#include "ui/CombatRadar.h"
+#include "ui/GamePointers.h"
 #include "ui/CombatSelectionRectangle.h"
 
 #include "core/GameOptionIds.h"
+#include "core/LinkedList.h"
 #include "core/GameOptionManager.h"
 #include "game/Game.h"
 #include "gui/Wexel.h"
@@ -11,7 +14,14 @@
 #include "ui/DefaultGuiResources.h"
 #include "ui/GameUI.h"
 #include "ui/UnitHealthBarWindow.h"
+#include "items/Weapon.h"
+#include "terrain/GameMap.h"
+#include "terrain/Path.h"
 #include "units/Unit.h"
+#include "units/UnitList.h"
+#include "units/UnitType.h"
+
+#include <algorithm>
 
 namespace ui
 {
@@ -83,9 +93,11 @@ CombatWindow::CombatWindow(Wexel *gui, game::Game *game, int clientNumber)
     hintWindow->setTextStyle(fonts.ingameFont, true, false);
     executeTipWindow = new CombatMessageWindow(gui, game, clientNumber, "executetip", "");
     executeTipWindow->setTextStyle(fonts.ingameFont, true, false);
-    // 9. Game pointers on the game scene: join with the game pointers.
-    // 10. The listener of the client's UnitSelection: joins with the unit
-    //     selection, which calls selectionChanged.
+    // 9. Game pointers on the game's map and the models' scene.
+    gamePointers = std::make_unique<GamePointers>(game != nullptr ? game->getGameMap() : nullptr);
+    // 10.
+    if (game::UnitSelection *selection = game != nullptr ? game->getUnitSelection(clientNumber) : nullptr)
+        selection->setListener(this);
     // 11.
     if (gui != nullptr)
     {
@@ -100,8 +112,8 @@ CombatWindow::CombatWindow(Wexel *gui, game::Game *game, int clientNumber)
     const int units = game::getOptionInt(game::OPTION_GUI_UNITS_POSITION);
     for (int i = 0; i < (units == 3 ? 1 : units == 1 ? 2 : 0); ++i)
         toggleUnitsPosition();
-    const int radar = game::getOptionInt(game::OPTION_GUI_RADAR_MODE);
-    for (int i = 0; i < (radar == 3 ? 1 : radar == 1 ? 2 : 0); ++i)
+    const int radarOption = game::getOptionInt(game::OPTION_GUI_RADAR_MODE);
+    for (int i = 0; i < (radarOption == 3 ? 1 : radarOption == 1 ? 2 : 0); ++i)
         toggleRadarMode();
 }
 
@@ -110,7 +122,8 @@ CombatWindow::~CombatWindow()
     if (selectionRectangle)
         CombatSelectionRectangle::releaseMaterial();
     selectionRectangle.reset();
-    // Out of the client's UnitSelection: joins with the unit selection.
+    if (game::UnitSelection *selection = game != nullptr ? game->getUnitSelection(clientNumber) : nullptr)
+        selection->setListener(nullptr);
     for (auto &entry : subWindows)
         delete entry.second;
     subWindows.clear();
@@ -132,8 +145,8 @@ CombatWindow::~CombatWindow()
     deleteRadar();
     delete window;
     window = nullptr;
-    // Highlight models, game pointers and the selection rectangle: join
-    // with their subsystems.
+    // Highlight models: join with the terrain's highlight models.
+    gamePointers.reset();
 }
 
 GameUI *CombatWindow::gameUI() const
@@ -155,13 +168,12 @@ void CombatWindow::activate()
 
 void CombatWindow::createRadar()
 {
-    // CombatRadar (gui, game, clientNumber, window): joins with the radar.
-    radarPresent = true;
+    radar = std::make_unique<CombatRadar>(gui, game, clientNumber, window);
 }
 
 void CombatWindow::deleteRadar()
 {
-    radarPresent = false;
+    radar.reset();
 }
 
 void CombatWindow::showMessageWindows(int fadeMs)
@@ -221,7 +233,7 @@ void CombatWindow::show(int fadeMs)
             entry.second->show(fadeMs);
         showMessageWindows(fadeMs);
     }
-    if (radarMode == 2 && !radarPresent && !radarSuppressedByConversation && !radarDisabled)
+    if (radarMode == 2 && !radar && !radarSuppressedByConversation && !radarDisabled)
         createRadar();
 }
 
@@ -255,7 +267,7 @@ void CombatWindow::setRadarDisabled(bool disabled)
     radarDisabled = disabled;
     if (disabled)
         deleteRadar();
-    else if (!radarPresent && !radarSuppressedByConversation)
+    else if (!radar && !radarSuppressedByConversation)
         createRadar();
 }
 
@@ -268,7 +280,7 @@ void CombatWindow::showConverseMessage(const char *text, GUIImageHolder *face, b
         face1Window->emptyText();
         face2Window->showText(text, face);
         // The second face takes the radar's corner.
-        if (radarPresent)
+        if (radar)
         {
             deleteRadar();
             radarSuppressedByConversation = true;
@@ -288,7 +300,7 @@ void CombatWindow::clearConverseMessages()
     if (radarSuppressedByConversation)
     {
         radarSuppressedByConversation = false;
-        if (!radarPresent)
+        if (!radar)
             createRadar();
     }
 }
@@ -370,12 +382,91 @@ void CombatWindow::raiseMessageWindows()
 
 void CombatWindow::updateUnitPointers()
 {
-    // GamePointers::clearPointers, then the selection rings, aim pointers,
-    // destination markers, path points and the seen units of other clients
-    // (GamePointers::addPointer): join with the game pointers.
+    if (!gamePointers)
+        return;
+    gamePointers->clearPointers();
+    GameUI *ui = gameUI();
+    if (game == nullptr || ui == nullptr || game->isCinematicScriptRunning())
+        return;
+    const bool paused = game->isUIPaused();
+    if (ui->getFirstPersonUnit(0) != nullptr && !ui->isFirstPersonView(game->getLocalPlayer()) && !paused)
+        return;
+    game::UnitList *units = game->getUnitList();
+    LinkedList *list = game::getOptionBool(game::OPTION_SHOW_ENEMY_TACTICAL)
+                           ? units->getAllUnits()
+                           : units->getOwnedUnits(game->getLocalPlayer());
+    const game::GameMap *map = game->getGameMap();
+    const auto isFirstPersonUnit = [ui](const game::Unit *unit)
+    {
+        for (int client = 0; client < 4; ++client)
+            if (ui->getFirstPersonUnit(client) == unit)
+                return true;
+        return false;
+    };
+    for (LinkedListIterator it(list); list != nullptr && it.hasNext();)
+    {
+        auto *unit = static_cast<game::Unit *>(it.next());
+        if (!unit->isActive() || unit->isDestroyed() || isFirstPersonUnit(unit))
+            continue;
+        const bool selected = unit->isSelected();
+        const game::Unit *carried = paused ? unit : nullptr;
+        // 1. The selection ring.
+        if (selected || paused)
+            gamePointers->addPointer(unit->getPosition(), selected ? 5 : 6, unit, nullptr, 0);
+        // 2. The aim pointer; a target the unit chose itself gets none.
+        const game::UnitTargeting &targeting = unit->getTargeting();
+        if (targeting.hasTarget() && !targeting.isAutomaticTarget())
+        {
+            float range = 0;
+            bool heavy = false;
+            for (int slot = 0; slot < 2; ++slot)
+                if (const game::Weapon *weapon = unit->isWeaponActive(slot) ? unit->getWeaponType(slot) : nullptr)
+                {
+                    range = std::max(range, weapon->getRange());
+                    heavy |= weapon->isHeavyWeapon();
+                }
+            const game::Unit *target = targeting.getTargetUnit();
+            Vector3 at = targeting.getTargetPosition();
+            if (target == nullptr && !heavy)
+                at.y -= 2.0f;
+            const int type = heavy ? (selected ? 4 : 10) : (selected ? 3 : 9);
+            gamePointers->addPointer(at, type, target, carried, range);
+        }
+        // 3. The destination marker, unless the unit stands on it.
+        const Vector3 &destination = unit->getDestination();
+        if (unit->getPosition().x == destination.x && unit->getPosition().z == destination.z)
+            continue;
+        const int speed = unit->getSpeed();
+        const int type = speed == 2 ? (selected ? 13 : 12) : speed == 4 ? (selected ? 16 : 15) : selected ? 2 : 11;
+        gamePointers->addPointer(destination, type, nullptr, carried, 0);
+        // 4. The remaining path points while paused.
+        const game::Path *path = unit->getPath();
+        if (game::getOptionBool(game::OPTION_SHOW_PATHS) && paused && path != nullptr && !unit->isAtPathEnd() &&
+            map != nullptr)
+            for (int i = unit->getPathIndex(); i < path->getSize(); ++i)
+            {
+                const float x = map->obstacleToScaledX(path->getPointX(i));
+                const float z = map->obstacleToScaledY(path->getPointY(i));
+                gamePointers->addPointer(Vector3(x, map->getScaledHeightAt(x, z), z), 1, nullptr, nullptr, 0);
+            }
+    }
+    // The seen units of other clients while paused.
+    if (!paused)
+        return;
+    for (LinkedListIterator it(units->getAllUnits()); it.hasNext();)
+    {
+        auto *unit = static_cast<game::Unit *>(it.next());
+        const game::UnitType *type = unit->getUnitType();
+        const float size = type != nullptr ? type->getValues().size : 0.0f;
+        if (!unit->isActive() || unit->isDestroyed() || unit->getOwner() == clientNumber ||
+            !unit->getVisibility().isSeenByPlayer(clientNumber) || !(size > 0.2f && size < 3.0f))
+            continue;
+        gamePointers->addPointer(unit->getPosition(), game->isHostile(clientNumber, unit->getOwner()) ? 7 : 8,
+                                 unit, nullptr, 0);
+    }
 }
 
-void CombatWindow::selectionChanged()
+void CombatWindow::selectionChanged(game::Unit *)
 {
     // The animation recorder window is told first: joins with the recorder.
     updateUnitPointers();
@@ -474,29 +565,36 @@ void CombatWindow::removeOffscreenPointerUnit(game::Unit *unit)
     offscreenPointers->removeUnit(unit);
 }
 
-void CombatWindow::updateRadar(float, float)
+void CombatWindow::updateRadar(float x, float z)
 {
-    // CombatRadar::setCentre, then CombatRadar::update: join with the radar.
+    if (radar == nullptr)
+        return;
+    radar->setCentre(x, z);
+    radar->update();
 }
 
-void CombatWindow::setRadarAngle(float)
+void CombatWindow::setRadarAngle(float degrees)
 {
-    // CombatRadar::setFacing: joins with the radar.
+    if (radar != nullptr)
+        radar->setFacing(degrees);
 }
 
 void CombatWindow::updateSelectionCount()
 {
-    // UnitSelection::updateSelectionCount: joins with the unit selection.
+    if (game::UnitSelection *selection = game != nullptr ? game->getUnitSelection(clientNumber) : nullptr)
+        selection->updateSelectionCount();
 }
 
 void CombatWindow::updateGamePointerPositions()
 {
-    // GamePointers::updatePositions: joins with the game pointers.
+    if (gamePointers)
+        gamePointers->updatePositions();
 }
 
 void CombatWindow::prepareGamePointers()
 {
-    // GamePointers::prepareForRender: joins with the game pointers.
+    if (gamePointers)
+        gamePointers->prepareForRender();
 }
 
 // [SECTION] Subwindows by type name

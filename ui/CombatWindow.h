@@ -5,6 +5,7 @@
 // the player's keys and clicks into unit commands (CombatControls.cpp).
 #pragma once
 #include "gui/WexelButton.h"
+#include "units/UnitSelection.h"
 
 #include <functional>
 #include <map>
@@ -23,7 +24,9 @@ class Unit;
 namespace ui
 {
 
+class CombatRadar;
 class CombatSelectionRectangle;
+class GamePointers;
 class OffscreenUnitPointers;
 
 class GameUI;
@@ -33,7 +36,7 @@ class CombatSubWindowFactory;
 class CombatMessageWindow;
 class CombatMessageListWindow;
 
-class CombatWindow : public IWexelButtonListener
+class CombatWindow : public IWexelButtonListener, public game::IUnitSelectionListener
 {
   public:
     static constexpr int eventButtonCount = 14;
@@ -60,7 +63,8 @@ class CombatWindow : public IWexelButtonListener
     void setRadarDisabled(bool disabled);
     int getRadarMode() const { return radarMode; }
     int getUnitsPosition() const { return unitsPosition; }
-    bool hasRadar() const { return radarPresent; }
+    bool hasRadar() const { return radar != nullptr; }
+    CombatRadar *getRadar() const { return radar.get(); }
     bool isRadarDisabled() const { return radarDisabled; }
 
     // [SECTION] Message channels
@@ -99,8 +103,9 @@ class CombatWindow : public IWexelButtonListener
     // The combat window keeps no aim marker.
     void moveAimMarker(int, int, float) {}
     void deleteAimMarker(bool) {}
-    // The unit selection tells its listener through this.
-    void selectionChanged();
+    // The client's unit selection tells its listener through this.
+    void selectionChanged(game::Unit *unit = nullptr) override;
+    GamePointers *getGamePointers() const { return gamePointers.get(); }
 
     // [SECTION] Subwindows by type name
     ICombatSubWindow *getSubWindow(const std::string &name) const;
@@ -187,9 +192,7 @@ class CombatWindow : public IWexelButtonListener
     CombatMessageWindow *executeTipWindow = nullptr;
     CombatMessageWindow *timerWindow = nullptr;
     WexelButton *tacticalModeLabel = nullptr;
-    // The CombatRadar itself joins with the radar; until then only whether
-    // one would exist is kept.
-    bool radarPresent = false;
+    std::unique_ptr<CombatRadar> radar;
     std::unique_ptr<OffscreenUnitPointers> offscreenPointers;
     std::unique_ptr<CombatSelectionRectangle> selectionRectangle;
     std::map<std::string, ICombatSubWindow *> subWindows;
@@ -197,7 +200,7 @@ class CombatWindow : public IWexelButtonListener
     ICombatSubWindow *targetDisplayWindow = nullptr;
     ICombatSubWindow *unitHealthBarWindow = nullptr;
     // highlightModels: join with the terrain's highlight models.
-    // gamePointers: join with the game pointers.
+    std::unique_ptr<GamePointers> gamePointers;
     CombatSubWindowFactory *factory = nullptr;
     // The part each client's first-person unit switches to when it can (-1
     // none); the unit keeps it itself once units hold a pending weapon.

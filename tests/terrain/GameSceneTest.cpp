@@ -392,4 +392,10 @@ TEST_F(SceneFixture, FindPathStartsAtPointZero)
     Path blocked;
     EXPECT_FALSE(scene->findPath(blocked, -20, 0, 20, 0, 0, 0, 0, 0, 100, 0));
     EXPECT_EQ(blocked.getSize(), 0);
+    // The straight line across the wall is closed, one beside it open; the
+    // cover margin of the last route stays as it was.
+    scene->getPathfind()->setCoverBlockThreshold(3);
+    EXPECT_FALSE(scene->isStraightMovePossible(Vector3(-20, 0, 0), Vector3(20, 0, 0), 100));
+    EXPECT_TRUE(scene->isStraightMovePossible(Vector3(-20, 0, 0), Vector3(-10, 0, 12), 1));
+    EXPECT_EQ(scene->getPathfind()->getCoverBlockThreshold(), 3);
 }
