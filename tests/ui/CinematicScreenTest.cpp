@@ -274,3 +274,44 @@ TEST_F(CinematicScreenTest, TheLoadingWindowOpensTheMissionsScreen)
     ASSERT_NE(window.getCloseButton(), nullptr);
     EXPECT_FALSE(window.getCloseButton()->IsDisabled());
 }
+
+TEST_F(CinematicScreenTest, ScrollMovesByTheLowestBottomAndFadersThatEndedNeverShow)
+{
+    CinematicScreen &s = open("cinematic_screen_t_window_w = 1024\ncinematic_screen_t_window_h = 768\n"
+                              "cinematic_screen_t_effects_amount = 1\n"
+                              "cinematic_screen_t_effect_0_time = 1\ncinematic_screen_t_effect_0_id = -1\n"
+                              "cinematic_screen_t_effect_0_duration = 10000\n"
+                              "cinematic_screen_t_textarea_amount = 1\n"
+                              "cinematic_screen_t_textarea_0_y = 600\ncinematic_screen_t_textarea_0_w = 800\n"
+                              "cinematic_screen_t_textarea_0_h = 200\n"
+                              "cinematic_screen_t_textarea_0_font = data/fonts/test.wxf\n"
+                              "cinematic_screen_t_textarea_0_text_amount = 1\n"
+                              "cinematic_screen_t_textarea_0_text_0 = Hi\n"
+                              "cinematic_screen_t_textfader_amount = 2\n"
+                              "cinematic_screen_t_textfader_0_time_start = 0\n"
+                              "cinematic_screen_t_textfader_0_time_end = 1\n"
+                              "cinematic_screen_t_textfader_0_image = Data/a.png\n"
+                              "cinematic_screen_t_textfader_1_time_start = 0\n"
+                              "cinematic_screen_t_textfader_1_time_end = 5000\n"
+                              "cinematic_screen_t_textfader_1_fade_duration = 0\n"
+                              "cinematic_screen_t_textfader_1_end_x = 40\n"
+                              "cinematic_screen_t_textfader_1_end_w = 100\ncinematic_screen_t_textfader_1_end_h = 50\n"
+                              "cinematic_screen_t_textfader_1_end_alpha = 100\n"
+                              "cinematic_screen_t_textfader_1_image = Data/b.png\n");
+    at(2);
+    s.run(); // the scroll starts: 800 units in 10 s
+    EXPECT_EQ(s.getFaderButton(0), nullptr) << "its end had passed";
+    ASSERT_NE(s.getFaderButton(1), nullptr);
+    EXPECT_EQ(s.getFaderButton(1)->GetX(), 40) << "no movement time: at its end at once";
+    EXPECT_EQ(s.getFaderButton(1)->GetSizeX(), 100);
+    ASSERT_FALSE(s.getTextArea(0)->GetParts().empty());
+    WexelButton *part = s.getTextArea(0)->GetParts()[0];
+    const int top = part->GetY();
+    at(10002);
+    s.run();
+    EXPECT_NEAR(part->GetY(), top - 800, 1);
+    at(12502);
+    s.run();
+    EXPECT_NEAR(part->GetY(), top - 1000, 1) << "it goes on at that speed";
+    EXPECT_EQ(s.getFaderButton(1), nullptr) << "past its end";
+}
