@@ -20,6 +20,7 @@
 #include "ui/TargetDisplayWindow.h"
 #include "units/Unit.h"
 #include "units/UnitList.h"
+#include "visual/lights/Spotlight.h"
 #include "visual/models/VisualObject.h"
 #include "visual/models/VisualObjectModel.h"
 
@@ -28,6 +29,13 @@
 
 namespace game
 {
+
+::VisualEffect *GameProjectileWorld::createVisualEffect(int typeId, Unit *follow, Unit *origin, const Vector3 &start,
+                                                       const Vector3 &end, const Vector3 &rotation,
+                                                       const Vector3 &velocity)
+{
+    return game.createVisualEffect(typeId, follow, origin, start, end, rotation, velocity);
+}
 
 IProjectileWorld::RayHit GameProjectileWorld::rayTrace(const Vector3 &origin, const Vector3 &direction, float range)
 {
@@ -260,6 +268,15 @@ VisualObject *GameItemHost::createItemVisual(const char *model)
         return nullptr;
     VisualObjectModel *shared = game.getModelStorage()->getVisualObjectModel(model);
     return shared != nullptr ? shared->getNewObjectInstance() : nullptr;
+}
+
+Spotlight *GameItemHost::createItemHalo(const char *spotType)
+{
+    ui::GameUI *gameUI = game.getGameUI();
+    if (gameUI == nullptr || gameUI->getTerrain() == nullptr || spotType == nullptr)
+        return nullptr;
+    return new Spotlight(gameUI->getEngine(), gameUI->getTerrain()->getEngineTerrain(), gameUI->getScene(), nullptr,
+                         spotType);
 }
 
 int GameItemHost::nextRandom()

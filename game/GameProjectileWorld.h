@@ -33,6 +33,9 @@ class GameProjectileWorld final : public IProjectileWorld
     void pushTerrainObjects(const Vector3 &position, const Vector3 &direction, float radius, float factor) override;
     // The game scene's ordinary trace; no hit outside combat.
     RayHit rayTrace(const Vector3 &origin, const Vector3 &direction, float range) override;
+    // The interface's visual effect manager makes it.
+    ::VisualEffect *createVisualEffect(int typeId, Unit *follow, Unit *origin, const Vector3 &start,
+                                       const Vector3 &end, const Vector3 &rotation, const Vector3 &velocity) override;
     void runHitChainScript(const char *script, Projectile *projectile, Unit *followUnit, Unit *shooter,
                            Bullet *hitBullet, const Vector3 &position, int hitType, const Vector3 &direction,
                            const Vector3 &hitNormal) override;
@@ -55,6 +58,7 @@ class GameItemHost final : public IItemHost, public IUnitInventoryHost, public I
     // on the item's script.
     void runItemProgress(Item *item, Unit *unit) override;
     VisualObject *createItemVisual(const char *model) override;
+    Spotlight *createItemHalo(const char *spotType) override;
     int nextRandom() override;
     void clampToMap(float &x, float &z) const override;
     // An obstacle in the map's obstacle cell there.
