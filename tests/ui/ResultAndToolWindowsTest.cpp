@@ -272,7 +272,7 @@ class RecorderWindowTest : public CombatTest
         gameUI->closeAniRecorderWindow();
         gameUI->endCombatUI();
         game->setInCombat(false);
-        gameUI.reset();
+        // The units the tests added go with the game's clean-up.
         game->cleanup();
         game::Ani::setRecordPath(nullptr);
         CombatTest::TearDown();
