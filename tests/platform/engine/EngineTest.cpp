@@ -658,3 +658,48 @@ TEST_P(GLEngineTest, AModelsSunlightLightsItsFacesFromItsDirection)
     scene->removeModel(figure);
     figure->release();
 }
+
+// A decal lies on the ground where it was added, in its material's picture,
+// fading with its alpha; a removed one leaves the ground as it was.
+TEST_P(GLEngineTest, DecalsLieOnTheGroundAndFade)
+{
+    ASSERT_TRUE(engine->createWindowedRenderer(64, 64, false));
+    IVrell3D_Scene *scene = engine->getScene();
+    IVrell3D_Camera *camera = scene->getCamera();
+    camera->setPosition(0, 20, 0);
+    camera->setTarget(0, 0, 0);
+    camera->setUpVector(0, 0, 1);
+    IVrell3D_Terrain *terrain = engine->createTerrain(4);
+    const uint16_t flat[16] = {};
+    terrain->initialize(flat, 4, 4, Vector3(40, 100, 40), 4, nullptr, 4, 8);
+    scene->addTerrain(terrain);
+    scene->render(true);
+    const std::vector<int> ground = framePixel(engine, 32, 32);
+
+    IVrell3D_Material *material = engine->createMaterial("scorch");
+    IVrell3D_Texture *red = engine->loadTexture("Data/red.png");
+    material->setBaseTexture(red);
+    IVrell3D_DecalSystem *decals = terrain->getDecalSystem();
+    const int id = decals->registerMaterial(material);
+    ASSERT_EQ(id, 0);
+    const Vrell3D_DecalHandle decal = decals->addDecal(id, true, Vector3(0, 0, 0), false);
+    decals->setRotation(decal, Quaternion(-1.5707964f, 0, 0)); // flat, facing up
+    decals->setSize(decal, 8, 8);
+    decals->setColor(decal, Vrell3D_Color{0.5f, 0.5f, 0.5f});
+    decals->setAlpha(decal, 1);
+    scene->render(true);
+    EXPECT_EQ(framePixel(engine, 32, 32), (std::vector<int>{255, 0, 0}));
+    EXPECT_EQ(framePixel(engine, 2, 2), ground) << "outside the decal";
+    decals->setAlpha(decal, 0.5f);
+    scene->render(true);
+    const std::vector<int> half = framePixel(engine, 32, 32);
+    EXPECT_GT(half[0], ground[0]);
+    EXPECT_LT(half[0], 255);
+    decals->remove(decal);
+    decals->setAlpha(decal, 1); // a stale handle changes nothing
+    scene->render(true);
+    EXPECT_EQ(framePixel(engine, 32, 32), ground);
+    EXPECT_EQ(decals->getDecalCount(), 0);
+    red->release();
+    terrain->release();
+}
