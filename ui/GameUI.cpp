@@ -240,6 +240,10 @@ GameUI::~GameUI()
     VisualObject::setTextureCache(nullptr);
     delete textureCache;
     textureCache = nullptr;
+    // Models made after the interface is gone must not reach an engine its
+    // owner may release next.
+    if (VisualObjectModel::getEngine() == engine)
+        VisualObjectModel::setEngine(nullptr, nullptr);
     // 3. States left on the stack.
     while (!uiStates->isEmpty())
     {
