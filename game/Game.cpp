@@ -1,6 +1,7 @@
 // The game's life: construction and clean-up in their fixed orders,
 // newGame, pause and cooperative play, the scene graph dump.
 #include "game/Game.h"
+#include "game/Building.h"
 
 #include "visual/models/VisualObjectModel.h"
 #include "ui/GameUI.h"
@@ -94,12 +95,13 @@ Game::Game()
     gameObjectLists[0] = std::make_unique<GameObjectList>();
     gameObjectLists[1] = std::make_unique<GameObjectList>();
     setGameObjectList(gameObjectLists[1].get());
-    // 5. Unit list, part list; building list, projectile list (join with
-    //    terrain and items); part type availability; the game map, empty
+    // 5. Unit list, part list, building list; projectile list (joins with
+    //    items); part type availability; the game map, empty
     //    until a terrain fills it (handed to GroupOrders: joins with units).
     //    The timed event list is the deque.
     unitList = std::make_unique<UnitList>();
     partList = std::make_unique<PartList>();
+    buildingList = std::make_unique<BuildingList>();
     projectileList = std::make_unique<ProjectileList>();
     unitList->addRemovalListener(projectileList.get());
     unitForgetter = std::make_unique<UnitReferenceForgetter>(*unitList, this);
@@ -124,6 +126,7 @@ Game::Game()
     setUnitControlInput(unitControls.get());
     itemList = std::make_unique<ItemList>();
     itemHost = std::make_unique<GameItemHost>(*this);
+    unitList->addRemovalListener(itemHost.get());
     itemManager = std::make_unique<ItemManager>(*itemList, unitList.get(), itemHost.get());
     // 8. Players: local player 0; per player its UnitSelection, no money, no
     //    spawn cell, hostile to every other player.
@@ -304,12 +307,16 @@ void Game::cleanup()
     if (itemManager)
         itemManager->deleteAllItems();
     itemManager.reset();
+    if (unitList && itemHost)
+        unitList->removeRemovalListener(itemHost.get());
     itemHost.reset();
     itemList.reset();
     upgradeManager.reset();
     upgradeHost.reset();
     UpgradeManager::deleteUpgradeTypes();
     partTypeAvailability.reset();
+    deleteAllBuildings();
+    buildingList.reset();
     if (projectileList)
     {
         for (Projectile *projectile : std::vector<Projectile *>(projectileList->getProjectiles()))
@@ -679,6 +686,23 @@ std::string Game::getSceneGraphDump() const
 void Game::clearModelStorage()
 {
     // Every shared model of the model storage: joins with visual objects.
+}
+
+} // namespace game
+
+namespace game
+{
+
+void Game::deleteAllBuildings()
+{
+    if (!buildingList)
+        return;
+    while (!buildingList->getBuildings().empty())
+    {
+        Building *building = buildingList->getBuildings().back();
+        buildingList->remove(building);
+        delete building;
+    }
 }
 
 } // namespace game

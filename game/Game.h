@@ -39,6 +39,7 @@ class GameUI;
 namespace game
 {
 
+class BuildingList;
 class GameMap;
 class Terrain;
 class GameScene;
@@ -163,11 +164,16 @@ class Game
     // The combat's game scene, over the interface's terrain; null outside
     // combat (Game_scene.cpp).
     GameScene *getGameScene() const { return gameScene.get(); }
+    BuildingList *getBuildingList() const { return buildingList.get(); }
+    // Every building goes (combat end, cleanup).
+    void deleteAllBuildings();
     // The scene steps of the combat start, in order: the game scene, the
-    // obstacle cache (or the terrain objects painted), the water areas and
-    // map layers, the cover map, the obstacle cache written. False (logged)
+    // obstacle cache, the water areas and map layers. False (logged)
     // without an interface or a terrain with ground.
     bool createCombatScene(const std::string &missionDirectory);
+    // The terrain objects' obstacles (unless the maps came from the cache),
+    // the cover map and the saved map caches; after the buildings.
+    void paintCombatObstacles();
     // At combat end; the units' footprints go with the grids.
     void deleteGameScene();
     PartTypeAvailabilityList *getPartTypeAvailabilityList() const { return partTypeAvailability.get(); }
@@ -346,6 +352,7 @@ class Game
     }
 
   private:
+    void sendGhostAfter(Unit &ghost, Unit &unit);
     static const char *text(const std::optional<std::string> &value)
     {
         return value ? value->c_str() : nullptr;
@@ -429,7 +436,7 @@ class Game
     std::unique_ptr<ItemManager> itemManager;
     std::unique_ptr<GameUpgradeHost> upgradeHost;
     std::unique_ptr<UpgradeManager> upgradeManager;
-    // buildingList: joins with terrain.
+    std::unique_ptr<BuildingList> buildingList;
     std::unique_ptr<VisualObjectModelStorage> modelStorage;
     int money[playerCount] = {};
     int spawnCellX[playerCount] = {};

@@ -3,9 +3,21 @@
 
 #include "game/GameScene.h"
 #include "game/Game.h"
+#include "game/GameRandom.h"
+#include "control/GameController.h"
+#include "core/LocaleManager.h"
+#include "items/Item.h"
+#include "items/ItemProgress.h"
 #include "scripting/GameScripting.h"
 #include "terrain/GameMap.h"
+#include "ui/GameUI.h"
 #include "ui/TargetDisplayWindow.h"
+#include "units/Unit.h"
+#include "units/UnitList.h"
+#include "visual/models/VisualObject.h"
+#include "visual/models/VisualObjectModel.h"
+
+#include <algorithm>
 
 namespace game
 {
@@ -101,9 +113,116 @@ void GameItemHost::runItemUseScript(Unit *unit, Item *item)
 
 void GameItemHost::showItemTip(const char *tipText, int priority)
 {
-    (void)priority;
-    // place 2: GameUI::showMessage on the execute-tip channel.
-    game.reportMissingCall("GameUI::showMessage", tipText);
+    constexpr int executeTipChannel = 5;
+    if (ui::GameUI *gameUI = game.getGameUI())
+        gameUI->showMessage(getLocaleGuiString(tipText), nullptr, priority, 700, executeTipChannel);
+}
+
+namespace
+{
+bool isControlDown(ui::GameController *controller, const char *name)
+{
+    const int id = ui::GameController::getControlIdByName(name);
+    return controller != nullptr && id >= 0 && controller->isDown(id);
+}
+} // namespace
+
+void GameItemHost::runItemProgress(Item *item, Unit *unit)
+{
+    ItemProgress *progress = item != nullptr ? item->getProgress() : nullptr;
+    ui::GameUI *gameUI = game.getGameUI();
+    if (progress == nullptr)
+        return;
+    if (unit == nullptr && gameUI != nullptr)
+        unit = gameUI->getFirstPersonUnit(0);
+    if (unit == nullptr)
+        return;
+    // The controls of the player steering the unit (the first player's
+    // without one).
+    ui::GameController *controller = nullptr;
+    if (gameUI != nullptr)
+    {
+        controller = gameUI->getController(0);
+        for (int client = 1; client < 4; ++client)
+            if (gameUI->getFirstPersonUnit(client) == unit)
+                controller = gameUI->getController(client);
+    }
+    bool stop = false, hold = false;
+    if (unit->isDestroyed() || unit->getMoveState() == UNIT_MOVE_STATE_UNCONSCIOUS)
+        stop = true;
+    else
+    {
+        stop = isControlDown(controller, "attack") || isControlDown(controller, "attack_secondary") ||
+               isControlDown(controller, "grenade");
+        hold = isControlDown(controller, "execute");
+    }
+    progress->update(unit->getPosition(), unit->getRotation().y, hold, stop);
+    GameScripting *scripting = game.getGameScripting();
+    ItemManager *items = game.getItemManager();
+    const char *sub = nullptr;
+    if (progress->checkDone())
+        sub = "progress_done";
+    else if (progress->checkInterrupted())
+        sub = "progress_interrupted";
+    else if (progress->checkTick())
+        sub = "progress_tick";
+    if (sub != nullptr && scripting != nullptr)
+    {
+        scripting->runNamedItemScript(item, unit, sub);
+        // The sub may have removed the item or started its use over.
+        if (items == nullptr || !items->isInWorld(item) || item->getProgress() != progress)
+            return;
+    }
+    if (progress->isVisible())
+    {
+        // place 3: the interface's progress bar draws the border, bar and
+        // label on mask picture layers 8 to 10.
+        game.reportMissingCall("ItemProgressBar::run", item->getSpecialString() != nullptr ? item->getSpecialString() : "");
+    }
+    else if (progress->isComplete())
+        item->deleteProgress();
+}
+
+void GameItemHost::onUnitRemoved(Unit &unit)
+{
+    if (ItemList *items = game.getItemList())
+        for (Item *item : items->items)
+            if (ItemProgress *progress = item->getProgress(); progress != nullptr && progress->getUnit() == &unit)
+                progress->setUnit(nullptr);
+}
+
+VisualObject *GameItemHost::createItemVisual(const char *model)
+{
+    if (model == nullptr || model[0] == '\0')
+        return nullptr;
+    VisualObjectModel *shared = game.getModelStorage()->getVisualObjectModel(model);
+    return shared != nullptr ? shared->getNewObjectInstance() : nullptr;
+}
+
+int GameItemHost::nextRandom()
+{
+    return game.getGameRandom().nextInt();
+}
+
+void GameItemHost::clampToMap(float &x, float &z) const
+{
+    const GameMap *map = game.getGameMap();
+    if (map == nullptr || map->getScaledSizeX() <= 0.0f)
+        return;
+    const float hx = map->getScaledSizeX() / 2.0f, hz = map->getScaledSizeY() / 2.0f;
+    x = std::clamp(x, -hx, hx);
+    z = std::clamp(z, -hz, hz);
+}
+
+bool GameItemHost::isPositionBlocked(float x, float z) const
+{
+    const GameMap *map = game.getGameMap();
+    return map != nullptr && map->getObstacleValueAt(map->scaledToObstacleX(x), map->scaledToObstacleY(z)) != 0;
+}
+
+physics::GamePhysics *GameItemHost::getItemPhysics()
+{
+    return game.getGamePhysics();
 }
 
 int GameUpgradeHost::getItemIdByName(const char *name)

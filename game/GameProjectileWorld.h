@@ -4,6 +4,7 @@
 #include "items/ItemManager.h"
 #include "items/ProjectileActor.h"
 #include "items/UpgradeManager.h"
+#include "units/IUnitRemovalListener.h"
 #include "units/UnitInventory.h"
 
 namespace game
@@ -33,7 +34,7 @@ class GameProjectileWorld final : public IProjectileWorld
 
 // The item scripts and tips of the running game, for the items in the
 // world and those the units carry.
-class GameItemHost final : public IItemHost, public IUnitInventoryHost
+class GameItemHost final : public IItemHost, public IUnitInventoryHost, public IUnitRemovalListener
 {
   public:
     explicit GameItemHost(Game &game) : game(game) {}
@@ -41,8 +42,19 @@ class GameItemHost final : public IItemHost, public IUnitInventoryHost
     bool runItemExecuteScript(Unit *unit, Item *item) override;
     void showItemTip(const char *tipText, int priority) override;
     void itemDeleted(Item *item) override;
+    // The controls of the unit's player feed the use; the progress subs run
+    // on the item's script.
+    void runItemProgress(Item *item, Unit *unit) override;
+    VisualObject *createItemVisual(const char *model) override;
+    int nextRandom() override;
+    void clampToMap(float &x, float &z) const override;
+    // An obstacle in the map's obstacle cell there.
+    bool isPositionBlocked(float x, float z) const override;
+    physics::GamePhysics *getItemPhysics() override;
     int getItemIdByName(const char *name) override;
     void runItemUseScript(Unit *unit, Item *item) override;
+    // Timed uses forget a unit that leaves the game.
+    void onUnitRemoved(Unit &unit) override;
 
   private:
     Game &game;

@@ -394,6 +394,34 @@ bool GameScene::findPath(Path &path, float startX, float startZ, float goalX, fl
     return true;
 }
 
+bool GameScene::isStraightMovePossible(const Vector3 &from, const Vector3 &to, float maxClimb) const
+{
+    const GameMapSizes &s = gameMap->getSizes();
+    const float perUnit = s.heightmapWidth > 0 ? s.scaledSizeX / float(4 * s.heightmapWidth) / s.scaleHeight : 0;
+    const int climb = GameMap::toCell(maxClimb * perUnit);
+    const int x0 = gameMap->scaledToObstacleX(from.x), y0 = gameMap->scaledToObstacleY(from.z);
+    const int x1 = gameMap->scaledToObstacleX(to.x), y1 = gameMap->scaledToObstacleY(to.z);
+    const int width = pathfind->getWidth(), height = pathfind->getHeight();
+    const int steps = std::max(std::abs(x1 - x0), std::abs(y1 - y0));
+    // The last route's cover margin would ask for room beside the line.
+    const int coverBlock = pathfind->getCoverBlockThreshold();
+    pathfind->setCoverBlockThreshold(0);
+    bool possible = true;
+    int px = x0, py = y0;
+    for (int j = 0; j <= steps && possible; ++j)
+    {
+        const int x = steps == 0 ? x0 : x0 + (x1 - x0) * j / steps;
+        const int y = steps == 0 ? y0 : y0 + (y1 - y0) * j / steps;
+        if (x < 0 || y < 0 || x >= width || y >= height || pathfind->isBlocked(x, y))
+            possible = false;
+        else if ((x != px || y != py) && !pathfind->isMovePossible(px, py, x, y, climb))
+            possible = false;
+        px = x, py = y;
+    }
+    pathfind->setCoverBlockThreshold(coverBlock);
+    return possible;
+}
+
 // [SECTION] Single cells
 
 void GameScene::stamp(int col, int row, int height, int kind)

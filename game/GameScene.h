@@ -123,6 +123,11 @@ class GameScene final : public IMovingObstacleCells
     bool findPath(Path &path, float startX, float startZ, float goalX, float goalZ, float maxClimb,
                   float climbCost, int coverAvoid, int coverBlock, int searchDepthPercent, int lightAvoid);
 
+    // Whether a unit could walk the straight line between the two points:
+    // every obstacle cell on it free and each step between them within
+    // the climb (world units); no room is asked on either side.
+    bool isStraightMovePossible(const Vector3 &from, const Vector3 &to, float maxClimb) const;
+
     // [single cells] Heights in height units; 0 or less paints nothing.
     void addMovingObstacle(int col, int row, int height);
     void addDynamicObstacle(int col, int row, int height);

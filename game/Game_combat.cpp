@@ -19,6 +19,7 @@
 #include "core/Logger.h"
 #include "core/Timer.h"
 #include "control/GameCamera.h"
+#include "game/Building.h"
 #include "game/GameScene.h"
 #include "game/GameStats.h"
 #include "terrain/Pathfind.h"
@@ -194,7 +195,8 @@ void Game::startCombat()
         runTerrainObjectScripts(*gameScripting, "added_pre");
     // 8. The physics state cache.
     const bool cacheLoaded = startCombatPhysicsCache();
-    // 9. With the scene (startCombatScene).
+    // 9.
+    paintCombatObstacles();
     // 10. The user's and the section's combat subs, the objects' last subs.
     loadUserAutoexec();
     runMissionScript("user_autoexec", "runcombat");
@@ -386,12 +388,15 @@ bool Game::startCombatPhysicsCache()
             moved.clear();
         }
     terrain->setObstaclePaintingEnabled(painting);
-    // Buildings take their physics away and back: join with buildings.
+    for (Building *building : buildingList->getBuildings())
+        building->deletePhysics();
     terrain->savePhysicsCache(directory);
     terrain->releaseObjectPhysics();
     endCombatPhysics();
     if (hardware)
         options->setBooleanOptionValue(OPTION_PHYSICS_USE_HARDWARE, true);
+    for (Building *building : buildingList->getBuildings())
+        building->addPhysics(gamePhysics.get());
     log->debug("Stabilizing simulation done, time used follows:");
     log->debug(std::to_string(elapsedSince(start)));
     return false;
@@ -419,8 +424,11 @@ void Game::startCombatPhysics(bool combat)
 
 void Game::endCombatPhysics()
 {
-    // The physics objects of buildings and items go with the world: join
-    // with their subsystems.
+    // The physics objects of buildings go with the world; the items' join
+    // with their subsystem.
+    if (buildingList)
+        for (Building *building : buildingList->getBuildings())
+            building->deletePhysics();
     if (gameUI != nullptr && gameUI->getTerrain() != nullptr)
         gameUI->getTerrain()->deleteTerrainPhysics();
     // The particles let go of their bodies and fluids before the world goes.
@@ -455,10 +463,12 @@ void Game::endCombat()
     // 3.
     deleteCinematicProcess();
     stopAllCustomScriptProcesses();
-    // 4. Roofs and mission windows (join with buildings and the game
+    // 4. Forced roofs end (the mission windows join with the game
     //    interface); projectiles; items and upgrades start anew with their
-    //    types read again; spawners, buildings, decorations and light
-    //    effects join with their subsystems.
+    //    types read again; spawners; the roofs show and the buildings go;
+    //    decorations and light effects join with their subsystems.
+    if (gameUI != nullptr)
+        gameUI->endForcedBuildingRoof();
     if (projectileList)
         for (Projectile *projectile : std::vector<Projectile *>(projectileList->getProjectiles()))
         {
@@ -477,6 +487,9 @@ void Game::endCombat()
     }
     if (gameUI != nullptr && gameUI->getAmbientSoundManager() != nullptr)
         gameUI->getAmbientSoundManager()->clearAllAmbientSounds();
+    if (gameUI != nullptr)
+        gameUI->resetBuildingRoofs();
+    deleteAllBuildings();
     deleteWaterAndMapLayers();
     deleteParticleSpawners();
     // 5.

@@ -29,6 +29,20 @@ bool Game::createCombatScene(const std::string &missionDirectory)
     gameScene = std::make_unique<GameScene>(gameUI->getEngine(), gameUI->getScene(), terrain, gameMap.get());
     gameMap->loadObstacleAndAreaMap(gameScene->getPathfind());
     createWaterAndMapLayers(missionDirectory);
+    // The particles' ground, walls and building insides.
+    if (VisualEffectManager *effects = gameUI->getVisualEffectManager())
+        effects->setParticleHelpers(std::make_shared<GroundParticleCollider>(*gameMap, gameScene.get()),
+                                    std::make_shared<OpenParticleCollider>(*gameMap, gameScene.get()),
+                                    std::make_shared<MapParticleAreaTester>(*gameMap, gameScene.get()));
+    return true;
+}
+
+void Game::paintCombatObstacles()
+{
+    // After the buildings script, so the saved maps hold the buildings too.
+    Terrain *terrain = gameUI != nullptr ? gameUI->getTerrain() : nullptr;
+    if (!gameScene || terrain == nullptr || !gameMap)
+        return;
     if (!gameMap->isObstacleMapLoaded())
     {
         std::vector<TerrainObjectObstacleInfo> infos;
@@ -37,12 +51,6 @@ bool Game::createCombatScene(const std::string &missionDirectory)
     }
     gameMap->createCoverMap();
     gameMap->saveObstacleAndAreaMap(gameScene->getPathfind());
-    // The particles' ground, walls and building insides.
-    if (VisualEffectManager *effects = gameUI->getVisualEffectManager())
-        effects->setParticleHelpers(std::make_shared<GroundParticleCollider>(*gameMap, gameScene.get()),
-                                    std::make_shared<OpenParticleCollider>(*gameMap, gameScene.get()),
-                                    std::make_shared<MapParticleAreaTester>(*gameMap, gameScene.get()));
-    return true;
 }
 
 void Game::deleteGameScene()

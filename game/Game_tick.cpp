@@ -21,6 +21,7 @@
 #include "physics/ObjectTracker.h"
 #include "physics/VarnController.h"
 #include "terrain/GameMap.h"
+#include "terrain/HeatGrid.h"
 #include "terrain/Pathfind.h"
 #include "visual/models/VisualObject.h"
 #include "control/CameraSystem.h"
@@ -197,15 +198,17 @@ void Game::writeRouteSearchHints()
 {
     record(GameTickStep::RouteSearchHints);
     // Routes keep clear of the arm's tail and of the player's unit: a centre
-    // cell and the squared cell distance to the cell that far along x.
+    // cell and the squared cell distance to the cell that far along both x
+    // and z.
     if (!gameMap)
         return;
     const auto hint = [this](int index, const Vector3 &at, float radius)
     {
         const int x = gameMap->scaledToObstacleX(at.x);
         const int y = gameMap->scaledToObstacleY(at.z);
-        const int r = gameMap->scaledToObstacleX(at.x + radius) - x;
-        Pathfind::setAvoidanceCircle(index, x, y, r * r);
+        const int dx = gameMap->scaledToObstacleX(at.x + radius) - x;
+        const int dy = gameMap->scaledToObstacleY(at.z + radius) - y;
+        Pathfind::setAvoidanceCircle(index, x, y, dx * dx + dy * dy);
     };
     if (varnController)
         hint(0, varnController->getTailEndPosition(), 7.0f);
@@ -216,7 +219,9 @@ void Game::writeRouteSearchHints()
 void Game::spreadFire()
 {
     record(GameTickStep::FireSpreading);
-    // Flammable objects burn and spread fire, when set up: joins with physics.
+    // Routes keep away from what burns.
+    if (HeatGrid *heat = HeatGrid::getInstance(); heat != nullptr && gameMap)
+        heat->update(gameMap->getSizes(), objectTracker.get());
 }
 
 void Game::handCameraHeightToPhysics()
@@ -280,6 +285,7 @@ void Game::runUnits()
         const UnitTickHandling handling = thinUnitForTick(tickCount, k, state, input);
         unit->setAISleepTicks(state.sleepCounter);
         unit->setAIAwake(state.awake);
+        unit->setNear(handling == UnitTickHandling::Near);
         if (handling == UnitTickHandling::Skip)
             continue;
         unit->advanceFades();

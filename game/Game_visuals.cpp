@@ -10,6 +10,8 @@
 #include "items/PartType.h"
 #include "items/Weapon.h"
 #include "units/Unit.h"
+#include "units/UnitActor.h"
+#include "units/UnitLevelAI.h"
 #include "units/UnitList.h"
 #include "units/UnitSpawner.h"
 #include "units/UnitType.h"
@@ -345,6 +347,35 @@ void Game::detachFlaggedParts(Unit *unit, Part *part)
             detachFlaggedParts(unit, sub);
 }
 
+// A steered unit's ghost runs ahead where it is heading (or stops with it);
+// any other's heads for its unit's destination. The unit's own footprint is
+// off meanwhile, so that it does not block the ghost's route.
+void Game::sendGhostAfter(Unit &ghost, Unit &unit)
+{
+    UnitActor *actor = getUnitActorForUnit(&ghost);
+    if (actor == nullptr)
+        return;
+    UnitActor *unitActor = getUnitActorForUnit(&unit);
+    if (unitActor != nullptr)
+        unitActor->removeUnitObstacle(unit);
+    if (unit.isDirectControl())
+    {
+        const Vector3 &velocity = unit.getVelocity();
+        if (velocity.getLengthSquared() > 0.0001f)
+        {
+            const Vector3 heading = velocity.getNormalized();
+            if (!actor->setPathTo(ghost, unit.getPosition() + heading * 8.0f))
+                actor->setPathTo(ghost, unit.getPosition() + heading * 5.0f);
+        }
+        else
+            actor->stopUnit(ghost);
+    }
+    else
+        actor->setPathTo(ghost, unit.getFinalDestination());
+    if (unitActor != nullptr)
+        unitActor->addUnitObstacle(unit);
+}
+
 Unit *Game::createGhostUnit(Unit *unit)
 {
     if (unit == nullptr || unit->isGhost() || unit->getUnitType() == nullptr || !unitList)
@@ -382,8 +413,13 @@ Unit *Game::createGhostUnit(Unit *unit)
         ghost->setSpawnCoordinates(unit->getSpawnCoordinates());
     ghost->setScript(unit->getScript());
     UnitSpawner::spawnUnit(*this, *ghost);
-    // The level AI's main script (UnitLevelAI::copyMainScriptFrom) and the
-    // ghost's route through its actor join with the unit combat control.
+    if (UnitLevelAI *ai = ghost->getUnitLevelAI())
+    {
+        if (const UnitLevelAI *source = unit->getUnitLevelAI())
+            ai->copyMainScriptFrom(*source);
+        else
+            ai->terminateMainScript();
+    }
     ghost->setDestroyed(false);
     ghost->setHP(ghost->getMaxHP());
     ghost->setPosition(unit->getPosition());
@@ -393,6 +429,7 @@ Unit *Game::createGhostUnit(Unit *unit)
     const int selected = unit->getSelectedWeapon();
     if (selected >= 0 && ghost->getWeaponType(selected) != nullptr)
         ghost->setSelectedWeapon(selected);
+    sendGhostAfter(*ghost, *unit);
     for (int i = 0; i < unit->getVariables().getCount(); ++i)
         ghost->getVariables().setValue(i, unit->getVariables().getValue(i));
     return ghost;

@@ -7,6 +7,8 @@
 #include <optional>
 #include <string>
 
+class VisualObject;
+
 namespace physics
 {
 class AbstractPhysicsObject;
@@ -14,6 +16,9 @@ class AbstractPhysicsObject;
 
 namespace game
 {
+
+class ItemProgress;
+struct ItemSpawnEntry;
 
 class Item
 {
@@ -31,11 +36,12 @@ class Item
 
     // [SECTION] In the world
     const Vector3 &getPosition() const { return position; }
-    // place 1: the visual (with the weapon offset) and halo move along once
-    // item visuals exist.
-    void setPosition(const Vector3 &value) { position = value; }
+    // The visual (with the weapon offset) moves along; the halo light joins
+    // with the scene's named lights.
+    void setPosition(const Vector3 &value);
     const Vector3 &getRotation() const { return rotation; }
-    void setRotation(const Vector3 &value) { rotation = value; }
+    // Degrees; the visual turns along.
+    void setRotation(const Vector3 &value);
     bool hasWeaponOffset() const { return weaponOffset; }
     void setWeaponOffset(bool value) { weaponOffset = value; }
     int getPickupDelay() const { return pickupDelay; }
@@ -48,7 +54,18 @@ class Item
     int getDisableTicks() const { return disableTicks; }
     void setDisableTicks(int ticks) { disableTicks = ticks; }
     bool isVisible() const { return visible; }
-    void setVisible(bool value) { visible = value; }
+    void setVisible(bool value);
+    // The model in the scene, owned; null without one.
+    VisualObject *getVisual() const { return visual; }
+    // Takes the visual (deleting the old one) and places it.
+    void setVisual(VisualObject *value);
+    // The timed use, owned; null while none was started.
+    ItemProgress *getProgress() const { return progress.get(); }
+    ItemProgress *getOrCreateProgress();
+    void deleteProgress();
+    // The spawner entry that made the item, or null.
+    ItemSpawnEntry *getSpawnEntry() const { return spawnEntry; }
+    void setSpawnEntry(ItemSpawnEntry *entry) { spawnEntry = entry; }
     // Null: the type's script and tip text.
     const char *getScriptName() const { return scriptName ? scriptName->c_str() : nullptr; }
     void setScriptName(const char *text) { set(scriptName, text); }
@@ -87,6 +104,9 @@ class Item
     bool visible = true;
     std::optional<std::string> scriptName, customTipText, specialString;
     std::unique_ptr<physics::AbstractPhysicsObject> physicsObject;
+    VisualObject *visual = nullptr;
+    std::unique_ptr<ItemProgress> progress;
+    ItemSpawnEntry *spawnEntry = nullptr;
     int highlightStyle = -1;
     std::string highlightText;
 };

@@ -6,11 +6,17 @@
 #include "core/GameOptionManager.h"
 #include "core/Quaternion.h"
 #include "items/Item.h"
+#include "items/ItemProgress.h"
 #include "physics/PhysicsObjects.h"
+#include "platform/engine/IVrell3D_Model.h"
+#include "terrain/ColorMap.h"
+#include "terrain/GameMap.h"
 #include "units/Unit.h"
 #include "units/UnitList.h"
+#include "visual/models/VisualObject.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace game
 {
@@ -31,6 +37,7 @@ bool standsAt(const Unit *unit, const Item *item, float rangeSquared)
 constexpr float pickupRangeSquared = 1.44f;
 constexpr float tipRangeSquared = 1.96f;
 constexpr int itemCollisionGroup = 5;
+constexpr int spawnTries = 10;
 
 } // namespace
 
@@ -41,7 +48,12 @@ ItemManager::ItemManager(ItemList &list, UnitList *units, IItemHost *host, int p
         Logger::getInstance()->warning("ItemManager - Items already exist at manager creation.");
 }
 
-ItemManager::~ItemManager() = default;
+ItemManager::~ItemManager()
+{
+    // The entries go with the manager; items left in the list forget them.
+    for (Item *item : list.items)
+        item->setSpawnEntry(nullptr);
+}
 
 ItemTypeTable &ItemManager::getItemTypes()
 {
@@ -70,8 +82,9 @@ Item *ItemManager::createNewItem(int typeId, const Vector3 &position)
     const ItemType &type = *getItemTypes().getById(typeId);
     auto *item = new Item(typeId);
     list.items.push_back(item);
-    // place 2: the halo light and the model instance (scaled 1.2 for a
-    // weapon) join with the scene's lights and visual objects.
+    // place 2: the type's halo light joins with the scene's named lights.
+    if (type.model && !type.model->empty())
+        giveVisual(item, type, type.model->c_str());
     if (type.weapon)
     {
         item->setRotation(Vector3(0.0f, 90.0f, 90.0f));
@@ -127,8 +140,58 @@ Unit *ItemManager::playerUnitNear(const Item *item, float rangeSquared) const
     return nullptr;
 }
 
+void ItemManager::giveVisual(Item *item, const ItemType &type, const char *model)
+{
+    VisualObject *visual = host != nullptr ? host->createItemVisual(model) : nullptr;
+    if (visual == nullptr)
+        return;
+    if (type.weapon)
+        visual->setScale(Vector3(1.2f, 1.2f, 1.2f));
+    visual->setInScene(true);
+    visual->setVisible(item->isVisible());
+    item->setVisual(visual);
+}
+
+void ItemManager::changeItemModel(Item *item, const char *model)
+{
+    if (item == nullptr)
+        return;
+    item->setVisual(nullptr);
+    const ItemType *type = getItemTypeById(item->getTypeId());
+    if (model != nullptr && model[0] != '\0' && type != nullptr)
+        giveVisual(item, *type, model);
+}
+
+void ItemManager::updateItemLighting(const GameMap *map, int timeMs)
+{
+    const float minimum = float(getOptionInt(OPTION_ITEM_MIN_LIGHTING)) / 100.0f;
+    const float pulse = std::sin(float(timeMs) / 350.0f) / 5.0f + 0.3f;
+    const ColorMap *colours = map != nullptr ? map->getColorMap() : nullptr;
+    for (Item *item : list.items)
+    {
+        VisualObject *visual = item->getVisual();
+        if (visual == nullptr)
+            continue;
+        Vector3 c(1.0f, 1.0f, 1.0f);
+        if (colours != nullptr && map->getScaledSizeX() > 0.0f && map->getScaledSizeY() > 0.0f)
+        {
+            const Vector3 &p = item->getPosition();
+            c = colours->getColorAt(p.x / map->getScaledSizeX() + 0.5f, p.z / map->getScaledSizeY() + 0.5f);
+        }
+        float *parts[3] = {&c.x, &c.y, &c.z};
+        for (float *v : parts)
+        {
+            *v = std::max(*v, minimum);
+            if (item->isBlinking())
+                *v = std::clamp(*v + pulse, 0.0f, 1.0f);
+        }
+        visual->setSelfIllumination(c.x, c.y, c.z);
+    }
+}
+
 void ItemManager::run(int tick)
 {
+    currentTick = tick;
     const ItemTypeTable &table = getItemTypes();
     // Pick-up scripts may delete items: walk a snapshot, skip the gone.
     const std::vector<Item *> snapshot = list.items;
@@ -149,8 +212,13 @@ void ItemManager::run(int tick)
                     item->setBlinking(true);
             }
         }
-        // place 3: timed progress bars (ItemProgress) join with the item
-        // commands.
+        if (ItemProgress *progress = item->getProgress(); progress != nullptr && host != nullptr)
+        {
+            host->runItemProgress(item, progress->getUnit());
+            // Its subs may have deleted it.
+            if (!isInWorld(item))
+                continue;
+        }
         if (tick % 16 == 8 && item->isEnabled() && type.executable)
         {
             const char *tip = item->getCustomTipText() != nullptr
@@ -159,9 +227,13 @@ void ItemManager::run(int tick)
             if (tip != nullptr && host != nullptr && playerUnitNear(item, tipRangeSquared) != nullptr)
                 host->showItemTip(tip, type.tipPriority);
         }
-        // The body moves the item (its visual's turn joins with item visuals).
+        // The body moves the item and turns its model.
         if (item->getPhysicsObject() != nullptr && getOptionBool(OPTION_PHYSICS_UPDATE))
+        {
             item->setPosition(item->getPhysicsObject()->getPosition());
+            if (item->getVisual() != nullptr)
+                item->getVisual()->setRotationQuaternion(item->getPhysicsObject()->getRotation());
+        }
         if (item->getPickupDelay() > 0)
         {
             item->setPickupDelay(item->getPickupDelay() - 1);
@@ -176,7 +248,7 @@ void ItemManager::run(int tick)
             }
         }
     }
-    // place 5: spawner groups join here.
+    updateSpawners(tick);
 }
 
 bool ItemManager::executeItemNearUnit(Unit *unit)
@@ -198,7 +270,16 @@ void ItemManager::deleteItem(Item *item)
         return;
     if (host != nullptr)
         host->itemDeleted(item);
+    // The host may have changed the list.
+    found = std::find(list.items.begin(), list.items.end(), item);
+    if (found == list.items.end())
+        return;
     list.items.erase(found);
+    if (ItemSpawnEntry *entry = item->getSpawnEntry())
+    {
+        entry->item = nullptr;
+        queueSpawn(*entry, currentTick + entry->respawnTicks);
+    }
     delete item;
 }
 
@@ -207,8 +288,12 @@ void ItemManager::createItemPhysics(Item *item, int typeId, physics::GamePhysics
     const ItemType *type = item != nullptr && physics != nullptr ? getItemTypeById(typeId) : nullptr;
     if (type == nullptr || !type->physicsEnabled)
         return;
-    // place 6: half the visual's bounding box once items have visuals.
-    auto body = std::make_unique<physics::BoxPhysicsObject>(physics, Vector3(1.0f, 1.0f, 1.0f), type->physicsMass,
+    Vector3 halfSize(1.0f, 1.0f, 1.0f);
+    Vector3 low, high;
+    if (VisualObject *visual = item->getVisual(); visual != nullptr && visual->getVisualObjectModel() != nullptr &&
+                                                  visual->getVisualObjectModel()->getBoundingBox(low, high))
+        halfSize = (high - low) * 0.5f;
+    auto body = std::make_unique<physics::BoxPhysicsObject>(physics, halfSize, type->physicsMass,
                                                             itemCollisionGroup, item->getPosition());
     const Vector3 &r = item->getRotation();
     body->setRotation(Quaternion(r.x * 0.017453292f, r.y * 0.017453292f, r.z * 0.017453292f));
@@ -224,6 +309,8 @@ void ItemManager::disableItem(Item *item, int ticks)
 {
     item->setEnabled(false);
     item->setDisableTicks(ticks);
+    if (ItemSpawnEntry *entry = item->getSpawnEntry())
+        queueSpawn(*entry, currentTick + entry->respawnTicks);
     const ItemType *type = getItemTypes().getById(item->getTypeId());
     if (type == nullptr)
         return;
@@ -252,7 +339,126 @@ void ItemManager::deleteAllItems()
 {
     while (!list.items.empty())
         deleteItem(list.items.back());
+    spawnerGroups.clear();
     types.clear();
+}
+
+ItemSpawnerGroup *ItemManager::findSpawnerGroup(const char *name)
+{
+    if (name == nullptr)
+        return nullptr;
+    for (auto &group : spawnerGroups)
+        if (group->name == name)
+            return group.get();
+    return nullptr;
+}
+
+ItemSpawnerGroup *ItemManager::createSpawnerGroup(const char *name)
+{
+    auto group = std::make_unique<ItemSpawnerGroup>();
+    group->name = name != nullptr ? name : "";
+    spawnerGroups.push_back(std::move(group));
+    return spawnerGroups.back().get();
+}
+
+ItemSpawnEntry *ItemManager::addSpawnEntry(const char *groupName, int typeId, const char *typeName, int respawnTicks,
+                                           const Vector3 &centre, float radius)
+{
+    ItemSpawnerGroup *group = findSpawnerGroup(groupName);
+    if (group == nullptr)
+        group = createSpawnerGroup(groupName);
+    auto entry = std::make_unique<ItemSpawnEntry>();
+    entry->typeId = typeId;
+    entry->typeName = typeName != nullptr ? typeName : "";
+    entry->respawnTicks = respawnTicks;
+    entry->centre = centre;
+    entry->radius = radius;
+    entry->group = group;
+    group->entries.push_back(std::move(entry));
+    ItemSpawnEntry *added = group->entries.back().get();
+    queueSpawn(*added, currentTick);
+    return added;
+}
+
+void ItemManager::setSpawnerGroupActive(ItemSpawnerGroup *group, bool active)
+{
+    if (group == nullptr)
+        return;
+    group->active = active;
+    group->queue.clear();
+    if (active)
+        for (auto &entry : group->entries)
+            queueSpawn(*entry, currentTick);
+}
+
+void ItemManager::unqueue(ItemSpawnEntry &entry)
+{
+    auto &queue = entry.group->queue;
+    queue.erase(std::remove(queue.begin(), queue.end(), &entry), queue.end());
+}
+
+void ItemManager::queueSpawn(ItemSpawnEntry &entry, int dueTick)
+{
+    // An entry waits once, at its latest due tick.
+    unqueue(entry);
+    entry.dueTick = dueTick;
+    auto &queue = entry.group->queue;
+    auto at = std::upper_bound(queue.begin(), queue.end(), dueTick,
+                               [](int due, const ItemSpawnEntry *e) { return due < e->dueTick; });
+    queue.insert(at, &entry);
+}
+
+void ItemManager::updateSpawners(int tick)
+{
+    for (size_t g = 0; g < spawnerGroups.size(); ++g)
+    {
+        ItemSpawnerGroup *group = spawnerGroups[g].get();
+        if (!group->active)
+            continue;
+        while (!group->queue.empty() && group->queue.front()->dueTick <= tick)
+        {
+            ItemSpawnEntry *entry = group->queue.front();
+            group->queue.erase(group->queue.begin());
+            spawn(*entry);
+        }
+    }
+}
+
+void ItemManager::spawn(ItemSpawnEntry &entry)
+{
+    Vector3 at = entry.centre;
+    for (int attempt = 0; attempt < spawnTries; ++attempt)
+    {
+        at = entry.centre;
+        if (host != nullptr)
+        {
+            // Uniform in -radius .. radius, from the game's random table.
+            const float rx = float(host->nextRandom() % 10001) / 10000.0f;
+            const float rz = float(host->nextRandom() % 10001) / 10000.0f;
+            at.x += (rx * 2.0f - 1.0f) * entry.radius;
+            at.z += (rz * 2.0f - 1.0f) * entry.radius;
+            host->clampToMap(at.x, at.z);
+            if (!host->isPositionBlocked(at.x, at.z))
+                break;
+        }
+        else
+            break;
+    }
+    if (entry.item != nullptr)
+    {
+        // Moved, and enabled again by the next tick's countdown.
+        entry.item->setPosition(at);
+        if (!entry.item->isEnabled())
+            entry.item->setDisableTicks(1);
+        return;
+    }
+    Item *item = createNewItem(entry.typeId, at);
+    if (item == nullptr)
+        return;
+    entry.item = item;
+    item->setSpawnEntry(&entry);
+    if (getOptionBool(OPTION_PHYSICS_ENABLED) && host != nullptr)
+        createItemPhysics(item, entry.typeId, host->getItemPhysics());
 }
 
 } // namespace game

@@ -71,6 +71,9 @@ class ActorBase : public std::enable_shared_from_this<ActorBase>
 
     psdk::Actor *getActor() const { return actor; }
     psdk::Scene *getScene() const { return scene; }
+    // Kept for the joints on this actor (set by its physics object).
+    void setJointFlags(int flags) { jointFlags = flags; }
+    int getJointFlags() const { return jointFlags; }
     void setOwnerHandle(int handle) { ownerHandle = handle; }
     int getOwnerHandle() const { return ownerHandle; }
     void setOwner(void *owner) { this->owner = owner; }
@@ -91,6 +94,7 @@ class ActorBase : public std::enable_shared_from_this<ActorBase>
     psdk::Scene *scene = nullptr;
     std::weak_ptr<SceneLife> sceneLife;
     int ownerHandle = 0;
+    int jointFlags = 0;
     void *owner = nullptr;
 };
 

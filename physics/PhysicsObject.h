@@ -134,6 +134,11 @@ class AbstractPhysicsObject : public IPhysicsObject
     void setPendingCollisionGroup(int group) { pendingCollisionGroup = group; }
     void setLinearDamping(float damping);
     void setAngularDamping(float damping);
+    // The two settings of an object joined to the world: a flags value its
+    // actor keeps for its joints, and a number, the angular damping while
+    // the joint holds (its break sets its own). Both at the next flush.
+    void setJointSettings(int flags, float number);
+    int getJointFlags() const { return jointFlags; }
     bool isThrown() const { return thrown; }
     void setThrown(bool value) { thrown = value; }
     bool isDirty() const { return dirty; }
@@ -192,6 +197,8 @@ class AbstractPhysicsObject : public IPhysicsObject
     float linearDamping = 0;
     bool angularDampingPending = false;
     float angularDamping = 0;
+    int jointFlags = 0;
+    bool jointFlagsPending = false;
     bool thrown = false;
     GamePhysics *physics;
 };

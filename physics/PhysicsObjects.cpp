@@ -135,6 +135,13 @@ void AbstractPhysicsObject::setAngularDamping(float damping)
     angularDampingPending = true;
 }
 
+void AbstractPhysicsObject::setJointSettings(int flags, float number)
+{
+    jointFlags = flags;
+    jointFlagsPending = true;
+    setAngularDamping(number);
+}
+
 // [SECTION] Synchronisation
 
 void AbstractPhysicsObject::pushDirty(ActorBase &actor, bool readBack)
@@ -215,6 +222,11 @@ void AbstractPhysicsObject::syncFull(ActorBase &actor)
     {
         actor.setAngularDamping(angularDamping);
         angularDampingPending = false;
+    }
+    if (jointFlagsPending)
+    {
+        actor.setJointFlags(jointFlags);
+        jointFlagsPending = false;
     }
     const Vector3 oldVelocity = velocity;
     const Vector3 oldAngularVelocity = angularVelocity;

@@ -22,6 +22,8 @@ class BoxPhysicsObject final : public AbstractPhysicsObject
     BoxPhysicsObject(GamePhysics *physics, const std::string &shapes, float mass, int collisionGroup,
                      const Vector3 &position);
     std::shared_ptr<ActorBase> createActor() override;
+    // Half extents; zero for a shape list.
+    const Vector3 &getSize() const { return size; }
 
   private:
     Vector3 size;

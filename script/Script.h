@@ -1,6 +1,7 @@
 // A compiled script: flat command arrays with their sub, label and shared-local
 // tables, the process-wide global variables, the name hash and the command table.
 #pragma once
+#include "script/CheckedIntValue.h"
 #include "script/ScriptKeywords.h"
 #include "script/ScriptVariable.h"
 
@@ -284,6 +285,8 @@ class Script
     std::vector<ScriptDirectCommand> directCommands;
     // Its value operation, run inline when it is not None.
     std::vector<ScriptValueOperation> valueOperations;
+    // The divisor of every inline modulo, made ahead for the loop.
+    std::vector<checkedint::FastRemainder> remainders;
     int dispatchCodesSize = -1; // the size they were built for; -1 stale
     bool dispatchCodesFused = false;
     static inline unsigned globalGeneration = 1;

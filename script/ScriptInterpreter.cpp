@@ -345,6 +345,7 @@ void ScriptInterpreter::run(Script &s, ScriptProcess *process, bool allowPause)
     const unsigned char *codes = dispatchCodes(s);
     const ScriptDirectCommand *direct = directCommands(s);
     const ScriptValueOperation *operations = valueOperations(s);
+    const checkedint::FastRemainder *remainders = s.remainders.data();
     int *data = s.intData.data();
     unsigned size = static_cast<unsigned>(s.size);
     CheckedIntValue &L = process->lastValue;
@@ -842,6 +843,7 @@ op_GameCommand:
     codes = dispatchCodes(s);
     direct = directCommands(s);
     operations = valueOperations(s);
+    remainders = s.remainders.data();
     data = s.intData.data();
     size = static_cast<unsigned>(s.size);
     ++e;
@@ -943,7 +945,10 @@ fused_DirectIfThen:
     VM_INLINE_CASES(Add, L += data[e])
     VM_INLINE_CASES(LessThan, L = (L.getStoredValue() < data[e]) ? 1 : 0)
     VM_INLINE_CASES(GreaterThan, L = (L.getStoredValue() > data[e]) ? 1 : 0)
-    VM_INLINE_CASES(Modulo, if (data[e] != 0) L %= data[e]; else direct[e](process, data[e], &L))
+    // The divisor made ahead serves while the parameter is still the one it
+    // was made for.
+    VM_INLINE_CASES(Modulo, if (data[e] != 0 && remainders[e].getDivisor() == data[e]) L %= remainders[e];
+                    else if (data[e] != 0) L %= data[e]; else direct[e](process, data[e], &L))
 #undef VM_INLINE_CASES
 #undef VM_GET_INTO
 
@@ -982,6 +987,7 @@ void ScriptInterpreter::buildDispatchCodes(Script &s)
     s.dispatchCodes.assign(static_cast<size_t>(n), 0);
     s.directCommands.assign(static_cast<size_t>(n), nullptr);
     s.valueOperations.assign(static_cast<size_t>(n), ScriptValueOperation::None);
+    s.remainders.assign(static_cast<size_t>(n), checkedint::FastRemainder());
     for (int p = 0; p < n; ++p)
     {
         int id = s.commandIds[p];
@@ -1013,6 +1019,8 @@ void ScriptInterpreter::buildDispatchCodes(Script &s)
                     if (operation != ScriptValueOperation::None &&
                         operation <= ScriptValueOperation::Modulo)
                         code = inlineCode(operation, code);
+                    if (operation == ScriptValueOperation::Modulo && s.intData[p] != 0)
+                        s.remainders[static_cast<size_t>(p)] = checkedint::FastRemainder(s.intData[p]);
                 }
             }
         }

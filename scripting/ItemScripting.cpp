@@ -1,14 +1,17 @@
-// The item commands: items placed, removed, disabled and found by type, and
-// the texts handed to the next item placed. The commands that act on the
-// item whose script runs refuse while no item script runs; the progress bar,
-// item models, terminal window and spawners wait for their owners.
+// The item commands: items placed, removed, disabled and found by type, the
+// texts handed to the next item placed, timed uses of the item whose script
+// runs, its model, and the spawner groups. The commands that act on the item
+// whose script runs refuse while no item script runs.
 #include "scripting/ItemScripting.h"
 
 #include "core/GameOptionIds.h"
 #include "core/GameOptionManager.h"
 #include "game/Game.h"
+#include "core/LocaleManager.h"
 #include "items/Item.h"
 #include "items/ItemManager.h"
+#include "items/ItemProgress.h"
+#include "units/Unit.h"
 #include "script/CheckedIntValue.h"
 #include "script/ScriptProcess.h"
 #include "scripting/GameScriptData.h"
@@ -17,8 +20,14 @@
 #include "ui/GameUI.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <climits>
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace game
 {
@@ -26,6 +35,69 @@ namespace
 {
 constexpr int ticksPerSecond = 67;
 constexpr int maxDisableSeconds = 999999;
+constexpr int progressTickMs = 15;
+
+// An int of the whole text, or nothing.
+std::optional<int> readInt(const std::string &text)
+{
+    if (text.empty())
+        return std::nullopt;
+    char *end = nullptr;
+    errno = 0;
+    const long value = std::strtol(text.c_str(), &end, 10);
+    if (*end != '\0' || errno != 0 || value < INT_MIN || value > INT_MAX)
+        return std::nullopt;
+    return int(value);
+}
+
+std::optional<float> readFloat(const std::string &text)
+{
+    if (text.empty())
+        return std::nullopt;
+    char *end = nullptr;
+    const float value = std::strtof(text.c_str(), &end);
+    if (*end != '\0' || !std::isfinite(value))
+        return std::nullopt;
+    return value;
+}
+
+// "group,radius:type,ms,type,ms...": an entry per pair at the position. An
+// unknown type or a time that is no int ends the list quietly; false when
+// the text is not of that form.
+bool addSpawnEntries(ItemManager &items, const char *text, const Vector3 &position)
+{
+    const std::string all(text);
+    const size_t comma = all.find(',');
+    const size_t colon = all.find(':', comma == std::string::npos ? 0 : comma);
+    if (comma == std::string::npos || colon == std::string::npos)
+        return false;
+    const std::string group = all.substr(0, comma);
+    const std::optional<float> radius = readFloat(all.substr(comma + 1, colon - comma - 1));
+    if (!radius)
+        return false;
+    std::vector<std::string> fields;
+    size_t from = colon + 1;
+    while (true)
+    {
+        const size_t next = all.find(',', from);
+        fields.push_back(all.substr(from, next == std::string::npos ? std::string::npos : next - from));
+        if (next == std::string::npos)
+            break;
+        from = next + 1;
+    }
+    if (fields.size() % 2 != 0)
+        return false;
+    for (size_t i = 0; i < fields.size(); i += 2)
+    {
+        const int typeId = items.getItemIdByName(fields[i].c_str());
+        const std::optional<int> ms = readInt(fields[i + 1]);
+        if (typeId < 0 || !ms)
+            break;
+        const int ticks = int(int64_t(*ms) * ticksPerSecond / 1000);
+        items.addSpawnEntry(group.c_str(), typeId, fields[i].c_str(), ticks, position, *radius);
+    }
+    return true;
+}
 
 // Handed to the next item "addItem" places, then cleared.
 std::optional<std::string> pendingSpecialString, pendingTipText, pendingHighlightText;
@@ -85,13 +157,35 @@ struct ItemCommand
             outsideItemScript(what);
         return item;
     }
-    // The commands on an item's progress bar and model: the item progress
-    // and item visuals are not built, so inside an item script they report
-    // their missing owner.
-    void onItemOwnedElsewhere(const char *what, const char *callee) const
+    // The progress of the item whose script runs, or null after the outside
+    // or not-started error.
+    ItemProgress *progressOf(const char *what) const
     {
-        if (currentItem(what) != nullptr)
-            missing(callee);
+        Item *item = currentItem(what);
+        if (item == nullptr)
+            return nullptr;
+        if (item->getProgress() == nullptr)
+            error(std::string("Attempt to ") + what + " for item with no progress started.");
+        return item->getProgress();
+    }
+
+    void startProgress() const
+    {
+        Item *item = currentItem("startProgress");
+        if (item == nullptr)
+            return;
+        if (gsd->unit == nullptr)
+        {
+            error("Attempt to startProgress for null unit.");
+            return;
+        }
+        ItemProgress *progress = item->getOrCreateProgress();
+        if (progress->isRunning())
+        {
+            process->debug("ItemScripting::process - Attempt to startProgress for item with another progress running.");
+            return;
+        }
+        progress->start(gsd->unit, gsd->unit->getPosition(), gsd->unit->getRotation().y);
     }
 
     // The nearest item of the named type, or null after the messages.
@@ -207,55 +301,103 @@ void ItemScripting::process(ScriptProcess *process, int command, int intData, co
     case 1007:
     case 1010:
     case 1017:
-    case 1011:
-    case 1012:
-    {
-        const char *names[] = {"setProgressLabel", "setProgressDoneLabel", "setProgressInterruptedLabel",
-                               "setProgressBarImage", "setProgressBorderImage"};
-        const int index = command == 1007 ? 0 : command == 1010 ? 1 : command == 1017 ? 2 : command == 1011 ? 3 : 4;
         if (stringData == nullptr)
         {
-            const char *what = index < 3 ? " parameter missing, label text expected."
-                                         : " parameter missing, image filename expected.";
-            c.error(std::string(index == 4 ? "setProgressBarBorderImage" : names[index]) + what);
+            c.error(std::string(command == 1007 ? "setProgressLabel" : command == 1010 ? "setProgressDoneLabel"
+                                                                                       : "setProgressInterruptedLabel") +
+                    " parameter missing, label text expected.");
             break;
         }
-        c.onItemOwnedElsewhere(names[index], "ItemProgress");
+        if (ItemProgress *progress = c.progressOf(command == 1007   ? "setProgressLabel"
+                                                  : command == 1010 ? "setProgressDoneLabel"
+                                                                    : "setProgressInterruptedLabel"))
+        {
+            // Without a subtitle bank the text stands as it is.
+            const char *label = expandLocaleSubtitleString(stringData);
+            if (label == nullptr)
+                label = stringData;
+            if (command == 1007)
+                progress->setLabel(label);
+            else if (command == 1010)
+                progress->setDoneLabel(label);
+            else
+                progress->setInterruptedLabel(label);
+        }
         break;
-    }
+    case 1011:
+    case 1012:
+        if (stringData == nullptr)
+        {
+            c.error(std::string(command == 1011 ? "setProgressBarImage" : "setProgressBarBorderImage") +
+                    " parameter missing, image filename expected.");
+            break;
+        }
+        if (ItemProgress *progress = c.progressOf(command == 1011 ? "setProgressBarImage" : "setProgressBorderImage"))
+        {
+            if (command == 1011)
+                progress->setBarImage(stringData);
+            else
+                progress->setBorderImage(stringData);
+        }
+        break;
     case 1008:
     case 1009:
-        if (intData / 15 < 1)
+        if (intData / progressTickMs < 1)
         {
             c.error(command == 1008 ? "setProgressTotalTime parameter invalid, progress total time expected (msec)."
                                     : "setProgressTickTime parameter invalid, progress tick interval expected (msec).");
             break;
         }
-        c.onItemOwnedElsewhere(command == 1008 ? "setProgressTotalTime" : "setProgressTickTime", "ItemProgress");
+        if (ItemProgress *progress = c.progressOf(command == 1008 ? "setProgressTotalTime" : "setProgressTickTime"))
+        {
+            if (command == 1008)
+                progress->setTotalTicks(intData / progressTickMs);
+            else
+                progress->setTickInterval(intData / progressTickMs);
+        }
         break;
     case 1013:
-        c.onItemOwnedElsewhere("getProgressDoneTime", "ItemProgress");
+        if (ItemProgress *progress = c.progressOf("getProgressDoneTime"))
+            *lastValue = progress->getTicksDone() * progressTickMs;
         break;
     case 1014:
-        c.onItemOwnedElsewhere("startProgress", "ItemProgress");
+        c.startProgress();
         break;
     case 1015:
-        c.onItemOwnedElsewhere("stopProgress", "ItemProgress");
-        break;
     case 1016:
-        c.onItemOwnedElsewhere("interruptProgress", "ItemProgress");
+    {
+        const char *what = command == 1015 ? "stopProgress" : "interruptProgress";
+        Item *item = c.currentItem(what);
+        if (item == nullptr)
+            break;
+        if (item->getProgress() == nullptr)
+        {
+            c.warning(std::string("Attempt to ") + what + " for item with no progress running.");
+            break;
+        }
+        if (command == 1015)
+            item->getProgress()->stop();
+        else
+            item->getProgress()->interrupt();
         break;
+    }
     case 1018:
         if (stringData == nullptr)
             c.error("changeItemModel parameter missing, model filename expected.");
-        else
-            c.onItemOwnedElsewhere("changeItemModel", "ItemManager::changeItemModel");
+        else if (Item *item = c.currentItem("changeItemModel"))
+            items->changeItemModel(item, stringData);
         break;
     case 1019:
         if (stringData == nullptr)
             c.error("changeItemModelForClosestItemOfTypeToStringValue parameter missing, item type name expected.");
-        else
-            c.missing("ItemManager::changeItemModel");
+        else if (items != nullptr)
+        {
+            // The item manager warns of an unknown type itself.
+            const int typeId = items->getItemIdByName(stringData);
+            if (typeId >= 0)
+                if (Item *item = items->getNearestItemOfType(gsd->position, items->getItemTypeById(typeId)))
+                    items->changeItemModel(item, gsd->getStringValue());
+        }
         break;
     case 1020:
         if (items != nullptr)
@@ -333,20 +475,26 @@ void ItemScripting::process(ScriptProcess *process, int command, int intData, co
         pendingHighlightText.reset();
         break;
     case 1037:
-        c.onItemOwnedElsewhere("setProgressInterruptPercent", "ItemProgress");
+        if (ItemProgress *progress = c.progressOf("setProgressInterruptPercent"))
+            progress->setInterruptPercent(intData);
         break;
     case 1038:
         if (stringData == nullptr)
             c.error("Attempt to createItemSpawner with null string value.");
-        else
-            c.missing("ItemManager::addSpawnEntry");
+        else if (items != nullptr && !addSpawnEntries(*items, stringData, gsd->position))
+            c.error("createItemSpawner expects format \"groupname,radius:itemname,respawntime,itemname,respawntime...\".");
         break;
     case 1039:
     case 1040:
         if (stringData == nullptr)
             c.error("Attempt to (de)activateItemSpawnerGroup with null string value.");
-        else
-            c.missing("ItemManager::activateSpawnerGroup");
+        else if (items != nullptr)
+        {
+            ItemSpawnerGroup *group = items->findSpawnerGroup(stringData);
+            if (group == nullptr)
+                group = items->createSpawnerGroup(stringData);
+            items->setSpawnerGroupActive(group, command == 1039);
+        }
         break;
     case 1041:
         if (Item *item = c.currentItem("itemPosition"))

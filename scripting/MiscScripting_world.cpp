@@ -413,9 +413,16 @@ bool processWorldAndVarn(const MiscFrame &f)
         f.missing("restorePartTypeOriginals");
         return true;
     case 1453:
+        if (ui::GameUI *gameUI = f.ui())
+            gameUI->forceBuildingRoofHide();
+        return true;
     case 1454:
+        if (ui::GameUI *gameUI = f.ui())
+            gameUI->forceBuildingRoofShow();
+        return true;
     case 1455:
-        f.missing("the building roofs");
+        if (ui::GameUI *gameUI = f.ui())
+            gameUI->endForcedBuildingRoof();
         return true;
     case 1456:
     case 1457:

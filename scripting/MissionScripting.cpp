@@ -4,6 +4,7 @@
 
 #include "core/GameOptionIds.h"
 #include "core/GameOptionManager.h"
+#include "game/Building.h"
 #include "game/Game.h"
 #include "game/GameScene.h"
 #include "items/Part.h"
@@ -30,7 +31,6 @@ namespace
 constexpr int ticksPerSecond = 67;
 constexpr int spawnTextMaxLength = 15;
 
-bool terrainCutEnabled = false;
 std::string terrainMaterial;
 
 enum MissionCommandId
@@ -362,7 +362,13 @@ void run(const Frame &f)
         if (f.text == nullptr)
             f.warning("GameScripting::process - addBuildingToPosition parameter missing.");
         else
-            f.missing("the building list");
+        {
+            const GameMap *map = game.getGameMap();
+            const float y = map != nullptr && map->isInsideScaledBounds(position.x, position.z)
+                                ? map->getScaledHeightAt(position.x, position.z)
+                                : 0.0f;
+            createBuilding(&game, Vector3(position.x, y, position.z), f.text, game.getGamePhysics());
+        }
         break;
     case ADD_MONEY:
         f.set(game.addMoney(player, f.intData));
@@ -383,7 +389,7 @@ void run(const Frame &f)
         playerParts(f, true);
         break;
     case SET_TERRAIN_CUT:
-        terrainCutEnabled = f.intData != 0;
+        setTerrainCut(f.intData != 0);
         break;
     case SET_MISSION_FILE:
         if (f.text == nullptr)
@@ -398,8 +404,10 @@ void run(const Frame &f)
         if (f.text == nullptr)
             f.error("GameScripting::process - setTerrainMaterial parameter missing.");
         else
+        {
             terrainMaterial = f.text;
             GameScene::setTerrainMaterialName(f.text);
+        }
         break;
     case SET_PHYSICS_WATER_SETTINGS:
         setPhysicsWaterSettings(f);
@@ -424,7 +432,7 @@ void run(const Frame &f)
 
 bool MissionScripting::isTerrainCutEnabled()
 {
-    return terrainCutEnabled;
+    return game::isTerrainCutEnabled();
 }
 
 const std::string &MissionScripting::getTerrainMaterial()

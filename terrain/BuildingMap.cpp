@@ -1,6 +1,8 @@
 // [SECTION] Cache file name
 // [SECTION] Reading and writing
 // [SECTION] Interiors
+// [SECTION] Cache files
+// [SECTION] Probes against the model
 // [SECTION] Load or build
 #include "terrain/BuildingMap.h"
 
@@ -10,8 +12,14 @@
 #include "core/GameOptionIds.h"
 #include "core/GameOptionManager.h"
 #include "core/Logger.h"
+#include "platform/engine/IVrell3D_Model.h"
+#include "platform/input/InputDevices.h"
+#include "platform/input/KeyCodes.h"
 #include "terrain/FloodFill.h"
+#include "terrain/objects/TerrainObjectRecords.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 
 namespace game
@@ -248,7 +256,7 @@ void floodfillInteriors(BuildingMapData &data)
     }
 }
 
-// [SECTION] Load or build
+// [SECTION] Cache files
 
 bool BuildingMap::loadBinary(const std::string &fileName)
 {
@@ -271,21 +279,329 @@ bool BuildingMap::saveBinary(const std::string &fileName) const
     return true;
 }
 
-bool BuildingMap::recalculate()
+// [SECTION] Probes against the model
+
+namespace
+{
+constexpr uint8_t noFloor = 130;
+constexpr float probeRadius = 0.4f;
+
+bool nameHas(IVrell3D_Object *object, const char *fragment)
+{
+    return object != nullptr && std::strstr(object->getName(), fragment) != nullptr;
+}
+
+bool modelHasObject(IVrell3D_Model *model, const char *fragment)
+{
+    for (int i = 0; i < model->getObjectCount(); ++i)
+        if (nameHas(model->getObject(i), fragment))
+            return true;
+    return false;
+}
+
+// Puts the model at the origin, turned, for as long as it lives; where it
+// stood and how it was turned come back also when a pass is abandoned.
+class ModelAtOrigin
+{
+  public:
+    ModelAtOrigin(IVrell3D_Model *model, const Quaternion &rotation)
+        : model(model), position(model->getPosition()), turn(model->getRotation())
+    {
+        model->setPosition(Vector3(0, 0, 0));
+        model->setRotation(rotation);
+    }
+    ~ModelAtOrigin()
+    {
+        model->setPosition(position);
+        model->setRotation(turn);
+    }
+    ModelAtOrigin(const ModelAtOrigin &) = delete;
+    ModelAtOrigin &operator=(const ModelAtOrigin &) = delete;
+
+  private:
+    IVrell3D_Model *model;
+    Vector3 position;
+    Quaternion turn;
+};
+
+// Every object's collision flag, put back when it goes.
+class CollisionFlags
+{
+  public:
+    explicit CollisionFlags(IVrell3D_Model *model) : model(model)
+    {
+        for (int i = 0; i < model->getObjectCount(); ++i)
+            flags.push_back(model->getObject(i)->isNoCollision());
+    }
+    ~CollisionFlags()
+    {
+        for (int i = 0; i < model->getObjectCount() && size_t(i) < flags.size(); ++i)
+            model->getObject(i)->setNoCollision(flags[size_t(i)]);
+    }
+    // Only the objects whose name holds the fragment stay in the tests.
+    void keepOnly(const char *fragment)
+    {
+        for (int i = 0; i < model->getObjectCount(); ++i)
+            if (!nameHas(model->getObject(i), fragment))
+                model->getObject(i)->setNoCollision(true);
+    }
+    CollisionFlags(const CollisionFlags &) = delete;
+    CollisionFlags &operator=(const CollisionFlags &) = delete;
+
+  private:
+    IVrell3D_Model *model;
+    std::vector<bool> flags;
+};
+
+// Escape held, as the input devices read it last; the window's events are
+// left for the frame to handle.
+bool abortRequested()
+{
+    return input_is_key_down(DIK_ESCAPE);
+}
+} // namespace
+
+Quaternion BuildingMap::makeRotation(float x, float y, float z)
+{
+    return makeBuildingRotation(x, y, z);
+}
+
+Quaternion BuildingMap::rotation() const
+{
+    const float toRadians = 3.1415927f / 180.0f;
+    return makeRotation(float(rx) * toRadians, float(ry) * toRadians, float(rz) * toRadians);
+}
+
+void BuildingMap::calculateSizes()
+{
+    ModelAtOrigin placed(model, rotation());
+    const Vector3 scale = model->getScale();
+    const Quaternion turn = model->getRotation();
+    float maxX = 0, maxZ = 0;
+    for (int i = 0; i < model->getObjectCount(); ++i)
+    {
+        IVrell3D_Object *object = model->getObject(i);
+        IVrell3D_Mesh *mesh = object->getMesh();
+        if (mesh == nullptr)
+            continue;
+        const Vector3 objectScale = object->getScale(), at = object->getPosition();
+        const Quaternion objectTurn = object->getRotation();
+        for (int v = 0; v < mesh->getVertexCount(); ++v)
+        {
+            const Vector3 &local = mesh->getPositions()[v];
+            Vector3 p(local.x * objectScale.x, local.y * objectScale.y, local.z * objectScale.z);
+            objectTurn.rotateVector(p);
+            p = p + at;
+            p = Vector3(p.x * scale.x, p.y * scale.y, p.z * scale.z);
+            turn.rotateVector(p);
+            if (std::isfinite(p.x) && std::isfinite(p.z))
+            {
+                maxX = std::max(maxX, std::fabs(p.x) + 2);
+                maxZ = std::max(maxZ, std::fabs(p.z) + 2);
+            }
+        }
+    }
+    // A model far larger than any building would make a grid no memory
+    // holds; such sizes are clamped.
+    constexpr float largest = 4096.0f;
+    data->resize(int(std::min(maxX, largest) * 4 * 2 + 1), int(std::min(maxZ, largest) * 4 * 2 + 1));
+}
+
+bool BuildingMap::calculateMaps()
+{
+    ModelAtOrigin placed(model, rotation());
+    BuildingMapData &d = *data;
+    const bool withFloor = d.hasFloorLayer && !floorPass;
+    for (int c = 0; c < d.width; ++c)
+        for (int r = 0; r < d.height; ++r)
+        {
+            if (abortRequested())
+                return false;
+            const int floorByte = d.floorAt(c, r);
+            const bool floored = withFloor && floorByte != noFloor;
+            const int f = floored ? int(int8_t(floorByte)) : 0;
+            // Floors at 0 all around probe at the plain heights; any step
+            // nearby lifts the probes above it.
+            float lift = 0.2f;
+            if (floored && f == 0)
+            {
+                bool flat = true;
+                const int around[4][2] = {{c - 1, r}, {c + 1, r}, {c, r - 1}, {c, r + 1}};
+                for (const auto &n : around)
+                    if (n[0] >= 0 && n[1] >= 0 && n[0] < d.width && n[1] < d.height && d.floorAt(n[0], n[1]) != 0)
+                        flat = false;
+                if (flat)
+                    lift = 0;
+            }
+            const float x = float(c - d.width / 2) * getCellSize(), z = float(r - d.height / 2) * getCellSize();
+            const float base = floored ? float(f) * getHeightUnit() + lift : 0.0f;
+            Vrell3D_RayHit hit;
+            if (model->sphereTest(Vector3(x, 0.5f + base, z), probeRadius, hit))
+                d.obstacleAt(c, r) = nameHas(hit.object, "FireThrough") ? 2 : 1;
+            else if (model->sphereTest(Vector3(x, 1.3f + base, z), probeRadius, hit))
+                d.obstacleAt(c, r) = 1;
+
+            uint8_t &stored = d.heightAt(c, r);
+            stored = floorPass ? noFloor : 0;
+            int lowest = -30;
+            if (floored && int(float(f) * getHeightUnit() * 2) - 1 >= 2)
+                lowest = int(float(f) * getHeightUnit() * 2) - 1;
+            if (floorPass)
+                lowest = -29;
+            for (int v = 30; v >= lowest; --v)
+            {
+                if (!model->sphereTest(Vector3(x, float(v) * 0.5f, z), probeRadius, hit))
+                    continue;
+                float h = hit.position.y / getHeightUnit() - (floored ? float(f) : 0.0f);
+                if (floorPass)
+                {
+                    h = std::clamp(h, -124.0f, 124.0f);
+                    const int rounded = int(h + 0.5f);
+                    if (stored == noFloor || rounded > int(int8_t(stored)))
+                        stored = uint8_t(int8_t(rounded));
+                }
+                else
+                {
+                    h = std::min(h, 250.0f);
+                    const int rounded = int(h + 0.5f);
+                    if (rounded > int(stored))
+                        stored = uint8_t(rounded);
+                }
+                break;
+            }
+        }
+    return true;
+}
+
+bool BuildingMap::calculateFloorHeight()
+{
+    BuildingMapData &d = *data;
+    if (!modelHasObject(model, "BuildingFloor"))
+    {
+        d.hasFloorLayer = false;
+        return true;
+    }
+    CollisionFlags flags(model);
+    flags.keepOnly("BuildingFloor");
+    const std::vector<uint8_t> obstacle = d.obstacle, heights = d.heights;
+    std::fill(d.obstacle.begin(), d.obstacle.end(), uint8_t(0));
+    std::fill(d.heights.begin(), d.heights.end(), uint8_t(0));
+    floorPass = true;
+    const bool done = calculateMaps();
+    floorPass = false;
+    if (!done)
+        return false;
+    d.floor = d.heights;
+    for (int c = 1; c < d.width - 1; ++c)
+        for (int r = 1; r < d.height - 1; ++r)
+        {
+            const size_t i = size_t(c) * size_t(d.height) + size_t(r);
+            d.obstacle[i] = obstacle[i];
+            d.heights[i] = heights[i];
+        }
+    d.hasFloorLayer = true;
+    return true;
+}
+
+bool BuildingMap::calculateWindowShootThrough()
+{
+    BuildingMapData &d = *data;
+    if (!modelHasObject(model, "_WindowShootThrough"))
+        return true;
+    const std::vector<uint8_t> solidObstacle = d.obstacle, solidHeights = d.heights;
+    {
+        CollisionFlags flags(model);
+        flags.keepOnly("_WindowShootThrough");
+        std::fill(d.obstacle.begin(), d.obstacle.end(), uint8_t(0));
+        std::fill(d.heights.begin(), d.heights.end(), uint8_t(0));
+        if (!calculateMaps())
+            return false;
+    }
+    const std::vector<uint8_t> windowObstacle = d.obstacle, windowHeights = d.heights;
+    const auto at = [&d](int c, int r) { return size_t(c) * size_t(d.height) + size_t(r); };
+    for (int c = 1; c < d.width - 1; ++c)
+        for (int r = 1; r < d.height - 1; ++r)
+        {
+            const size_t i = at(c, r);
+            if (windowObstacle[i] != 0 || windowHeights[i] != 0)
+                continue;
+            // A free cell beside a window that sits lower than the wall here
+            // takes the window's values; fire passes through there.
+            const int around[4][2] = {{c, r - 1}, {c, r + 1}, {c - 1, r}, {c + 1, r}};
+            bool taken = false;
+            for (const auto &n : around)
+            {
+                const size_t k = at(n[0], n[1]);
+                if (windowObstacle[k] != 0 && windowHeights[k] < solidHeights[i])
+                {
+                    d.obstacle[i] = windowObstacle[k];
+                    d.heights[i] = windowHeights[k];
+                    taken = true;
+                    break;
+                }
+            }
+            if (!taken)
+            {
+                d.obstacle[i] = solidObstacle[i];
+                d.heights[i] = solidHeights[i];
+            }
+        }
+    return true;
+}
+
+void BuildingMap::findDoors()
+{
+    for (int i = 0; i < model->getHelperCount(); ++i)
+    {
+        IVrell3D_Helper *helper = model->getHelper(i);
+        const char *name = helper->getName();
+        if (std::strncmp(name, "HELPER_MODEL_BuildingEntrance", 29) != 0 &&
+            std::strncmp(name, "HELPER_MODEL_FloorEntrance", 26) != 0)
+            continue;
+        const Matrix transform = helper->getTransform();
+        const float x = transform.m[12] * 4, z = transform.m[14] * 4;
+        // Far-off helpers (or not numbers) lie outside every map.
+        if (!(std::fabs(x) < 1e9f) || !(std::fabs(z) < 1e9f))
+            continue;
+        data->doors.emplace_back(int(x), int(z));
+    }
+}
+
+BuildingMap::Rebuild BuildingMap::recalculate()
 {
     Logger *log = Logger::getInstance();
     log->debug("BuildingMap - About to recalculate data.");
-    // place 33.1: the probe passes against the model (sizes, floor heights,
-    // walls, window shoot-through, door helpers) wait for the model's object
-    // and helper iteration; without them the map stays empty.
-    (void)model;
-    (void)rx, (void)ry, (void)rz;
+    if (model == nullptr)
+    {
+        floodfillInteriors(*data);
+        return Rebuild::Failed;
+    }
+    // Fire passes through these in play; the probes must see them. Their
+    // flags come back at the end.
+    CollisionFlags flags(model);
+    for (int i = 0; i < model->getObjectCount(); ++i)
+        if (nameHas(model->getObject(i), "FireThrough"))
+            model->getObject(i)->setNoCollision(false);
+    log->debug("BuildingMap - Calculate sizes.");
+    calculateSizes();
+    log->debug("BuildingMap - Calculate floorheight.");
+    if (!calculateFloorHeight())
+        return Rebuild::Aborted;
+    log->debug("BuildingMap - Calculate maps.");
+    if (!calculateMaps())
+        return Rebuild::Aborted;
+    log->debug("BuildingMap - Calculate window shoot through.");
+    if (!calculateWindowShootThrough())
+        return Rebuild::Aborted;
     log->debug("BuildingMap - Find doors.");
+    findDoors();
     log->debug("BuildingMap - Floodfill interiors.");
     floodfillInteriors(*data);
     log->debug("BuildingMap - Done calculating data.");
-    return data->width > 0 && data->height > 0;
+    return Rebuild::Done;
 }
+
+// [SECTION] Load or build
 
 BuildingMap::BuildingMap(const char *modelFile, IVrell3D_Model *model, int rx, int ry, int rz)
     : data(std::make_unique<BuildingMapData>()), model(model), rx(rx), ry(ry), rz(rz)
@@ -323,7 +639,17 @@ BuildingMap::BuildingMap(const char *modelFile, IVrell3D_Model *model, int rx, i
         *data = BuildingMapData();
         data->oldVersion = oldVersion;
     }
-    if (!recalculate())
+    const Rebuild rebuilt = recalculate();
+    if (rebuilt == Rebuild::Aborted)
+    {
+        log->warning("BuildingMap - Skipped binary creation!.");
+        log->warning(fileName);
+        *data = BuildingMapData();
+        if (loadBinary(fileName))
+            log->debug("BuildingMap - Load binary done.");
+        return;
+    }
+    if (rebuilt == Rebuild::Failed)
         save = false;
     if (!save)
     {

@@ -16,6 +16,8 @@
 //           4      door count n
 //           8n     doors: x, then y
 #pragma once
+#include "core/Quaternion.h"
+
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -80,13 +82,31 @@ class BuildingMap
     // Whole or not at all; a failure (a read-only model folder) is logged.
     bool saveBinary(const std::string &fileName) const;
 
+    // The model's turn by three angles in radians: about z, then x, then y.
+    static Quaternion makeRotation(float x, float y, float z);
+
   private:
-    // False when the map could not be built.
-    bool recalculate();
+    enum class Rebuild
+    {
+        Done,
+        Failed,  // no model: nothing to probe
+        Aborted, // Escape held
+    };
+    Rebuild recalculate();
+    Quaternion rotation() const;
+    // Grid sizes from the farthest vertex, two units of margin around.
+    void calculateSizes();
+    // Walls, fire-through walls and the height of what stands over each
+    // cell, by spheres against the model; false when abandoned.
+    bool calculateMaps();
+    bool calculateFloorHeight();
+    bool calculateWindowShootThrough();
+    void findDoors();
 
     std::unique_ptr<BuildingMapData> data;
     IVrell3D_Model *model;
     int rx, ry, rz;
+    bool floorPass = false;
 };
 
 } // namespace game

@@ -1,9 +1,13 @@
 #include "terrain/HeatGrid.h"
 
+#include "physics/ObjectTracker.h"
+#include "physics/ScriptableTracker.h"
 #include "terrain/GameMap.h"
 
 #include <algorithm>
 #include <memory>
+#include <string>
+#include <vector>
 
 namespace game
 {
@@ -56,6 +60,38 @@ void HeatGrid::markBurning(const GameMapSizes &sizes, float x, float z, int heat
     for (int row = y0; row <= y1; ++row)
         for (int col = x0; col <= x1; ++col)
             cells[size_t(col) + size_t(row) * size_t(width)] = 255;
+}
+
+void HeatGrid::update(const GameMapSizes &sizes, const physics::ObjectTracker *tracker)
+{
+    clear();
+    if (tracker == nullptr)
+        return;
+    // Scripted types in the order they were made.
+    for (int number = 0; number < physics::ObjectTracker::maxTrackerTypes; ++number)
+    {
+        const physics::ITrackerObjectType *type = tracker->getTrackerType(number);
+        const auto *scripted = dynamic_cast<const physics::ScriptableTrackerObjectType *>(type);
+        if (scripted == nullptr)
+            continue;
+        const std::vector<std::string> &names = scripted->getVariableNames();
+        const auto slot = [&names](const char *name)
+        {
+            const auto it = std::find(names.begin(), names.end(), name);
+            return it == names.end() ? -1 : int(it - names.begin());
+        };
+        const int ignited = slot("ignited"), radius = slot("heatradius"), burnTime = slot("burntime");
+        if (ignited < 0 || radius < 0 || burnTime < 0)
+            continue;
+        for (physics::ITrackerObject *object : tracker->getTrackersOfType(type))
+        {
+            const auto *burning = dynamic_cast<const physics::ScriptableTrackerObject *>(object);
+            if (burning == nullptr || burning->getVariable(ignited) != 1 || burning->getVariable(burnTime) <= 0)
+                continue;
+            const Vector3 at = burning->getPosition();
+            markBurning(sizes, at.x, at.z, burning->getVariable(radius));
+        }
+    }
 }
 
 HeatGrid *HeatGrid::getInstance()

@@ -5,6 +5,11 @@
 #include <cstdint>
 #include <vector>
 
+namespace physics
+{
+class ObjectTracker;
+}
+
 namespace game
 {
 
@@ -23,6 +28,10 @@ class HeatGrid
     // Marks 255 around a burning object: heatRadius in hundredths of a
     // unit, plus one more cell on the high side of each axis.
     void markBurning(const GameMapSizes &sizes, float x, float z, int heatRadius);
+    // Every 32 ticks: cleared, then marked around each scripted tracker
+    // whose "ignited" is 1 and "burntime" above 0, by its "heatradius";
+    // trackers without the three variables are passed over.
+    void update(const GameMapSizes &sizes, const physics::ObjectTracker *tracker);
     int getWidth() const { return width; }
     int getHeight() const { return height; }
 

@@ -17,6 +17,7 @@
 #include "platform/engine/IVrell3D.h"
 #include "platform/engine/IVrell3D_Model.h"
 #include "platform/engine/IVrell3D_Terrain.h"
+#include "sound/AmbientSoundManager.h"
 #include "terrain/ColorMap.h"
 #include "terrain/GameMap.h"
 #include "terrain/objects/ObjectFile.h"
@@ -340,8 +341,9 @@ void TerrainData::loadObjects()
         info.loaded = model.engineModel->loadFile(info.fileName.c_str());
         // Objects named "FireThrough" (or all, with the flag) let fire pass:
         // place 29.1, the engine has no fire-through mark on its objects.
-        // A physics type of 0 marks the engine model static: place 29.2,
-        // the engine has no static mark.
+        // Objects no physics moves never move.
+        if (info.physicsType == 0)
+            model.engineModel->setStatic(true);
         // 10. The damaged model, then the engine terrain's model.
         makeDamagedModel(model);
         const int number = addModel(std::move(model));
@@ -425,13 +427,27 @@ void TerrainData::loadObjects()
 
 void TerrainData::createObjectAmbientSound(int model, int instance)
 {
-    if (models[size_t(model)].info.ambientSound.empty())
+    const TerrainObjectModelInfo &info = models[size_t(model)].info;
+    if (info.ambientSound.empty() || ambientSoundManager == nullptr)
         return;
-    // Place 29.3: the lowest free ambient sound of the ambient sound manager
-    // gets the model's range, rolloff, the definition "!10000000*" + sound +
-    // ",*,*" and the instance's position, and starts; its number is kept in
-    // the instance. Joins with the ambient sounds.
-    (void)instance;
+    TerrainObjectInstance *record = find(model, instance, "TerrainData::createObjectAmbientSound");
+    if (record == nullptr)
+        return;
+    sfx::AmbientSoundManager &sounds = *ambientSoundManager;
+    sounds.setNextFreeAmbientSound();
+    const int number = sounds.getSelectedAmbientSound();
+    record->ambientSound = number;
+    sounds.setAmbientSoundRange(number, float(info.ambientSoundRange));
+    sounds.setAmbientSoundRolloff(number, info.ambientSoundRolloff);
+    sounds.setAmbientSoundDefinition(number, ("!10000000*" + info.ambientSound + ",*,*").c_str());
+    sounds.setAmbientSoundPosition(number, record->x, record->height, record->z);
+    sounds.startAmbientSound(number);
+}
+
+void TerrainData::moveObjectAmbientSound(const TerrainObjectInstance &record)
+{
+    if (record.ambientSound != -1 && ambientSoundManager != nullptr)
+        ambientSoundManager->setAmbientSoundPosition(record.ambientSound, record.x, record.height, record.z);
 }
 
 // The damaged copy carries the damage texture as its second layer over the
@@ -661,8 +677,8 @@ void TerrainData::stopObjectAmbientSound(int model, int instance)
     TerrainObjectInstance *record = find(model, instance, "TerrainData::stopObjectAmbientSound");
     if (record == nullptr || record->ambientSound == -1)
         return;
-    // Place 29.5: AmbientSoundManager::stopAmbientSound (number, at once);
-    // joins with the ambient sounds.
+    if (ambientSoundManager != nullptr)
+        ambientSoundManager->stopAmbientSound(record->ambientSound, true);
     record->ambientSound = -1;
 }
 
@@ -936,8 +952,7 @@ void Terrain::setObjectPositionAndRotation(int model, int instance, const Vector
         data->unpaintObjectObstacle(model, instance);
         data->paintObjectObstacle(model, instance);
     }
-    // Place 29.9: the ambient sound follows (AmbientSoundManager::
-    // setAmbientSoundPosition); joins with the ambient sounds.
+    data->moveObjectAmbientSound(*record);
     const Vector3 &lit = record->litPosition;
     if (std::fabs(position.x - lit.x) > 0.1f || std::fabs(position.z - lit.z) > 0.1f ||
         std::fabs(position.y - lit.y) > 0.1f)

@@ -15,6 +15,8 @@
 // The list, one item a line ('#' starts a comment):
 //   model FILE PHYSICS_TYPE MASS SIZE_X SIZE_Y SIZE_Z MATERIAL HIT_POINTS [KEY=VALUE...]
 //   at X Z [YAW_DEGREES]       an instance of the model above
+// where the key "durability" names the model's durability type and the
+// other keys are its variables.
 #include "core/AtomicFile.h"
 #include "core/FilePackageManager.h"
 #include "core/GameOptionManager.h"
@@ -321,7 +323,12 @@ bool parseList(const char *file, std::vector<ObjectFileModel> &models)
                     fprintf(stderr, "%s:%d: expected KEY=VALUE, not %s\n", file, number, pair.c_str());
                     return false;
                 }
-                m.meta.emplace_back(pair.substr(0, equals), pair.substr(equals + 1));
+                // The durability is a field of its own; other keys are the
+                // object's variables.
+                if (pair.compare(0, equals, "durability") == 0)
+                    m.durabilityTypeName = pair.substr(equals + 1);
+                else
+                    m.meta.emplace_back(pair.substr(0, equals), pair.substr(equals + 1));
             }
             models.push_back(std::move(m));
         }

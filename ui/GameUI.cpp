@@ -19,6 +19,7 @@
 #include "game/UnifiedHandleResolver.h"
 #include "gui/Wexel.h"
 #include "gui/WexelVrellDriver.h"
+#include "items/ItemManager.h"
 #include "items/Weapon.h"
 #include "platform/engine/IVrell3D.h"
 #include "scripting/GameScripting.h"
@@ -27,6 +28,7 @@
 #include "sound/MusicPlaylist.h"
 #include "sound/SoundLooper.h"
 #include "sound/SoundMixer.h"
+#include "terrain/BuildingRoofManager.h"
 #include "terrain/GameMap.h"
 #include "terrain/GridOcclusionCuller.h"
 #include "terrain/ScenePicker.h"
@@ -37,6 +39,7 @@
 #include "ui/UIEffects.h"
 #include "ui/LoadingWindow.h"
 #include "ui/LogEntries.h"
+#include "ui/TabButtons.h"
 #include "menus/MenuCollection.h"
 #include "physics/GamePhysics.h"
 #include "physics/PhysicsContact.h"
@@ -87,13 +90,13 @@ void setActiveGameUI(GameUI *gameUI)
 
 GameUI::GameUI(Wexel *gui, game::Game *game, IVrell3D *engine, IVrell3D_Scene *scene,
                sfx::SoundMixer *soundMixer)
-    // 1. Listener position, first-person motion, pitch and the roof handler
-    //    are zeroed by their initialisers; the roof handler joins with the
-    //    building map.
+    // 1. Listener position, first-person motion and pitch are zeroed by
+    //    their initialisers; the roof manager starts empty.
     // 2. The five arguments; the game's map (empty until a terrain fills
     //    it), no screen picker.
     : gui(gui), game(game), engine(engine), scene(scene),
-      gameMap(game != nullptr ? game->getGameMap() : nullptr), soundMixer(soundMixer)
+      gameMap(game != nullptr ? game->getGameMap() : nullptr), soundMixer(soundMixer),
+      roofs(std::make_unique<game::BuildingRoofManager>())
 {
     // 3. Terrain creator on the engine and the scene.
     terrainCreator = std::make_unique<game::TerrainCreator>(engine, scene);
@@ -269,14 +272,16 @@ GameUI::~GameUI()
         delete controller;
         controller = nullptr;
     }
-    // 10-11. The terminal and the log entries; the upgrade, map and log
-    //    windows and the per-client windows join with their windows.
+    // 10-11. The screen windows, the terminal and the log entries; the
+    //    per-client windows join with their windows.
+    closeAniRecorderWindow();
+    deleteScreenWindows();
     logTerminal.reset();
     if (logEntries)
         logEntries->clear();
     logEntries.reset();
-    // 12. The looping sound handles, the lip-sync manager; the roof handler
-    //    joins with the building map.
+    // 12. The looping sound handles, the lip-sync manager; the roof
+    //    manager goes with its member.
     delete lipsyncManager;
     lipsyncManager = nullptr;
     loopingSoundHandles.clear();
@@ -517,12 +522,17 @@ void GameUI::startCombatUI()
     game::MapScripting::flushPendingPortals(
         [this](const game::MapPortal &p)
         { mapWindow->addPortal(p.fromLayer, p.toLayer, p.origin.x, p.origin.z, p.destination.x, p.destination.z); });
-    // 4. The tab window, hidden: joins with the tab window.
+    // 4. The tab strip, hidden at once.
+    delete tabButtons;
+    tabButtons = new TabButtons(gui, game);
+    tabButtons->hide();
     // 5. The script commands' start-of-combat hook: joins with the script
     //    bridge.
     // 6. The engine terrain's render setting 2 to 0.0: joins with terrain.
-    // 7. LightManager::assignBuildingLights for every building model: joins
-    //    with the buildings.
+    // 7. The building models take their nearest building lights.
+    if (lightManager != nullptr && roofs)
+        for (IVrell3D_Model *model : roofs->getBuildingModels())
+            lightManager->assignBuildingLights(model);
 }
 
 void GameUI::releaseCombatEffects()
@@ -545,9 +555,13 @@ void GameUI::endCombatUI()
     effects->clearFade();
     effects->clearAllMaskPictures();
     effects->clearFilterEffects();
-    // 3-4. Animation recorder and upgrade windows: join with their windows.
-    // 5. The map window; the tab window joins with it.
+    // 3. The recorder panel.
+    closeAniRecorderWindow();
+    // 4. The upgrade window; 5. the map window and the tab strip. The log
+    //    and score screens do not outlive the combat either.
+    deleteUpgradeWindow(nullptr);
     mapWindow.reset();
+    deleteScreenWindows();
     // 6. The looping sound handles are forgotten; the sounds are the
     //    mixer's.
     loopingSoundHandles.clear();
@@ -1018,12 +1032,16 @@ void GameUI::runUI(int now)
     // 15-24. In combat, the play-screen block.
     if (combat)
     {
-        // 16.
+        // 16. The cursor passes through buildings.
+        roofs->setModelsInCollision(false);
         runCursorTargets(now, elapsed);
+        roofs->setModelsInCollision(true);
         // 17.
         runUnitAppearance(elapsed);
         runUnitSunlight(elapsed);
-        // 18. Item visuals: place 42.21 (the item manager's visual step).
+        // 18. Item visuals: the map's light on each item, blinking ones pulsing.
+        if (game::ItemManager *items = game->getItemManager())
+            items->updateItemLighting(game->getGameMap(), Timer::getTime());
         // 19. The lights, with the camera brought onto the ground; the
         //    visual effects move and draw.
         if (lightManager != nullptr)
@@ -1064,9 +1082,12 @@ void GameUI::runUI(int now)
     runScreenshotKeys();
     // 28. Message channel timers, also while paused.
     runMessageTimers(elapsed);
-    // 29. Roofs, every 100 ms in combat: join with the building map.
+    // 29. Roofs, every 100 ms in combat.
     if (combat && now - lastRoofCheck > 100)
+    {
         lastRoofCheck = now;
+        runRoofRound();
+    }
     // 30. The ambient area type at player 0's first-person unit: indoor where
     //     the area map flags the cell inside (value 16 of mask 16). The map
     //     is the game's own, which lives as long as its mission.
@@ -1094,7 +1115,8 @@ void GameUI::runUI(int now)
     // 34. The combat window raises its message windows; the map, upgrade and
     //     log windows that would stop it join with their windows.
     if (CombatWindow *window = game != nullptr ? getCombatWindow(game->getLocalPlayer()) : nullptr)
-        if (getMenuCollection(0) == nullptr && (mapWindow == nullptr || !mapWindow->isActive()))
+        if (getMenuCollection(0) == nullptr && (mapWindow == nullptr || !mapWindow->isActive()) &&
+            upgradeWindow == nullptr && logWindow == nullptr)
             window->raiseMessageWindows();
     // 35. The map window's effects; raised while open.
     if (mapWindow != nullptr)
@@ -1103,13 +1125,14 @@ void GameUI::runUI(int now)
         if (mapWindow->isActive())
             mapWindow->raise();
     }
-    // 36-37. Upgrade and log windows: join with their windows.
+    // 36-37, 40. Upgrade and log windows; the tab strip raised when shown
+    //    (after the terminal here: its own step raises nothing).
+    runScreenWindows(elapsed);
     // 38. The cinematic screen runs and closes when finished: joins with the
     //     cinematic screen.
     // 39. The terminal window, unless a cinematic script runs.
     if (logTerminal && !(game != nullptr && game->isCinematicScriptRunning()))
         logTerminal->update();
-    // 40. The tab window raised when visible: joins with the tab window.
     // 41. The loading window's display step: joins with the loading window.
     // 42. The map window follows player 0's first-person unit.
     if (mapWindow != nullptr)

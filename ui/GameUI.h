@@ -26,6 +26,7 @@ class TextureSwitcher;
 
 namespace game
 {
+class BuildingRoofManager;
 class Game;
 class DynamicLightManager;
 class GameMap;
@@ -35,6 +36,7 @@ class Terrain;
 class TerrainCreator;
 class ScenePicker;
 class Unit;
+class AniRecorderWindow;
 } // namespace game
 namespace sfx
 {
@@ -62,6 +64,10 @@ namespace ui
 
 class LoadingWindow;
 class LogEntryRegistry;
+class LogWindow;
+class ScoreWindow;
+class TabButtons;
+class UpgradeWindow;
 class LogTerminal;
 class CombatWindow;
 class GUIImageHolder;
@@ -246,6 +252,16 @@ class GameUI : public IMessageBoxListener, public IKeyreader, public sfx::ISound
     // The mission's lights; null between missions.
     game::LightManager *getLightManager() const { return lightManager.get(); }
     game::DynamicLightManager *getDynamicLightManager() const { return dynamicLightManager.get(); }
+    // The buildings' roofs: hidden while a local unit is inside one.
+    game::BuildingRoofManager *getBuildingRoofManager() const { return roofs.get(); }
+    void forceBuildingRoofHide();
+    void forceBuildingRoofShow();
+    void endForcedBuildingRoof();
+    // Combat end: every roof shows and the models are forgotten.
+    void resetBuildingRoofs();
+    // The roof round: roofs hide while a unit of the local client stands
+    // inside a building.
+    void runRoofRound();
     // The camera area last applied to the terrain objects (-1: none yet).
     int getAppliedOcclusionArea() const { return appliedOcclusionArea; }
     GameCamera *getGameCamera() const { return currentCamera; }
@@ -288,7 +304,11 @@ class GameUI : public IMessageBoxListener, public IKeyreader, public sfx::ISound
     int getFirstPersonClient(const game::Unit *unit) const;
     // The player looks through its first-person unit's eyes (not the
     // overhead camera).
-    bool isFirstPersonView(int player) const { return firstPersonView[player]; }
+    // On while the player steers a first-person unit.
+    bool isFirstPersonView(int player) const
+    {
+        return player >= 0 && player < playerCount && firstPersonView[player];
+    }
     void setFirstPersonView(int player, bool value) { firstPersonView[player] = value; }
     // A unit came into or went out of the player's sight; counted for the
     // markers (the markers join with the combat window's unit markers).
@@ -337,10 +357,45 @@ class GameUI : public IMessageBoxListener, public IKeyreader, public sfx::ISound
     // combat window and shows the map.
     bool openMapWindow();
     void closeMapWindow();
-    // Screen 0 the map; the upgrade (1) and log (2) screens join with their
-    // windows.
+    // The screens of a mission: 0 the map, 1 the upgrades, 2 the log; only
+    // in combat, for a player with a first-person unit and no menu.
     void openGameScreen(int type, int player);
     void closeGameScreen(int type, bool apply, int player);
+
+    // [SECTION] Game screens (GameUI_screens.cpp)
+    // Refused while another screen or a terminal is up; pauses the game and
+    // hides the combat window.
+    bool openUpgradeWindow(game::Unit *unit);
+    // The upgrade window starts closing: the combat window comes back.
+    void onUpgradeWindowClosed();
+    // Its fade-out ended (or combat ended); unit is not used. A window is
+    // deleted after the event that asked for it.
+    void deleteUpgradeWindow(game::Unit *unit);
+    bool openLogWindow();
+    void onLogWindowClosed();
+    void deleteLogWindow();
+    // The tab strip shows while the map, upgrade or log screen is open.
+    void updateTabWindow();
+    UpgradeWindow *getUpgradeWindow() const { return upgradeWindow; }
+    LogWindow *getLogWindow() const { return logWindow; }
+    TabButtons *getTabButtons() const { return tabButtons; }
+    bool isUpgradeOpen() const;
+    bool isLogOpen() const;
+    // The survival result screen of a player; the game waits for it to be
+    // done, then closes it.
+    void openScoreWindow(int player);
+    void pauseForScreen();
+    bool isScoreWindowOpen() const { return scoreWindow != nullptr; }
+    bool isScoreFinished() const;
+    void closeScoreWindowAfterMission();
+    ScoreWindow *getScoreWindow() const { return scoreWindow; }
+    // The developer's animation recorder panel (at most one).
+    void openAniRecorderWindow();
+    void closeAniRecorderWindow();
+    game::AniRecorderWindow *getAniRecorderWindow() const { return aniRecorderWindow; }
+    // Steps 36, 37 and 40 of a frame, and the windows whose own events asked
+    // for their deletion.
+    void runScreenWindows(int elapsed);
     // The local client's drag rectangle, drawn by the main loop; null
     // without its combat window.
     CombatSelectionRectangle *getSelectionRectangle() const;
@@ -426,6 +481,12 @@ class GameUI : public IMessageBoxListener, public IKeyreader, public sfx::ISound
     // the Game hears of it.
     void reportMissing(const char *call, const char *argument = "") const;
     void leaveDirectControl(game::Unit *unit, bool keepAimMarker);
+    // The engine terrain's first render flag while a screen covers the game.
+    void setTerrainRenderFlag(bool on);
+    // Every screen window deleted (combat end, destruction).
+    void deleteScreenWindows();
+    void hideLocalCombatWindow();
+    void showLocalCombatWindow();
     Vector3 getCameraActualPosition() const;
     // Within 100 units of the camera's actual position.
     bool isNearCamera(float x, float y, float z) const;
@@ -463,6 +524,15 @@ class GameUI : public IMessageBoxListener, public IKeyreader, public sfx::ISound
     std::unique_ptr<game::TerrainCreator> terrainCreator;
     std::unique_ptr<LogEntryRegistry> logEntries;
     std::unique_ptr<LogTerminal> logTerminal;
+    TabButtons *tabButtons = nullptr;
+    UpgradeWindow *upgradeWindow = nullptr;
+    LogWindow *logWindow = nullptr;
+    ScoreWindow *scoreWindow = nullptr;
+    game::AniRecorderWindow *aniRecorderWindow = nullptr;
+    // Asked for their deletion from their own events; gone next frame.
+    UpgradeWindow *retiredUpgradeWindow = nullptr;
+    LogWindow *retiredLogWindow = nullptr;
+    game::AniRecorderWindow *retiredRecorderWindow = nullptr;
     CursorTarget cursorTargets[playerCount];
     CombatWindow *combatWindows[playerCount] = {};
     // recorder dialogs, menu collections, overlay windows,
@@ -474,7 +544,7 @@ class GameUI : public IMessageBoxListener, public IKeyreader, public sfx::ISound
     // camera view limiter: joins with units.
     std::unique_ptr<VisualEffectManager> visualEffectManager;
     GameController *controllers[playerCount] = {};
-    // roof handler: joins with the building map.
+    std::unique_ptr<game::BuildingRoofManager> roofs;
     bool updateCombatWindowRequested = false;
     bool updateSelectionRequested = false;
     bool updateHealthRequested = false;

@@ -17,6 +17,8 @@
 #include "gui/Wexel.h"
 #include "items/Flashlight.h"
 #include "platform/engine/IVrell3D.h"
+#include "game/GameScene.h"
+#include "terrain/BuildingRoofManager.h"
 #include "terrain/GameMap.h"
 #include "terrain/ScenePicker.h"
 #include "terrain/WaterArea.h"
@@ -167,8 +169,10 @@ void GameUI::setFirstPersonUnit(int client, game::Unit *unit)
     // 2.
     if (unit != nullptr && unit->getVisualObject() != nullptr)
         unit->getVisualObject()->setObjectFlag(true);
-    // 3.
+    // 3. The player looks through (or, top-down, over) the unit it steers
+    //    while it has one.
     firstPersonUnits[client] = unit;
+    firstPersonView[client] = unit != nullptr;
     // 4.
     if (unit != nullptr && (game == nullptr || !game->isUIPaused()))
     {
@@ -240,7 +244,6 @@ void GameUI::runCursorTargets(int now, int elapsed)
 {
     if (scenePicker == nullptr || game == nullptr)
         return;
-    // Place 42.18: the roof handler's pick mode (off while picking).
     // 1.
     for (int p = 0; p < playerCount; ++p)
         if (option(playerEnabledOptions[p]) && lookModeHeld(controllers[p]) && gui != nullptr)
@@ -335,6 +338,52 @@ void GameUI::runCursorTargets(int now, int elapsed)
     updateHealthRequested = false;
 }
 
+// [SECTION] Building roofs
+
+void GameUI::forceBuildingRoofHide()
+{
+    roofs->setRoofHiding(false);
+    roofs->hideAllRoofs();
+}
+
+void GameUI::forceBuildingRoofShow()
+{
+    roofs->setRoofHiding(false);
+    roofs->showAllRoofs();
+}
+
+void GameUI::endForcedBuildingRoof()
+{
+    roofs->setRoofHiding(true);
+}
+
+void GameUI::resetBuildingRoofs()
+{
+    roofs->showAllRoofs();
+    roofs->reset();
+}
+
+void GameUI::runRoofRound()
+{
+    roofs->clearOccupied();
+    game::GameScene *gameScene = game != nullptr ? game->getGameScene() : nullptr;
+    if (gameScene != nullptr && gameMap != nullptr && game->getUnitList() != nullptr)
+    {
+        LinkedListIterator it(game->getUnitList()->getOwnedUnits(game->getLocalPlayer()));
+        while (it.hasNext())
+        {
+            const Vector3 &at = static_cast<game::Unit *>(it.next())->getPosition();
+            const int col = gameMap->scaledToObstacleX(at.x), row = gameMap->scaledToObstacleY(at.z);
+            if (gameMap->isInsideObstacleMap(col, row) && gameScene->isInsideBuilding(col, row) != nullptr)
+            {
+                roofs->markAllOccupied();
+                break;
+            }
+        }
+    }
+    roofs->update(false);
+}
+
 // [SECTION] First-person control and the camera
 
 void GameUI::runPlayerControl(int now, int elapsed)
@@ -383,6 +432,7 @@ void GameUI::runPlayerControl(int now, int elapsed)
             u->getTargeting().setTargetUnit(nullptr);
             u->getTargeting().clearTarget();
             firstPersonUnits[0] = nullptr;
+            firstPersonView[0] = false;
         }
     }
 

@@ -19,7 +19,10 @@
 #include "ui/EscapeChain.h"
 #include "ui/GameConsole.h"
 #include "ui/LoadingWindow.h"
+#include "ui/LogWindow.h"
 #include "ui/MapWindow.h"
+#include "ui/TabButtons.h"
+#include "ui/UpgradeWindow.h"
 #include "ui/MessageBoxWindow.h"
 #include "units/Unit.h"
 #include "units/UnitType.h"
@@ -112,13 +115,33 @@ void GameUI::runPlayerKeys()
         // 4. Place 42.1: the animation recorder window (open or delete it).
         if (combat && c->wasPressed(controlNamed("open_anirecorder")))
             reportMissing("GameUI::openAniRecorderWindow", "open_anirecorder");
-        // 5. Place 42.2: the upgrade window (open with its tab, or apply and
-        //    close it), under a first-person unit of player 0 that is awake
-        //    and no menu of client 0.
-        if (combat && c->wasPressed(controlNamed("open_upgrade")) && awake(firstPersonUnits[0]) &&
-            menuCollections[0] == nullptr)
-            reportMissing("GameUI::openUpgradeWindow", "open_upgrade");
-        // 6-7. "open_map" opens or closes the map; place 42.4: the log window
+        // 5. The upgrade window: opened with its tab, or applied and closed,
+        //    under a first-person unit of player 0 that is awake and no menu
+        //    of client 0.
+        auto upgradeKeys = [&]
+        { return game->isInCombat() && awake(firstPersonUnits[0]) && menuCollections[0] == nullptr; };
+        if (combat && c->wasPressed(controlNamed("open_upgrade")) && upgradeKeys())
+        {
+            if (upgradeWindow == nullptr)
+            {
+                if (scoreWindow == nullptr)
+                {
+                    updateTabWindow();
+                    if (upgradeKeys() && upgradeWindow == nullptr && openUpgradeWindow(firstPersonUnits[0]) &&
+                        tabButtons != nullptr)
+                        tabButtons->select(1);
+                    updateTabWindow();
+                }
+            }
+            else if (upgradeWindow->getState() != UpgradeWindow::stateClosing)
+            {
+                game->setPaused(false);
+                upgradeWindow->applyUpgrades();
+                upgradeWindow->close();
+                updateTabWindow();
+            }
+        }
+        // 6-7. "open_map" opens or closes the map, "open_log" the log, each
         //    with its tab.
         const bool screenKeys = awake(firstPersonUnits[i]) && combat && firstPersonUnits[0] != nullptr &&
                                 menuCollections[0] == nullptr;
@@ -130,7 +153,23 @@ void GameUI::runPlayerKeys()
                 openGameScreen(0, 0);
         }
         if (screenKeys && c->wasPressed(controlNamed("open_log")))
-            reportMissing("GameUI::openLogWindow", "open_log");
+        {
+            if (logWindow == nullptr)
+            {
+                if (scoreWindow == nullptr)
+                {
+                    updateTabWindow();
+                    if (logWindow == nullptr && openLogWindow() && tabButtons != nullptr)
+                        tabButtons->select(2);
+                }
+            }
+            else
+            {
+                game->setPaused(false);
+                logWindow->close();
+            }
+            updateTabWindow();
+        }
     }
 }
 
@@ -177,8 +216,9 @@ void GameUI::runEscapeActions(int client)
     EscapeState state;
     state.messageBoxShown = messageBoxShown;
     // Place 42.1: the recorder dialog of the client; place 42.9: the
-    // client's overlay window. Places 42.2 to 42.4: the upgrade, map and log
-    // windows.
+    // client's overlay window.
+    state.upgradeWindow = upgradeWindow != nullptr;
+    state.logWindow = logWindow != nullptr;
     state.terminalOpen = isTerminalWindowOpen();
     state.inCombat = game != nullptr && game->isInCombat();
     state.mapActive = mapWindow != nullptr && mapWindow->isActive();
@@ -194,6 +234,24 @@ void GameUI::runEscapeActions(int client)
     case EscapeAction::RaiseMessageBox:
         if (messageBoxes34[client] != nullptr)
             messageBoxes34[client]->raise();
+        break;
+    case EscapeAction::CloseUpgradeWindow:
+        if (firstPersonUnits[0] != nullptr && menuCollections[0] == nullptr &&
+            upgradeWindow->getState() != UpgradeWindow::stateClosing)
+        {
+            game->setPaused(false);
+            upgradeWindow->applyUpgrades();
+            upgradeWindow->close();
+        }
+        updateTabWindow();
+        break;
+    case EscapeAction::CloseLogWindow:
+        if (firstPersonUnits[0] != nullptr && menuCollections[0] == nullptr)
+        {
+            game->setPaused(false);
+            logWindow->close();
+        }
+        updateTabWindow();
         break;
     case EscapeAction::CloseMap:
         closeGameScreen(0, true, 0);
@@ -229,9 +287,9 @@ void GameUI::continueLoadingWindow()
 
 bool GameUI::isAnyScreenOpen() const
 {
-    // Places 42.2, 42.4 and 42.6: the upgrade, log and score windows.
     return isLoadingWindowOpen() || menuCollections[0] != nullptr || isTerminalWindowOpen() ||
-           (mapWindow != nullptr && mapWindow->isActive());
+           (mapWindow != nullptr && mapWindow->isActive()) || upgradeWindow != nullptr || logWindow != nullptr ||
+           scoreWindow != nullptr;
 }
 
 // [SECTION] Pause keys

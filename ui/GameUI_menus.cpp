@@ -12,6 +12,9 @@
 #include "ui/LoadingWindow.h"
 #include "ui/CombatWindow.h"
 #include "ui/MapWindow.h"
+#include "ui/LogWindow.h"
+#include "ui/TabButtons.h"
+#include "ui/UpgradeWindow.h"
 
 #include <algorithm>
 #include <memory>
@@ -193,14 +196,12 @@ void GameUI::messageBoxClosed(MessageBoxWindow *box, int kind, int answer)
 
 bool GameUI::openMapWindow()
 {
-    // Places 42.2 to 42.5: refused too while an upgrade, log or terminal
-    // window is open.
-    if (mapWindow == nullptr || mapWindow->isActive())
+    if (mapWindow == nullptr || isUpgradeOpen() || mapWindow->isActive() || isLogOpen() || isTerminalWindowOpen())
         return false;
-    if (CombatWindow *window = game != nullptr ? getCombatWindow(game->getLocalPlayer()) : nullptr)
-        window->hide(500);
+    hideLocalCombatWindow();
     if (game != nullptr)
         game->setPaused(true);
+    setTerrainRenderFlag(false);
     if (gui != nullptr)
         gui->SetCursorImageState(0, 1);
     mapWindow->show();
@@ -211,36 +212,61 @@ void GameUI::closeMapWindow()
 {
     if (mapWindow != nullptr && mapWindow->isActive())
     {
-        if (CombatWindow *window = game != nullptr ? getCombatWindow(game->getLocalPlayer()) : nullptr)
-            window->show(500);
+        showLocalCombatWindow();
         if (game != nullptr)
             game->setPaused(false);
+        setTerrainRenderFlag(true);
         mapWindow->hide();
     }
-    // GameUI::updateTabWindow joins with the tab window.
+    updateTabWindow();
 }
 
 void GameUI::openGameScreen(int type, int player)
 {
-    if (game == nullptr || !game->isInCombat() || !validClient(player) || firstPersonUnits[player] == nullptr ||
-        menuCollections[player] != nullptr)
+    // 1.
+    if (scoreWindow != nullptr)
         return;
-    if (type == 0)
+    // 2.
+    updateTabWindow();
+    // 3.
+    game::Unit *unit = validClient(player) ? firstPersonUnits[player] : nullptr;
+    if (game != nullptr && game->isInCombat() && unit != nullptr && menuCollections[player] == nullptr)
     {
-        if (mapWindow != nullptr && !mapWindow->isActive())
-            openMapWindow();
+        bool opened = false;
+        if (type == 0 && mapWindow != nullptr && !mapWindow->isActive())
+            opened = openMapWindow();
+        else if (type == 1 && upgradeWindow == nullptr)
+            opened = openUpgradeWindow(unit);
+        else if (type == 2 && logWindow == nullptr)
+            opened = openLogWindow();
+        if (opened && tabButtons != nullptr)
+            tabButtons->select(type);
     }
-    else
-        game->reportMissingCall(type == 1 ? "GameUI::openUpgradeWindow" : "GameUI::openLogWindow", "openGameScreen");
+    // 4.
+    updateTabWindow();
 }
 
-void GameUI::closeGameScreen(int type, bool, int player)
+void GameUI::closeGameScreen(int type, bool apply, int player)
 {
-    if (game == nullptr || !game->isInCombat() || !validClient(player) || firstPersonUnits[player] == nullptr ||
-        menuCollections[player] != nullptr)
-        return;
-    if (type == 0)
-        closeMapWindow();
+    if (game != nullptr && game->isInCombat() && validClient(player) && firstPersonUnits[player] != nullptr &&
+        menuCollections[player] == nullptr)
+    {
+        if (type == 0 && mapWindow != nullptr && mapWindow->isActive())
+            closeMapWindow();
+        else if (type == 1 && upgradeWindow != nullptr && upgradeWindow->getState() != 2)
+        {
+            game->setPaused(false);
+            if (apply)
+                upgradeWindow->applyUpgrades();
+            upgradeWindow->close();
+        }
+        else if (type == 2 && logWindow != nullptr)
+        {
+            game->setPaused(false);
+            logWindow->close();
+        }
+    }
+    updateTabWindow();
 }
 
 } // namespace ui

@@ -3,11 +3,13 @@
 
 #include "core/LinkedList.h"
 #include "game/Game.h"
+#include "platform/engine/IVrell3D_Model.h"
 #include "terrain/AreaMap.h"
 #include "terrain/GameMap.h"
 #include "terrain/Terrain.h"
 #include "units/Unit.h"
 #include "units/UnitList.h"
+#include "visual/models/VisualObject.h"
 
 namespace ui
 {
@@ -18,14 +20,12 @@ void GameUI::runUnitSunlight(int elapsed)
         return;
     const float *sun = terrain ? terrain->getSunlightDirection() : nullptr;
     const Vector3 sunlight = sun != nullptr ? Vector3(sun[0], sun[1], sun[2]) : Vector3(0, -1, 0);
-    // Place 31.8: only the units the tick marked near (within their type's
-    // update range) take this step; the tick keeps no such mark yet, so
-    // every active unit with a visual does.
+    // Only the units the last tick handled as near take this step.
     LinkedListIterator it(game->getUnitList()->getAllUnits());
     while (it.hasNext())
     {
         game::Unit *unit = static_cast<game::Unit *>(it.next());
-        if (!unit->isActive() || unit->getVisualObject() == nullptr)
+        if (!unit->isActive() || !unit->isNear() || unit->getVisualObject() == nullptr)
             continue;
         const Vector3 &at = unit->getPosition();
         game::UnitSunlight &light = unit->getLightFlash();
@@ -39,10 +39,11 @@ void GameUI::runUnitSunlight(int elapsed)
         Vector3 direction;
         float strength = 0;
         light.evaluate(direction, strength);
-        // Place 31.7: the direction and strength go to the unit's engine
-        // model as its sunlight, then its second light value 1; the
-        // engine's models have no directional light of their own yet.
-        (void)direction, (void)strength;
+        if (IVrell3D_Model *model = unit->getVisualObject()->getVisualObjectModel())
+        {
+            model->setSunlight(direction, strength);
+            model->setSunlightFactor(1.0f);
+        }
     }
 }
 

@@ -257,9 +257,12 @@ void LoadingWindow::close()
     closing = true;
     if (game != nullptr)
         game->setPaused(false);
-    // 2. GameUI::setControlsEnabled(local client, true); the renderer reset
-    //    when "reset_renderer_when_loaded" is on; the terrain's first render
-    //    flag on again: join with the game interface, engine and terrain.
+    // 2. The player's controls, off while the window showed.
+    if (game != nullptr && game->getGameUI() != nullptr)
+        game->getGameUI()->setControlsEnabled(game->getLocalPlayer(), true);
+    //    The renderer reset when "reset_renderer_when_loaded" is on and the
+    //    terrain's first render flag on again: our renderer keeps no state a
+    //    reset would clear.
 }
 
 void LoadingWindow::CursorEvent(WexelButtonEvent *event)

@@ -27,7 +27,6 @@ const TypeTag Unit::typeTag = {"Unit"};
 namespace
 {
 
-float visualizationOffset = 0.0f;
 const Vector3 FAR_LIGHTING_POSITION(-99999.0f, -99999.0f, -99999.0f);
 
 } // namespace
@@ -233,11 +232,6 @@ bool Unit::isEveryNthCall(int n)
 }
 
 // [SECTION] Position, motion, paths
-
-void Unit::setVisualizationOffset(float offset)
-{
-    visualizationOffset = offset;
-}
 
 void Unit::setPosition(const Vector3 &value)
 {

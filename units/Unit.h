@@ -211,8 +211,10 @@ class Unit : public GameObject,
     void setRotation(float x, float y, float z);
     Vector3 getRotation() const { return Vector3(rotationX, rotationY, rotationZ); }
     void setVisualObject(VisualObject *object);
-    // A global visual height offset for all units; 0 turns it off.
-    static void setVisualizationOffset(float offset);
+    // A global visual height offset for all units; 0 turns it off. The
+    // ground's body is raised by it too, so it is kept here, header only.
+    static void setVisualizationOffset(float offset) { visualizationOffset = offset; }
+    static float getVisualizationOffset() { return visualizationOffset; }
     // Takes ownership; the old path is deleted.
     void setPath(Path *path);
     Path *getPath() const { return path.get(); }
@@ -710,6 +712,10 @@ class Unit : public GameObject,
     void setAISleepTicks(int value) { aiSleepTicks = value; }
     bool isAIAwake() const { return aiAwake; }
     void setAIAwake(bool value) { aiAwake = value; }
+    // Whether the last tick handled the unit as near its reference point;
+    // the per-frame sunlight follows only those.
+    bool isNear() const { return nearFlag; }
+    void setNear(bool value) { nearFlag = value; }
     bool isSideways() const { return sideways; }
     void setSpawnBlocking(bool value) { spawnBlocking = value; }
     bool isSpawnBlocking() const { return spawnBlocking; }
@@ -982,6 +988,7 @@ class Unit : public GameObject,
     std::unique_ptr<physics::AbstractPhysicsObject> physicsObject, secondaryPhysicsObject;
     int aiSleepTicks = 0;
     bool aiAwake = true;
+    bool nearFlag = false;
     bool sideways = false;
     float sideGravityX = 0.0f, sideGravityZ = 0.0f, sideVelocityMax = 0.0f;
     Vector3 speedSamplePosition;
@@ -991,6 +998,7 @@ class Unit : public GameObject,
     float physicsDifference = 0.0f;
     bool lockedToPhysicsObject = false;
     float visualOffsetScale = 1.0f;
+    static inline float visualizationOffset = 0.0f;
     float treeRadius = 0.0f;
     float timeFactor = 1.0f;
     int targetLockTime = 0, targetLockReleaseTime = 0, targetLockCancelTime = 0;

@@ -577,7 +577,7 @@ void UnitActor::actWeaponry(Unit &unit, UnitActRecord &record, bool fireRequest,
             return;
         }
         const int sideBySide = bullet->getPartTypeIdString() == "B_Xenon1" ? 4 : 1;
-        bool realShot = false;
+        bool realShot = false, firstShot = false;
         int copies = 0;
         if (unit.getWeaponWaitDelay(i) >= 1)
         {
@@ -586,7 +586,7 @@ void UnitActor::actWeaponry(Unit &unit, UnitActRecord &record, bool fireRequest,
                 record.fired = true;
             if (unit.getWeaponWaitDelay(i) > 0)
                 continue;
-            realShot = true;
+            realShot = firstShot = true;
             if (wv.walkStopAtPhase == 1)
                 unit.setStopDelay(wv.walkStopTime);
             if (wv.repeatDelay == 0 && wv.repeatAmount > 1)
@@ -638,7 +638,9 @@ void UnitActor::actWeaponry(Unit &unit, UnitActRecord &record, bool fireRequest,
         unit.setLaunchFire(false);
         // 7. The fire and repeat sounds, the barrel rotation, the muzzle
         //    flash and the shell eject: join with weapon sounds and
-        //    effects.
+        //    effects. The model's light flash goes with every muzzle flash.
+        if ((wv.repeatAmount == 1 || wv.repeatDelay > 0 || firstShot) && wv.muzzleflashEffect[0])
+            unit.getLightFlash().startMuzzleFlash(unit.getRotation().y);
         if (wv.rechargeBulletSteps > 0 && wv.rechargePeakTime > 0)
         {
             const Unit::RechargeState &rs = unit.getRechargeWeaponState();

@@ -3,6 +3,7 @@
 #include "units/UnitLevelAI.h"
 #include "game/Game.h"
 #include "items/Bullet.h"
+#include "script/Script.h"
 #include "script/ScriptProcess.h"
 #include "scripting/GameScriptData.h"
 #include "scripting/GameScripting.h"
@@ -102,6 +103,28 @@ void UnitLevelAI::runMainScriptOnce()
     GameScripting *scripting = game != nullptr ? game->getGameScripting() : nullptr;
     if (scripting != nullptr && main != nullptr && !main->isFinished() && isActive())
         scripting->runScriptProcess(main, true);
+}
+
+void UnitLevelAI::copyMainScriptFrom(const UnitLevelAI &other)
+{
+    if (&other == this)
+        return;
+    if (other.main == nullptr)
+    {
+        terminateMainScript();
+        return;
+    }
+    // A process can take over only the state of one in its own script.
+    Script *script = other.main->getScript();
+    if (main == nullptr || main->getScript() != script)
+    {
+        terminateMainScript();
+        GameScripting *scripting = game != nullptr ? game->getGameScripting() : nullptr;
+        if (scripting != nullptr && script != nullptr)
+            main = scripting->startUnitScript(unit, script->getName().c_str(), "main");
+    }
+    if (main != nullptr)
+        main->copyFrom(*other.main);
 }
 
 void UnitLevelAI::stepMainProcess()

@@ -45,6 +45,9 @@ class UnitLevelAI
     bool isMainScriptProcess(const ScriptProcess *process) const { return process != nullptr && process == main; }
     bool isActive() const;
     void runMainScriptOnce();
+    // The other AI's main process state, taken over (a ghost copy goes on
+    // where its unit is); without one there, this AI's process goes.
+    void copyMainScriptFrom(const UnitLevelAI &other);
     void setJumpContinuePending() { jumpContinuePending = true; }
     ScriptProcess *getMainProcess() const { return main; }
     uint32_t getEventMask() const { return eventMask; }

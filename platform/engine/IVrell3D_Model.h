@@ -224,6 +224,18 @@ class IVrell3D_Model
     // light the whole model; slots outside 0..4 are ignored.
     virtual void setLight(int slot, int light) = 0;
     virtual int getLight(int slot) const = 0;
+    // The sunlight of the whole model: the direction the light travels and
+    // its strength (0 none). A model never given one takes the scene's
+    // fixed light. The factor scales the sunlight's share of the model's
+    // light (1, the default, keeps it whole).
+    virtual void setSunlight(const Vector3 &direction, float strength) = 0;
+    virtual bool getSunlight(Vector3 &direction, float &strength) const = 0;
+    virtual void setSunlightFactor(float factor) = 0;
+    virtual float getSunlightFactor() const = 0;
+    // A static model is one that never moves (terrain pieces that no
+    // physics moves); clones keep the mark.
+    virtual void setStatic(bool isStatic) = 0;
+    virtual bool isStatic() const = 0;
     // The conversation face slot (0 or 1) the model is drawn in; -1 for
     // none.
     virtual void setFaceSlot(int slot) = 0;

@@ -347,6 +347,11 @@ class ModelImpl final : public IVrell3D_Model
         copy->noShadow = noShadow;
         copy->sky = sky;
         std::copy(std::begin(selfIllumination), std::end(selfIllumination), copy->selfIllumination);
+        copy->sunSet = sunSet;
+        copy->sunDirection = sunDirection;
+        copy->sunStrength = sunStrength;
+        copy->sunFactor = sunFactor;
+        copy->staticModel = staticModel;
         return copy;
     }
 
@@ -384,6 +389,22 @@ class ModelImpl final : public IVrell3D_Model
     {
         r = selfIllumination[0], g = selfIllumination[1], b = selfIllumination[2];
     }
+    void setSunlight(const Vector3 &direction, float strength) override
+    {
+        sunSet = true;
+        sunDirection = direction;
+        sunStrength = strength;
+    }
+    bool getSunlight(Vector3 &direction, float &strength) const override
+    {
+        direction = sunDirection;
+        strength = sunStrength;
+        return sunSet;
+    }
+    void setSunlightFactor(float factor) override { sunFactor = factor; }
+    float getSunlightFactor() const override { return sunFactor; }
+    void setStatic(bool value) override { staticModel = value; }
+    bool isStatic() const override { return staticModel; }
     void setCustomData(IVrell3D_CustomData *data) override { customData = data; }
     void setFaceSlot(int slot) override { faceSlot = slot; }
     int getFaceSlot() const override { return faceSlot; }
@@ -539,6 +560,10 @@ class ModelImpl final : public IVrell3D_Model
     Vector3 scale{1, 1, 1};
     bool noCollision = false, noShadow = false, sky = false;
     float selfIllumination[3] = {0, 0, 0};
+    bool sunSet = false;
+    Vector3 sunDirection{0, -1, 0};
+    float sunStrength = 1, sunFactor = 1;
+    bool staticModel = false;
     IVrell3D_CustomData *customData = nullptr;
     int faceSlot = -1;
     int lights[5] = {-1, -1, -1, -1, -1};
@@ -1141,6 +1166,14 @@ Vrell3D_ModelDraw collectModelDraw(IVrell3D_Model *handle, std::vector<MeshDraw>
         draw.selfIllumination[1] = m.selfIllumination.g + g;
         draw.selfIllumination[2] = m.selfIllumination.b + b;
         draw.alphaType = m.alphaType;
+        if (model->sunSet)
+        {
+            draw.ownSunlight = true;
+            draw.sunDirection[0] = model->sunDirection.x;
+            draw.sunDirection[1] = model->sunDirection.y;
+            draw.sunDirection[2] = model->sunDirection.z;
+            draw.sunStrength = model->sunStrength * model->sunFactor;
+        }
         bool ownLights = false;
         for (int slot = 0; slot < 5; ++slot)
             ownLights |= object->lights[slot] >= 0;

@@ -127,6 +127,11 @@ struct MeshDraw
     int alphaType = 0;
     float uvOffset[2] = {0, 0};
     bool unlit = false; // its texture carries its light (the ground's lightmaps)
+    // The model's own sunlight (the direction it travels, its strength with
+    // the factor in) in place of the scene's fixed light.
+    bool ownSunlight = false;
+    float sunDirection[3] = {0, -1, 0};
+    float sunStrength = 1;
     // The terrain lights named by the object's (or else the model's) slots,
     // -1 none; the lights themselves once a terrain resolved them.
     int lightSlots[5] = {-1, -1, -1, -1, -1};

@@ -347,9 +347,8 @@ bool TerrainData::breakObject(int model, int instance, int damage, std::vector<T
             deformation.angularDampingAfterBreak = 0;
             deformation.groupAfterBreak = models[size_t(result)].info.collisionGroup;
             Terrain::getCurrentPhysics()->addJointInfo(deformation);
-            // Place 31.4: the physics object's joint flags 15 and the number
-            // e, applied at its next flush; the physics objects have no such
-            // settings yet.
+            if (auto *object = dynamic_cast<physics::AbstractPhysicsObject *>(made.physicsObject.get()))
+                object->setJointSettings(15, e);
         }
     }
     else
@@ -454,15 +453,15 @@ void Terrain::blastObjects(const Vector3 &position, float radius, std::vector<Te
         const Vrell3D_TerrainInstance *engineInstance = d.engineTerrain->getInstance(m, i);
         if (engineInstance == nullptr)
             continue;
-        const auto makeCopy = [&]() -> IVrell3D_Model *
+        // A toppling copy moves; one that plays its animation stays put.
+        const auto makeCopy = [&](bool isStatic) -> IVrell3D_Model *
         {
             if (!model.engineModel || d.scene == nullptr)
                 return nullptr;
             IVrell3D_Model *copy = model.engineModel->clone();
             if (copy == nullptr)
                 return nullptr;
-            // Place 31.5: the engine has no static mark on models; toppled
-            // copies are as movable as any model.
+            copy->setStatic(isStatic);
             copy->setPosition(engineInstance->position);
             copy->setRotation(engineInstance->rotation);
             d.scene->addModel(copy);
@@ -475,7 +474,7 @@ void Terrain::blastObjects(const Vector3 &position, float radius, std::vector<Te
                 continue;
             if (model.info.toppleMode == 1)
             {
-                if (IVrell3D_Model *copy = makeCopy())
+                if (IVrell3D_Model *copy = makeCopy(false))
                     d.addFallingPiece(copy, model.info.height, Vector3(position.x, record.height, position.z), radius,
                                       false);
                 if (record.obstacleReleased == 0)
@@ -485,7 +484,7 @@ void Terrain::blastObjects(const Vector3 &position, float radius, std::vector<Te
         }
         else
         {
-            if (IVrell3D_Model *copy = makeCopy())
+            if (IVrell3D_Model *copy = makeCopy(true))
             {
                 copy->setRotation(makeBuildingRotation(0, record.angleY, 0));
                 copy->playAnimation(nullptr, model.info.environmentAnimations[0].animation.get(), false);
@@ -561,8 +560,7 @@ void Terrain::updateMovedObjects(physics::GamePhysics *physics, std::vector<Terr
                 d.unpaintObjectObstacle(int(m), int(i));
                 d.paintObjectObstacle(int(m), int(i));
             }
-            // Place 29.9: AmbientSoundManager::setAmbientSoundPosition of the
-            // instance's sound; joins with the ambient sounds.
+            d.moveObjectAmbientSound(record);
             const Vector3 &lit = record.litPosition;
             if (std::fabs(p.x - lit.x) > 0.1f || std::fabs(p.z - lit.z) > 0.1f || std::fabs(p.y - lit.y) > 0.1f)
             {

@@ -65,6 +65,8 @@ class TerrainData
     void applySceneSettings();
     void loadObjects();
     void createObjectAmbientSound(int model, int instance);
+    // The instance's ambient sound, when it has one, to where it stands now.
+    void moveObjectAmbientSound(const TerrainObjectInstance &record);
     void makeDamagedModel(TerrainObjectModel &model);
 
     // [records] Null, with an error line naming the operation, for an id or

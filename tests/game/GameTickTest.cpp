@@ -270,6 +270,7 @@ TEST_F(GameFixture, UnitsTakeTheirFadesAndTimersEachTick)
     {
         EXPECT_NEAR(units[i]->getCurrentVisibilityFade(), 1 - cases[i].fadeLeft / 10.0f, 1e-5f) << i;
         EXPECT_EQ(units[i]->isMuzzleflashVisible(), cases[i].muzzleLeft > 0) << i;
+        EXPECT_EQ(units[i]->isNear(), cases[i].active) << i << ": the sunlight follows near units";
     }
     for (int i = 0; i < 2; ++i)
         tick();
@@ -419,7 +420,7 @@ TEST(GameLife, ObjectOutlivingTheRegistryLeavesNothingBehind)
     Game next;
     Kept fresh;
     early.reset();
-    EXPECT_EQ(next.getSceneGraphDump(), "Game scene graph dump follows:\nUnitList\r\nPartList\r\n"
+    EXPECT_EQ(next.getSceneGraphDump(), "Game scene graph dump follows:\nUnitList\r\nPartList\r\nBuildingList\r\n"
                                         "ProjectileList\r\nPartTypeAvailabilityList\r\nGameMap\r\nGameRandom\r\nItemList\r\nKept\r\n");
 }
 
@@ -435,7 +436,7 @@ TEST(GameLife, SceneGraphDumpStopsBeforeItsLimit)
     for (int i = 0; i < 3000; ++i)
         objects.push_back(std::make_unique<Named>());
     std::string dump = game.getSceneGraphDump();
-    EXPECT_EQ(dump.rfind("Game scene graph dump follows:\nUnitList\r\nPartList\r\nProjectileList\r\n"
+    EXPECT_EQ(dump.rfind("Game scene graph dump follows:\nUnitList\r\nPartList\r\nBuildingList\r\nProjectileList\r\n"
                          "PartTypeAvailabilityList\r\nGameMap\r\n"
                          "GameRandom\r\n",
                          0),
@@ -446,7 +447,7 @@ TEST(GameLife, SceneGraphDumpStopsBeforeItsLimit)
 
     objects.resize(3);
     dump = game.getSceneGraphDump();
-    EXPECT_EQ(dump.size(), 31u + 10u + 10u + 16u + 26u + 9u + 12u + 10u + 3u * 32u);
+    EXPECT_EQ(dump.size(), 31u + 10u + 10u + 14u + 16u + 26u + 9u + 12u + 10u + 3u * 32u);
     objects.clear();
 }
 

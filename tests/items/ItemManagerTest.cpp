@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 #include <string>
+#include <vector>
 
 using namespace game;
 
@@ -18,9 +19,20 @@ struct RecordingHost final : IItemHost
 {
     int pickups = 0;
     int tips = 0;
+    int randomCalls = 0;
+    // Random draws in turn; blocked points by x.
+    std::vector<int> randoms;
+    float blockedBelowX = -1e9f;
     void runItemPickupScript(Unit *, Item *) override { pickups++; }
     bool runItemExecuteScript(Unit *, Item *) override { return true; }
     void showItemTip(const char *, int) override { tips++; }
+    int nextRandom() override
+    {
+        const int value = randoms.empty() ? 5000 : randoms[size_t(randomCalls) % randoms.size()];
+        randomCalls++;
+        return value;
+    }
+    bool isPositionBlocked(float x, float) const override { return x < blockedBelowX; }
 };
 
 ItemTypeTable loadTypes(const std::string &text)
@@ -157,4 +169,47 @@ TEST_F(ItemWorldTest, DisabledWithZeroTicksStaysDisabled)
     EXPECT_EQ(manager.createNewItem(-1, Vector3()), nullptr);
     EXPECT_EQ(manager.createNewItem(64, Vector3()), nullptr);
     EXPECT_EQ(manager.getNearestItemOfType(Vector3(), manager.getItemTypeById(1)), forever);
+}
+
+TEST_F(ItemWorldTest, SpawnerGroupsStockTheirPlacesAndRespawn)
+{
+    // Draws of 0 put a point at -radius, 10000 at +radius.
+    host.randoms = {0, 5000, 10000, 5000};
+    host.blockedBelowX = 10.0f;
+    manager.run(100);
+    ItemSpawnEntry *entry = manager.addSpawnEntry("g", 1, "medkit", 20, Vector3(10, 0, 10), 4.0f);
+    ItemSpawnerGroup *group = manager.findSpawnerGroup("g");
+    ASSERT_NE(group, nullptr);
+    EXPECT_EQ(manager.findSpawnerGroup("G"), nullptr);
+    // Queued at once, but an inactive group spawns nothing.
+    manager.run(101);
+    EXPECT_TRUE(list.items.empty());
+    manager.setSpawnerGroupActive(group, true);
+    manager.run(102);
+    ASSERT_EQ(list.items.size(), 1u);
+    // The first try (x 6) was blocked, the second landed at x 14.
+    EXPECT_FLOAT_EQ(list.items[0]->getPosition().x, 14.0f);
+    EXPECT_EQ(entry->item, list.items[0]);
+    EXPECT_TRUE(group->queue.empty());
+
+    // Disabled: the same item comes back after the respawn time.
+    manager.disableItem(entry->item, 0);
+    for (int tick = 103; tick < 122; ++tick)
+        manager.run(tick);
+    EXPECT_FALSE(entry->item->isEnabled());
+    manager.run(122);
+    manager.run(123);
+    EXPECT_TRUE(entry->item->isEnabled());
+    EXPECT_EQ(list.items.size(), 1u);
+
+    // Deleted: a new item after the respawn time; a deactivated group waits.
+    manager.deleteItem(entry->item);
+    EXPECT_EQ(entry->item, nullptr);
+    manager.setSpawnerGroupActive(group, false);
+    for (int tick = 124; tick < 200; ++tick)
+        manager.run(tick);
+    EXPECT_TRUE(list.items.empty());
+    manager.setSpawnerGroupActive(group, true);
+    manager.run(200);
+    EXPECT_EQ(list.items.size(), 1u);
 }

@@ -169,6 +169,27 @@ TEST_F(GamePhysicsTest, SlotLifeRemovalReuseAndWrap)
     EXPECT_EQ(skipped->getHandle(), 4) << "2 and 3 are held";
 }
 
+// A jointed object's settings wait for the flush after its step: the flags
+// go to its actor, the number is its angular damping.
+TEST_F(GamePhysicsTest, JointSettingsReachTheActorAtTheNextFullSync)
+{
+    physics.createPhysics(nullptr);
+    BoxPhysicsObject box(&physics, Vector3(1, 1, 1), 5, 1, Vector3(0, 5, 0));
+    physics.run(nullptr, nullptr);
+    std::shared_ptr<ActorBase> actor = physics.getImplementingObject(&box);
+    ASSERT_NE(actor, nullptr);
+    box.setJointSettings(15, 3.5f);
+    EXPECT_EQ(actor->getJointFlags(), 0);
+    scene().queueActiveActors({actor->getActor()});
+    const size_t mark = log().lines.size();
+    physics.run(nullptr, nullptr);
+    EXPECT_EQ(actor->getJointFlags(), 15);
+    int damping = 0;
+    for (const std::string &line : since(mark))
+        damping += line.find(".setAngularDamping 3.5") != std::string::npos;
+    EXPECT_EQ(damping, 1);
+}
+
 TEST_F(GamePhysicsTest, FullSyncPushesInOrderAndReadsTheRestBack)
 {
     physics.createPhysics(nullptr);

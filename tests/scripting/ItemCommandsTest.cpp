@@ -10,6 +10,7 @@
 #include "game/Game.h"
 #include "items/Item.h"
 #include "items/ItemManager.h"
+#include "items/ItemProgress.h"
 #include "script/Script.h"
 #include "script/ScriptManager.h"
 #include "script/ScriptProcess.h"
@@ -17,6 +18,7 @@
 #include "scripting/GameScripting.h"
 #include "scripting/ItemScripting.h"
 #include "terrain/GameMap.h"
+#include "units/Unit.h"
 
 #include <gtest/gtest.h>
 
@@ -234,4 +236,103 @@ TEST_F(ItemCommands, PhysicsItemsGetABodyThatMovesThem)
     game->getItemManager()->run(1);
     EXPECT_FLOAT_EQ(crate->getPosition().x, crate->getPhysicsObject()->getPosition().x);
     EXPECT_FLOAT_EQ(crate->getPosition().z, crate->getPhysicsObject()->getPosition().z);
+}
+
+TEST_F(ItemCommands, ProgressCommandsDriveTheCurrentItemsUse)
+{
+    const std::string scripts = "script use_s\nglobal int,done_ms\n"
+                                "sub execute\nstartProgress\nsetProgressTotalTime 1500\nsetProgressTickTime 14\n"
+                                "setProgressInterruptPercent 50\nsetProgressLabel opening\n"
+                                "setProgressBarImage bar.tga\nsetProgressBarBorderImage border.tga\nendSub\n"
+                                "sub readtime\ngetProgressDoneTime\nsetVariable done_ms\nendSub\n"
+                                "sub halt\nstopProgress\ninterruptProgress\nendSub\n"
+                                "endScript\n";
+    ScriptManager::getInstance()->loadScripts("use_s.krs", scripts.c_str(), int(scripts.size()), true);
+    const std::string types = "item\n{\nname = crate\nscript = use_s\n}\n";
+    game->getItemManager()->getItemTypes().loadFromMemory("itemtypes.txt", types.data(), int(types.size()));
+    GameScripting *gs = game->getGameScripting();
+    ItemManager *items = game->getItemManager();
+    Item *item = items->createNewItem(1, Vector3(0, 0, 0));
+
+    // Without a unit nothing starts; the commands after it have no progress.
+    gs->runItemExecuteScript(nullptr, item);
+    EXPECT_TRUE(log.contains("E: ItemScripting::process - Attempt to startProgress for null unit."));
+    EXPECT_TRUE(log.contains(
+        "E: ItemScripting::process - Attempt to setProgressTotalTime for item with no progress started."));
+    EXPECT_TRUE(log.contains(
+        "E: ItemScripting::process - setProgressTickTime parameter invalid, progress tick interval expected (msec)."));
+    EXPECT_EQ(item->getProgress(), nullptr);
+    gs->runNamedItemScript(item, nullptr, "halt");
+    EXPECT_TRUE(log.contains("W: ItemScripting::process - Attempt to stopProgress for item with no progress running."));
+
+    ArmorUnit unit(0);
+    unit.setPosition(Vector3(0.5f, 0, 0));
+    unit.setRotation(0, 45, 0);
+    gs->runItemExecuteScript(&unit, item);
+    ItemProgress *progress = item->getProgress();
+    ASSERT_NE(progress, nullptr);
+    EXPECT_TRUE(progress->isRunning());
+    EXPECT_EQ(progress->getTotalTicks(), 100);
+    EXPECT_EQ(progress->getTarget(), 50);
+    EXPECT_STREQ(progress->getLabel(), "opening");
+    EXPECT_STREQ(progress->getBarImage(), "bar.tga");
+    EXPECT_STREQ(progress->getBorderImage(), "border.tga");
+    EXPECT_FLOAT_EQ(progress->getStartAngle(), 45.0f);
+    // A second start while it runs only says so.
+    gs->runItemExecuteScript(&unit, item);
+    EXPECT_TRUE(log.contains(
+        "D: ItemScripting::process - Attempt to startProgress for item with another progress running."));
+
+    for (int tick = 0; tick < 10; ++tick)
+        progress->update(unit.getPosition(), 45.0f, true, false);
+    gs->runNamedItemScript(item, &unit, "readtime");
+    EXPECT_EQ(gs->getGlobalIntVariableValue("done_ms"), 150);
+    gs->runNamedItemScript(item, &unit, "halt");
+    EXPECT_EQ(progress->getTicksDone(), 0);
+    EXPECT_FALSE(progress->isRunning());
+}
+
+TEST_F(ItemCommands, SpawnerTextsAndGroups)
+{
+    struct Case
+    {
+        const char *text;
+        size_t entries;
+        bool formatError;
+    } cases[] = {
+        {"g1,4:crate,1000,medkit,2000", 2, false},
+        {"g2", 0, true},
+        {"g3,4", 0, true},
+        {"g4,x:crate,1000", 0, true},
+        {"g5,4:crate,1000,medkit", 0, true},
+        {"g6,4:crate,1000,barrel,1000,medkit,1000", 1, false},
+        {"g7,4:crate,soon,medkit,1000", 0, false},
+    };
+    ItemManager *items = game->getItemManager();
+    const std::string error = "E: ItemScripting::process - createItemSpawner expects format "
+                              "\"groupname,radius:itemname,respawntime,itemname,respawntime...\".";
+    for (const Case &c : cases)
+    {
+        SCOPED_TRACE(c.text);
+        log.clear();
+        run(std::string("createItemSpawner ") + c.text, Vector3(5, 0, 6));
+        const std::string name(c.text, std::string(c.text).find_first_of(",") == std::string::npos
+                                           ? std::string(c.text).size()
+                                           : std::string(c.text).find(','));
+        ItemSpawnerGroup *group = items->findSpawnerGroup(name.c_str());
+        EXPECT_EQ(group != nullptr ? group->entries.size() : 0u, c.entries);
+        EXPECT_EQ(log.contains(error), c.formatError);
+    }
+    ItemSpawnerGroup *group = items->findSpawnerGroup("g1");
+    ASSERT_NE(group, nullptr);
+    EXPECT_EQ(group->entries[0]->respawnTicks, 67);
+    EXPECT_EQ(group->entries[1]->respawnTicks, 134);
+    EXPECT_FLOAT_EQ(group->entries[1]->radius, 4.0f);
+    EXPECT_FLOAT_EQ(group->entries[1]->centre.z, 6.0f);
+    run("activateItemSpawnerGroup g1\ndeactivateItemSpawnerGroup fresh");
+    EXPECT_TRUE(group->active);
+    ASSERT_NE(items->findSpawnerGroup("fresh"), nullptr);
+    EXPECT_FALSE(items->findSpawnerGroup("fresh")->active);
+    items->run(game->getTickCount());
+    EXPECT_EQ(game->getItemList()->items.size(), 2u);
 }

@@ -7,6 +7,7 @@
 
 #include "core/GameOptionIds.h"
 #include "core/GameOptionManager.h"
+#include "game/Building.h"
 #include "game/Game.h"
 #include "game/GameRandom.h"
 #include "game/GameTickSteps.h"
@@ -286,9 +287,10 @@ TEST_F(MissionCommands, MissionsHostilityMoneyAndNumberedPlaces)
     EXPECT_FLOAT_EQ(getOptionFloat(OPTION_PHYSICS_WATER_DAMPING), 40.0f);
 
     run("addBuildingToPosition Data/Buildings/hut.x\nsetAlphaTestPassEnabled 1");
-    EXPECT_TRUE(log.contains(
-        "W: MissionScripting::process - addBuildingToPosition: the building list is not built yet."));
-    EXPECT_EQ(hook.calls.count("the building list <- addBuildingToPosition"), 1u);
+    // Without an engine the building has no looks, but it is listed.
+    EXPECT_TRUE(log.contains("W: Building::createVisual - Could not load building model: Data/Buildings/hut.x"));
+    ASSERT_EQ(game->getBuildingList()->getBuildings().size(), 1u);
+    EXPECT_EQ(game->getBuildingList()->getBuildings()[0]->getFileName(), "Data/Buildings/hut.x");
     EXPECT_EQ(hook.calls.count("the renderer's alpha test pass <- setAlphaTestPassEnabled"), 1u);
 }
 

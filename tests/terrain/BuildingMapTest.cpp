@@ -1,6 +1,12 @@
-// Building maps: the cache file names, the BMAP file by version, and the
-// interiors no door reaches.
+// Building maps: the cache file names, the BMAP file by version, the
+// interiors no door reaches, the probes against a model; building roofs.
 #include "terrain/BuildingMap.h"
+#include "../core/MemoryFileSource.h"
+#include "core/Quaternion.h"
+#include "platform/engine/IVrell3D.h"
+#include "platform/engine/IVrell3D_Model.h"
+#include "platform/engine/ModelFile.h"
+#include "terrain/BuildingRoofManager.h"
 #include "core/GameConfigs.h"
 #include "core/GameOptionIds.h"
 #include "core/GameOptionManager.h"
@@ -8,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -173,4 +180,216 @@ TEST(BuildingMap, OldFilesAreRecreatedWhenAsked)
     EXPECT_NE(dir.log().find("BuildingMap - Buildingmap version is old so it will be recreated."),
               std::string::npos);
     EXPECT_NE(dir.log().find("BuildingMap - About to recalculate data."), std::string::npos);
+}
+
+namespace
+{
+// A 2 x 2 room inside 0.25-thick walls under a roof at 2.0..2.1. With a door
+// the south wall has a 1-unit gap and a door helper in it; the east wall
+// lets fire through.
+struct RoomModel
+{
+    explicit RoomModel(bool door)
+    {
+        vrell::ModelFile file;
+        file.materials.push_back(vrell::ModelFileMaterial());
+        const auto add = [&file](const char *name, const Vector3 &size, const Vector3 &at)
+        {
+            file.objects.push_back(vrell::makeBoxObject(name, size, 0));
+            file.objects.back().position = at;
+        };
+        add("WallN", Vector3(2.5f, 2, 0.25f), Vector3(0, 1, 1.125f));
+        add("WallE_FireThrough", Vector3(0.25f, 2, 2.5f), Vector3(1.125f, 1, 0));
+        add("WallW", Vector3(0.25f, 2, 2.5f), Vector3(-1.125f, 1, 0));
+        if (door)
+        {
+            add("WallS1", Vector3(0.75f, 2, 0.25f), Vector3(-0.875f, 1, -1.125f));
+            add("WallS2", Vector3(0.75f, 2, 0.25f), Vector3(0.875f, 1, -1.125f));
+            vrell::ModelFileHelper helper;
+            helper.name = "HELPER_MODEL_BuildingEntrance";
+            helper.transform.m[14] = -1.125f;
+            file.helpers.push_back(helper);
+        }
+        else
+            add("WallS", Vector3(2.5f, 2, 0.25f), Vector3(0, 1, -1.125f));
+        add("BuildingRoof", Vector3(2.5f, 0.1f, 2.5f), Vector3(0, 2.05f, 0));
+        EXPECT_TRUE(vrell::writeModelFile(file, files.files["room.v3d"]));
+        std::ofstream("room.v3d", std::ios::binary)
+            .write(reinterpret_cast<const char *>(files.files["room.v3d"].data()),
+                   std::streamsize(files.files["room.v3d"].size()));
+        engine = IVrell3D::Create_Vrell3D_Interface(true, &files, nullptr);
+        model = engine->createModel();
+        EXPECT_TRUE(model->loadFile("room.v3d"));
+        // Where the building stands; the probes put it back there.
+        model->setPosition(Vector3(40, 3, -7));
+    }
+    ~RoomModel()
+    {
+        model->release();
+        engine->release();
+    }
+    MemoryFiles files;
+    IVrell3D *engine = nullptr;
+    IVrell3D_Model *model = nullptr;
+};
+
+void setRecreateOptions(bool force, bool automatic)
+{
+    GameOptionManager::getInstance()->setBooleanOptionValue(OPTION_FORCE_MODEL_BIN_RECREATE, force);
+    GameOptionManager::getInstance()->setBooleanOptionValue(OPTION_AUTO_MODEL_BIN_RECREATE, automatic);
+    GameOptionManager::getInstance()->setBooleanOptionValue(OPTION_OLD_MODEL_BIN_RECREATE, false);
+}
+} // namespace
+
+TEST(BuildingMap, RebuiltFromTheModelAndCached)
+{
+    LoggedWorkingDir dir;
+    usePlainFilePackage();
+    GameOptionManager::getInstance()->load();
+    setRecreateOptions(false, true);
+    {
+        RoomModel room(true);
+        BuildingMap map("room.v3d", room.model, 0, 0, 0);
+        const BuildingMapData &d = map.getData();
+        // The farthest vertex at 1.25: int((1.25 + 2) * 8 + 1) cells.
+        ASSERT_EQ(d.width, 27);
+        ASSERT_EQ(d.height, 27);
+        EXPECT_FALSE(map.hasFloorLayer());
+        ASSERT_EQ(map.getDoors(), (std::vector<std::pair<int, int>>{{0, -4}}));
+        BuildingMapData copy = d;
+        // Centre cell 13 is the model's origin.
+        EXPECT_EQ(copy.obstacleAt(13, 13), 0);   // the room, reached by its door
+        EXPECT_EQ(copy.heightAt(13, 13), 20);    // the roof, in tenths
+        EXPECT_EQ(copy.obstacleAt(13, 17), 1);   // north wall
+        EXPECT_EQ(copy.obstacleAt(17, 13), 2);   // fire passes the east wall
+        EXPECT_EQ(copy.obstacleAt(13, 9), 0);    // the door
+        EXPECT_EQ(copy.obstacleAt(13, 24), 0);   // outside
+        EXPECT_EQ(copy.heightAt(13, 24), 0);
+        EXPECT_EQ(room.model->getPosition().x, 40.0f);
+        EXPECT_EQ(room.model->getPosition().y, 3.0f);
+    }
+    EXPECT_TRUE(std::filesystem::exists("room.bin"));
+    const std::string log = dir.log();
+    for (const char *step : {"BuildingMap - Calculate sizes.", "BuildingMap - Calculate window shoot through.",
+                             "BuildingMap - Find doors.", "BuildingMap - About to save binary file."})
+        EXPECT_NE(log.find(step), std::string::npos) << step;
+    {
+        // Up to date now: read, not probed (no model needed).
+        BuildingMap cached("room.v3d", nullptr, 0, 0, 0);
+        EXPECT_EQ(cached.getData().width, 27);
+        EXPECT_EQ(cached.getDoors().size(), 1u);
+    }
+    EXPECT_NE(dir.log().find("BuildingMap - Load binary done."), std::string::npos);
+
+    // Without a door the closed room is filled with 2.
+    setRecreateOptions(true, true);
+    {
+        RoomModel room(false);
+        BuildingMap map("room.v3d", room.model, 0, 0, 0);
+        BuildingMapData d = map.getData();
+        EXPECT_TRUE(map.getDoors().empty());
+        EXPECT_EQ(d.obstacleAt(13, 13), 2);
+        EXPECT_EQ(d.obstacleAt(13, 9), 1);
+        EXPECT_EQ(d.obstacleAt(13, 24), 0);
+    }
+    GameOptionManager::cleanInstance();
+    GameConfigs::cleanInstance();
+}
+
+TEST(BuildingMap, RotationTurnsAboutZThenXThenY)
+{
+    const float quarter = 1.5707964f;
+    Vector3 v(1, 0, 0);
+    BuildingMap::makeRotation(0, quarter, 0).rotateVector(v);
+    Vector3 expected(1, 0, 0);
+    Quaternion(0, quarter, 0).rotateVector(expected);
+    EXPECT_NEAR(v.x, expected.x, 1e-5f);
+    EXPECT_NEAR(v.z, expected.z, 1e-5f);
+    // The third angle enters in the y place of the first turn.
+    const Quaternion a = BuildingMap::makeRotation(0.3f, 0.2f, 0.1f);
+    Quaternion b(0, 0.1f, 0);
+    b.multiply(Quaternion(0.3f, 0, 0), b);
+    b.multiply(Quaternion(0, 0.2f, 0), b);
+    EXPECT_FLOAT_EQ(a.x, b.x);
+    EXPECT_FLOAT_EQ(a.w, b.w);
+}
+
+TEST(BuildingRoofs, HideWhileInsideAndReappearFiftyRoundsLater)
+{
+    MemoryFiles files;
+    IVrell3D *engine = IVrell3D::Create_Vrell3D_Interface(true, &files, nullptr);
+    IVrell3D_Model *house = engine->createModel(), *shed = engine->createModel();
+    IVrell3D_Object *roof = house->createObject("BuildingRoof");
+    IVrell3D_Object *inner = house->createObject("UpperBuildingRoof_2");
+    IVrell3D_Object *almost = house->createObject("BuildingRoo");
+    IVrell3D_Object *window = house->createObject("Front_WindowShootThrough");
+    IVrell3D_Object *shedRoof = shed->createObject("BuildingRoof");
+
+    BuildingRoofManager roofs;
+    roofs.addBuildingModel(house);
+    roofs.addBuildingModel(shed);
+    EXPECT_TRUE(window->isNoRender());
+    EXPECT_FALSE(roof->isNoRender());
+
+    const auto round = [&roofs](bool inside)
+    {
+        roofs.clearOccupied();
+        if (inside)
+            roofs.markAllOccupied();
+        roofs.update(false);
+    };
+    round(true);
+    EXPECT_TRUE(roof->isNoRender());
+    EXPECT_TRUE(inner->isNoRender());
+    EXPECT_FALSE(almost->isNoRender());
+    EXPECT_TRUE(shedRoof->isNoRender()); // every roof hides together
+    for (int i = 0; i < 50; ++i)
+    {
+        round(false);
+        EXPECT_TRUE(roof->isNoRender()) << i;
+    }
+    // Back inside before the countdown ends: the count starts over.
+    round(true);
+    EXPECT_EQ(roofs.getCountdown(house), 49);
+    for (int i = 0; i < 49; ++i)
+        round(false);
+    EXPECT_TRUE(roof->isNoRender());
+    round(false);
+    EXPECT_FALSE(roof->isNoRender());
+    EXPECT_EQ(roofs.getCountdown(house), -1);
+
+    // force shows at once.
+    round(true);
+    roofs.update(true);
+    EXPECT_FALSE(roof->isNoRender());
+
+    // Forced modes: the rounds change nothing until hiding is on again.
+    roofs.setRoofHiding(false);
+    roofs.hideAllRoofs();
+    round(false);
+    EXPECT_TRUE(roof->isNoRender());
+    roofs.showAllRoofs();
+    round(true);
+    EXPECT_FALSE(roof->isNoRender());
+    roofs.hideAllRoofs();
+    roofs.setRoofHiding(true); // starts over shown
+    EXPECT_FALSE(roof->isNoRender());
+    round(true);
+    EXPECT_TRUE(roof->isNoRender());
+
+    roofs.setModelsInCollision(false);
+    EXPECT_TRUE(house->isNoCollision());
+    roofs.setModelsInCollision(true);
+    EXPECT_FALSE(shed->isNoCollision());
+
+    // A building that goes leaves every list.
+    roofs.removeBuildingModel(house);
+    EXPECT_EQ(roofs.getBuildingModels(), std::vector<IVrell3D_Model *>{shed});
+    EXPECT_EQ(roofs.getCountdown(house), -1);
+    roofs.reset();
+    EXPECT_TRUE(roofs.getBuildingModels().empty());
+    EXPECT_TRUE(shedRoof->isNoRender()); // looks stay as they were
+    house->release();
+    shed->release();
+    engine->release();
 }

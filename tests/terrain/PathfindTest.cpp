@@ -7,6 +7,8 @@
 #include "platform/engine/IVrell3D.h"
 #include "platform/engine/IVrell3D_Model.h"
 #include "platform/engine/ModelFile.h"
+#include "physics/ObjectTracker.h"
+#include "physics/ScriptableTracker.h"
 #include "terrain/CoverMap.h"
 #include "terrain/HeatGrid.h"
 #include "terrain/ObstacleTriangle.h"
@@ -413,6 +415,43 @@ TEST(HeatGrid, BurningObjectsMarkTheirRadius)
     EXPECT_EQ(grid.getValue(0, 255), 255);
     EXPECT_EQ(grid.getValue(-50, 300), 255); // reads clamp too
     EXPECT_EQ(grid.getValue(16, 255), 0);
+}
+
+TEST(HeatGrid, UpdateMarksBurningScriptedTrackers)
+{
+    GameMapSizes sizes;
+    sizes.halfSizeX = sizes.halfSizeY = 32;
+    sizes.obstacleCellsPerUnitX = sizes.obstacleCellsPerUnitY = 4;
+    HeatGrid grid(256, 256);
+    // The tracker lets go of its trackers through their types: they outlive it.
+    physics::ScriptableTrackerObjectType fire("fire"), cold("cold");
+    physics::ObjectTracker tracker;
+    for (const char *name : {"ignited", "heatradius", "burntime"})
+        fire.addVariable(name);
+    cold.addVariable("ignited");
+    cold.addVariable("heatradius");
+    const int fireType = tracker.addTrackerType(&fire), coldType = tracker.addTrackerType(&cold);
+    const auto make = [&](int type, const Vector3 &at, std::vector<int> values)
+    {
+        auto *t = dynamic_cast<physics::ScriptableTrackerObject *>(
+            tracker.getTrackerByUnifiedHandle(tracker.addTracker(type)));
+        EXPECT_NE(t, nullptr);
+        t->setPosition(at);
+        for (size_t i = 0; i < values.size(); ++i)
+            t->setVariable(int(i), values[i]);
+    };
+    make(fireType, Vector3(0, 0, 0), {1, 200, 5});   // burns
+    make(fireType, Vector3(20, 0, 20), {1, 200, 0}); // burnt out
+    make(fireType, Vector3(-20, 0, 20), {0, 200, 5});
+    make(coldType, Vector3(20, 0, -20), {1, 200});   // no "burntime": passed over
+    grid.setCell(0, 0, 255);                         // cleared first
+    grid.update(sizes, &tracker);
+    int hot = 0;
+    for (int col = 0; col < 32; ++col)
+        for (int row = 0; row < 32; ++row)
+            hot += grid.getValue(col * 8, row * 8) == 255;
+    EXPECT_EQ(hot, 16);
+    EXPECT_EQ(grid.getValue(15 * 8, 18 * 8), 255);
 }
 
 TEST(PathDarkness, PointsMoveTowardsDarkerGround)

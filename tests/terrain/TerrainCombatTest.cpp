@@ -349,12 +349,14 @@ TEST_F(Mission, BlastsToppleIntoFallingPieces)
     rock.instances = {at(1, 0)};
     load({post, rock});
     std::vector<TerrainObjectObstacleInfo> obstacles;
+    terrain->getData().models[0].engineModel->setStatic(true);
     terrain->blastObjects(Vector3(-1, 0, 0), 1.0f / terrain->getWorldUnitsPerCell() * 2.5f, obstacles);
     EXPECT_TRUE(terrain->getEngineTerrain()->getInstance(0, 0)->removed);
     EXPECT_FALSE(terrain->getEngineTerrain()->getInstance(1, 0)->removed) << "topple mode 0 stands";
     EXPECT_TRUE(terrain->doesObjectExist(id(0, 0))) << "a blast deletes no record";
     EXPECT_EQ(obstacles.size(), 1u);
     ASSERT_EQ(terrain->getData().fallingPieces.size(), 1u);
+    EXPECT_FALSE(terrain->getData().sceneryModels[0]->isStatic()) << "a toppling copy moves";
     // It falls away from the blast and comes to rest lying down.
     for (int tick = 0; tick < 2000 && !terrain->getData().fallingPieces.empty(); ++tick)
         terrain->update(10);

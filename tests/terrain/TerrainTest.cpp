@@ -186,6 +186,41 @@ TEST_F(Mission, IterationDeletionAndMoves)
     EXPECT_FLOAT_EQ(after.baseHeight - before.baseHeight, 1);
 }
 
+// Each instance of a humming model has its own sound where it stands; a
+// moved object takes its sound along, a deleted one stops it. Models no
+// physics moves are marked static in the engine.
+TEST_F(Mission, AmbientSoundsFollowTheirObjects)
+{
+    sfx::AmbientSoundManager manager(nullptr, nullptr);
+    sounds = &manager;
+    ObjectFileModel hum = model("hum.v3d", "sand", 2);
+    hum.meta = {{"ambient_sound", "hum"}, {"ambient_sound_range", "12"}, {"ambient_sound_rolloff", "0"}};
+    ObjectFileModel still = model("still.v3d", "sand", 1);
+    still.physicsType = 0;
+    load({hum, still});
+    const Vector3 second = terrain->getObjectPosition(id(0, 1));
+    const sfx::AmbientSound *sound = manager.findAmbientSound(1);
+    ASSERT_NE(sound, nullptr);
+    EXPECT_EQ(sound->definition, "!10000000*hum,*,*");
+    EXPECT_FLOAT_EQ(sound->range, 12);
+    EXPECT_EQ(sound->rolloff, 0);
+    EXPECT_TRUE(sound->enabled);
+    EXPECT_FLOAT_EQ(sound->position.x, second.x);
+    EXPECT_EQ(manager.findAmbientSound(2), nullptr) << "a model without sound starts none";
+
+    terrain->setObjectPosition(0, 1, second + Vector3(3, 1, -2));
+    EXPECT_FLOAT_EQ(sound->position.x, second.x + 3);
+    EXPECT_FLOAT_EQ(sound->position.y, second.y + 1);
+    EXPECT_FLOAT_EQ(sound->position.z, second.z - 2);
+    terrain->deleteObject(id(0, 1));
+    EXPECT_FALSE(sound->enabled);
+    EXPECT_TRUE(manager.findAmbientSound(0)->enabled);
+
+    EXPECT_TRUE(terrain->getData().models[1].engineModel->isStatic());
+    EXPECT_FALSE(terrain->getData().models[0].engineModel->isStatic());
+    terrain.reset();
+}
+
 TEST(TerrainRecords, ReplacementLineIsCappedAtAThousandAncestors)
 {
     TerrainData data;

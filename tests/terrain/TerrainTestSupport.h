@@ -6,6 +6,7 @@
 #include "core/FilePackageManager.h"
 #include "core/GameConfigs.h"
 #include "core/GameOptionManager.h"
+#include "sound/AmbientSoundManager.h"
 #include "terrain/Terrain.h"
 #include "terrain/objects/ObjectFile.h"
 #include "terrain/objects/SceneFile.h"
@@ -121,13 +122,15 @@ class Mission : public ::testing::Test
         writeWholeFile("m/objects.bin", std::string(bytes.begin(), bytes.end()));
         clearTerrainObjectScripts();
         TerrainCreator creator(engine, engine->getScene());
-        terrain = creator.createTerrain(&map, nullptr, nullptr, "m");
+        terrain = creator.createTerrain(&map, nullptr, sounds, "m");
     }
     int id(int m, int i) const { return game::packTerrainObjectId(m, i); }
 
     LoggedWorkingDir here;
     // Ground at height 2 everywhere instead of the rise along x.
     bool flat = false;
+    // Handed to the terrain when set before load.
+    sfx::AmbientSoundManager *sounds = nullptr;
     IVrell3D *engine = nullptr;
     GameMap map;
     std::unique_ptr<Terrain> terrain;

@@ -29,6 +29,8 @@ const char *const ARMS =
     "part : Bull\n{\ntype = Bull\nid = B_Chrg3\npathtype = ray\n}\n"
     "part : Weap\n{\ntype = Weap\nid = W_Rifle\nbullettype = B_Slug\nrange = 30\nfirewaittime = 150\n"
     "firereloadtime = 4500\npowerusage = 10\nheatgen = 5\n}\n"
+    "part : Weap\n{\ntype = Weap\nid = W_Flash\nbullettype = B_Slug\nrange = 30\nfirewaittime = 150\n"
+    "firereloadtime = 4500\nmuzzleflasheffect = muzzleflash\n}\n"
     "part : Weap\n{\ntype = Weap\nid = W_Lobber\nbullettype = B_Lob\nrange = 30\nfirewaittime = 150\n"
     "firereloadtime = 4500\n}\n"
     "part : Weap\n{\ntype = Weap\nid = W_Salvo\nbullettype = B_Slug\nrange = 30\nfirewaittime = 30\n"
@@ -329,6 +331,30 @@ TEST_F(UnitCombatFixture, SalvoRealShotThenCopiesEveryRepeatDelay)
     }
     EXPECT_EQ(ticks, (std::vector<int>{2, 5, 8, 11, 14}));
     EXPECT_EQ(copies, (std::vector<int>{0, 1, 1, 1, 1}));
+}
+
+// A shot with a muzzle flash pulls the model's sunlight halfway toward the
+// way the unit faces; a weapon without one leaves the sunlight alone.
+TEST_F(UnitCombatFixture, MuzzleFlashPullsTheSunlight)
+{
+    for (const char *weapon : {"W_Rifle", "W_Flash"})
+    {
+        arm(weapon);
+        shooter.getLightFlash().clear();
+        shooter.getLightFlash().setSunlight(Vector3(0, -1, 0), 1);
+        shooter.setWeaponReloadDelay(0, 0);
+        services.shots.clear();
+        ASSERT_TRUE(actor.fireAtTarget(shooter, enemy.getPosition())) << weapon;
+        for (int i = 0; i < 20 && services.shots.empty(); i++)
+            runWeaponry(1);
+        ASSERT_EQ(services.shots.size(), 1u) << weapon;
+        Vector3 direction;
+        float strength = 0;
+        shooter.getLightFlash().evaluate(direction, strength);
+        const bool flashed = std::string(weapon) == "W_Flash";
+        EXPECT_FLOAT_EQ(direction.z, flashed ? -0.5f : 0.0f) << weapon;
+        EXPECT_FLOAT_EQ(direction.y, flashed ? -0.5f : -1.0f) << weapon;
+    }
 }
 
 TEST_F(UnitCombatFixture, NumberedRechargeBulletAndSideBySideShots)

@@ -192,6 +192,8 @@ uniform sampler2D picture;
 uniform vec4 tint;
 uniform vec3 selfIllumination;
 uniform float unlit; // 1: the picture carries its own light
+uniform vec3 sunTowards; // toward the model's sun
+uniform float sunStrength;
 uniform vec4 fogColor; // alpha 1 with fog on
 uniform vec2 fogRange;  // start, end
 // Up to five point lights of the mesh, and two projecting spots.
@@ -221,9 +223,8 @@ vec3 spotLight(int i, vec4 projected)
 }
 void main()
 {
-    vec3 light = normalize(vec3(0.3, 0.8, -0.5));
     vec3 n = normalize(worldNormal);
-    float lit = mix(0.45 + 0.55 * max(dot(n, light), 0.0), 1.0, unlit);
+    float lit = mix(0.45 + 0.55 * sunStrength * max(dot(n, sunTowards), 0.0), 1.0, unlit);
     vec3 added = vec3(0.0);
     for (int i = 0; i < 5; ++i)
     {
@@ -331,6 +332,16 @@ class GLRenderer final : public Renderer
         if (width <= 0 || height <= 0)
             return 0;
         ensureFramebuffer(width, height);
+        // An idle menu draws the same pictures frame after frame: the
+        // framebuffer still holds them, and only the copy to the window is
+        // needed.
+        const bool flat = scene.meshes.empty() && scene.particles.empty();
+        if (flat && keptFrameValid && sameAsKeptFrame(scene))
+        {
+            if (present)
+                presentFrame(sdl, width, height);
+            return 2 * static_cast<int>(scene.pictures.size());
+        }
         gl.glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
         gl.glViewport(0, 0, width, height);
         // Under a software rasteriser every full-window layer costs as much
@@ -438,13 +449,12 @@ class GLRenderer final : public Renderer
             gl.glDrawArrays(GL_TRIANGLES, run.first, run.count);
         }
 
+        if (flat)
+            keepFrame(scene);
+        else
+            keptFrameValid = false;
         if (present)
-        {
-            gl.glBindFramebuffer(GL_READ_FRAMEBUFFER, framebuffer);
-            gl.glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-            gl.glBlitFramebuffer(0, 0, width, height, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
-            SDL_GL_SwapWindow(sdl);
-        }
+            presentFrame(sdl, width, height);
         return polygons;
     }
 
@@ -476,6 +486,7 @@ class GLRenderer final : public Renderer
 
     void resetDevice() override
     {
+        keptFrameValid = false;
         if (context == nullptr)
             return;
         SDL_GL_MakeCurrent(win::sdlWindowOf(window), context);
@@ -489,6 +500,7 @@ class GLRenderer final : public Renderer
 
     void releaseTexture(TextureData &texture) override
     {
+        keptFrameValid = false;
         auto found = textures.find(texture.rendererId);
         if (found == textures.end())
             return;
@@ -502,6 +514,66 @@ class GLRenderer final : public Renderer
     }
 
   private:
+    void presentFrame(SDL_Window *sdl, int width, int height)
+    {
+        gl.glBindFramebuffer(GL_READ_FRAMEBUFFER, framebuffer);
+        gl.glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+        gl.glBlitFramebuffer(0, 0, width, height, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+        SDL_GL_SwapWindow(sdl);
+    }
+
+    // What a frame of pictures alone was drawn from. The textures are held
+    // weakly: a texture gone and another made in its place never matches.
+    struct KeptPicture
+    {
+        std::weak_ptr<TextureData> texture;
+        bool textured = false;
+        uint32_t revision = 0;
+        PictureDraw values; // without its texture
+    };
+
+    static bool sameValues(const PictureDraw &a, const PictureDraw &b)
+    {
+        return a.x == b.x && a.y == b.y && a.width == b.width && a.height == b.height && a.u1 == b.u1 &&
+               a.v1 == b.v1 && a.u2 == b.u2 && a.v2 == b.v2 && a.angle == b.angle && a.wrap == b.wrap &&
+               a.blendMode == b.blendMode && std::memcmp(a.tint, b.tint, sizeof a.tint) == 0;
+    }
+
+    bool sameAsKeptFrame(const SceneData &scene) const
+    {
+        if (scene.pictures.size() != keptPictures.size() ||
+            std::memcmp(&scene.ambient, &keptAmbient, sizeof keptAmbient) != 0)
+            return false;
+        for (size_t i = 0; i < keptPictures.size(); ++i)
+        {
+            const PictureDraw &picture = scene.pictures[i];
+            const KeptPicture &kept = keptPictures[i];
+            if (kept.textured != (picture.texture != nullptr) || !sameValues(kept.values, picture))
+                return false;
+            if (picture.texture &&
+                (kept.texture.lock() != picture.texture || kept.revision != picture.texture->revision))
+                return false;
+        }
+        return true;
+    }
+
+    void keepFrame(const SceneData &scene)
+    {
+        keptPictures.resize(scene.pictures.size());
+        for (size_t i = 0; i < keptPictures.size(); ++i)
+        {
+            const PictureDraw &picture = scene.pictures[i];
+            KeptPicture &kept = keptPictures[i];
+            kept.texture = picture.texture;
+            kept.textured = picture.texture != nullptr;
+            kept.revision = picture.texture ? picture.texture->revision : 0;
+            kept.values = picture;
+            kept.values.texture.reset();
+        }
+        keptAmbient = scene.ambient;
+        keptFrameValid = true;
+    }
+
     // Quads drawn with one texture, tint, blending and wrap.
     struct PictureRun
     {
@@ -660,6 +732,23 @@ class GLRenderer final : public Renderer
                            mesh.selfIllumination[2]);
             gl.glUniform2f(meshUvOffset, mesh.uvOffset[0], mesh.uvOffset[1]);
             gl.glUniform1f(meshUnlit, mesh.unlit ? 1.0f : 0.0f);
+            {
+                // The scene's fixed light, or the model's own sunlight.
+                Vector3 towards(0.3f, 0.8f, -0.5f);
+                float strength = 1;
+                if (mesh.ownSunlight)
+                {
+                    towards = Vector3(-mesh.sunDirection[0], -mesh.sunDirection[1], -mesh.sunDirection[2]);
+                    strength = mesh.sunStrength;
+                }
+                const float length = towards.getLength();
+                if (length > 0)
+                    towards = towards * (1.0f / length);
+                else
+                    strength = 0;
+                gl.glUniform3f(meshSunTowards, towards.x, towards.y, towards.z);
+                gl.glUniform1f(meshSunStrength, strength);
+            }
             // Fake light quads take no further light.
             gl.glUniform1i(meshSpotCount, mesh.alphaType == 3 ? 0 : spots);
             gl.glUniform1i(meshLightCount, mesh.lightCount);
@@ -761,6 +850,8 @@ class GLRenderer final : public Renderer
         meshSelfIllumination = gl.glGetUniformLocation(meshProgram, "selfIllumination");
         meshUvOffset = gl.glGetUniformLocation(meshProgram, "uvOffset");
         meshUnlit = gl.glGetUniformLocation(meshProgram, "unlit");
+        meshSunTowards = gl.glGetUniformLocation(meshProgram, "sunTowards");
+        meshSunStrength = gl.glGetUniformLocation(meshProgram, "sunStrength");
         meshEye = gl.glGetUniformLocation(meshProgram, "eye");
         meshFogColor = gl.glGetUniformLocation(meshProgram, "fogColor");
         meshFogRange = gl.glGetUniformLocation(meshProgram, "fogRange");
@@ -898,6 +989,7 @@ class GLRenderer final : public Renderer
         }
         frameWidth = width;
         frameHeight = height;
+        keptFrameValid = false;
         gl.glGenTextures(1, &colorTexture);
         gl.glBindTexture(GL_TEXTURE_2D, colorTexture);
         gl.glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
@@ -960,7 +1052,7 @@ class GLRenderer final : public Renderer
     GLint screenUniform = -1, tintUniform = -1, pictureUniform = -1;
     GLuint meshProgram = 0;
     bool meshProgramFailed = false; // its shaders did not build: models are not drawn
-    GLint meshUnlit = -1;
+    GLint meshUnlit = -1, meshSunTowards = -1, meshSunStrength = -1;
     GLint meshLightCount = -1, meshSpotCount = -1;
     GLint meshLightPositions[5] = {}, meshLightColors[5] = {}, meshLightRanges[5] = {};
     GLint meshWorld = -1, meshViewProjection = -1, meshTint = -1, meshSelfIllumination = -1,
@@ -976,6 +1068,10 @@ class GLRenderer final : public Renderer
     // Kept between frames, so that a frame allocates nothing.
     std::vector<float> pictureVertices;
     std::vector<PictureRun> pictureRuns;
+    // The frame the framebuffer holds, when it was drawn from pictures alone.
+    std::vector<KeptPicture> keptPictures;
+    Vrell3D_Color keptAmbient{};
+    bool keptFrameValid = false;
     uint32_t nextTextureId = 1;
 };
 

@@ -386,6 +386,50 @@ TEST_P(GLEngineTest, LayersOverAnOpaquePictureDrawAsBlended)
         t->release();
 }
 
+// A frame of pictures drawn as the last one was is shown again without
+// drawing; any change to the pictures, their textures or the ambient colour
+// draws it anew.
+TEST_P(GLEngineTest, AnUnchangedFrameShowsAgainAndAnyChangeRedraws)
+{
+    ASSERT_TRUE(engine->createWindowedRenderer(32, 32, false));
+    auto solid = [&](unsigned char r, unsigned char g, unsigned char b)
+    {
+        std::vector<unsigned char> texels;
+        for (int i = 0; i < 4; ++i)
+            texels.insert(texels.end(), {r, g, b, 255});
+        IVrell3D_Texture *made = engine->createTexture(2, 2, 0);
+        made->uploadRGBA(texels.data(), 2, 2);
+        return made;
+    };
+    IVrell3D_Texture *red = solid(255, 0, 0);
+    IVrell3D_Material *picture = engine->createMaterial("picture");
+    picture->setBaseTexture(red);
+    IVrell3D_Scene *scene = engine->getScene();
+    auto frame = [&](float x, Vrell3D_Color ambient)
+    {
+        scene->setAmbientColor(ambient);
+        scene->drawImage(picture, x, 0, 16, 32, 1, 0, 0, 0, 1, 1, false);
+        scene->render(true);
+    };
+    frame(0, {0, 0, 1});
+    frame(0, {0, 0, 1});
+    EXPECT_EQ(framePixel(engine, 4, 16), (std::vector<int>{255, 0, 0}));
+    EXPECT_EQ(framePixel(engine, 24, 16), (std::vector<int>{0, 0, 255}));
+    frame(0, {0, 1, 0});
+    EXPECT_EQ(framePixel(engine, 24, 16), (std::vector<int>{0, 255, 0})) << "another ambient colour";
+    frame(16, {0, 1, 0});
+    EXPECT_EQ(framePixel(engine, 4, 16), (std::vector<int>{0, 255, 0})) << "the picture moved";
+    EXPECT_EQ(framePixel(engine, 24, 16), (std::vector<int>{255, 0, 0}));
+    // A texture gone and another in its place, drawn at the same spot.
+    red->release();
+    IVrell3D_Texture *white = solid(255, 255, 255);
+    picture->setBaseTexture(white);
+    frame(16, {0, 1, 0});
+    EXPECT_EQ(framePixel(engine, 24, 16), (std::vector<int>{255, 255, 255})) << "a new texture";
+    picture->release();
+    white->release();
+}
+
 // Lights over the ground and a model: a fake light quad adds its picture to
 // its half of the ground; a red point light in the model's first slot
 // reddens it.
@@ -562,4 +606,55 @@ TEST_P(EngineTest, RecreatedDeviceDrawsTheSameTextures)
     EXPECT_EQ(texture->getWidth(), 4);
     material->release();
     texture->release();
+}
+
+// A model given a sunlight is lit by it alone, its strength scaled by the
+// factor; clones keep the sunlight and the static mark.
+TEST_P(GLEngineTest, AModelsSunlightLightsItsFacesFromItsDirection)
+{
+    ASSERT_TRUE(vrell::writeModelFile(vrell::makeRiggedFigure(), files.files["figure.v3d"]));
+    ASSERT_TRUE(engine->createWindowedRenderer(80, 60, false)) << engine->getErrorString();
+    IVrell3D_Scene *scene = engine->getScene();
+    scene->setAmbientColor({0, 0, 0});
+    scene->getCamera()->setPosition(0, 1, -6);
+    scene->getCamera()->setTarget(0, 1, 0);
+    IVrell3D_Model *figure = engine->createModel();
+    ASSERT_TRUE(figure->loadFile("figure.v3d"));
+    scene->addModel(figure);
+    struct Case
+    {
+        Vector3 direction;
+        float strength, factor;
+        int red; // of the body's 0.8
+    } cases[] = {
+        {Vector3(0, 0, 1), 1, 1, 204},   // straight onto the face that looks at the camera
+        {Vector3(0, 0, 1), 0, 1, 92},    // no sun: the base light alone
+        {Vector3(0, 0, 1), 1, 0.5f, 148}, // half its share
+        {Vector3(0, 0, -1), 1, 1, 92},   // from behind
+        {Vector3(0, 0, 0), 1, 1, 92},    // no direction is no sun
+    };
+    for (const Case &c : cases)
+    {
+        figure->setSunlight(c.direction, c.strength);
+        figure->setSunlightFactor(c.factor);
+        scene->render(true);
+        const std::vector<int> body = framePixel(engine, 40, 30);
+        ASSERT_EQ(body.size(), 3u);
+        EXPECT_NEAR(body[0], c.red, 3) << c.strength << " " << c.factor << " " << c.direction.z;
+    }
+    figure->setStatic(true);
+    IVrell3D_Model *copy = figure->clone();
+    Vector3 direction;
+    float strength = 0;
+    EXPECT_TRUE(copy->getSunlight(direction, strength));
+    EXPECT_EQ(direction.z, 0.0f);
+    EXPECT_TRUE(copy->isStatic());
+    IVrell3D_Model *fresh = engine->createModel();
+    EXPECT_FALSE(fresh->getSunlight(direction, strength)) << "the scene's light until one is given";
+    EXPECT_FALSE(fresh->isStatic());
+    EXPECT_EQ(fresh->getSunlightFactor(), 1.0f);
+    fresh->release();
+    copy->release();
+    scene->removeModel(figure);
+    figure->release();
 }
