@@ -2,6 +2,7 @@
 // step is a function of its own, and the steps of subsystems that are not
 // built yet keep their place as a numbered comment.
 #include "game/Game.h"
+#include "game/PerformanceCounters.h"
 
 #include "ani/Ani.h"
 #include "control/CameraSystem.h"
@@ -287,7 +288,10 @@ void Game::runUnits()
         unit->setAIAwake(state.awake);
         unit->setNear(handling == UnitTickHandling::Near);
         if (handling == UnitTickHandling::Skip)
+        {
+            ++PerformanceCounters::unitsSkipped;
             continue;
+        }
         unit->advanceFades();
         if (UnitLevelAI *ai = unit->getUnitLevelAI())
         {
@@ -296,7 +300,11 @@ void Game::runUnits()
                 continue;
         }
         if (unit->getUnitType() == nullptr || !doesUnitActThisTick(handling, tickCount, k))
+        {
+            ++PerformanceCounters::unitsRested;
             continue;
+        }
+        ++PerformanceCounters::unitsUpdated;
         if (getOptionBool(OPTION_PHYSICS_UPDATE))
             UnitPhysics::updateUnitPhysicsObject(*unit, getUnitActorForUnit(unit),
                                                  handling == UnitTickHandling::Far ? tickCount / 2 : tickCount);
