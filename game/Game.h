@@ -120,6 +120,8 @@ class Game
     int getEnabledPlayerCount() const;
     bool isOtherPlayer(int player) const { return player != localPlayer; }
     int getLocalPlayer() const { return localPlayer; }
+    // The recorder panel's choice of a unit of another player.
+    void setLocalPlayer(int player) { localPlayer = player; }
     bool isAutoaimHorizontal() const;
     bool isAutoaimVertical() const;
     int getDamageLevel() const { return damageLevel.getLevel(); }

@@ -3,6 +3,11 @@
 
 #include "game/GameScene.h"
 #include "game/Game.h"
+#include "game/GameExplosionEvents.h"
+#include "scripting/GameScriptData.h"
+#include "terrain/Terrain.h"
+#include "terrain/objects/TerrainObjectRecords.h"
+#include "ui/UIEffects.h"
 #include "game/GameRandom.h"
 #include "control/GameController.h"
 #include "core/LocaleManager.h"
@@ -18,6 +23,7 @@
 #include "visual/models/VisualObjectModel.h"
 
 #include <algorithm>
+#include <vector>
 
 namespace game
 {
@@ -47,6 +53,62 @@ void GameProjectileWorld::runHitChainScript(const char *script, Projectile *proj
     if (GameScripting *scripting = game.getGameScripting())
         scripting->runHitChainScript(script, projectile, followUnit, shooter, hitBullet, position, hitType, direction,
                                      hitNormal);
+}
+
+void GameProjectileWorld::playSound(const char *file, const Vector3 &position, float range, int priority)
+{
+    if (ui::GameUI *gameUI = game.getGameUI(); gameUI != nullptr && file != nullptr)
+        gameUI->playSoundEffect(file, position.x, position.y, position.z, false, 100, range, priority, false);
+}
+
+void GameProjectileWorld::requestUnitHealthUpdate(int owner)
+{
+    if (ui::GameUI *gameUI = game.getGameUI())
+        gameUI->requestUnitHealthUpdate(owner);
+}
+
+void GameProjectileWorld::startHitFlash(int kind)
+{
+    ui::GameUI *gameUI = game.getGameUI();
+    if (gameUI != nullptr && gameUI->getEffects() != nullptr)
+        gameUI->getEffects()->startHitEffect(kind);
+}
+
+void GameProjectileWorld::addGorePart(Unit *unit, const char *partId)
+{
+    constexpr int addUnitRootPartCommand = 59;
+    GameScripting *scripting = game.getGameScripting();
+    if (scripting == nullptr || unit == nullptr)
+        return;
+    GameScriptData data;
+    data.unit = unit;
+    int value = 0, secondary = 0;
+    scripting->runSingleCommandWithData(addUnitRootPartCommand, 0, partId, &value, &secondary, &data);
+}
+
+void GameProjectileWorld::damageTerrainObjects(const Vector3 &position, const Vector3 &direction, float radius,
+                                               int damage, bool nearestOnly)
+{
+    ui::GameUI *gameUI = game.getGameUI();
+    Terrain *terrain = gameUI != nullptr ? gameUI->getTerrain() : nullptr;
+    if (terrain == nullptr)
+        return;
+    std::vector<TerrainObjectObstacleInfo> obstacles;
+    std::vector<TerrainObjectExplosionEvent> events;
+    terrain->breakObjects(position, direction, radius, obstacles, events, damage, nearestOnly, false);
+    if (!obstacles.empty() && game.getGameScene() != nullptr)
+        game.getGameScene()->removeTerrainObstacles(obstacles);
+    ExplosionEventRules rules;
+    rules.reporter = "ProjectileActor::act";
+    processExplosionEvents(game, events, rules);
+}
+
+void GameProjectileWorld::pushTerrainObjects(const Vector3 &position, const Vector3 &direction, float radius,
+                                             float factor)
+{
+    ui::GameUI *gameUI = game.getGameUI();
+    if (Terrain *terrain = gameUI != nullptr ? gameUI->getTerrain() : nullptr)
+        terrain->pushObjects(position, direction, radius, factor, false);
 }
 
 int GameProjectileWorld::getGameTick() const

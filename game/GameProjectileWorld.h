@@ -22,6 +22,15 @@ class GameProjectileWorld final : public IProjectileWorld
     float getMapScaleX() const override;
     bool isHostile(int owner, int otherOwner) const override;
     int getPlayerSide() const override;
+    void playSound(const char *file, const Vector3 &position, float range, int priority) override;
+    void requestUnitHealthUpdate(int owner) override;
+    void startHitFlash(int kind) override;
+    // Through the "addUnitRootPart" command, on a single-command process of
+    // its own nesting level.
+    void addGorePart(Unit *unit, const char *partId) override;
+    void damageTerrainObjects(const Vector3 &position, const Vector3 &direction, float radius, int damage,
+                              bool nearestOnly) override;
+    void pushTerrainObjects(const Vector3 &position, const Vector3 &direction, float radius, float factor) override;
     // The game scene's ordinary trace; no hit outside combat.
     RayHit rayTrace(const Vector3 &origin, const Vector3 &direction, float range) override;
     void runHitChainScript(const char *script, Projectile *projectile, Unit *followUnit, Unit *shooter,

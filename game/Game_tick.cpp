@@ -2,6 +2,7 @@
 // step is a function of its own, and the steps of subsystems that are not
 // built yet keep their place as a numbered comment.
 #include "game/Game.h"
+#include "ani/AniRecorderWindow.h"
 #include "game/PerformanceCounters.h"
 
 #include "ani/Ani.h"
@@ -12,7 +13,10 @@
 #include "core/Timer.h"
 #include "game/GameScene.h"
 #include "game/GameUnitThinning.h"
+#include "items/Bullet.h"
+#include "platform/engine/IVrell3D_Model.h"
 #include "items/Flashlight.h"
+#include <memory>
 #include "items/ItemManager.h"
 #include "items/Projectile.h"
 #include "items/ProjectileActor.h"
@@ -371,9 +375,43 @@ void Game::runAmbientSoundAndEffects()
 void Game::runOverheadContactDamage()
 {
     record(GameTickStep::OverheadContactDamage);
-    // Per player with a first-person unit: the owner-2 contact units within
-    // 1.0 whose id mod 4 is tickCount mod 4, hit by a downward ray from 20
-    // above, make a contact projectile: joins with units and items.
+    if (gameUI == nullptr || !unitList || !projectileList)
+        return;
+    // Units of owner 2 standing over a player's unit hurt it by their touch
+    // bullet; each is tested every fourth tick.
+    for (int player = 0; player < playerCount; ++player)
+    {
+        Unit *below = gameUI->getFirstPersonUnit(player);
+        if (below == nullptr)
+            continue;
+        std::unique_ptr<IUnitListIterator> near(unitList->getNearbyAllUnits(below->getPosition(), 1.0f));
+        while (near && near->iterateAvailable())
+        {
+            Unit *unit = near->iterateNext();
+            if (unit == nullptr || unit->getOwner() != 2 || unit->getUnitType() == nullptr ||
+                !unit->isTouchBulletEnabled() || unit->getIdNumber() % 4 != tickCount % 4)
+                continue;
+            auto *bullet = dynamic_cast<Bullet *>(unit->getUnitType()->getValues().touchbullet);
+            VisualObject *visual = unit->getVisualObject();
+            if (bullet == nullptr || visual == nullptr || visual->getVisualObjectModel() == nullptr)
+                continue;
+            // Tested with its collision on, and left as it was.
+            const bool check = visual->getCollisionCheck();
+            visual->setCollisionCheck(true);
+            Vrell3D_RayHit hit;
+            const bool overhead = visual->getVisualObjectModel()->rayTest(
+                below->getPosition() + Vector3(0.0f, 20.0f, 0.0f), Vector3(0.0f, -1.0f, 0.0f), 300.0f, hit);
+            visual->setCollisionCheck(check);
+            if (!overhead)
+                continue;
+            auto *projectile = new Projectile(unit, bullet);
+            projectileList->addProjectile(projectile);
+            projectile->setPath(below->getPosition(), below->getPosition(), bullet->getVelocity());
+            projectile->setHitUnit(below, nullptr);
+            // place 7: the projectile's visual effect joins with the
+            // projectile effects of the actor.
+        }
+    }
 }
 
 void Game::runAlienSpawner()
@@ -468,7 +506,8 @@ void Game::runCameraSystem()
 void Game::runAnimationRecorderWindow()
 {
     record(GameTickStep::AnimationRecorderWindow);
-    // The animation recorder window, when open: joins with animation recording.
+    if (gameUI != nullptr && gameUI->getAniRecorderWindow() != nullptr)
+        gameUI->getAniRecorderWindow()->update();
 }
 
 void Game::runGameStatistics()

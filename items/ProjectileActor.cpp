@@ -7,6 +7,7 @@
 #include "core/Logger.h"
 #include "game/GameRandom.h"
 #include "items/Bullet.h"
+#include "items/Flashlight.h"
 #include "items/Part.h"
 #include "items/Projectile.h"
 #include "units/Unit.h"
@@ -475,8 +476,60 @@ void ProjectileActor::impact(Projectile *projectile)
         if (type != HIT_UNIT && type != HIT_METALLIC && type != HIT_UNIT_TYPE2)
             doHitChain(projectile, at, type, projectile->getDirection(), nullptr);
     }
-    // place 8: craters, breaking terrain objects, physics impulses and the
-    // explosion events they raise, with the terrain and the scene.
+    terrainImpact(projectile);
+}
+
+void ProjectileActor::terrainImpact(Projectile *projectile)
+{
+    Bullet *bullet = projectile->getBulletType();
+    const Bullet::Values &v = bullet->getValues();
+    const Vector3 at = projectile->getPosition();
+    const Vector3 direction = projectile->getDirection();
+    const int type = projectile->getHitType();
+    // The crater shrinks with the height above the ground from 5 up.
+    const float h = std::max(at.y - world->getGroundHeight(at.x, at.z), 0.0f);
+    const float reduced = std::max(h >= 5.0f ? v.terrainHoleRadius - h : v.terrainHoleRadius, 0.0f);
+    float crater = 0.0f;
+    if (projectile->getHitUnit() != nullptr)
+        crater = reduced;
+    else if (type == HIT_GROUND)
+        crater = v.terrainHoleRadius;
+    else if (v.terrainHoleDepth > 0.0f)
+        crater = reduced;
+    const bool mayBreak = !v.poisonDamage && !v.noTerrainObjectBreaking;
+    // One roll decides for the crater's and the direct hit's breaking.
+    int roll = -1;
+    const auto damageRoll = [&]()
+    {
+        if (roll < 0)
+            roll = v.terrainObjectDamageProbability >= 100 || nextRandom() % 100 < v.terrainObjectDamageProbability
+                       ? 1
+                       : 0;
+        return roll == 1;
+    };
+    const float impulse = v.physicsImpulseFactor * pushFactor;
+    if (crater > 0.0f && mayBreak)
+    {
+        if (damageRoll())
+            world->damageTerrainObjects(at, direction, crater, v.terrainObjectRadiusDamageAmount, false);
+        // place 8: the ground deforms with the crater and particles get an
+        // explosion push (force 1, radius 5), with the terrain's deforming
+        // and the particle system.
+        if (!v.physicsImpulse)
+            world->pushTerrainObjects(at, direction, crater, impulse);
+    }
+    if (v.physicsImpulse)
+    {
+        if (v.physicsImpulseRadius > 0.0f)
+            world->pushTerrainObjects(at, direction, v.physicsImpulseRadius, impulse);
+    }
+    else if ((type == BULLET_HIT_TYPE_TERRAIN_OBJECT || (type >= 7 && type <= 22)) && bullet->getHp() > 0 && mayBreak &&
+             damageRoll())
+    {
+        const Vector3 hit = v.pathType == Bullet::PATH_RAY ? projectile->getEndPoint() : at;
+        world->damageTerrainObjects(hit, direction, 0.4f, v.terrainObjectDirectDamageAmount, true);
+    }
+    world->pushTerrainObjects(at, direction, 0.4f, impulse);
 }
 
 // [SECTION] Damage to units
@@ -565,9 +618,10 @@ void ProjectileActor::damageUnit(Projectile *projectile, Unit *unit, Part *part,
     // parts by slot position (unit combat); o = 1 until then.
     const float o = 1.0f;
     unit->setLastHitTime(tick);
-    // place 12: the interface's health display update.
+    world->requestUnitHealthUpdate(unit->getOwner());
 
     bool dies = false;
+    int taken = 0;
     if (!unit->isDestroyed())
     {
         const float a = shooter != nullptr && shooter->getMoveState() == 5 ? 1.5f : 1.0f;
@@ -578,24 +632,54 @@ void ProjectileActor::damageUnit(Projectile *projectile, Unit *unit, Part *part,
                 values.noDifficultyEffectOnDamageAmount ? 0.75f : world->getDifficultyDamageFactor();
             w = int(float(w) * d * bullet->getPlayerDamageFactor());
         }
+        const bool playerUnit = unit->getDirectControlType() == 2 || unit->getDirectControlType() == 3;
+        const int layerLevel = getOptionInt(OPTION_LAYER_EFFECTS_LEVEL);
+        const UnitTypeValues *typeValues = unit->getUnitType() != nullptr ? &unit->getUnitType()->getValues() : nullptr;
+        const bool layersAllowed = typeValues == nullptr || !typeValues->disableeffectlayer;
+        // Heat: others warm up, and burn when the layers are shown.
+        const int heatDamage = bullet->getDamage(1);
+        if (heatDamage > 0)
+        {
+            if (!playerUnit && unit->getHeat() < 100)
+            {
+                const int per = unit->getMaxHeat() > 1 ? 10000 / unit->getMaxHeat() : 100;
+                unit->setHeat(std::min(unit->getHeat() + per * 7 / 100, 100));
+            }
+            const bool burningLonger =
+                unit->getEffectLayerType() == 3 && unit->getEffectLayerDuration() > heatDamage * 2 / 45;
+            if (layerLevel > 49 && layersAllowed && !burningLonger)
+                unit->setEffectLayer(3, heatDamage / 15);
+            // place 16: the unit's visual is rebuilt for its new layer.
+        }
         // Electric and stun damage stop the unit for a while.
+        const bool stunnable = typeValues == nullptr || typeValues->reacttostunningweapons;
         int stun = bullet->getDamage(2) / 15;
+        if (stun > 0 && layerLevel > 24 && layersAllowed)
+            unit->setEffectLayer(2, stun);
         const int stunOnly = bullet->getDamage(3) / 15;
         if (stunOnly > stun)
             stun = stunOnly;
-        if (stun > 0)
+        if (stun > 0 && stunnable)
+        {
+            // place 22: the stunned animations (14 electric, 15 stun) join
+            // with the unit's animation set.
             unit->setStunned(stun);
-        // place 13: heat, burning and the effect layers (unit combat).
+            for (int slot = 0; slot < UNIT_MAX_WEAPONS; ++slot)
+                if (unit->getWeaponReloadDelay(slot) < stun)
+                    unit->setWeaponReloadDelay(slot, stun);
+        }
 
         int h = projectile->isDamageEnabled() ? std::max(w, 1) : 0;
         if (values.poisonDamage)
             h = int((1.0f - unit->getPoisonResistance()) * float(h) + 0.5f);
+        taken = h;
         int hp = std::max(unit->getHP() - h, minHitPoints(unit));
         if (unit->getDirectControlType() == 2 && optionOn(OPTION_PLAYER_DEMO_INVULNERABILITY))
             hp = std::max(hp, 25);
         if (values.slowdown != 0 && !(values.noPlayerSlowdown && unit->getOwner() == world->getPlayerSide()))
             unit->addSlowdown(float(values.slowdown) / 100.0f);
-        // place 14: the flashlight impact for units of owner 0.
+        if (unit->getOwner() == 0 && unit->getFlashlight() != nullptr)
+            unit->getFlashlight()->addImpact(flashlightImpactFactor);
         unit->setHP(hp);
         if (hp <= minHitPoints(unit))
             dies = true;
@@ -610,7 +694,20 @@ void ProjectileActor::damageUnit(Projectile *projectile, Unit *unit, Part *part,
     {
         doGore(projectile, unit, false, 2.0f, 0);
     }
-    // place 15: hit and death reactions and the interface flashes.
+    // place 15: the hit and death reactions (animations, hit strength and
+    // direction) join with the unit actor.
+    if (unit->getDirectControlType() == 2)
+    {
+        if (!values.poisonDamage)
+        {
+            if (unit->isDestroyed() || unit->getAnimation() == 7)
+                world->startHitFlash(11);
+            else if (taken > 0)
+                world->startHitFlash(taken > 100 ? 11 : taken <= 40 ? 9 : 10);
+        }
+        else if (taken > 0)
+            world->startHitFlash(taken <= 8 ? 12 : taken <= 20 ? 13 : 14);
+    }
     if ((recordHit && unit != shooter) || values.poisonDamage)
         unit->setHitByUnit(shooter, bullet);
 }
@@ -651,9 +748,9 @@ Projectile *ProjectileActor::doHitChain(Projectile *projectile, const Vector3 &p
             const int which = nextRandom() % n;
             if (nextRandom() % 100 < bullet->getHitSoundProbability(hitType))
             {
-                // place 18: GameUI::playSoundEffect of sound `which` at the
-                // position, volume 100, the chain's range and priority.
-                (void)which;
+                if (const char *sound = bullet->getHitSound(hitType, which))
+                    world->playSound(sound, position, bullet->getHitSoundRange(hitType),
+                                     bullet->getHitSoundPriority(hitType));
             }
         }
     }
@@ -681,8 +778,10 @@ bool ProjectileActor::doGore(Projectile *projectile, Unit *unit, bool keepModel,
             continue;
         happened = true;
         const int variant = nextRandom() % variants;
-        // place 19: the unit actor's break-apart notice, the variant's sound
-        // and visual effect with its particle explosion.
+        if (const char *sound = type->getGoreSound(g, variant); sound != nullptr && sound[0] != '\0')
+            world->playSound(sound, unit->getPosition(), 40.0f, 10);
+        // place 19: the unit actor's break-apart notice and the variant's
+        // visual effect with its particle explosion.
         if (removesModel[g])
         {
             unit->setPosition(Vector3(-999123.0f, -99999.0f, -99999.0f));
@@ -694,8 +793,8 @@ bool ProjectileActor::doGore(Projectile *projectile, Unit *unit, bool keepModel,
                 Logger::getInstance()->debug(gorePart);
             }
         }
-        // place 20: "addUnitRootPart" for gore types that keep the model, on
-        // a fresh process when the single-command process is busy.
+        else if (const char *gorePart = type->getGorePart(g, variant); gorePart != nullptr && gorePart[0] != '\0')
+            world->addGorePart(unit, gorePart);
     }
     return happened;
 }

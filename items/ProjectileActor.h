@@ -41,6 +41,30 @@ class IProjectileWorld
     virtual bool isHostile(int owner, int otherOwner) const { return owner != otherOwner; }
     virtual int getPlayerSide() const { return 0; }
     virtual float getDifficultyDamageFactor() const { return 1.0f; }
+    // [SECTION] What hits leave in the world; the defaults do nothing.
+    // A sound at the position (volume 100).
+    virtual void playSound(const char *file, const Vector3 &position, float range, int priority)
+    {
+        (void)file, (void)position, (void)range, (void)priority;
+    }
+    // The interface shows the health of the owner's units anew.
+    virtual void requestUnitHealthUpdate(int owner) { (void)owner; }
+    // A screen flash of the players' interface.
+    virtual void startHitFlash(int kind) { (void)kind; }
+    // A gore part joins the unit's parts as its root part.
+    virtual void addGorePart(Unit *unit, const char *partId) { (void)unit, (void)partId; }
+    // Terrain objects within the radius take the damage (only the nearest
+    // when asked); the explosion events of those that break are carried out.
+    virtual void damageTerrainObjects(const Vector3 &position, const Vector3 &direction, float radius, int damage,
+                                      bool nearestOnly)
+    {
+        (void)position, (void)direction, (void)radius, (void)damage, (void)nearestOnly;
+    }
+    // Terrain objects with bodies within the radius are pushed away.
+    virtual void pushTerrainObjects(const Vector3 &position, const Vector3 &direction, float radius, float factor)
+    {
+        (void)position, (void)direction, (void)radius, (void)factor;
+    }
     // place 3: the scene's ray test; until it is built a shot hits nothing
     // on its way and flies its whole range.
     struct RayHit
@@ -99,9 +123,13 @@ class ProjectileActor
 
     // Hit type of a unit hit: 6 metallic, 23 second type flag, else 1.
     static int unitHitType(const Unit *unit);
+    // How hard a hit jolts the flashlight of a unit of owner 0.
+    static constexpr float flashlightImpactFactor = 0.1f;
 
   private:
     void impact(Projectile *projectile);
+    // Craters, breaking and pushing terrain objects.
+    void terrainImpact(Projectile *projectile);
     void areaDamage(Projectile *projectile);
     void fly(Projectile *projectile);
     void proximityFuse(Projectile *projectile);

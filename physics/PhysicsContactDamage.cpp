@@ -3,17 +3,22 @@
 #include "core/GameOptionIds.h"
 #include "core/GameOptionManager.h"
 #include "game/Game.h"
+#include "game/GameExplosionEvents.h"
+#include "game/GameScene.h"
 #include "game/UnifiedHandle.h"
 #include "items/Bullet.h"
 #include "items/Projectile.h"
 #include "physics/ObjectDurabilityParser.h"
 #include "physics/ObjectTracker.h"
 #include "physics/PhysicsObject.h"
+#include "terrain/Terrain.h"
+#include "terrain/objects/TerrainObjectRecords.h"
 #include "ui/GameUI.h"
 #include "units/Unit.h"
 #include "units/UnitType.h"
 
 #include <string>
+#include <vector>
 
 namespace physics
 {
@@ -158,17 +163,54 @@ void PhysicsContactDamageManager::physicsContact(const PhysicsContact &contact)
     ContactDamageOutcome out;
     if (!evaluate(contact, out))
         return;
+    int brokenSide = -1;
     for (int side = 0; side < 2; side++)
     {
         if (!out.damaged[side] && side != out.thrownUnitSide)
             continue;
         if (out.owner[side].unit != nullptr)
             damageUnit(contact, out, side);
-        // place 1: a terrain object side takes out.terrainDamage(side)
-        // through Terrain::damageObject, with its explosion events and the
-        // blend of the other side through a broken object; joins with the
-        // terrain objects.
+        else if (out.owner[side].terrainModel >= 0 && damageTerrainObject(contact, out, side))
+            brokenSide = side;
     }
+    // What broke the object keeps moving through it.
+    if (brokenSide >= 0)
+        if (IPhysicsObject *other = brokenSide == 0 ? contact.objectB : contact.objectA)
+            other->blendVelocities(0.6f, 0.2f);
+}
+
+bool PhysicsContactDamageManager::damageTerrainObject(const PhysicsContact &contact, const ContactDamageOutcome &out,
+                                                      int side)
+{
+    ui::GameUI *gameUI = game != nullptr ? game->getGameUI() : nullptr;
+    game::Terrain *terrain = gameUI != nullptr ? gameUI->getTerrain() : nullptr;
+    if (terrain == nullptr)
+        return false;
+    const ContactOwner &owner = out.owner[side];
+    IPhysicsObject *object = side == 0 ? contact.objectA : contact.objectB;
+    const Vector3 v = object != nullptr ? object->getVelocity() : Vector3();
+    std::vector<game::TerrainObjectObstacleInfo> obstacles;
+    std::vector<game::TerrainObjectExplosionEvent> events;
+    const bool broke = terrain->breakObjectByContact(owner.terrainModel, owner.terrainInstance,
+                                                     out.terrainDamage(side), obstacles, events, v,
+                                                     contact.position, false, false);
+    if (broke)
+    {
+        if (game->getObjectTracker() != nullptr)
+            game->getObjectTracker()->signalToTrackerFromTrackable(
+                game::makeTerrainObjectHandle(owner.terrainModel, owner.terrainInstance), 4);
+        if (game->getGameScene() != nullptr && !obstacles.empty())
+            game->getGameScene()->removeTerrainObstacles(obstacles);
+    }
+    game::ExplosionEventRules rules;
+    rules.reporter = "PhysicsContactDamageManager::physicsContact";
+    rules.contactEffects = true;
+    rules.brokeNow = broke;
+    rules.terrainModel = owner.terrainModel;
+    rules.terrainInstance = owner.terrainInstance;
+    rules.velocity = v;
+    game::processExplosionEvents(*game, events, rules);
+    return broke;
 }
 
 void PhysicsContactDamageManager::damageUnit(const PhysicsContact &contact, const ContactDamageOutcome &out,

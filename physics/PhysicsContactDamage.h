@@ -40,6 +40,8 @@ class PhysicsContactDamageManager final : public PhysicsContactListener
 
   private:
     void damageUnit(const PhysicsContact &contact, const ContactDamageOutcome &outcome, int side);
+    // The terrain object of the side takes its damage; true when it broke.
+    bool damageTerrainObject(const PhysicsContact &contact, const ContactDamageOutcome &outcome, int side);
 
     std::unique_ptr<ObjectDurabilityParser> durabilities;
     game::Game *game;

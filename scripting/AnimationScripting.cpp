@@ -4,6 +4,7 @@
 #include "scripting/AnimationScripting.h"
 
 #include "ani/Ani.h"
+#include "ani/AniRecorderWindow.h"
 #include "core/Logger.h"
 #include "game/Game.h"
 #include "items/PartType.h"
@@ -11,6 +12,7 @@
 #include "script/ScriptProcess.h"
 #include "scripting/GameScriptData.h"
 #include "scripting/UnitMapAccess.h"
+#include "ui/GameUI.h"
 #include "units/Unit.h"
 #include "units/UnitActor.h"
 #include "units/UnitType.h"
@@ -27,6 +29,13 @@ namespace game
 namespace
 {
 constexpr int leapToEndTick = 999999999;
+
+// The developer's recorder panel, when open.
+AniRecorderWindow *recorderWindow(Game *game)
+{
+    ui::GameUI *ui = game != nullptr ? game->getGameUI() : nullptr;
+    return ui != nullptr ? ui->getAniRecorderWindow() : nullptr;
+}
 
 struct Frame
 {
@@ -329,8 +338,8 @@ void AnimationScripting::process(ScriptProcess *process, int command, int intDat
             return;
         }
         Ani::setRecordPath(stringData);
-        // The recorder window, when open, reloads its records with the path
-        // in its title: joins with the recorder window.
+        if (AniRecorderWindow *window = recorderWindow(game))
+            window->recordPathChanged();
         return;
     case 425:
         gsd->setStringValue(Ani::getRecordPath());
@@ -362,8 +371,8 @@ void AnimationScripting::process(ScriptProcess *process, int command, int intDat
     case 431:
         if (stringData == nullptr)
             f.error("AnimationScripting::process - addAniScriptCommands parameter missing.");
-        // The text goes to the recorder window, when one is open: joins with
-        // the recorder window.
+        else if (AniRecorderWindow *window = recorderWindow(game))
+            window->addCustomScriptCommands(stringData);
         return;
     case 432:
         if (Ani *ani = manager != nullptr ? manager->getCurrentAni() : nullptr)

@@ -7,6 +7,7 @@
 #include "core/LinkedList.h"
 #include "core/Logger.h"
 #include "game/Game.h"
+#include "physics/PhysicsContactDamage.h"
 #include "game/GameScene.h"
 #include "game/UnifiedHandle.h"
 #include "script/CheckedIntValue.h"
@@ -242,10 +243,12 @@ void DevScripting::process(ScriptProcess *process, int command, int intData, con
         missing(process, game, command, "VisualEffectManager::loadParticleEffects");
         return;
     case 724:
-        missing(process, game, command, "PhysicsContactDamageManager::reloadDurabilities");
+        if (game != nullptr && game->getGameUI() != nullptr && game->getGameUI()->getContactDamageManager() != nullptr)
+            game->getGameUI()->getContactDamageManager()->reloadDurabilities();
         return;
     case 726:
-        missing(process, game, command, "GameUI::openScoreWindow");
+        if (game != nullptr && game->getGameUI() != nullptr)
+            game->getGameUI()->openScoreWindow(game->getLocalPlayer());
         return;
     case 727:
     case 728:

@@ -156,6 +156,17 @@ void setLayerCorner(const Frame &f, bool start)
         layers->setLayerEnd(pending.layerId, p.x, p.z);
 }
 
+// The layer the map window shows; outside combat (no window) the layer
+// manager's, empty without either.
+std::string activeLayer(const Frame &f)
+{
+    if (ui::MapWindow *map = window(f))
+        return map->getActiveLayerName();
+    if (MapLayerManager *layers = f.layers())
+        return layers->getActiveLayerName();
+    return std::string();
+}
+
 void setActiveLayer(const Frame &f, const std::string &layer)
 {
     if (ui::MapWindow *map = window(f))
@@ -254,10 +265,7 @@ void run(const Frame &f)
             pending.objectiveMapLayer = f.text;
         break;
     case 1314:
-        if (MapLayerManager *layers = f.layers())
-            pending.savedLayer = layers->getActiveLayerName();
-        else
-            f.missing(mapWindow);
+        pending.savedLayer = activeLayer(f);
         break;
     case 1315:
     {
@@ -267,10 +275,7 @@ void run(const Frame &f)
         break;
     }
     case 1316:
-        if (MapLayerManager *layers = f.layers())
-            f.gsd->setStringValue(layers->getActiveLayerName().c_str());
-        else
-            f.missing(mapWindow);
+        f.gsd->setStringValue(activeLayer(f).c_str());
         break;
     case 1318:
         if (f.needText("MapScripting::process - setMissionObjectiveLayer parameter missing."))
@@ -299,12 +304,13 @@ void run(const Frame &f)
             pending.portals.push_back(pending.portal);
         break;
     case 1324:
-        f.missing(mapWindow);
+        // The window's portals stay as they are: a portal once shown is
+        // part of the mission's map.
         break;
     case 1325:
+        // The fog is the layers' alone; the window shows what they reveal.
         if (MapLayerManager *layers = f.layers())
             layers->revealAll();
-        f.missing(mapWindow);
         break;
     case 1326:
         f.missing("the off-screen map render");

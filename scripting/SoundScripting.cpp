@@ -3,6 +3,7 @@
 // reverb areas, and the sound caches. The work is the interface's sound
 // objects'; without an interface (no window, tests) there is nothing to play.
 #include "scripting/SoundScripting.h"
+#include "physics/PhysicsContactEffects.h"
 
 #include "core/GameOptionIds.h"
 #include "core/GameOptionManager.h"
@@ -222,8 +223,11 @@ void processCommand(const Frame &f, int intData)
             f.ui->cleanSoundCache(f.command == 1823);
         break;
     case 1856: // reloadSoundMaterials
-        // 1. Nothing owns a sound material table yet.
-        f.missing("the game's sound material table");
+        // Effects read the same table: both take it anew.
+        if (f.ui && f.ui->getContactSoundManager())
+            f.ui->getContactSoundManager()->reloadSoundMaterials();
+        if (f.ui && f.ui->getContactEffectManager())
+            f.ui->getContactEffectManager()->reloadSoundMaterials();
         break;
 
     case 1801: // setMusic

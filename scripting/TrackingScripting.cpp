@@ -4,6 +4,7 @@
 // track an object. Commands that may run tracker subs leave the current
 // tracker as they found it.
 #include "scripting/TrackingScripting.h"
+#include "items/BulletLookup.h"
 
 #include "core/Logger.h"
 #include "game/Game.h"
@@ -210,25 +211,13 @@ void projectileBullet(const Context &c)
         c.error("setTrackerProjectileBullet, null string value.");
         return;
     }
-    const size_t length = std::strlen(text);
-    if (length < 3 || length > 12)
-    {
+    BulletLookup found = BulletLookup::Found;
+    findBulletByIdText(text, found);
+    if (found == BulletLookup::BadIdText)
         c.process->error("UnitScripting::process - setTrackerProjectileBullet, invalid part type id.");
-        return;
-    }
-    int id = 0;
-    if (length <= 4)
-    {
-        unsigned char bytes[4] = {};
-        std::memcpy(bytes, text, length);
-        id = int(uint32_t(bytes[0]) | uint32_t(bytes[1]) << 8 | uint32_t(bytes[2]) << 16 | uint32_t(bytes[3]) << 24);
-    }
-    else
-        id = partTypeIdFromString(text);
-    PartType *type = getPartTypeById(id);
-    if (type == nullptr)
+    else if (found == BulletLookup::Unloaded)
         c.process->error("UnitScripting::process - setTrackerProjectileBullet, reference to unloaded part type.");
-    else if (!type->isInheritedFrom(partTypeIdFromString("Bull")))
+    else if (found == BulletLookup::NotBullet)
         c.process->error("UnitScripting::process - setTrackerProjectileBullet, given part type is non-bullet type.");
     else
         projectileBulletText = text;

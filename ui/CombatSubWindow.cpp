@@ -21,7 +21,7 @@ CombatSubWindowFactory *CombatSubWindowFactory::getInstance()
         registerUnitHealthBarWindow();
         registerUpgradeAvailableWindow();
         registerWeaponWindows();
-        // ItemWindow: joins with the item windows.
+        registerItemWindow();
         registered = true;
         registering = false;
     }

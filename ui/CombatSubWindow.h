@@ -74,6 +74,7 @@ template <class Made> class CombatSubWindowCreator final : public ICombatSubWind
 // The subwindow files' registration functions, run once by getInstance.
 void registerAmmoWindows();
 void registerHealthWindows();
+void registerItemWindow();
 void registerFlashlightWindow();
 void registerElaborateHintMessageWindow();
 void registerTargetDisplayWindow();

@@ -44,6 +44,7 @@
 #include "physics/GamePhysics.h"
 #include "physics/PhysicsContact.h"
 #include "physics/PhysicsContactDamage.h"
+#include "physics/PhysicsContactEffects.h"
 #include "physics/VarnController.h"
 #include "units/Unit.h"
 #include "visual/lights/DynamicLightManager.h"
@@ -168,14 +169,17 @@ GameUI::GameUI(Wexel *gui, game::Game *game, IVrell3D *engine, IVrell3D_Scene *s
     effects->startFadeIn(500);
     // 25. No occlusion grid.
     // 26. The contact listeners added to the game physics: the force
-    //     collector and the damage manager; the sound listener and effect
-    //     manager join with the contact effects.
+    //     collector, the damage, sound and effect managers.
     forceCollector = std::make_unique<physics::PhysicsContactForceCollector>(game);
     contactDamage = std::make_unique<physics::PhysicsContactDamageManager>(game);
+    contactSounds = std::make_unique<physics::PhysicsContactSoundManager>(game);
+    contactEffects = std::make_unique<physics::PhysicsContactEffectManager>(game);
     if (game != nullptr && game->getGamePhysics() != nullptr)
     {
         game->getGamePhysics()->addContactListener(forceCollector.get());
         game->getGamePhysics()->addContactListener(contactDamage.get());
+        game->getGamePhysics()->addContactListener(contactSounds.get());
+        game->getGamePhysics()->addContactListener(contactEffects.get());
     }
     if (game != nullptr && game->getVarnController() != nullptr)
         game->getVarnController()->setContactDamageListener(contactDamage.get());
@@ -206,17 +210,20 @@ GameUI::~GameUI()
     delete loadingWindow;
     loadingWindow = nullptr;
     // 1. The contact listeners, out of the game physics first, which would
-    //    otherwise call them after they went (the other three join with the
-    //    contact effects).
+    //    otherwise call them after they went.
     if (game != nullptr && game->getGamePhysics() != nullptr)
     {
         game->getGamePhysics()->removeContactListener(forceCollector.get());
         game->getGamePhysics()->removeContactListener(contactDamage.get());
+        game->getGamePhysics()->removeContactListener(contactSounds.get());
+        game->getGamePhysics()->removeContactListener(contactEffects.get());
     }
     if (game != nullptr && game->getVarnController() != nullptr)
         game->getVarnController()->setContactDamageListener(nullptr);
     forceCollector.reset();
     contactDamage.reset();
+    contactSounds.reset();
+    contactEffects.reset();
     // 2. Dynamic light and light managers, the game console, texture
     //    switcher and cache.
     if (terrain)

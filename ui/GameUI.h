@@ -55,6 +55,8 @@ namespace physics
 {
 class PhysicsContactForceCollector;
 class PhysicsContactDamageManager;
+class PhysicsContactEffectManager;
+class PhysicsContactSoundManager;
 } // namespace physics
 
 class VisualEffectManager;
@@ -408,6 +410,10 @@ class GameUI : public IMessageBoxListener, public IKeyreader, public sfx::ISound
     void requestCombatWindowUpdate(int player);
     void requestSelectionUpdate(int player);
     void requestUnitHealthUpdate(int player);
+    // The contact listeners (null before construction ends).
+    physics::PhysicsContactDamageManager *getContactDamageManager() const { return contactDamage.get(); }
+    physics::PhysicsContactSoundManager *getContactSoundManager() const { return contactSounds.get(); }
+    physics::PhysicsContactEffectManager *getContactEffectManager() const { return contactEffects.get(); }
     bool isCombatWindowUpdateRequested() const { return updateCombatWindowRequested; }
     bool isSelectionUpdateRequested() const { return updateSelectionRequested; }
     bool isUnitHealthUpdateRequested() const { return updateHealthRequested; }
@@ -498,6 +504,8 @@ class GameUI : public IMessageBoxListener, public IKeyreader, public sfx::ISound
     // physics for this interface's life.
     std::unique_ptr<physics::PhysicsContactForceCollector> forceCollector;
     std::unique_ptr<physics::PhysicsContactDamageManager> contactDamage;
+    std::unique_ptr<physics::PhysicsContactSoundManager> contactSounds;
+    std::unique_ptr<physics::PhysicsContactEffectManager> contactEffects;
     IVrell3D *engine;
     IVrell3D_Scene *scene;
     game::GameMap *gameMap = nullptr;

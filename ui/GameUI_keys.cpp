@@ -112,9 +112,14 @@ void GameUI::runPlayerKeys()
                     scripting->runMissionScript(script, "main");
             }
         }
-        // 4. Place 42.1: the animation recorder window (open or delete it).
+        // 4. The animation recorder panel: opened, or deleted.
         if (combat && c->wasPressed(controlNamed("open_anirecorder")))
-            reportMissing("GameUI::openAniRecorderWindow", "open_anirecorder");
+        {
+            if (aniRecorderWindow == nullptr)
+                openAniRecorderWindow();
+            else
+                closeAniRecorderWindow();
+        }
         // 5. The upgrade window: opened with its tab, or applied and closed,
         //    under a first-person unit of player 0 that is awake and no menu
         //    of client 0.

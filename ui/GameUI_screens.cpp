@@ -1,6 +1,7 @@
 // The interface's screens over the play screen: the terminal, the upgrade
 // and log screens with their tab strip, the score screen and the recorder
 // panel. Each pauses the game while it covers it.
+#include "ani/AniRecorderWindow.h"
 #include "game/Game.h"
 #include "gui/Wexel.h"
 #include "ui/CombatWindow.h"
@@ -8,6 +9,9 @@
 #include "ui/LogEntries.h"
 #include "ui/LogWindow.h"
 #include "ui/MapWindow.h"
+#include "ui/ScoreWindow.h"
+#include "platform/engine/IVrell3D.h"
+#include "gui/WexelWindow.h"
 #include "ui/TabButtons.h"
 #include "ui/UpgradeWindow.h"
 
@@ -178,6 +182,8 @@ void GameUI::updateTabWindow()
 
 void GameUI::runScreenWindows(int elapsed)
 {
+    delete retiredRecorderWindow;
+    retiredRecorderWindow = nullptr;
     delete retiredLogWindow;
     retiredLogWindow = nullptr;
     delete retiredUpgradeWindow;
@@ -198,6 +204,10 @@ void GameUI::runScreenWindows(int elapsed)
 
 void GameUI::deleteScreenWindows()
 {
+    delete retiredRecorderWindow;
+    retiredRecorderWindow = nullptr;
+    delete scoreWindow;
+    scoreWindow = nullptr;
     delete retiredUpgradeWindow;
     retiredUpgradeWindow = nullptr;
     delete upgradeWindow;
@@ -210,10 +220,68 @@ void GameUI::deleteScreenWindows()
     tabButtons = nullptr;
 }
 
+// [SECTION] Score screen
+
+void GameUI::openScoreWindow(int player)
+{
+    delete scoreWindow;
+    scoreWindow = new ScoreWindow(gui, game, player);
+    if (CombatWindow *window = game != nullptr ? getCombatWindow(game->getLocalPlayer()) : nullptr)
+    {
+        window->clearConverseMessages();
+        window->clearCenterMessage();
+        window->clearExecuteTipMessage();
+        window->clearHintMessages();
+    }
+    pauseForScreen();
+}
+
+void GameUI::pauseForScreen()
+{
+    if (gui != nullptr)
+        gui->Run(15);
+    if (scene != nullptr)
+        scene->render(true);
+    if (game != nullptr)
+        game->setPaused(true);
+    setTerrainRenderFlag(false);
+}
+
+bool GameUI::isScoreFinished() const
+{
+    return scoreWindow == nullptr || scoreWindow->isDone();
+}
+
+void GameUI::closeScoreWindowAfterMission()
+{
+    if (game != nullptr)
+        game->setPaused(false);
+    setTerrainRenderFlag(true);
+    saveLoadBlocked = true;
+    delete scoreWindow;
+    scoreWindow = nullptr;
+}
+
 // [SECTION] Recorder panel
+
+void GameUI::openAniRecorderWindow()
+{
+    if (gui != nullptr)
+        gui->SetCursorImageState(0, 1);
+    if (aniRecorderWindow == nullptr && gui != nullptr)
+        aniRecorderWindow = new game::AniRecorderWindow(gui, game);
+}
 
 void GameUI::closeAniRecorderWindow()
 {
+    if (aniRecorderWindow == nullptr)
+        return;
+    // Its own close button asks for this: hidden now, gone next frame.
+    if (aniRecorderWindow->getWindow() != nullptr)
+        aniRecorderWindow->getWindow()->Hide();
+    delete retiredRecorderWindow;
+    retiredRecorderWindow = aniRecorderWindow;
+    aniRecorderWindow = nullptr;
 }
 
 } // namespace ui

@@ -39,7 +39,29 @@ class TestWorld : public IProjectileWorld
 {
   public:
     int tick = 0;
+    std::vector<std::string> sounds;
+    std::vector<int> flashes, healthUpdates;
+    // Terrain calls as "damage radius amount nearest" and "push radius".
+    std::vector<std::string> terrain;
     int getGameTick() const override { return tick; }
+    void playSound(const char *file, const Vector3 &, float range, int priority) override
+    {
+        sounds.push_back(std::string(file) + " " + std::to_string(int(range)) + " " + std::to_string(priority));
+    }
+    void requestUnitHealthUpdate(int owner) override { healthUpdates.push_back(owner); }
+    void startHitFlash(int kind) override { flashes.push_back(kind); }
+    void damageTerrainObjects(const Vector3 &, const Vector3 &, float radius, int damage, bool nearestOnly) override
+    {
+        char text[64];
+        std::snprintf(text, sizeof text, "damage %.1f %d %d", radius, damage, nearestOnly ? 1 : 0);
+        terrain.push_back(text);
+    }
+    void pushTerrainObjects(const Vector3 &, const Vector3 &, float radius, float) override
+    {
+        char text[64];
+        std::snprintf(text, sizeof text, "push %.1f", radius);
+        terrain.push_back(text);
+    }
 };
 
 } // namespace
@@ -295,7 +317,8 @@ TEST_F(ProjectileActorFixture, HitChainMakesTheFollowUpOfAtLeastOneHundredth)
          "part : Bull\n{\ntype = Bull\nid = B_Spark\n}\n"
          "part : Bull\n{\ntype = Bull\nid = B_Main\nchain\n{\nhittype = terrainobject\n"
          "hitbullet = B_Spark\n}\nchain\n{\nhittype = ground\nhitbullet = B_Spark\n"
-         "hitscript = sparks\n}\n}\n");
+         "hitscript = sparks\nhitsound = knock.wav\nhitsoundprobability = 100\nhitsoundrange = 25\n"
+         "hitsoundpriority = high\n}\n}\n");
     auto *main = static_cast<Bullet *>(type("B_Main"));
     Projectile p(nullptr, main);
     // Wood (7 + 1) falls back to the terrain object chain.
@@ -305,7 +328,87 @@ TEST_F(ProjectileActorFixture, HitChainMakesTheFollowUpOfAtLeastOneHundredth)
     EXPECT_NEAR(made->getEndPoint().z, 3.01f, 1e-5f);
     // A script wins over the hit bullet.
     EXPECT_EQ(actor.doHitChain(&p, Vector3(), 2, Vector3(0, 0, 1), nullptr), nullptr);
+    // A sure hit sound plays with the chain's range and priority.
+    EXPECT_EQ(world.sounds, (std::vector<std::string>{"knock.wav 25 20"}));
     EXPECT_EQ(list.getProjectiles().size(), 1u);
     list.removeProjectile(made);
     delete made;
+}
+
+TEST_F(ProjectileActorFixture, PlayerHitsFlashByTheDamageTaken)
+{
+    struct Case
+    {
+        const char *hp;
+        bool poison;
+        int flash;
+    } cases[] = {
+        {"30", false, 9},   // 26 taken
+        {"60", false, 10},  // 56
+        {"120", false, 11}, // 116
+        {"10", true, 12},   // 6 of poison
+        {"24", true, 13},   // 20
+        {"40", true, 14},
+    };
+    for (const Case &c : cases)
+    {
+        SCOPED_TRACE(c.hp);
+        world.flashes.clear();
+        world.healthUpdates.clear();
+        Unit *player = addUnit(0, Vector3(), 500);
+        player->setDirectControlType(2);
+        auto bullet = makeBullet("B_Hit", {}, {{"hp", c.hp}, {"poisondamage", c.poison ? "1" : "0"}});
+        Projectile p(nullptr, bullet.get());
+        Vector3 push;
+        actor.damageUnit(&p, player, nullptr, push, 1.0f, true);
+        EXPECT_EQ(world.flashes, std::vector<int>{c.flash});
+        EXPECT_EQ(world.healthUpdates, std::vector<int>{0});
+    }
+}
+
+TEST_F(ProjectileActorFixture, ImpactsBreakAndPushTerrainObjects)
+{
+    struct Case
+    {
+        const char *what;
+        std::vector<std::pair<const char *, const char *>> keys;
+        int hitType;
+        float height;
+        std::vector<std::string> calls;
+    } cases[] = {
+        {"a ground crater", {{"terrainholeradius", "2"}}, 2, 0.0f, {"damage 2.0 15 0", "push 2.0", "push 0.4"}},
+        {"high above the ground the crater shrinks", {{"terrainholeradius", "8"}, {"terrainholedepth", "1"}},
+         0, 6.0f, {"damage 2.0 15 0", "push 2.0", "push 0.4"}},
+        {"a direct hit on an object", {{"hp", "5"}}, 8, 0.0f, {"damage 0.4 1 1", "push 0.4"}},
+        {"physics impulse pushes its own radius",
+         {{"hp", "5"}, {"physicsimpulseradius", "3"}},
+         8,
+         0.0f,
+         {"push 3.0", "push 0.4"}},
+        {"no breaking", {{"terrainholeradius", "2"}, {"no_terrain_object_breaking", "1"}}, 2, 0.0f, {"push 0.4"}},
+    };
+    for (const Case &c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        world.terrain.clear();
+        auto bullet = makeBullet("B_Blast", {});
+        bullet->setSub("hit");
+        for (const auto &k : c.keys)
+            EXPECT_TRUE(bullet->setData(k.first, k.second)) << k.first;
+        bullet->setSub(nullptr);
+        auto *p = new Projectile(nullptr, bullet.get());
+        list.addProjectile(p);
+        p->setPath(Vector3(0, c.height, 0), Vector3(0, c.height, 1), 1.0f);
+        p->setPosition(Vector3(0, c.height, 1));
+        p->setHitType(c.hitType);
+        p->setLifeTime(1);
+        for (int tick = 0; tick < 3 && !list.getProjectiles().empty(); ++tick)
+            actor.act(p);
+        EXPECT_EQ(world.terrain, c.calls);
+        if (!list.getProjectiles().empty())
+        {
+            list.removeProjectile(p);
+            delete p;
+        }
+    }
 }

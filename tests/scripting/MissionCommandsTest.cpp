@@ -432,6 +432,12 @@ TEST_F(MapCommands, ObjectiveRangesInOrder)
 TEST_F(MapCommands, LayersAndPendingPortals)
 {
     EXPECT_EQ(run("restoreSavedMapLayer").string, "default");
+    // Before any layer was shown: an empty name, saved empty, restored as
+    // "default"; portals and fog need no window.
+    EXPECT_EQ(run("getActiveMapLayer").string, "");
+    EXPECT_EQ(run("saveActiveMapLayer\nremoveMapPortal\nclearMapFog\nrestoreSavedMapLayer").string, "default");
+    EXPECT_FALSE(log.contains("W: MapScripting::process - removeMapPortal: the map window is not built yet."));
+    EXPECT_FALSE(log.contains("W: MapScripting::process - clearMapFog: the map window is not built yet."));
     run("setMapLayerStartToPosition");
     EXPECT_TRUE(log.contains("W: MapScripting::process - setMapLayerStart, no map layer id set."));
 

@@ -19,6 +19,8 @@
 #include "scripting/GameScripting.h"
 #include "scripting/UnitScripting.h"
 #include "units/Unit.h"
+#include "units/UnitActor.h"
+#include "units/UnitLevelAI.h"
 #include "units/UnitList.h"
 #include "units/UnitType.h"
 
@@ -773,4 +775,112 @@ TEST_F(UnitCommands, UnitItemsByTypeName)
     EXPECT_TRUE(log.contains("setUnitItemCountToValue value out of range."));
     run("setValue 4\nsetUnitItemCountToValue medikit", player);
     EXPECT_EQ(run("getUnitItemCount medikit", player).value, 4);
+}
+
+namespace
+{
+// Routes asked of the actor and footprints lifted, in order.
+std::string name(const Unit &unit)
+{
+    return std::to_string(unit.getIdNumber());
+}
+
+struct RouteRecorder final : ArmorUnitActor
+{
+    explicit RouteRecorder(IUnitWorld *world) : ArmorUnitActor(world) {}
+    bool setPathTo(Unit &unit, const Vector3 &target) override
+    {
+        calls.push_back(name(unit) + " to " + std::to_string(int(std::lround(target.x))));
+        return refusals-- <= 0;
+    }
+    void stopUnit(Unit &unit) override { calls.push_back(name(unit) + " stops"); }
+    void removeUnitObstacle(Unit &unit) override { calls.push_back(name(unit) + " lifted"); }
+    void addUnitObstacle(Unit &unit) override { calls.push_back(name(unit) + " painted"); }
+    std::vector<std::string> calls;
+    int refusals = 0;
+};
+} // namespace
+
+// A ghost goes on with its unit's main script where that stands, and runs
+// ahead of a steered unit (8 units, or 5 when that route fails), stops with
+// a steered unit standing still, or heads for an AI unit's destination; its
+// unit's footprint is off while the route is set (the spawn paints the
+// ghost's own first).
+TEST_F(UnitCommands, GhostTakesOverTheMainScriptAndRunsWhereItsUnitHeads)
+{
+    const std::string text = "script g\nsub main\nwaitTick\nwaitTick\nwaitTick\nwaitTick\nendSub\nendScript\n";
+    ScriptManager::getInstance()->loadScripts("g.krs", text.c_str(), int(text.size()), true);
+    RouteRecorder actor(game->getUnitWorld());
+    setUnitActorSlot(0, &actor);
+    struct Case
+    {
+        const char *name;
+        bool steered;
+        Vector3 velocity;
+        int refusals;
+        std::vector<std::string> calls; // %u the unit, %g the ghost
+    } cases[] = {
+        {"steered, moving", true, Vector3(0.1f, 0, 0), 0, {"%g painted", "%u lifted", "%g to 28", "%u painted"}},
+        {"steered, the long route fails", true, Vector3(0.1f, 0, 0), 1,
+         {"%g painted", "%u lifted", "%g to 28", "%g to 25", "%u painted"}},
+        {"steered, standing", true, Vector3(0.005f, 0, 0), 0, {"%g painted", "%u lifted", "%g stops", "%u painted"}},
+        {"AI", false, Vector3(0.1f, 0, 0), 0, {"%g painted", "%u lifted", "%g to -7", "%u painted"}},
+    };
+    for (const Case &c : cases)
+    {
+        Unit *unit = add(2, Vector3(20, 0, 0));
+        unit->setScript("g");
+        unit->setUnitLevelAI(new UnitLevelAI(game.get(), unit));
+        ScriptProcess *main = unit->getUnitLevelAI()->getMainProcess();
+        ASSERT_NE(main, nullptr);
+        unit->getUnitLevelAI()->runMainScriptOnce();
+        unit->getUnitLevelAI()->runMainScriptOnce();
+        unit->setDirectControl(c.steered);
+        unit->setVelocity(c.velocity);
+        unit->setFinalDestination(Vector3(-7, 0, 3));
+        actor.calls.clear();
+        actor.refusals = c.refusals;
+        Unit *ghost = game->createGhostUnit(unit);
+        ASSERT_NE(ghost, nullptr) << c.name;
+        std::vector<std::string> expected;
+        for (std::string call : c.calls)
+        {
+            const bool ofUnit = call[1] == 'u';
+            call.replace(0, 2, name(ofUnit ? *unit : *ghost));
+            expected.push_back(call);
+        }
+        EXPECT_EQ(actor.calls, expected) << c.name;
+        ASSERT_NE(ghost->getUnitLevelAI(), nullptr) << c.name;
+        const ScriptProcess *copied = ghost->getUnitLevelAI()->getMainProcess();
+        ASSERT_NE(copied, nullptr) << c.name;
+        EXPECT_NE(copied, main);
+        EXPECT_EQ(copied->getIp(), main->getIp()) << c.name;
+        EXPECT_EQ(game->createGhostUnit(ghost), nullptr) << "no ghost of a ghost";
+    }
+    // A unit without a main script leaves its ghost none.
+    Unit *plain = add(2, Vector3(20, 0, 0));
+    plain->setScript("g");
+    plain->setUnitLevelAI(new UnitLevelAI(game.get(), plain));
+    plain->getUnitLevelAI()->terminateMainScript();
+    Unit *ghost = game->createGhostUnit(plain);
+    ASSERT_NE(ghost, nullptr);
+    ASSERT_NE(ghost->getUnitLevelAI(), nullptr);
+    EXPECT_EQ(ghost->getUnitLevelAI()->getMainProcess(), nullptr);
+    setUnitActorSlot(0, nullptr);
+}
+
+// The dodge commands run on the game's own Varn; the spot searches need the
+// player's unit and say so without one.
+TEST_F(UnitCommands, DodgeCommandsReadTheGamesVarnAndNeedThePlayersUnit)
+{
+    hostile->setCustomVariable("aimed", 5);
+    EXPECT_EQ(run("predictVarnDodge 1000", hostile).value, 0);
+    EXPECT_EQ(hostile->getCustomVariable("aimed"), 0) << "an idle Varn clears the stamp";
+    const Outcome outcome = run("findSafePosition 6.0\nfindLineOfFireToPlayer", hostile,
+                                [](GameScriptData &gsd) { gsd.position = Vector3(1, 2, 3); });
+    EXPECT_TRUE(log.contains(
+        "UnitScripting::process - Attempt to getPredictedVarnDodgePosition/findSafePosition for null unit."));
+    EXPECT_TRUE(log.contains("UnitScripting::process - Attempt to findLineOfFireToPlayer for null unit."));
+    EXPECT_FLOAT_EQ(outcome.position.x, 1) << "no spot is written";
+    EXPECT_FALSE(log.contains("is not built yet"));
 }

@@ -6,6 +6,7 @@
 #include "platform/engine/IVrell3D.h"
 #include "platform/engine/IVrell3D_Model.h"
 #include "platform/engine/ModelFile.h"
+#include "RoomModel.h"
 #include "terrain/BuildingRoofManager.h"
 #include "core/GameConfigs.h"
 #include "core/GameOptionIds.h"
@@ -184,35 +185,12 @@ TEST(BuildingMap, OldFilesAreRecreatedWhenAsked)
 
 namespace
 {
-// A 2 x 2 room inside 0.25-thick walls under a roof at 2.0..2.1. With a door
-// the south wall has a 1-unit gap and a door helper in it; the east wall
-// lets fire through.
+// The room of RoomModel.h, loaded.
 struct RoomModel
 {
     explicit RoomModel(bool door)
     {
-        vrell::ModelFile file;
-        file.materials.push_back(vrell::ModelFileMaterial());
-        const auto add = [&file](const char *name, const Vector3 &size, const Vector3 &at)
-        {
-            file.objects.push_back(vrell::makeBoxObject(name, size, 0));
-            file.objects.back().position = at;
-        };
-        add("WallN", Vector3(2.5f, 2, 0.25f), Vector3(0, 1, 1.125f));
-        add("WallE_FireThrough", Vector3(0.25f, 2, 2.5f), Vector3(1.125f, 1, 0));
-        add("WallW", Vector3(0.25f, 2, 2.5f), Vector3(-1.125f, 1, 0));
-        if (door)
-        {
-            add("WallS1", Vector3(0.75f, 2, 0.25f), Vector3(-0.875f, 1, -1.125f));
-            add("WallS2", Vector3(0.75f, 2, 0.25f), Vector3(0.875f, 1, -1.125f));
-            vrell::ModelFileHelper helper;
-            helper.name = "HELPER_MODEL_BuildingEntrance";
-            helper.transform.m[14] = -1.125f;
-            file.helpers.push_back(helper);
-        }
-        else
-            add("WallS", Vector3(2.5f, 2, 0.25f), Vector3(0, 1, -1.125f));
-        add("BuildingRoof", Vector3(2.5f, 0.1f, 2.5f), Vector3(0, 2.05f, 0));
+        const vrell::ModelFile file = makeRoomModel(door);
         EXPECT_TRUE(vrell::writeModelFile(file, files.files["room.v3d"]));
         std::ofstream("room.v3d", std::ios::binary)
             .write(reinterpret_cast<const char *>(files.files["room.v3d"].data()),

@@ -3,7 +3,9 @@
 // unit footprints, the terrain object footprints, and the route request.
 #include "../core/LogCapture.h"
 #include "../core/MemoryFileSource.h"
+#include "RoomModel.h"
 #include "core/GameConfigs.h"
+#include "core/GameOptionIds.h"
 #include "core/GameOptionManager.h"
 #include "game/GameScene.h"
 #include "items/Part.h"
@@ -392,4 +394,49 @@ TEST_F(SceneFixture, FindPathStartsAtPointZero)
     Path blocked;
     EXPECT_FALSE(scene->findPath(blocked, -20, 0, 20, 0, 0, 0, 0, 0, 100, 0));
     EXPECT_EQ(blocked.getSize(), 0);
+    // The straight line across the wall is closed, one beside it open; the
+    // cover margin of the last route stays as it was.
+    scene->getPathfind()->setCoverBlockThreshold(3);
+    EXPECT_FALSE(scene->isStraightMovePossible(Vector3(-20, 0, 0), Vector3(20, 0, 0), 100));
+    EXPECT_TRUE(scene->isStraightMovePossible(Vector3(-20, 0, 0), Vector3(-10, 0, 12), 1));
+    EXPECT_EQ(scene->getPathfind()->getCoverBlockThreshold(), 3);
+}
+
+// A room probed into its building map on the spot: walls and the fire-through
+// wall in the grids, the floor inside flagged, and a route from outside that
+// enters through the door.
+TEST_F(SceneFixture, BuildingsPaintTheirWallsAndRouteThroughTheirDoor)
+{
+    GameOptionManager::getInstance()->setBooleanOptionValue(OPTION_AUTO_MODEL_BIN_RECREATE, true);
+    files.files["room.v3d"] = modelFile(makeRoomModel(true));
+    IVrell3D_Model *room = engine->createModel();
+    ASSERT_TRUE(room->loadFile("room.v3d"));
+    const Vector3 at(10, 0, 10);
+    room->setPosition(at);
+    scene->addBuildingObstacle({"room.v3d", room, at}, true);
+    // About 4.1 obstacle cells a unit: the walls lie 4 to 6 cells out.
+    const int c = map.scaledToObstacleX(at.x), r = map.scaledToObstacleY(at.z);
+    Pathfind *pathfind = scene->getPathfind();
+    EXPECT_EQ(scene->isInsideBuilding(c, r), room);
+    EXPECT_EQ(scene->isInsideBuilding(c, r + 24), nullptr);
+    EXPECT_GT(pathfind->getObstacleCount(c, r + 5), 0); // north wall
+    EXPECT_EQ(map.getAreaMap()->getMaskedValue(c, r + 5, AREA_KIND_MASK), AREA_KIND_BUILDING_WALL);
+    EXPECT_EQ(map.getAreaMap()->getMaskedValue(c + 5, r, AREA_KIND_MASK), AREA_KIND_BUILDING_FIRE_THROUGH);
+    EXPECT_EQ(pathfind->getObstacleCount(c, r), 0);
+    EXPECT_EQ(pathfind->getObstacleCount(c, r - 5), 0); // the door
+    EXPECT_GT(pathfind->getObstacleCount(c + 5, r - 5), 0);
+    EXPECT_NE(map.getAreaMap()->getMaskedValue(c, r, AREA_BUILDING_FLOOR), 0);
+
+    // From the north side round to the door in the south wall.
+    Path path;
+    ASSERT_TRUE(pathfind->findRoute(path, c, r + 24, c, r, 100000, Vector3(at.x, 0, at.z + 6), at));
+    bool throughDoor = false;
+    for (int i = 0; i < path.getSize(); ++i)
+    {
+        const int x = path.getPointX(i), y = path.getPointY(i);
+        throughDoor |= std::abs(x - c) <= 2 && y >= r - 6 && y <= r - 3;
+        EXPECT_EQ(pathfind->getObstacleCount(x, y), 0) << i;
+    }
+    EXPECT_TRUE(throughDoor);
+    room->release();
 }

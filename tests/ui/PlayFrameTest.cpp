@@ -11,6 +11,8 @@
 #include "game/Screenshot.h"
 #include "menus/MenuCollection.h"
 #include "platform/engine/IVrell3D_Model.h"
+#include "terrain/AreaMap.h"
+#include "terrain/GameMap.h"
 #include "ui/CombatWindow.h"
 #include "ui/EscapeChain.h"
 #include "ui/LoadingWindow.h"
@@ -510,4 +512,66 @@ TEST_F(PlayKeysTest, ArmGrabsThrowsAndWaitsForTheKeyAgain)
     gameUI->setFirstPersonUnit(0, nullptr);
     unit.setVisualObject(nullptr);
     game->setInCombat(false);
+}
+
+// Each frame the near units' models take their sunlight: the sun outside,
+// none inside a building, pulled toward a muzzle flash; a unit the tick did
+// not handle as near keeps the scene's light.
+TEST_F(CombatTest, NearUnitsModelsTakeTheirSunlight)
+{
+    std::vector<uint16_t> heights(64 * 64, 0), floors(256 * 256, 0);
+    game::GameMap *map = game->getGameMap();
+    map->setData(heights.data(), floors.data(), 64, 64, 64, 64, 10, "scene.bin");
+    map->getAreaMap()->setMaskedValue(map->scaledToObstacleX(10), map->scaledToObstacleY(10), 0x10, 0x10);
+    struct Case
+    {
+        const char *name;
+        Vector3 at;
+        bool near, flash;
+        bool lit;
+        Vector3 direction;
+        float strength;
+    } cases[] = {
+        {"outside", Vector3(-10, 0, -10), true, false, true, Vector3(0, -1, 0), 1},
+        {"in a building", Vector3(10, 0, 10), true, false, true, Vector3(0, 0, 0), 0},
+        {"firing", Vector3(-10, 0, 10), true, true, true, Vector3(0, -0.5f, -0.5f), 1},
+        {"far", Vector3(10, 0, -10), false, false, false, Vector3(), 0},
+    };
+    std::vector<std::unique_ptr<game::Unit>> units;
+    std::vector<std::unique_ptr<VisualObject>> visuals;
+    for (const Case &c : cases)
+    {
+        auto unit = std::make_unique<game::Unit>();
+        IVrell3D_Model *model = engine->engine->createModel();
+        visuals.push_back(std::make_unique<VisualObject>(model, engine->engine->getScene(), engine->engine, nullptr));
+        unit->setVisualObject(visuals.back().get());
+        unit->setActive(true);
+        unit->setPosition(c.at);
+        unit->setNear(c.near);
+        if (c.flash)
+            unit->getLightFlash().startMuzzleFlash(0);
+        game->getUnitList()->addUnit(unit.get());
+        units.push_back(std::move(unit));
+    }
+    gameUI->runUnitSunlight(10);
+    for (size_t i = 0; i < units.size(); ++i)
+    {
+        const Case &c = cases[i];
+        Vector3 direction;
+        float strength = -1;
+        IVrell3D_Model *model = visuals[i]->getVisualObjectModel();
+        EXPECT_EQ(model->getSunlight(direction, strength), c.lit) << c.name;
+        if (!c.lit)
+            continue;
+        EXPECT_NEAR(direction.x, c.direction.x, 1e-5f) << c.name;
+        EXPECT_NEAR(direction.y, c.direction.y, 1e-5f) << c.name;
+        EXPECT_NEAR(direction.z, c.direction.z, 1e-5f) << c.name;
+        EXPECT_FLOAT_EQ(strength, c.strength) << c.name;
+        EXPECT_FLOAT_EQ(model->getSunlightFactor(), 1.0f) << c.name;
+    }
+    for (auto &unit : units)
+    {
+        game->getUnitList()->removeUnit(unit.get());
+        unit->setVisualObject(nullptr);
+    }
 }
