@@ -7,6 +7,8 @@
 #include "core/Timer.h"
 #include "game/PerformanceCounters.h"
 #include "game/Shell.h"
+#include "control/GameCamera.h"
+#include "terrain/GameMap.h"
 #include "terrain/objects/SceneFile.h"
 #include "ui/DebugDataView.h"
 
@@ -138,6 +140,24 @@ TEST_F(DebugDataViewTest, SamplesReadAndZeroTheCounters)
     EXPECT_EQ(shell::mainLoopTickCount, 0);
     EXPECT_EQ(game::PerformanceCounters::routeSearches, 0);
     EXPECT_EQ(game::PerformanceCounters::unitsSkipped, 0);
+}
+
+TEST_F(DebugDataViewTest, ObstacleHeightsAroundTheCentreRowsUpward)
+{
+    options()->setIntOptionValue(game::OPTION_DEBUG_DATA_VIEW_TYPE_MASK, DebugDataView::LAYER_OBSTACLES);
+    game::GameMap *map = game->getGameMap();
+    gameUI->getGameCamera()->setPosition(Vector3(1, 20, 2));
+    const Vector3 at = gameUI->getGameCamera()->getPosition();
+    const int cx = map->scaledToObstacleX(at.x), cy = map->scaledToObstacleY(at.z);
+    map->setObstacleValueAt(cx + 1, cy, 500);  // one column right
+    map->setObstacleValueAt(cx, cy + 1, 1000); // one row up the picture
+    map->setObstacleValueAt(cx - 1, cy, 9000); // capped at 223 + 32
+    view->run();
+    EXPECT_EQ(pixel(257, 256)[0], 82);
+    EXPECT_EQ(pixel(256, 255)[0], 132);
+    EXPECT_EQ(pixel(255, 256)[0], 255);
+    EXPECT_EQ(pixel(300, 300)[0], 32);
+    EXPECT_EQ(pixel(257, 256)[1], 32) << "the other layers are off";
 }
 
 } // namespace
