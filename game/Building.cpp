@@ -76,8 +76,13 @@ void Building::createVisual(Game *owner)
     VisualObjectModelStorage *storage = owner != nullptr ? owner->getModelStorage() : nullptr;
     VisualObjectModel *source = storage != nullptr ? storage->getVisualObjectModel(fileName.c_str()) : nullptr;
     visual = source != nullptr ? source->getNewObjectInstance() : nullptr;
-    // A model that could not be read leaves the building without looks,
-    // physics or roofs; its footprint is still painted when a map exists.
+    // A model that could not be read (an instance without objects) leaves
+    // the building without looks, footprint, physics or roofs.
+    if (visual != nullptr && visual->getVisualObjectModel()->getObjectCount() == 0)
+    {
+        delete visual;
+        visual = nullptr;
+    }
     if (visual == nullptr)
     {
         Logger::getInstance()->warning("Building::createVisual - Could not load building model: " + fileName);
@@ -137,12 +142,11 @@ Building *createBuilding(Game *game, const Vector3 &position, const char *fileNa
     building->createVisual(game);
     building->setPosition(position);
     IVrell3D_Model *model = engineModelOf(building->getVisualObject());
-    if (GameScene *scene = game->getGameScene(); scene != nullptr && model != nullptr)
-    {
-        // The map's probes read the model where the building stands.
+    // The model stands where the building does before its map is probed.
+    if (model != nullptr)
         building->getVisualObject()->prepareForRender(1.0f);
+    if (GameScene *scene = game->getGameScene(); scene != nullptr && model != nullptr)
         scene->addBuildingObstacle({building->getFileName(), model, position}, terrainCut);
-    }
     if (model != nullptr)
     {
         if (BuildingRoofManager *roofs = roofsOf(game))

@@ -17,6 +17,7 @@
 #include "game/Character.h"
 #include "game/GameProfiles.h"
 #include "game/GameProjectileWorld.h"
+#include "game/GameProjectileTracker.h"
 #include "game/GameRandom.h"
 #include "game/GameScene.h"
 #include "game/GameStats.h"
@@ -169,6 +170,8 @@ Game::Game()
     //     projectiles).
     trackableFactory = std::make_unique<physics::UnifiedHandleTrackableFactory>(unitList.get());
     objectTracker->addTrackableFactory(trackableFactory.get());
+    projectileTrackerType = std::make_unique<GameProjectileTrackerType>(*this);
+    objectTracker->addTrackerType(projectileTrackerType.get());
 }
 
 UnitSelection *Game::getUnitSelection(int player) const
@@ -226,6 +229,7 @@ void Game::cleanup()
     trackableFactory.reset();
     projectileHandleResolver.reset();
     objectTracker.reset();
+    projectileTrackerType.reset();
     physics::TrackableUnifiedHandleObject::deletePool();
     gamePhysics.reset();
     if (physics::getVarnController() == varnController.get())

@@ -64,6 +64,7 @@ class UpgradeManager;
 class IUnitInventoryHost;
 class ProjectileList;
 class GameProjectileWorld;
+class GameProjectileTrackerType;
 class GameCombatServices;
 class GameUnitControls;
 class AlienSpawner;
@@ -313,6 +314,7 @@ class Game
     // Null after cleanup.
     ProjectileList *getProjectileList() const { return projectileList.get(); }
     ProjectileActor *getProjectileActor() const { return projectileActor.get(); }
+    GameProjectileTrackerType *getProjectileTrackerType() const { return projectileTrackerType.get(); }
     ItemManager *getItemManager() const { return itemManager.get(); }
     ItemList *getItemList() const { return itemList.get(); }
     UpgradeManager *getUpgradeManager() const { return upgradeManager.get(); }
@@ -430,6 +432,7 @@ class Game
     std::unique_ptr<UnifiedHandleResolver> handleResolver;
     std::unique_ptr<ProjectileList> projectileList;
     std::unique_ptr<GameProjectileWorld> projectileWorld;
+    std::unique_ptr<GameProjectileTrackerType> projectileTrackerType;
     std::unique_ptr<ProjectileActor> projectileActor;
     std::unique_ptr<GameCombatServices> combatServices;
     std::unique_ptr<GameUnitControls> unitControls;

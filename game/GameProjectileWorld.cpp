@@ -19,6 +19,7 @@
 #include "ui/TargetDisplayWindow.h"
 #include "units/Unit.h"
 #include "units/UnitList.h"
+#include "visual/lights/Spotlight.h"
 #include "visual/models/VisualObject.h"
 #include "visual/models/VisualObjectModel.h"
 
@@ -259,6 +260,15 @@ VisualObject *GameItemHost::createItemVisual(const char *model)
         return nullptr;
     VisualObjectModel *shared = game.getModelStorage()->getVisualObjectModel(model);
     return shared != nullptr ? shared->getNewObjectInstance() : nullptr;
+}
+
+Spotlight *GameItemHost::createItemHalo(const char *spotType)
+{
+    ui::GameUI *gameUI = game.getGameUI();
+    if (gameUI == nullptr || gameUI->getTerrain() == nullptr || spotType == nullptr)
+        return nullptr;
+    return new Spotlight(gameUI->getEngine(), gameUI->getTerrain()->getEngineTerrain(), gameUI->getScene(), nullptr,
+                         spotType);
 }
 
 int GameItemHost::nextRandom()

@@ -55,6 +55,7 @@ class GameItemHost final : public IItemHost, public IUnitInventoryHost, public I
     // on the item's script.
     void runItemProgress(Item *item, Unit *unit) override;
     VisualObject *createItemVisual(const char *model) override;
+    Spotlight *createItemHalo(const char *spotType) override;
     int nextRandom() override;
     void clampToMap(float &x, float &z) const override;
     // An obstacle in the map's obstacle cell there.

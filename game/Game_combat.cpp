@@ -622,6 +622,14 @@ void Game::runMissionEndCountdowns()
 void Game::runMissionEndChecks()
 {
     record(GameTickStep::MissionEndChecks);
+    // The mission flow waits for an open score screen; once it is done the
+    // screen closes and the flow goes on.
+    if (gameUI != nullptr && gameUI->isScoreWindowOpen())
+    {
+        if (!gameUI->isScoreFinished())
+            return;
+        gameUI->closeScoreWindowAfterMission();
+    }
     // Without an end-wait window or a confirmation flag in the interface
     // (join with the game interface), the request alone ends the mission.
     if (!endCombatRequested)

@@ -15,6 +15,7 @@
 #include "game/GameUnitThinning.h"
 #include "items/Bullet.h"
 #include "platform/engine/IVrell3D_Model.h"
+#include "game/GameProjectileTracker.h"
 #include "items/Flashlight.h"
 #include <memory>
 #include "items/ItemManager.h"
@@ -351,6 +352,10 @@ void Game::runProjectiles()
             const auto &live = projectileList->getProjectiles();
             if (std::find(live.begin(), live.end(), projectile) != live.end())
                 projectileActor->act(projectile);
+        }
+        if (projectileTrackerType && objectTracker)
+        {
+            projectileTrackerType->releaseFinished(*objectTracker);
         }
     }
     if (itemManager)

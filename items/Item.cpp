@@ -2,6 +2,7 @@
 #include "items/Item.h"
 #include "items/ItemProgress.h"
 #include "physics/PhysicsObject.h"
+#include "visual/lights/Spotlight.h"
 #include "visual/models/VisualObject.h"
 
 namespace game
@@ -14,6 +15,7 @@ Item::Item(int typeId) : typeId(typeId)
 Item::~Item()
 {
     delete visual;
+    delete halo;
 }
 
 void Item::setPhysicsObject(std::unique_ptr<physics::AbstractPhysicsObject> body)
@@ -24,6 +26,8 @@ void Item::setPhysicsObject(std::unique_ptr<physics::AbstractPhysicsObject> body
 void Item::setPosition(const Vector3 &value)
 {
     position = value;
+    if (halo != nullptr)
+        halo->setPosition(value);
     if (visual == nullptr)
         return;
     // A weapon lies on its side, its middle at the item's place.
@@ -57,6 +61,16 @@ void Item::setVisual(VisualObject *value)
         return;
     visual->setRotation(rotation.x, rotation.y, rotation.z);
     setPosition(position);
+}
+
+void Item::setHalo(Spotlight *value)
+{
+    if (halo == value)
+        return;
+    delete halo;
+    halo = value;
+    if (halo != nullptr)
+        halo->setPosition(position);
 }
 
 ItemProgress *Item::getOrCreateProgress()

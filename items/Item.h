@@ -18,6 +18,7 @@ namespace game
 {
 
 class ItemProgress;
+class Spotlight;
 struct ItemSpawnEntry;
 
 class Item
@@ -36,8 +37,7 @@ class Item
 
     // [SECTION] In the world
     const Vector3 &getPosition() const { return position; }
-    // The visual (with the weapon offset) moves along; the halo light joins
-    // with the scene's named lights.
+    // The visual (with the weapon offset) and the halo move along.
     void setPosition(const Vector3 &value);
     const Vector3 &getRotation() const { return rotation; }
     // Degrees; the visual turns along.
@@ -59,6 +59,10 @@ class Item
     VisualObject *getVisual() const { return visual; }
     // Takes the visual (deleting the old one) and places it.
     void setVisual(VisualObject *value);
+    // The halo light, owned; null without one.
+    Spotlight *getHalo() const { return halo; }
+    // Takes the halo (deleting the old one) and places it.
+    void setHalo(Spotlight *value);
     // The timed use, owned; null while none was started.
     ItemProgress *getProgress() const { return progress.get(); }
     ItemProgress *getOrCreateProgress();
@@ -105,6 +109,7 @@ class Item
     std::optional<std::string> scriptName, customTipText, specialString;
     std::unique_ptr<physics::AbstractPhysicsObject> physicsObject;
     VisualObject *visual = nullptr;
+    Spotlight *halo = nullptr;
     std::unique_ptr<ItemProgress> progress;
     ItemSpawnEntry *spawnEntry = nullptr;
     int highlightStyle = -1;

@@ -13,6 +13,7 @@
 #include "terrain/GameMap.h"
 #include "units/Unit.h"
 #include "units/UnitList.h"
+#include "visual/lights/Spotlight.h"
 #include "visual/models/VisualObject.h"
 
 #include <algorithm>
@@ -82,7 +83,8 @@ Item *ItemManager::createNewItem(int typeId, const Vector3 &position)
     const ItemType &type = *getItemTypes().getById(typeId);
     auto *item = new Item(typeId);
     list.items.push_back(item);
-    // place 2: the type's halo light joins with the scene's named lights.
+    if (type.halo && !type.halo->empty() && host != nullptr)
+        item->setHalo(host->createItemHalo(type.halo->c_str()));
     if (type.model && !type.model->empty())
         giveVisual(item, type, type.model->c_str());
     if (type.weapon)
@@ -187,6 +189,9 @@ void ItemManager::updateItemLighting(const GameMap *map, int timeMs)
         }
         visual->setSelfIllumination(c.x, c.y, c.z);
     }
+    for (Item *item : list.items)
+        if (Spotlight *halo = item->getHalo())
+            halo->updateFakelight();
 }
 
 void ItemManager::run(int tick)

@@ -22,6 +22,7 @@ namespace game
 class GameMap;
 class Item;
 class ItemProgress;
+class Spotlight;
 class Unit;
 class UnitList;
 struct ItemSpawnerGroup;
@@ -83,6 +84,12 @@ class IItemHost
     virtual VisualObject *createItemVisual(const char *model)
     {
         (void)model;
+        return nullptr;
+    }
+    // The halo light of the named spot type; null without one.
+    virtual Spotlight *createItemHalo(const char *spotType)
+    {
+        (void)spotType;
         return nullptr;
     }
     // What spawners place items with.

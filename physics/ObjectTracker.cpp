@@ -204,6 +204,26 @@ void ObjectTracker::deleteTracker(ITrackerObject *tracker)
     impl->lowerHighestIndex();
 }
 
+void ObjectTracker::releaseTracker(ITrackerObject *tracker)
+{
+    int index = -1;
+    for (int i = 0; tracker != nullptr && i <= impl->highestIndex; ++i)
+        if (impl->trackers[i] == tracker)
+            index = i;
+    if (index < 0)
+    {
+        Logger::getInstance()->warning(
+            "ObjectTracker::releaseTracker - Given tracker not found in list (already deleted?).");
+        return;
+    }
+    impl->trackers[index] = nullptr;
+    impl->typeNumber[index] = -1;
+    if (tracker->getType() == nullptr || tracker->getType()->deletesTrackers())
+        delete tracker;
+    impl->detach(index);
+    impl->lowerHighestIndex();
+}
+
 void ObjectTracker::deleteTrackerByUnifiedHandle(game::UnifiedHandle handle)
 {
     if (!inTrackerRange(handle))

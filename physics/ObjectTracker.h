@@ -84,6 +84,9 @@ class ObjectTracker
     game::UnifiedHandle addTracker(int typeNumber);
     void deleteTracker(ITrackerObject *tracker);
     void deleteTrackerByUnifiedHandle(game::UnifiedHandle handle);
+    // Out of its slot, detached, and deleted only when its type deletes its
+    // trackers: for trackers whose owner goes first. Warned when not found.
+    void releaseTracker(ITrackerObject *tracker);
     // Combat end.
     void deleteAllTrackers();
     // Null for a free index; logged and null outside the tracker range.

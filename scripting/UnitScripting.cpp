@@ -27,6 +27,7 @@
 #include "scripting/GameScriptData.h"
 #include "scripting/GameScripting.h"
 #include "scripting/UnitMapAccess.h"
+#include "terrain/GameMap.h"
 #include "terrain/Path.h"
 #include "ui/GameUI.h"
 #include "units/Unit.h"
@@ -759,14 +760,49 @@ bool runSelection(const Frame &frame)
 // The path cut to the first points that reach p percent of its length.
 void cutPath(const Frame &frame, int percent)
 {
-    // The path search is the unit actor's.
-    (void)percent;
-    frame.missing("UnitActor::solvePath");
     Unit *unit = frame.unit;
-    unit->setPath(nullptr);
-    unit->setFinalDestination(unit->getPosition());
+    UnitActor *actor = getUnitActorForUnit(unit);
+    if (actor == nullptr)
+        return;
+    Vector3 goal = frame.gsd->position;
+    std::unique_ptr<Path> path(actor->solvePath(*unit, unit->getPosition(), goal, 100));
+    if (!path || path->getSize() == 0)
+    {
+        unit->setPath(nullptr);
+        unit->setFinalDestination(unit->getPosition());
+        unit->setWaypoint(unit->getPosition());
+        unit->setLastPathfindSuccess(false);
+        return;
+    }
+    const auto step = [&path](int i)
+    {
+        const double dx = path->getPointX(i) - path->getPointX(i - 1), dy = path->getPointY(i) - path->getPointY(i - 1);
+        return std::sqrt(dx * dx + dy * dy);
+    };
+    double total = 0;
+    for (int i = 1; i < path->getSize(); ++i)
+        total += step(i);
+    const double target = percent * total / 100;
+    double reached = 0;
+    int kept = 1;
+    for (int i = 1; i < path->getSize(); ++i)
+    {
+        reached += step(i);
+        ++kept;
+        if (target <= reached)
+            break;
+    }
+    auto *cut = new Path;
+    for (int i = kept - 1; i >= 0; --i)
+        cut->addPoint(path->getPointX(i), path->getPointY(i));
+    unit->setPath(cut);
+    unit->setPathIndex(1);
     unit->setWaypoint(unit->getPosition());
-    unit->setLastPathfindSuccess(false);
+    const GameMap *map = frame.game->getGameMap();
+    const float x = map->obstacleToScaledX(cut->getPointX(kept - 1));
+    const float z = map->obstacleToScaledY(cut->getPointY(kept - 1));
+    unit->setFinalDestination(Vector3(x, map->getScaledHeightAt(x, z), z));
+    unit->setLastPathfindSuccess(true);
 }
 
 // Walking and stored-path commands.
@@ -934,8 +970,11 @@ bool runMovement(const Frame &frame)
             *frame.pause = true;
             return true;
         }
-        frame.missing("UnitActor::setPathTo");
-        unit->setLastPathfindSuccess(false);
+        if (UnitActor *actor = getUnitActorForUnit(unit))
+            unit->setLastPathfindSuccess(
+                actor->setPathTo(*unit, unit->getStoredPathEndPosition(unit->getCurrentPathNumber())));
+        else
+            frame.error("UnitScripting::process - Unable to get actor for unit in moveToPath.");
         waitTicks(frame, 10, true);
         return true;
     case ChooseGroupPath:
@@ -1110,8 +1149,16 @@ bool runMovement(const Frame &frame)
     case PathToPosition:
         if (!frame.needUnit())
             return true;
-        frame.missing("UnitActor::solvePath");
-        frame.set(0);
+        if (UnitActor *actor = getUnitActorForUnit(unit))
+        {
+            const Vector3 from = unit->getPosition();
+            Vector3 goal = gsd.position;
+            Path *path = actor->solvePath(*unit, from, goal, frame.intData);
+            unit->setStoredPath(0, path, from, gsd.position);
+            frame.set(path != nullptr ? 1 : 0);
+            if (path == nullptr)
+                frame.debug("UnitScripting::process - pathTo failed to find path.");
+        }
         return true;
     case GetPathPosition:
         if (frame.needUnit())
@@ -2125,9 +2172,22 @@ bool runCombat(const Frame &frame)
         }
         return true;
     case GhostPredictFuture:
-        if (frame.needUnit())
-            frame.missing("Game::createGhostCopy");
+    {
+        if (!frame.needUnit() || frame.game == nullptr || frame.game->getGameUI() == nullptr)
+            return true;
+        for (int round = 0; round < 4; ++round)
+        {
+            Unit *player = frame.game->getGameUI()->getFirstPersonUnit(0);
+            Unit *playerGhost = player != nullptr ? frame.game->createGhostUnit(player) : nullptr;
+            Unit *unitGhost = playerGhost != nullptr ? frame.game->createGhostUnit(unit) : nullptr;
+            if (playerGhost != nullptr && unitGhost != nullptr)
+            {
+                unitGhost->getTargeting().setTargetUnit(playerGhost);
+                playerGhost->getTargeting().setTargetUnit(unitGhost);
+            }
+        }
         return true;
+    }
     case ReScriptMain:
         if (!frame.needUnit())
             return true;
@@ -2140,12 +2200,26 @@ bool runCombat(const Frame &frame)
         if (!frame.needUnit())
             return true;
         unit->setScript(text != nullptr && text[0] != '\0' ? text : nullptr);
-        frame.missing("UnitLevelAI::requestRestart");
+        if (UnitLevelAI *ai = unit->getUnitLevelAI())
+            ai->requestRestart();
         return true;
     case TerminateMainScript:
-        if (frame.needUnit("UnitScripting::process - Attempt to terminateScriptMain for null unit."))
-            frame.missing("UnitLevelAI::terminateMainScript");
+    {
+        if (!frame.needUnit("UnitScripting::process - Attempt to terminateScriptMain for null unit."))
+            return true;
+        UnitLevelAI *ai = unit->getUnitLevelAI();
+        if (ai != nullptr && ai->isMainScriptProcess(frame.process))
+        {
+            frame.warning("UnitScripting::process - terminateMainScript, main script self termination not allowed.");
+            return true;
+        }
+        frame.warning("UnitScripting::process - terminateMainScript, main script process will be immediately "
+                      "terminated.");
+        frame.warning("Unexpected behaviour may appear due to unclean exit.");
+        if (ai != nullptr)
+            ai->terminateMainScript();
         return true;
+    }
     default:
         return false;
     }
@@ -2157,7 +2231,8 @@ void refreshActiveUnitParts(const Frame &frame, Part *added)
     Unit *unit = frame.unit;
     if (unit->isActive())
     {
-        frame.missing("Game::recreateVisualForParts");
+        if (frame.game != nullptr && unit->getRootPart() != nullptr)
+            frame.game->rebuildVisualForParts(unit, unit->getRootPart(), false);
         if (unit->getStopDelay() < 2)
             unit->setStopDelay(2);
         if (AnimationSet *set = unit->getAnimationSet(); set != nullptr && set->isAnimationInSet(1))
@@ -2266,17 +2341,27 @@ bool runCreation(const Frame &frame)
         if (Part *old = unit->getRootPart())
         {
             frame.debug("UnitScripting::process - addUnitRootPart, detaching old root part and sub parts.");
-            // Detaching hands the old tree to the game, which frees it.
-            frame.missing("Game::detachParts");
-            unit->setRootPart(nullptr);
-            deletePartTree(old, game != nullptr ? game->getPartList() : nullptr);
+            // The player's own parts go back to storage, the rest are freed.
+            if (game != nullptr)
+            {
+                game->deleteVisualOfParts(unit, old, false);
+                game->detachParts(unit, old);
+            }
+            else
+            {
+                unit->setRootPart(nullptr);
+                deletePartTree(old, nullptr);
+            }
         }
         Part *part = newPart(frame, type);
         if (part == nullptr)
             return true;
         unit->setRootPart(part);
-        if (unit->isActive())
-            frame.missing("Game::createVisualForParts");
+        if (unit->isActive() && game != nullptr)
+        {
+            game->deleteVisualOfParts(unit, part, false);
+            game->createVisualForParts(unit, part, false);
+        }
         return true;
     }
     case AddSubPart:

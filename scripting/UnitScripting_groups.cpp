@@ -771,9 +771,12 @@ void copyExtPath(const Frame &frame, bool fromOriginal)
             destination->setStoredPathEnd(0, b);
         else
         {
-            frame.missing("UnitActor::solvePath");
-            frame.debug("UnitScripting::process - " + name + " failed to find path.");
-            destination->setStoredPath(0, nullptr, a, b);
+            UnitActor *actor = getUnitActorForUnit(destination);
+            Vector3 goal = b;
+            Path *path = actor != nullptr ? actor->solvePath(*destination, a, goal, 100) : nullptr;
+            if (path == nullptr)
+                frame.debug("UnitScripting::process - " + name + " failed to find path.");
+            destination->setStoredPath(0, path, a, b);
         }
         destination->moveStoredPath(0, index);
         ++index;

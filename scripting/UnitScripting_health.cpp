@@ -421,7 +421,10 @@ void deleteAllParts(const Frame &frame)
     Part *root = unit->getRootPart();
     if (unit->isMuzzleflashVisible())
         unit->setMuzzleflashVisualEffect(nullptr, 0);
-    frame.missing("Game::deleteVisualOfParts");
+    Game *game = frame.game;
+    const bool shown = game != nullptr && root != nullptr && unit->getVisualObject() != nullptr;
+    if (shown)
+        game->deleteVisualOfParts(unit, root, false);
     if (root != nullptr)
         for (int slot = 0; slot < 40; slot++)
             if (Part *sub = root->getSubPart(slot))
@@ -432,6 +435,8 @@ void deleteAllParts(const Frame &frame)
                 root->setSubPart(slot, nullptr);
                 deletePartTree(sub, frame.game != nullptr ? frame.game->getPartList() : nullptr);
             }
+    if (shown)
+        game->createVisualForParts(unit, root, false);
     if (unit->getStopDelay() < 2)
         unit->setStopDelay(2);
     unit->returnAmmoToParts();
@@ -543,8 +548,8 @@ bool runHealth(const Frame &frame)
             deleteAllParts(frame);
         return true;
     case RecreateVisualForUnit:
-        if (frame.needUnit() && unit->isActive())
-            frame.missing("Game::recreateVisualForParts");
+        if (frame.needUnit() && unit->isActive() && frame.game != nullptr && unit->getRootPart() != nullptr)
+            frame.game->rebuildVisualForParts(unit, unit->getRootPart(), false);
         return true;
     case GetAmmoForUnitWeapon:
         ammoForWeapon(frame);

@@ -131,7 +131,12 @@ void effectLayer(const Frame &frame)
         return;
     }
     unit->setEffectLayer(type, ms / 15);
-    frame.missing("Game::createVisualForParts");
+    // Made again with the layer's look; the bone model stays.
+    if (frame.game != nullptr && unit->getRootPart() != nullptr && unit->getVisualObject() != nullptr)
+    {
+        frame.game->deleteVisualOfParts(unit, unit->getRootPart(), true);
+        frame.game->createVisualForParts(unit, unit->getRootPart(), true);
+    }
 }
 
 // No-clip switches the unit out of collisions, the map and physics, and back.

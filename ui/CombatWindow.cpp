@@ -1,4 +1,6 @@
 #include "ui/CombatWindow.h"
+
+#include "ani/AniRecorderWindow.h"
 #include "ui/CombatRadar.h"
 #include "ui/GamePointers.h"
 #include "ui/CombatSelectionRectangle.h"
@@ -468,7 +470,10 @@ void CombatWindow::updateUnitPointers()
 
 void CombatWindow::selectionChanged(game::Unit *)
 {
-    // The animation recorder window is told first: joins with the recorder.
+    // The animation recorder panel is told first.
+    if (GameUI *ui = game != nullptr ? game->getGameUI() : nullptr)
+        if (game::AniRecorderWindow *recorder = ui->getAniRecorderWindow())
+            recorder->syncSelectedUnit();
     updateUnitPointers();
 }
 

@@ -12,6 +12,12 @@
 #include "core/GameOptionIds.h"
 #include "game/Game.h"
 #include "ui/GameUI.h"
+#include "script/Script.h"
+#include "ui/LogEntries.h"
+#include "ui/LogWindow.h"
+#include "ui/PagedTextWindow.h"
+#include "ui/TabButtons.h"
+#include "units/Unit.h"
 #include "core/GameOptionManager.h"
 #include "core/LocaleManager.h"
 #include "core/StandardPackage.h"
@@ -152,6 +158,50 @@ TEST_F(DemoMenus, OptionsMenuNamesEveryKeyItShows)
             menuLines.push_back(line);
     EXPECT_EQ(menuLines, std::vector<std::string>{});
     EXPECT_FALSE(fs::exists(menus::OptionsMenu::missingKeycodeFile));
+}
+
+// The relay terminal's note in both languages: its style and texts are
+// there, it lands in the log, and the log and tab screens find every key.
+TEST_F(DemoMenus, TheRelayTerminalLandsInTheLog)
+{
+    for (const char *language : {"0", "1"})
+    {
+        game::KRLocaleManager::cleanInstance();
+        game::GameOptionManager::getInstance()->setIntOptionValue(game::OPTION_MENU_LANGUAGE,
+                                                                  std::stoi(language));
+        Script::deleteAllGlobalVariables();
+        // As the demo's globals script declares them.
+        Script::newGlobalIntVariable("next_log_entry_time", true);
+        Script::newGlobalIntVariable("new_log_entry", true);
+        game::Game game;
+        ui::GameUI gameUI(wexel.get(), &game, engine->engine, engine->engine->getScene(), nullptr);
+        game.setGameUI(&gameUI);
+        game::ArmorUnit walker(0);
+        log.clear();
+        gameUI.openTerminalWindow("relay_note");
+        ASSERT_TRUE(gameUI.isTerminalWindowOpen()) << language;
+        EXPECT_EQ(gameUI.getLogTerminal()->getWindow()->getPageCount(), 2);
+        gameUI.closeTerminalWindow();
+        game.setInCombat(true);
+        gameUI.startCombatUI();
+        gameUI.setFirstPersonUnit(0, &walker);
+        gameUI.openGameScreen(2, 0);
+        ASSERT_NE(gameUI.getLogWindow(), nullptr);
+        ASSERT_EQ(gameUI.getLogWindow()->getListedEntries().size(), 1u);
+        EXPECT_EQ(gameUI.getLogWindow()->getListedEntries()[0].name, "relay_note");
+        EXPECT_TRUE(gameUI.getTabButtons()->isShown());
+        gameUI.setFirstPersonUnit(0, nullptr);
+        gameUI.endCombatUI();
+        game.setInCombat(false);
+        game.setGameUI(nullptr);
+        // The bare walker of the test has no unit type; nothing else is said.
+        std::vector<std::string> lines;
+        for (const std::string &line : log.lines())
+            if (line.find("getUnitActorForUnit") == std::string::npos)
+                lines.push_back(line);
+        EXPECT_EQ(lines, std::vector<std::string>{}) << language;
+    }
+    Script::deleteAllGlobalVariables();
 }
 
 namespace

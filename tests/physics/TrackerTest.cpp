@@ -104,13 +104,14 @@ class TrackerTest : public ::testing::Test
 TEST_F(TrackerTest, ScriptTypeTakesItsSettingsAndItsTrackersRunTheirSubs)
 {
     const int number = addType("trk");
-    EXPECT_EQ(number, 1) << "0 is the invalid type";
+    EXPECT_EQ(number, 2) << "0 is the invalid type, 1 the game's projectile type";
     ScriptableTrackerObjectType &type = *types.back();
     EXPECT_EQ(type.getTickInterval(), 1000);
     EXPECT_EQ(type.getAreaOfInterestRadius(), 5.0f);
     EXPECT_EQ(type.getTypesOfInterest(), 1);
     EXPECT_TRUE(type.getAllowTickBalancing());
-    EXPECT_EQ(tracker->getTrackerTypeNumberByName("trk"), 1);
+    EXPECT_EQ(tracker->getTrackerTypeNumberByName("trk"), 2);
+    EXPECT_EQ(tracker->getTrackerTypeNumberByName("projectile"), 1);
     EXPECT_EQ(tracker->getTrackerTypeNumberByName("_invalid_tracker_type"), 0);
     EXPECT_EQ(tracker->getTrackerTypeNumberByName("Trk"), -1);
 
@@ -234,7 +235,7 @@ TEST_F(TrackerTest, StatisticsText)
     const std::string head = "ObjectTracker:\r\n"
                              "Tracker total amount: 1\r\n"
                              "Tracker list fill effectiveness: 50%\r\n"
-                             "Tracker type amount: 2\r\n";
+                             "Tracker type amount: 3\r\n";
     EXPECT_EQ(first.substr(0, first.find("Trackers run peak")),
               head +
                   "Tracker balancing, avg tracker ticks per run: N/A (first tracker dump or no runs)\r\n"

@@ -9,6 +9,7 @@
 #include "scripting/PositionTexts.h"
 #include "scripting/UnitDodge.h"
 #include "terrain/GameMap.h"
+#include "terrain/Path.h"
 #include "items/ItemManager.h"
 #include "items/Part.h"
 #include "items/PlayerWeaponry.h"
@@ -253,10 +254,13 @@ TEST_F(UnitCommands, EveryCommandRunsFromAScript)
     run(body, player);
     EXPECT_FALSE(log.contains("Unknown command"));
     // Each missing callee is reported by name with the command that met it.
-    for (const char *call : {"UnitActor::solvePath <- pathToPosition",
-                             "UnitActor::setPathTo <- moveToPath"})
+    for (const char *call : {"isLineOfJump <- isLineOfJumpTowardPosition",
+                             "UnitVisibility::setSeenByPlayer <- makeUnitVisible"})
         EXPECT_TRUE(hook.calls.count(call)) << call;
-    EXPECT_TRUE(log.contains("UnitScripting::process - pathToPosition: UnitActor::solvePath is not built yet.", 2));
+    EXPECT_TRUE(
+        log.contains("UnitScripting::process - isLineOfJumpTowardPosition: isLineOfJump is not built yet.", 2));
+    // Without an actor the route commands say so or leave the unit be.
+    EXPECT_TRUE(log.contains("UnitScripting::process - Unable to get actor for unit in moveToPath."));
 }
 
 TEST_F(UnitCommands, UnitIdsInTheValueRegister)
@@ -788,6 +792,17 @@ std::string name(const Unit &unit)
 struct RouteRecorder final : ArmorUnitActor
 {
     explicit RouteRecorder(IUnitWorld *world) : ArmorUnitActor(world) {}
+    // A route along the cells of `route` (start first), none when empty.
+    Path *solvePath(Unit &, const Vector3 &, Vector3 &, int depth) override
+    {
+        depths.push_back(depth);
+        if (route.empty())
+            return nullptr;
+        auto *path = new Path;
+        for (auto it = route.rbegin(); it != route.rend(); ++it)
+            path->addPoint(it->first, it->second);
+        return path;
+    }
     bool setPathTo(Unit &unit, const Vector3 &target) override
     {
         calls.push_back(name(unit) + " to " + std::to_string(int(std::lround(target.x))));
@@ -798,6 +813,8 @@ struct RouteRecorder final : ArmorUnitActor
     void addUnitObstacle(Unit &unit) override { calls.push_back(name(unit) + " painted"); }
     std::vector<std::string> calls;
     int refusals = 0;
+    std::vector<std::pair<int, int>> route;
+    std::vector<int> depths;
 };
 } // namespace
 
@@ -883,4 +900,56 @@ TEST_F(UnitCommands, DodgeCommandsReadTheGamesVarnAndNeedThePlayersUnit)
     EXPECT_TRUE(log.contains("UnitScripting::process - Attempt to findLineOfFireToPlayer for null unit."));
     EXPECT_FLOAT_EQ(outcome.position.x, 1) << "no spot is written";
     EXPECT_FALSE(log.contains("is not built yet"));
+}
+
+// The route commands go through the unit's actor: a cut route keeps the
+// points that reach the share of its length, a leg to the position is
+// stored with its search depth, and the unit walks to its stored path's end.
+TEST_F(UnitCommands, RouteCommandsGoThroughTheUnitsActor)
+{
+    RouteRecorder actor(game->getUnitWorld());
+    setUnitActorSlot(0, &actor);
+    actor.route = {{10, 10}, {20, 10}, {30, 10}, {40, 10}};
+    const auto setTarget = [](GameScriptData &gsd) { gsd.position = Vector3(30, 0, 5); };
+    run("moveToPositionCutNoWait 50", hostile, setTarget);
+    ASSERT_NE(hostile->getPath(), nullptr);
+    EXPECT_EQ(hostile->getPath()->getSize(), 3) << "10 + 10 cells reach half of 30";
+    EXPECT_EQ(hostile->getPath()->getPointX(2), 30);
+    EXPECT_EQ(hostile->getPathIndex(), 1);
+    EXPECT_FLOAT_EQ(hostile->getFinalDestination().x, game->getGameMap()->obstacleToScaledX(30));
+    EXPECT_TRUE(hostile->isLastPathfindSuccess());
+    run("moveToPositionCutNoWait 100", hostile, setTarget);
+    EXPECT_EQ(hostile->getPath()->getSize(), 4) << "the whole route";
+
+    EXPECT_EQ(run("pathToPosition 30", hostile, setTarget).value, 1);
+    EXPECT_EQ(actor.depths.back(), 30);
+    EXPECT_FLOAT_EQ(hostile->getStoredPathEndPosition(0).x, 30);
+    actor.route.clear();
+    run("moveToPositionCutNoWait 50", hostile, setTarget);
+    EXPECT_EQ(hostile->getPath(), nullptr);
+    EXPECT_FALSE(hostile->isLastPathfindSuccess());
+
+    hostile->setStoredPath(0, nullptr, Vector3(), Vector3(12, 0, 0));
+    hostile->setCurrentPathNumber(0);
+    actor.calls.clear();
+    run("moveToPath", hostile);
+    EXPECT_EQ(actor.calls, (std::vector<std::string>{name(*hostile) + " to 12"}));
+    setUnitActorSlot(0, nullptr);
+}
+
+// Another process may end a unit's main script at once; the main script
+// itself may not.
+TEST_F(UnitCommands, TerminateMainScriptFromOutsideOnly)
+{
+    const std::string text = "script g\nsub main\nwaitTick\nterminateMainScript\nwaitTick\nendSub\nendScript\n";
+    ScriptManager::getInstance()->loadScripts("g.krs", text.c_str(), int(text.size()), true);
+    hostile->setScript("g");
+    hostile->setUnitLevelAI(new UnitLevelAI(game.get(), hostile));
+    for (int i = 0; i < 3; ++i)
+        hostile->getUnitLevelAI()->runMainScriptOnce();
+    EXPECT_TRUE(log.contains("UnitScripting::process - terminateMainScript, main script self termination not allowed."));
+    ASSERT_NE(hostile->getUnitLevelAI()->getMainProcess(), nullptr);
+    run("terminateMainScript", hostile);
+    EXPECT_EQ(hostile->getUnitLevelAI()->getMainProcess(), nullptr);
+    EXPECT_TRUE(log.contains("Unexpected behaviour may appear due to unclean exit."));
 }

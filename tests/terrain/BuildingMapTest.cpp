@@ -6,6 +6,9 @@
 #include "platform/engine/IVrell3D.h"
 #include "platform/engine/IVrell3D_Model.h"
 #include "platform/engine/ModelFile.h"
+#include "platform/input/InputDevices.h"
+#include "platform/input/KeyCodes.h"
+#include "platform/input/scripted/ScriptedInput.h"
 #include "RoomModel.h"
 #include "terrain/BuildingRoofManager.h"
 #include "core/GameConfigs.h"
@@ -270,6 +273,48 @@ TEST(BuildingMap, RebuiltFromTheModelAndCached)
         EXPECT_EQ(d.obstacleAt(13, 9), 1);
         EXPECT_EQ(d.obstacleAt(13, 24), 0);
     }
+    GameOptionManager::cleanInstance();
+    GameConfigs::cleanInstance();
+}
+
+// Escape held while the walls are probed: the rebuild is dropped, the model
+// stands where it stood, and the cache file is read when there is one.
+TEST(BuildingMap, EscapeAbandonsTheRebuild)
+{
+    LoggedWorkingDir dir;
+    usePlainFilePackage();
+    GameOptionManager::getInstance()->load();
+    setRecreateOptions(true, true);
+    input::ScriptedInput keyboard;
+    input_use_backend(&keyboard);
+    ASSERT_EQ(input_init(nullptr, INPUT_INIT_KEYBOARD), 1);
+    input::ScriptedInput::Frame held;
+    held.keys = {DIK_ESCAPE};
+    keyboard.setFrame(held);
+    input_update();
+    {
+        RoomModel room(true);
+        BuildingMap map("room.v3d", room.model, 0, 0, 0);
+        EXPECT_EQ(map.getData().width, 0);
+        EXPECT_EQ(room.model->getPosition().x, 40.0f);
+        EXPECT_EQ(room.model->getPosition().z, -7.0f);
+    }
+    EXPECT_NE(dir.log().find("BuildingMap - Skipped binary creation!."), std::string::npos);
+    EXPECT_FALSE(std::filesystem::exists("room.bin"));
+    // With a cache beside the model, the abandoned rebuild falls back on it.
+    std::vector<unsigned char> bytes;
+    BuildingMapData small;
+    small.resize(3, 2);
+    writeBuildingMap(small, bytes);
+    std::ofstream("room.bin", std::ios::binary).write(reinterpret_cast<const char *>(bytes.data()),
+                                                       std::streamsize(bytes.size()));
+    {
+        RoomModel room(true);
+        BuildingMap map("room.v3d", room.model, 0, 0, 0);
+        EXPECT_EQ(map.getData().width, 3);
+    }
+    input_shutdown();
+    input_use_backend(nullptr);
     GameOptionManager::cleanInstance();
     GameConfigs::cleanInstance();
 }

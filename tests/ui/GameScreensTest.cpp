@@ -19,6 +19,8 @@
 #include "ui/MapWindow.h"
 #include "ui/TabButtons.h"
 #include "ui/UpgradeWindow.h"
+#include "core/GameOptionIds.h"
+#include "core/GameOptionManager.h"
 #include "units/Unit.h"
 
 #include <cstring>
@@ -340,4 +342,59 @@ TEST_F(UpgradeScreenTest, TheInterfaceOpensAndClosesItWithTheMapAndLogKeptOut)
     passFade();
     EXPECT_EQ(gameUI->getUpgradeWindow(), nullptr);
     EXPECT_TRUE(gameUI->openLogWindow());
+}
+
+namespace
+{
+// The screen keys of a frame on the scripted keyboard.
+class ScreenKeysTest : public KeyFramesTest
+{
+  protected:
+    void SetUp() override
+    {
+        KeyFramesTest::SetUp();
+        Script::deleteAllGlobalVariables();
+        game->setInCombat(true);
+        gameUI->startCombatUI();
+        gameUI->setFirstPersonUnit(0, &unit);
+        bind("open_log", 38);
+        bind("open_upgrade", 22);
+        bind("quit", 1);
+        game::GameOptionManager::getInstance()->setIntOptionValue(game::OPTION_VARN_CONTROL_TYPE, 0);
+    }
+    void TearDown() override
+    {
+        gameUI->setFirstPersonUnit(0, nullptr);
+        gameUI->endCombatUI();
+        game->setInCombat(false);
+        KeyFramesTest::TearDown();
+    }
+    game::ArmorUnit unit{0};
+};
+} // namespace
+
+TEST_F(ScreenKeysTest, LogAndUpgradeKeysOpenAndCloseTheirScreens)
+{
+    press(38);
+    ASSERT_NE(gameUI->getLogWindow(), nullptr);
+    EXPECT_TRUE(gameUI->getLogWindow()->isOpen());
+    EXPECT_EQ(gameUI->getTabButtons()->getSelected(), 2);
+    EXPECT_TRUE(game->isPaused());
+    // The upgrade key does nothing over the log; the log key closes it.
+    press(22);
+    EXPECT_EQ(gameUI->getUpgradeWindow(), nullptr);
+    press(38);
+    EXPECT_FALSE(gameUI->getLogWindow()->isOpen());
+    EXPECT_FALSE(game->isPaused());
+    wexel->UpdateEffects(600);
+    press(0);
+    EXPECT_EQ(gameUI->getLogWindow(), nullptr);
+    // The upgrade window by key, closed by Escape.
+    press(22);
+    ASSERT_NE(gameUI->getUpgradeWindow(), nullptr);
+    EXPECT_EQ(gameUI->getTabButtons()->getSelected(), 1);
+    press(1);
+    EXPECT_EQ(gameUI->getUpgradeWindow()->getState(), ui::UpgradeWindow::stateClosing);
+    EXPECT_FALSE(game->isPaused());
+    EXPECT_EQ(gameUI->getMenuCollection(0), nullptr);
 }
