@@ -51,6 +51,8 @@
 #include "units/UnitList.h"
 #include "units/UnitVariables.h"
 #include "units/UnitVisibility.h"
+#include "game/GameLightEffectHost.h"
+#include "visual/effects/Decoration.h"
 
 #include <algorithm>
 #include <cstring>
@@ -109,8 +111,12 @@ Game::Game()
     unitList->addRemovalListener(unitForgetter.get());
     aniForgetter = std::make_unique<AniUnitForgetter>();
     unitList->addRemovalListener(aniForgetter.get());
+    unitList->addRemovalListener(&effectForgetter);
     partTypeAvailability = std::make_unique<PartTypeAvailabilityList>();
     gameMap = std::make_unique<GameMap>();
+    decorationManager = std::make_unique<DecorationManager>();
+    lightEffectHost = std::make_unique<GameLightEffectHost>(*this);
+    environmentHost = std::make_unique<GameEnvironmentHost>(*this);
     // 6. GameScripting over the game, and the animation manager over it.
     gameScripting = std::make_unique<GameScripting>(this);
     AniManager::createInstance(gameScripting.get());
@@ -261,10 +267,12 @@ void Game::cleanup()
     gameScripting.reset();
     // 6. The timed events.
     timedEvents.clear();
-    // 7. UnitVisibilityUpdater; DecorationManager (joins with its
-    //    subsystem), the WaterAreaManager (and the map layers), both light
-    //    effects and the GameScene (join with their subsystems).
+    // 7. UnitVisibilityUpdater; DecorationManager, the WaterAreaManager
+    //    (and the map layers), both light effects and the GameScene (joins
+    //    with its subsystem).
     visibilityUpdater.reset();
+    deleteDecorationsAndLightEffects();
+    decorationManager.reset();
     deleteWaterAndMapLayers();
     deleteParticleSpawners();
     // 8. The mission strings.

@@ -7,6 +7,7 @@
 #include "game/GameTimedEvent.h"
 #include "game/MissionCheckpoint.h"
 #include "game/UnifiedHandleResolver.h"
+#include "units/IUnitRemovalListener.h"
 
 #include <deque>
 #include <memory>
@@ -14,6 +15,11 @@
 #include <string>
 #include <string_view>
 #include <vector>
+
+class VisualEffect;
+class FollowableObject;
+class IVrell3D_Model;
+struct VisualEffectContext;
 
 class ScriptProcess;
 class VisualObjectModelStorage;
@@ -72,6 +78,12 @@ class GroupOrders;
 class UnitSelection;
 class PartTypeAvailabilityList;
 class UnitList;
+class DecorationManager;
+class LightEffect;
+class GameLightEffectHost;
+class GameEnvironmentHost;
+class EnvironmentalEffectHost;
+class EnvironmentalEffectManager;
 class IUnitRemovalListener;
 class Unit;
 class Part;
@@ -140,6 +152,14 @@ class Game
     void createWaterAndMapLayers(const std::string &missionDirectory);
     void deleteWaterAndMapLayers();
     WaterAreaManager *getWaterAreaManager() const { return waterAreaManager.get(); }
+    // Made with the game and again at combat start.
+    DecorationManager *getDecorationManager() const { return decorationManager.get(); }
+    // The blinking ambient lights of the combat (null outside it).
+    LightEffect *getLightEffect(bool outdoor) const { return lightEffects[outdoor ? 1 : 0].get(); }
+    // The interface's manager of this generation (not owned; null for none).
+    void setEnvironmentalEffectManager(EnvironmentalEffectManager *manager) { environmentalEffects = manager; }
+    EnvironmentalEffectManager *getEnvironmentalEffectManager() const { return environmentalEffects; }
+    EnvironmentalEffectHost &getEnvironmentHost();
     // The mission's particle spawners: made at combat start, null outside
     // combat.
     void createParticleSpawners();
@@ -330,6 +350,18 @@ class Game
     // The interface, not owned; null until the start-up hands it over.
     void setGameUI(ui::GameUI *ui) { gameUI = ui; }
     ui::GameUI *getGameUI() const { return gameUI; }
+    // What a visual effect needs of the game as it starts (the decal
+    // placement only in combat).
+    VisualEffectContext makeVisualEffectContext();
+    // Combat start and end: decorations anew, the two light effects made
+    // and deleted.
+    void createDecorationsAndLightEffects();
+    void deleteDecorationsAndLightEffects();
+    // An effect of the interface's manager; null without one or for an
+    // unknown type. A caller that keeps it takes a reference.
+    VisualEffect *createVisualEffect(int typeId, FollowableObject *followObject, FollowableObject *originObject,
+                                     const Vector3 &position, const Vector3 &endPosition, const Vector3 &rotation,
+                                     const Vector3 &velocity, int barrel = 1, IVrell3D_Model *spawnModel = nullptr);
     GameRandom &getGameRandom() { return *gameRandom; }
     // What the unit actors reach of this game.
     IUnitWorld *getUnitWorld() const;
@@ -428,6 +460,14 @@ class Game
     // The animation manager (made again at every combat end) stops and drops
     // the Anis of a unit that goes.
     std::unique_ptr<IUnitRemovalListener> aniForgetter;
+    // Visual effects let go of a unit that goes.
+    struct EffectUnitForgetter final : IUnitRemovalListener
+    {
+        explicit EffectUnitForgetter(Game &game) : game(game) {}
+        void onUnitRemoved(Unit &unit) override;
+        Game &game;
+    };
+    EffectUnitForgetter effectForgetter{*this};
     std::unique_ptr<PartList> partList;
     std::unique_ptr<UnifiedHandleResolver> handleResolver;
     std::unique_ptr<ProjectileList> projectileList;
@@ -457,8 +497,9 @@ class Game
     std::unique_ptr<GameScene> gameScene;
     std::unique_ptr<GroupOrders> groupOrders;
     std::unique_ptr<UnitSelection> unitSelections[4];
-    // decorationManager, lightEffects: made by combat start; join with their
-    // subsystems.
+    std::unique_ptr<DecorationManager> decorationManager;
+    std::unique_ptr<GameLightEffectHost> lightEffectHost;
+    std::unique_ptr<LightEffect> lightEffects[2]; // indoor, outdoor
     std::unique_ptr<particle::ParticleSpawnerManager> particleSpawnerManager;
     std::unique_ptr<WaterAreaManager> waterAreaManager;
     std::unique_ptr<MapLayerManager> mapLayerManager;
@@ -485,7 +526,8 @@ class Game
     bool uiPaused = false;
     DamageAmountCache damageLevel{[this] { return readDamageAmountLevel(); }};
     MissionCheckpoint missionCheckpoint;
-    // environmentalEffectManager: not owned; joins with the game interface.
+    EnvironmentalEffectManager *environmentalEffects = nullptr;
+    std::unique_ptr<GameEnvironmentHost> environmentHost;
     struct CustomScriptProcess
     {
         ScriptProcess *process;

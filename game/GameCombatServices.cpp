@@ -32,6 +32,7 @@ void GameCombatServices::launchShot(const ShotRequest &shot)
     actor.launchProjectile(shot.shooter, nullptr, projectile, shot.bullet, shot.barrel, shot.eye, shot.point,
                            shot.direction, shot.range, shot.targetUnit, shot.launchFactor);
     list.addProjectile(projectile);
+    actor.createVisualEffect(projectile, false, nullptr);
 }
 
 void GameCombatServices::squashUnit(Unit &squasher, Unit &squashed, Bullet *bullet)

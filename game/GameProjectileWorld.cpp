@@ -29,6 +29,13 @@
 namespace game
 {
 
+::VisualEffect *GameProjectileWorld::createVisualEffect(int typeId, Unit *follow, Unit *origin, const Vector3 &start,
+                                                       const Vector3 &end, const Vector3 &rotation,
+                                                       const Vector3 &velocity)
+{
+    return game.createVisualEffect(typeId, follow, origin, start, end, rotation, velocity);
+}
+
 IProjectileWorld::RayHit GameProjectileWorld::rayTrace(const Vector3 &origin, const Vector3 &direction, float range)
 {
     RayHit hit;

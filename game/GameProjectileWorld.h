@@ -33,6 +33,9 @@ class GameProjectileWorld final : public IProjectileWorld
     void pushTerrainObjects(const Vector3 &position, const Vector3 &direction, float radius, float factor) override;
     // The game scene's ordinary trace; no hit outside combat.
     RayHit rayTrace(const Vector3 &origin, const Vector3 &direction, float range) override;
+    // The interface's visual effect manager makes it.
+    ::VisualEffect *createVisualEffect(int typeId, Unit *follow, Unit *origin, const Vector3 &start,
+                                       const Vector3 &end, const Vector3 &rotation, const Vector3 &velocity) override;
     void runHitChainScript(const char *script, Projectile *projectile, Unit *followUnit, Unit *shooter,
                            Bullet *hitBullet, const Vector3 &position, int hitType, const Vector3 &direction,
                            const Vector3 &hitNormal) override;

@@ -41,8 +41,12 @@ int GameUnitWorld::getLocalPlayer() const
 
 int GameUnitWorld::getIntOption(int id) const
 {
+    // The actors ask on/off options too: those answer 0 or 1, not the
+    // unused int field of their entry.
     GameOption *option = GameOptionManager::getInstance()->getOptionById(id);
-    return option != nullptr ? option->getIntValue() : 0;
+    if (option == nullptr)
+        return 0;
+    return option->getVariableType() == 1 ? (option->getBooleanValue() ? 1 : 0) : option->getIntValue();
 }
 
 void GameUnitWorld::requestCombatWindowUpdate(int player)

@@ -47,6 +47,7 @@
 #include "ui/GameConsole.h"
 #include "ui/GameUI.h"
 #include "particles/ParticleEffect.h"
+#include "visual/effects/EnvironmentalEffectManager.h"
 #include "visual/effects/VisualEffectManager.h"
 #include "ui/LoadingWindow.h"
 #include "ui/UIEffects.h"
@@ -178,12 +179,11 @@ void Game::startCombat()
         missingCall("GameUI::loadTerrain", getMapConfig() ? getMapConfig() : "");
     Terrain *terrain = gameUI != nullptr ? gameUI->getTerrain() : nullptr;
     // 4-6. The scene with its obstacles, the water areas and the map
-    //    layers; decorations and the two light effects join with their
-    //    subsystems.
+    //    layers; decorations anew and the two light effects.
     startCombatScene(terrain);
     if (unitList && gameMap)
         unitList->createSpatialTree(gameMap->getScaledSizeX(), gameMap->getScaledSizeY());
-    notBuilt("DecorationManager and LightEffect");
+    createDecorationsAndLightEffects();
     // 7. The mission's scripts.
     if (!missionScript)
         log->warning("Game::startCombat - No mission script set.");
@@ -297,8 +297,10 @@ void Game::startCombat()
     // 17.
     runMissionScript("player_selection", "control_selection");
     runMissionScript("user_autoexec", "runcombat2");
-    // The interface's per-mission counters and the environmental effects'
-    // "random_lightning": join with the game interface and visual effects.
+    // The interface's per-mission counters join with the game interface;
+    // the environmental effects' "random_lightning".
+    if (environmentalEffects != nullptr)
+        environmentalEffects->startRandomLightning();
     // 18.
     if (pendingLoad)
         applyPendingLoad();
@@ -466,7 +468,7 @@ void Game::endCombat()
     // 4. Forced roofs end (the mission windows join with the game
     //    interface); projectiles; items and upgrades start anew with their
     //    types read again; spawners; the roofs show and the buildings go;
-    //    decorations and light effects join with their subsystems.
+    //    decorations and light effects go.
     if (gameUI != nullptr)
         gameUI->endForcedBuildingRoof();
     if (projectileList)
@@ -490,6 +492,7 @@ void Game::endCombat()
     if (gameUI != nullptr)
         gameUI->resetBuildingRoofs();
     deleteAllBuildings();
+    deleteDecorationsAndLightEffects();
     deleteWaterAndMapLayers();
     deleteParticleSpawners();
     // 5.

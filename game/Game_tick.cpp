@@ -38,7 +38,10 @@
 #include "ui/GameUI.h"
 #include "game/GameScene.h"
 #include "particles/ParticleEffect.h"
+#include "visual/effects/Decoration.h"
+#include "visual/effects/EnvironmentalEffectManager.h"
 #include "visual/effects/VisualEffectManager.h"
+#include "visual/lights/LightEffect.h"
 #include "units/AlienSpawner.h"
 #include "units/UnitLevelAI.h"
 #include "units/Unit.h"
@@ -447,20 +450,24 @@ void Game::runScriptProcesses()
     if (gameScripting)
         gameScripting->runTick();
     unitList->updateSpatialTree();
-    // The two light effects: join with visual effects.
+    // The blinking ambient lights, indoor first.
+    for (const std::unique_ptr<LightEffect> &effect : lightEffects)
+        if (effect)
+            effect->run();
 }
 
 void Game::runDecorationsAndAnimation()
 {
     record(GameTickStep::DecorationsAndAnimation);
-    // The DecorationManager when made (joins with visual effects); the
-    // animation manager.
+    // The decorations, then the animation manager.
+    if (decorationManager)
+        decorationManager->runAll();
     if (AniManager *anis = AniManager::getInstance())
         anis->run();
     // The damage level refreshes on the first tick and every 101st.
     damageLevel.update();
-    // The environmental effect manager, when set: joins with the game
-    // interface.
+    if (environmentalEffects != nullptr)
+        environmentalEffects->run();
 }
 
 int Game::readDamageAmountLevel()

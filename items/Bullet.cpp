@@ -1,5 +1,6 @@
 // Bullet keys: the root level, the "hit" damage level and the "chain" level.
 #include "items/Bullet.h"
+#include "visual/effects/VisualEffectManager.h"
 
 #include "core/Logger.h"
 
@@ -252,13 +253,20 @@ bool Bullet::setRootBulletData(const char *key, const char *value, bool &handled
     }
     else if (strcmp(key, "visualeffect") == 0)
     {
-        // 3. Effect ids by name: joins with the visual effect manager. Until
-        //    then the name is kept and the id stays 0.
         v.visualEffect = 0;
         if (strcmp(value, "none") == 0)
+        {
             v.visualEffectName.reset();
-        else
-            v.visualEffectName = value;
+            return true;
+        }
+        v.visualEffectName = value;
+        const int id = VisualEffectManager::getVisualEffectIdByName(value);
+        if (id == -1)
+        {
+            log->warning("Bullet::setData - Visualeffect with given name not found.");
+            return false;
+        }
+        v.visualEffect = id;
     }
     else if (strcmp(key, "hitbyprojectilebullet") == 0)
     {

@@ -1,5 +1,6 @@
 // Projectile records, their paths, and the list of live projectiles.
 #include "items/Projectile.h"
+#include "visual/effects/VisualEffect.h"
 #include "core/GameOptionIds.h"
 #include "core/GameOptionManager.h"
 #include "items/Bullet.h"
@@ -33,8 +34,11 @@ Projectile::Projectile(Unit *shooter, Bullet *bullet)
 
 Projectile::~Projectile()
 {
-    // place 1: the visual effect reference is released here once projectile
-    // effects exist.
+    if (visualEffect != nullptr)
+    {
+        visualEffect->setDestroyed();
+        visualEffect->freeReference();
+    }
     if (childProjectile != nullptr)
         childProjectile->parentProjectile = nullptr;
     if (parentProjectile != nullptr && parentProjectile->childProjectile == this)
@@ -213,7 +217,17 @@ void Projectile::followRotation(const Quaternion &q)
         rz = -std::asin(m[1][0]);
     }
     rotation = Vector3(rx, ry, rz) * 57.29747009277344f;
-    // place 2: the visual effect turns likewise once projectile effects exist.
+    if (visualEffect != nullptr)
+        visualEffect->setRotation(rotation);
+}
+
+void Projectile::setVisualEffect(::VisualEffect *effect)
+{
+    if (effect != nullptr)
+        effect->addReference();
+    if (visualEffect != nullptr)
+        visualEffect->freeReference();
+    visualEffect = effect;
 }
 
 void Projectile::forgetUnit(const Unit *unit)

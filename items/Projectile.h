@@ -9,6 +9,8 @@
 
 #include <vector>
 
+class VisualEffect;
+
 namespace game
 {
 
@@ -57,6 +59,10 @@ class Projectile final : public GameObject
     void setAfterLifeTime(int value) { afterLifeTime = value; }
     int getInitialLifeTime() const { return initialLifeTime; }
     int getVisualEffectTypeId() const { return visualEffectTypeId; }
+    // Reference counted: the old effect's reference goes, the new one gets
+    // one. The effect ends with the projectile.
+    void setVisualEffect(::VisualEffect *effect);
+    ::VisualEffect *getVisualEffect() const { return visualEffect; }
     float getParabolicHeight() const { return parabolicHeight; }
     void setParabolicHeight(float value) { parabolicHeight = value; }
     int getHitType() const { return hitType; }
@@ -111,6 +117,7 @@ class Projectile final : public GameObject
     Vector3 hitNormal = Vector3(0.0f, 1.0f, 0.0f);
     int lifeTime = 0;
     int visualEffectTypeId = 0;
+    ::VisualEffect *visualEffect = nullptr;
     int afterLifeTime = 0;
     int initialLifeTime = 0;
     float parabolicHeight = 0.0f;

@@ -1,6 +1,7 @@
 // [SECTION] Firing  [SECTION] Tick and flight  [SECTION] Impact
 // [SECTION] Damage to units  [SECTION] Hit chains, gore and alerts
 #include "items/ProjectileActor.h"
+#include "visual/effects/VisualEffect.h"
 #include "core/GameOptionIds.h"
 #include "core/GameOptionManager.h"
 #include "core/LinkedList.h"
@@ -260,6 +261,8 @@ void ProjectileActor::act(Projectile *projectile)
         }
     }
 
+    moveVisualEffect(projectile, anchored);
+
     if (projectile->getLifeTime() < 1)
     {
         if (projectile->getLifeTime() == 0)
@@ -283,6 +286,38 @@ void ProjectileActor::act(Projectile *projectile)
     // scene's ray test.
     fly(projectile);
     proximityFuse(projectile);
+    moveVisualEffect(projectile, false);
+}
+
+void ProjectileActor::moveVisualEffect(Projectile *projectile, bool beam)
+{
+    ::VisualEffect *effect = projectile->getVisualEffect();
+    if (effect == nullptr)
+        return;
+    if (beam)
+        effect->setRay(projectile->getStartPoint(), projectile->getEndPoint(), projectile->getRotation(), 1.0f, 1.0f);
+    else
+        effect->setPosition(projectile->getPosition());
+}
+
+void ProjectileActor::createVisualEffect(Projectile *projectile, bool followGiven, Unit *followUnit)
+{
+    Bullet *bullet = projectile->getBulletType();
+    // Type 0 is "none".
+    const int type = projectile->getVisualEffectTypeId();
+    if (type <= 0)
+        return;
+    const Vector3 &start = projectile->getStartPoint();
+    const Vector3 &end = projectile->getEndPoint();
+    Vector3 velocity = projectile->getVelocity();
+    if (bullet != nullptr && bullet->getValues().noRotation && std::fabs(start.x - end.x) < 0.2f &&
+        std::fabs(start.y - end.y) < 0.2f && std::fabs(start.z - end.z) < 0.2f)
+        velocity = Vector3(0.0f, 0.0001f, 0.0f);
+    Unit *follow = followGiven ? followUnit : projectile->getShooter();
+    // place 21: a follow handle naming a unit to follow, the interface's
+    // screen flashes of three effect types and the physics fluid push.
+    projectile->setVisualEffect(world->createVisualEffect(type, follow, projectile->getShooter(), start, end,
+                                                          projectile->getRotation(), velocity));
 }
 
 void ProjectileActor::fly(Projectile *projectile)
@@ -738,7 +773,7 @@ Projectile *ProjectileActor::doHitChain(Projectile *projectile, const Vector3 &p
         const float v = std::max(next->getVelocity(), 0.01f);
         made->setPath(position, position + direction * v, 0.0f);
         list.addProjectile(made);
-        // place 17: the follow-up's visual effect.
+        createVisualEffect(made, false, nullptr);
     }
     if (projectile->isHitSoundEnabled())
     {

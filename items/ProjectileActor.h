@@ -6,6 +6,8 @@
 
 #include <vector>
 
+class VisualEffect;
+
 namespace game
 {
 
@@ -83,6 +85,15 @@ class IProjectileWorld
         (void)range;
         return RayHit();
     }
+    // A visual effect of the type following the unit (or none), from the
+    // origin unit, between start and end; null when none is made. The
+    // default makes none.
+    virtual ::VisualEffect *createVisualEffect(int typeId, Unit *follow, Unit *origin, const Vector3 &start,
+                                               const Vector3 &end, const Vector3 &rotation, const Vector3 &velocity)
+    {
+        (void)typeId, (void)follow, (void)origin, (void)start, (void)end, (void)rotation, (void)velocity;
+        return nullptr;
+    }
     // The bullet's hit script for a hit (its sub "hitchain"); the default
     // runs no scripts.
     virtual void runHitChainScript(const char *script, Projectile *projectile, Unit *followUnit, Unit *shooter,
@@ -114,6 +125,9 @@ class ProjectileActor
 
     // `part` null lets the hit part be chosen; `push` may be changed.
     void damageUnit(Projectile *projectile, Unit *unit, Part *part, Vector3 &push, float factor, bool direct);
+    // The projectile's visual effect from its bullet, following the
+    // shooter, or the given unit when followGiven.
+    void createVisualEffect(Projectile *projectile, bool followGiven, Unit *followUnit);
     // Returns the follow-up projectile the chain made, or null.
     Projectile *doHitChain(Projectile *projectile, const Vector3 &position, int hitType,
                            const Vector3 &direction, Unit *hitUnit);
@@ -127,6 +141,8 @@ class ProjectileActor
     static constexpr float flashlightImpactFactor = 0.1f;
 
   private:
+    // The effect moved along with the projectile (stretched along beams).
+    static void moveVisualEffect(Projectile *projectile, bool beam);
     void impact(Projectile *projectile);
     // Craters, breaking and pushing terrain objects.
     void terrainImpact(Projectile *projectile);

@@ -292,6 +292,11 @@ void VarnControllerImpl::moveTargetByInput(const MassResponseEntry &r)
 
 void VarnControllerImpl::run()
 {
+    if (tailGroupsPending && isChainComplete())
+    {
+        setTailGroups();
+        tailGroupsPending = false;
+    }
     // 1. A replacement waits a step, then takes the held object's place.
     if (pendingReplacement != nullptr)
     {
@@ -491,9 +496,10 @@ void VarnController::setUnitPosition(const Vector3 &position)
 
 void VarnController::setEnabled(bool enabled)
 {
+    // Scripts switch the tail while the scene simulates, when groups cannot
+    // change: the next run of the tail sets them.
     impl->enabled = enabled;
-    if (impl->isChainComplete())
-        impl->setTailGroups();
+    impl->tailGroupsPending = true;
 }
 
 bool VarnController::isEnabled() const

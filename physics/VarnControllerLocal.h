@@ -166,6 +166,8 @@ class VarnControllerImpl final : public game::IUnitRemovalListener
     std::vector<float> historyMasses;
     VarnSettings settings;
     bool enabled = true;
+    // The tail's collision groups wait for the next run (setEnabled).
+    bool tailGroupsPending = false;
     std::vector<VarnThrownActor> recentlyThrown;
     ActorBase *ignoredActor = nullptr;
     bool freezeInput = false;

@@ -3,11 +3,6 @@
 #pragma once
 #include <cstdint>
 
-namespace checkedint
-{
-class FastRemainder;
-}
-
 class CheckedIntValue
 {
   public:
@@ -37,8 +32,6 @@ class CheckedIntValue
     CheckedIntValue &operator/=(int n);
     CheckedIntValue &operator/=(const CheckedIntValue &w);
     CheckedIntValue &operator%=(int n);
-    // The same by a divisor made ahead (never 0).
-    CheckedIntValue &operator%=(const checkedint::FastRemainder &r);
 
     bool operator==(int n) const;
     bool operator!=(int n) const;
@@ -105,36 +98,6 @@ inline int32_t wrapMod(int32_t a, int32_t b)
 {
     return (b == -1) ? 0 : a % b;
 }
-
-// Remainders by a divisor known ahead, as wrapMod gives them, by two
-// multiplications in place of a division (which costs a script loop more
-// than the rest of a step): with m = ceil(2^64 / |b|), the high half of
-// (m * |a| mod 2^64) * |b| is |a| mod |b| for every 32-bit |a| and |b|.
-// A |b| of 1 gives 0 through m = 0. The divisor must not be 0.
-class FastRemainder
-{
-  public:
-    FastRemainder() = default;
-    explicit FastRemainder(int32_t b)
-        : divisor(b), magnitude(b < 0 ? 0u - static_cast<uint32_t>(b) : static_cast<uint32_t>(b)),
-          multiplier(magnitude > 1 ? UINT64_MAX / magnitude + 1 : 0)
-    {
-    }
-    // The divisor it was made for; 0 for one made empty.
-    int32_t getDivisor() const { return divisor; }
-    int32_t of(int32_t a) const
-    {
-        const uint32_t unsignedA = a < 0 ? 0u - static_cast<uint32_t>(a) : static_cast<uint32_t>(a);
-        const uint64_t low = multiplier * unsignedA;
-        const uint32_t r = static_cast<uint32_t>((static_cast<unsigned __int128>(low) * magnitude) >> 64);
-        return a < 0 ? static_cast<int32_t>(0u - r) : static_cast<int32_t>(r);
-    }
-
-  private:
-    int32_t divisor = 0;
-    uint32_t magnitude = 0;
-    uint64_t multiplier = 0;
-};
 } // namespace checkedint
 
 inline CheckedIntValue::CheckedIntValue(const CheckedIntValue &other) : value(other.value), initialized(true)
@@ -230,12 +193,6 @@ inline CheckedIntValue &CheckedIntValue::operator%=(int n)
     return *this;
 }
 
-inline CheckedIntValue &CheckedIntValue::operator%=(const checkedint::FastRemainder &r)
-{
-    check("% int");
-    value = r.of(value);
-    return *this;
-}
 inline bool CheckedIntValue::operator==(int n) const
 {
     check("CheckedIntValue == int");

@@ -1,7 +1,6 @@
 // A compiled script: flat command arrays with their sub, label and shared-local
 // tables, the process-wide global variables, the name hash and the command table.
 #pragma once
-#include "script/CheckedIntValue.h"
 #include "script/ScriptKeywords.h"
 #include "script/ScriptVariable.h"
 
@@ -281,12 +280,12 @@ class Script
     // or a fused one for a sequence starting there. Built from commandIds
     // when stale; the command arrays stay as compiled, for listings and jumps.
     std::vector<unsigned char> dispatchCodes;
+    // Where each code's case starts in the interpreter; empty when stale.
+    std::vector<const void *> dispatchTargets;
     // The direct command of every position whose code calls one, else null.
     std::vector<ScriptDirectCommand> directCommands;
     // Its value operation, run inline when it is not None.
     std::vector<ScriptValueOperation> valueOperations;
-    // The divisor of every inline modulo, made ahead for the loop.
-    std::vector<checkedint::FastRemainder> remainders;
     int dispatchCodesSize = -1; // the size they were built for; -1 stale
     bool dispatchCodesFused = false;
     static inline unsigned globalGeneration = 1;

@@ -65,7 +65,10 @@ enum DispatchCode : unsigned char
     // The same again with the getVariable before them: getVariable goes on
     // into its inline command without a dispatch of its own.
     InlineGetCode = InlineCode + 4 * (static_cast<int>(ScriptValueOperation::Modulo)),
-    DispatchCodeCount = InlineGetCode + (InlineGetCode - InlineCode)
+    // The end marker one past the last command: stepping onto it needs no
+    // check of its own.
+    PastEndCode = InlineGetCode + (InlineGetCode - InlineCode),
+    DispatchCodeCount
 };
 
 unsigned char inlineCode(ScriptValueOperation operation, unsigned char directForm)
@@ -221,6 +224,18 @@ struct ScriptInterpreter
             buildDispatchCodes(s);
         return s.dispatchCodes.data();
     }
+    // The label of every position's code, filled in run (where the labels
+    // are) after each build of the codes.
+    static const void *const *dispatchTargets(Script &s, const void *const *labels)
+    {
+        if (s.dispatchTargets.empty()) [[unlikely]]
+        {
+            s.dispatchTargets.resize(s.dispatchCodes.size());
+            for (size_t p = 0; p < s.dispatchCodes.size(); ++p)
+                s.dispatchTargets[p] = labels[s.dispatchCodes[p]];
+        }
+        return s.dispatchTargets.data();
+    }
     // Valid after dispatchCodes.
     static const ScriptDirectCommand *directCommands(Script &s) { return s.directCommands.data(); }
     static const ScriptValueOperation *valueOperations(Script &s) { return s.valueOperations.data(); }
@@ -278,12 +293,19 @@ struct ScriptInterpreter
     }
 
     // The word of a local variable command when its slot is there, else null.
+    // A local k slots from the top of the frame is k | scriptLocalVariableBit;
+    // one comparison finds k in 1..count, as anything else lands above it.
     [[gnu::always_inline]] static intptr_t *localWord(ScriptProcess *process, int reference)
     {
-        int k = reference & ~scriptLocalVariableBit;
-        int slot = process->localVarCount - k;
-        if ((reference & scriptLocalVariableBit) && k > 0 && slot >= 0) [[likely]]
-            return process->localVarStack.data() + slot;
+        const unsigned fromTop = static_cast<unsigned>(reference ^ scriptLocalVariableBit) - 1u;
+        const unsigned count = static_cast<unsigned>(process->localVarCount);
+        if (fromTop < count) [[likely]]
+        {
+            intptr_t *word = process->localVarStack.data() + (count - 1u - fromTop);
+            if (word == nullptr)
+                __builtin_unreachable(); // the stack holds count words
+            return word;
+        }
         return nullptr;
     }
 
@@ -345,7 +367,6 @@ void ScriptInterpreter::run(Script &s, ScriptProcess *process, bool allowPause)
     const unsigned char *codes = dispatchCodes(s);
     const ScriptDirectCommand *direct = directCommands(s);
     const ScriptValueOperation *operations = valueOperations(s);
-    const checkedint::FastRemainder *remainders = s.remainders.data();
     int *data = s.intData.data();
     unsigned size = static_cast<unsigned>(s.size);
     CheckedIntValue &L = process->lastValue;
@@ -354,6 +375,8 @@ void ScriptInterpreter::run(Script &s, ScriptProcess *process, bool allowPause)
     // The slow paths move the position through this copy, so that e itself
     // can stay in a register.
     int next = e;
+    // The then or else a cached skip left from.
+    int skippedFrom = e;
     bool stepLimited = false;
 
     // One label per keyword, in id order, one for every game command, then
@@ -383,19 +406,48 @@ void ScriptInterpreter::run(Script &s, ScriptProcess *process, bool allowPause)
                 VM_INLINE_LABELS(Set) VM_INLINE_LABELS(Add) VM_INLINE_LABELS(LessThan)
                     VM_INLINE_LABELS(GreaterThan) VM_INLINE_LABELS(Modulo)
 #undef VM_INLINE_LABELS
+                        && pastEnd,
     };
     static_assert(sizeof(jumpTable) / sizeof(jumpTable[0]) == DispatchCodeCount);
+    const void *const *targets = dispatchTargets(s, jumpTable);
 
-    // ip follows e, so that every report marks the command being executed.
+    // Every report marks the command being executed through process->ip. It
+    // is stored where a case may report or call out (VM_SYNC, at the top of
+    // most cases), not at every step: the cases of the integer loop store it
+    // only on their way to a report, and a step limit marks the command last
+    // begun, as the case the limit cuts into was not begun.
+#define VM_SYNC() (process->ip = e)
+#define VM_SYNC_UNLESS_SET(value)                                                                            \
+    do                                                                                                       \
+    {                                                                                                        \
+        if (!(value).isInitialized()) [[unlikely]]                                                           \
+            VM_SYNC();                                                                                       \
+    } while (0)
 #define VM_DISPATCH()                                                                                        \
     do                                                                                                       \
     {                                                                                                        \
         if (__builtin_expect(static_cast<unsigned>(e) >= size, 0))                                           \
             goto pastEnd;                                                                                    \
-        process->ip = e;                                                                                     \
-        goto *jumpTable[codes[e]];                                                                           \
+        goto *targets[e];                                                                                    \
     } while (0)
-#define VM_NEXT()                                                                                            \
+// On to the next command in order: e was valid, so the next one is a
+// command or the end marker past the last. A step limit marks the command
+// begun last: this one, or the one a skip came from.
+#define VM_NEXT_FROM(begun)                                                                                  \
+    do                                                                                                       \
+    {                                                                                                        \
+        ++e;                                                                                                 \
+        if (__builtin_expect(--budget < 0, 0))                                                               \
+        {                                                                                                    \
+            process->ip = (begun);                                                                           \
+            goto stepLimit;                                                                                  \
+        }                                                                                                    \
+        goto *targets[e];                                                                                    \
+    } while (0)
+#define VM_NEXT() VM_NEXT_FROM(e - 1)
+// On past a position taken from the data or a stack, which is checked; the
+// case stored ip before it jumped.
+#define VM_JUMP_NEXT()                                                                                       \
     do                                                                                                       \
     {                                                                                                        \
         ++e;                                                                                                 \
@@ -410,7 +462,6 @@ void ScriptInterpreter::run(Script &s, ScriptProcess *process, bool allowPause)
     {                                                                                                        \
         ++e;                                                                                                 \
         --budget;                                                                                            \
-        process->ip = e;                                                                                     \
         goto label;                                                                                          \
     } while (0)
 // A direct command: its value operation inline, else the call.
@@ -470,27 +521,30 @@ op_Interface:
 
 op_Goto:
 {
+    VM_SYNC();
     process->ifDepth = 0;
     int target = data[e];
     if (target == 0 && !gotoByName(s, process, e, &target))
         goto terminate;
     e = target;
-    VM_NEXT();
+    VM_JUMP_NEXT();
 }
 
 op_Call:
 {
+    VM_SYNC();
     process->pushFrame(e);
     process->enterLocalScope();
     int target = data[e];
     if (target == 0 && !callByName(s, process, e, &target))
         goto terminate;
     e = target;
-    VM_NEXT();
+    VM_JUMP_NEXT();
 }
 
 op_CallIfExists:
 {
+    VM_SYNC();
     const char *subName = s.stringData[e].get();
     if (!subName)
         VM_TERMINATE("Script::run - Conditional call (callIfExists) has not target sub name.");
@@ -500,18 +554,21 @@ op_CallIfExists:
     process->pushFrame(e);
     process->enterLocalScope();
     e = data[e] != 0 ? data[e] : position;
-    VM_NEXT();
+    VM_JUMP_NEXT();
 }
 
 op_EndSub:
+    VM_SYNC();
     if (process->ifDepth != 0)
         VM_TERMINATE("Script::run - Missing endif after if command.");
     goto subReturn;
 op_ReturnMultiple:
+    VM_SYNC();
     if (!popReturnDepth(s, process, e, false))
         goto terminate;
     goto subReturn;
 op_Return:
+    VM_SYNC();
 subReturn:
     if (process->ipStack.empty())
     {
@@ -529,22 +586,24 @@ subReturn:
             e = static_cast<int>(frames[top - 3]);
             frames.resize(top - 3);
             process->leaveLocalScope();
-            VM_NEXT();
+            VM_JUMP_NEXT();
         }
     }
     next = e;
     if (!returnFromSub(process, &next))
         goto terminate;
     e = next;
-    VM_NEXT();
+    VM_JUMP_NEXT();
 
 op_If:
+    VM_SYNC();
     if (process->ifDepth != 0)
         VM_TERMINATE("Script::run - Another if not allowed inside if block.");
     process->ifDepth = 1;
     VM_NEXT();
 
 op_Then:
+    VM_SYNC();
     if (process->ifDepth != 1)
         VM_TERMINATE(process->ifDepth > 1
                          ? "Script::run - Internal error, encountered then command at depth > 1."
@@ -558,16 +617,18 @@ op_Then:
     {
         process->ifTaken = false;
         e = data[e];
-        VM_NEXT();
+        VM_JUMP_NEXT();
     }
 thenScan:
+    VM_SYNC();
     next = e;
     if (!skipIfBranch(s, process, &next, false))
         goto terminate;
     e = next;
-    VM_NEXT();
+    VM_JUMP_NEXT();
 
 op_Else:
+    VM_SYNC();
     if (process->ifDepth != 1)
         VM_TERMINATE(process->ifDepth > 1
                          ? "Script::run - Internal error, encountered else command at depth > 1."
@@ -578,15 +639,16 @@ op_Else:
     {
         process->ifTaken = false;
         e = data[e];
-        VM_NEXT();
+        VM_JUMP_NEXT();
     }
     next = e;
     if (!skipIfBranch(s, process, &next, true))
         goto terminate;
     e = next;
-    VM_NEXT();
+    VM_JUMP_NEXT();
 
 op_Endif:
+    VM_SYNC();
     if (process->ifDepth != 1)
         VM_TERMINATE(process->ifDepth > 1
                          ? "Script::run - Internal error, encountered endif command at depth > 1."
@@ -608,12 +670,14 @@ fused_Then:
     if (process->ifDepth != 1)
         goto op_Then;
 thenAtDepthOne:
+    VM_SYNC_UNLESS_SET(L);
     if (L != 0)
     {
         // "then" right before its "else" (an if-not): on over the else branch
         // when its skip is cached, as the else would do itself.
         if (codes[e] == ThenElseCode && data[e + 1] != 0 && budget >= 1)
         {
+            skippedFrom = e;
             ++e;
             --budget;
             process->ifTaken = false;
@@ -625,6 +689,7 @@ thenAtDepthOne:
     }
     if (data[e] == 0)
         goto thenScan;
+    skippedFrom = e;
     process->ifTaken = false;
     e = data[e];
     goto skipLanded;
@@ -632,18 +697,27 @@ thenAtDepthOne:
 fused_Else:
     if (process->ifDepth != 1 || !process->ifTaken || data[e] == 0)
         goto op_Else;
+    skippedFrom = e;
     process->ifTaken = false;
     e = data[e];
 skipLanded:
     // Before the else or endif of a block at depth 1 whose branch is not
-    // taken: an else only steps on and an endif closes the block.
+    // taken: an else only steps on and an endif closes the block. Till the
+    // next case begins, the then or else that skipped is the command begun.
     ++e;
     if (__builtin_expect(--budget < 0, 0))
+    {
+        process->ip = skippedFrom;
         goto stepLimit;
+    }
     if (static_cast<unsigned>(e) < size && ids[e] == Else)
-        VM_NEXT();
+        VM_NEXT_FROM(skippedFrom);
     if (static_cast<unsigned>(e) < size && ids[e] == Endif)
-        goto endifAtDepthOne;
+    {
+        process->ifTaken = false;
+        process->ifDepth = 0;
+        VM_NEXT_FROM(skippedFrom);
+    }
     VM_DISPATCH();
 
 fused_NoOpGoto:
@@ -652,39 +726,47 @@ fused_NoOpGoto:
     VM_STEP_INTO(op_Goto);
 
 op_Select:
+    VM_SYNC();
     next = e;
     if (!select(s, process, &next))
         goto terminate;
     e = next;
-    VM_NEXT();
+    VM_JUMP_NEXT();
 
 op_Case:
 op_Default:
+    VM_SYNC();
     next = e;
     if (!leaveSelectBranch(s, process, &next))
         goto terminate;
     e = next;
-    VM_NEXT();
+    VM_JUMP_NEXT();
 
 op_Cases:
+    VM_SYNC();
     VM_TERMINATE(
         "Script::run - Instruction pointer reached invalid cases command (cases parameter was bad?).");
 op_UpToCase:
+    VM_SYNC();
     VM_TERMINATE("Script::run - Instruction pointer reached _upToCase command (internal error).");
 op_Null:
+    VM_SYNC();
     VM_TERMINATE("Script::run - Encountered null instruction.");
 
 op_ExternCallPush:
+    VM_SYNC();
     process->pushFrame(ScriptProcess::blockFrameMarker);
     VM_NEXT();
 
 op_ExternCallPop:
+    VM_SYNC();
     if (!externCallPop(process))
         goto terminate;
     VM_NEXT();
 
 op_ExternCallReturn:
 op_ExternCallReturnMultiple:
+    VM_SYNC();
     // Lands on the include's _externCallPop and executes it at once.
     next = e;
     if (!externCallReturn(s, process, &next, ids[e] == ExternCallReturnMultiple))
@@ -692,15 +774,17 @@ op_ExternCallReturnMultiple:
     e = next;
     if (!externCallPop(process))
         goto terminate;
-    VM_NEXT();
+    VM_JUMP_NEXT();
 
 op_PushValue:
+    VM_SYNC();
     if (!pushValue(process))
         goto terminate;
     VM_NEXT();
 
 op_PopValue:
 {
+    VM_SYNC();
     if (process->userStack.empty())
         VM_TERMINATE("Script::run - Attempt to popValue on empty stack.");
     int value = static_cast<int>(process->popUserStack());
@@ -714,25 +798,32 @@ op_PopValue:
 }
 
 op_Local:
+    VM_SYNC();
     process->pushLocalVarStack(0);
     VM_NEXT();
 
 op_SetSecondary:
+    VM_SYNC_UNLESS_SET(L);
     S = L;
     VM_NEXT();
 op_GetSecondary:
+    VM_SYNC_UNLESS_SET(S);
     L = S;
     VM_NEXT();
 op_AddSecondary:
+    VM_SYNC_UNLESS_SET(S);
     S += L;
     VM_NEXT();
 op_DecreaseSecondary:
+    VM_SYNC();
     S -= L;
     VM_NEXT();
 op_MultiplySecondary:
+    VM_SYNC();
     S *= L;
     VM_NEXT();
 op_DivideSecondary:
+    VM_SYNC();
     if (L == 0)
     {
         S = 0;
@@ -746,6 +837,7 @@ op_DivideSecondary:
 
 op_SubExists:
 {
+    VM_SYNC();
     const char *subName = s.stringData[e].get();
     if (!subName)
         VM_TERMINATE("Script::run - subExists parameter missing, sub name expected.");
@@ -754,9 +846,11 @@ op_SubExists:
 }
 
 op_PushCallStackInt:
+    VM_SYNC();
     process->pushCallParamStack(static_cast<int>(L.toWord()));
     VM_NEXT();
 op_PopCallStackInt:
+    VM_SYNC();
     if (process->callParamTop == 0)
         VM_TERMINATE(
             "Script::process - popCallStack_int, call parameter stack empty (more parameters expected "
@@ -764,9 +858,11 @@ op_PopCallStackInt:
     L = process->popCallParamStack();
     VM_NEXT();
 op_PushCallStackMarker:
+    VM_SYNC();
     process->pushCallParamStack(callParamMarker);
     VM_NEXT();
 op_PopCallStackMarker:
+    VM_SYNC();
     if (process->callParamTop == 0)
         VM_TERMINATE("Script::process - popCallStack_marker, call parameter stack empty (internal error).");
     if (process->popCallParamStack() != callParamMarker)
@@ -775,11 +871,13 @@ op_PopCallStackMarker:
     VM_NEXT();
 
 op_SetVariable:
+    VM_SYNC_UNLESS_SET(L);
     if (intptr_t *word = localWord(process, data[e]))
     {
         *word = static_cast<int>(L.toWord());
         VM_NEXT();
     }
+    VM_SYNC();
     if (IntSlot v = resolveVariable(s, process, e, SetVariable))
         v.set(static_cast<int>(L.toWord()));
     VM_NEXT();
@@ -789,42 +887,51 @@ op_GetVariable:
         L = static_cast<int>(*word);
         VM_NEXT();
     }
+    VM_SYNC();
     if (IntSlot v = resolveVariable(s, process, e, GetVariable))
         L = v.get();
     VM_NEXT();
 op_AddVariableToValue:
+    VM_SYNC();
     if (IntSlot v = resolveVariable(s, process, e, AddVariableToValue))
         L += v.get();
     VM_NEXT();
 op_DecreaseVariableFromValue:
+    VM_SYNC();
     if (IntSlot v = resolveVariable(s, process, e, DecreaseVariableFromValue))
         L -= v.get();
     VM_NEXT();
 op_AddValueToVariable:
+    VM_SYNC_UNLESS_SET(L);
     if (intptr_t *word = localWord(process, data[e]))
     {
         *word = static_cast<int>(*word) + L;
         VM_NEXT();
     }
+    VM_SYNC();
     if (IntSlot v = resolveVariable(s, process, e, AddValueToVariable))
         v.set(v.get() + L);
     VM_NEXT();
 op_DecreaseValueFromVariable:
+    VM_SYNC();
     if (IntSlot v = resolveVariable(s, process, e, DecreaseValueFromVariable))
         v.set(v.get() - L);
     VM_NEXT();
 op_VariableEqualsValue:
+    VM_SYNC();
     if (IntSlot v = resolveVariable(s, process, e, VariableEqualsValue))
         L = (L == v.get()) ? 1 : 0;
     VM_NEXT();
 
 op_SetArrayVariableValues:
+    VM_SYNC();
     if (!setArrayVariableValues(s, process, e))
         goto terminate;
     VM_NEXT();
 
 op_GameCommand:
 {
+    VM_SYNC();
     IScriptProcessor *processor = s.processor;
     if (!processor)
     {
@@ -841,9 +948,9 @@ op_GameCommand:
     }
     ids = s.commandIds.data();
     codes = dispatchCodes(s);
+    targets = dispatchTargets(s, jumpTable);
     direct = directCommands(s);
     operations = valueOperations(s);
-    remainders = s.remainders.data();
     data = s.intData.data();
     size = static_cast<unsigned>(s.size);
     ++e;
@@ -855,6 +962,7 @@ op_GameCommand:
 }
 
 op_Direct:
+    VM_SYNC();
     // A value command of the game: no pause, no script change, so nothing to
     // reload afterwards.
     VM_DIRECT_COMMAND();
@@ -868,7 +976,7 @@ op_Direct:
             goto op_GetVariable;                                                                             \
         if (intptr_t *word = localWord(process, data[e]))                                                    \
             L = static_cast<int>(*word);                                                                     \
-        else if (IntSlot v = resolveVariable(s, process, e, GetVariable))                                    \
+        else if (IntSlot v = (VM_SYNC(), resolveVariable(s, process, e, GetVariable)))                       \
             L = v.get();                                                                                     \
         VM_STEP_INTO(label);                                                                                 \
     } while (0)
@@ -878,13 +986,14 @@ fused_GetDirectIfThen:
     VM_GET_VARIABLE_THEN(getDirectIfThen);
 #undef VM_GET_VARIABLE_THEN
 directAfterGet:
-    goto *jumpTable[codes[e]];
+    goto *targets[e];
 getDirectIfThen:
     if (codes[e] != DirectIfThenCode)
-        goto *jumpTable[codes[e]];
+        goto *targets[e];
     goto fused_DirectIfThen;
 
 fused_DirectSet:
+    VM_SYNC();
     // On into the setVariable or addValueToVariable that follows in the
     // script, unless the step limit falls between.
     VM_DIRECT_COMMAND();
@@ -892,19 +1001,20 @@ fused_DirectSet:
         VM_NEXT();
     VM_STEP_INTO(op_SetVariable);
 fused_DirectAddTo:
+    VM_SYNC();
     VM_DIRECT_COMMAND();
     if (budget < 1)
         VM_NEXT();
     VM_STEP_INTO(op_AddValueToVariable);
 
 fused_DirectIfThen:
+    VM_SYNC();
     // The if and then follow within the script, so only the step limit can
     // come between.
     VM_DIRECT_COMMAND();
     ++e;
     if (__builtin_expect(--budget < 0, 0))
         goto stepLimit;
-    process->ip = e;
     goto fused_IfThen;
 
     // The direct forms with their operation inline: as the generic ones,
@@ -916,7 +1026,7 @@ fused_DirectIfThen:
             goto op_GetVariable;                                                                             \
         if (intptr_t *word = localWord(process, data[e]))                                                    \
             L = static_cast<int>(*word);                                                                     \
-        else if (IntSlot v = resolveVariable(s, process, e, GetVariable))                                    \
+        else if (IntSlot v = (VM_SYNC(), resolveVariable(s, process, e, GetVariable)))                       \
             L = v.get();                                                                                     \
         VM_STEP_INTO(label);                                                                                 \
     } while (0)
@@ -930,8 +1040,10 @@ fused_DirectIfThen:
     inline_##op##IfThen : statement;                                                                         \
     ++e;                                                                                                     \
     if (__builtin_expect(--budget < 0, 0))                                                                   \
+    {                                                                                                        \
+        process->ip = e - 1;                                                                                 \
         goto stepLimit;                                                                                      \
-    process->ip = e;                                                                                         \
+    }                                                                                                        \
     goto fused_IfThen;                                                                                       \
     inline_##op##Set : statement;                                                                            \
     if (budget < 1)                                                                                          \
@@ -942,13 +1054,13 @@ fused_DirectIfThen:
         VM_NEXT();                                                                                           \
     VM_STEP_INTO(op_AddValueToVariable);
     VM_INLINE_CASES(Set, L = data[e])
-    VM_INLINE_CASES(Add, L += data[e])
+    VM_INLINE_CASES(Add, VM_SYNC_UNLESS_SET(L); L += data[e])
     VM_INLINE_CASES(LessThan, L = (L.getStoredValue() < data[e]) ? 1 : 0)
     VM_INLINE_CASES(GreaterThan, L = (L.getStoredValue() > data[e]) ? 1 : 0)
-    // The divisor made ahead serves while the parameter is still the one it
-    // was made for.
-    VM_INLINE_CASES(Modulo, if (data[e] != 0 && remainders[e].getDivisor() == data[e]) L %= remainders[e];
-                    else if (data[e] != 0) L %= data[e]; else direct[e](process, data[e], &L))
+    VM_INLINE_CASES(Modulo, VM_SYNC_UNLESS_SET(L); if (data[e] != 0) L %= data[e]; else {
+        VM_SYNC();
+        direct[e](process, data[e], &L);
+    })
 #undef VM_INLINE_CASES
 #undef VM_GET_INTO
 
@@ -984,10 +1096,11 @@ void ScriptInterpreter::buildDispatchCodes(Script &s)
 {
     const bool fuse = Script::isFusionOn();
     const int n = s.size;
-    s.dispatchCodes.assign(static_cast<size_t>(n), 0);
+    s.dispatchCodes.assign(static_cast<size_t>(n) + 1, 0);
+    s.dispatchCodes[static_cast<size_t>(n)] = PastEndCode;
+    s.dispatchTargets.clear();
     s.directCommands.assign(static_cast<size_t>(n), nullptr);
     s.valueOperations.assign(static_cast<size_t>(n), ScriptValueOperation::None);
-    s.remainders.assign(static_cast<size_t>(n), checkedint::FastRemainder());
     for (int p = 0; p < n; ++p)
     {
         int id = s.commandIds[p];
@@ -1019,8 +1132,6 @@ void ScriptInterpreter::buildDispatchCodes(Script &s)
                     if (operation != ScriptValueOperation::None &&
                         operation <= ScriptValueOperation::Modulo)
                         code = inlineCode(operation, code);
-                    if (operation == ScriptValueOperation::Modulo && s.intData[p] != 0)
-                        s.remainders[static_cast<size_t>(p)] = checkedint::FastRemainder(s.intData[p]);
                 }
             }
         }

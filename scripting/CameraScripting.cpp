@@ -4,6 +4,7 @@
 // process-wide area record. Most changes step the camera once (time factor
 // 1) so that they show at once.
 #include "scripting/CameraScripting.h"
+#include "visual/effects/EnvironmentalEffectManager.h"
 
 #include "ani/Ani.h"
 #include "control/CameraNameLookup.h"
@@ -288,9 +289,13 @@ void setMapView(const Frame &f)
     {
         runCommand("hideGUI");
         runCommand("hideAllUnits");
-        // 1. The map view's sunlight, direction (1, -1, 1) and colour (1, 1, 1):
-        // joins with the environmental effects.
-        f.missing("EnvironmentalEffectManager::enableSunlight");
+        // The map view's sunlight, direction (1, -1, 1) and colour (1, 1, 1).
+        if (game::EnvironmentalEffectManager *effects = f.ui->getEnvironmentalEffectManager())
+        {
+            effects->setSunlightDirection(Vector3(1, -1, 1).getNormalized());
+            effects->setSunlightColor(Vector3(1, 1, 1));
+            effects->enableSunlight();
+        }
         int width = 0, height = 0;
         if (f.ui->getEngine() != nullptr)
             f.ui->getEngine()->getRenderSize(width, height);
@@ -306,8 +311,9 @@ void setMapView(const Frame &f)
     {
         runCommand("showAllUnits");
         runCommand("showGUI");
-        // 1. (as above) the sunlight off again.
-        f.missing("EnvironmentalEffectManager::disableSunlight");
+        // The sunlight off again.
+        if (game::EnvironmentalEffectManager *effects = f.ui->getEnvironmentalEffectManager())
+            effects->disableSunlight();
         f.camera->setMapView(false, 0, 0, 0, 0, 1.3333334f);
     }
 }

@@ -11,6 +11,7 @@
 #include "scripting/PositionTexts.h"
 #include "terrain/Terrain.h"
 #include "ui/GameUI.h"
+#include "visual/effects/EnvironmentalEffectManager.h"
 #include "visual/effects/VisualEffectManager.h"
 
 #include <string>
@@ -18,30 +19,15 @@
 namespace game
 {
 
-namespace
-{
-// A numbered place: the environmental effect manager (and the particle
-// system's inside check) are not built yet, so no game has them.
-void missing(ScriptProcess *process, Game *game, int command, const char *callee)
-{
-    const char *name = GameScripting::getCommandName(command);
-    process->warning(
-        (std::string("EnvironmentScripting::process - ") + name + ": " + callee + " is not built yet.").c_str());
-    if (game != nullptr)
-        game->reportMissingCall(callee, name);
-}
-} // namespace
-
 void EnvironmentScripting::process(ScriptProcess *process, int command, int intData, const char *stringData,
                                    CheckedIntValue *lastValue, GameScriptData *gsd, Game *game)
 {
     (void)gsd;
     const bool inMission = game != nullptr && game->isInCombat();
     Terrain *terrain = game != nullptr && game->getGameUI() != nullptr ? game->getGameUI()->getTerrain() : nullptr;
+    EnvironmentalEffectManager *manager = game != nullptr ? game->getEnvironmentalEffectManager() : nullptr;
     // "With effects": the game's environmental effect manager in a mission.
-    // Place 1: Game::getEnvironmentalEffectManager and the manager's
-    // operations, joins with environmental effects.
-    const char *manager = "EnvironmentalEffectManager";
+    EnvironmentalEffectManager *effects = inMission ? manager : nullptr;
     const auto requireText = [&](const char *message) {
         if (stringData != nullptr)
             return true;
@@ -51,12 +37,12 @@ void EnvironmentScripting::process(ScriptProcess *process, int command, int intD
     switch (command)
     {
     case 800: // addEnvironmentalEffect
-        if (requireText("EnvironmentScripting::process - addEnvironmentalEffect parameter missing.") && inMission)
-            missing(process, game, command, manager);
+        if (requireText("EnvironmentScripting::process - addEnvironmentalEffect parameter missing.") && effects)
+            effects->addParticleEffect(stringData, false);
         break;
     case 801: // removeEnvironmentalEffect
-        if (requireText("EnvironmentScripting::process - removeEnvironmentalEffect parameter missing.") && inMission)
-            missing(process, game, command, manager);
+        if (requireText("EnvironmentScripting::process - removeEnvironmentalEffect parameter missing.") && effects)
+            effects->removeEffect(stringData, false);
         break;
     case 824: // setSunlightDirection
     case 825: // setSunlightColor
@@ -74,16 +60,27 @@ void EnvironmentScripting::process(ScriptProcess *process, int command, int intD
                                      : "EnvironmentScripting::process - setSunlightColor parameter bad.");
             break;
         }
-        if (inMission)
-            missing(process, game, command, manager);
+        if (effects != nullptr && direction)
+            effects->setSunlightDirection(read.getNormalized());
+        else if (effects != nullptr)
+            effects->setSunlightColor(read);
         break;
     }
     case 802: // removeAllEnvironmentalEffects
+        if (effects != nullptr)
+            effects->removeAllEffects();
+        break;
     case 826: // enableSunlight
+        if (effects != nullptr)
+            effects->enableSunlight();
+        break;
     case 827: // disableSunlight
+        if (effects != nullptr)
+            effects->disableSunlight();
+        break;
     case 828: // updateSunlightFocus
-        if (inMission)
-            missing(process, game, command, manager);
+        if (effects != nullptr)
+            effects->updateSunlight();
         break;
     case 829: // getTerrainSunlightAmount
         if (inMission && terrain != nullptr)
@@ -98,23 +95,25 @@ void EnvironmentScripting::process(ScriptProcess *process, int command, int intD
             terrain->setFogInterpolate(intData != 0);
         break;
     case 832: // setEnvironmentEffectGroup
-        if (requireText("EnvironmentScripting::process - addEnvironmentEffectGroup parameter missing.") && inMission)
-            missing(process, game, command, manager);
+        if (requireText("EnvironmentScripting::process - addEnvironmentEffectGroup parameter missing.") && effects)
+            effects->setEffectGroup(stringData);
         break;
     case 833: // fadeEnvironmentEffectGroup
-        if (requireText("EnvironmentScripting::process - fadeEnvironmentEffectGroup parameter missing.") &&
-            inMission)
-            missing(process, game, command, manager);
+        if (requireText("EnvironmentScripting::process - fadeEnvironmentEffectGroup parameter missing.") && effects)
+            effects->fadeToEffectGroup(stringData);
         break;
     case 834: // enableParticleInsideCheck
         if (game != nullptr && game->getGameUI() != nullptr && game->getGameUI()->getVisualEffectManager() != nullptr)
             game->getGameUI()->getVisualEffectManager()->setParticleAreaTesterEnabled(intData != 0);
         break;
     case 835: // fadeOutAllEnvironmentEffects
+        // Without a manager these do nothing.
+        if (manager != nullptr)
+            manager->fadeOutAllEffects(intData);
+        break;
     case 836: // fadeInAllEnvironmentEffects
-        // Without a manager these do nothing (no game has one yet).
-        if (game != nullptr)
-            missing(process, game, command, manager);
+        if (manager != nullptr)
+            manager->fadeInAllEffects(intData);
         break;
     default:
         // 803..823, the wind: registered, never handled.

@@ -5,6 +5,8 @@
 
 #include "platform/engine/IVrell3D.h"
 #include "scripting/LightScriptingFrame.h"
+#include "visual/effects/Decoration.h"
+#include "visual/lights/LightEffect.h"
 #include "terrain/ColorMap.h"
 #include "terrain/GameMap.h"
 #include "terrain/Terrain.h"
@@ -210,9 +212,8 @@ void colormapBrightness(const LightFrame &f, int channel, float b)
     }
     if (LightManager *manager = f.lightManager())
         manager->setColormapBrightness(LightColor(colour.x, colour.y, colour.z));
-    // Place 1: DecorationManager::applyColorMap recolours the decorations:
-    // joins with the decorations.
-    f.missing("DecorationManager::applyColorMap");
+    if (f.game != nullptr && f.game->getDecorationManager() != nullptr)
+        f.game->getDecorationManager()->applyColorMap(colorMap);
     if (f.ui() != nullptr)
         f.ui()->invalidateUnitLighting(false);
 }
@@ -318,9 +319,56 @@ void blinkingLight(const LightFrame &f, int offset)
             return;
         }
     }
-    // Place 4: the setting reaches the game's indoor or outdoor LightEffect:
-    // joins with the blinking ambient light.
-    f.missing("LightEffect");
+    LightEffect *effect = f.game != nullptr ? f.game->getLightEffect(f.command >= 1203) : nullptr;
+    if (effect == nullptr)
+        return;
+    const float b = float(number) / 100.0f;
+    if (offset < 16)
+    {
+        // Light 1 then light 2, each: all three channels, red, green, blue.
+        const int channel = (offset % 8) / 2 - 1;
+        if (offset < 8)
+            effect->setColour1(channel, b);
+        else
+            effect->setColour2(channel, b);
+        return;
+    }
+    switch (offset)
+    {
+    case 16:
+    case 17:
+        effect->setStrength(b);
+        break;
+    case 18:
+    case 19:
+        effect->setFrequency(number);
+        break;
+    case 20:
+    case 21:
+        effect->setRandom(b);
+        break;
+    case 22:
+        effect->setEnabled(true);
+        break;
+    case 23:
+        effect->setEnabled(false);
+        break;
+    case 24:
+        effect->setPauseTime(number);
+        break;
+    case 26:
+        effect->setPauseVariation(number);
+        break;
+    case 28:
+        effect->setRandomTime(number);
+        break;
+    case 29:
+        effect->setType(std::strcmp(f.stringData, "sinwave") == 0 ? LightEffect::SineWave : LightEffect::BiasColour2);
+        break;
+    default:
+        effect->setDefaultColour(Vector3(b, b, b));
+        break;
+    }
 }
 
 } // namespace

@@ -12,6 +12,8 @@
 #include "game/Character.h"
 #include "game/EngineMetaValues.h"
 #include "game/Game.h"
+#include "game/UnifiedHandle.h"
+#include "game/UnifiedHandleResolver.h"
 #include "game/GameProfiles.h"
 #include "game/GameRandom.h"
 #include "game/GameStats.h"
@@ -25,6 +27,7 @@
 #include "sound/LipsyncManager.h"
 #include "ui/GameConsole.h"
 #include "ui/GameUI.h"
+#include "terrain/Terrain.h"
 #include "units/Unit.h"
 
 #include <cstring>
@@ -679,9 +682,180 @@ void MiscScripting::processTerrainObject(ScriptProcess *process, int command, in
                                          const char *stringData, CheckedIntValue *lastValue,
                                          GameScriptData *gsd, Game *game)
 {
-    // 1. The terrain-object commands: join with terrain objects.
-    (void)command, (void)intData, (void)stringData, (void)lastValue, (void)gsd, (void)game;
-    process->error("MiscScripting::process - Unknown command.");
+    (void)intData;
+    if (command < 2350 || command > 2363)
+    {
+        process->error("MiscScripting::process - Unknown command.");
+        return;
+    }
+    const char *s = stringData;
+    ui::GameUI *ui = game != nullptr ? game->getGameUI() : nullptr;
+    Terrain *terrain = ui != nullptr ? ui->getTerrain() : nullptr;
+    const std::string prefix = "MiscScripting::process - ";
+    const auto fail = [process, &prefix](const std::string &text) { process->error((prefix + text).c_str()); };
+
+    // The finding commands.
+    if (command == 2352 || command == 2361 || command == 2363)
+    {
+        if (s == nullptr)
+        {
+            fail(std::string(GameScripting::getCommandName(command)) + " parameter missing.");
+            return;
+        }
+        if (terrain == nullptr)
+        {
+            *lastValue = 0;
+            return;
+        }
+        if (command == 2352)
+            gsd->unifiedHandle = terrain->findClosestObjectOfMaterial(gsd->position, s, 100.0f);
+        else if (command == 2361)
+            gsd->unifiedHandle = terrain->setObjectByIdString(s);
+        else
+            gsd->unifiedHandle = terrain->findClosestObjectWithFilenamePart(gsd->position, s, 100.0f);
+        *lastValue = isValidUnifiedHandle(gsd->unifiedHandle) ? 1 : 0;
+        return;
+    }
+
+    // The string commands say a missing parameter before the handle.
+    const char *missingText = nullptr;
+    switch (command)
+    {
+    case 2354:
+    case 2355:
+        missingText = " parameter missing (terrain object meta key name expected).";
+        break;
+    case 2356:
+    case 2357:
+        missingText = " parameter missing (terrain object variable name expected).";
+        break;
+    case 2358:
+        missingText = ", parameter missing (terrain object variable name expected).";
+        break;
+    default:
+        break;
+    }
+    // What every failure leaves behind.
+    const auto neutral = [&]()
+    {
+        if (command == 2350 || command == 2354 || command == 2356)
+            *lastValue = 0;
+        else if (command == 2351)
+            gsd->unifiedHandle = 0;
+        else if (command == 2355)
+            gsd->setStringValue(nullptr);
+    };
+    const std::string name = command == 2360 ? "setTerrainObjectDamageTextureFadeFactor"
+                                             : GameScripting::getCommandName(command);
+    if (missingText != nullptr && s == nullptr)
+    {
+        fail(name + missingText);
+        neutral();
+        return;
+    }
+    const UnifiedHandle handle = gsd->unifiedHandle;
+    if (!isValidUnifiedHandle(handle))
+    {
+        fail(name + ", invalid unified handle.");
+        neutral();
+        return;
+    }
+    if (!isUnifiedHandleTerrainObject(handle))
+    {
+        fail(name + ", object with given unified handle is not a terrain object.");
+        neutral();
+        return;
+    }
+    // The replacement commands: an object still there has none.
+    if (command == 2350 || command == 2351)
+    {
+        if (terrain == nullptr)
+            return;
+        const int replacement = terrain->doesObjectExist(handle) ? 0 : terrain->getReplacementForObject(handle);
+        if (command == 2350)
+            *lastValue = replacement != 0 ? 1 : 0;
+        else
+            gsd->unifiedHandle = replacement;
+        return;
+    }
+    // The position and the id string ask the terrain itself.
+    const bool askTerrain = command == 2353 || command == 2362;
+    const bool exists = terrain != nullptr &&
+                        (askTerrain ? terrain->doesObjectExist(handle)
+                                    : game->getHandleResolver().doesObjectExist(handle));
+    if (!exists)
+    {
+        if (command == 2362 && terrain == nullptr)
+            return;
+        fail(name + (askTerrain ? ", terrain object with given unified handle does not exist."
+                                : ", object does not exist with given unified handle."));
+        neutral();
+        return;
+    }
+    switch (command)
+    {
+    case 2353:
+        gsd->position = terrain->getObjectPosition(handle);
+        break;
+    case 2354:
+        *lastValue = terrain->hasMetaValue(handle, s) ? 1 : 0;
+        break;
+    case 2355:
+        if (terrain->hasMetaValue(handle, s))
+            gsd->setStringValue(terrain->getMetaValue(handle, s).c_str());
+        else
+        {
+            process->warning((prefix + name + ", object type does not have requested meta key.").c_str());
+            Logger::getInstance()->debug(s);
+            gsd->setStringValue(nullptr);
+        }
+        break;
+    case 2356:
+    case 2357:
+    {
+        const int slot = terrain->getObjectVariableNumberByName(s);
+        if (slot == -1)
+        {
+            process->warning((prefix + name + ", terrain object variable of given name does not exist.").c_str());
+            Logger::getInstance()->debug(s);
+            if (command == 2356)
+                *lastValue = 0;
+        }
+        else if (command == 2356)
+            *lastValue = terrain->getObjectVariable(handle, slot);
+        else
+            terrain->setObjectVariable(handle, slot, lastValue->getStoredValue());
+        break;
+    }
+    case 2358:
+    {
+        const int model = terrain->getModelIdForFilename(s);
+        if (model == -1)
+        {
+            fail(name + ", no terrain object model loaded with given filename.");
+            break;
+        }
+        const int made = terrain->changeObjectTo(handle, model);
+        if (made == 0)
+        {
+            fail(name + ", Terrain::changeObjectTo failed (internal error?).");
+            break;
+        }
+        gsd->unifiedHandle = made;
+        break;
+    }
+    case 2359:
+        terrain->deleteObject(handle);
+        break;
+    case 2360:
+        terrain->setObjectDamageTextureFadeFactor(handle, gsd->floatValue);
+        break;
+    case 2362:
+        gsd->setStringValue(terrain->getObjectIdString(handle).c_str());
+        break;
+    default:
+        break;
+    }
 }
 
 } // namespace game

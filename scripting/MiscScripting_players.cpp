@@ -15,6 +15,7 @@
 #include "units/Unit.h"
 #include "units/UnitLevelAI.h"
 #include "units/UnitList.h"
+#include "units/UnitVisibility.h"
 
 #include <cmath>
 
@@ -388,7 +389,8 @@ bool processPlayersAndHandles(const MiscFrame &f)
         return true;
     case 1408:
     case 1409:
-        f.missing("VisibilityUpdater::setEnabled");
+        if (f.game != nullptr && f.game->getVisibilityUpdater() != nullptr)
+            f.game->getVisibilityUpdater()->setEnabled(f.command == 1409);
         return true;
     case 1415:
     case 1416:

@@ -7,7 +7,9 @@
 #include "items/Projectile.h"
 #include "items/Weapon.h"
 #include "particles/ParticleSpawner.h"
+#include "game/GameScene.h"
 #include "terrain/GameMap.h"
+#include "terrain/Pathfind.h"
 #include "game/UnifiedHandle.h"
 #include "scripting/MiscScriptingFrame.h"
 #include "ui/GameUI.h"
@@ -434,7 +436,9 @@ bool processWorldAndVarn(const MiscFrame &f)
         return true;
     case 1493:
     case 1494:
-        f.missing("Pathfind::setDirectRoutesOnly");
+        // Without a combat scene there is no route search to switch.
+        if (GameScene *scene = f.game != nullptr ? f.game->getGameScene() : nullptr)
+            scene->getPathfind()->setDirectRoutesOnly(f.command == 1493);
         return true;
     case 1502:
         f.missing("the engine scene's renderer reset");

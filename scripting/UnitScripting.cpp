@@ -28,6 +28,7 @@
 #include "scripting/GameScripting.h"
 #include "scripting/UnitMapAccess.h"
 #include "terrain/GameMap.h"
+#include "terrain/PathDarkness.h"
 #include "terrain/Path.h"
 #include "ui/GameUI.h"
 #include "units/Unit.h"
@@ -1171,8 +1172,12 @@ bool runMovement(const Frame &frame)
     case DeformPathForDarkness:
         if (!frame.needUnit())
             return true;
-        if (frame.game != nullptr && frame.game->isInCombat() && !unit->isAtPathEnd())
-            frame.missing("deformPathForDarkness");
+        if (frame.game != nullptr && frame.game->isInCombat() && !unit->isAtPathEnd() && unit->getPath() != nullptr)
+        {
+            const UnitType *type = unit->getUnitType();
+            const float height = type != nullptr && type->getValues().aimheightstanding < 0.5f ? 0.5f : 1.5f;
+            deformPathForDarkness(*unit->getPath(), unit->getPathIndex(), height, *frame.game->getGameMap());
+        }
         return true;
     case WaitForPathComplete:
         waitTicks(frame, 50, true);
@@ -1934,7 +1939,8 @@ bool runCombat(const Frame &frame)
     case MakeUnitVisible:
         if (!frame.needUnit())
             return true;
-        frame.missing("UnitVisibility::setSeenByPlayer");
+        unit->getVisibility().setSeenByPlayer(0, true);
+        unit->getVisibility().setVisible(true);
         if (unit->getVisualObject() != nullptr)
             unit->getVisualObject()->setVisible(true);
         return true;

@@ -9,6 +9,7 @@
 #include "scripting/GameScripting.h"
 #include "scripting/UnitMapAccess.h"
 #include "terrain/WaterArea.h"
+#include "visual/effects/Decoration.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -90,17 +91,13 @@ void WaterScripting::process(ScriptProcess *process, int command, int intData, c
         }
         break;
     case 1754: // createWaterDecor
-    {
-        // 1. Scripts have no decoration manager to create the water's look in.
-        const char *name = GameScripting::getCommandName(command);
-        process->warning((std::string("WaterScripting::process - ") + name +
-                          ": the decoration manager is not built yet.")
-                             .c_str());
-        if (game)
-            game->reportMissingCall("the decoration manager", name);
+        if (DecorationManager *decorations = game ? game->getDecorationManager() : nullptr)
+        {
+            gsd->decoration = decorations->createDecoration();
+            water->setDecoration(gsd->decoration);
+        }
         water->update();
         break;
-    }
     case 1755: // updateWater
         water->update();
         if (manager)

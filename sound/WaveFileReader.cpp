@@ -12,6 +12,9 @@
 #include <emmintrin.h>
 #include <xmmintrin.h>
 #endif
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+#endif
 
 namespace sfx
 {
@@ -171,6 +174,180 @@ void windowPeakAndSum(const uint8_t *window, size_t length, uint8_t &peak, uint6
         peak = std::max(peak, window[i]);
         sum += window[i];
     }
+}
+
+// [SECTION] Slices that are whole windows
+
+// When every slice holds the same number of values and the window is one or
+// two whole slices (16-bit samples and an even slice size, as speech files
+// have), a slice's loudness needs only its own peak and sum, and the values
+// never go through the window: they are summed as they are read.
+struct PeakAndSum
+{
+    uint8_t peak = 0;
+    uint64_t sum = 0;
+};
+
+inline uint8_t loudnessOf(const uint8_t *value)
+{
+    int16_t sample;
+    std::memcpy(&sample, value, 2);
+    const int wide = sample;
+    return uint8_t((wide < 0 ? -wide : wide) >> 7);
+}
+
+// The peak and sum of the loudness of the slice's entries: every value, or
+// (Stride 2) the second of every pair.
+template <int Stride> void addTail(const uint8_t *slice, uint64_t from, uint64_t entries, PeakAndSum &out)
+{
+    for (uint64_t e = from; e < entries; ++e)
+    {
+        const uint8_t loudness = loudnessOf(slice + 2 * (Stride * e + Stride - 1));
+        out.peak = std::max(out.peak, loudness);
+        out.sum += loudness;
+    }
+}
+
+#if defined(__SSE2__)
+inline PeakAndSum foldLanes(__m128i most, __m128i total)
+{
+    alignas(16) uint8_t lanes[16];
+    _mm_store_si128(reinterpret_cast<__m128i *>(lanes), most);
+    PeakAndSum out;
+    for (uint8_t lane : lanes)
+        out.peak = std::max(out.peak, lane);
+    alignas(16) uint64_t sums[2];
+    _mm_store_si128(reinterpret_cast<__m128i *>(sums), total);
+    out.sum = sums[0] + sums[1];
+    return out;
+}
+
+// 16 entries from 16 (Stride 1) or 32 (Stride 2) values at p, in some order:
+// only their peak and sum are wanted.
+template <int Stride> inline __m128i sixteenEntries(const uint8_t *p)
+{
+    auto load = [p](int at) { return _mm_loadu_si128(reinterpret_cast<const __m128i *>(p + at)); };
+    if constexpr (Stride == 1)
+        return _mm_packus_epi16(loudness16(load(0)), loudness16(load(16)));
+    else
+    {
+        // The second value of each pair is the high half of a 32-bit lane.
+        const __m128i first = _mm_packs_epi32(_mm_srai_epi32(load(0), 16), _mm_srai_epi32(load(16), 16));
+        const __m128i second = _mm_packs_epi32(_mm_srai_epi32(load(32), 16), _mm_srai_epi32(load(48), 16));
+        return _mm_packus_epi16(loudness16(first), loudness16(second));
+    }
+}
+
+template <int Stride> PeakAndSum slicePeakAndSumSse2(const uint8_t *slice, uint64_t entries)
+{
+    __m128i most = _mm_setzero_si128();
+    __m128i total = _mm_setzero_si128();
+    uint64_t e = 0;
+    for (; e + 16 <= entries; e += 16)
+    {
+        _mm_prefetch(reinterpret_cast<const char *>(slice + 2 * Stride * e + 4096), _MM_HINT_T0);
+        const __m128i v = sixteenEntries<Stride>(slice + 2 * Stride * e);
+        most = _mm_max_epu8(most, v);
+        total = _mm_add_epi64(total, _mm_sad_epu8(v, _mm_setzero_si128()));
+    }
+    PeakAndSum out = foldLanes(most, total);
+    addTail<Stride>(slice, e, entries, out);
+    return out;
+}
+#endif
+
+#if defined(__x86_64__) && defined(__GNUC__)
+#define VARN_WAVE_AVX2 1
+// The same in 32-byte registers where the processor has them: the walk is
+// bound by how fast the loads go.
+[[gnu::target("avx2")]] inline __m256i load256(const uint8_t *p)
+{
+    return _mm256_loadu_si256(reinterpret_cast<const __m256i *>(p));
+}
+
+[[gnu::target("avx2")]] inline __m256i loudness256(__m256i samples)
+{
+    return _mm256_and_si256(_mm256_srli_epi16(_mm256_abs_epi16(samples), 7), _mm256_set1_epi16(0x00ff));
+}
+
+template <int Stride>
+[[gnu::target("avx2")]] PeakAndSum slicePeakAndSumAvx2(const uint8_t *slice, uint64_t entries)
+{
+    __m256i most = _mm256_setzero_si256();
+    __m256i total = _mm256_setzero_si256();
+    uint64_t e = 0;
+    for (; e + 32 <= entries; e += 32)
+    {
+        const uint8_t *p = slice + 2 * Stride * e;
+        // Well ahead (prefetches never fault past the end): without them
+        // the loads wait on memory half the time.
+        _mm_prefetch(reinterpret_cast<const char *>(p + 4096), _MM_HINT_T0);
+        if constexpr (Stride == 2)
+            _mm_prefetch(reinterpret_cast<const char *>(p + 4096 + 64), _MM_HINT_T0);
+        __m256i v;
+        if constexpr (Stride == 1)
+            v = _mm256_packus_epi16(loudness256(load256(p)), loudness256(load256(p + 32)));
+        else
+        {
+            const __m256i first =
+                _mm256_packs_epi32(_mm256_srai_epi32(load256(p), 16), _mm256_srai_epi32(load256(p + 32), 16));
+            const __m256i second =
+                _mm256_packs_epi32(_mm256_srai_epi32(load256(p + 64), 16), _mm256_srai_epi32(load256(p + 96), 16));
+            v = _mm256_packus_epi16(loudness256(first), loudness256(second));
+        }
+        most = _mm256_max_epu8(most, v);
+        total = _mm256_add_epi64(total, _mm256_sad_epu8(v, _mm256_setzero_si256()));
+    }
+    const __m128i most128 = _mm_max_epu8(_mm256_castsi256_si128(most), _mm256_extracti128_si256(most, 1));
+    const __m128i total128 = _mm_add_epi64(_mm256_castsi256_si128(total), _mm256_extracti128_si256(total, 1));
+    PeakAndSum out = foldLanes(most128, total128);
+    PeakAndSum rest = slicePeakAndSumSse2<Stride>(slice + 2 * Stride * e, entries - e);
+    out.peak = std::max(out.peak, rest.peak);
+    out.sum += rest.sum;
+    return out;
+}
+#endif
+
+template <int Stride> PeakAndSum slicePeakAndSum(const uint8_t *slice, uint64_t entries)
+{
+#if defined(VARN_WAVE_AVX2)
+    static const bool avx2 = __builtin_cpu_supports("avx2");
+    if (avx2)
+        return slicePeakAndSumAvx2<Stride>(slice, entries);
+#endif
+#if defined(__SSE2__)
+    return slicePeakAndSumSse2<Stride>(slice, entries);
+#else
+    PeakAndSum out;
+    addTail<Stride>(slice, 0, entries, out);
+    return out;
+#endif
+}
+
+// Every whole slice of sliceBytes from data: a window of windowSlices (1 or
+// 2) slices of entriesPerSlice each; slices before the first count as
+// silence, as the empty window does.
+template <int Stride>
+int wholeWindowSlices(const uint8_t *data, uint64_t slices, uint64_t sliceBytes, uint64_t entriesPerSlice,
+                      int windowSlices, AmplitudeArray &array)
+{
+    const uint64_t windowLength = entriesPerSlice * uint64_t(windowSlices);
+    PeakAndSum previous;
+    int index = 0;
+    for (uint64_t k = 0; k < slices; ++k)
+    {
+        const PeakAndSum slice = slicePeakAndSum<Stride>(data + k * sliceBytes, entriesPerSlice);
+        uint8_t peak = slice.peak;
+        uint64_t sum = slice.sum;
+        if (windowSlices == 2)
+        {
+            peak = std::max(peak, previous.peak);
+            sum += previous.sum;
+        }
+        previous = slice;
+        array.set(index++, uint8_t(peak / 2 + unsigned(sum / windowLength) / 2));
+    }
+    return index;
 }
 
 constexpr uint32_t fourCC(const char (&text)[5])
@@ -347,10 +524,26 @@ void WaveFileReader::readAmplitudeArray(int sliceMs, AmplitudeArray &array)
         return;
     }
     const uint8_t *data = f.bytes() + f.position;
+    const bool everySecond = samplesPerSecond >= 44100;
+    // 16-bit values and an even slice size: every slice starts on the same
+    // value parity and holds the same entries, and the window is that one
+    // slice, or (every second value) the last two.
+    const uint64_t valuesPerSlice = bytesPerSlice / 2;
+    if (valueBytes == 2 && (bytesPerSlice & 1) == 0 && (!everySecond || (valuesPerSlice & 1) == 0))
+    {
+        const uint64_t slices = usable / bytesPerSlice;
+        if (everySecond)
+            wholeWindowSlices<2>(data, slices, bytesPerSlice, valuesPerSlice / 2, 2, array);
+        else
+            wholeWindowSlices<1>(data, slices, bytesPerSlice, valuesPerSlice, 1, array);
+        f.position += usable;
+        if (usable < riffSize)
+            f.close();
+        return;
+    }
     const size_t windowLength = size_t(bytesPerSlice / 2);
     std::vector<uint8_t> window(windowLength, 0);
     size_t writePos = 0;
-    const bool everySecond = samplesPerSecond >= 44100;
     uint64_t next = step;
     uint64_t bytesRead = 0;
     uint64_t valuesRead = 0;

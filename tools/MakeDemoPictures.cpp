@@ -396,6 +396,30 @@ Canvas glow(int size, Colour colour, float falloff)
     return canvas;
 }
 
+// A mark on the ground: the colour, opaque at the centre and fading out to
+// the edge, its rim broken by a little noise.
+Canvas blot(int size, Colour colour, float falloff, unsigned seed)
+{
+    Canvas canvas(size, size);
+    const float half = float(size) / 2;
+    unsigned state = seed * 2654435761u + 1;
+    for (int y = 0; y < size; ++y)
+        for (int x = 0; x < size; ++x)
+        {
+            state = state * 1664525u + 1013904223u;
+            const float noise = float(state >> 8 & 0xff) / 255.0f;
+            const float dx = (float(x) + 0.5f - half) / half, dy = (float(y) + 0.5f - half) / half;
+            const float d = std::min(std::sqrt(dx * dx + dy * dy) * (0.9f + 0.2f * noise), 1.0f);
+            const float v = std::pow(1 - d * d * (3 - 2 * d), falloff);
+            uint8_t *p = &canvas.image.rgba[(static_cast<size_t>(y) * size + x) * 4];
+            p[0] = uint8_t(std::lround(colour.r * 255));
+            p[1] = uint8_t(std::lround(colour.g * 255));
+            p[2] = uint8_t(std::lround(colour.b * 255));
+            p[3] = uint8_t(std::lround(colour.a * v * 255));
+        }
+    return canvas;
+}
+
 // A tiling ground texture: the colour, varied by two octaves of value
 // noise that wrap at the edges.
 // The radar's round screen: a dark disc with range rings and a cross.
@@ -662,5 +686,8 @@ int main(int argc, char **argv)
     save("Data/Textures/Projective_Lights/electricflash_light.tga", glow(64, cold, 0.8f));
     save("Data/Textures/Projective_Lights/flamerflash_light.tga", glow(64, fire, 0.8f));
     save("Data/Textures/Projective_Lights/lightninglight.tga", glow(128, cold, 0.5f));
+    // Decals: the scorch a pellet leaves on the ground, and a small hole.
+    save("Data/Textures/Decals/scorch.tga", blot(64, {0.10f, 0.08f, 0.06f, 0.9f}, 0.8f, 7));
+    save("Data/Textures/Decals/pellet_hole.tga", blot(32, {0.03f, 0.03f, 0.03f, 1.0f}, 2.5f, 11));
     return failures == 0 ? 0 : 1;
 }

@@ -4,6 +4,8 @@
 //   varn_model_tool box OUT.v3d SX SY SZ
 //   varn_model_tool crate OUT.v3d SX SY SZ   (a box standing on its base)
 //   varn_model_tool cylinder OUT.v3d RADIUS HEIGHT SEGMENTS
+//   varn_model_tool hut OUT.v3d WIDTH DEPTH HEIGHT DOOR   (a building: walls,
+//     a door gap in the front wall with its door helper, a window, a roof)
 //   varn_model_tool figure OUT.v3d
 //   varn_model_tool swing OUT.v3a LENGTH_MS ANGLE_DEGREES
 //   varn_model_tool dds OUT.dds SIZE rgba|dxt1|dxt3|dxt5 MIPS   (a checker)
@@ -26,6 +28,7 @@ int usage()
     fprintf(stderr, "usage: varn_model_tool box OUT.v3d SX SY SZ\n"
                     "       varn_model_tool crate OUT.v3d SX SY SZ\n"
                     "       varn_model_tool cylinder OUT.v3d RADIUS HEIGHT SEGMENTS\n"
+                    "       varn_model_tool hut OUT.v3d WIDTH DEPTH HEIGHT DOOR\n"
                     "       varn_model_tool figure OUT.v3d\n"
                     "       varn_model_tool varnfigure OUT.v3d\n"
                     "       varn_model_tool swing OUT.v3a LENGTH_MS ANGLE_DEGREES\n"
@@ -106,6 +109,40 @@ vrell::ModelFile singleObject(const vrell::ModelFileObject &object)
     model.objects.push_back(object);
     return model;
 }
+// Walls 0.25 thick standing on the ground round WIDTH x DEPTH, a gap DOOR
+// wide in the front (-z) wall with the entrance helper in it, a window
+// marker the roofs hide in the back wall, and a roof over it all that hides
+// while a player's unit is inside.
+vrell::ModelFile makeHut(float width, float depth, float height, float door)
+{
+    vrell::ModelFile model;
+    vrell::ModelFileMaterial wall, roof;
+    wall.name = "hut_wall";
+    wall.color[0] = 0.72f, wall.color[1] = 0.64f, wall.color[2] = 0.52f;
+    roof.name = "hut_roof";
+    roof.color[0] = 0.45f, roof.color[1] = 0.22f, roof.color[2] = 0.16f;
+    model.materials = {wall, roof};
+    const float t = 0.25f, x = width / 2, z = depth / 2;
+    const auto add = [&model](const char *name, const Vector3 &size, const Vector3 &at, int material)
+    {
+        vrell::ModelFileObject box = vrell::makeBoxObject(name, size, material);
+        box.position = at;
+        model.objects.push_back(box);
+    };
+    add("WallBack", Vector3(width, height, t), Vector3(0, height / 2, z - t / 2), 0);
+    add("WallLeft", Vector3(t, height, depth), Vector3(-x + t / 2, height / 2, 0), 0);
+    add("WallRight", Vector3(t, height, depth), Vector3(x - t / 2, height / 2, 0), 0);
+    const float side = (width - door) / 2;
+    add("WallFrontLeft", Vector3(side, height, t), Vector3(-x + side / 2, height / 2, -z + t / 2), 0);
+    add("WallFrontRight", Vector3(side, height, t), Vector3(x - side / 2, height / 2, -z + t / 2), 0);
+    add("Back_WindowShootThrough", Vector3(1, 0.6f, 0.05f), Vector3(0, height * 0.6f, z - t / 2), 0);
+    add("BuildingRoof", Vector3(width + 0.4f, 0.15f, depth + 0.4f), Vector3(0, height + 0.075f, 0), 1);
+    vrell::ModelFileHelper entrance;
+    entrance.name = "HELPER_MODEL_BuildingEntrance";
+    entrance.transform.m[14] = -z + t / 2;
+    model.helpers.push_back(entrance);
+    return model;
+}
 } // namespace
 
 int main(int argc, char **argv)
@@ -128,6 +165,8 @@ int main(int argc, char **argv)
         ok = vrell::writeModelFile(singleObject(vrell::makeCylinderObject("Cylinder", number(argv[3]),
                                                                           number(argv[4]), atoi(argv[5]), 0)),
                                    bytes);
+    else if (kind == "hut" && argc == 7)
+        ok = vrell::writeModelFile(makeHut(number(argv[3]), number(argv[4]), number(argv[5]), number(argv[6])), bytes);
     else if (kind == "figure" && argc == 3)
         ok = vrell::writeModelFile(vrell::makeRiggedFigure(), bytes);
     else if (kind == "varnfigure" && argc == 3)

@@ -1,5 +1,6 @@
 #include "ui/GameUI.h"
 #include "ui/DebugOverlays.h"
+#include "visual/effects/EnvironmentalEffectManager.h"
 #include "visual/effects/VisualEffectManager.h"
 
 #include "control/CameraSystem.h"
@@ -115,9 +116,9 @@ GameUI::GameUI(Wexel *gui, game::Game *game, IVrell3D *engine, IVrell3D_Scene *s
     effects = new UIEffects(gui, engine);
     // 8. The camera area system.
     cameraSystem = std::make_unique<CameraSystemMixer>();
-    // 9. Visual effect manager; the game's environmental effect manager
-    //    joins with the environmental effects.
+    // 9. Visual effect manager; the game's environmental effect manager.
     visualEffectManager = std::make_unique<VisualEffectManager>(engine, scene);
+    createEnvironmentalEffects();
     // 10-11. Per-client windows and menus all none, quit and save/load flags
     //    false: join with their windows.
     // 12. Log entries and the terminal.
@@ -251,8 +252,8 @@ GameUI::~GameUI()
     delete effects;
     effects = nullptr;
     releaseCombatEffects();
-    // 6. The environmental effect manager joins with the environmental
-    //    effects; the visual effect manager.
+    // 6. The environmental effect manager, the visual effect manager.
+    deleteEnvironmentalEffects();
     visualEffectManager.reset();
     // 7. Ambient sound manager, sound looper after stopping its sounds, music
     //    playlist, ambient area manager.
@@ -298,6 +299,21 @@ GameUI::~GameUI()
         VisualObjectModel::setEngine(nullptr, nullptr);
 }
 
+void GameUI::createEnvironmentalEffects()
+{
+    if (game == nullptr)
+        return;
+    environmentalEffects = std::make_unique<game::EnvironmentalEffectManager>(game->getEnvironmentHost());
+    game->setEnvironmentalEffectManager(environmentalEffects.get());
+}
+
+void GameUI::deleteEnvironmentalEffects()
+{
+    if (game != nullptr && game->getEnvironmentalEffectManager() == environmentalEffects.get())
+        game->setEnvironmentalEffectManager(nullptr);
+    environmentalEffects.reset();
+}
+
 void GameUI::loadTerrain(game::GameMap *newGameMap, const char *missionPath)
 {
     // 1. The lightning effect: joins with the visual effects.
@@ -309,6 +325,12 @@ void GameUI::loadTerrain(game::GameMap *newGameMap, const char *missionPath)
         terrain->setLightManager(nullptr);
     dynamicLightManager.reset();
     lightManager.reset();
+    // The decals live in the old terrain's decal system.
+    if (visualEffectManager)
+    {
+        visualEffectManager->deleteDecalManager();
+        visualEffectManager->setTerrain(nullptr);
+    }
     if (terrain)
     {
         delete lipsyncManager;
@@ -342,15 +364,15 @@ void GameUI::loadTerrain(game::GameMap *newGameMap, const char *missionPath)
                 engine, scene, engineTerrain, gameMap->getBrightnessMap(), terrain.get());
             terrain->setLightManager(lightManager.get());
             dynamicLightManager = std::make_unique<game::DynamicLightManager>(lightManager.get());
+            // The visual effect manager's terrain and decals.
             if (visualEffectManager)
             {
-                visualEffectManager->setTerrain(nullptr);
                 visualEffectManager->setTerrain(engineTerrain);
+                visualEffectManager->loadDecalEffects();
             }
-            // The visual effect manager's terrain (its decals join with the
-            // decals). Place 29.13: the lip-sync manager on the engine
-            // terrain, joins with lip-sync. The render options (the light
-            // levels among them) and the camera's up.
+            // Place 29.13: the lip-sync manager on the engine terrain, joins
+            // with lip-sync. The render options (the light levels among
+            // them) and the camera's up.
             OptionApplier::applyRenderOptions(engine, scene, engineTerrain, lightManager.get());
             OptionApplier::applyCameraUpVector(scene);
             const float range = terrain->getCameraRange();
@@ -581,9 +603,10 @@ void GameUI::nextInterfaceGeneration()
     // 1.
     Timer::update();
     const int start = Timer::getTime();
-    // 2-5. The lightning and environmental effect managers join with the
-    //    environmental effects; the visual effect manager and the terrain
-    //    creator go.
+    // 2-5. The lightning joins with the environmental effects; the
+    //    environmental effect manager, the visual effect manager and the
+    //    terrain creator go.
+    deleteEnvironmentalEffects();
     visualEffectManager.reset();
     terrainCreator.reset();
     // 4. The cameras.
@@ -645,6 +668,12 @@ void GameUI::nextInterfaceGeneration()
     //    the environmental effects).
     visualEffectManager = std::make_unique<VisualEffectManager>(engine, scene);
     visualEffectManager->loadParticleEffects();
+    if (terrain)
+    {
+        visualEffectManager->setTerrain(terrain->getEngineTerrain());
+        visualEffectManager->loadDecalEffects();
+    }
+    createEnvironmentalEffects();
     terrainCreator = std::make_unique<game::TerrainCreator>(engine, scene);
     // 16. The cameras.
     createCameras();

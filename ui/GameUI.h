@@ -60,6 +60,10 @@ class PhysicsContactSoundManager;
 } // namespace physics
 
 class VisualEffectManager;
+namespace game
+{
+class EnvironmentalEffectManager;
+}
 
 namespace ui
 {
@@ -269,6 +273,7 @@ class GameUI : public IMessageBoxListener, public IKeyreader, public sfx::ISound
     GameCamera *getGameCamera() const { return currentCamera; }
     // The visual effects of this interface generation.
     VisualEffectManager *getVisualEffectManager() const { return visualEffectManager.get(); }
+    game::EnvironmentalEffectManager *getEnvironmentalEffectManager() const { return environmentalEffects.get(); }
     GameCamera *getCamera(int n) const { return cameras[n]; }
     // n 0..3; the caller keeps it in range.
     void selectCamera(int n) { currentCamera = cameras[n]; }
@@ -551,6 +556,10 @@ class GameUI : public IMessageBoxListener, public IKeyreader, public sfx::ISound
     UIEffects *effects = nullptr;
     // camera view limiter: joins with units.
     std::unique_ptr<VisualEffectManager> visualEffectManager;
+    // Made after the visual effect manager and deleted before it.
+    std::unique_ptr<game::EnvironmentalEffectManager> environmentalEffects;
+    void createEnvironmentalEffects();
+    void deleteEnvironmentalEffects();
     GameController *controllers[playerCount] = {};
     std::unique_ptr<game::BuildingRoofManager> roofs;
     bool updateCombatWindowRequested = false;

@@ -153,6 +153,57 @@ struct Vrell3D_TerrainLight
     float colour[3] = {};
 };
 
+// A decal of the terrain's decal system: the material it shows, its slot
+// and the slot's generation, so a handle kept after the decal went names
+// nothing (and never the decal that took its slot).
+struct Vrell3D_DecalHandle
+{
+    int material = -1;
+    int instance = -1;
+    int generation = 0;
+    bool isValid() const { return instance >= 0; }
+};
+
+// What a live decal was last told.
+struct Vrell3D_DecalState
+{
+    int material = -1;
+    bool outdoor = true;
+    bool forceSpawn = false;
+    Vector3 position;
+    // Turns the decal's plane (local x and y, facing local +z) into place.
+    Quaternion rotation;
+    float width = 0, height = 0;
+    float alpha = 1;
+    float colour[3] = {1, 1, 1};
+};
+
+// Flat textured marks on the ground and on walls: registered materials,
+// decals added at a point and then turned, sized, faded, coloured and
+// removed by handle. Drawn as quads that follow the ground under them.
+class IVrell3D_DecalSystem
+{
+  public:
+    // The system keeps the material and releases it with the terrain; -1
+    // for none.
+    virtual int registerMaterial(IVrell3D_Material *material) = 0;
+    virtual int getMaterialCount() const = 0;
+    // An invalid handle for a material that is not registered.
+    virtual Vrell3D_DecalHandle addDecal(int material, bool outdoor, const Vector3 &position, bool forceSpawn) = 0;
+    // Handles that name no live decal are ignored.
+    virtual void setRotation(const Vrell3D_DecalHandle &decal, const Quaternion &rotation) = 0;
+    virtual void setSize(const Vrell3D_DecalHandle &decal, float width, float height) = 0;
+    virtual void setAlpha(const Vrell3D_DecalHandle &decal, float alpha) = 0;
+    virtual void setColor(const Vrell3D_DecalHandle &decal, const Vrell3D_Color &colour) = 0;
+    virtual void remove(const Vrell3D_DecalHandle &decal) = 0;
+    // Null when the handle names no live decal.
+    virtual const Vrell3D_DecalState *getDecal(const Vrell3D_DecalHandle &decal) const = 0;
+    virtual int getDecalCount() const = 0;
+
+  protected:
+    virtual ~IVrell3D_DecalSystem() = default;
+};
+
 class IVrell3D_Terrain
 {
   public:
@@ -235,6 +286,8 @@ class IVrell3D_Terrain
     // The terrain takes the material and releases it (and one it replaces).
     virtual void setShadowDecalMaterial(IVrell3D_Material *material) = 0;
     virtual IVrell3D_Material *getShadowDecalMaterial() const = 0;
+    // The terrain's decals; lives as long as the terrain.
+    virtual IVrell3D_DecalSystem *getDecalSystem() = 0;
 
     // [objects] Models are kept, not owned, and numbered in the order of
     // adding; instances of a model likewise. The damaged model (or null)

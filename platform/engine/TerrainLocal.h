@@ -59,6 +59,50 @@ class TerrainRendererImpl final : public IVrell3D_TerrainRenderer
     bool movieAspect = false;
 };
 
+class TerrainImpl;
+
+class DecalSystemImpl final : public IVrell3D_DecalSystem
+{
+  public:
+    explicit DecalSystemImpl(const TerrainImpl &terrain) : terrain(terrain) {}
+    ~DecalSystemImpl() override;
+    int registerMaterial(IVrell3D_Material *material) override;
+    int getMaterialCount() const override { return int(materials.size()); }
+    Vrell3D_DecalHandle addDecal(int material, bool outdoor, const Vector3 &position, bool forceSpawn) override;
+    void setRotation(const Vrell3D_DecalHandle &decal, const Quaternion &rotation) override;
+    void setSize(const Vrell3D_DecalHandle &decal, float width, float height) override;
+    void setAlpha(const Vrell3D_DecalHandle &decal, float alpha) override;
+    void setColor(const Vrell3D_DecalHandle &decal, const Vrell3D_Color &colour) override;
+    void remove(const Vrell3D_DecalHandle &decal) override;
+    const Vrell3D_DecalState *getDecal(const Vrell3D_DecalHandle &decal) const override;
+    int getDecalCount() const override { return liveCount; }
+    // The live decals as alpha-blended quads over the ground.
+    void collectDraws(std::vector<MeshDraw> &meshes);
+
+  private:
+    struct Slot
+    {
+        bool live = false;
+        int generation = 0;
+        Vrell3D_DecalState state;
+        std::shared_ptr<Geometry> geometry; // remade when moved, turned or sized
+    };
+    Slot *slotOf(const Vrell3D_DecalHandle &decal);
+    const Slot *slotOf(const Vrell3D_DecalHandle &decal) const;
+    void makeGeometry(Slot &slot) const;
+
+    const TerrainImpl &terrain;
+    struct Material
+    {
+        IVrell3D_Material *material;
+        std::shared_ptr<TextureData> texture;
+    };
+    std::vector<Material> materials;
+    std::vector<Slot> slots;
+    std::vector<int> freeSlots;
+    int liveCount = 0;
+};
+
 class TerrainImpl final : public IVrell3D_Terrain
 {
   public:
@@ -148,6 +192,7 @@ class TerrainImpl final : public IVrell3D_Terrain
         shadowDecal = material;
     }
     IVrell3D_Material *getShadowDecalMaterial() const override { return shadowDecal; }
+    IVrell3D_DecalSystem *getDecalSystem() override { return &decals; }
 
     int addModel(IVrell3D_Model *model, IVrell3D_Model *damaged, const char *animation1,
                  const char *animation2) override;
@@ -188,6 +233,7 @@ class TerrainImpl final : public IVrell3D_Terrain
     }
     std::vector<Vrell3D_TerrainLight> lights;
     TerrainRendererImpl renderer;
+    DecalSystemImpl decals{*this};
 
     struct Triangle
     {

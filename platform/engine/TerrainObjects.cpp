@@ -270,6 +270,7 @@ void TerrainImpl::collectDraws(std::vector<MeshDraw> &meshes)
         model.model->setPosition(keptPosition);
         model.model->setRotation(keptRotation);
     }
+    decals.collectDraws(meshes);
 }
 
 // [SECTION] Objects

@@ -22,6 +22,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <optional>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <thread>
@@ -997,4 +998,105 @@ TEST(DemoMission, PointerPlaysToDefeatAndToVictory)
         EXPECT_EQ(demo.stop(), 0);
         EXPECT_EQ(errorLines(demo.log()), std::vector<std::string>{}) << demo.log();
     }
+}
+
+namespace
+{
+// A player's script that logs, every second, where the walker stands and
+// how much ammunition its scatter gun has left: each value behind a label
+// line of its own, so that no two log lines in a row are alike.
+const char *const walkerWatch = R"(
+script walker_watch
+sub main
+loop
+setPlayer 0
+setUnitByIdString walker
+unitPosition
+setString "watch x"
+printStringValue
+getPositionX
+printValue
+setString "watch z"
+printStringValue
+getPositionZ
+printValue
+setString "watch ammo"
+printStringValue
+getAmmoForUnitWeapon W_Scatter
+printValue
+wait 1
+endLoop
+endSub
+endScript
+)";
+
+// The value logged under the label the last time, or nothing.
+std::optional<int> lastWatched(const std::string &log, const std::string &label)
+{
+    // The log ends its lines as the game's own files do, in "\r\n".
+    const std::string line = "INFO: watch " + label + "\r\nINFO: ";
+    const size_t at = log.rfind(line);
+    if (at == std::string::npos)
+        return std::nullopt;
+    return std::atoi(log.c_str() + at + line.size());
+}
+
+// Waits for the next second's values: the label logged once more.
+bool waitForNextWatch(const TempDir &dir, int seconds)
+{
+    const size_t seen = countOf(readWholeFile(dir.file("log.txt")), "INFO: watch ammo");
+    return waitForLog(dir, "INFO: watch ammo", seen + 1, seconds);
+}
+} // namespace
+
+// Under Xvfb, as a player: "New game", "Start game", the loading window's
+// close button; holding the forward key walks the walker, holding the mouse
+// button fires its scatter gun, F5 quicksaves, and a screenshot shows the
+// mission being played.
+TEST(DemoMission, PointerAndKeysWalkFireAndQuicksave)
+{
+    if (!XServer::available())
+        GTEST_SKIP() << "needs Xvfb and xdotool";
+    DemoWindow demo;
+    demo.replacedFiles["Config/user_autoexec.krs"] =
+        userAutoexec("", "startScriptProcess walker_watch") + walkerWatch;
+    ASSERT_TRUE(demo.start()) << demo.failure;
+    demo.clickAt(columnX, newGameY);
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    demo.clickAt(828, 680); // "Start game"
+    ASSERT_TRUE(waitForLog(demo.dir, "Game::startCombat - Start done", 1, 60)) << demo.log();
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    demo.clickAt(768, 648); // the loading window's close button
+    ASSERT_TRUE(waitForNextWatch(demo.dir, 20)) << demo.log();
+    const std::string before = demo.log();
+    const std::optional<int> x0 = lastWatched(before, "x"), z0 = lastWatched(before, "z");
+    const std::optional<int> ammo0 = lastWatched(before, "ammo");
+    ASSERT_TRUE(x0 && z0 && ammo0) << before;
+
+    // Forward is up the screen.
+    ASSERT_TRUE(demo.server.xdotool("keydown w"));
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    ASSERT_TRUE(demo.server.xdotool("keyup w"));
+    ASSERT_TRUE(waitForNextWatch(demo.dir, 20));
+    const std::string walked = demo.log();
+    const int moved = std::abs(*lastWatched(walked, "x") - *x0) + std::abs(*lastWatched(walked, "z") - *z0);
+    EXPECT_GE(moved, 2) << "the walker did not walk\n" << walked;
+
+    ASSERT_TRUE(demo.server.xdotool("mousedown 1"));
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    demo.screen.grab(demo.server.display);
+    demo.screen.save("demo_window_combat.png");
+    ASSERT_TRUE(demo.server.xdotool("mouseup 1"));
+    ASSERT_TRUE(waitForNextWatch(demo.dir, 20));
+    EXPECT_LT(*lastWatched(demo.log(), "ammo"), *ammo0) << "the scatter gun did not fire\n" << demo.log();
+
+    ASSERT_TRUE(demo.server.xdotool("keydown F5"));
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    ASSERT_TRUE(demo.server.xdotool("keyup F5"));
+    auto until = Clock::now() + std::chrono::seconds(20);
+    while (!fs::exists(demo.dir.file("Profiles/Default/Save/save_quick.krs")) && Clock::now() < until)
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    EXPECT_TRUE(fs::exists(demo.dir.file("Profiles/Default/Save/save_quick.krs"))) << demo.log();
+    EXPECT_EQ(demo.stop(), 0);
+    EXPECT_EQ(errorLines(demo.log()), std::vector<std::string>{}) << demo.log();
 }

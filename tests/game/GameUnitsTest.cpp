@@ -1,12 +1,15 @@
 // The game's unit list and part lists: made with the game, reached by the
 // handle resolver, and emptied by clean-up with every unit, its character
 // and its parts.
+#include "core/GameOptionIds.h"
+#include "core/GameOptionManager.h"
 #include "core/LinkedList.h"
 #include "game/Character.h"
 #include "game/Game.h"
 #include "items/Part.h"
 #include "tests/core/TestFiles.h"
 #include "units/Unit.h"
+#include "units/UnitActor.h"
 #include "units/UnitList.h"
 
 #include <gtest/gtest.h>
@@ -67,4 +70,22 @@ TEST(GameUnits, CleanupDeletesUnitsCharactersAndParts)
     EXPECT_EQ(game->getUnitList(), nullptr);
     EXPECT_EQ(game->getPartList(), nullptr);
     EXPECT_LT(LinkedList::getNodePoolUsed(), nodesBefore);
+}
+
+// The actors ask on/off options through the same call as number options:
+// the top-down shooter mode must read as on when it is on.
+TEST(GameUnits, UnitWorldReadsOnOffOptionsAsOneOrZero)
+{
+    GameOptionManager::cleanInstance();
+    GameOptionManager *options = GameOptionManager::getInstance();
+    options->load();
+    Game game;
+    ASSERT_NE(game.getUnitWorld(), nullptr);
+    options->setBooleanOptionValue(OPTION_GAME_MODE_TOPDOWN_SHOOTER, true);
+    options->setIntOptionValue(OPTION_CORPSE_DISAPPEAR_TIME, 15);
+    EXPECT_EQ(game.getUnitWorld()->getIntOption(OPTION_GAME_MODE_TOPDOWN_SHOOTER), 1);
+    EXPECT_EQ(game.getUnitWorld()->getIntOption(OPTION_CORPSE_DISAPPEAR_TIME), 15);
+    options->setBooleanOptionValue(OPTION_GAME_MODE_TOPDOWN_SHOOTER, false);
+    EXPECT_EQ(game.getUnitWorld()->getIntOption(OPTION_GAME_MODE_TOPDOWN_SHOOTER), 0);
+    GameOptionManager::cleanInstance();
 }

@@ -8,6 +8,7 @@
 #include "units/Unit.h"
 #include "units/UnitList.h"
 #include "units/UnitType.h"
+#include "visual/effects/VisualEffectType.h"
 
 #include <memory>
 
@@ -44,6 +45,18 @@ class TestWorld : public IProjectileWorld
     // Terrain calls as "damage radius amount nearest" and "push radius".
     std::vector<std::string> terrain;
     int getGameTick() const override { return tick; }
+    ::VisualEffect *createVisualEffect(int typeId, Unit *, Unit *, const Vector3 &start, const Vector3 &,
+                                       const Vector3 &, const Vector3 &velocity) override
+    {
+        effects.push_back({typeId, start, velocity});
+        return nullptr;
+    }
+    struct Effect
+    {
+        int type;
+        Vector3 start, velocity;
+    };
+    std::vector<Effect> effects;
     void playSound(const char *file, const Vector3 &, float range, int priority) override
     {
         sounds.push_back(std::string(file) + " " + std::to_string(int(range)) + " " + std::to_string(priority));
@@ -333,6 +346,35 @@ TEST_F(ProjectileActorFixture, HitChainMakesTheFollowUpOfAtLeastOneHundredth)
     EXPECT_EQ(list.getProjectiles().size(), 1u);
     list.removeProjectile(made);
     delete made;
+}
+
+TEST_F(ProjectileActorFixture, BulletsNameTheirEffectAndTheFollowUpShowsIt)
+{
+    visual_effect_types::loadVisualEffectTypesFromText("visualeffect\n{\nname = strike\n}\n"
+                                                       "visualeffect\n{\nname = glow\n}\n",
+                                                       "visualeffects.txt");
+    auto unknown = std::make_unique<Bullet>();
+    EXPECT_FALSE(unknown->setData("visualeffect", "nothing"));
+    EXPECT_TRUE(log.contains("Bullet::setData - Visualeffect with given name not found."));
+    EXPECT_EQ(unknown->getVisualEffect(), 0);
+    load("Data/Parts/strike.krp",
+         "part : Bull\n{\ntype = Bull\nid = B_Strike\nvisualeffect = glow\nnorotation = 1\n}\n"
+         "part : Bull\n{\ntype = Bull\nid = B_Shot\nchain\n{\nhittype = ground\nhitbullet = B_Strike\n}\n}\n");
+    EXPECT_EQ(static_cast<Bullet *>(type("B_Strike"))->getVisualEffect(), 2);
+    Projectile shot(nullptr, static_cast<Bullet *>(type("B_Shot")));
+    // A shot without an effect of its own shows none.
+    actor.createVisualEffect(&shot, false, nullptr);
+    EXPECT_TRUE(world.effects.empty());
+    Projectile *made = actor.doHitChain(&shot, Vector3(1, 0, 1), 2, Vector3(0, 0, 1), nullptr);
+    ASSERT_NE(made, nullptr);
+    ASSERT_EQ(world.effects.size(), 1u);
+    EXPECT_EQ(world.effects[0].type, 2);
+    EXPECT_EQ(world.effects[0].start.x, 1.0f);
+    // A still, unturned strike sends its particles up a little.
+    EXPECT_FLOAT_EQ(world.effects[0].velocity.y, 0.0001f);
+    list.removeProjectile(made);
+    delete made;
+    visual_effect_types::deleteTable();
 }
 
 TEST_F(ProjectileActorFixture, PlayerHitsFlashByTheDamageTaken)

@@ -506,3 +506,21 @@ TEST_F(VarnBulletTest, NothingButTheDynamicCrateIsTaken)
 }
 
 } // namespace
+
+// Scripts switch the tail off and on between two runs, while the scene
+// simulates: the groups change at the tail's next run, never mid-step.
+TEST_F(VarnBulletTest, SwitchingTheTailWhileTheSceneSimulatesWaitsForItsRun)
+{
+    ASSERT_GT(varn->getSegmentCount(), 2);
+    ActorBase *middle = varn->getSegmentActor(1);
+    ASSERT_NE(middle, nullptr);
+    ASSERT_EQ(middle->getActor()->getGroup(), 12);
+    varn->setEnabled(false);
+    EXPECT_FALSE(varn->isEnabled());
+    step(1);
+    EXPECT_EQ(middle->getActor()->getGroup(), 11);
+    varn->setEnabled(true);
+    step(1);
+    EXPECT_EQ(middle->getActor()->getGroup(), 12);
+    EXPECT_EQ(logs.count("refused while the scene simulates"), 0);
+}

@@ -3,10 +3,7 @@
 #include "ScriptTestSupport.h"
 #include "script/ScriptProcess.h"
 
-#include <cstdint>
 #include <functional>
-#include <iterator>
-#include <vector>
 #include <gtest/gtest.h>
 
 namespace
@@ -120,38 +117,6 @@ TEST(CheckedIntValue, ArithmeticWrapsIn32Bits)
     EXPECT_EQ(v.getStoredValue(), -2147483647 - 1);
     v %= -1;
     EXPECT_EQ(v.getStoredValue(), 0);
-}
-
-// Remainders made ahead give what the division gives, at the edges of both
-// ranges and for a spread of values between.
-TEST(CheckedIntValue, RemaindersMadeAheadMatchTheDivision)
-{
-    const int32_t edges[] = {INT32_MIN, INT32_MIN + 1, -1000000007, -65536, -65535, -1024, -7, -3, -2, -1,
-                             1,         2,             3,           7,      1000,   1024,   65535, 65536,
-                             1000000007, INT32_MAX - 1, INT32_MAX};
-    std::vector<int32_t> values(std::begin(edges), std::end(edges));
-    values.push_back(0);
-    uint64_t state = 0x9E3779B97F4A7C15u;
-    for (int i = 0; i < 2000; ++i)
-    {
-        state = state * 6364136223846793005u + 1442695040888963407u;
-        // Mostly small magnitudes, some full range.
-        const int32_t wide = static_cast<int32_t>(state >> 32);
-        values.push_back(i % 2 ? wide : wide >> (state >> 27 & 31));
-    }
-    for (int32_t b : values)
-    {
-        if (b == 0)
-            continue;
-        const checkedint::FastRemainder r(b);
-        EXPECT_EQ(r.getDivisor(), b);
-        for (int32_t a : values)
-            ASSERT_EQ(r.of(a), checkedint::wrapMod(a, b)) << a << " % " << b;
-    }
-    CheckedIntValue v;
-    v = -17;
-    v %= checkedint::FastRemainder(5);
-    EXPECT_EQ(v.getStoredValue(), -2);
 }
 
 TEST(CheckedIntValue, ReportsGoThroughTheRunningProcessWithItsListing)

@@ -196,8 +196,9 @@ TEST_F(BridgeTest, DispatchBoundaries)
         {2000, ""}, // a warning without a game: no object tracker
         {2029, ""},
         {2030, unknown},
-        {2050, area("DecorScripting")},
-        {2067, area("DecorScripting")},
+        {2050, ""}, // createDecor: no game, no decoration manager
+        {2062, "DecorScripting::process - Unknown command."}, // syncAllDecors has no case
+        {2067, ""}, // getDecorId of no decoration is 0
         {2068, unknown},
         {2100, "SyncScripting::process - editSendMoveUnifiedHandleObjectToPosition, unified handle not valid."},
         {2105, ""},
@@ -210,8 +211,8 @@ TEST_F(BridgeTest, DispatchBoundaries)
         {2326, "PhysicsScripting::process - stringData missing from setJointDeforming"},
         {2327, unknown},
         {2349, unknown},
-        {2350, area("MiscScripting")},
-        {2363, area("MiscScripting")},
+        {2350, "MiscScripting::process - doesReplacementForTerrainObjectExist, invalid unified handle."},
+        {2363, "MiscScripting::process - findClosestTerrainObjectWithFilenamePart parameter missing."},
         {2364, unknown},
         {2399, unknown},
         {2400, unknown},

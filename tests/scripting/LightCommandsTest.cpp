@@ -56,7 +56,7 @@ TEST_F(LightCommands, RangesOfLevelLightingOutsideCombat)
     // Out of combat the gated commands say nothing; the ungated ones check.
     EXPECT_TRUE(call(1106, 256).empty());
     EXPECT_TRUE(call(1166, 500).empty());
-    EXPECT_TRUE(call(1188).size() == 1); // enableBlinkingLight: the light effect is a numbered place
+    EXPECT_TRUE(call(1188).empty()); // enableBlinkingLight: no light effect outside combat
     EXPECT_EQ(call(1191), std::vector<std::string>{E + "Unknown command."});
     EXPECT_EQ(call(1228), std::vector<std::string>{E + "Unknown command."});
     EXPECT_EQ(call(1099), std::vector<std::string>{E + "Unknown command."});

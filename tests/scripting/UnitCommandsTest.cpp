@@ -254,8 +254,7 @@ TEST_F(UnitCommands, EveryCommandRunsFromAScript)
     run(body, player);
     EXPECT_FALSE(log.contains("Unknown command"));
     // Each missing callee is reported by name with the command that met it.
-    for (const char *call : {"isLineOfJump <- isLineOfJumpTowardPosition",
-                             "UnitVisibility::setSeenByPlayer <- makeUnitVisible"})
+    for (const char *call : {"isLineOfJump <- isLineOfJumpTowardPosition", "isLineOfJump <- isLineOfJumpForward"})
         EXPECT_TRUE(hook.calls.count(call)) << call;
     EXPECT_TRUE(
         log.contains("UnitScripting::process - isLineOfJumpTowardPosition: isLineOfJump is not built yet.", 2));
@@ -952,4 +951,18 @@ TEST_F(UnitCommands, TerminateMainScriptFromOutsideOnly)
     run("terminateMainScript", hostile);
     EXPECT_EQ(hostile->getUnitLevelAI()->getMainProcess(), nullptr);
     EXPECT_TRUE(log.contains("Unexpected behaviour may appear due to unclean exit."));
+}
+
+// A unit made visible counts as seen by player 0; the players' sight update
+// goes off and on by script.
+TEST_F(UnitCommands, VisibilityByScript)
+{
+    hostile->getVisibility().setVisible(false);
+    run("makeUnitVisible", hostile);
+    EXPECT_TRUE(hostile->getVisibility().isSeeingByPlayer(0));
+    EXPECT_TRUE(hostile->getVisibility().isVisible());
+    run("disableVisibilityUpdate", hostile);
+    EXPECT_FALSE(game->getVisibilityUpdater()->isEnabled());
+    run("enableVisibilityUpdate", hostile);
+    EXPECT_TRUE(game->getVisibilityUpdater()->isEnabled());
 }

@@ -120,7 +120,8 @@ TEST_F(WaveReader, SlicesMatchTheValueByValueWalk)
         {22050, 1, SF_FORMAT_PCM_16, 9000, 40},  {44100, 1, SF_FORMAT_PCM_16, 9000, 40},
         {44100, 2, SF_FORMAT_PCM_16, 9000, 30},  {22050, 1, SF_FORMAT_PCM_16, 9000, 7}, // odd slice bytes
         {11025, 2, SF_FORMAT_PCM_U8, 9000, 40},  {48000, 1, SF_FORMAT_PCM_U8, 9001, 13},
-        {8000, 1, SF_FORMAT_PCM_16, 5000, 1000},
+        {8000, 1, SF_FORMAT_PCM_16, 5000, 1000}, {44100, 2, SF_FORMAT_PCM_16, 9000, 40}, // speech files
+        {48000, 2, SF_FORMAT_PCM_16, 9000, 40},  {44100, 1, SF_FORMAT_PCM_16, 9000, 10}, // odd values a slice
     };
     for (const Case &c : cases)
     {

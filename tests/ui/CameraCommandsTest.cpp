@@ -7,6 +7,7 @@
 #include "control/CameraSystem.h"
 #include "control/GameCamera.h"
 #include "scripting/CameraScripting.h"
+#include "visual/effects/EnvironmentalEffectManager.h"
 
 #include <bit>
 #include <string>
@@ -237,8 +238,9 @@ TEST_F(CameraCommands, UpVectorsAndMapViewTiles)
     run(577);
     EXPECT_FALSE(camera()->isMapView());
     EXPECT_FALSE(log.contains("GameScripting::runSingleSimpleStringCommand - No command of given name."));
-    EXPECT_TRUE(log.contains(
-        "CameraScripting::process - setMapView: EnvironmentalEffectManager::disableSunlight is not built yet."));
+    // The map view's sunlight went off with it.
+    ASSERT_NE(gameUI->getEnvironmentalEffectManager(), nullptr);
+    EXPECT_FALSE(gameUI->getEnvironmentalEffectManager()->isSunlightEnabled());
 }
 
 TEST_F(CameraCommands, AreaRecordFillsEqualAreas)

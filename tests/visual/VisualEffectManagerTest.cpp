@@ -4,7 +4,7 @@
 
 #include "particles/ParticleAreaTester.h"
 #include "particles/ParticleEffect.h"
-#include "visual/effects/FollowableObject.h"
+#include "visual/models/FollowableObject.h"
 #include "visual/effects/VisualEffect.h"
 #include "visual/effects/VisualEffectManager.h"
 #include "visual/effects/VisualEffectType.h"
@@ -20,7 +20,7 @@ std::string block(const std::string &body)
 
 struct StandingObject : FollowableObject
 {
-    Vector3 getPosition() const override { return at; }
+    const Vector3 &getPosition() const override { return at; }
     void getCentreOffset(Vector3 &offset) const override { offset = Vector3(0, 1, 0); }
     Vector3 at;
 };

@@ -3,15 +3,26 @@
 
 #include "particles/ParticleEffect.h"
 #include "particles/ParticleSystem.h"
-#include "visual/effects/FollowableObject.h"
+#include "ui/Muzzleflasher.h"
+#include "units/Unit.h"
+#include "units/UnitSunlight.h"
+#include "visual/effects/DecalManager.h"
 #include "visual/effects/VisualEffectType.h"
 #include "visual/lights/DynamicLightManager.h"
 #include "visual/lights/Spotlight.h"
+#include "visual/models/FollowableObject.h"
+#include "visual/models/IAnimatable.h"
 #include "visual/models/VisualObject.h"
 
 namespace
 {
 int liveEffects = 0;
+const char *const muzzleflashName = "muzzleflash";
+
+IAnimatable *animatableOf(FollowableObject *object)
+{
+    return dynamic_cast<IAnimatable *>(object);
+}
 } // namespace
 
 int VisualEffect::getLiveCount()
@@ -33,10 +44,13 @@ VisualEffect::VisualEffect(VisualEffectType *type, FollowableObject *followObjec
     switch (type->getType())
     {
     case VisualEffectType::TypeMuzzleflash:
-        // Place 1: Muzzleflasher::attachMuzzleflash merges the model into
-        //    the followed unit's at "HELPER_MODEL_WeaponBarrel" (+ the barrel
-        //    index above 1): joins with the muzzle flasher.
-        (void)barrel;
+        // Merged into the followed unit's model at the barrel; the effect's
+        // own model stays out of the scene.
+        if (visualObject && followTarget != nullptr)
+        {
+            ui::Muzzleflasher::createMuzzleflash(animatableOf(followTarget), visualObject.get(), barrel);
+            visualObject->setInScene(false);
+        }
         return;
     case VisualEffectType::TypeEject:
         return;
@@ -63,9 +77,7 @@ VisualEffect::~VisualEffect()
     if (pointLightId != 0 && dynamicLightManager != nullptr)
         dynamicLightManager->removeInstance(game::DynamicLightManager::lightIdType(pointLightId),
                                             game::DynamicLightManager::lightIdInstance(pointLightId));
-    // Place 2: the muzzle flash and the objects merged under the attached
-    //    name leave the followed model, the eject link is cleared: join with
-    //    the muzzle flasher and the units.
+    leaveFollowed();
     visualObject.reset();
     decalHandles.clear();
     particleEffect.reset();
@@ -191,14 +203,77 @@ void VisualEffect::updateFrame()
                                                  position + Vector3(0, 0.5f, 0));
 }
 
-void VisualEffect::handleDestroyed()
+void VisualEffect::leaveFollowed()
 {
-    // Place 3: a muzzle flash leaves the followed model, objects merged
-    //    under the attached name are deleted and an eject link is cleared:
-    //    join with the muzzle flasher and the units.
+    if (!visualObject || followTarget == nullptr)
+        return;
+    if (effectType->getType() == VisualEffectType::TypeMuzzleflash)
+    {
+        if (auto *unit = dynamic_cast<game::Unit *>(followTarget))
+            ui::Muzzleflasher::removeMuzzleflash(unit);
+        else
+            ui::Muzzleflasher::deleteMuzzleflash(animatableOf(followTarget), muzzleflashName);
+    }
+    if (!attachedObjectName.empty())
+        ui::Muzzleflasher::deleteMuzzleflash(animatableOf(followTarget), attachedObjectName.c_str());
+    if (effectType->getType() == VisualEffectType::TypeEject)
+        game::clearUnitEjectEffect(followTarget);
+}
+
+void VisualEffect::forgetFollowed(const FollowableObject *object)
+{
+    if (object == nullptr || followTarget != object)
+        return;
+    leaveFollowed();
+    followTarget = nullptr;
+}
+
+void VisualEffect::attachToObject(FollowableObject *target, const char *objectName, const char *helperName)
+{
+    attachedObjectName = objectName != nullptr ? objectName : "";
+    followTarget = target;
+    if (!visualObject || target == nullptr)
+        return;
+    ui::Muzzleflasher::combineAtHelper(animatableOf(target), visualObject.get(), attachedObjectName.c_str(),
+                                       helperName);
+    Vector3 at, scale;
+    Quaternion rotation;
+    if (ui::Muzzleflasher::getObjectTransform(animatableOf(target), attachedObjectName.c_str(), at, scale, rotation))
+        position = at;
+}
+
+void VisualEffect::updateAttachedObject(const char *objectName, const char *helperName, const Vector3 &offset,
+                                        const Vector3 &scale)
+{
+    if (effectType->getType() != VisualEffectType::TypeMuzzleflash && attachedObjectName.empty())
+        return;
+    if (!visualObject || followTarget == nullptr)
+        return;
+    IAnimatable *target = animatableOf(followTarget);
+    ui::Muzzleflasher::placeAtHelper(target, visualObject.get(), objectName, helperName, position + offset,
+                                     Quaternion());
+    if (target != nullptr && target->getVisualObject() != nullptr)
+        if (IVrell3D_Model *model = target->getVisualObject()->getVisualObjectModel())
+            if (IVrell3D_Object *object = objectName != nullptr ? model->findObject(objectName) : nullptr)
+                object->setScale(scale);
+}
+
+bool VisualEffect::hasAttachedObject(const char *objectName) const
+{
+    if (!visualObject || followTarget == nullptr || attachedObjectName.empty())
+        return false;
+    Vector3 at, scale;
+    Quaternion rotation;
+    return ui::Muzzleflasher::getObjectTransform(animatableOf(followTarget), objectName, at, scale, rotation);
+}
+
+void VisualEffect::handleDestroyed(DecalManager *decals)
+{
+    leaveFollowed();
     spotlight.reset();
-    // Place 4: the decals of decalHandles are removed through the decal
-    //    manager: joins with decals.
+    if (decals != nullptr)
+        for (const Vrell3D_DecalHandle &handle : decalHandles)
+            decals->removeDecal(handle);
     decalHandles.clear();
     if (visualObject)
     {

@@ -6,11 +6,13 @@
 #pragma once
 #include "core/Vector.h"
 #include "game/UnifiedHandle.h"
+#include "platform/engine/IVrell3D_Terrain.h"
 
 #include <memory>
 #include <string>
 #include <vector>
 
+class DecalManager;
 class VisualEffectType;
 class VisualObject;
 class FollowableObject;
@@ -54,7 +56,17 @@ class VisualEffect
     void setParticleEmitFactor(float factor);
     void setParticleExplosion(const Vector3 &point, bool flag);
     void setSpotlightFlashTime(int milliseconds);
-    void addDecalHandle(int handle) { decalHandles.push_back(handle); }
+    void addDecalHandle(const Vrell3D_DecalHandle &handle) { decalHandles.push_back(handle); }
+    int getDecalHandleCount() const { return int(decalHandles.size()); }
+
+    // Merges the effect's model into the target's at the helper under the
+    // object name; the effect then sits where that object is.
+    void attachToObject(FollowableObject *target, const char *objectName, const char *helperName);
+    // Places the merged object at the effect's position plus offset.
+    void updateAttachedObject(const char *objectName, const char *helperName, const Vector3 &offset,
+                              const Vector3 &scale);
+    bool hasAttachedObject(const char *objectName) const;
+    FollowableObject *getFollowTarget() const { return followTarget; }
 
     // [for the manager]
     void setParticleEffect(std::shared_ptr<particle::ParticleEffect> effect);
@@ -66,11 +78,13 @@ class VisualEffect
     void updateFrame();
     // The once-only clean-up of a destroyed effect (every step is safe to
     // repeat).
-    void handleDestroyed();
+    void handleDestroyed(DecalManager *decals);
     bool isDestroyHandled() const { return destroyHandled; }
     int getFramesSinceDestroyed() const { return framesSinceDestroyed; }
     void countFrameSinceDestroyed() { ++framesSinceDestroyed; }
     void detach() { followTarget = nullptr; }
+    // The followed object goes: its model parts leave it first.
+    void forgetFollowed(const FollowableObject *object);
     VisualObject *getVisualObject() const { return visualObject.get(); }
     VisualEffectType *getEffectType() const { return effectType; }
 
@@ -79,6 +93,8 @@ class VisualEffect
 
   private:
     ~VisualEffect();
+    // The effect's parts out of the followed object's model and links.
+    void leaveFollowed();
 
     bool destroyed = false;
     Vector3 position;
@@ -92,6 +108,6 @@ class VisualEffect
     int framesSinceDestroyed = 0;
     bool destroyHandled = false;
     std::shared_ptr<particle::ParticleEffect> particleEffect;
-    std::vector<int> decalHandles;
+    std::vector<Vrell3D_DecalHandle> decalHandles;
     std::string attachedObjectName;
 };

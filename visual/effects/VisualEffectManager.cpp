@@ -6,12 +6,20 @@
 #include "core/InputStream.h"
 #include "core/FilePackageManager.h"
 #include "core/Logger.h"
+#include "core/Timer.h"
 #include "core/Parser.h"
 #include "particles/ParticleAreaTester.h"
 #include "particles/ParticleEffect.h"
 #include "physics/PhysicsLib.h"
-#include "visual/effects/FollowableObject.h"
+#include "platform/engine/IVrell3D_Terrain.h"
+#include "terrain/AreaMap.h"
+#include "terrain/ColorMap.h"
+#include "terrain/GameMap.h"
+#include "visual/effects/DecalManager.h"
 #include "visual/effects/VisualEffect.h"
+#include "visual/lights/LightManager.h"
+#include "visual/models/FollowableObject.h"
+#include "visual/models/VisualObject.h"
 #include "visual/effects/VisualEffectType.h"
 #include "visual/lights/DynamicLightManager.h"
 #include "visual/lights/Spotlight.h"
@@ -48,6 +56,32 @@ int loadEffectFile(particle::ParticleEffectManager &manager, const std::string &
     }
     return id;
 }
+
+// The area bit of building floors: what lies there is indoors.
+bool isIndoor(const game::GameMap *map, const Vector3 &position)
+{
+    const game::AreaMap *area = map != nullptr ? map->getAreaMap() : nullptr;
+    return area != nullptr &&
+           area->isAnySet(map->scaledToObstacleX(position.x), map->scaledToObstacleY(position.z), 0x10);
+}
+
+// The lights at a position inside the map (none outside it).
+game::LightingResult lightingAt(const game::GameMap *map, const game::LightManager *lights, const Vector3 &position,
+                                bool indoorBit)
+{
+    game::LightingResult result;
+    if (map != nullptr && lights != nullptr && map->isInsideInnerBounds(position.x, position.z))
+        lights->getLighting(position, result, 1.0f, true, indoorBit && isIndoor(map, position), nullptr);
+    return result;
+}
+
+Vector3 colourOf(const game::LightManager *lights, const Vector3 &position, const game::LightingResult &result)
+{
+    if (lights == nullptr)
+        return Vector3(0.5f, 0.5f, 0.5f);
+    const game::LightColor c = lights->getLightingColor(position, result);
+    return Vector3(c.r, c.g, c.b);
+}
 } // namespace
 
 VisualEffectManager::VisualEffectManager(IVrell3D *engine, IVrell3D_Scene *scene)
@@ -68,7 +102,7 @@ VisualEffectManager::~VisualEffectManager()
         managed.effect->freeReference();
     }
     managedEffects.clear();
-    // Place 5: the decal manager is deleted: joins with decals.
+    decalManager.reset();
     for (VisualEffect *effect : effects)
         effect->freeReference();
     effects.clear();
@@ -177,15 +211,16 @@ VisualEffect *VisualEffectManager::createNewVisualEffect(int typeId, FollowableO
                     Logger::getInstance()->debug(type->getName());
                 }
             }
-            // Place 8: the particles lit by the light manager at the effect's
-            //    position (inside the map): joins with the game's lights.
+            const game::LightingResult lit =
+                lightingAt(context.gameMap, context.lightManager, effect->getPosition(), true);
+            particles->setLighting(colourOf(context.lightManager, effect->getPosition(), lit), lit.engineLights);
             effect->setParticleEffect(std::move(particles));
         }
     }
     if (type->getCameraShakeAmount() > 0 && context.shakeCamera != nullptr)
         context.shakeCamera(context.shakeOwner, type->getCameraShakeAmount(), 500, position);
-    // Place 9: decals of the type's decal effect placed around the position
-    //    with the units out of collision: joins with decals.
+    if (decalManager && type->getDecalEffectId() != -1 && type->getDecalAmount() > 0)
+        spawnDecals(*effect, *type, position, velocity, context);
     if (!type->getSpotlightTypeName().empty() && engineTerrain != nullptr)
     {
         effect->setSpotlight(
@@ -287,7 +322,7 @@ void VisualEffectManager::runEffects()
         if (effect->isDestroyed())
         {
             if (effect->getFramesSinceDestroyed() == 0)
-                effect->handleDestroyed();
+                effect->handleDestroyed(decalManager.get());
             if (effect->getFramesSinceDestroyed() >= 5)
             {
                 it = effects.erase(it);
@@ -300,17 +335,36 @@ void VisualEffectManager::runEffects()
     for (VisualEffect *effect : effects)
         effect->updateTick();
     particleEffectManager->tick();
-    // Place 10: the decal manager's tick of 15 ms: joins with decals.
+    if (decalManager)
+        decalManager->tick(15);
 }
 
-void VisualEffectManager::updateEffects(game::GameMap *, bool, game::LightManager *)
+void VisualEffectManager::updateEffects(game::GameMap *gameMap, bool updateLighting, game::LightManager *lightManager)
 {
     for (VisualEffect *effect : effects)
     {
         effect->updateFrame();
-        // Place 11: with lighting on, the effect's model and particles take
-        //    the light manager's lights at its position: joins with the
-        //    game's lights.
+        VisualObject *model = effect->getVisualObject();
+        particle::ParticleEffect *particles = effect->getParticleEffect();
+        if (updateLighting && (model != nullptr || particles != nullptr))
+        {
+            const Vector3 &at = effect->getPosition();
+            const game::LightingResult lit = lightingAt(gameMap, lightManager, at, true);
+            if (model != nullptr)
+            {
+                // Effect models glow with the ground's colour where they are,
+                // so a flash in a dark corner is not drawn black.
+                Vector3 glow(1, 1, 1);
+                if (gameMap != nullptr && gameMap->getColorMap() != nullptr)
+                    glow = gameMap->getColorMap()->getColorAtScaled(at.x, at.z);
+                model->setSelfIllumination(glow.x, glow.y, glow.z);
+                if (IVrell3D_Model *engineModel = model->getVisualObjectModel())
+                    for (int slot = 0; slot < 5; ++slot)
+                        engineModel->setLight(slot, lit.engineLights[slot]);
+            }
+            if (particles != nullptr)
+                particles->setLighting(colourOf(lightManager, at, lit), lit.engineLights);
+        }
         if (effect->isDestroyHandled())
             effect->countFrameSinceDestroyed();
     }
@@ -325,8 +379,72 @@ void VisualEffectManager::setTerrain(IVrell3D_Terrain *terrain)
     engineTerrain = terrain;
 }
 
+void VisualEffectManager::loadDecalEffects()
+{
+    decalManager = std::make_unique<DecalManager>(engine, engineTerrain ? engineTerrain->getDecalSystem() : nullptr);
+    for (int i = 0; i < visual_effect_types::tableSize; ++i)
+    {
+        VisualEffectType *type = visual_effect_types::getVisualEffectType(i);
+        if (type == nullptr)
+            continue;
+        type->setDecalEffectId(-1);
+        if (type->getDecalEffectName().empty())
+            continue;
+        const int id = decalManager->getDecalEffectId(type->getDecalEffectName().c_str());
+        type->setDecalEffectId(id);
+        if (id == -1)
+        {
+            Logger::getInstance()->warning(
+                "VisualEffectManager::loadDecalEffects - Decal effect was defined for visual effect, but was not found.");
+            Logger::getInstance()->debug(type->getDecalEffectName());
+        }
+    }
+}
+
+void VisualEffectManager::deleteDecalManager()
+{
+    decalManager.reset();
+}
+
+void VisualEffectManager::spawnDecals(VisualEffect &effect, const VisualEffectType &type, const Vector3 &position,
+                                      const Vector3 &velocity, const VisualEffectContext &context)
+{
+    DecalManager::setFadeTime(game::getOptionInt(game::OPTION_DECAL_FADE_TIME));
+    DecalManager::setMaxAmount(game::getOptionInt(game::OPTION_DECAL_MAX_AMOUNT));
+    const int v = type.getDecalAmountVariation();
+    int n = type.getDecalAmount();
+    if (v > 0)
+        n += Randomizer::getInstance()->nextInt() % (2 * v + 1) - v;
+    if (!context.placeDecal)
+        return;
+    if (context.setUnitCollision)
+        context.setUnitCollision(false);
+    for (int i = 0; i < n; ++i)
+    {
+        Vector3 at;
+        Quaternion rotation;
+        if (!context.placeDecal(position, velocity, type.getDecalPositioning(), type.getDecalPositionRandom(), at,
+                                rotation))
+            continue;
+        const game::LightingResult lit = lightingAt(context.gameMap, context.lightManager, at, false);
+        const Vector3 colour = colourOf(context.lightManager, at, lit) * 0.5f;
+        const Vrell3D_DecalHandle handle =
+            decalManager->spawnDecal(type.getDecalEffectId(), at, rotation, colour, isIndoor(context.gameMap, at));
+        if (type.isDecalAutoRemove() && handle.isValid())
+            effect.addDecalHandle(handle);
+    }
+    if (context.setUnitCollision)
+        context.setUnitCollision(true);
+}
+
 void VisualEffectManager::detachAll()
 {
     for (VisualEffect *effect : effects)
         effect->detach();
+}
+
+void VisualEffectManager::forgetFollowed(const FollowableObject *object)
+{
+    for (VisualEffect *effect : effects)
+        effect->forgetFollowed(object);
 }

@@ -3,8 +3,10 @@
 // in the type table, ticks them with the game, moves and draws them every
 // frame, and lets destroyed ones go five frames after they were handled.
 #pragma once
+#include "core/Quaternion.h"
 #include "core/Vector.h"
 
+#include <functional>
 #include <list>
 #include <memory>
 #include <string>
@@ -14,7 +16,9 @@ class IVrell3D_Scene;
 class IVrell3D_Model;
 class IVrell3D_Terrain;
 class VisualEffect;
+class VisualEffectType;
 class FollowableObject;
+class DecalManager;
 
 namespace game
 {
@@ -36,11 +40,23 @@ class PhysicsLib;
 }
 
 // What effects need of the game when they start: the physics for hardware
-// particles, the camera shake, the dynamic point lights. Any may be absent.
+// particles, the camera shake, the dynamic point lights, the map and lights
+// that light them and the decal placement of the combat's scene. Any may be
+// absent.
 struct VisualEffectContext
 {
     physics::PhysicsLib *physicsLibrary = nullptr;
     game::DynamicLightManager *dynamicLights = nullptr;
+    game::GameMap *gameMap = nullptr;
+    game::LightManager *lightManager = nullptr;
+    // Where a decal of the positioning goes from the position (false: no
+    // place for it); without it no decal is placed.
+    std::function<bool(const Vector3 &position, const Vector3 &velocity, int positioning, int positionRandom,
+                       Vector3 &at, Quaternion &rotation)>
+        placeDecal;
+    // Every unit's visual out of (false) and back into (true) ray tests, so
+    // decal rays pass through units.
+    std::function<void(bool)> setUnitCollision;
     // Shakes the game camera near the position (amount, milliseconds).
     void (*shakeCamera)(void *owner, int amount, int milliseconds, const Vector3 &position) = nullptr;
     void *shakeOwner = nullptr;
@@ -75,6 +91,8 @@ class VisualEffectManager
     // Drops every effect from the list (mission load) and keeps the terrain.
     void setTerrain(IVrell3D_Terrain *terrain);
     void detachAll();
+    // The object goes away: effects following it let go of it.
+    void forgetFollowed(const FollowableObject *object);
     // The particle helpers of the combat's game scene (none at its end):
     // new particle effects take the ground collider and the area tester.
     // The inside check of the area tester, when there is one.
@@ -86,6 +104,11 @@ class VisualEffectManager
     // Resolves the particle effect names of every type (interface
     // generations and scripts).
     void loadParticleEffects();
+    // A decal manager for the terrain's decal system (none without a
+    // terrain) and the types' decal effect ids.
+    void loadDecalEffects();
+    void deleteDecalManager();
+    DecalManager *getDecalManager() const { return decalManager.get(); }
     static int getVisualEffectIdByName(const std::string &name);
 
     particle::ParticleEffectManager &getParticleEffectManager() { return *particleEffectManager; }
@@ -109,6 +132,8 @@ class VisualEffectManager
         int lifetimeTicks;
         VisualEffect *effect;
     };
+    void spawnDecals(VisualEffect &effect, const VisualEffectType &type, const Vector3 &position,
+                     const Vector3 &velocity, const VisualEffectContext &context);
     void placeSpotlight(VisualEffect &effect, const std::string &typeName, const Vector3 &position,
                         FollowableObject *origin, const Vector3 &rotation);
 
@@ -116,6 +141,7 @@ class VisualEffectManager
     IVrell3D *engine;
     IVrell3D_Scene *scene;
     IVrell3D_Terrain *engineTerrain = nullptr;
+    std::unique_ptr<DecalManager> decalManager;
     std::list<ManagedEffect> managedEffects;
     std::unique_ptr<particle::ParticleEffectManager> particleEffectManager;
     std::shared_ptr<particle::ParticleCollider> groundCollider, openCollider;
