@@ -375,6 +375,8 @@ constexpr int OPTION_DEBUG_VISUALIZE_TERRAINOBJECTS = 366;
 constexpr int OPTION_DEBUG_VISUALIZE_TERRAINOBJECTS_OF_NAME = 367;
 constexpr int OPTION_DEBUG_VISUALIZE_TERRAINOBJECTS_EXTENDED = 368;
 constexpr int OPTION_VARN_AIM_MODE = 369;
+// The program of "external_video_player"; empty: an installed player.
+constexpr int OPTION_EXTERNAL_VIDEO_PLAYER_PROGRAM = 370;
 constexpr int OPTION__RESERVED370 = 370;
 constexpr int OPTION__RESERVED371 = 371;
 constexpr int OPTION__RESERVED372 = 372;

@@ -210,7 +210,8 @@ GameOptionManager::~GameOptionManager()
 bool GameOptionManager::isProgramOption(int id)
 {
     return id == OPTION_SCRIPT_PREPROCESSOR || id == OPTION_SCRIPT_PREPROCESSOR_CHECK ||
-           id == OPTION_AST_PREPROCESSOR || id == OPTION_AST_PREPROCESSOR_CHECK;
+           id == OPTION_AST_PREPROCESSOR || id == OPTION_AST_PREPROCESSOR_CHECK ||
+           id == OPTION_EXTERNAL_VIDEO_PLAYER_PROGRAM;
 }
 
 // Source of each option: the locked file (read-only), else the user file,

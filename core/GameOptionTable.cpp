@@ -376,7 +376,7 @@ const GameOptionRow gameOptionTable[gameOptionCount] = {
     /* 367 */ {"debug_visualize_terrainobjects_of_name", "s", "Debug", "0", "-", "-"},
     /* 368 */ {"debug_visualize_terrainobjects_extended", "b", "Debug", "0", "-", "-"},
     /* 369 */ {"varn_aim_mode", "i+", "Controllers", "1", "-", "-"},
-    /* 370 */ {"_reserved370", "i", "Reserved", "-", "-", "-"},
+    /* 370 */ {"external_video_player_program", "s", "Video", "", "-", "-"},
     /* 371 */ {"_reserved371", "i", "Reserved", "-", "-", "-"},
     /* 372 */ {"_reserved372", "i", "Reserved", "-", "-", "-"},
     /* 373 */ {"_reserved373", "i", "Reserved", "-", "-", "-"},

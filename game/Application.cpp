@@ -41,6 +41,9 @@
 #include "ui/DefaultGuiResources.h"
 #include "ui/GameConsoleWindow.h"
 #include "ui/GameUI.h"
+#include "ui/GameVideoPlayer.h"
+#include "ui/LoadingMessageFrame.h"
+#include "sound/SoundMixer.h"
 #include "ui/SmallWindows.h"
 #include "ui/UIEffects.h"
 #include "units/UnitActor.h"
@@ -331,6 +334,7 @@ StartUp startUp(Session &session, const std::vector<std::string> &commandLine)
     session.gui =
         startGui(engine, screenWidth, screenHeight, clampMouseSensitivity(options.mouseSensitivity));
     ui::loadDefaultGuiResources(session.gui.gui);
+    ui::setLoadingFrameContext(engineScene, session.gui.gui);
     ui::GUIImageHolder::setGUI(session.gui.gui);
     VisualObjectModel::setEngine(engine, engineScene);
     Animator::init(engine);
@@ -379,6 +383,13 @@ StartUp startUp(Session &session, const std::vector<std::string> &commandLine)
     //     f. Game::newGame, which opens the main menu.
     session.game->newGame(false);
     // 20. Logo videos, unless compile-only.
+    if (!session.compileOnly)
+    {
+        IPCMStreamBuilder *builder =
+            session.sound.mixer != nullptr ? session.sound.mixer->getPCMStreamBuilder() : nullptr;
+        ui::GameVideoPlayer::playVideo(engine, "Data\\Videos\\logo.wmv", builder);
+        ui::GameVideoPlayer::playVideo(engine, "Data\\Videos\\logo_pub.wmv", builder);
+    }
     // 21. Menu background (the logo with it); then the loop's clocks start.
     session.gameUI->startMenuBackground(0);
     Timer::update();
@@ -560,6 +571,7 @@ void shutDown(Session &session)
     // 6. Sound mixer and library, console window, Wexel and its driver.
     stopSound(session.sound);
     session.consoleWindow.reset();
+    ui::setLoadingFrameContext(nullptr, nullptr);
     stopGui(session.gui);
     // 7. Input devices; the engine instance.
     input_shutdown();

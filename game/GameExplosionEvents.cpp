@@ -5,6 +5,7 @@
 #include "items/Bullet.h"
 #include "items/BulletLookup.h"
 #include "items/Projectile.h"
+#include "items/ProjectileActor.h"
 #include "scripting/GameScripting.h"
 #include "terrain/Terrain.h"
 #include "terrain/objects/TerrainObjectRecords.h"
@@ -44,8 +45,8 @@ void fireBullet(Game &game, const TerrainObjectExplosionEvent &event, const Expl
     auto *projectile = new Projectile(nullptr, bullet);
     projectile->setPath(event.position, event.position, bullet->getVelocity());
     list->addProjectile(projectile);
-    // place 1: the projectile's visual effect joins with the projectile
-    // effects of the actor.
+    if (ProjectileActor *actor = game.getProjectileActor())
+        actor->createVisualEffect(projectile, false, nullptr);
 }
 
 void showEffect(Game &game, const TerrainObjectExplosionEvent &event, const ExplosionEventRules &rules)
@@ -69,8 +70,7 @@ void showEffect(Game &game, const TerrainObjectExplosionEvent &event, const Expl
     VisualEffectManager *effects = gameUI != nullptr ? gameUI->getVisualEffectManager() : nullptr;
     if (effects == nullptr)
         return;
-    // The context of the running game joins with the game's effect helpers.
-    const VisualEffectContext context;
+    const VisualEffectContext context = game.makeVisualEffectContext();
     VisualEffect *effect = nullptr;
     if (rules.contactEffects)
     {

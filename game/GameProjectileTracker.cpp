@@ -101,8 +101,8 @@ physics::ITrackerObject *GameProjectileTrackerType::createTracker()
     auto *projectile = new Projectile(TrackingScripting::projectileShooter, bullet);
     list->addProjectile(projectile);
     projectile->setPath(Vector3(), Vector3(), bullet->getVelocity());
-    // place 1: the projectile actor's start of the projectile (its visual
-    // effect) joins with the projectile effects.
+    if (ProjectileActor *actor = game.getProjectileActor())
+        actor->createVisualEffect(projectile, false, nullptr);
     trackers.push_back(std::make_unique<Tracker>(*this, game, projectile->getId()));
     return trackers.back().get();
 }

@@ -16,6 +16,7 @@
 #include "scripting/GameScripting.h"
 #include "terrain/GameMap.h"
 #include "ui/GameUI.h"
+#include "ui/ItemProgressBar.h"
 #include "ui/TargetDisplayWindow.h"
 #include "units/Unit.h"
 #include "units/UnitList.h"
@@ -226,14 +227,17 @@ void GameItemHost::runItemProgress(Item *item, Unit *unit)
                isControlDown(controller, "grenade");
         hold = isControlDown(controller, "execute");
     }
+    const bool wasVisible = progress->isVisible();
+    bool refreshLabel = progress->takeRefreshLabel();
+    bool interrupted = false;
     progress->update(unit->getPosition(), unit->getRotation().y, hold, stop);
     GameScripting *scripting = game.getGameScripting();
     ItemManager *items = game.getItemManager();
     const char *sub = nullptr;
     if (progress->checkDone())
-        sub = "progress_done";
+        sub = "progress_done", refreshLabel = true;
     else if (progress->checkInterrupted())
-        sub = "progress_interrupted";
+        sub = "progress_interrupted", refreshLabel = interrupted = true;
     else if (progress->checkTick())
         sub = "progress_tick";
     if (sub != nullptr && scripting != nullptr)
@@ -243,13 +247,10 @@ void GameItemHost::runItemProgress(Item *item, Unit *unit)
         if (items == nullptr || !items->isInWorld(item) || item->getProgress() != progress)
             return;
     }
-    if (progress->isVisible())
-    {
-        // place 3: the interface's progress bar draws the border, bar and
-        // label on mask picture layers 8 to 10.
-        game.reportMissingCall("ItemProgressBar::run", item->getSpecialString() != nullptr ? item->getSpecialString() : "");
-    }
-    else if (progress->isComplete())
+    // The bar on the interface's mask picture layers 8 to 10.
+    if (gameUI != nullptr && gameUI->getEffects() != nullptr)
+        ui::ItemProgressBar(*gameUI->getEffects(), *progress).run(wasVisible, refreshLabel, interrupted);
+    if (!progress->isVisible() && progress->isComplete())
         item->deleteProgress();
 }
 

@@ -46,6 +46,7 @@
 #include "terrain/objects/TerrainObjectRecords.h"
 #include "ui/GameConsole.h"
 #include "ui/GameUI.h"
+#include "ui/LoadingMessageFrame.h"
 #include "particles/ParticleEffect.h"
 #include "visual/effects/EnvironmentalEffectManager.h"
 #include "visual/effects/VisualEffectManager.h"
@@ -260,6 +261,8 @@ void Game::startCombat()
         // The cursor's first image and the loading window's close button.
         gameUI->finishLoadingWindow();
     }
+    // The caches are built: no loading message is left to show.
+    ui::clearLoadingMessage();
     // 14. Player selection, the level AIs' first run, the sight pass.
     runMissionScript("player_selection", "activation");
     if (unitList)

@@ -416,8 +416,8 @@ void Game::runOverheadContactDamage()
             projectileList->addProjectile(projectile);
             projectile->setPath(below->getPosition(), below->getPosition(), bullet->getVelocity());
             projectile->setHitUnit(below, nullptr);
-            // place 7: the projectile's visual effect joins with the
-            // projectile effects of the actor.
+            if (projectileActor)
+                projectileActor->createVisualEffect(projectile, false, nullptr);
         }
     }
 }

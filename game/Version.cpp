@@ -21,3 +21,14 @@ void logVersionBanner()
     log->info((std::string("Build ") + getProgramName()).c_str());
     log->info("---------------------------------");
 }
+
+std::string game::getBuiltInCreditsText()
+{
+    std::string text;
+    for (int i = 0; i < 10; ++i)
+        text += "<br>";
+    text += "(Varn vovod credits here.)";
+    for (int i = 0; i < 3; ++i)
+        text += "<br>";
+    return text;
+}

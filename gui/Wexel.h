@@ -13,7 +13,8 @@ class WexelTextLabel;
 class WexelSelectList;
 class WexelSelectListStyle;
 class IVrell3D_Video;
-class IVrell3D_StreamBuilder;
+class IPCMStreamBuilder;
+using IVrell3D_StreamBuilder = IPCMStreamBuilder;
 
 class Wexel
 {

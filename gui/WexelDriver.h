@@ -6,7 +6,8 @@
 class IVrell3D_Texture;
 class IVrell3D_Material;
 class IVrell3D_Video;
-class IVrell3D_StreamBuilder;
+class IPCMStreamBuilder;
+using IVrell3D_StreamBuilder = IPCMStreamBuilder;
 
 class IWexelImage
 {

@@ -61,6 +61,8 @@ class WexelFormattedText : public IWexelButtonWatcher
     void RegisterTagHandler(const std::string &name, IWexelTagHandler *handler);
     // "<br>" is a line break. A new text replaces every part.
     void SetText(const std::string &text);
+    // The text as laid out ("<br>" turned into line feeds).
+    const std::string &GetText() const { return text; }
     // 1 left, 2 center, 3 right.
     void SetTextHAlign(int align);
     // Kept; lines are always placed from the top.

@@ -4,6 +4,7 @@
 #include "core/LocaleManager.h"
 #include "core/Timer.h"
 #include "game/Game.h"
+#include "game/Version.h"
 #include "gui/Wexel.h"
 #include "gui/WexelFormattedText.h"
 #include "gui/WexelWindow.h"
@@ -13,20 +14,6 @@
 
 namespace menus
 {
-
-namespace
-{
-std::string creditsText()
-{
-    std::string text;
-    for (int i = 0; i < 10; ++i)
-        text += "<br>";
-    text += "(Varn vovod credits here.)";
-    for (int i = 0; i < 3; ++i)
-        text += "<br>";
-    return text;
-}
-} // namespace
 
 CreditsMenu::CreditsMenu(MenuCollection *collection, const MenuFonts &fonts, Wexel *gui, game::Game *game)
     : GameMenuBase(nullptr, gui), collection(collection), fonts(fonts)
@@ -45,7 +32,7 @@ CreditsMenu::CreditsMenu(MenuCollection *collection, const MenuFonts &fonts, Wex
     text->RegisterFont("b", fonts.medium);
     text->RegisterFont("h1", fonts.little);
     text->SetLineSpacing(1.5f);
-    text->SetText(creditsText());
+    text->SetText(game::getBuiltInCreditsText());
     overlay = gui->CreateSimpleWindow(0, 0, 1024, 768, overlayImage, 0);
     overlay->SetReactMask(0);
     lastStep = Timer::getTime();

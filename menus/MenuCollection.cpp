@@ -17,6 +17,8 @@
 #include "menus/NewGameMenu.h"
 #include "menus/OptionsMenu.h"
 #include "menus/ProfilesMenu.h"
+#include "sound/SoundMixer.h"
+#include "ui/GameUI.h"
 
 #include <memory>
 #include <string>
@@ -249,10 +251,13 @@ void MenuCollection::hideAll()
 void MenuCollection::startBackground()
 {
     bool videoAllowed = optionOnByDefault("menu_video_enabled") && !(impl->game && impl->game->isInCombat());
-    // 1. The menu video (Wexel::LoadVideoImage with the sound mixer's output)
-    //    when videoAllowed: joins with the game interface's sound mixer and
-    //    the engine's video. Until then the still image is shown.
-    (void)videoAllowed;
+    // The videos' sound goes into the interface's mixer, when there is one.
+    ui::GameUI *gameUI = impl->game != nullptr ? impl->game->getGameUI() : nullptr;
+    IPCMStreamBuilder *sound = gameUI != nullptr && gameUI->getSoundMixer() != nullptr
+                                   ? gameUI->getSoundMixer()->getPCMStreamBuilder()
+                                   : nullptr;
+    if (videoAllowed && impl->videoImage == nullptr)
+        impl->videoImage = impl->gui->ConvertVideoToImage(guiText("gui_menu_video_video").c_str(), sound);
     if (impl->videoImage == nullptr)
     {
         std::string image = guiText("gui_menu_video_image");
@@ -263,8 +268,8 @@ void MenuCollection::startBackground()
     impl->logoButton = impl->gui->CreateSimpleImageButton(
         impl->foregroundWindow, guiInt("gui_menu_logo_x", 0), guiInt("gui_menu_logo_y", 0),
         guiInt("gui_menu_logo_w", 1), guiInt("gui_menu_logo_h", 1), nullptr, nullptr, nullptr, 0, nullptr);
-    // 2. The logo video when both videos are allowed ("menu_logo_video_enabled"):
-    //    joins with the engine's video, as above.
+    if (videoAllowed && optionOnByDefault("menu_logo_video_enabled") && impl->logoImage == nullptr)
+        impl->logoImage = impl->gui->ConvertVideoToImage(guiText("gui_menu_logo_video").c_str(), sound);
     if (impl->logoImage == nullptr)
     {
         std::string image = guiText("gui_menu_logo_img");

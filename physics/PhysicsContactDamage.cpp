@@ -8,15 +8,19 @@
 #include "game/UnifiedHandle.h"
 #include "items/Bullet.h"
 #include "items/Projectile.h"
+#include "items/ProjectileActor.h"
 #include "physics/ObjectDurabilityParser.h"
 #include "physics/ObjectTracker.h"
 #include "physics/PhysicsObject.h"
+#include "terrain/GameMap.h"
 #include "terrain/Terrain.h"
 #include "terrain/objects/TerrainObjectRecords.h"
 #include "ui/GameUI.h"
 #include "units/Unit.h"
 #include "units/UnitType.h"
+#include "visual/models/VisualObject.h"
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -213,6 +217,36 @@ bool PhysicsContactDamageManager::damageTerrainObject(const PhysicsContact &cont
     return broke;
 }
 
+Vector3 PhysicsContactDamageManager::fallbackPush(const PhysicsContact &contact, game::Unit *unit)
+{
+    AbstractPhysicsObject *body = unit->getPhysicsObject();
+    const Vector3 own =
+        unit->isLockedToPhysicsObject() && body != nullptr ? body->getVelocity() : unit->getVelocity();
+    if (body == nullptr)
+        return own * -1.0f;
+    // Struck by something lying on the ground: pushed along its own motion.
+    const game::GameMap *map = game != nullptr ? game->getGameMap() : nullptr;
+    const Vector3 at = body->getPosition();
+    if (contact.objectB != nullptr && map != nullptr &&
+        std::fabs(contact.objectB->getPosition().y - map->getScaledHeightAt(at.x, at.z)) <= 0.05f)
+        return own;
+    // Else the body is slowed and the unit stood upright, turned along its
+    // horizontal motion.
+    const Vector3 w = body->getVelocity() * 0.25f;
+    body->setVelocity(w);
+    if (w.x != 0.0f || w.z != 0.0f)
+    {
+        const float yaw = std::atan2(w.x, -w.z);
+        const Quaternion upright(0.0f, yaw, 0.0f);
+        body->setRotation(upright);
+        if (VisualObject *visual = unit->getVisualObject())
+            visual->setRotationQuaternion(upright);
+        const Vector3 r = unit->getRotation();
+        unit->setRotation(r.x, yaw * 57.29578f, r.z);
+    }
+    return own * -1.0f;
+}
+
 void PhysicsContactDamageManager::damageUnit(const PhysicsContact &contact, const ContactDamageOutcome &out,
                                              int side)
 {
@@ -238,18 +272,15 @@ void PhysicsContactDamageManager::damageUnit(const PhysicsContact &contact, cons
     if (other != nullptr)
         d = other->getVelocity();
     if (d.getLengthSquared() == 0.0f)
-    {
-        // place 2: the unit's own physics object (velocity, terrain height
-        // test, upright stand) joins with unit physics objects.
-        d = unit->getVelocity() * -1.0f;
-    }
+        d = fallbackPush(contact, unit);
     // The bullet type is shared: the push stays until the next contact.
     bullet->setSub("hit");
     bullet->setData("push", std::to_string(int(d.getLength())).c_str());
     bullet->setSub(nullptr);
     projectile->setPath(contact.position - d * 0.1f, contact.position, bullet->getVelocity());
     projectile->setHitUnit(unit, nullptr);
-    // place 3: the projectile's visual effect.
+    if (game->getProjectileActor() != nullptr)
+        game->getProjectileActor()->createVisualEffect(projectile, false, nullptr);
 }
 
 } // namespace physics

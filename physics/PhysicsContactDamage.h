@@ -40,6 +40,9 @@ class PhysicsContactDamageManager final : public PhysicsContactListener
 
   private:
     void damageUnit(const PhysicsContact &contact, const ContactDamageOutcome &outcome, int side);
+    // The push of a unit struck by something at rest: against its own
+    // motion, or along it when the other body lies on the ground.
+    Vector3 fallbackPush(const PhysicsContact &contact, game::Unit *unit);
     // The terrain object of the side takes its damage; true when it broke.
     bool damageTerrainObject(const PhysicsContact &contact, const ContactDamageOutcome &outcome, int side);
 

@@ -32,9 +32,7 @@ class GameContactOutput final : public IContactEffectOutput
         const int id = VisualEffectManager::getVisualEffectIdByName(name);
         if (id < 0)
             return EffectUnknown;
-        // The effect context of the running game joins with the game's
-        // visual effect helpers.
-        const VisualEffectContext context;
+        const VisualEffectContext context = game->makeVisualEffectContext();
         VisualEffect *made = effects()->createNewManagedVisualEffect(
             id, effectLifetimeTicks, nullptr, nullptr, position, position, Vector3(), Vector3(), context, 0, nullptr);
         return made != nullptr ? EffectMade : EffectFailed;

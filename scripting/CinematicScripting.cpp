@@ -13,6 +13,8 @@
 #include "platform/engine/IVrell3D_Terrain.h"
 #include "script/CheckedIntValue.h"
 #include "script/ScriptProcess.h"
+#include "sound/SoundMixer.h"
+#include "ui/GameVideoPlayer.h"
 #include "scripting/GameScriptData.h"
 #include "scripting/GameScripting.h"
 #include "sound/LipsyncManager.h"
@@ -479,9 +481,9 @@ void interfaceCommand(const Frame &f)
         if (f.stringData == nullptr)
             f.warning(area + "playVideo parameter missing.");
         else
-            // 1. The video on the game scene's engine scene with the mixer's
-            // sound: joins with the engine video playback.
-            f.missing("GameVideoPlayer::playVideo");
+            ui::GameVideoPlayer::playVideo(ui.getEngine(), f.stringData,
+                                           ui.getSoundMixer() != nullptr ? ui.getSoundMixer()->getPCMStreamBuilder()
+                                                                         : nullptr);
         break;
     case DisablePlayerSelfIllumination:
     case EnablePlayerSelfIllumination:
@@ -492,16 +494,14 @@ void interfaceCommand(const Frame &f)
         ui.setConversationNoise(f.command == SetConversationNoiseLeft ? 0 : 1, f.intData);
         break;
     case OpenCinematicScreen:
-        // 2. The cinematic screens (open, close, shown): join with the
-        // cinematic screens.
         if (f.stringData != nullptr)
-            f.missing("GameUI::openCinematicScreen");
+            ui.openCinematicScreen(f.stringData);
         break;
     case CloseCinematicScreen:
-        f.missing("GameUI::closeCinematicScreen");
+        ui.closeCinematicScreen();
         break;
     case IsCinematicScreenOpen:
-        f.missing("GameUI::isCinematicScreenShown", true);
+        *f.value = ui.isCinematicScreenOpen() ? 1 : 0;
         break;
     case IsCharacterSelectionOpen:
         *f.value = ui.isCharacterSelectionOpen() ? 1 : 0;

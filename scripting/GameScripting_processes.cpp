@@ -10,6 +10,7 @@
 #include "items/Projectile.h"
 #include "game/Game.h"
 #include "physics/ObjectTracker.h"
+#include "ui/GameUI.h"
 
 #include <cstring>
 #include <string>
@@ -304,8 +305,9 @@ void GameScripting::runScriptProcess(ScriptProcess *process, bool runFlag)
         }
         else if (gsd->waitForCinematicScreen)
         {
-            // 3. GameUI::isCinematicScreenShown: joins with the game
-            //    interface; without it the wait ends at once.
+            // 3. Held while the interface shows a cinematic screen.
+            if (game != nullptr && game->getGameUI() != nullptr && game->getGameUI()->isCinematicScreenOpen())
+                return;
             gsd->waitForCinematicScreen = false;
         }
     }

@@ -1,7 +1,9 @@
 #include "scripting/UnitMapAccess.h"
 
 #include "game/Game.h"
+#include "game/GameScene.h"
 #include "scripting/PositionTexts.h"
+#include "terrain/ColorMap.h"
 #include "terrain/CoverMap.h"
 #include "terrain/GameMap.h"
 #include "units/Unit.h"
@@ -110,6 +112,28 @@ int distanceToCover(Game *game, const Vector3 &position)
     const int c = std::min(
         covers->getDistance(map->scaledToObstacleX(position.x), map->scaledToObstacleY(position.z)), 120);
     return int(map->getSizes().scaledSizeX / float(map->getSizes().obstacleWidth) * float(c));
+}
+
+bool isLineOfJumpClear(Game *game, const Unit &unit, const Vector3 &target, const Vector3 &near, float radius)
+{
+    if (!hasGameMap(game))
+        return false;
+    const GameMap &map = *game->getGameMap();
+    Vector3 from = unit.getPosition(), to = target;
+    map.clampToInnerBounds(from.x, from.z);
+    map.clampToInnerBounds(to.x, to.z);
+    if (radius > 0 && !isPointNearSegment(near, from, to, radius))
+        return false;
+    const GameScene *scene = game->getGameScene();
+    for (int i = 1; i <= 9; ++i)
+    {
+        const float f = float(i) / 10.0f;
+        const float x = f * from.x + (1 - f) * to.x, z = f * from.z + (1 - f) * to.z;
+        const bool blocked = scene != nullptr && scene->isBlockedAtHeight(x, z, map.getScaledHeightAt(x, z) + 0.01f);
+        if (blocked && !map.isAreaAnySet(map.scaledToObstacleX(x), map.scaledToObstacleY(z), 0x400))
+            return false;
+    }
+    return true;
 }
 
 } // namespace game

@@ -26,5 +26,10 @@ int isInsideBuildingArea(Game *game, const Vector3 &position);
 int isCoveredFrom(Game *game, const Vector3 &position, const Unit *target, const Vector3 &targetPosition);
 // The distance to cover in world units (at most 120 cells' worth); -1 without a map.
 int distanceToCover(Game *game, const Vector3 &position);
+// Whether the unit can jump along the ground to the target: nine points
+// between them free of obstacles above the ground (or fire-through cells),
+// and with a radius above 0 the near point within it of the line. False
+// without a map; without a combat scene nothing blocks.
+bool isLineOfJumpClear(Game *game, const Unit &unit, const Vector3 &target, const Vector3 &near, float radius);
 
 } // namespace game

@@ -416,6 +416,14 @@ void UnitScripting::moveUnitRelative(Unit *unit, int direction, float distance)
     unit->setFinalDestination(position);
 }
 
+// The point that far ahead of the unit along its facing.
+Vector3 aheadOf(const Unit &unit, float distance)
+{
+    const float radians = unit.getRotation().y * degreesToRadians;
+    const Vector3 &at = unit.getPosition();
+    return Vector3(at.x - std::sin(radians) * distance, at.y, at.z - std::cos(radians) * distance);
+}
+
 // [SECTION] The command groups
 
 namespace unitcommands
@@ -1550,8 +1558,7 @@ bool runPosition(const Frame &frame)
             frame.warning("UnitScripting::process - Attempt to isLineOfJumpForward with zero length parameter.");
             return true;
         }
-        frame.missing("isLineOfJump");
-        frame.set(0);
+        frame.setBool(isLineOfJumpClear(game, *unit, aheadOf(*unit, float(frame.intData)), Vector3(), 0));
         return true;
     case IsLineOfJumpForwardAtTarget:
         if (!frame.needUnit())
@@ -1561,14 +1568,16 @@ bool runPosition(const Frame &frame)
             frame.set(0);
             return true;
         }
-        frame.missing("isLineOfJump");
-        frame.set(0);
+        {
+            const Vector3 &at = targetUnitOf(unit)->getPosition();
+            const float distance = (at - unit->getPosition()).getLength();
+            frame.setBool(isLineOfJumpClear(game, *unit, aheadOf(*unit, distance), at, 3));
+        }
         return true;
     case IsLineOfJumpTowardPosition:
         if (!frame.needUnit())
             return true;
-        frame.missing("isLineOfJump");
-        frame.set(0);
+        frame.setBool(isLineOfJumpClear(game, *unit, gsd.position, Vector3(), 0));
         return true;
     case IsUnitFacingTarget:
         if (frame.needUnit())

@@ -3,6 +3,7 @@
 #include "core/FileTime.h"
 #include "core/GameOptionIds.h"
 #include "core/GameOptionManager.h"
+#include "core/LocaleManager.h"
 #include "core/Logger.h"
 #include "core/RLE1.h"
 #include "platform/engine/IVrell3D_Terrain.h"
@@ -10,6 +11,7 @@
 #include "terrain/CoverMap.h"
 #include "terrain/FloodFill.h"
 #include "terrain/HeatGrid.h"
+#include "ui/LoadingMessageFrame.h"
 
 #include <algorithm>
 #include <cstring>
@@ -179,8 +181,7 @@ void GameMap::loadObstacleAndAreaMap(IObstacleCounters *counters)
         if (upToDate && !loaded)
             log->warning("GameMap::loadObstacleAndAreaMap - Failed to load obstacle/area map (will attempt to "
                          "recreate it).");
-        // Loading message "gui_loading_regen_bin_obstaclemap": joins with the
-        // loading window (setLoadingMessage).
+        ui::showLoadingMessage(getLocaleGuiString("gui_loading_regen_bin_obstaclemap"));
     }
     obstacleMapLoaded = loaded;
 }
@@ -345,8 +346,7 @@ void GameMap::createCoverMap()
         return;
     if (upToDate)
         log->warning("GameMap::setData - Failed to load covermap (will attempt to recreate it).");
-    // Loading message "gui_loading_regen_bin_convermap": joins with the
-    // loading window (setLoadingMessage).
+    ui::showLoadingMessage(getLocaleGuiString("gui_loading_regen_bin_convermap"));
     coverMap->calculate(obstacleMap.data());
     if (!coverMap->save(path))
         log->warning("GameMap::setData - Failed to save covermap.");

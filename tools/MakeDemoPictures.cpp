@@ -629,6 +629,8 @@ int main(int argc, char **argv)
     saveDds("Data/GUI/Windows/faded.dds", black);
     saveDds("Data/GUI/Windows/black_edge.dds", black);
     save("Data/GUI/Windows/playerhit_windowed.tga", hitRim(512, 384));
+    // The picture behind the loading message of a map cache rebuild.
+    save("Data/GUI/Windows/loadingmsg.tga", menuBackground(512, 384));
     save("Data/GUI/Buttons/close.tga", closeButton({0.45f, 0.15f, 0.12f, 1}));
     save("Data/GUI/Buttons/close_down.tga", closeButton({0.70f, 0.25f, 0.18f, 1}));
     save("Data/GUI/Buttons/close_disabled.tga", closeButton({0.30f, 0.30f, 0.30f, 1}));

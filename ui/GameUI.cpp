@@ -38,6 +38,8 @@
 #include "ui/GameConsoleWindow.h"
 #include "ui/CombatWindow.h"
 #include "ui/UIEffects.h"
+#include "ui/CinematicScreen.h"
+#include "ui/LoadingMessageFrame.h"
 #include "ui/LoadingWindow.h"
 #include "ui/LogEntries.h"
 #include "ui/TabButtons.h"
@@ -210,6 +212,7 @@ GameUI::~GameUI()
     }
     delete loadingWindow;
     loadingWindow = nullptr;
+    cinematicScreen.reset();
     // 1. The contact listeners, out of the game physics first, which would
     //    otherwise call them after they went.
     if (game != nullptr && game->getGamePhysics() != nullptr)
@@ -658,8 +661,9 @@ void GameUI::nextInterfaceGeneration()
     }
     if (gui != nullptr)
         gui->RestoreAfterDeviceReset();
-    // 13. The loading frame's context: joins with the loading frame; the main
-    //    loop's scene pointer follows getScene.
+    // 13. The loading frame draws on the new scene; the main loop's scene
+    //    pointer follows getScene.
+    setLoadingFrameContext(scene, gui);
     // 14. Cursor 0's image state 1.
     if (gui != nullptr)
         gui->SetCursorImageState(0, 1);
@@ -1164,12 +1168,23 @@ void GameUI::runUI(int now)
     // 36-37, 40. Upgrade and log windows; the tab strip raised when shown
     //    (after the terminal here: its own step raises nothing).
     runScreenWindows(elapsed);
-    // 38. The cinematic screen runs and closes when finished: joins with the
-    //     cinematic screen.
+    // 38. The cinematic screen runs and closes when finished.
+    if (cinematicScreen)
+    {
+        cinematicScreen->run();
+        if (cinematicScreen->isFinished())
+            closeCinematicScreen();
+    }
     // 39. The terminal window, unless a cinematic script runs.
     if (logTerminal && !(game != nullptr && game->isCinematicScriptRunning()))
         logTerminal->update();
-    // 41. The loading window's display step: joins with the loading window.
+    // 41. The loading window stays on top, a cinematic screen above it.
+    if (loadingWindow != nullptr)
+    {
+        loadingWindow->raise();
+        if (cinematicScreen)
+            cinematicScreen->getWindow()->Raise();
+    }
     // 42. The map window follows player 0's first-person unit.
     if (mapWindow != nullptr)
     {

@@ -68,6 +68,7 @@ class EnvironmentalEffectManager;
 namespace ui
 {
 
+class CinematicScreen;
 class LoadingWindow;
 class LogEntryRegistry;
 class LogWindow;
@@ -188,6 +189,14 @@ class GameUI : public IMessageBoxListener, public IKeyreader, public sfx::ISound
     void closeLoadingWindow();
     bool isLoadingWindowOpen() const;
     LoadingWindow *getLoadingWindow() const { return loadingWindow; }
+
+    // Cinematic screens (GameUI_cinematic.cpp): opening one closes the last.
+    void openCinematicScreen(const char *name);
+    void closeCinematicScreen();
+    // One exists and no close was asked for it.
+    bool isCinematicScreenRunning() const;
+    bool isCinematicScreenOpen() const { return cinematicScreen != nullptr; }
+    CinematicScreen *getCinematicScreen() const { return cinematicScreen.get(); }
 
     // Message boxes of a client: kinds 1 and 2 in one slot, 3 and 4 in the
     // other. The interface owns a box once it is stored.
@@ -530,6 +539,7 @@ class GameUI : public IMessageBoxListener, public IKeyreader, public sfx::ISound
     MessageBoxWindow *messageBoxes12[playerCount] = {};
     MessageBoxWindow *messageBoxes34[playerCount] = {};
     LoadingWindow *loadingWindow = nullptr;
+    std::unique_ptr<CinematicScreen> cinematicScreen;
     bool developerAim = false;
     float firstPersonPitch = 0;
     float previousFirstPersonPitch = 0;

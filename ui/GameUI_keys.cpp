@@ -15,6 +15,7 @@
 #include "platform/engine/IVrell3D.h"
 #include "platform/input/InputDevices.h"
 #include "scripting/GameScripting.h"
+#include "ui/CinematicScreen.h"
 #include "ui/CombatWindow.h"
 #include "ui/EscapeChain.h"
 #include "ui/GameConsole.h"
@@ -185,13 +186,15 @@ void GameUI::runQuitAndEscape()
     bool quitPressed = false;
     for (GameController *c : controllers)
         quitPressed |= c->wasPressed(GameController::CONTROL_QUIT);
-    // 1. Place 42.7: a quit with a cinematic screen asks it to skip and is
-    //    not free. 2. One during a cinematic script (no loading window)
-    //    skips the cinematic.
-    const bool cinematicScreen = false;
+    // 1. A quit with a cinematic screen asks it to close and is not free.
+    //    2. One during a cinematic script (no loading window) skips the
+    //    cinematic.
     const bool cinematicScript = game != nullptr && game->isCinematicScriptRunning();
     if (quitPressed && cinematicScreen)
+    {
+        cinematicScreen->requestClose();
         quitFree = false;
+    }
     if (quitPressed && cinematicScript && loadingWindow == nullptr)
         game->skipCinematic();
     // 3. In a cooperative game the first enabled player pressing "open_menu".
@@ -228,7 +231,7 @@ void GameUI::runEscapeActions(int client)
     state.inCombat = game != nullptr && game->isInCombat();
     state.mapActive = mapWindow != nullptr && mapWindow->isActive();
     state.loadingWindow = loadingWindow != nullptr;
-    state.cinematicScreen = false;
+    state.cinematicScreen = cinematicScreen != nullptr;
     state.menuOfClient0 = menuCollections[0] != nullptr;
     state.varnEscape =
         game::getOptionInt(game::OPTION_VARN_CONTROL_TYPE) != 0 && input_is_key_down(escapeScanCode);

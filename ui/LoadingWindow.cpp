@@ -8,6 +8,8 @@
 #include "core/Timer.h"
 #include "game/Game.h"
 #include "ui/GameUI.h"
+#include "platform/engine/IVrell3D.h"
+#include "sound/SoundMixer.h"
 #include "gui/Wexel.h"
 #include "gui/WexelFormattedText.h"
 #include "gui/WexelTextLabel.h"
@@ -68,6 +70,7 @@ LoadingWindow::~LoadingWindow()
 void LoadingWindow::build()
 {
     std::string m = game != nullptr && game->getMissionId() != nullptr ? game->getMissionId() : "";
+    missionPrefix = m;
     window = gui->CreateSimpleWindow(0, 0, 1024, 768,
                                      orNull(guiText("gui_loadingwindow_" + m + "_background")), 0);
     window->SetEffectListener(this);
@@ -158,6 +161,7 @@ void LoadingWindow::createCloseButton(bool enabled)
 
 void LoadingWindow::destroy()
 {
+    dropVideo();
     delete briefing;
     briefing = nullptr;
     delete header;
@@ -212,33 +216,80 @@ void LoadingWindow::update()
             return;
         settled = true;
     }
+    GameUI *gameUI = game != nullptr ? game->getGameUI() : nullptr;
     if (!cinematic.empty())
     {
         if (!cinematicStarted)
         {
             cinematicStarted = true;
-            // 2. GameUI::openCinematicScreen(cinematic): joins with the game
-            //    interface.
+            if (gameUI != nullptr)
+                gameUI->openCinematicScreen(cinematic.c_str());
         }
-        else if (!cinematicFollowedUp)
+        else if (!cinematicFollowedUp && !(gameUI != nullptr && gameUI->isCinematicScreenRunning()))
         {
-            // 3. Once GameUI::isCinematicScreenRunning is false: the "_music"
-            //    key's music (SoundMixer::setMusic, 1000 ms) and a close
-            //    button when none exists: join with the game interface.
+            // 3. The screen has ended: the "_music" key's music (this key
+            //    alone) and a close button when none exists.
             cinematicFollowedUp = true;
+            if (hasGuiKey("_music"))
+                startMusic(guiText("_music"));
             if (closeButton == nullptr)
                 createCloseButton(true);
         }
     }
-    if (!videoStarted && (cinematic.empty() || cinematicStarted))
+    if (!videoStarted && (cinematic.empty() || cinematicStarted) &&
+        !(gameUI != nullptr && gameUI->isCinematicScreenRunning()))
     {
         videoStarted = true;
-        // 4. The mission's video (chooseVideoFile, "video_enabled", the game
-        //    scene's video with the mixer's output) as the background and its
-        //    music: join with the engine's video and the game interface's
-        //    sound mixer.
-        (void)optionOn("video_enabled");
+        // 4. The mission's video as the background, and its music.
+        const std::string m = missionPrefix;
+        if (hasGuiKey(m + "_video"))
+        {
+            const std::string file = chooseVideoFile(guiText(m + "_video"), optionOn("high_quality_video"),
+                                                     gui->GetScreenWidth(), gui->GetScreenHeight());
+            IVrell3D *engine = gameUI != nullptr ? gameUI->getEngine() : nullptr;
+            if (optionOn("video_enabled") && engine != nullptr)
+            {
+                sfx::SoundMixer *mixer = gameUI->getSoundMixer();
+                const bool loop = getLocaleGuiInt((m + "_video_loop_enabled").c_str(), 0) != 0;
+                delete videoImage;
+                videoImage = nullptr;
+                if (IVrell3D_Video *video = engine->loadVideo(
+                        file.c_str(), mixer != nullptr ? mixer->getPCMStreamBuilder() : nullptr, loop ? 1 : 0))
+                {
+                    videoImage = gui->ConvertVideoObjectToImage(video, nullptr);
+                    if (videoImage == nullptr)
+                        video->release();
+                    else
+                    {
+                        ownedVideo = video;
+                        window->SetBackgroundImage(videoImage);
+                    }
+                }
+            }
+        }
+        if (hasGuiKey(m + "_music"))
+            startMusic(guiText(m + "_music"));
     }
+}
+
+void LoadingWindow::startMusic(const std::string &file)
+{
+    GameUI *gameUI = game != nullptr ? game->getGameUI() : nullptr;
+    if (gameUI == nullptr || gameUI->getSoundMixer() == nullptr)
+        return;
+    gameUI->getSoundMixer()->setMusic(file.c_str(), 1000);
+    musicStarted = true;
+}
+
+void LoadingWindow::dropVideo()
+{
+    if (videoImage != nullptr && window != nullptr && window->GetBackgroundImage() == videoImage)
+        window->SetBackgroundImage(nullptr);
+    delete videoImage;
+    videoImage = nullptr;
+    if (ownedVideo != nullptr)
+        ownedVideo->release();
+    ownedVideo = nullptr;
 }
 
 void LoadingWindow::raise()
@@ -251,8 +302,15 @@ void LoadingWindow::close()
 {
     if (closing)
         return;
-    // 1. The music faded out (SoundMixer::setMusic, 1000 ms) and a video
-    //    background removed: join with the sound mixer and the engine.
+    // 1. The music fades out and a video background goes.
+    if (musicStarted)
+    {
+        GameUI *gameUI = game != nullptr ? game->getGameUI() : nullptr;
+        if (gameUI != nullptr && gameUI->getSoundMixer() != nullptr)
+            gameUI->getSoundMixer()->setMusic(nullptr, 1000);
+        musicStarted = false;
+    }
+    dropVideo();
     window->StartEffect(WEXEL_EFFECT_FADE_OUT, fadeOutMs);
     closing = true;
     if (game != nullptr)

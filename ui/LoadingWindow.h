@@ -11,6 +11,8 @@ class Wexel;
 class WexelTextLabel;
 class WexelFormattedText;
 class IWexelFont;
+class IWexelImage;
+class IVrell3D_Video;
 
 namespace game
 {
@@ -59,6 +61,9 @@ class LoadingWindow final : public IWexelButtonListener, public IWexelWindowList
     void build();
     void destroy();
     void createCloseButton(bool enabled);
+    void startMusic(const std::string &file);
+    // The video background and its video, when there is one.
+    void dropVideo();
 
     Wexel *gui;
     game::Game *game;
@@ -85,6 +90,9 @@ class LoadingWindow final : public IWexelButtonListener, public IWexelWindowList
     int previousUpdate = 0;
     bool videoStarted = false;
     bool musicStarted = false;
+    IWexelImage *videoImage = nullptr;
+    IVrell3D_Video *ownedVideo = nullptr;
+    std::string missionPrefix;
 };
 
 } // namespace ui

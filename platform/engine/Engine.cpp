@@ -3,10 +3,12 @@
 #include "core/FileSource.h"
 #include "platform/engine/DdsFile.h"
 #include "platform/engine/EngineLocal.h"
+#include "platform/engine/VideoLocal.h"
 #include "platform/engine/Renderer.h"
 #include "platform/engine/SceneRayIndex.h"
 #include "platform/engine/TerrainLocal.h"
 #include "platform/win/Clock.h"
+#include "platform/win/Window.h"
 
 #include <algorithm>
 #include <cmath>
@@ -94,23 +96,6 @@ class FontImpl final : public IVrell3D_Font
 
     EngineImpl &engine;
     std::shared_ptr<FontData> data;
-};
-
-class VideoImpl final : public IVrell3D_Video
-{
-  public:
-    VideoImpl(MaterialImpl *material, TextureImpl *texture) : material(material), texture(texture) {}
-    IVrell3D_Material *getImage() override { return material; }
-    void update() override {}
-    bool hasEnded() const override { return true; }
-    void release() override
-    {
-        material->release();
-        texture->release();
-        delete this;
-    }
-    MaterialImpl *material;
-    TextureImpl *texture;
 };
 
 class CameraImpl final : public IVrell3D_Camera
@@ -352,6 +337,10 @@ class SceneImpl final : public IVrell3D_Scene
         terrains.erase(it);
     }
     int getTerrainCount() const override { return static_cast<int>(terrains.size()); }
+    IVrell3D_Terrain *getTerrain(int index) const override
+    {
+        return index >= 0 && index < getTerrainCount() ? terrains[static_cast<size_t>(index)] : nullptr;
+    }
     bool getGroundUnder(const Vector3 &position, float &groundX, float &groundZ, float &distance) override;
     void setFog(bool enabled, const Vrell3D_Color &color, float start, float end) override
     {
@@ -660,7 +649,8 @@ class EngineImpl final : public IVrell3D, public ModelHost
         return defaultFaces[style];
     }
 
-    IVrell3D_Video *loadVideo(const char *fileName, IVrell3D_StreamBuilder *, int) override
+    // Flag 1 loops the video.
+    IVrell3D_Video *loadVideo(const char *fileName, IVrell3D_StreamBuilder *builder, int flags) override
     {
         std::vector<unsigned char> bytes;
         if (fileName == nullptr || fileSource == nullptr || !fileSource->readFile(fileName, bytes))
@@ -671,16 +661,21 @@ class EngineImpl final : public IVrell3D, public ModelHost
         }
         auto data = newTextureData();
         data->name = fileName;
-        if (!decodeImage(bytes, data->image))
-        {
-            data->image.width = data->image.height = 1;
-            data->image.rgba = {0, 0, 0, 255};
-        }
         auto *texture = new TextureImpl(data);
         auto *material = new MaterialImpl((std::string("video;") + fileName).c_str());
         material->setBaseTexture(texture);
-        return new VideoImpl(material, texture);
+        if (decodeImage(bytes, data->image))
+            return new StillVideo(material, texture);
+        std::string error;
+        if (IVrell3D_Video *video = openFFmpegVideo(std::move(bytes), fileName, builder, (flags & 1) != 0,
+                                                    settings.lowQualityVideo, material, texture, error))
+            return video;
+        log(&IVrell3D_Logger::warning, std::string("Vrell3D::loadVideo - Cannot play ") + fileName + ": " + error);
+        data->image.width = data->image.height = 1;
+        data->image.rgba = {0, 0, 0, 255};
+        return new StillVideo(material, texture);
     }
+    void playVideo(const char *fileName, IVrell3D_StreamBuilder *builder) override;
     IVrell3D_Scene *getScene() override { return &scene; }
     IVrell3D_Scene *createScene() override
     {
@@ -932,6 +927,67 @@ int SceneImpl::render(bool present)
     data.lastCalls.swap(data.calls);
     data.calls.clear();
     return polygons;
+}
+
+// [SECTION] Blocking video playback
+
+namespace
+{
+// Window messages while a video plays: a close or quit request ends the video
+// and stays queued for the game; Escape skips it; keys and characters are the
+// video's; everything else goes to the window procedure as usual.
+bool videoInterrupted(win::HWND window)
+{
+    if (win::terminationRequested())
+        return true;
+    if (window == nullptr)
+        return false;
+    win::MSG message;
+    while (win::PeekMessage(&message, window))
+    {
+        if (message.message == win::WM_CLOSE || message.message == win::WM_QUIT)
+            return true;
+        win::GetMessage(&message, window);
+        if (message.message == win::WM_KEYDOWN && message.wParam == win::VK_ESCAPE)
+            return true;
+        if (message.message == win::WM_KEYDOWN || message.message == win::WM_KEYUP ||
+            message.message == win::WM_CHAR)
+            continue;
+        win::TranslateMessage(&message);
+        win::DispatchMessage(&message);
+    }
+    return false;
+}
+} // namespace
+
+void EngineImpl::playVideo(const char *fileName, IVrell3D_StreamBuilder *builder)
+{
+    IVrell3D_Video *video = loadVideo(fileName, builder, 0);
+    if (video == nullptr)
+        return;
+    MaterialImpl black("video;black");
+    black.setColor({0, 0, 0});
+    while (!video->hasEnded() && !videoInterrupted(window))
+    {
+        video->update();
+        int width = 0, height = 0;
+        getRenderSize(width, height);
+        IVrell3D_Texture *picture = video->getImage()->getBaseTexture();
+        if (width > 0 && height > 0 && picture != nullptr && picture->getWidth() > 0 && picture->getHeight() > 0)
+        {
+            // The whole picture, as large as the window lets it be, centred.
+            const float scale = std::min(static_cast<float>(width) / picture->getWidth(),
+                                         static_cast<float>(height) / picture->getHeight());
+            const int w = static_cast<int>(picture->getWidth() * scale);
+            const int h = static_cast<int>(picture->getHeight() * scale);
+            scene.drawPicture(&black, 0, 0, width, height);
+            scene.drawPicture(video->getImage(), (width - w) / 2, (height - h) / 2, (width + w) / 2,
+                              (height + h) / 2);
+        }
+        scene.render(true);
+        win::Sleep(5);
+    }
+    video->release();
 }
 
 bool SceneImpl::isSphereVisible(const Vector3 &centre, float radius)

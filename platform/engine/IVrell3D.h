@@ -21,7 +21,9 @@
 #include <vector>
 
 class IFileSource;
-class IVrell3D_StreamBuilder; // the sound side of video playback; opaque here
+// The sound side of video playback (platform/sound/IPCMStream.h).
+class IPCMStreamBuilder;
+using IVrell3D_StreamBuilder = IPCMStreamBuilder;
 
 // [SECTION] Shared types and the logger
 
@@ -141,14 +143,17 @@ class IVrell3D_Font
     virtual ~IVrell3D_Font() = default;
 };
 
-// A video played into a picture. Until video decoding lands the picture is
-// a still: the file's first picture when it is one, else black.
+// A video played into a picture (FFmpeg decodes it). A picture file is a
+// still, and so (black) is a file that cannot be played: both have ended.
 class IVrell3D_Video
 {
   public:
     // The material the video renders into; it lives as long as the video.
     virtual IVrell3D_Material *getImage() = 0;
+    // Shows the last picture due by the video's clock (the millisecond timer,
+    // running from the first update) and queues the sound decoded on the way.
     virtual void update() = 0;
+    // Past the last picture of a video that does not loop.
     virtual bool hasEnded() const = 0;
     virtual void release() = 0;
 
@@ -338,6 +343,8 @@ class IVrell3D_Scene
     virtual void addTerrain(IVrell3D_Terrain *terrain) = 0;
     virtual void removeTerrain(IVrell3D_Terrain *terrain) = 0;
     virtual int getTerrainCount() const = 0;
+    // In the order added; null outside 0..count - 1.
+    virtual IVrell3D_Terrain *getTerrain(int index) const = 0;
     // The ground straight under a point (the first terrain's): false when
     // there is no terrain or the point is below the ground; otherwise the
     // ground's x and z and the point's height above it.
@@ -492,8 +499,13 @@ class IVrell3D
     // cannot be read or is no font.
     virtual bool registerFontFile(const char *fileName) = 0;
     virtual void unregisterFontFile(const char *fileName) = 0;
-    // Null when the file cannot be read (logged).
+    // Null when the file cannot be read (logged). Flag 1 loops the video;
+    // its sound goes into a stream of the builder (null: no sound).
     virtual IVrell3D_Video *loadVideo(const char *fileName, IVrell3D_StreamBuilder *builder, int flags) = 0;
+    // Plays the video over the whole window, each picture a frame, until it
+    // ends, Escape is pressed or the window is asked to close (that request
+    // stays queued for the game); at once for a file it cannot read.
+    virtual void playVideo(const char *fileName, IVrell3D_StreamBuilder *builder) = 0;
     virtual IVrell3D_Scene *getScene() = 0;
     // A further scene of its own models and ambient colour, drawn only where
     // something renders it into a target (the conversation faces); owned by

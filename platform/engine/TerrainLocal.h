@@ -119,6 +119,15 @@ class TerrainImpl final : public IVrell3D_Terrain
     const uint16_t *getObstacleHeightMap() const override { return obstacleHeightMap; }
     const uint16_t *getAreaMap() const override { return areaMap; }
     void build() override;
+    void setRenderOption(int option, bool on) override
+    {
+        if (option >= 0 && option < 8)
+            renderOptions = on ? renderOptions | (1u << option) : renderOptions & ~(1u << option);
+    }
+    bool getRenderOption(int option) const override
+    {
+        return option >= 0 && option < 8 && (renderOptions & (1u << option)) != 0;
+    }
     float getHeight(float x, float z) const override;
     float getIndoorHeight(float x, float z) const override;
     bool rayTest(const Vector3 &origin, const Vector3 &direction, float range, Vrell3D_RayHit &hit) const override;
@@ -244,6 +253,7 @@ class TerrainImpl final : public IVrell3D_Terrain
 
     int detail = 5;
     int blockSize; // heightmap cells a block, each way
+    unsigned renderOptions = 0xff;
     int width = 0, height = 0;
     float sizeX = 0, sizeZ = 0, scaleX = 1, scaleZ = 1, scaleHeight = 0;
     int heightFactor = 4, obstacleCells = 8;

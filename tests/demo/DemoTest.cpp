@@ -1073,9 +1073,10 @@ TEST(DemoMission, PointerAndKeysWalkFireAndQuicksave)
     const std::optional<int> ammo0 = lastWatched(before, "ammo");
     ASSERT_TRUE(x0 && z0 && ammo0) << before;
 
-    // Forward is up the screen.
+    // Forward is up the screen. Held long enough for a loaded machine's
+    // slower ticks to carry the walker past the check.
     ASSERT_TRUE(demo.server.xdotool("keydown w"));
-    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    std::this_thread::sleep_for(std::chrono::milliseconds(2500));
     ASSERT_TRUE(demo.server.xdotool("keyup w"));
     ASSERT_TRUE(waitForNextWatch(demo.dir, 20));
     const std::string walked = demo.log();

@@ -171,3 +171,33 @@ TEST_F(ContactDamageTest, ThrownCrateTakesTheUnitsHitPoints)
     EXPECT_LT(unit->getHP(), 100);
     unitType.getValues().physicscontactdamagebullet = nullptr;
 }
+
+TEST_F(ContactDamageTest, StruckByAStillBodyTheUnitStandsUpAlongItsMotion)
+{
+    game::GameOptionManager::getInstance()->setFloatOptionValue(
+        game::OPTION_GAME_CONTACT_DAMAGE_REQUIRED_UNIT_DAMAGE_VELOCITY, 0.0f);
+    game::Bullet crash;
+    crash.setData("id", "B_Crash");
+    crash.setData("pathtype", "direct");
+    unitType.getValues().physicscontactdamagebullet = &crash;
+    game::Unit *unit = addUnit();
+    unit->setRotation(5.0f, 0.0f, 7.0f);
+    unit->setPhysicsObject(box(1, int(game->getUnitList()->getIdForUnit(unit))));
+    physics::AbstractPhysicsObject *body = unit->getPhysicsObject();
+    body->setPosition(Vector3(0.0f, 3.0f, 0.0f));
+    body->setVelocity(Vector3(4.0f, 0.0f, 0.0f));
+    // A thrown crate that has come to rest: no velocity to push with.
+    auto crate = box(1, 0, true);
+    PhysicsContact contact;
+    contact.objectA = crate.get();
+    contact.objectB = body;
+    contact.force = 300.0f;
+    manager->physicsContact(contact);
+    ASSERT_EQ(game->getProjectileList()->getProjectiles().size(), 1u);
+    // Off the ground: a quarter of its speed, turned along it, upright.
+    EXPECT_FLOAT_EQ(body->getVelocity().x, 1.0f);
+    EXPECT_NEAR(unit->getRotation().y, 90.0f, 1e-3f);
+    EXPECT_FLOAT_EQ(unit->getRotation().x, 5.0f);
+    EXPECT_FLOAT_EQ(unit->getRotation().z, 7.0f);
+    unitType.getValues().physicscontactdamagebullet = nullptr;
+}

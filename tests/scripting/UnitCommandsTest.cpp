@@ -254,10 +254,8 @@ TEST_F(UnitCommands, EveryCommandRunsFromAScript)
     run(body, player);
     EXPECT_FALSE(log.contains("Unknown command"));
     // Each missing callee is reported by name with the command that met it.
-    for (const char *call : {"isLineOfJump <- isLineOfJumpTowardPosition", "isLineOfJump <- isLineOfJumpForward"})
-        EXPECT_TRUE(hook.calls.count(call)) << call;
-    EXPECT_TRUE(
-        log.contains("UnitScripting::process - isLineOfJumpTowardPosition: isLineOfJump is not built yet.", 2));
+    EXPECT_TRUE(hook.calls.count("GameUI::requestUnitHealthUpdate <- addHealth"));
+    EXPECT_TRUE(log.contains("UnitScripting::process - addHealth: GameUI::requestUnitHealthUpdate is not built yet.", 2));
     // Without an actor the route commands say so or leave the unit be.
     EXPECT_TRUE(log.contains("UnitScripting::process - Unable to get actor for unit in moveToPath."));
 }
@@ -965,4 +963,18 @@ TEST_F(UnitCommands, VisibilityByScript)
     EXPECT_FALSE(game->getVisibilityUpdater()->isEnabled());
     run("enableVisibilityUpdate", hostile);
     EXPECT_TRUE(game->getVisibilityUpdater()->isEnabled());
+}
+
+// Outside combat nothing blocks a jump; the jump at the target asks the
+// target to lie within 3 of the line ahead.
+TEST_F(UnitCommands, LineOfJumpAheadAndAtTheTarget)
+{
+    EXPECT_EQ(run("isLineOfJumpTowardPosition", hostile, [](GameScriptData &gsd) { gsd.position = Vector3(); }).value,
+              1);
+    EXPECT_EQ(run("isLineOfJumpForward 5", hostile).value, 1);
+    hostile->getTargeting().setTargetUnit(player);
+    hostile->setRotation(0, 0, 0); // facing -z, away from the player at -x
+    EXPECT_EQ(run("isLineOfJumpForwardAtTarget", hostile).value, 0);
+    hostile->setRotation(0, 90, 0); // facing -x
+    EXPECT_EQ(run("isLineOfJumpForwardAtTarget", hostile).value, 1);
 }

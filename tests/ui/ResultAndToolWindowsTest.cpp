@@ -272,7 +272,7 @@ class RecorderWindowTest : public CombatTest
         gameUI->closeAniRecorderWindow();
         gameUI->endCombatUI();
         game->setInCombat(false);
-        gameUI.reset();
+        // The units the tests added go with the game's clean-up.
         game->cleanup();
         game::Ani::setRecordPath(nullptr);
         CombatTest::TearDown();
@@ -388,4 +388,47 @@ TEST_F(RecorderWindowTest, MinimizingAndTheCloseButton)
     gameUI->runUI(16);
     gameUI->openAniRecorderWindow();
     EXPECT_NE(gameUI->getAniRecorderWindow(), nullptr);
+}
+
+TEST_F(RecorderWindowTest, LongIdsSmallDragsUndoTextAndTheOpenQuestion)
+{
+    gameUI->openAniRecorderWindow();
+    game::AniRecorderWindow *window = gameUI->getAniRecorderWindow();
+    // A 64-character id is listed as too long and can still be chosen.
+    const std::string id(64, 'x');
+    game::Unit *unit = addUnit(id.c_str());
+    window->getRecorder()->addAniRecord(unit);
+    clickButton(window, window->getButton(17));
+    clickButton(window, window->getButton(17));
+    ASSERT_EQ(window->getUnitList()->GetItemCount(), 1);
+    EXPECT_STREQ(window->getUnitList()->GetItemText(0), "(id too long)");
+    choose(window, window->getUnitList(), WEXEL_LIST_SELECTED, 0);
+    EXPECT_EQ(window->getSelectedUnit(), unit);
+
+    // Dragging the slider less than two ticks from the current tick does
+    // not move the set; further it does.
+    const int length = window->getRecorder()->getLength();
+    ASSERT_GT(length, 20);
+    clickButton(window, window->getButton(14), 2);
+    wexel->SetCursorScreenX(0, 12 + 400 / length);
+    window->update();
+    EXPECT_EQ(window->getRecorder()->getCurrentTick(), 0);
+    wexel->SetCursorScreenX(0, 12 + 400 * 10 / length + 1);
+    window->update();
+    EXPECT_EQ(window->getRecorder()->getCurrentTick(), 10);
+    clickButton(window, window->getButton(14), 4);
+    wexel->SetCursorScreenX(0, 300);
+    window->update();
+    EXPECT_EQ(window->getRecorder()->getCurrentTick(), 10) << "the drag ended";
+
+    // With nothing to undo the undo click leaves the status empty.
+    clickButton(window, window->getButton(25));
+    EXPECT_EQ(window->getStatusText(), "");
+
+    // The delete question open when the panel goes: deleted with it.
+    clickButton(window, window->getButton(6));
+    EXPECT_NE(window->getQuestionBox(), nullptr);
+    gameUI->closeAniRecorderWindow();
+    gameUI->runUI(16);
+    EXPECT_EQ(gameUI->getAniRecorderWindow(), nullptr);
 }
