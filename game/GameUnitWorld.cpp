@@ -10,6 +10,7 @@
 #include "units/Unit.h"
 #include "visual/models/VisualObject.h"
 #include "ui/GameUI.h"
+#include "visual/effects/VisualEffectManager.h"
 
 namespace game
 {
@@ -59,6 +60,18 @@ void GameUnitWorld::requestUnitHealthUpdate(int player)
 {
     if (game->getGameUI() != nullptr)
         game->getGameUI()->requestUnitHealthUpdate(player);
+}
+
+::VisualEffect *GameUnitWorld::createMuzzleflash(Unit &unit, const char *effectName, int barrel, int ticks)
+{
+    ui::GameUI *ui = game->getGameUI();
+    VisualEffectManager *effects = ui != nullptr ? ui->getVisualEffectManager() : nullptr;
+    const int type = effects != nullptr ? VisualEffectManager::getVisualEffectIdByName(effectName) : -1;
+    if (type == -1)
+        return nullptr;
+    return effects->createNewManagedVisualEffect(type, ticks, &unit, &unit, unit.getPosition(), unit.getPosition(),
+                                                 unit.getRotation(), Vector3(), game->makeVisualEffectContext(),
+                                                 barrel, nullptr);
 }
 
 void GameUnitWorld::playSound(const char *file, const Vector3 &at, int volume, float range, int priority)

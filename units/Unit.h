@@ -33,6 +33,8 @@ namespace physics
 class AbstractPhysicsObject;
 }
 
+class VisualEffect;
+
 namespace game
 {
 
@@ -45,7 +47,6 @@ class Path;
 class Spotlight;
 class UnitLevelAI;
 class UnitType;
-class VisualEffect;
 class Weapon;
 struct FootstepRecord;
 

@@ -8,6 +8,8 @@
 
 #include <functional>
 
+class VisualEffect;
+
 namespace game
 {
 
@@ -37,6 +39,13 @@ class IUnitWorld
     virtual Vector3 getCameraPosition() const = 0;
     // Deletes and makes again the visuals of the unit's parts.
     virtual void recreateVisualForParts(Unit &unit) = 0;
+    // The muzzle flash effect of that name at the unit's barrel, ended by
+    // itself after the ticks; null when none is made.
+    virtual ::VisualEffect *createMuzzleflash(Unit &unit, const char *effectName, int barrel, int ticks)
+    {
+        (void)unit, (void)effectName, (void)barrel, (void)ticks;
+        return nullptr;
+    }
 
     virtual bool isBlockedAtHeight(float x, float z, float height) const = 0;
     virtual int countObstaclesAboveHeight(int col, int row, float height) const = 0;
@@ -238,6 +247,8 @@ class UnitActor
   protected:
     void decideFire(Unit &unit, UnitActRecord &record, bool fireRequest, bool turning, bool moving);
     void afterShot(Unit &unit, UnitActRecord &record);
+    // The weapon's muzzle flash, or more time for one still showing.
+    void createMuzzleflash(Unit &unit, int slot);
     // Aim yaw, direct-control turning, sentry heading, aim blends.
     void aimBody(Unit &unit, UnitActRecord &record, const bool *dir);
     void startShot(Unit &unit, int slot, Unit *target);

@@ -640,7 +640,10 @@ void UnitActor::actWeaponry(Unit &unit, UnitActRecord &record, bool fireRequest,
         //    flash and the shell eject: join with weapon sounds and
         //    effects. The model's light flash goes with every muzzle flash.
         if ((wv.repeatAmount == 1 || wv.repeatDelay > 0 || firstShot) && wv.muzzleflashEffect[0])
+        {
+            createMuzzleflash(unit, i);
             unit.getLightFlash().startMuzzleFlash(unit.getRotation().y);
+        }
         if (wv.rechargeBulletSteps > 0 && wv.rechargePeakTime > 0)
         {
             const Unit::RechargeState &rs = unit.getRechargeWeaponState();
@@ -677,6 +680,28 @@ void UnitActor::actWeaponry(Unit &unit, UnitActRecord &record, bool fireRequest,
             combatServices->launchShot(copy);
         }
     }
+}
+
+void UnitActor::createMuzzleflash(Unit &unit, int slot)
+{
+    Weapon *weapon = slot >= 0 && slot < UNIT_MAX_WEAPONS ? unit.getWeaponType(slot) : nullptr;
+    const char *name = weapon != nullptr ? weapon->getMuzzleflashEffect() : nullptr;
+    if (name == nullptr)
+        return;
+    const bool flamer = std::strncmp(name, "flamer", 6) == 0;
+    const int ticks = flamer ? 46 : 4;
+    if (unit.isMuzzleflashVisible())
+    {
+        Logger::getInstance()->debug(
+            "UnitActor::createMuzzleflash - Unit's muzzleflash already visible while trying to create another.");
+        unit.refreshMuzzleflash(ticks, flamer ? 6 : 0);
+        return;
+    }
+    // place 22: the "_low" effect while the flashlight is on or the ground
+    // is bright, and the weapon barrel helper as the place, with the unit's
+    // model helpers.
+    if (::VisualEffect *effect = world->createMuzzleflash(unit, name, std::max(unit.getWeaponBarrel(slot), 1), ticks))
+        unit.setMuzzleflashVisualEffect(effect, ticks);
 }
 
 void UnitActor::actTargetLock(Unit &unit)

@@ -12,3 +12,4 @@ class GameMap;
 // The material under the position; 0 without a map or an area map.
 int getTerrainMaterialAt(const game::GameMap *map, const Vector3 &position);
 bool isTerrainMaterialAt(const game::GameMap *map, const Vector3 &position, int material);
+

@@ -440,3 +440,4 @@ TEST_F(SceneFixture, BuildingsPaintTheirWallsAndRouteThroughTheirDoor)
     EXPECT_TRUE(throughDoor);
     room->release();
 }
+

@@ -61,8 +61,14 @@ class MinimalWorld : public IUnitWorld
     void addUnitObstacle(Unit &, int, int, bool, bool, bool, int) override {}
     void removeUnitObstacle(Unit &, int, int, bool, bool, bool, int) override {}
     void moveUnitObstacle(Unit &, int, int, int, int, bool, bool, bool, int) override {}
+    ::VisualEffect *createMuzzleflash(Unit &, const char *name, int barrel, int ticks) override
+    {
+        muzzleflashes.push_back(std::string(name) + " " + std::to_string(barrel) + " " + std::to_string(ticks));
+        return nullptr;
+    }
     int tick = 0;
     int random = 0;
+    std::vector<std::string> muzzleflashes;
 };
 
 class RecordingServices : public IUnitCombatServices
@@ -355,6 +361,19 @@ TEST_F(UnitCombatFixture, MuzzleFlashPullsTheSunlight)
         EXPECT_FLOAT_EQ(direction.z, flashed ? -0.5f : 0.0f) << weapon;
         EXPECT_FLOAT_EQ(direction.y, flashed ? -0.5f : -1.0f) << weapon;
     }
+}
+
+// The weapon's muzzle flash is made at its barrel for four ticks; one still
+// showing only gets more time.
+TEST_F(UnitCombatFixture, MuzzleFlashEffectsAtTheBarrel)
+{
+    arm("W_Flash");
+    shooter.setWeaponReloadDelay(0, 0);
+    ASSERT_TRUE(actor.fireAtTarget(shooter, enemy.getPosition()));
+    for (int i = 0; i < 20 && services.shots.empty(); i++)
+        runWeaponry(1);
+    ASSERT_EQ(services.shots.size(), 1u);
+    EXPECT_EQ(world.muzzleflashes, std::vector<std::string>{"muzzleflash 1 4"});
 }
 
 TEST_F(UnitCombatFixture, NumberedRechargeBulletAndSideBySideShots)
