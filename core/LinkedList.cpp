@@ -219,6 +219,16 @@ int LinkedList::getNodePoolUsed()
     return nodePool().used;
 }
 
+int LinkedList::getNodePoolSlotState(int index)
+{
+    NodePool &pool = nodePool();
+    if (index < 0 || index >= pool.capacity)
+        return POOL_SLOT_NONE;
+    if (index == pool.cursor)
+        return POOL_SLOT_NEXT;
+    return pool.slot(index).item != freeMarker ? POOL_SLOT_USED : POOL_SLOT_FREE;
+}
+
 LinkedListIterator::LinkedListIterator(const LinkedList *list) : list(list), current(list->first) {}
 
 LinkedListIterator::~LinkedListIterator()

@@ -57,6 +57,16 @@ class LinkedList
     // Pool figures, for tests and diagnostics.
     static int getNodePoolCapacity();
     static int getNodePoolUsed();
+    // What a pool slot holds: beyond the pool, the slot the next node is
+    // looked for from, a node in use, a free node.
+    enum PoolSlotState
+    {
+        POOL_SLOT_NONE,
+        POOL_SLOT_NEXT,
+        POOL_SLOT_USED,
+        POOL_SLOT_FREE
+    };
+    static int getNodePoolSlotState(int index);
 
   private:
     void unlink(LinkedListNode *node);

@@ -35,6 +35,7 @@
 #include "sound/MusicPlaylist.h"
 #include "control/GameCamera.h"
 #include "ui/CombatSelectionRectangle.h"
+#include "ui/DebugDataView.h"
 #include "ui/CombatWindow.h"
 #include "ui/CursorImages.h"
 #include "ui/DefaultGuiResources.h"
@@ -477,7 +478,10 @@ void runMainLoop(Session &session)
         //     overlay.
         if (ui::CombatSelectionRectangle *rectangle = session.gameUI->getSelectionRectangle())
             rectangle->draw();
+        ui::DebugDataView::getInstance(session.game.get())->run();
         // 17. Interface generation.
+        if (interfaceGenerationRequested)
+            ui::DebugDataView::getInstance(session.game.get())->releaseTexture();
         if (interfaceGenerationRequested && !quitRequested)
         {
             interfaceGenerationRequested = false;
@@ -546,6 +550,7 @@ void shutDown(Session &session)
     Logger::getInstance()->debug("Starting exit cleanup...");
     // 2. Logger listener, debug overlay, animator, cursor images.
     Logger::getInstance()->setListener(nullptr);
+    ui::DebugDataView::cleanInstance();
     Animator::uninit();
     ui::clearCursorImages(session.gui.gui, 0);
     // 3. GameUI, then Game.

@@ -1,4 +1,5 @@
 #include "game/GameScene.h"
+#include "game/PerformanceCounters.h"
 
 #include "core/GameOptionIds.h"
 #include "core/GameOptionManager.h"
@@ -383,8 +384,12 @@ bool GameScene::findPath(Path &path, float startX, float startZ, float goalX, fl
     Path route;
     const bool found =
         pathfind->findRoute(route, x0, y0, x1, y1, climb, Vector3(startX, 0, startZ), Vector3(goalX, 0, goalZ));
+    ++PerformanceCounters::routeSearches;
     if (!found)
+    {
+        ++PerformanceCounters::failedRouteSearches;
         return false;
+    }
     if (coverBlock < 2)
         pathfind->setCoverBlockThreshold(2);
     std::unique_ptr<Path> smoothed = pathfind->smoothPath(&route, 3, climb);

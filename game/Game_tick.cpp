@@ -3,6 +3,7 @@
 // built yet keep their place as a numbered comment.
 #include "game/Game.h"
 #include "ani/AniRecorderWindow.h"
+#include "game/PerformanceCounters.h"
 
 #include "ani/Ani.h"
 #include "control/CameraSystem.h"
@@ -295,7 +296,10 @@ void Game::runUnits()
         unit->setAIAwake(state.awake);
         unit->setNear(handling == UnitTickHandling::Near);
         if (handling == UnitTickHandling::Skip)
+        {
+            ++PerformanceCounters::unitsSkipped;
             continue;
+        }
         unit->advanceFades();
         if (UnitLevelAI *ai = unit->getUnitLevelAI())
         {
@@ -304,7 +308,11 @@ void Game::runUnits()
                 continue;
         }
         if (unit->getUnitType() == nullptr || !doesUnitActThisTick(handling, tickCount, k))
+        {
+            ++PerformanceCounters::unitsRested;
             continue;
+        }
+        ++PerformanceCounters::unitsUpdated;
         if (getOptionBool(OPTION_PHYSICS_UPDATE))
             UnitPhysics::updateUnitPhysicsObject(*unit, getUnitActorForUnit(unit),
                                                  handling == UnitTickHandling::Far ? tickCount / 2 : tickCount);

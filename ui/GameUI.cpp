@@ -1,4 +1,5 @@
 #include "ui/GameUI.h"
+#include "ui/DebugOverlays.h"
 #include "visual/effects/EnvironmentalEffectManager.h"
 #include "visual/effects/VisualEffectManager.h"
 
@@ -240,6 +241,10 @@ GameUI::~GameUI()
     VisualObject::setTextureCache(nullptr);
     delete textureCache;
     textureCache = nullptr;
+    // Models made after the interface is gone must not reach an engine its
+    // owner may release next.
+    if (VisualObjectModel::getEngine() == engine)
+        VisualObjectModel::setEngine(nullptr, nullptr);
     // 3. States left on the stack.
     while (!uiStates->isEmpty())
     {
@@ -296,6 +301,9 @@ GameUI::~GameUI()
     lipsyncManager = nullptr;
     loopingSoundHandles.clear();
     loopingSoundHandles.shrink_to_fit();
+    // New visual objects no longer reach an engine this interface set.
+    if (VisualObjectModel::getEngine() == engine && engine != nullptr)
+        VisualObjectModel::setEngine(nullptr, nullptr);
 }
 
 void GameUI::createEnvironmentalEffects()
@@ -1013,8 +1021,9 @@ void GameUI::runUI(int now)
     // 6. The physics debug view is drawn in the next physics run.
     if (game != nullptr && game->getGamePhysics() != nullptr)
         game->getGamePhysics()->requestDebugVisualization();
-    // 7. In combat, the debug views chosen by options: join with the debug
-    //    views.
+    // 7. In combat, the debug views chosen by options.
+    if (combat && currentCamera != nullptr)
+        runDebugViews(game, engine, scene, currentCamera->getActualPosition(), now);
     // 8. The listener position: the current camera's actual position, or the
     //    top-down player's unit.
     if (currentCamera != nullptr)

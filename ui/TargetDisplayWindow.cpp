@@ -58,11 +58,11 @@ IVrell3D_Model *unitModel(const game::Unit &unit)
     return visual != nullptr ? visual->getVisualObjectModel() : nullptr;
 }
 
-IVrell3D_Model *itemModel(const game::Item &)
+// Items without a visual yet get no marker.
+IVrell3D_Model *itemModel(const game::Item &item)
 {
-    // place 1: the item's visual object model, once items carry visuals;
-    // until then items get no marker.
-    return nullptr;
+    VisualObject *visual = item.getVisual();
+    return visual != nullptr ? visual->getVisualObjectModel() : nullptr;
 }
 } // namespace
 

@@ -64,15 +64,22 @@ void UnitVariables::uninit()
     initialized = false;
 }
 
-int UnitVariables::getVariableNumberByName(const char *name)
+int UnitVariables::findVariableNumberByName(const char *name)
 {
     if (name != nullptr)
         for (int i = 0; i < UNIT_VARIABLES; i++)
             if (names[i] && *names[i] == name)
                 return i;
-    Logger::getInstance()->warning(
-        "UnitVariabled::getVariableNumberByName - Requested unit variable name unknown.");
     return -1;
+}
+
+int UnitVariables::getVariableNumberByName(const char *name)
+{
+    const int number = findVariableNumberByName(name);
+    if (number < 0)
+        Logger::getInstance()->warning(
+            "UnitVariabled::getVariableNumberByName - Requested unit variable name unknown.");
+    return number;
 }
 
 void UnitVariables::setCustom(const std::string &name, int value)

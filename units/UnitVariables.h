@@ -18,6 +18,8 @@ class UnitVariables
     static void uninit();
     // 0..63, or -1 (with a warning) for an unknown name.
     static int getVariableNumberByName(const char *name);
+    // The same without the warning (developer views ask every frame).
+    static int findVariableNumberByName(const char *name);
 
     int getCount() const { return UNIT_VARIABLES; }
     // The caller checks the number.

@@ -233,6 +233,10 @@ class SceneImpl final : public IVrell3D_Scene
         line->release();
     }
     int getLineCount() const override { return int(lines.size()); }
+    void drawLine(const Vector3 &start, const Vector3 &end, uint32_t argb, float width) override
+    {
+        frameLines.push_back({start, end, argb, width});
+    }
     const std::vector<Vrell3D_LineDraw> &getLastFrameLines() const override { return lastLines; }
     IVrell3D_Camera *getCamera() override { return &camera; }
     bool getRenderTargetSize(int &width, int &height) const override;
@@ -363,7 +367,7 @@ class SceneImpl final : public IVrell3D_Scene
     std::vector<Vrell3D_ModelDraw> lastModelDraws;
     std::vector<Vrell3D_ParticleCall> particleCalls, lastParticleCalls;
     std::vector<IVrell3D_Line *> lines;
-    std::vector<Vrell3D_LineDraw> lastLines;
+    std::vector<Vrell3D_LineDraw> lastLines, frameLines;
     uint32_t lastRenderTime = 0;
     bool rendered = false;
     bool paused = false;
@@ -890,6 +894,8 @@ int SceneImpl::render(bool present)
     data.lines.clear();
     for (IVrell3D_Line *line : lines)
         data.lines.push_back(static_cast<LineImpl *>(line)->draw);
+    data.lines.insert(data.lines.end(), frameLines.begin(), frameLines.end());
+    frameLines.clear();
     if (!data.lines.empty())
     {
         // Drawn as one batch of segments, blended by their alpha.

@@ -353,6 +353,9 @@ class IVrell3D_Scene
     virtual void addLine(IVrell3D_Line *line) = 0;
     virtual void removeLine(IVrell3D_Line *line) = 0;
     virtual int getLineCount() const = 0;
+    // A line drawn in the next rendered frame only (developer views); the
+    // frame's record lists it after the held lines.
+    virtual void drawLine(const Vector3 &start, const Vector3 &end, uint32_t argb, float width) = 0;
     virtual const std::vector<Vrell3D_LineDraw> &getLastFrameLines() const = 0;
     // Linear fog over the 3D scene: none before start, the full colour from
     // end on (distances from the camera).

@@ -358,14 +358,16 @@ TEST_F(HudTest, LayoutKeysPlaceThePictures)
 
 // [SECTION] The demo's HUD
 
-TEST_F(HudTest, DemoLayoutOpensAmmoAndHealthAndShowsThePause)
+TEST_F(HudTest, DemoLayoutOpensAmmoAndHealthAndShowsThePauseAndTheRadar)
 {
     namespace fs = std::filesystem;
     const fs::path demo = fs::path(VARN_SOURCE_DIR) / "demo";
     ASSERT_TRUE(fs::exists(demo / "Data/GUI/HUD/health.png")) << "build the varn_demo_data target";
-    for (const char *folder : {"Data/Locales", "Data/GUI/HUD", "Data/GUI/Buttons"})
+    for (const char *folder : {"Data/Locales", "Data/GUI/HUD", "Data/GUI/Buttons", "Data/GUI/Ingame"})
         for (const fs::directory_entry &entry : fs::directory_iterator(demo / folder))
         {
+            if (!entry.is_regular_file())
+                continue;
             std::ifstream file(entry.path(), std::ios::binary);
             engine->files.files[fs::relative(entry.path(), demo).generic_string()].assign(
                 std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
@@ -386,7 +388,8 @@ TEST_F(HudTest, DemoLayoutOpensAmmoAndHealthAndShowsThePause)
         float x, y, width, height;
     } cases[] = {{"Data/GUI/HUD/ammo_clip.png", 808, 680, 96, 40},
                  {"Data/GUI/HUD/ammo_clip_fillup.png", 812, 728, 176, 8},
-                 {"Data/GUI/HUD/health.png", 24, 680, 200, 64}};
+                 {"Data/GUI/HUD/health.png", 24, 680, 200, 64},
+                 {"Data/GUI/Ingame/radar_background.tga", 832, 0, 192, 192}};
     for (const Case &c : cases)
     {
         auto drawn = pictures(c.picture);

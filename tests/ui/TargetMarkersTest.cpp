@@ -13,6 +13,11 @@
 #include "ui/UpgradeAvailableWindow.h"
 #include "ui/WeaponWindow.h"
 #include "ui/ElaborateBarWindow.h"
+#include "control/GameCamera.h"
+#include "items/Item.h"
+#include "items/ItemManager.h"
+#include "platform/engine/ModelFile.h"
+#include "visual/models/VisualObject.h"
 #include "units/Unit.h"
 #include "units/UnitList.h"
 
@@ -409,4 +414,33 @@ TEST_F(TargetMarkersTest, WeaponWindowWithoutUsableWeaponsClearsTheIcon)
     std::unique_ptr<ICombatSubWindow> made(coop->create(wexel.get(), game.get(), 2));
     EXPECT_EQ(dynamic_cast<WeaponWindowCoop *>(made.get())->getWindows().size(), 2u);
     EXPECT_NE(CombatSubWindowFactory::getInstance()->getCreator("WeaponWindow"), nullptr);
+}
+
+TEST_F(TargetWindowTest, ItemsWithAVisualGetMarkersWithinTen)
+{
+    vrell::ModelFile box;
+    box.objects.push_back(vrell::makeBoxObject("box", Vector3(0.5f, 0.5f, 0.5f), -1));
+    std::vector<uint8_t> bytes;
+    ASSERT_TRUE(vrell::writeModelFile(box, bytes));
+    engine->files.files["Data/Models/item_box.v3d"].assign(bytes.begin(), bytes.end());
+    game::Item item(0);
+    IVrell3D_Model *model = engine->engine->createModel();
+    ASSERT_TRUE(model->loadFile("Data/Models/item_box.v3d"));
+    item.setVisual(new VisualObject(model, engine->engine->getScene(), engine->engine, nullptr));
+    item.setHighlightStyle(5);
+    // The viewer is the camera; d^2 = 99 just inside the range of 10.
+    const Vector3 viewer = gameUI->getGameCamera()->getPosition();
+    item.setPosition(viewer + Vector3(0, 0, std::sqrt(99.0f)));
+    game->getItemList()->items.push_back(&item);
+    for (int frame = 0; frame < 21; ++frame)
+        updator->update();
+    EXPECT_NE(window->getTarget(itemTargetKey(item)), nullptr) << "shown at d^2 99";
+    item.setPosition(viewer + Vector3(0, 0, 10.0f));
+    updator->update();
+    ASSERT_NE(window->getTarget(itemTargetKey(item)), nullptr) << "kept until the sweep";
+    EXPECT_TRUE(window->getTarget(itemTargetKey(item))->getRect()->corners[0]->IsDisabled())
+        << "not shown this frame: hidden at its end";
+    game->getItemList()->items.clear();
+    TargetDisplayWindowUpdator::itemDeletedEverywhere(&item);
+    EXPECT_EQ(window->getTarget(itemTargetKey(item)), nullptr);
 }
