@@ -1051,9 +1051,9 @@ bool waitForNextWatch(const TempDir &dir, int seconds)
 
 // Under Xvfb, as a player: "New game", "Start game", the loading window's
 // close button; holding the forward key walks the walker, holding the mouse
-// button fires its scatter gun, F5 quicksaves, and a screenshot shows the
-// mission being played.
-TEST(DemoMission, PointerAndKeysWalkFireAndQuicksave)
+// button fires its scatter gun, F5 quicksaves and the load game menu loads
+// that save; a screenshot shows the mission being played.
+TEST(DemoMission, PointerAndKeysWalkFireQuicksaveAndLoad)
 {
     if (!XServer::available())
         GTEST_SKIP() << "needs Xvfb and xdotool";
@@ -1091,13 +1091,23 @@ TEST(DemoMission, PointerAndKeysWalkFireAndQuicksave)
     ASSERT_TRUE(waitForNextWatch(demo.dir, 20));
     EXPECT_LT(*lastWatched(demo.log(), "ammo"), *ammo0) << "the scatter gun did not fire\n" << demo.log();
 
+    // The quicksave goes into the load game menu's last slot, and loads from
+    // there: the in-game menu, "Load game", slot 11 (a double click).
+    const std::string quicksave = demo.dir.file("Profiles/Default/Save/save_11.krs");
     ASSERT_TRUE(demo.server.xdotool("keydown F5"));
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     ASSERT_TRUE(demo.server.xdotool("keyup F5"));
     auto until = Clock::now() + std::chrono::seconds(20);
-    while (!fs::exists(demo.dir.file("Profiles/Default/Save/save_quick.krs")) && Clock::now() < until)
+    while (!fs::exists(quicksave) && Clock::now() < until)
         std::this_thread::sleep_for(std::chrono::milliseconds(200));
-    EXPECT_TRUE(fs::exists(demo.dir.file("Profiles/Default/Save/save_quick.krs"))) << demo.log();
+    ASSERT_TRUE(fs::exists(quicksave)) << demo.log();
+    demo.keys("Escape");
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    demo.clickAt(columnX, loadGameY);
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    demo.clickAt(528, 617, 2); // slot 11
+    EXPECT_TRUE(waitForLog(demo.dir, "Game::startCombat - Start done", 2, 60)) << "the quicksave did not load\n"
+                                                                                  << demo.log();
     EXPECT_EQ(demo.stop(), 0);
     EXPECT_EQ(errorLines(demo.log()), std::vector<std::string>{}) << demo.log();
 }
