@@ -39,7 +39,7 @@ enum class PanelPart
     Lower
 };
 
-struct ButtonSpec
+struct ButtonPlace
 {
     int id;
     const char *base;
@@ -51,7 +51,7 @@ struct ButtonSpec
 };
 
 // y -1: the time line's row.
-const ButtonSpec buttonSpecs[] = {
+const ButtonPlace buttonPlaces[] = {
     {1, "close", 6, 6, 16, 16, false, 25, 0, PanelPart::Upper},
     {17, "scroll_up", 490, 6, 16, 16, false, 25, 0, PanelPart::Upper},
     {2, "cammode", 8, upperRow, 32, 32, false, 25, 0, PanelPart::Upper},
@@ -135,9 +135,9 @@ AniRecorderWindow::AniRecorderWindow(Wexel *gui, Game *game) : gui(gui), game(ga
     window = gui->CreateSimpleWindow(0, 0, 512, 312, "Data/GUI/Windows/anirecorder.tga", 0);
     normalFont = gui->LoadFont("Data/Fonts/anirecorder.wxf");
     smallFont = gui->LoadFont("Data/Fonts/anirecorder_small.wxf");
-    for (const ButtonSpec &spec : buttonSpecs)
-        if (spec.part != PanelPart::Lower)
-            buttons[spec.id] = makeButton(spec.id);
+    for (const ButtonPlace &place : buttonPlaces)
+        if (place.part != PanelPart::Lower)
+            buttons[place.id] = makeButton(place.id);
     for (int id : {3, 4, 5, 6, 27})
         enable(id, false);
     time = gui->CreateTextArea(window, 424, rowY, 96, 16, "00:00.00");
@@ -201,28 +201,28 @@ AniRecorderWindow::~AniRecorderWindow()
 
 WexelButton *AniRecorderWindow::makeButton(int id)
 {
-    const ButtonSpec *spec = nullptr;
-    for (const ButtonSpec &s : buttonSpecs)
+    const ButtonPlace *place = nullptr;
+    for (const ButtonPlace &s : buttonPlaces)
         if (s.id == id)
-            spec = &s;
-    if (spec == nullptr || window == nullptr)
+            place = &s;
+    if (place == nullptr || window == nullptr)
         return nullptr;
-    const std::string base = spec->base;
-    const bool single = spec->part == PanelPart::TimeLine;
+    const std::string base = place->base;
+    const bool single = place->part == PanelPart::TimeLine;
     const std::string normal = file(base);
     const std::string down = single ? normal : file(base + (id == 17 ? "_pressed" : "_down"));
-    const std::string disabled = single ? normal : spec->hasDisabled ? file(base + "_disabled") : "";
-    const int y = spec->y < 0 ? rowY : spec->y;
+    const std::string disabled = single ? normal : place->hasDisabled ? file(base + "_disabled") : "";
+    const int y = place->y < 0 ? rowY : place->y;
     WexelButton *button =
-        gui->CreateSimpleImageButton(window, spec->x, y, spec->w, spec->h, normal.c_str(), down.c_str(),
+        gui->CreateSimpleImageButton(window, place->x, y, place->w, place->h, normal.c_str(), down.c_str(),
                                      normal.c_str(), disabled.empty() ? nullptr : disabled.c_str(), id, nullptr, true);
     if (button == nullptr)
         return nullptr;
     button->SetListener(this);
-    if (spec->events != 1)
-        button->SetListenerMask(spec->events);
-    if (spec->hotkey != 0)
-        button->SetHotkey(spec->hotkey, 0, 0);
+    if (place->events != 1)
+        button->SetListenerMask(place->events);
+    if (place->hotkey != 0)
+        button->SetHotkey(place->hotkey, 0, 0);
     return button;
 }
 

@@ -24,14 +24,14 @@ const std::vector<unsigned char> &clip()
 {
     static const std::vector<unsigned char> bytes = []
     {
-        videotest::VideoSpec spec;
-        spec.width = 640;
-        spec.height = 360;
-        spec.frames = 250;
-        spec.tone = false;
-        spec.container = "avi";
-        spec.videoCodec = "mpeg4";
-        return videotest::makeTestVideo(spec);
+        videotest::VideoRecipe recipe;
+        recipe.width = 640;
+        recipe.height = 360;
+        recipe.frames = 250;
+        recipe.tone = false;
+        recipe.container = "avi";
+        recipe.videoCodec = "mpeg4";
+        return videotest::makeTestVideo(recipe);
     }();
     return bytes;
 }

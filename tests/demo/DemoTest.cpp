@@ -886,6 +886,22 @@ bool waitForLog(const TempDir &dir, const std::string &text, size_t times, int s
     }
     return false;
 }
+
+// Runs the demo copy without a renderer until its log holds the text that
+// many times, then ends it as a window close would; its exit code goes to
+// `status` (-1 when it did not start).
+bool runHeadlessUntil(const TempDir &dir, const std::string &text, size_t times, int &status)
+{
+    status = -1;
+    const pid_t pid = startGame(dir.path().string(), {"-windowed", "-loglevel=4"},
+                                {"VARN_RENDERER=null", "VARN_INPUT=scripted"});
+    if (pid <= 0)
+        return false;
+    const bool seen = waitForLog(dir, text, times, 90);
+    kill(pid, SIGTERM);
+    status = waitForExit(pid, 30);
+    return seen;
+}
 } // namespace
 
 // Without a renderer, the demo's first mission starts from "New game" (its
@@ -898,12 +914,9 @@ TEST(DemoMission, ReachesCombatAndIsWonHeadless)
     copyDemo(dir);
     writeWholeFile(dir.file("Config/user_autoexec.krs"),
                    userAutoexec("loadGame \"new\"", "setMissionSuccessCounter 1"));
-    pid_t pid = startGame(dir.path().string(), {"-windowed", "-loglevel=4"},
-                          {"VARN_RENDERER=null", "VARN_INPUT=scripted"});
-    ASSERT_GT(pid, 0);
-    EXPECT_TRUE(waitForLog(dir, "Game::startCombat - Units spawned: 4", 2, 90));
-    kill(pid, SIGTERM);
-    EXPECT_EQ(waitForExit(pid, 30), 0);
+    int status = -1;
+    EXPECT_TRUE(runHeadlessUntil(dir, "Game::startCombat - Units spawned: 4", 2, status));
+    EXPECT_EQ(status, 0);
     const std::string log = readWholeFile(dir.file("log.txt"));
     EXPECT_EQ(countOf(log, "Game::endCombat - Physics deleted."), 1u) << log;
     EXPECT_NE(log.find("Physics state cache file loaded."), std::string::npos) << log;
@@ -919,12 +932,9 @@ TEST(DemoMission, SaveInTheMiddleLoadsAtTheNextStart)
     copyDemo(dir);
     writeWholeFile(dir.file("Config/user_autoexec.krs"),
                    userAutoexec("loadGame \"new\"", "setValue 4711\nsetVariable marker\nsaveGame \"mid\""));
-    pid_t pid = startGame(dir.path().string(), {"-windowed", "-loglevel=4"},
-                          {"VARN_RENDERER=null", "VARN_INPUT=scripted"});
-    ASSERT_GT(pid, 0);
-    EXPECT_TRUE(waitForLog(dir, "Game::startCombat - Start done", 1, 90));
-    kill(pid, SIGTERM);
-    EXPECT_EQ(waitForExit(pid, 30), 0);
+    int status = -1;
+    EXPECT_TRUE(runHeadlessUntil(dir, "Game::startCombat - Start done", 1, status));
+    EXPECT_EQ(status, 0);
     ASSERT_TRUE(fs::exists(dir.file("Profiles/Default/Save/save_mid.krs"))) << readWholeFile(dir.file("log.txt"));
 
     fs::remove(dir.file("log.txt"));
@@ -935,11 +945,8 @@ TEST(DemoMission, SaveInTheMiddleLoadsAtTheNextStart)
     writeWholeFile(dir.file("Data/Scripts/load_game.krs"),
                    "#!krs -nopp\nscript load_game\npermanentGlobal int,marker\nsub apply_loaded\ngetVariable marker\n"
                    "printValue\nendSub\nendScript\n");
-    pid = startGame(dir.path().string(), {"-windowed", "-loglevel=4"}, {"VARN_RENDERER=null", "VARN_INPUT=scripted"});
-    ASSERT_GT(pid, 0);
-    EXPECT_TRUE(waitForLog(dir, "Game::startCombat - Start done", 1, 90));
-    kill(pid, SIGTERM);
-    EXPECT_EQ(waitForExit(pid, 30), 0);
+    EXPECT_TRUE(runHeadlessUntil(dir, "Game::startCombat - Start done", 1, status));
+    EXPECT_EQ(status, 0);
     const std::string log = readWholeFile(dir.file("log.txt"));
     EXPECT_NE(log.find("Game::startCombat - Units spawned: 4"), std::string::npos) << log;
     EXPECT_NE(log.find("INFO: 4711"), std::string::npos) << log;

@@ -83,7 +83,7 @@ TEST_F(GameVideoPlayerTest, OffItOnlyLogs)
 
 TEST_F(GameVideoPlayerTest, TheEnginesPlayingTimeIsSkipped)
 {
-    engine->files.files["Data/Videos/logo.wmv"] = videotest::makeTestVideo(videotest::VideoSpec{});
+    engine->files.files["Data/Videos/logo.wmv"] = videotest::makeTestVideo(videotest::VideoRecipe{});
     win::setManualTime(3000);
     Timer::update();
     GameVideoPlayer::playVideo(engine->engine, "Data/Videos/logo.wmv", nullptr);

@@ -21,7 +21,7 @@ extern "C"
 namespace videotest
 {
 
-struct VideoSpec
+struct VideoRecipe
 {
     int width = 160;
     int height = 128;
@@ -61,28 +61,28 @@ inline void frameColour(int i, int frames, int &r, int &g, int &b)
 } // namespace detail
 
 // The file's bytes; empty when an encoder or the container is missing.
-inline std::vector<unsigned char> makeTestVideo(const VideoSpec &spec)
+inline std::vector<unsigned char> makeTestVideo(const VideoRecipe &recipe)
 {
     static int serial = 0;
     const std::filesystem::path path = std::filesystem::temp_directory_path() /
                                        ("varn_video_" + std::to_string(::getpid()) + "_" +
-                                        std::to_string(serial++) + "." + spec.container);
+                                        std::to_string(serial++) + "." + recipe.container);
     AVFormatContext *out = nullptr;
-    if (avformat_alloc_output_context2(&out, nullptr, spec.container, path.c_str()) < 0 || out == nullptr)
+    if (avformat_alloc_output_context2(&out, nullptr, recipe.container, path.c_str()) < 0 || out == nullptr)
         return {};
-    const AVCodec *videoCodec = avcodec_find_encoder_by_name(spec.videoCodec);
-    const AVCodec *audioCodec = spec.tone ? avcodec_find_encoder_by_name(spec.audioCodec) : nullptr;
+    const AVCodec *videoCodec = avcodec_find_encoder_by_name(recipe.videoCodec);
+    const AVCodec *audioCodec = recipe.tone ? avcodec_find_encoder_by_name(recipe.audioCodec) : nullptr;
     std::vector<unsigned char> bytes;
-    if (videoCodec == nullptr || (spec.tone && audioCodec == nullptr))
+    if (videoCodec == nullptr || (recipe.tone && audioCodec == nullptr))
     {
         avformat_free_context(out);
         return bytes;
     }
     AVCodecContext *video = avcodec_alloc_context3(videoCodec);
-    video->width = spec.width;
-    video->height = spec.height;
-    video->time_base = AVRational{1, spec.fps};
-    video->framerate = AVRational{spec.fps, 1};
+    video->width = recipe.width;
+    video->height = recipe.height;
+    video->time_base = AVRational{1, recipe.fps};
+    video->framerate = AVRational{recipe.fps, 1};
     video->pix_fmt = AV_PIX_FMT_YUV420P;
     video->bit_rate = 800000;
     video->gop_size = 12;
@@ -128,23 +128,23 @@ inline std::vector<unsigned char> makeTestVideo(const VideoSpec &spec)
             sound->sample_rate = audio->sample_rate;
             av_frame_get_buffer(sound, 0);
         }
-        for (int i = 0; i < spec.frames; ++i)
+        for (int i = 0; i < recipe.frames; ++i)
         {
             av_frame_make_writable(frame);
             int r, g, b;
-            detail::frameColour(i, spec.frames, r, g, b);
+            detail::frameColour(i, recipe.frames, r, g, b);
             const int y = (66 * r + 129 * g + 25 * b + 128) / 256 + 16;
             const int u = (-38 * r - 74 * g + 112 * b + 128) / 256 + 128;
             const int v = (112 * r - 94 * g - 18 * b + 128) / 256 + 128;
-            for (int row = 0; row < spec.height; ++row)
+            for (int row = 0; row < recipe.height; ++row)
             {
                 // A moving bar keeps the encoder honest about motion.
-                for (int col = 0; col < spec.width; ++col)
+                for (int col = 0; col < recipe.width; ++col)
                     frame->data[0][row * frame->linesize[0] + col] =
-                        static_cast<uint8_t>(((col + i * 4) % spec.width) < 8 ? 235 : y);
+                        static_cast<uint8_t>(((col + i * 4) % recipe.width) < 8 ? 235 : y);
             }
-            for (int row = 0; row < spec.height / 2; ++row)
-                for (int col = 0; col < spec.width / 2; ++col)
+            for (int row = 0; row < recipe.height / 2; ++row)
+                for (int col = 0; col < recipe.width / 2; ++col)
                 {
                     frame->data[1][row * frame->linesize[1] + col] = static_cast<uint8_t>(u);
                     frame->data[2][row * frame->linesize[2] + col] = static_cast<uint8_t>(v);
@@ -152,7 +152,7 @@ inline std::vector<unsigned char> makeTestVideo(const VideoSpec &spec)
             frame->pts = i;
             detail::drain(out, video, videoStream, frame);
             // The tone up to the end of this frame.
-            while (sound != nullptr && samplesDone * spec.fps < int64_t(i + 1) * audio->sample_rate)
+            while (sound != nullptr && samplesDone * recipe.fps < int64_t(i + 1) * audio->sample_rate)
             {
                 av_frame_make_writable(sound);
                 for (int s = 0; s < sound->nb_samples; ++s)

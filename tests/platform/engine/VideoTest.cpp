@@ -68,7 +68,7 @@ struct RecordedBuilder : IPCMStreamBuilder
 
 const std::vector<unsigned char> &oneSecondVideo()
 {
-    static const std::vector<unsigned char> bytes = videotest::makeTestVideo(videotest::VideoSpec{});
+    static const std::vector<unsigned char> bytes = videotest::makeTestVideo(videotest::VideoRecipe{});
     return bytes;
 }
 
