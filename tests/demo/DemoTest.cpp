@@ -204,13 +204,14 @@ std::map<std::string, std::string> localeEntries(const fs::path &file)
     return entries;
 }
 
-// The menu texts exist in every language of the demo, and every picture, font
-// and sound the layout names is made (videos are off in the demo).
+// The menu and combat texts exist in every language of the demo, and every
+// picture, font and sound the menu and HUD layouts name is made (videos are
+// off in the demo).
 TEST(Demo, MenuLocalesAreCompleteAndNameFilesThatExist)
 {
     const fs::path locales = fs::path(VARN_SOURCE_DIR) / "demo/Data/Locales";
     std::map<std::string, std::string> english, finnish;
-    for (const char *file : {"menus", "options"})
+    for (const char *file : {"menus", "options", "combat"})
     {
         english.merge(localeEntries(locales / (std::string(file) + "_en.txt")));
         finnish.merge(localeEntries(locales / (std::string(file) + "_fi.txt")));
@@ -224,8 +225,12 @@ TEST(Demo, MenuLocalesAreCompleteAndNameFilesThatExist)
     // and axis of the default bindings a shown name.
     std::istringstream rows(readWholeFile((locales / "../Misc/options_menu_keybinds.txt").string()));
     for (std::string row; std::getline(rows, row);)
+    {
         if (!row.empty() && row.rfind("//", 0) != 0)
+        {
             EXPECT_TRUE(english.count("key_" + row)) << row;
+        }
+    }
     for (auto &[control, keys] : localeEntries(locales / "../Misc/keybinds.txt"))
     {
         if (control == "controller_type")
@@ -234,14 +239,17 @@ TEST(Demo, MenuLocalesAreCompleteAndNameFilesThatExist)
         for (std::string key; std::getline(list, key, ',');)
             EXPECT_TRUE(english.count("keycode_name_" + key)) << control << " = " << key;
     }
-    std::map<std::string, std::string> layout = localeEntries(locales / "menu_layout.txt");
-    ASSERT_FALSE(layout.empty());
-    for (auto &[key, value] : layout)
+    for (const char *file : {"menu_layout.txt", "hud_layout.txt"})
     {
-        bool video = key.size() > 6 && key.compare(key.size() - 6, 6, "_video") == 0;
-        if (value.rfind("Data/", 0) == 0 && !video)
+        std::map<std::string, std::string> layout = localeEntries(locales / file);
+        ASSERT_FALSE(layout.empty()) << file;
+        for (auto &[key, value] : layout)
         {
-            EXPECT_TRUE(fs::exists(fs::path(VARN_SOURCE_DIR) / "demo" / value)) << key << " = " << value;
+            bool video = key.size() > 6 && key.compare(key.size() - 6, 6, "_video") == 0;
+            if (value.rfind("Data/", 0) == 0 && !video)
+            {
+                EXPECT_TRUE(fs::exists(fs::path(VARN_SOURCE_DIR) / "demo" / value)) << key << " = " << value;
+            }
         }
     }
 }
@@ -1166,6 +1174,8 @@ TEST(DemoMission, SaveKeepsWhereTheWalkerAndACrateStand)
     const std::string first = readWholeFile(dir.file("log.txt"));
     const std::optional<Places> saved = reportedPlaces(first);
     ASSERT_TRUE(saved) << first;
+    // Two seconds of play: the mission's opening has opened the combat
+    // window's health, ammunition and weapon windows by now.
     EXPECT_EQ(errorLines(first), std::vector<std::string>{}) << first;
     // The moves took: away from the walker's start (0, -30) and from every
     // crate of the yard (the nearest lies 14 metres off).
