@@ -1,6 +1,7 @@
 // The developer's map picture over the null renderer, whose tiles hold each
 // pixel's coordinates: the picture's size, every pixel from the tile and
-// place it belongs to, the names it refuses and the files it leaves.
+// place it belongs to, the names it refuses and the files it leaves. And
+// the script's switch of the terrain's alpha test pass.
 #include "tests/ui/ScriptCommandsFixture.h"
 
 #include "../core/TestHelpers.h"
@@ -8,7 +9,10 @@
 #include "core/GameOptionIds.h"
 #include "core/Logger.h"
 #include "scripting/MapRender.h"
+#include "scripting/GameScripting.h"
 #include "scripting/MapScripting.h"
+#include "terrain/Terrain.h"
+#include "platform/engine/IVrell3D_Terrain.h"
 #include "terrain/GameMap.h"
 #include "terrain/objects/SceneFile.h"
 
@@ -203,4 +207,16 @@ TEST_F(MapRender, TheUsersResolutionSavesTheViewAndTooLargeASizeIsCapped)
     EXPECT_TRUE(log.contains("MapScripting::process - renderMapToFile, maprender_size_multiplier must be "
                              "above 0."));
     EXPECT_FALSE(std::filesystem::exists("none.png"));
+}
+
+TEST_F(MapRender, TheAlphaTestPassCommandSwitchesTheTerrainsOption)
+{
+    IVrell3D_Terrain *terrain = gameUI->getTerrain()->getEngineTerrain();
+    ASSERT_NE(terrain, nullptr);
+    game::GameScripting *scripting = game->getGameScripting();
+    ASSERT_TRUE(scripting->runSingleSimpleStringCommand("setAlphaTestPassEnabled", "0", nullptr, nullptr));
+    EXPECT_FALSE(terrain->getRenderOption(35));
+    EXPECT_TRUE(terrain->getRenderOption(0)) << "the others stay";
+    scripting->runSingleSimpleStringCommand("setAlphaTestPassEnabled", "1", nullptr, nullptr);
+    EXPECT_TRUE(terrain->getRenderOption(35));
 }
