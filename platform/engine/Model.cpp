@@ -1193,6 +1193,8 @@ Vrell3D_ModelDraw collectModelDraw(IVrell3D_Model *handle, std::vector<MeshDraw>
 
 Matrix cameraViewProjection(const CameraData &camera, float aspect)
 {
+    const bool ownAspect = camera.aspect > 0;
+    aspect = ownAspect ? camera.aspect : aspect;
     Vector3 eye(camera.position[0], camera.position[1], camera.position[2]);
     Vector3 target(camera.target[0], camera.target[1], camera.target[2]);
     Vector3 up(camera.up[0], camera.up[1], camera.up[2]);
@@ -1206,7 +1208,7 @@ Matrix cameraViewProjection(const CameraData &camera, float aspect)
     const float windowWidth = w[2] - w[0], windowHeight = w[3] - w[1];
     const bool windowed = windowWidth > 0 && windowHeight > 0 &&
                           (w[0] != 0.0f || w[1] != 0.0f || w[2] != 1.0f || w[3] != 1.0f);
-    if (windowed)
+    if (windowed && !ownAspect)
         aspect *= windowHeight / windowWidth;
     Matrix projection =
         matrixPerspectiveFovLH(cameraViewAngle(camera), aspect > 0 ? aspect : 1.0f, nearZ, farZ);

@@ -35,6 +35,13 @@ class Renderer
     // and reads its pixels back, rows top-down. The window's frame is left
     // as it was.
     virtual bool renderTile(SceneData &scene, const TileView &tile, Image &pixels) = 0;
+    // Draws one frame of the scene into a render target's texture (cleared
+    // to the ambient colour first unless keep is set) and returns the
+    // polygons drawn.
+    virtual int renderToTexture(SceneData &scene, TextureData &target, bool keep) = 0;
+    // The texture's pixels as the renderer holds them, rows top-down; false
+    // when it holds none (the caller falls back to the world model's).
+    virtual bool readTexture(TextureData &texture, Image &pixels) = 0;
     // Forgets the renderer's copy of a texture that is going away.
     virtual void releaseTexture(TextureData &texture) = 0;
     // A new device: every texture and mesh copy is dropped and made again
