@@ -1,6 +1,7 @@
 // The projectiles' view of the game.
 #include "game/GameProjectileWorld.h"
 
+#include "ani/Ani.h"
 #include "game/GameScene.h"
 #include "game/Building.h"
 #include "game/UnifiedHandleResolver.h"
@@ -158,6 +159,24 @@ void GameProjectileWorld::runHitChainScript(const char *script, Projectile *proj
     if (GameScripting *scripting = game.getGameScripting())
         scripting->runHitChainScript(script, projectile, followUnit, shooter, hitBullet, position, hitType, direction,
                                      hitNormal);
+}
+
+void GameProjectileWorld::recreateUnitVisual(Unit *unit)
+{
+    // A unit without parts has no look to make anew.
+    if (unit != nullptr && unit->getRootPart() != nullptr)
+        game.rebuildVisualForParts(unit, unit->getRootPart(), false);
+}
+
+void GameProjectileWorld::unitBreaksApart(Unit *unit)
+{
+    if (AniManager *anis = AniManager::getInstance(); anis != nullptr && unit != nullptr)
+        anis->stopAniPlayForUnit(unit);
+}
+
+void GameProjectileWorld::reportMissingCall(const char *callee, const char *where)
+{
+    game.reportMissingCall(callee != nullptr ? callee : "", where != nullptr ? where : "");
 }
 
 void GameProjectileWorld::playSound(const char *file, const Vector3 &position, float range, int priority)

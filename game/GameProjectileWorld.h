@@ -37,6 +37,10 @@ class GameProjectileWorld final : public IProjectileWorld
     // Through the "addUnitRootPart" command, on a single-command process of
     // its own nesting level.
     void addGorePart(Unit *unit, const char *partId) override;
+    void recreateUnitVisual(Unit *unit) override;
+    // The animation manager stops the unit's recorded animation.
+    void unitBreaksApart(Unit *unit) override;
+    void reportMissingCall(const char *callee, const char *where) override;
     void damageTerrainObjects(const Vector3 &position, const Vector3 &direction, float radius, int damage,
                               bool nearestOnly) override;
     void pushTerrainObjects(const Vector3 &position, const Vector3 &direction, float radius, float factor) override;

@@ -14,8 +14,11 @@
 #include "items/Part.h"
 #include "items/Projectile.h"
 #include "units/Unit.h"
+#include "units/UnitActor.h"
 #include "units/UnitList.h"
 #include "units/UnitType.h"
+#include "visual/effects/VisualEffectType.h"
+#include "visual/models/AnimationSet.h"
 
 #include <algorithm>
 #include <cmath>
@@ -101,6 +104,76 @@ class CollisionOff
 bool contains(const std::vector<Unit *> &units, const Unit *unit)
 {
     return std::find(units.begin(), units.end(), unit) != units.end();
+}
+
+// Slot positions of the root part that hits tell apart.
+constexpr int SLOT_POSITION_HEAD = 1;
+constexpr int SLOT_POSITION_LEFT_ARM = 2;
+constexpr int SLOT_POSITION_RIGHT_ARM = 3;
+constexpr int SLOT_POSITION_LEFT_LEG = 8;
+// How long a hit stagger lasts; the unit moves while more than 30 are left.
+constexpr int STAGGER_TICKS = 45;
+
+bool isArmourPosition(int position)
+{
+    return position == SLOT_POSITION_LEFT_ARM || position == SLOT_POSITION_RIGHT_ARM ||
+           position == SLOT_POSITION_LEFT_LEG;
+}
+
+// The slot position the part holds in its parent; -1 for a root part.
+int slotPositionOf(const Part *part)
+{
+    const Part *parent = part->getParent();
+    if (parent == nullptr || parent->getType() == nullptr)
+        return -1;
+    const PartType *type = parent->getType();
+    const int slots = std::min(type->getSlotAmount(), PART_SUB_SLOTS);
+    for (int slot = 0; slot < slots; ++slot)
+        if (parent->getSubPart(slot) == part)
+            return type->getSlotPosition(slot);
+    return -1;
+}
+
+// The part's damage has reached its type's maximum; a maximum of 0 marks
+// a part that never wears out (as in the armour rating).
+bool isWornOut(const Part *part)
+{
+    if (part == nullptr || part->getType() == nullptr)
+        return false;
+    const int maximum = part->getType()->getMaxDamage();
+    return maximum > 0 && part->getDamage() >= maximum;
+}
+
+// Worn-out parts at the head, the arms and the left leg.
+int countBrokenArmourParts(const Part *root)
+{
+    if (root == nullptr || root->getType() == nullptr)
+        return 0;
+    const PartType *type = root->getType();
+    const int slots = std::min(type->getSlotAmount(), PART_SUB_SLOTS);
+    int broken = 0;
+    for (int slot = 0; slot < slots; ++slot)
+    {
+        const int position = type->getSlotPosition(slot);
+        if ((position == SLOT_POSITION_HEAD || isArmourPosition(position)) && isWornOut(root->getSubPart(slot)))
+            broken++;
+    }
+    return broken;
+}
+
+// The shot travels within 90 degrees of the way the unit faces (a heading
+// h faces (-sin h, -cos h)), so it strikes the unit's back.
+bool strikesFromBehind(const Unit *unit, const Vector3 &direction)
+{
+    float heading = 630.0f - Vector2(direction.x, direction.z).calculateAngle() * 57.295776f;
+    while (heading >= 360.0f)
+        heading -= 360.0f;
+    float delta = heading - unit->getRotation().y;
+    while (delta < -180.0f)
+        delta += 360.0f;
+    while (delta >= 180.0f)
+        delta -= 360.0f;
+    return std::fabs(delta) <= 90.0f;
 }
 
 } // namespace
@@ -924,7 +997,12 @@ void ProjectileActor::damageUnit(Projectile *projectile, Unit *unit, Part *part,
             made->setFollowOffset(back * (0.35f * (size - 1.0f)));
         }
     }
-    // place 9: delayed hit projectiles handed to the unit (unit combat).
+    // Delayed hit projectiles: the unit's periodic damage fires them later.
+    if (values.delayedHitProjectileBullet != nullptr && values.delayedHitProjectileAmount > 0 &&
+        !(values.noDelayedHitProjectileForPlayer && unit->getOwner() == world->getPlayerSide()))
+        unit->setPeriodicDamage(values.delayedHitProjectileBullet,
+                                std::max(values.delayedHitProjectileInterval, 15),
+                                values.delayedHitProjectileAmount);
 
     const int tick = world->getGameTick();
     if (unit->isImmortal() || (values.poisonDamage && unit->getPoisonResistance() >= 1.0f))
@@ -934,12 +1012,23 @@ void ProjectileActor::damageUnit(Projectile *projectile, Unit *unit, Part *part,
         unit->setLastHitTime(tick);
         return;
     }
-    // place 10: front armour of unit types (unit combat).
+    // place 10: units with front armour ignore shots whose velocity meets
+    // their facing (velocity . (-sin yaw, -cos yaw) < 0); no unit type
+    // carries front armour yet.
+    {
+        static bool warned = false;
+        if (!warned)
+            Logger::getInstance()->warning(
+                "ProjectileActor::damageUnit - front armour: UnitType::hasFrontArmor is not built yet.");
+        warned = true;
+        world->reportMissingCall("UnitType::hasFrontArmor", "damageUnit");
+    }
     if (shooter != nullptr && shooter->getOwner() == 0 && (unit->getOwner() == 2 || unit->getOwner() == 3) &&
         !isMetallic(unit) && !isType2(unit))
         return;
 
     // Push: a shot with damage switched off still pushes.
+    bool strongPush = false;
     if (unit->getOwner() == 1 && unit->getMoveState() != 2 && bullet->getHp() > 0 && bullet->getPush() > 0.0f)
     {
         push = push * bullet->getPush();
@@ -951,12 +1040,13 @@ void ProjectileActor::damageUnit(Projectile *projectile, Unit *unit, Part *part,
         Vector3 added = push;
         added.y = std::min(added.y, 0.2f);
         unit->setVelocity(unit->getVelocity() + added);
+        strongPush = push.getLength() > 0.1f;
     }
 
     // Hit part.
+    Part *root = unit->getRootPart();
     if (part == nullptr)
     {
-        Part *root = unit->getRootPart();
         part = root;
         if (root != nullptr && root->getType() != nullptr)
         {
@@ -966,27 +1056,38 @@ void ProjectileActor::damageUnit(Projectile *projectile, Unit *unit, Part *part,
                 part = root->getSubPart(index);
         }
     }
-    // place 11: facing and the front damage factor, critical and armour
-    // parts by slot position (unit combat); o = 1 until then.
-    const float o = 1.0f;
-    unit->setLastHitTime(tick);
+    const int brokenArmour = countBrokenArmourParts(root);
+
+    // A direct shot of another side into the unit's back hurts by the
+    // type's back damage factor.
+    const Vector3 hitDirection = direct ? projectile->getVelocity() : push;
+    const bool fromBehind = strikesFromBehind(unit, hitDirection);
+    float o = 1.0f;
+    if (fromBehind && direct && shooter != nullptr && shooter->getOwner() != unit->getOwner() &&
+        unit->getUnitType() != nullptr)
+        o = unit->getUnitType()->getValues().backdamagefactor;
+    const int position = part != nullptr ? slotPositionOf(part) : -1;
+    const bool critical = part != nullptr && (part == root || position == SLOT_POSITION_HEAD);
+    const bool armourPart = part != nullptr && isArmourPosition(position);
+
     world->requestUnitHealthUpdate(unit->getOwner());
+    unit->setLastHitTime(tick);
 
     bool dies = false;
     int taken = 0;
+    const UnitTypeValues *typeValues = unit->getUnitType() != nullptr ? &unit->getUnitType()->getValues() : nullptr;
     if (!unit->isDestroyed())
     {
         const float a = shooter != nullptr && shooter->getMoveState() == 5 ? 1.5f : 1.0f;
         int w = int(float(bullet->getHp() - unit->getArmorRating()) * factor * o * a);
-        if (unit->getDirectControlType() == 2 || unit->getDirectControlType() == 3)
+        const bool playerUnit = unit->getDirectControlType() == 2 || unit->getDirectControlType() == 3;
+        if (playerUnit)
         {
             const float d =
                 values.noDifficultyEffectOnDamageAmount ? 0.75f : world->getDifficultyDamageFactor();
             w = int(float(w) * d * bullet->getPlayerDamageFactor());
         }
-        const bool playerUnit = unit->getDirectControlType() == 2 || unit->getDirectControlType() == 3;
         const int layerLevel = getOptionInt(OPTION_LAYER_EFFECTS_LEVEL);
-        const UnitTypeValues *typeValues = unit->getUnitType() != nullptr ? &unit->getUnitType()->getValues() : nullptr;
         const bool layersAllowed = typeValues == nullptr || !typeValues->disableeffectlayer;
         // Heat: others warm up, and burn when the layers are shown.
         const int heatDamage = bullet->getDamage(1);
@@ -1000,25 +1101,45 @@ void ProjectileActor::damageUnit(Projectile *projectile, Unit *unit, Part *part,
             const bool burningLonger =
                 unit->getEffectLayerType() == 3 && unit->getEffectLayerDuration() > heatDamage * 2 / 45;
             if (layerLevel > 49 && layersAllowed && !burningLonger)
+            {
                 unit->setEffectLayer(3, heatDamage / 15);
-            // place 16: the unit's visual is rebuilt for its new layer.
+                world->recreateUnitVisual(unit);
+            }
         }
-        // Electric and stun damage stop the unit for a while.
+        // Electric and stun damage stop the unit for a while: electrified,
+        // or stunned when the stun lasts longer.
         const bool stunnable = typeValues == nullptr || typeValues->reacttostunningweapons;
         int stun = bullet->getDamage(2) / 15;
+        int stunState = UNIT_MOVE_STATE_ELECTRIFIED;
         if (stun > 0 && layerLevel > 24 && layersAllowed)
+        {
+            const bool running = unit->getEffectLayerType() == 2 && unit->getEffectLayerDuration() > 0;
             unit->setEffectLayer(2, stun);
+            if (!running)
+                world->recreateUnitVisual(unit);
+        }
         const int stunOnly = bullet->getDamage(3) / 15;
         if (stunOnly > stun)
+        {
             stun = stunOnly;
+            stunState = UNIT_MOVE_STATE_STUNNED;
+        }
         if (stun > 0 && stunnable)
         {
-            // place 22: the stunned animations (14 electric, 15 stun) join
-            // with the unit's animation set.
             unit->setStunned(stun);
             for (int slot = 0; slot < UNIT_MAX_WEAPONS; ++slot)
                 if (unit->getWeaponReloadDelay(slot) < stun)
                     unit->setWeaponReloadDelay(slot, stun);
+            // The state counts the stun down and plays its animation; an
+            // unconscious unit stays down.
+            if (unit->getMoveState() != UNIT_MOVE_STATE_UNCONSCIOUS)
+            {
+                unit->setMoveState(stunState);
+                unit->setMoveStateCounter(stun);
+            }
+            if (unit->getUnitType() != nullptr)
+                if (UnitActor *actor = unit->getUnitType()->getUnitActor())
+                    actor->stopUnit(*unit);
         }
 
         int h = projectile->isDamageEnabled() ? std::max(w, 1) : 0;
@@ -1028,12 +1149,21 @@ void ProjectileActor::damageUnit(Projectile *projectile, Unit *unit, Part *part,
         int hp = std::max(unit->getHP() - h, minHitPoints(unit));
         if (unit->getDirectControlType() == 2 && optionOn(OPTION_PLAYER_DEMO_INVULNERABILITY))
             hp = std::max(hp, 25);
-        if (values.slowdown != 0 && !(values.noPlayerSlowdown && unit->getOwner() == world->getPlayerSide()))
+        const bool playerSide = unit->getOwner() == world->getPlayerSide();
+        if (values.slowdown != 0 && !(values.noPlayerSlowdown && playerSide))
+        {
+            if (values.poisonDamage)
+                unit->addSlowdown(2.0f * float(values.slowdown) / 100.0f);
             unit->addSlowdown(float(values.slowdown) / 100.0f);
+            if (!values.poisonDamage && playerUnit && layerLevel > 24)
+                unit->setEffectLayer(4, 666);
+        }
         if (unit->getOwner() == 0 && unit->getFlashlight() != nullptr)
             unit->getFlashlight()->addImpact(flashlightImpactFactor);
         unit->setHP(hp);
         if (hp <= minHitPoints(unit))
+            dies = true;
+        if ((critical || (armourPart && brokenArmour > 0)) && isWornOut(part))
             dies = true;
         if (dies)
         {
@@ -1046,8 +1176,9 @@ void ProjectileActor::damageUnit(Projectile *projectile, Unit *unit, Part *part,
     {
         doGore(projectile, unit, false, 2.0f, 0);
     }
-    // place 15: the hit and death reactions (animations, hit strength and
-    // direction) join with the unit actor.
+
+    // Reactions: the hit twist, the death or a stagger, the player's flash.
+    react(unit, hitDirection, factor, fromBehind, strongPush, dies, values.poisonDamage, taken);
     if (unit->getDirectControlType() == 2)
     {
         if (!values.poisonDamage)
@@ -1062,6 +1193,74 @@ void ProjectileActor::damageUnit(Projectile *projectile, Unit *unit, Part *part,
     }
     if ((recordHit && unit != shooter) || values.poisonDamage)
         unit->setHitByUnit(shooter, bullet);
+}
+
+int ProjectileActor::chooseDeathAnimation(const AnimationSet &set, bool fromBehind, bool strongPush, bool poison,
+                                          bool burning, bool crawling)
+{
+    static const int dieFront = getAnimNumberByName("die_front"), dieBack = getAnimNumberByName("die_back"),
+                     impactFront = getAnimNumberByName("die_impact_front"),
+                     impactBack = getAnimNumberByName("die_impact_back"), die = getAnimNumberByName("die"),
+                     diePoison = getAnimNumberByName("die_poison"), dieHeat = getAnimNumberByName("die_heat"),
+                     dieProne = getAnimNumberByName("die_prone");
+    // Struck in the back the unit falls on its face.
+    const int candidates[] = {poison ? diePoison : -1,
+                              burning ? dieHeat : -1,
+                              crawling ? dieProne : -1,
+                              strongPush ? (fromBehind ? impactFront : impactBack) : -1,
+                              fromBehind ? dieFront : dieBack,
+                              die};
+    for (int animation : candidates)
+        if (animation >= 0 && set.isAnimationInSet(animation))
+            return animation;
+    return -1;
+}
+
+void ProjectileActor::react(Unit *unit, const Vector3 &direction, float factor, bool fromBehind, bool strongPush,
+                            bool died, bool poison, int taken)
+{
+    const UnitTypeValues *type = unit->getUnitType() != nullptr ? &unit->getUnitType()->getValues() : nullptr;
+    const int reactionTicks = type != nullptr ? type->hitanimationtime / 15 : 0;
+    // A weak hit late in a running twist still shows.
+    float strength = factor;
+    const int left = unit->getHitReactionTime();
+    if (factor < 0.5f && left > 0 && left <= reactionTicks / 8)
+        strength *= 2.0f;
+    unit->setHitReactionTime(reactionTicks);
+    unit->setHitReactionValue(strength);
+    unit->setHitReactionDirection(direction);
+    if (taken > 0)
+        unit->setHitDamageValue(taken);
+
+    AnimationSet *set = unit->getAnimationSet();
+    if (died)
+    {
+        unit->setMoveState(UNIT_MOVE_STATE_UNCONSCIOUS);
+        unit->setMoveStateCounter(0);
+        unit->setFallenOnBack(!fromBehind);
+        if (set == nullptr)
+            return;
+        const int animation =
+            chooseDeathAnimation(*set, fromBehind, strongPush, poison,
+                                 unit->getEffectLayerType() == 3 && unit->getEffectLayerDuration() > 0,
+                                 unit->getSpeed() == UNIT_SPEED_CRAWL);
+        if (animation >= 0)
+            set->animate(unit, animation);
+        return;
+    }
+    // Others stagger now and then: forward when struck from behind.
+    const bool playerUnit = unit->getDirectControlType() == 2 || unit->getDirectControlType() == 3;
+    if (unit->isDestroyed() || playerUnit || set == nullptr || taken <= 0 ||
+        unit->getMoveState() != UNIT_MOVE_STATE_NORMAL || nextRandom() % 8 != 0)
+        return;
+    static const int staggerBackward = getAnimNumberByName("stagger_backward"),
+                     staggerForward = getAnimNumberByName("stagger_forward");
+    const int animation = fromBehind ? staggerForward : staggerBackward;
+    if (!set->isAnimationInSet(animation))
+        return;
+    unit->setMoveState(fromBehind ? 3 : 2);
+    unit->setMoveStateCounter(STAGGER_TICKS);
+    set->animate(unit, animation);
 }
 
 // [SECTION] Hit chains, gore and alerts
@@ -1129,11 +1328,24 @@ bool ProjectileActor::doGore(Projectile *projectile, Unit *unit, bool keepModel,
         if (nextRandom() % 100 >= chance)
             continue;
         happened = true;
-        const int variant = nextRandom() % variants;
+        world->unitBreaksApart(unit);
+        // Variants count from 1.
+        const int variant = nextRandom() % variants + 1;
         if (const char *sound = type->getGoreSound(g, variant); sound != nullptr && sound[0] != '\0')
             world->playSound(sound, unit->getPosition(), 40.0f, 10);
-        // place 19: the unit actor's break-apart notice and the variant's
-        // visual effect with its particle explosion.
+        if (const char *effect = type->getGoreModel(g, variant); effect != nullptr && effect[0] != '\0')
+        {
+            const int id = visual_effect_types::getVisualEffectIdByName(effect);
+            if (id < 0)
+            {
+                Logger::getInstance()->warning("ProjectileActor::doGore - No visual effect with given name found.");
+                Logger::getInstance()->debug(effect);
+            }
+            else if (::VisualEffect *made = world->createVisualEffect(id, nullptr, unit, unit->getPosition(),
+                                                                      unit->getPosition(), unit->getRotation(),
+                                                                      Vector3()))
+                made->setParticleExplosion(projectile->getPosition(), bullet->getDamageRange() > 0);
+        }
         if (removesModel[g])
         {
             unit->setPosition(Vector3(-999123.0f, -99999.0f, -99999.0f));

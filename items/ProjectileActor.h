@@ -6,6 +6,7 @@
 
 #include <vector>
 
+class AnimationSet;
 class VisualEffect;
 
 namespace game
@@ -55,6 +56,12 @@ class IProjectileWorld
     virtual void startHitFlash(int kind) { (void)kind; }
     // A gore part joins the unit's parts as its root part.
     virtual void addGorePart(Unit *unit, const char *partId) { (void)unit, (void)partId; }
+    // The unit's look is made anew for its new effect layer.
+    virtual void recreateUnitVisual(Unit *unit) { (void)unit; }
+    // The unit breaks apart in gore: a recorded animation playing it stops.
+    virtual void unitBreaksApart(Unit *unit) { (void)unit; }
+    // A call into a piece that is not built yet, for the game's test hook.
+    virtual void reportMissingCall(const char *callee, const char *where) { (void)callee, (void)where; }
     // Terrain objects within the radius take the damage (only the nearest
     // when asked); the explosion events of those that break are carried out.
     virtual void damageTerrainObjects(const Vector3 &position, const Vector3 &direction, float radius, int damage,
@@ -178,6 +185,11 @@ class ProjectileActor
 
     // Hit type of a unit hit: 6 metallic, 23 second type flag, else 1.
     static int unitHitType(const Unit *unit);
+    // The death animation of the set for a killing hit, or -1: poison,
+    // burning and crawling deaths first, then a strong push's impact, then
+    // falling on the face (struck from behind) or the back, then "die".
+    static int chooseDeathAnimation(const AnimationSet &set, bool fromBehind, bool strongPush, bool poison,
+                                    bool burning, bool crawling);
     // How hard a hit jolts the flashlight of a unit of owner 0.
     static constexpr float flashlightImpactFactor = 0.1f;
 
@@ -188,6 +200,9 @@ class ProjectileActor
     // Craters, breaking and pushing terrain objects.
     void terrainImpact(Projectile *projectile);
     void areaDamage(Projectile *projectile);
+    // The hit twist, the death animation or a stagger, after damageUnit.
+    void react(Unit *unit, const Vector3 &direction, float factor, bool fromBehind, bool strongPush, bool died,
+               bool poison, int taken);
     void fly(Projectile *projectile);
     void proximityFuse(Projectile *projectile);
     // Another projectile's fire or blast close by sets it off.

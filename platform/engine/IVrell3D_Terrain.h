@@ -134,7 +134,7 @@ class IVrell3D_TerrainRenderer
     virtual const IVrell3D_Spot *getShadowLight(int index) const = 0;
     virtual void drawFakeLight(IVrell3D_Texture *texture, float minX, float minZ, float maxX, float maxZ,
                                float r, float g, float b) = 0;
-    // Those asked since the last rendered frame (then those of that frame).
+    // Those asked since the last rendered frame.
     virtual const std::vector<Vrell3D_FakeLightDraw> &getFakeLightDraws() const = 0;
     virtual void setSunlight(bool enabled, const Vector3 &direction, float r, float g, float b) = 0;
     // Letterbox bars for cinematics; the stand-in records the switch.

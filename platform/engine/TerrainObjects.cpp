@@ -210,9 +210,11 @@ void TerrainImpl::collectDraws(std::vector<MeshDraw> &meshes)
             paintBlock(b);
         groundDirty = false;
     }
+    // Option 0 off: a full-screen picture covers the ground, which is not
+    // drawn under it.
     for (const Block &block : blocks)
     {
-        if (!block.geometry || block.geometry->indices.empty())
+        if (!getRenderOption(0) || !block.geometry || block.geometry->indices.empty())
             continue;
         MeshDraw draw;
         draw.geometry = block.geometry;
