@@ -226,6 +226,11 @@ class IVrell3D_Terrain
     // Prepares the terrain for drawing once its data is in place.
     virtual void build() = 0;
 
+    // Takes the samples of the rectangle (columns x rows from column, row)
+    // anew from a heightmap laid out as the one given to initialize; the
+    // ground's triangles and drawn blocks over them follow. Parts outside
+    // the heightmap are ignored.
+    virtual void updateHeights(const uint16_t *heightmap, int column, int row, int columns, int rows) = 0;
     // The ground under (x, z); positions beyond the last samples take the
     // edge's height, and 0 before initialize.
     virtual float getHeight(float x, float z) const = 0;

@@ -119,6 +119,7 @@ class TerrainImpl final : public IVrell3D_Terrain
     const uint16_t *getObstacleHeightMap() const override { return obstacleHeightMap; }
     const uint16_t *getAreaMap() const override { return areaMap; }
     void build() override;
+    void updateHeights(const uint16_t *heightmap, int column, int row, int columns, int rows) override;
     void setRenderOption(int option, bool on) override
     {
         if (option >= 0 && option < 64)
@@ -250,6 +251,8 @@ class TerrainImpl final : public IVrell3D_Terrain
         float minI, maxI; // columns the triangle spans (maxI: the reach so far in its strip)
     };
     Vector3 corner(uint32_t index) const;
+    // The strips between rows first and last + 1 made anew from the samples.
+    void triangulateStrips(int first, int last);
 
     int detail = 5;
     int blockSize; // heightmap cells a block, each way
@@ -278,6 +281,7 @@ class TerrainImpl final : public IVrell3D_Terrain
         std::shared_ptr<TextureData> picture; // the layers and light, blended
     };
     void makeBlocks();
+    void makeBlockGeometry(int index);
     void paintBlock(int index);
     int blocksAcross = 0, blocksDown = 0;
     std::vector<Block> blocks;

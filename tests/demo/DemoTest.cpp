@@ -1121,9 +1121,8 @@ endSub
 endScript
 )";
 
-// Sets a crate of the yard down beside the road, 14 metres from the nearest
-// other crate (its centre half its height above the ground), a second into
-// the play.
+// Sets a crate of the yard down on the ground beside the road, 14 metres
+// from the nearest other crate, a second into the play.
 const char *const crateDrop = R"(
 script crate_drop
 sub main
@@ -1132,7 +1131,6 @@ setPosition "s,0,0"
 findClosestTerrainObjectWithFilenamePart "crate"
 setPosition "s,-6,-24"
 setPositionHeightOnGround
-movePositionHeight 60
 setUnifiedHandleObjectPosition
 endSub
 endScript
@@ -1179,9 +1177,10 @@ std::optional<Places> reportedPlaces(const std::string &log)
 }
 } // namespace
 
-// The walker is moved and a crate dropped beside the road in the middle of
+// The walker is moved and a crate set down beside the road in the middle of
 // the mission, then saved; a new start that loads the save has both where
-// they stood, the crate resting on the ground (places in millimetres).
+// they stood, the crate on the ground (places in millimetres). An edited
+// save's places off the map or under the ground are refused.
 TEST(DemoMission, SaveKeepsWhereTheWalkerAndACrateStand)
 {
     TempDir dir;
@@ -1220,10 +1219,40 @@ TEST(DemoMission, SaveKeepsWhereTheWalkerAndACrateStand)
     EXPECT_NEAR(loaded->crateX, saved->crateX, 200) << second;
     EXPECT_NEAR(loaded->crateZ, saved->crateZ, 200) << second;
     EXPECT_NEAR(loaded->crateY, saved->crateY, 200) << second;
-    // On the ground, not in it: the centre of a crate 1.2 metres high.
-    EXPECT_GT(loaded->crateY, loaded->ground) << second;
-    EXPECT_LT(loaded->crateY, loaded->ground + 1200) << second;
+    // On the ground, not in it nor over it: an object's place is its base.
+    EXPECT_NEAR(loaded->crateY, loaded->ground, 300) << second;
     EXPECT_EQ(errorLines(second), std::vector<std::string>{}) << second;
+
+    // The save edited: the walker far off the map, every object deep under
+    // the ground, more objects than the save holds. The walker comes back
+    // on the map, the objects stay where the mission puts them (the crate
+    // nearest the drop point on the ground), and nothing is an error.
+    const std::string savePath = dir.file("Profiles/Default/Save/save_mid.krs");
+    std::string save = readWholeFile(savePath);
+    const auto replaceLine = [&save](const std::string &name, const std::string &values)
+    {
+        const size_t at = save.find("," + name + ";");
+        ASSERT_NE(at, std::string::npos) << name;
+        const size_t from = save.find("; ", at) + 2, end = save.find('\n', at);
+        save.replace(from, end - from, values);
+    };
+    replaceLine("saved_walker_x", "setValue 2000000000; setVariable saved_walker_x");
+    replaceLine("saved_place_count", "setValue 1000; setVariable saved_place_count");
+    std::string deep = "setArrayVariableValues saved_place_y";
+    for (int k = 0; k < 48; ++k)
+        deep += ",-100000";
+    replaceLine("saved_place_y", deep);
+    writeWholeFile(savePath, save);
+    fs::remove(dir.file("log.txt"));
+    EXPECT_TRUE(runHeadlessUntil(dir, "INFO: watch done", 1, status)) << readWholeFile(dir.file("log.txt"));
+    EXPECT_EQ(status, 0);
+    const std::string edited = readWholeFile(dir.file("log.txt"));
+    const std::optional<Places> kept = reportedPlaces(edited);
+    ASSERT_TRUE(kept) << edited;
+    EXPECT_LE(std::abs(kept->walkerX), 64000) << edited;
+    EXPECT_NEAR(kept->crateY, kept->ground, 300) << edited;
+    EXPECT_GT(std::abs(kept->crateX - saved->crateX) + std::abs(kept->crateZ - saved->crateZ), 2000) << edited;
+    EXPECT_EQ(errorLines(edited), std::vector<std::string>{}) << edited;
 }
 
 // Under Xvfb, as a player: a new game, the walker walked with a key and a
@@ -1299,8 +1328,7 @@ TEST(DemoMission, PointerQuitsAndTheNextStartLoadsWhereTheWalkerAndTheCrateStood
     EXPECT_NEAR(loaded->crateX, saved->crateX, 200) << demo.log();
     EXPECT_NEAR(loaded->crateZ, saved->crateZ, 200) << demo.log();
     EXPECT_NEAR(loaded->crateY, saved->crateY, 200) << demo.log();
-    EXPECT_GT(loaded->crateY, loaded->ground) << demo.log();
-    EXPECT_LT(loaded->crateY, loaded->ground + 1200) << demo.log();
+    EXPECT_NEAR(loaded->crateY, loaded->ground, 300) << demo.log();
     EXPECT_EQ(demo.stop(), 0);
     EXPECT_EQ(errorLines(demo.log()), std::vector<std::string>{}) << demo.log();
 }
