@@ -962,6 +962,12 @@ void ProjectileActor::terrainImpact(Projectile *projectile)
 
 // [SECTION] Damage to units
 
+void ProjectileActor::doHitEffects(Projectile *projectile)
+{
+    if (projectile != nullptr && projectile->getLifeTime() >= 0)
+        impact(projectile);
+}
+
 void ProjectileActor::damageUnit(Projectile *projectile, Unit *unit, Part *part, Vector3 &push, float factor,
                                  bool direct)
 {

@@ -173,6 +173,9 @@ class ProjectileActor
     // Units a shot of the shooter cannot hit.
     void collectShotExcludedUnits(Unit *shooter, std::vector<Unit *> &list, const Vector3 &origin) const;
 
+    // The projectile hits where it is, at once (its impact); its after
+    // lifetime runs on in the list.
+    void doHitEffects(Projectile *projectile);
     // `part` null lets the hit part be chosen; `push` may be changed.
     void damageUnit(Projectile *projectile, Unit *unit, Part *part, Vector3 &push, float factor, bool direct);
     // The projectile's visual effect from its bullet, following the
