@@ -2,6 +2,8 @@
 // [SECTION] Damage to units  [SECTION] Hit chains, gore and alerts
 #include "items/ProjectileActor.h"
 #include "visual/effects/VisualEffect.h"
+#include "visual/effects/VisualEffectType.h"
+#include "game/UnifiedHandle.h"
 #include "core/GameOptionIds.h"
 #include "core/GameOptionManager.h"
 #include "core/LinkedList.h"
@@ -73,6 +75,36 @@ template <typename F> void forEachUnit(UnitList *units, F f)
     LinkedListSnapshotIterator it(units->getAllUnits());
     while (it.hasNext())
         f(static_cast<Unit *>(it.next()));
+}
+
+// Ray tests pass through the units for as long as it lives; each gets back
+// what it had, however the test ends.
+class CollisionOff
+{
+  public:
+    CollisionOff(IProjectileWorld &world, const std::vector<Unit *> &units) : world(world)
+    {
+        kept.reserve(units.size());
+        for (Unit *unit : units)
+            kept.emplace_back(unit, world.setUnitCollisionCheck(unit, false));
+    }
+    ~CollisionOff()
+    {
+        // Backwards, so a unit listed twice ends as it began.
+        for (auto it = kept.rbegin(); it != kept.rend(); ++it)
+            world.setUnitCollisionCheck(it->first, it->second);
+    }
+    CollisionOff(const CollisionOff &) = delete;
+    CollisionOff &operator=(const CollisionOff &) = delete;
+
+  private:
+    IProjectileWorld &world;
+    std::vector<std::pair<Unit *, bool>> kept;
+};
+
+bool contains(const std::vector<Unit *> &units, const Unit *unit)
+{
+    return std::find(units.begin(), units.end(), unit) != units.end();
 }
 
 // Slot positions of the root part that hits tell apart.
@@ -217,6 +249,49 @@ void ProjectileActor::collectShotExcludedUnits(Unit *shooter, std::vector<Unit *
                 });
 }
 
+bool ProjectileActor::isSeenByHostileUnit(int player, const Vector3 &position)
+{
+    bool seen = false;
+    forEachUnit(units,
+                [&](Unit *unit)
+                {
+                    if (seen || !unit->isActive() || unit->isDestroyed() || !world->isHostile(player, unit->getOwner()))
+                        return;
+                    const UnitType *type = unit->getUnitType();
+                    const float range = type != nullptr ? type->getValues().visionrange : 0.0f;
+                    if (!(range > 0.0f))
+                        return;
+                    const Vector3 eye = unit->getPosition() + Vector3(0.0f, 2.0f, 0.0f);
+                    Vector3 target = position;
+                    target.y = std::max(target.y, world->getGroundHeight(target.x, target.z) + 2.0f);
+                    const Vector3 line = target - eye;
+                    const float distance = line.getLength();
+                    if (distance > range + 2.0f)
+                        return;
+                    if (!(distance > 0.0f))
+                    {
+                        seen = true;
+                        return;
+                    }
+                    std::vector<Unit *> excluded{unit};
+                    forEachUnit(units,
+                                [&](Unit *other)
+                                {
+                                    const UnitType *otherType = other->getUnitType();
+                                    if (other != unit && other->getOwner() == unit->getOwner() &&
+                                        otherType != nullptr && otherType->getValues().size <= 1.5f)
+                                        excluded.push_back(other);
+                                });
+                    IProjectileWorld::RayHit hit;
+                    {
+                        CollisionOff off(*world, excluded);
+                        hit = world->rayTrace(eye, line * (1.0f / distance), distance);
+                    }
+                    seen = !hit.hit || hit.distance >= distance - 4.0f;
+                });
+    return seen;
+}
+
 void ProjectileActor::launchProjectile(Unit *shooter, Unit *extraExcludedUnit, Projectile *projectile,
                                        Bullet *bullet, const Vector3 &firePosition, const Vector3 &rayStart,
                                        const Vector3 &target, const Vector3 &direction, float range,
@@ -231,16 +306,55 @@ void ProjectileActor::launchProjectile(Unit *shooter, Unit *extraExcludedUnit, P
         projectile->setHitType(HIT_NOTHING);
         return;
     }
-    // Excluded units lose their collision for the one ray test only; the
-    // scene's ray test gives it back on every path (place 3 with the scene).
     std::vector<Unit *> excluded;
-    collectShotExcludedUnits(projectile->getShooter(), excluded, firePosition);
-    if (extraExcludedUnit != nullptr)
-        excluded.push_back(extraExcludedUnit);
+    if (bullet->getValues().splitRaytrace > 1)
+    {
+        // The pieces tested in flight find the units; this test only the
+        // ground and the walls. place 31: the units' small-target flag
+        // (a unit type value not built yet) lets small targets within 3
+        // of the muzzle stay hittable.
+        forEachUnit(units,
+                    [&](Unit *unit)
+                    {
+                        if (unit->isActive())
+                            excluded.push_back(unit);
+                    });
+    }
+    else
+    {
+        collectShotExcludedUnits(projectile->getShooter(), excluded, firePosition);
+        if (extraExcludedUnit != nullptr)
+            excluded.push_back(extraExcludedUnit);
+    }
 
     const bool parabolic = bullet->getPathType() == Bullet::PATH_PARABOLIC;
-    IProjectileWorld::RayHit hit = world->rayTrace(rayStart, direction, range);
-    if (hit.unit != nullptr && std::find(excluded.begin(), excluded.end(), hit.unit) != excluded.end())
+    IProjectileWorld::RayHit hit;
+    {
+        CollisionOff off(*world, excluded);
+        if (!parabolic)
+            hit = world->rayTrace(rayStart, direction, range);
+        else
+        {
+            // Two straight legs through the top of the arc.
+            const Vector3 top = (firePosition + target) * 0.5f +
+                                Vector3(0.0f, float(bullet->getValues().parabolicPathHeight) * 0.5f, 0.0f);
+            const auto leg = [&](const Vector3 &from, const Vector3 &to)
+            {
+                const Vector3 d = to - from;
+                const float length = d.getLength();
+                return length > 0.0f ? world->rayTrace(from, d * (1.0f / length), length) : IProjectileWorld::RayHit();
+            };
+            hit = leg(firePosition, top);
+            if (!hit.hit)
+            {
+                hit = leg(top, target);
+                if (hit.hit && hit.terrain && world->isInMap(hit.point.x, hit.point.z))
+                    hit.point.y = world->getGroundHeight(hit.point.x, hit.point.z);
+            }
+        }
+    }
+    // A world whose test cannot leave units out still never hits them.
+    if (hit.unit != nullptr && contains(excluded, hit.unit))
         hit = IProjectileWorld::RayHit();
     if (bullet->getPathType() == Bullet::PATH_GRAVITY)
         hit = IProjectileWorld::RayHit();
@@ -256,12 +370,13 @@ void ProjectileActor::launchProjectile(Unit *shooter, Unit *extraExcludedUnit, P
 
     int hitType = HIT_NOTHING;
     if (hit.hit)
-        hitType = hit.unit != nullptr ? unitHitType(hit.unit) : HIT_GROUND;
-    // place 4: buildings (3) and terrain object materials (4, 7..22) with the
-    // scene and terrain.
+        hitType = hit.unit != nullptr ? unitHitType(hit.unit)
+                                      : (hit.surfaceHitType != 0 ? hit.surfaceHitType : HIT_GROUND);
     projectile->setHitType(hitType);
 
-    const Vector3 end = rayStart + direction * (hit.hit ? hit.distance : range);
+    // The legs of an arc do not run along the direction: it ends where
+    // they struck.
+    const Vector3 end = parabolic && hit.hit ? hit.point : rayStart + direction * (hit.hit ? hit.distance : range);
     projectile->setHitUnit(hit.unit, hit.part);
     const float speed = bullet->getVelocity() * speedFactor;
     if (!parabolic)
@@ -327,6 +442,8 @@ void ProjectileActor::act(Projectile *projectile)
         const Vector3 turned(off.x * c + off.z * s, off.y, -off.x * s + off.z * c);
         projectile->setPosition(unit->getPosition() + turned);
     }
+    if (Vector3 at; projectile->getFollowHandle() != 0 && world->getObjectPosition(projectile->getFollowHandle(), at))
+        projectile->setPosition(at);
     if (anchored)
     {
         projectile->setStartPoint(anchor);
@@ -347,7 +464,14 @@ void ProjectileActor::act(Projectile *projectile)
         if (projectile->getLifeTime() == 0)
             impact(projectile);
         if (projectile->getAfterLifeTime() > 0)
+        {
             projectile->setAfterLifeTime(projectile->getAfterLifeTime() - 1);
+            // These beams fade out over their after-lifetime.
+            ::VisualEffect *effect = projectile->getVisualEffect();
+            if (effect != nullptr && bullet != nullptr && bullet->getAfterLifeTime() > 0 &&
+                (bullet->getPartTypeIdString() == "B_Xenon1" || bullet->getPartTypeIdString() == "B_Laser2"))
+                effect->setVisibilityFactor(float(projectile->getAfterLifeTime()) / float(bullet->getAfterLifeTime()));
+        }
         if (projectile->getAfterLifeTime() <= 0)
         {
             list.removeProjectile(projectile);
@@ -361,8 +485,8 @@ void ProjectileActor::act(Projectile *projectile)
         projectile->setPosition(projectile->getPosition() + projectile->getVelocity());
         return;
     }
-    // place 6: being hit by other projectiles and split ray pieces need the
-    // scene's ray test.
+    hitByProjectile(projectile);
+    splitRayTest(projectile);
     fly(projectile);
     proximityFuse(projectile);
     moveVisualEffect(projectile, false);
@@ -374,7 +498,28 @@ void ProjectileActor::moveVisualEffect(Projectile *projectile, bool beam)
     if (effect == nullptr)
         return;
     if (beam)
-        effect->setRay(projectile->getStartPoint(), projectile->getEndPoint(), projectile->getRotation(), 1.0f, 1.0f);
+    {
+        Bullet *bullet = projectile->getBulletType();
+        if (bullet != nullptr && bullet->isParentToNextBullet())
+        {
+            // A chain segment reaches to its own position and thins out
+            // over its life.
+            const Vector3 &start = projectile->getStartPoint();
+            const Vector3 &end = projectile->getPosition();
+            const float a = float(projectile->getLifeTime() + 1) / float(projectile->getInitialLifeTime() + 1);
+            float visibility = a, thickness = 1.5f - a;
+            const float length = start.getDistanceTo(end);
+            if (length > 1.0f)
+            {
+                visibility /= 2.0f * length;
+                thickness /= length;
+            }
+            effect->setRay(start, end, projectile->getRotation(), visibility, thickness);
+        }
+        else
+            effect->setRay(projectile->getStartPoint(), projectile->getEndPoint(), projectile->getRotation(), 1.0f,
+                           1.0f);
+    }
     else
         effect->setPosition(projectile->getPosition());
 }
@@ -392,11 +537,176 @@ void ProjectileActor::createVisualEffect(Projectile *projectile, bool followGive
     if (bullet != nullptr && bullet->getValues().noRotation && std::fabs(start.x - end.x) < 0.2f &&
         std::fabs(start.y - end.y) < 0.2f && std::fabs(start.z - end.z) < 0.2f)
         velocity = Vector3(0.0f, 0.0001f, 0.0f);
-    Unit *follow = followGiven ? followUnit : projectile->getShooter();
-    // place 21: a follow handle naming a unit to follow, the interface's
-    // screen flashes of three effect types and the physics fluid push.
+    Unit *follow = projectile->getShooter();
+    if (followGiven)
+    {
+        projectile->setFollowing(true);
+        follow = followUnit;
+    }
+    const int handle = projectile->getFollowHandle();
+    if (handle != 0)
+    {
+        projectile->setFollowing(true);
+        if (follow == nullptr && units != nullptr && isUnifiedHandleUnit(UnifiedHandle(handle)))
+            follow = units->getUnitById(UnifiedHandle(handle));
+    }
     projectile->setVisualEffect(world->createVisualEffect(type, follow, projectile->getShooter(), start, end,
                                                           projectile->getRotation(), velocity));
+
+    // Big blasts and electric flows flash the screen.
+    if (!flashTypesKnown)
+    {
+        const char *names[3] = {"explosion3", "cluster_main_explosion", "electric_flow"};
+        for (int k = 0; k < 3; ++k)
+            flashTypes[k] = visual_effect_types::getVisualEffectIdByName(names[k]);
+        flashTypesKnown = true;
+    }
+    static constexpr int flashKinds[3] = {3, 15, 6};
+    for (int k = 0; k < 3; ++k)
+        if (type == flashTypes[k])
+            world->startHitFlash(flashKinds[k]);
+
+    if (bullet != nullptr && bullet->getValues().fluidPushTime > 0 && bullet->getValues().fluidPushRadius > 0.0f)
+        world->startFluidPush(start, bullet->getValues().fluidPushRadius, bullet->getValues().fluidPushTime / 15);
+}
+
+void ProjectileActor::hitByProjectile(Projectile *projectile)
+{
+    Bullet *by = projectile->getBulletType()->getHitByProjectileBullet();
+    if (by == nullptr)
+        return;
+    const Vector3 at = projectile->getPosition();
+    const auto startsWith = [](const std::string &id, const char *prefix)
+    { return id.compare(0, std::strlen(prefix), prefix) == 0; };
+    bool triggered = false;
+    for (Projectile *other : list.getProjectiles())
+    {
+        Bullet *bullet = other->getBulletType();
+        if (other == projectile || bullet == nullptr)
+            continue;
+        const std::string &id = bullet->getPartTypeIdString();
+        const bool fire = startsWith(id, "B_Flam") || startsWith(id, "B_FExt") || startsWith(id, "B_FFir") ||
+                          id == "B_GasoT3";
+        if (!fire && (bullet->getDamageRange() < 1 || bullet->getHp() < 1 || bullet->getValues().poisonDamage))
+            continue;
+        const float reach = startsWith(id, "B_FFir") ? 2.25f : 6.25f;
+        if ((other->getPosition() - at).getLengthSquared() < reach)
+        {
+            triggered = true;
+            break;
+        }
+    }
+    if (!triggered)
+        return;
+    auto *made = new Projectile(projectile->getShooter(), by);
+    made->setPath(at, at, by->getVelocity());
+    list.addProjectile(made);
+    createVisualEffect(made, false, nullptr);
+    projectile->setLifeTime(0);
+}
+
+void ProjectileActor::splitRayTest(Projectile *projectile)
+{
+    const Bullet::Values &values = projectile->getBulletType()->getValues();
+    const int pieces = values.splitRaytrace;
+    const int piece = projectile->getSplitPieceIndex();
+    if (pieces <= 1 || piece >= 999)
+        return;
+    const bool gravity = values.pathGravityX != 0.0f || values.pathGravityY != 0.0f || values.pathGravityZ != 0.0f;
+    const int left = projectile->getLifeTime();
+    Vector3 from, along;
+    if (gravity)
+    {
+        if (left % 8 != 0)
+            return;
+        from = projectile->getPosition();
+        along = projectile->getVelocity() * 10.0f;
+    }
+    else
+    {
+        const int total = projectile->getInitialLifeTime();
+        if (piece >= pieces || (total - left) * pieces < piece * total)
+            return;
+        const Vector3 path = projectile->getEndPoint() - projectile->getStartPoint();
+        from = projectile->getStartPoint() + path * (float(piece) / float(pieces));
+        along = path * (1.0f / float(pieces));
+        projectile->setSplitPieceIndex(piece + 1);
+    }
+    const float length = along.getLength();
+    if (!(length > 0.0f))
+        return;
+    Unit *shooter = projectile->getShooter();
+    std::vector<Unit *> excluded;
+    collectShotExcludedUnits(shooter, excluded, from);
+    if (shooter != nullptr)
+        excluded.push_back(shooter);
+    IProjectileWorld::RayHit hit;
+    {
+        CollisionOff off(*world, excluded);
+        hit = world->rayTraceWithoutBuildings(from, along * (1.0f / length), length);
+    }
+    if (!hit.hit)
+        return;
+    if (hit.unit != nullptr && !contains(excluded, hit.unit))
+    {
+        const float speed = projectile->getVelocity().getLength();
+        const float distance = projectile->getPosition().getDistanceTo(hit.point);
+        int ticks = speed > 0.0f ? int(distance / speed) : left;
+        ticks = std::max(std::min(ticks, left), 1);
+        projectile->setLifeTime(ticks);
+        projectile->setEndPoint(hit.point);
+        projectile->setHitUnit(hit.unit, hit.part);
+        projectile->setHitType(unitHitType(hit.unit));
+        projectile->setSplitPieceIndex(999);
+    }
+    else if (gravity && hit.unit == nullptr)
+    {
+        // A falling piece that reaches the ground or a wall goes off soon.
+        if (world->isInMap(hit.point.x, hit.point.z))
+            projectile->setLifeTime(std::min(left, 8));
+        projectile->setHitUnit(nullptr, nullptr);
+        projectile->setHitType(BULLET_HIT_TYPE_TERRAIN_OBJECT);
+    }
+}
+
+void ProjectileActor::gravityRayTest(Projectile *projectile, const Vector3 &from, Vector3 &next, Vector3 &velocity,
+                                     bool groundBounce)
+{
+    const float speed = velocity.getLength();
+    if (!(speed > 0.0001f))
+        return;
+    Unit *shooter = projectile->getShooter();
+    std::vector<Unit *> excluded;
+    if (shooter != nullptr)
+        excluded.push_back(shooter);
+    IProjectileWorld::RayHit hit;
+    {
+        CollisionOff off(*world, excluded);
+        hit = world->rayTrace(from, velocity * (1.0f / speed), 1.9f);
+    }
+    if (!hit.hit || hit.distance >= 0.5f)
+        return;
+    const bool sticky = projectile->getBulletType()->getValues().sticky;
+    if (Unit *unit = hit.unit; unit != nullptr && unit != shooter && !unit->isDestroyed() && !isMetallic(unit) &&
+                               (shooter == nullptr || world->isHostile(shooter->getOwner(), unit->getOwner())) &&
+                               projectile->getLifeTime() > 1)
+    {
+        projectile->setHitUnit(unit, hit.part);
+        projectile->setHitType(unitHitType(unit));
+        projectile->setLifeTime(1);
+        return;
+    }
+    if (hit.terrain)
+        next = hit.point;
+    Vector3 normal = hit.normal;
+    normal = normal.getLengthSquared() > 0.0f ? normal.getNormalized() : Vector3(0.0f, 1.0f, 0.0f);
+    Vector3 turned = velocity - normal * (2.0f * velocity.getDotWith(normal));
+    const float turnedLength = turned.getLength();
+    if (turnedLength > 0.0f)
+        turned = turned * (speed * (sticky ? 0.35f : 0.65f) / turnedLength);
+    if (groundBounce && turned.y < 0.0f)
+        turned.y = 0.0f;
+    velocity = turned;
 }
 
 void ProjectileActor::fly(Projectile *projectile)
@@ -423,8 +733,10 @@ void ProjectileActor::fly(Projectile *projectile)
         if (!optionOn(OPTION__RESERVED_GAME_SIDEWAYS))
         {
             const float ground = world->getGroundHeight(next.x, next.z);
+            bool groundBounce = false;
             if (next.y < ground)
             {
+                groundBounce = true;
                 next.y = ground;
                 if (values.sticky)
                     velocity = Vector3(0.6f * velocity.x, 0.0f, 0.6f * velocity.z);
@@ -433,8 +745,9 @@ void ProjectileActor::fly(Projectile *projectile)
                 else
                     velocity = Vector3(0.8f * velocity.x, 0.0f, 0.8f * velocity.z);
             }
-            // place 7: the short ray test along the velocity (bounces off
-            // walls, hits on units) needs the scene's ray test.
+            const bool held = values.sticky && projectile->isFollowing();
+            if (!held && !(values.remoteExplosive && projectile->getLifeTime() <= 1))
+                gravityRayTest(projectile, projectile->getPosition(), next, velocity, groundBounce);
             const float speed = velocity.getLength();
             if (speed > 0.1f)
             {
@@ -586,7 +899,10 @@ void ProjectileActor::impact(Projectile *projectile)
         const int type = projectile->getHitType();
         Vector3 at = projectile->getEndPoint();
         if (type == HIT_GROUND)
+        {
+            world->clampToInnerBounds(at.x, at.z);
             at.y = world->getGroundHeight(at.x, at.z);
+        }
         if (type != HIT_UNIT && type != HIT_METALLIC && type != HIT_UNIT_TYPE2)
             doHitChain(projectile, at, type, projectile->getDirection(), nullptr);
     }
@@ -626,16 +942,20 @@ void ProjectileActor::terrainImpact(Projectile *projectile)
     {
         if (damageRoll())
             world->damageTerrainObjects(at, direction, crater, v.terrainObjectRadiusDamageAmount, false);
-        // place 8: the ground deforms with the crater and particles get an
-        // explosion push (force 1, radius 5), with the terrain's deforming
-        // and the particle system.
+        world->deformGround(at, crater, h);
         if (!v.physicsImpulse)
+        {
             world->pushTerrainObjects(at, direction, crater, impulse);
+            world->pushParticles(at, 1.0f, 5.0f);
+        }
     }
     if (v.physicsImpulse)
     {
         if (v.physicsImpulseRadius > 0.0f)
+        {
             world->pushTerrainObjects(at, direction, v.physicsImpulseRadius, impulse);
+            world->pushParticles(at, impulse, v.physicsImpulseRadius);
+        }
     }
     else if ((type == BULLET_HIT_TYPE_TERRAIN_OBJECT || (type >= 7 && type <= 22)) && bullet->getHp() > 0 && mayBreak &&
              damageRoll())
@@ -647,6 +967,12 @@ void ProjectileActor::terrainImpact(Projectile *projectile)
 }
 
 // [SECTION] Damage to units
+
+void ProjectileActor::doHitEffects(Projectile *projectile)
+{
+    if (projectile != nullptr && projectile->getLifeTime() >= 0)
+        impact(projectile);
+}
 
 void ProjectileActor::damageUnit(Projectile *projectile, Unit *unit, Part *part, Vector3 &push, float factor,
                                  bool direct)

@@ -1076,8 +1076,9 @@ bool waitForNextWatch(const TempDir &dir, int seconds)
 namespace
 {
 // A player's script that logs every second where the walker and the crate
-// nearest the test's drop point stand, and the ground under the crate
-// (millimetres, under the labels of lastWatched; "watch done" ends a round).
+// nearest the test's drop point stand, the ground under the crate
+// (millimetres), the walker's health in percent and how many raiders live,
+// under the labels of lastWatched; "watch done" ends a round.
 const char *const placeReport = R"(
 script place_report
 sub main
@@ -1114,6 +1115,15 @@ setString "watch ground"
 printStringValue
 getAccuratePositionHeight
 printValue
+setString "watch health"
+printStringValue
+setUnitByIdString walker
+healthPercentage
+printValue
+setString "watch raiders"
+printStringValue
+countAliveHostileUnits
+printValue
 setString "watch done"
 printStringValue
 endLoop
@@ -1121,9 +1131,8 @@ endSub
 endScript
 )";
 
-// Sets a crate of the yard down beside the road, 14 metres from the nearest
-// other crate (its centre half its height above the ground), a second into
-// the play.
+// Sets a crate of the yard down on the ground beside the road, 14 metres
+// from the nearest other crate, a second into the play.
 const char *const crateDrop = R"(
 script crate_drop
 sub main
@@ -1132,13 +1141,13 @@ setPosition "s,0,0"
 findClosestTerrainObjectWithFilenamePart "crate"
 setPosition "s,-6,-24"
 setPositionHeightOnGround
-movePositionHeight 60
 setUnifiedHandleObjectPosition
 endSub
 endScript
 )";
 
-// Moves the walker off its start, then saves and reports.
+// Moves the walker off its start at half its health and kills a raider,
+// then saves and reports.
 const char *const placeMover = R"(
 script place_mover
 sub main
@@ -1148,6 +1157,11 @@ setUnitByIdString walker
 setPosition "s,6,-28"
 setPositionHeightOnGround
 warpUnitToPosition
+setValue 50
+setHealthPercentageToValue
+setPlayer 1
+setUnitByIdString raider2
+destroyUnit
 wait 1
 saveGame "mid"
 startScriptProcess place_report
@@ -1157,7 +1171,7 @@ endScript
 
 struct Places
 {
-    int walkerX, walkerZ, crateX, crateY, crateZ, ground;
+    int walkerX, walkerZ, crateX, crateY, crateZ, ground, health, raiders;
 };
 
 // The places the report logged last, or nothing before it is done.
@@ -1168,7 +1182,7 @@ std::optional<Places> reportedPlaces(const std::string &log)
     Places p{};
     for (auto [label, value] : {std::pair<const char *, int *>{"walker x", &p.walkerX}, {"walker z", &p.walkerZ},
                                 {"crate x", &p.crateX}, {"crate y", &p.crateY}, {"crate z", &p.crateZ},
-                                {"ground", &p.ground}})
+                                {"ground", &p.ground}, {"health", &p.health}, {"raiders", &p.raiders}})
     {
         const std::optional<int> seen = lastWatched(log, label);
         if (!seen)
@@ -1179,10 +1193,13 @@ std::optional<Places> reportedPlaces(const std::string &log)
 }
 } // namespace
 
-// The walker is moved and a crate dropped beside the road in the middle of
-// the mission, then saved; a new start that loads the save has both where
-// they stood, the crate resting on the ground (places in millimetres).
-TEST(DemoMission, SaveKeepsWhereTheWalkerAndACrateStand)
+// In the middle of the mission the walker is moved and hurt, a raider
+// killed and a crate set down beside the road, then the game is saved; a
+// new start that loads the save has the walker and the crate where they
+// stood, the crate on the ground (places in millimetres), the walker's
+// health and the raider dead. An edited save's places off the map or under
+// the ground are refused.
+TEST(DemoMission, SaveKeepsWhereTheWalkerAndACrateStandAndWhoLives)
 {
     TempDir dir;
     copyDemo(dir);
@@ -1205,6 +1222,8 @@ TEST(DemoMission, SaveKeepsWhereTheWalkerAndACrateStand)
     EXPECT_NEAR(saved->walkerZ, -28000, 1000);
     EXPECT_NEAR(saved->crateX, -6000, 1000);
     EXPECT_NEAR(saved->crateZ, -24000, 1000);
+    EXPECT_EQ(saved->health, 50);
+    EXPECT_EQ(saved->raiders, 2);
 
     fs::remove(dir.file("log.txt"));
     fs::remove(dir.file("Config/user_autoexec.krps"));
@@ -1220,10 +1239,42 @@ TEST(DemoMission, SaveKeepsWhereTheWalkerAndACrateStand)
     EXPECT_NEAR(loaded->crateX, saved->crateX, 200) << second;
     EXPECT_NEAR(loaded->crateZ, saved->crateZ, 200) << second;
     EXPECT_NEAR(loaded->crateY, saved->crateY, 200) << second;
-    // On the ground, not in it: the centre of a crate 1.2 metres high.
-    EXPECT_GT(loaded->crateY, loaded->ground) << second;
-    EXPECT_LT(loaded->crateY, loaded->ground + 1200) << second;
+    // On the ground, not in it nor over it: an object's place is its base.
+    EXPECT_NEAR(loaded->crateY, loaded->ground, 300) << second;
+    EXPECT_NEAR(loaded->health, saved->health, 1) << second;
+    EXPECT_EQ(loaded->raiders, saved->raiders) << second;
     EXPECT_EQ(errorLines(second), std::vector<std::string>{}) << second;
+
+    // The save edited: the walker far off the map, every object deep under
+    // the ground, more objects than the save holds. The walker comes back
+    // on the map, the objects stay where the mission puts them (the crate
+    // nearest the drop point on the ground), and nothing is an error.
+    const std::string savePath = dir.file("Profiles/Default/Save/save_mid.krs");
+    std::string save = readWholeFile(savePath);
+    const auto replaceLine = [&save](const std::string &name, const std::string &values)
+    {
+        const size_t at = save.find("," + name + ";");
+        ASSERT_NE(at, std::string::npos) << name;
+        const size_t from = save.find("; ", at) + 2, end = save.find('\n', at);
+        save.replace(from, end - from, values);
+    };
+    replaceLine("saved_unit_x", "setArrayVariableValues saved_unit_x,2000000000,0,0,0");
+    replaceLine("saved_place_count", "setValue 1000; setVariable saved_place_count");
+    std::string deep = "setArrayVariableValues saved_place_y";
+    for (int k = 0; k < 48; ++k)
+        deep += ",-100000";
+    replaceLine("saved_place_y", deep);
+    writeWholeFile(savePath, save);
+    fs::remove(dir.file("log.txt"));
+    EXPECT_TRUE(runHeadlessUntil(dir, "INFO: watch done", 1, status)) << readWholeFile(dir.file("log.txt"));
+    EXPECT_EQ(status, 0);
+    const std::string edited = readWholeFile(dir.file("log.txt"));
+    const std::optional<Places> kept = reportedPlaces(edited);
+    ASSERT_TRUE(kept) << edited;
+    EXPECT_LE(std::abs(kept->walkerX), 64000) << edited;
+    EXPECT_NEAR(kept->crateY, kept->ground, 300) << edited;
+    EXPECT_GT(std::abs(kept->crateX - saved->crateX) + std::abs(kept->crateZ - saved->crateZ), 2000) << edited;
+    EXPECT_EQ(errorLines(edited), std::vector<std::string>{}) << edited;
 }
 
 // Under Xvfb, as a player: a new game, the walker walked with a key and a
@@ -1299,8 +1350,7 @@ TEST(DemoMission, PointerQuitsAndTheNextStartLoadsWhereTheWalkerAndTheCrateStood
     EXPECT_NEAR(loaded->crateX, saved->crateX, 200) << demo.log();
     EXPECT_NEAR(loaded->crateZ, saved->crateZ, 200) << demo.log();
     EXPECT_NEAR(loaded->crateY, saved->crateY, 200) << demo.log();
-    EXPECT_GT(loaded->crateY, loaded->ground) << demo.log();
-    EXPECT_LT(loaded->crateY, loaded->ground + 1200) << demo.log();
+    EXPECT_NEAR(loaded->crateY, loaded->ground, 300) << demo.log();
     EXPECT_EQ(demo.stop(), 0);
     EXPECT_EQ(errorLines(demo.log()), std::vector<std::string>{}) << demo.log();
 }

@@ -1,5 +1,5 @@
-// A renderer that draws nothing: frames are the ambient colour. For tests
-// and for machines without OpenGL.
+// A renderer that draws nothing: frames are the ambient colour, tiles their
+// pixels' coordinates. For tests and for machines without OpenGL.
 #include "platform/engine/Renderer.h"
 
 #include <algorithm>
@@ -51,10 +51,11 @@ class NullRenderer final : public Renderer
     {
         if (!keep)
         {
-            const uint8_t pixel[4] = {channel(scene.ambient.r), channel(scene.ambient.g), channel(scene.ambient.b),
-                                      255};
+            const uint8_t pixel[4] = {channel(scene.ambient.r), channel(scene.ambient.g),
+                                      channel(scene.ambient.b), 255};
             std::vector<uint8_t> &rgba = target.image.rgba;
-            rgba.resize(static_cast<size_t>(std::max(target.image.width, 0)) * std::max(target.image.height, 0) * 4);
+            rgba.resize(static_cast<size_t>(std::max(target.image.width, 0)) *
+                        std::max(target.image.height, 0) * 4);
             bool changed = false;
             for (size_t i = 0; i < rgba.size(); i += 4)
                 if (std::memcmp(&rgba[i], pixel, 4) != 0)
@@ -68,11 +69,36 @@ class NullRenderer final : public Renderer
         return static_cast<int>(scene.pictures.size()) * 2;
     }
     bool readTexture(TextureData &, Image &) override { return false; }
+    // Each pixel holds its place in the whole picture, so that tests see
+    // where a tile went: red the low byte of x, green that of y, blue
+    // their high nibbles (x low, y high).
+    bool renderTile(SceneData &, const TileView &tile, Image &out) override
+    {
+        if (tile.width <= 0 || tile.height <= 0)
+            return false;
+        out.width = tile.width;
+        out.height = tile.height;
+        out.rgba.resize(static_cast<size_t>(tile.width) * tile.height * 4);
+        uint8_t *p = out.rgba.data();
+        for (int y = 0; y < tile.height; ++y)
+            for (int x = 0; x < tile.width; ++x, p += 4)
+            {
+                const int px = tile.left + x, py = tile.top + y;
+                p[0] = static_cast<uint8_t>(px & 0xFF);
+                p[1] = static_cast<uint8_t>(py & 0xFF);
+                p[2] = static_cast<uint8_t>(((px >> 8) & 0x0F) | (((py >> 8) & 0x0F) << 4));
+                p[3] = 255;
+            }
+        return true;
+    }
     void releaseTexture(TextureData &) override {}
     void resetDevice() override {}
 
   private:
-    static uint8_t channel(float v) { return static_cast<uint8_t>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); }
+    static uint8_t channel(float v)
+    {
+        return static_cast<uint8_t>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f);
+    }
     win::HWND window = nullptr;
     Image frame;
     uint8_t filled[4] = {0, 0, 0, 0}; // the colour the frame holds
