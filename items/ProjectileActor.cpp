@@ -893,7 +893,10 @@ void ProjectileActor::impact(Projectile *projectile)
         const int type = projectile->getHitType();
         Vector3 at = projectile->getEndPoint();
         if (type == HIT_GROUND)
+        {
+            world->clampToInnerBounds(at.x, at.z);
             at.y = world->getGroundHeight(at.x, at.z);
+        }
         if (type != HIT_UNIT && type != HIT_METALLIC && type != HIT_UNIT_TYPE2)
             doHitChain(projectile, at, type, projectile->getDirection(), nullptr);
     }

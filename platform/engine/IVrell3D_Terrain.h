@@ -288,8 +288,10 @@ class IVrell3D_Terrain
     // Marks the ground within the circle (buildings stand there).
     virtual void applyCircle(float x, float z, float radius, bool first, bool second) = 0;
     virtual int getCircleCount() const = 0;
-    // Renderer options 0..7, kept for the renderer; all on at first. Option 0
-    // is the terrain's own drawing, off while a full-screen picture covers it.
+    // Renderer options 0..63, kept for the renderer; all on at first. Option
+    // 0 is the terrain's own drawing, off while a full-screen picture covers
+    // it; option 35 the alpha test pass (alpha-tested models cut out their
+    // clear texels).
     virtual void setRenderOption(int option, bool on) = 0;
     virtual bool getRenderOption(int option) const = 0;
     // The terrain takes the material and releases it (and one it replaces).

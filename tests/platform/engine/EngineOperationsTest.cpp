@@ -535,6 +535,20 @@ const Operation operations[] = {
                      trace.objects[0].distance);
      },
      "1 5 1 10 1 8"},
+    {"terrain heights changed in place: a crater's rectangle, drawn anew", true,
+     [](Stage &s)
+     {
+         // A hill 10 high rises in front of the camera; samples outside the
+         // rectangle are not taken.
+         static uint16_t heights[16] = {};
+         for (int k : {9, 10, 13, 14})
+             heights[k] = 6554;
+         heights[0] = 6554;
+         s.terrain->updateHeights(heights, 1, 2, 2, 2);
+         s.render();
+         return says(s.terrain->getHeight(0, 0), s.terrain->getHeight(-20, -20));
+     },
+     "10 0"},
     {"terrain point lights", true,
      [](Stage &s)
      {
