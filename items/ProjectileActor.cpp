@@ -19,6 +19,7 @@
 #include "units/UnitType.h"
 #include "visual/effects/VisualEffectType.h"
 #include "visual/models/AnimationSet.h"
+#include "visual/models/VisualObject.h"
 
 #include <algorithm>
 #include <cmath>
@@ -413,9 +414,14 @@ void ProjectileActor::act(Projectile *projectile)
     Vector3 anchor;
     if (projectile->getParentUnit() != nullptr)
     {
-        // place 5: the weapon barrel helpers of the unit's model with the
-        // visual objects; the unit's position until then.
-        anchor = projectile->getParentUnit()->getPosition();
+        // Beams leave the barrel of the unit's model.
+        Unit *parent = projectile->getParentUnit();
+        anchor = parent->getPosition();
+        IVrell3D_Model *model =
+            parent->getVisualObject() != nullptr ? parent->getVisualObject()->getVisualObjectModel() : nullptr;
+        if (model != nullptr && !getModelHelperPosition(model, "HELPER_MODEL_WeaponBarrel", anchor) &&
+            !getModelHelperPosition(model, "HELPER_BONE_WeaponBarrel", anchor))
+            Logger::getInstance()->warning("ProjectileActor::act - Parent unit weapon barrel helper not found.");
         anchored = true;
     }
     if (projectile->getParentProjectile() != nullptr)
