@@ -377,9 +377,11 @@ void GameUI::loadTerrain(game::GameMap *newGameMap, const char *missionPath)
                 visualEffectManager->setTerrain(engineTerrain);
                 visualEffectManager->loadDecalEffects();
             }
-            // Place 29.13: the lip-sync manager on the engine terrain, joins
-            // with lip-sync. The render options (the light levels among
-            // them) and the camera's up.
+            // The conversation faces, lit on this terrain.
+            delete lipsyncManager;
+            lipsyncManager = new sfx::LipsyncManager(engine, engineTerrain);
+            // The render options (the light levels among them) and the
+            // camera's up.
             OptionApplier::applyRenderOptions(engine, scene, engineTerrain, lightManager.get());
             OptionApplier::applyCameraUpVector(scene);
             const float range = terrain->getCameraRange();

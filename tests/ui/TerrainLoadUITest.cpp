@@ -45,6 +45,7 @@ TEST_F(CombatTest, LoadTerrainReplacesTheMissionsTerrain)
     EXPECT_EQ(engine->engine->getScene()->getTerrainCount(), 1);
     EXPECT_NE(gameUI->getScenePicker(), nullptr);
     EXPECT_NE(gameUI->getOcclusionCuller(), nullptr);
+    EXPECT_NE(gameUI->getLipsyncManager(), nullptr);
     EXPECT_FALSE(gameUI->isFatalStop());
     // The terrain's range caps the camera's.
     gameUI->setCameraRange(100);
@@ -63,6 +64,7 @@ TEST_F(CombatTest, LoadTerrainReplacesTheMissionsTerrain)
     EXPECT_EQ(gameUI->getTerrain(), nullptr);
     EXPECT_EQ(gameUI->getScenePicker(), nullptr);
     EXPECT_EQ(gameUI->getOcclusionCuller(), nullptr);
+    EXPECT_EQ(gameUI->getLipsyncManager(), nullptr);
     EXPECT_EQ(engine->engine->getScene()->getTerrainCount(), 0);
     EXPECT_FALSE(resolver.doesObjectExist(crate));
 

@@ -67,7 +67,8 @@ class RenderTargetTest : public ::testing::TestWithParam<const char *>
     Rgb windowPixel(int x, int y)
     {
         const std::string path =
-            (std::filesystem::temp_directory_path() / ("varn_target_" + std::to_string(getpid()) + ".png")).string();
+            (std::filesystem::temp_directory_path() / ("varn_target_" + std::to_string(getpid()) + ".png"))
+                .string();
         if (!engine->saveScreenshot(path.c_str()))
             return {};
         int w = 0, h = 0, channels = 0;
@@ -151,7 +152,8 @@ TEST_P(RenderTargetTest, ASceneOfItsOwnFillsTheTargetAndLeavesTheWindowAlone)
         EXPECT_LT(rows.back(), 4) << "the box is drawn in the upper half";
     }
     else
-        EXPECT_TRUE(rowsOtherThan(target, {0, 0, 255}).empty()) << "the null renderer fills the ambient colour";
+        EXPECT_TRUE(rowsOtherThan(target, {0, 0, 255}).empty())
+            << "the null renderer fills the ambient colour";
 
     // A solid picture over the top half, the box gone.
     portrait->removeModel(box);
