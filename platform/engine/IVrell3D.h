@@ -81,6 +81,10 @@ class IVrell3D_Material
     // The material keeps the texture alive until it is released or replaced.
     virtual void setBaseTexture(IVrell3D_Texture *texture) = 0;
     virtual IVrell3D_Texture *getBaseTexture() const = 0;
+    // A second texture layer over the base (the damage marks of a terrain
+    // object's damaged copy), kept alive as the base is; none by default.
+    virtual void setSecondTexture(IVrell3D_Texture *texture) = 0;
+    virtual IVrell3D_Texture *getSecondTexture() const = 0;
     // A tint on the texture (white by default); alone, without a texture.
     virtual void setColor(const Vrell3D_Color &color) = 0;
     virtual Vrell3D_Color getColor() const = 0;
