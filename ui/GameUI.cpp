@@ -985,7 +985,7 @@ bool GameUI::parkCameraScroll(bool park)
         cameraScrollEnabled = false;
         scrollSaved = true;
     }
-    else if (!park && scrollSaved)
+    else if (scrollSaved)
     {
         cameraScrollEnabled = true;
         scrollSaved = false;
