@@ -474,7 +474,10 @@ bool processPlayersAndHandles(const MiscFrame &f)
             if (f.command == 1520)
                 hints->setStyle(f.stringData);
             else
-                hints->showMessage(expandLocaleSubtitleString(f.text()));
+            {
+                const char *expanded = expandLocaleSubtitleString(f.text());
+                hints->showMessage(expanded != nullptr ? expanded : f.text());
+            }
         }
         else
             Logger::getInstance()->warning(prefix + f.name() +
