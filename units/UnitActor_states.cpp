@@ -8,6 +8,7 @@
 #include "units/UnitCombat.h"
 #include "units/UnitType.h"
 #include "visual/models/AnimationSet.h"
+#include "visual/models/VisualObject.h"
 
 #include <algorithm>
 #include <cmath>
@@ -352,9 +353,13 @@ void UnitActor::actDestroyed(Unit &unit)
     {
         const Vector3 &vel = unit.getVelocity();
         if (std::fabs(vel.x) < 0.001f && std::fabs(vel.y) < 0.001f && std::fabs(vel.z) < 0.001f)
+        {
             unit.setDeathBleedCountdown(unit.getDeathBleedCountdown() - 1);
-        // 1. At 0 the type's "deathbleed" projectile is sent off the unit:
-        //    joins with projectiles.
+            auto *bleed = dynamic_cast<Bullet *>(v.deathbleed);
+            if (unit.getDeathBleedCountdown() == 0 && bleed != nullptr)
+                if (IUnitCombatServices *services = getUnitCombatServices())
+                    services->sendUnitProjectile(unit, bleed, v.deathbleedoffset);
+        }
     }
     if (!v.removedestroyed)
         return;
@@ -364,7 +369,8 @@ void UnitActor::actDestroyed(Unit &unit)
     if (unit.getCorpseTime() >= t || v.removeimmediately)
     {
         unit.setVisibility(0.0f);
-        // 2. The visual object is hidden: joins with unit part visuals.
+        if (unit.getVisualObject() != nullptr)
+            unit.getVisualObject()->setVisible(false);
         unit.setPosition(Vector3(-99999.0f, -99999.0f, -99999.0f));
         unit.setVelocity(Vector3());
         stopUnit(unit);
