@@ -2,6 +2,7 @@
 #include "core/GameOptionIds.h"
 #include "core/MathUtils.h"
 #include "items/Bullet.h"
+#include "terrain/ColorMap.h"
 #include "terrain/GameMap.h"
 #include "units/Unit.h"
 #include "units/UnitActor.h"
@@ -394,6 +395,20 @@ void UnitActor::actDestroyed(Unit &unit)
 }
 
 // [SECTION] Periodic upkeep
+
+void UnitActor::actLightAmount(Unit &unit)
+{
+    const UnitType *type = unit.getUnitType();
+    if (type == nullptr || !type->isPointedWith(1))
+        return;
+    LightAmountModel *model = LightAmountModel::getInstance();
+    const float height = type->getValues().aimheightstanding < 0.5f ? 0.5f : 1.5f;
+    Unit *owner = nullptr;
+    const float lit = model->getDynamicLightAmount(unit.getPosition(), owner, height);
+    const float amount = std::max(model->getStaticLightAmount(unit.getPosition(), height), lit);
+    if (amount > 0.25f && owner != nullptr)
+        unit.setPointedBy(owner);
+}
 
 void UnitActor::actRegeneration(Unit &unit)
 {

@@ -3,6 +3,7 @@
 // rechargeable weapon and the scripted control's input record.
 #include "items/Bullet.h"
 #include "items/Flashlight.h"
+#include "terrain/ColorMap.h"
 #include "items/Part.h"
 #include "items/Weapon.h"
 #include "tests/items/PartTestSupport.h"
@@ -458,6 +459,45 @@ TEST_F(UnitControlFixture, ACorpseBleedsOnceWhenItComesToRest)
     EXPECT_EQ(services.lastBullet, static_cast<Bullet *>(type("B_Bleed")));
     EXPECT_FLOAT_EQ(services.lastDistance, 0.75f);
     setUnitCombatServices(nullptr);
+}
+
+namespace
+{
+struct Torch : LightAmountSource
+{
+    float getLightAmount(const Vector3 &, IVrell3D_Terrain *, float) override { return amount; }
+    Unit *getLightOwner() override { return owner; }
+    float amount = 0;
+    Unit *owner = nullptr;
+};
+} // namespace
+
+TEST_F(UnitControlFixture, ALightSeekingUnitRemembersWhoseLightFoundIt)
+{
+    ArmorUnit holder(1);
+    auto torch = std::make_shared<Torch>();
+    torch->owner = &holder;
+    LightAmountModel::getInstance()->addLightSource(torch);
+    struct Case
+    {
+        int pointedWith;
+        float amount;
+        bool found;
+    } cases[] = {
+        {1, 0.5f, true},
+        {1, 0.25f, false}, // must be above a quarter
+        {0, 0.9f, false},  // the type does not look for light
+    };
+    for (const Case &c : cases)
+    {
+        unitType.getValues().pointedwith = c.pointedWith;
+        torch->amount = c.amount;
+        unit.setPointedBy(nullptr);
+        actor.actLightAmount(unit);
+        EXPECT_EQ(unit.getPointedBy() == &holder, c.found) << c.pointedWith << " " << c.amount;
+    }
+    unitType.getValues().pointedwith = 0;
+    torch.reset();
 }
 
 TEST_F(UnitControlFixture, ReloadFillsTheSelectedClip)
