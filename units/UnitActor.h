@@ -300,6 +300,9 @@ class UnitActor
     // The weapon's ejected shell at the eject helper of the barrel next in
     // turn, at the weapon's eject rate.
     void createEject(Unit &unit, int slot);
+    // The charging glow of the slot's rechargeable weapon at its barrel, in
+    // the muzzle flash's place for 6 ticks.
+    void createRechargeEffect(Unit &unit, int slot);
     // The beam of the selected (or its attached) pointer weapon from its
     // helper along the aim up to what it meets, 20 units at most.
     void handlePointerWeapon(Unit &unit);

@@ -817,6 +817,24 @@ void UnitActor::createEject(Unit &unit, int slot)
         unit.setEjectVisualEffect(effect, 2);
 }
 
+void UnitActor::createRechargeEffect(Unit &unit, int slot)
+{
+    const Weapon *weapon = unit.getWeaponType(slot);
+    if (weapon == nullptr || !weapon->getValues().rechargeEffect || weapon->getValues().rechargeEffect->empty())
+        return;
+    // The glow takes the muzzle flash's place.
+    if (unit.isMuzzleflashVisible())
+        unit.setMuzzleflashVisualEffect(nullptr, 0);
+    const int barrel = unit.getWeaponBarrel(slot);
+    Vector3 at = unit.getPosition();
+    if (weapon->getValues().fireFromWeaponBarrel)
+        findWeaponBarrel(unit, *weapon, barrel, "UnitActor::handleRechargeableWeapons", at);
+    const Vector3 rotation(0.0f, unit.getRotation().y + unit.getLastBoneAimDirection(), 0.0f);
+    if (::VisualEffect *effect = world->createUnitEffect(unit, weapon->getValues().rechargeEffect->c_str(), at,
+                                                         rotation, std::max(barrel, 1), 6))
+        unit.setMuzzleflashVisualEffect(effect, 6);
+}
+
 void UnitActor::handlePointerWeapon(Unit &unit)
 {
     const int selected = unit.getSelectedWeapon();
