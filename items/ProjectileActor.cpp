@@ -313,6 +313,12 @@ void ProjectileActor::launchProjectile(Unit *shooter, Unit *extraExcludedUnit, P
         // ground and the walls. place 31: the units' small-target flag
         // (a unit type value not built yet) lets small targets within 3
         // of the muzzle stay hittable.
+        static bool warned = false;
+        if (!warned)
+            Logger::getInstance()->warning(
+                "ProjectileActor::launchProjectile - small targets: UnitType::isSmallTarget is not built yet.");
+        warned = true;
+        world->reportMissingCall("UnitType::isSmallTarget", "launchProjectile");
         forEachUnit(units,
                     [&](Unit *unit)
                     {
@@ -549,6 +555,14 @@ void ProjectileActor::createVisualEffect(Projectile *projectile, bool followGive
         projectile->setFollowing(true);
         if (follow == nullptr && units != nullptr && isUnifiedHandleUnit(UnifiedHandle(handle)))
             follow = units->getUnitById(UnifiedHandle(handle));
+        // place 32: the effect keeps the handle to follow an object that is
+        // no unit; effects follow units only so far.
+        static bool warned = false;
+        if (!warned)
+            Logger::getInstance()->warning(
+                "ProjectileActor::createVisualEffect - follow handle: VisualEffect::setFollowHandle is not built yet.");
+        warned = true;
+        world->reportMissingCall("VisualEffect::setFollowHandle", "createVisualEffect");
     }
     projectile->setVisualEffect(world->createVisualEffect(type, follow, projectile->getShooter(), start, end,
                                                           projectile->getRotation(), velocity));
@@ -753,6 +767,8 @@ void ProjectileActor::fly(Projectile *projectile)
             {
                 const int spin = int(float(world->getGameTick()) * 5.0f * speed * 10.0f) % 360;
                 projectile->setRotation(Vector3(float(spin), 0.0f, 0.0f));
+                if (::VisualEffect *effect = projectile->getVisualEffect())
+                    effect->setRotation(projectile->getRotation());
             }
         }
         projectile->setVelocity(velocity);

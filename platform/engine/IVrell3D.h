@@ -546,7 +546,9 @@ class IVrell3D
     virtual IVrell3D_Scene *getScene() = 0;
     // A further scene of its own models and ambient colour, drawn only where
     // something renders it into a target (the conversation faces); owned by
-    // the caller, given back with releaseScene.
+    // the caller, given back with releaseScene. Without a terrain of its own
+    // its models' light slots name the lights of the window scene's first
+    // terrain.
     virtual IVrell3D_Scene *createScene() = 0;
     virtual void releaseScene(IVrell3D_Scene *scene) = 0;
 
