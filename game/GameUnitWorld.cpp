@@ -9,8 +9,13 @@
 #include "terrain/GameMap.h"
 #include "units/Unit.h"
 #include "visual/models/VisualObject.h"
+#include "sound/SoundMixer.h"
 #include "ui/GameUI.h"
+#include "visual/effects/VisualEffect.h"
 #include "visual/effects/VisualEffectManager.h"
+#include "core/Logger.h"
+
+#include <algorithm>
 
 namespace game
 {
@@ -84,10 +89,94 @@ bool GameUnitWorld::hasVisualEffect(const char *effectName) const
                                                  game->makeVisualEffectContext(), barrel, nullptr);
 }
 
+void GameUnitWorld::showPointer(Unit &unit, const char *beamEffect, const char *hitEffect, const char *helper,
+                                const Vector3 &start, const Vector3 &end)
+{
+    ui::GameUI *ui = game->getGameUI();
+    VisualEffectManager *effects = ui != nullptr ? ui->getVisualEffectManager() : nullptr;
+    if (effects == nullptr)
+        return;
+    const float length = std::min((end - start).getLength(), 20.0f);
+    const struct
+    {
+        const char *effect, *element;
+        Vector3 at, offset, scale;
+    } parts[2] = {{beamEffect, "pointer", start, Vector3(length / 2, 0, 0), Vector3(1, 1, length)},
+                  {hitEffect, "pointer_hit", end, Vector3(length, 0, 0), Vector3(1, 1, 1)}};
+    for (int slot = 0; slot < 2; ++slot)
+    {
+        const auto &part = parts[slot];
+        if (part.effect == nullptr || part.effect[0] == 0)
+            continue;
+        VisualEffect *effect = effects->getOwnedEffect(&unit, slot);
+        // An effect without a model has no element to move; it is moved whole.
+        if (effect != nullptr && effect->getVisualObject() == nullptr)
+        {
+            effect->setPosition(part.at);
+            continue;
+        }
+        if (effect == nullptr || !effect->hasAttachedObject(part.element))
+        {
+            const int type = VisualEffectManager::getVisualEffectIdByName(part.effect);
+            if (type == -1)
+            {
+                Logger::getInstance()->debug("UnitActor::handlePointerWeapon - no such visual effect");
+                Logger::getInstance()->debug(part.effect);
+                return;
+            }
+            effect = effects->createNewVisualEffect(type, &unit, &unit, part.at, end, unit.getRotation(),
+                                                    unit.getVelocity(), game->makeVisualEffectContext(), 1, nullptr);
+            if (effect == nullptr)
+                return;
+            effect->attachToObject(&unit, part.element, helper);
+            effects->setOwnedEffect(&unit, slot, effect);
+        }
+        effect->updateAttachedObject(part.element, helper, part.offset, part.scale);
+    }
+}
+
+void GameUnitWorld::clearPointer(Unit &unit)
+{
+    ui::GameUI *ui = game->getGameUI();
+    if (VisualEffectManager *effects = ui != nullptr ? ui->getVisualEffectManager() : nullptr)
+        for (int slot = 0; slot < 2; ++slot)
+            effects->setOwnedEffect(&unit, slot, nullptr);
+}
+
 void GameUnitWorld::playSound(const char *file, const Vector3 &at, int volume, float range, int priority)
 {
     if (game->getGameUI() != nullptr)
         game->getGameUI()->playSoundEffect(file, at.x, at.y, at.z, false, volume, range, priority, false);
+}
+
+int GameUnitWorld::startSound(const char *file, const Vector3 &at, int volume, float range, int priority)
+{
+    ui::GameUI *ui = game->getGameUI();
+    return ui != nullptr ? ui->playSoundEffect(file, at.x, at.y, at.z, false, volume, range, priority, false) : -1;
+}
+
+bool GameUnitWorld::isSoundPlaying(int handle) const
+{
+    ui::GameUI *ui = game->getGameUI();
+    return handle != -1 && ui != nullptr && ui->getSoundMixer() != nullptr && ui->getSoundMixer()->isSoundPlaying(handle);
+}
+
+int GameUnitWorld::getSoundFrequency(int handle) const
+{
+    ui::GameUI *ui = game->getGameUI();
+    return handle != -1 && ui != nullptr && ui->getSoundMixer() != nullptr ? ui->getSoundMixer()->getSoundFrequency(handle)
+                                                                           : 0;
+}
+
+void GameUnitWorld::steerSound(int handle, const Vector3 &at, int volume, int frequency)
+{
+    ui::GameUI *ui = game->getGameUI();
+    sfx::SoundMixer *mixer = ui != nullptr ? ui->getSoundMixer() : nullptr;
+    if (handle == -1 || mixer == nullptr)
+        return;
+    mixer->setSoundPosition(handle, at.x, at.y, at.z, 0, 0, 0, volume);
+    if (frequency > 0)
+        mixer->setSoundFrequency(handle, frequency);
 }
 
 Vector3 GameUnitWorld::getCameraPosition() const

@@ -1131,8 +1131,8 @@ endSub
 endScript
 )";
 
-// Sets a crate of the yard down on the ground beside the road, 14 metres
-// from the nearest other crate, a second into the play.
+// Sets a crate of the yard down on the ground beside the road, more than ten
+// metres from any other crate, a second into the play.
 const char *const crateDrop = R"(
 script crate_drop
 sub main
@@ -1217,7 +1217,7 @@ TEST(DemoMission, SaveKeepsWhereTheWalkerAndACrateStandAndWhoLives)
     // window's health, ammunition and weapon windows by now.
     EXPECT_EQ(errorLines(first), std::vector<std::string>{}) << first;
     // The moves took: away from the walker's start (0, -30) and from every
-    // crate of the yard (the nearest lies 14 metres off).
+    // other crate (the nearest lies more than ten metres off).
     EXPECT_NEAR(saved->walkerX, 6000, 1000);
     EXPECT_NEAR(saved->walkerZ, -28000, 1000);
     EXPECT_NEAR(saved->crateX, -6000, 1000);

@@ -40,6 +40,8 @@ class FlightWorld : public IProjectileWorld
     std::vector<std::string> calls;
     std::vector<int> flashes;
     std::map<int, Vector3> objects;
+    std::vector<std::string> missing;
+    void reportMissingCall(const char *callee, const char *) override { missing.push_back(callee); }
     float innerHalfSize = 1e9f;
     void clampToInnerBounds(float &x, float &z) const override
     {
@@ -317,6 +319,7 @@ TEST_F(FlightFixture, SplitPiecesFindTheUnitOnTheWayAndStopLooking)
                            nullptr, 1.0f);
     EXPECT_EQ(p->getHitUnit(), nullptr);
     EXPECT_EQ(p->getLifeTime(), 40);
+    EXPECT_EQ(world.missing, std::vector<std::string>{"UnitType::isSmallTarget"});
     world.rays.clear();
     std::vector<int> piecesAt;
     for (int tick = 1; tick <= 30 && p->getHitUnit() == nullptr; ++tick)
@@ -457,6 +460,7 @@ TEST_F(FlightFixture, EffectsOfShotsFlashFollowAndPushFluids)
     riding.setFollowHandle(handle);
     actor.createVisualEffect(&riding, false, nullptr);
     EXPECT_TRUE(riding.isFollowing());
+    EXPECT_EQ(world.missing, std::vector<std::string>{"VisualEffect::setFollowHandle"});
     world.objects[handle] = Vector3(3, 4, 5);
     Projectile *moving = add(nullptr, bullet("B_Ride", {{"pathtype", "static"}}));
     moving->setFollowHandle(handle);

@@ -4,6 +4,10 @@
 #include "core/GameOptionIds.h"
 #include "items/Bullet.h"
 #include "items/Flashlight.h"
+#include "items/Projectile.h"
+#include "items/ProjectileActor.h"
+#include "game/GameRandom.h"
+#include "units/UnitList.h"
 #include "items/Weapon.h"
 #include "tests/items/PartTestSupport.h"
 #include "units/Unit.h"
@@ -51,7 +55,9 @@ const char *const ARMS =
     "firereloadtime = 4500\nrechargebulletsteps = 4\nrechargepeaktime = 1500\n}\n"
     "part : Weap\n{\ntype = Weap\nid = W_Twin\nbullettype = B_Slug\nrange = 30\nfirewaittime = 150\n"
     "firereloadtime = 4500\nmuzzleflasheffect = muzzleflash\nbarrelnumber = 1\nbarrelrotatetonumber = 2\n"
-    "ejecteffect = shell\nbarrelejectangles = 10,25\n}\n";
+    "ejecteffect = shell\nbarrelejectangles = 10,25\n}\n"
+    "part : Weap\n{\ntype = Weap\nid = W_Point\nbullettype = B_Slug\nrange = 30\npointerhelper = WeaponBarrel\n"
+    "pointervisualeffect = beam\npointerhitvisualeffect = beam_hit\n}\n";
 
 class MinimalWorld : public IUnitWorld
 {
@@ -69,6 +75,23 @@ class MinimalWorld : public IUnitWorld
     void requestCombatWindowUpdate(int) override {}
     void requestUnitHealthUpdate(int) override {}
     void playSound(const char *, const Vector3 &, int, float, int) override {}
+    int startSound(const char *file, const Vector3 &, int volume, float, int priority) override
+    {
+        started.push_back(std::string(file) + " " + std::to_string(volume) + " " + std::to_string(priority));
+        soundVolume = volume;
+        soundFrequency = 22050;
+        return 7;
+    }
+    bool isSoundPlaying(int handle) const override { return handle == 7 && soundPlaying; }
+    int getSoundFrequency(int) const override { return soundFrequency; }
+    void steerSound(int, const Vector3 &, int volume, int frequency) override
+    {
+        soundVolume = volume;
+        soundFrequency = frequency;
+    }
+    std::vector<std::string> started;
+    bool soundPlaying = true;
+    int soundVolume = 0, soundFrequency = 0;
     Vector3 getCameraPosition() const override { return Vector3(); }
     void recreateVisualForParts(Unit &) override {}
     bool isBlockedAtHeight(float, float, float) const override { return false; }
@@ -87,6 +110,19 @@ class MinimalWorld : public IUnitWorld
         rotations.push_back(rotation);
         return nullptr;
     }
+    void showPointer(Unit &, const char *beam, const char *hit, const char *helper, const Vector3 &start,
+                     const Vector3 &end) override
+    {
+        pointers.push_back({beam, hit != nullptr ? hit : "", helper, start, end});
+    }
+    void clearPointer(Unit &) override { pointerClears++; }
+    struct Pointer
+    {
+        std::string beam, hit, helper;
+        Vector3 start, end;
+    };
+    std::vector<Pointer> pointers;
+    int pointerClears = 0;
     int tick = 0;
     int random = 0;
     std::map<int, int> options;
@@ -110,6 +146,15 @@ class RecordingServices : public IUnitCombatServices
     bool isHostile(int owner, int other) const override { return owner != other; }
     void launchShot(const ShotRequest &shot) override { shots.push_back({tick, shot}); }
     void dropStoredShot(Unit &, int) override { drops++; }
+    bool tracePointer(Unit &, const Vector3 &, const Vector3 &, float range, Vector3 &hit) override
+    {
+        pointerRange = range;
+        hit = pointerMeets;
+        return pointerMeetsSomething;
+    }
+    bool pointerMeetsSomething = false;
+    Vector3 pointerMeets;
+    float pointerRange = 0;
 
     struct Record
     {
@@ -514,6 +559,59 @@ TEST_F(ModelledShooterFixture, FlashesShotsAndShellsLeaveTheBarrelInTurn)
     EXPECT_EQ(log.count("Weapon barrel helper not found."), 0);
 }
 
+// A pointer weapon's beam leaves its helper (the bone's: the model has no
+// model helper of that name) along the aim: 20 units when its 100-unit ray
+// meets nothing, else up to what it meets. A hidden unit, or a weapon without
+// a pointer, takes the beam away.
+TEST_F(ModelledShooterFixture, PointerBeamFromItsHelperUpToWhatItMeets)
+{
+    arm("W_Point");
+    shooter.setSelectedWeapon(0);
+    visual->setVisible(true);
+    runWeaponry(1);
+    ASSERT_EQ(world.pointers.size(), 1u);
+    const MinimalWorld::Pointer &free = world.pointers[0];
+    EXPECT_EQ(free.beam + " " + free.hit + " " + free.helper, "beam beam_hit HELPER_BONE_WeaponBarrel");
+    EXPECT_NEAR(free.start.x, 0.6f, 1e-4f);
+    EXPECT_NEAR(free.start.y, 0.4f, 1e-4f);
+    EXPECT_NEAR(free.end.z, -20.0f, 1e-4f) << "heading 0 aims along -z";
+    EXPECT_NEAR((free.end - free.start).getLength(), 20.0f, 1e-4f);
+    EXPECT_FLOAT_EQ(services.pointerRange, 100.0f);
+
+    services.pointerMeetsSomething = true;
+    services.pointerMeets = Vector3(0.6f, 0.4f, -5);
+    runWeaponry(1);
+    ASSERT_EQ(world.pointers.size(), 2u);
+    EXPECT_NEAR(world.pointers[1].end.z, -5.0f, 1e-4f);
+
+    visual->setVisible(false);
+    runWeaponry(1);
+    EXPECT_EQ(world.pointerClears, 1);
+    visual->setVisible(true);
+    arm("W_Rifle");
+    runWeaponry(1);
+    EXPECT_EQ(world.pointerClears, 2);
+    EXPECT_EQ(world.pointers.size(), 2u);
+}
+
+// A beam shot by the unit is anchored at the barrel helper of its model.
+TEST_F(ModelledShooterFixture, BeamsAnchorAtTheBarrelHelper)
+{
+    ProjectileList list;
+    UnitList units;
+    GameRandom random;
+    IProjectileWorld projectileWorld;
+    ProjectileActor projectiles(list, &units, random, &projectileWorld);
+    Projectile beam(&shooter, static_cast<Bullet *>(type("B_Slug")));
+    beam.setParentUnit(&shooter);
+    beam.setPath(Vector3(0, 1, 0), Vector3(0, 1, -10), 1);
+    beam.setLifeTime(10);
+    projectiles.act(&beam);
+    EXPECT_NEAR(beam.getStartPoint().x, 0.6f, 1e-4f);
+    EXPECT_NEAR(beam.getStartPoint().y, 0.4f, 1e-4f);
+    EXPECT_EQ(log.count("Parent unit weapon barrel helper not found."), 0);
+}
+
 // The dimmer "_low" flash is taken when the flashlight is on and such an
 // effect exists; otherwise the plain one. With the eject level at 0 no
 // shell leaves.
@@ -545,6 +643,45 @@ TEST_F(ModelledShooterFixture, LowFlashUnderTheFlashlightAndNoShellsAtLevelZero)
         ASSERT_EQ(world.muzzleflashes.size(), 1u) << c.made;
         EXPECT_EQ(world.muzzleflashes[0].substr(0, world.muzzleflashes[0].find(' ')), c.made);
     }
+}
+
+TEST_F(UnitCombatFixture, TurningSoundRunsWithTheAimBoneAndFadesAfterIt)
+{
+    unitType.setData("aimbone", "turret");
+    unitType.setData("turningsound", "servo.wav");
+    unitType.getValues().aimbonefof = 360;
+    unitType.getValues().aimrotspeed = 2;
+    unitType.getValues().aimrotaccuracy = 1;
+    unitType.getValues().turningsoundminplaytime = 0.1f; // 7 ticks
+    auto tick = [&](float yaw) {
+        world.tick++;
+        actor.actAimBone(shooter, yaw);
+    };
+    tick(0.0f);
+    EXPECT_TRUE(world.started.empty()) << "a bone at rest starts nothing";
+    tick(90.0f);
+    ASSERT_EQ(world.started, (std::vector<std::string>{"servo.wav 100 5"}));
+    tick(90.0f);
+    EXPECT_EQ(world.started.size(), 1u) << "one sound while it runs";
+
+    // The bone reaches its aim; after the minimum play time the sound fades
+    // 2 a tick, the pitch with it.
+    shooter.setLastBoneAimDirection(90.0f);
+    for (int t = 0; t < 6; t++)
+        tick(90.0f);
+    EXPECT_EQ(world.soundVolume, 100);
+    tick(90.0f);
+    tick(90.0f);
+    EXPECT_EQ(world.soundVolume, 96);
+    EXPECT_EQ(world.soundFrequency, 22050 * 96 / 100);
+    // Turning again brings the volume back up by 10 a tick.
+    tick(180.0f);
+    EXPECT_EQ(world.soundVolume, 100);
+
+    // A sound that ended is forgotten and the next turn starts a new one.
+    world.soundPlaying = false;
+    tick(270.0f);
+    EXPECT_EQ(world.started.size(), 2u);
 }
 
 TEST_F(UnitCombatFixture, NumberedRechargeBulletAndSideBySideShots)
