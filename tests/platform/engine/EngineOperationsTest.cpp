@@ -349,6 +349,17 @@ const Operation operations[] = {
      },
      "1 32 16 2 1 0"},
 
+    {"render a tile of a larger picture off the screen", false,
+     [](Stage &s)
+     {
+         s.scene->addModel(s.figure);
+         std::vector<unsigned char> tile, none;
+         const bool made = s.scene->renderTile(128, 128, 64, 0, 32, 16, tile);
+         const bool empty = s.scene->renderTile(128, 128, 0, 0, 0, 16, none);
+         return says(made, tile.size(), empty, none.size());
+     },
+     "1 2048 0 0"},
+
     // [models]
     {"find, create and delete objects, helpers and bones", false,
      [](Stage &s)
@@ -684,6 +695,23 @@ const Operation operations[] = {
                      s.terrain->notifyObstaclesChanged());
      },
      "1 1 1 1 1"},
+    {"terrain heights taken anew over a rectangle", false,
+     [](Stage &s)
+     {
+         static const uint16_t raised[16] = {0, 0, 0, 0, 0, 65535, 65535, 0, 0, 65535, 65535, 0, 0, 0, 0, 0};
+         s.terrain->updateHeights(raised, 1, 1, 2, 2);
+         s.terrain->updateHeights(raised, 3, 3, 5, 5); // mostly off the heightmap
+         return says(s.terrain->getHeight(0, 0), s.terrain->getHeight(-20, -20));
+     },
+     "100 0"},
+    {"terrain render options: the alpha test pass and the last option", false,
+     [](Stage &s)
+     {
+         s.terrain->setRenderOption(35, false);
+         s.render();
+         return says(s.terrain->getRenderOption(35), s.terrain->getRenderOption(63));
+     },
+     "0 1"},
     {"terrain render options: the ground's own drawing off", true,
      [](Stage &s)
      {
@@ -711,6 +739,16 @@ const Operation operations[] = {
          return answer;
      },
      "1 1 1 2 0"},
+    {"texture written to a picture file, whole or not at all", false,
+     [](Stage &s)
+     {
+         const std::string path = s.shotPath + ".tex.png";
+         const bool saved = s.red->saveToFile(path.c_str());
+         const bool loaded = std::filesystem::exists(path) && std::filesystem::file_size(path) > 0;
+         std::filesystem::remove(path);
+         return says(saved, loaded, s.red->saveToFile("/nonexistent-dir/red.png"));
+     },
+     "1 1 0"},
 };
 
 class EngineOperations : public ::testing::TestWithParam<const char *>
