@@ -768,6 +768,9 @@ class Unit : public GameObject,
     void setShielded(bool value) { shielded = value; }
     const std::string &getVisualText() const { return visualText; }
     void setVisualText(const std::string &value) { visualText = value; }
+    // The model a script put on the root part in place of its type's.
+    const std::string &getRootPartModelName() const { return rootPartModelName; }
+    void setRootPartModelName(const std::string &value) { rootPartModelName = value; }
 
   private:
     static const TypeTag typeTag;
@@ -1023,6 +1026,7 @@ class Unit : public GameObject,
     float launchCharge = 0.0f;
     bool launchFire = false;
     std::string visualText;
+    std::string rootPartModelName;
     bool shielded = false;
     mutable std::string debugText;
 };
