@@ -42,6 +42,10 @@ TEST_F(CombatTest, AUnitLeavingTheListIsNoLongerFollowedByItsEffects)
     effects->runEffects(); // under the sanitizers a read of the freed unit fails here
     onLeaving->setDestroyed();
     onStaying->setDestroyed();
+    // The fixture frees the interface before the game, whose cleanup would
+    // retire a unit still listed through it.
+    game->getUnitList()->removeUnit(staying);
+    delete staying;
     visual_effect_types::deleteTable();
 }
 
