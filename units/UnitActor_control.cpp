@@ -10,6 +10,8 @@
 #include "units/UnitActor.h"
 #include "units/UnitControls.h"
 #include "units/UnitType.h"
+#include "visual/models/AnimationSet.h"
+#include "visual/models/Animator.h"
 
 #include <algorithm>
 #include <cctype>
@@ -371,6 +373,23 @@ void UnitActor::leaveDirectControl(Unit &unit)
 
 // [SECTION] Reloading
 
+namespace
+{
+// The weapon type's own reload animation, at the unit's speed for weapons
+// that follow it.
+void playClipReload(Unit &unit, const Weapon::Values &wv)
+{
+    constexpr int CLIP_RELOAD_TYPE0 = 214;
+    AnimationSet *set = unit.getAnimationSet();
+    const int slot = CLIP_RELOAD_TYPE0 + wv.weaponAnimationType;
+    if (set == nullptr || wv.weaponAnimationType < 0 || wv.weaponAnimationType > 7 || !set->isAnimationInSet(slot))
+        return;
+    set->animate(&unit, slot);
+    Animator::setAnimationSpeedFactor(&unit, set->getAnimationFileNumber(slot),
+                                      wv.useCustomTimeFactor ? unit.getTimeFactor() : 1.0f);
+}
+} // namespace
+
 void UnitActor::reloadWeapons(Unit &unit)
 {
     const UnitTypeValues &v = unit.getUnitType()->getValues();
@@ -397,8 +416,7 @@ void UnitActor::reloadWeapons(Unit &unit)
             continue;
         if (first)
             unit.setWeaponReloadDelay(b, t + wv.clipFirstReloadTime);
-        // 5. The "clip_reload_type" animation of the weapon's animation type:
-        //    joins with the unit's shot animations.
+        playClipReload(unit, wv);
         if (wv.singleReloading)
             unit.setSingleReloadActive(true);
         unit.setBurstCount(0);
