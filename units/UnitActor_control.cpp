@@ -465,8 +465,14 @@ void UnitActor::handleRechargeableWeapons(Unit &unit, bool &primary, bool &secon
             rs.minimum = rv.rechargeMinTime;
             rs.peak = rv.rechargePeakTime;
             rs.steps = rv.rechargeBulletSteps;
-            // 2. The selected slot's looped sound kept going at the unit:
-            //    joins with weapon sounds.
+            if (int loopSlot = unit.getWeaponLoopSoundHandle(selected), key = unit.getWeaponLoopSoundValue(selected);
+                loopSlot != -1 && rv.rechargeSound)
+            {
+                bool looping = false;
+                world->playSoundDefinition(rv.rechargeSound->c_str(), unit.getPosition(),
+                                           unit.getUnitType()->getValues().soundrange, 10, true, looping, loopSlot,
+                                           key);
+            }
             if (world->getTick() % 3 == 0)
                 createRechargeEffect(unit, slot);
             return;
@@ -477,8 +483,9 @@ void UnitActor::handleRechargeableWeapons(Unit &unit, bool &primary, bool &secon
             for (int s : {selected, slot})
                 if (unit.getWeaponReloadDelay(s) < RECHARGE_FAIL_RELOAD)
                     unit.setWeaponReloadDelay(s, RECHARGE_FAIL_RELOAD);
-        // 3. The looped sound stopped (with whether a shot left): joins with
-        //    weapon sounds.
+        if (unit.getWeaponLoopSoundHandle(selected) != -1)
+            world->stopLoopedSound(unit.getWeaponLoopSoundHandle(selected), unit.getWeaponLoopSoundValue(selected),
+                                   shot);
         unit.setWeaponSoundHandle(selected, -1);
         rs.active = false;
         return;
@@ -495,7 +502,7 @@ void UnitActor::handleRechargeableWeapons(Unit &unit, bool &primary, bool &secon
     rs.minimum = rv.rechargeMinTime;
     rs.peak = rv.rechargePeakTime;
     rs.steps = rv.rechargeBulletSteps;
-    // 4. The "rechargesound" on the selected slot: joins with weapon sounds.
+    playWeaponSound(unit, selected, partTextOrNull(rv.rechargeSound));
     primary = secondary = false;
     createRechargeEffect(unit, slot);
 }
