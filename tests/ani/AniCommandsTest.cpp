@@ -15,6 +15,8 @@
 #include "tests/core/TestHelpers.h"
 #include "units/Unit.h"
 #include "units/UnitList.h"
+#include "units/UnitActor.h"
+#include "units/UnitType.h"
 #include "items/PartType.h"
 #include "items/PartTypeParser.h"
 #include "items/Projectile.h"
@@ -149,6 +151,40 @@ TEST_F(AniCommands, APlayedShotLeavesAsAProjectileOfTheWeapon)
         manager->run();
     ASSERT_EQ(game->getProjectileList()->getProjectiles().size(), 1u);
     EXPECT_FALSE(log.contains("AnimationScripting::process - aniFireProjectile, reference to unloaded part type."));
+}
+
+namespace
+{
+// Tells where the unit stood each time its marks were lifted and painted.
+struct MarkRecorder : game::ArmorUnitActor
+{
+    using ArmorUnitActor::ArmorUnitActor;
+    void removeUnitObstacle(game::Unit &unit) override { marks.push_back("lift " + at(unit)); }
+    void addUnitObstacle(game::Unit &unit) override { marks.push_back("paint " + at(unit)); }
+    static std::string at(const game::Unit &unit) { return std::to_string(int(std::lround(unit.getPosition().x))); }
+    std::vector<std::string> marks;
+};
+} // namespace
+
+TEST_F(AniCommands, TheUnitMarksTheMapWhereThePlayLeftIt)
+{
+    MarkRecorder actor(game->getUnitWorld());
+    game::setUnitActorSlot(0, &actor);
+    game::ArmorUnitType walkerType;
+    const std::string ani = "script ani_step\nsub play_ani\naniStart\naniMoveX 3.0\naniTick\naniEnd\nendSub\n"
+                            "endScript\n";
+    ScriptManager::getInstance()->loadScripts("ani_step.krs", ani.c_str(), int(ani.size()), true);
+    game::Unit *walker = addUnit();
+    walker->setUnitType(&walkerType);
+    run("startAniPlay step", walker);
+    for (int t = 0; t < 4; ++t)
+        manager->run();
+    const std::string to = MarkRecorder::at(*walker);
+    EXPECT_NE(to, "0");
+    EXPECT_EQ(actor.marks, (std::vector<std::string>{"lift " + to, "paint " + to}));
+    game->getUnitList()->removeUnit(walker);
+    delete walker;
+    game::setUnitActorSlot(0, nullptr);
 }
 
 TEST_F(AniCommands, PlaybackCommandsWithoutAnAniSayWhichAndDoNothing)
