@@ -452,6 +452,7 @@ class Unit : public GameObject,
     Flashlight *getFlashlight() const { return flashlight.get(); }
     void setFlashlight(std::unique_ptr<Flashlight> light);
     void setMuzzleflashVisualEffect(VisualEffect *effect, int ticks);
+    VisualEffect *getMuzzleflashVisualEffect() const { return muzzleflashEffect; }
     void setEjectVisualEffect(VisualEffect *effect, int ticks);
     // With ticks above 0: the effect gets the value and the time the ticks.
     void refreshMuzzleflash(int ticks, int value);
