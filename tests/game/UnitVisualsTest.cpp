@@ -168,6 +168,25 @@ TEST_F(UnitVisuals, PartsAreCombinedIntoTheBoneModelAndTakenOffAgain)
     EXPECT_EQ(VisualObject::getLiveCount(), liveBefore);
 }
 
+// A new interface generation drops the shared models; the units' objects
+// made from them stay and the next look loads the models again.
+TEST_F(UnitVisuals, ClearingTheModelStorageLeavesTheInstances)
+{
+    game::Unit *unit = makeWalker(0);
+    game->createVisualForParts(unit, unit->getRootPart(), false);
+    ASSERT_NE(unit->getVisualObject(), nullptr);
+    const int models = game->getModelStorage()->getModelCount();
+    EXPECT_GT(models, 0);
+    EXPECT_NE(unit->getVisualObject()->getOwnerModel(), nullptr);
+    game->clearModelStorage();
+    EXPECT_EQ(game->getModelStorage()->getModelCount(), 0);
+    EXPECT_EQ(unit->getVisualObject()->getOwnerModel(), nullptr);
+    game->deleteVisualOfParts(unit, unit->getRootPart(), false);
+    game->createVisualForParts(unit, unit->getRootPart(), false);
+    EXPECT_EQ(game->getModelStorage()->getModelCount(), models);
+    game->deleteVisualOfParts(unit, unit->getRootPart(), false);
+}
+
 TEST_F(UnitVisuals, AWeaponShowsOnlyAsTheSelectedVisibleWeapon)
 {
     game::Unit *unit = makeWalker(0);
