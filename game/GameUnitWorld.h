@@ -31,6 +31,7 @@ class GameUnitWorld final : public IUnitWorld, public IVisibilityWorld
     void stopSound(int handle) override;
     void stopLoopedSound(int slot, int key, bool immediately) override;
     bool hasVisualEffect(const char *effectName) const override;
+    void extendUnitEffect(::VisualEffect *effect, int ticks) override;
     void showPointer(Unit &unit, const char *beamEffect, const char *hitEffect, const char *helper,
                      const Vector3 &start, const Vector3 &end) override;
     void clearPointer(Unit &unit) override;

@@ -475,11 +475,7 @@ void Game::endCombat()
     if (gameUI != nullptr)
         gameUI->endForcedBuildingRoof();
     if (projectileList)
-        for (Projectile *projectile : std::vector<Projectile *>(projectileList->getProjectiles()))
-        {
-            projectileList->removeProjectile(projectile);
-            delete projectile;
-        }
+        projectileList->deleteAllProjectiles();
     if (itemManager)
         itemManager->deleteAllItems();
     if (itemList && itemHost)
@@ -834,8 +830,13 @@ void Game::stopCustomScriptProcessById(int id)
 
 void Game::stopAllCustomScriptProcesses()
 {
+    // The process whose slice runs now (a script stopping them all) goes
+    // once its slice has returned.
     for (CustomScriptProcess &entry : customScriptProcesses)
-        GameScripting::deleteProcess(entry.process);
+        if (entry.process == runningCustomProcess)
+            runningCustomProcessStopped = true;
+        else
+            GameScripting::deleteProcess(entry.process);
     customScriptProcesses.clear();
 }
 
