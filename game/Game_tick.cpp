@@ -238,13 +238,17 @@ void Game::spreadFire()
 void Game::handCameraHeightToPhysics()
 {
     record(GameTickStep::CameraHeightToPhysics);
-    // The camera's position (the first-person unit's in first-person view:
-    // joins with first-person control); inside the map's inner bounds its
-    // height from the map (joins with terrain). The roof goes 1.8 above it.
+    // The camera's position, the first-person unit's in first-person view;
+    // inside the map's inner bounds the ground's height there. The roof goes
+    // 1.8 above it.
     if (gameUI == nullptr || !gamePhysics)
         return;
     Vector3 position;
     gameUI->getCameraPosition(&position);
+    if (Unit *unit = gameUI->isFirstPersonView(localPlayer) ? gameUI->getFirstPersonUnit(localPlayer) : nullptr)
+        position = unit->getPosition();
+    if (gameMap && gameMap->isInsideInnerBounds(position.x, position.z))
+        position.y = gameMap->getScaledHeightAt(position.x, position.z);
     gamePhysics->setRoofPlayerHeight(position.y);
 }
 
@@ -334,9 +338,12 @@ void Game::runUnits()
 
 void Game::updateFlashlight(Unit &unit, Flashlight &flashlight)
 {
-    // place 6: the model's "HELPER_BONE_ShoulderLamp" carries the light once
-    // unit models have helpers; until then the unit's position.
-    flashlight.update(unit.getPosition());
+    // The lamp sits on the model's shoulder; a model without that helper
+    // carries it at the unit's position.
+    Vector3 lamp = unit.getPosition();
+    if (VisualObject *visual = unit.getVisualObject())
+        getModelHelperPosition(visual->getVisualObjectModel(), "HELPER_BONE_ShoulderLamp", lamp);
+    flashlight.update(lamp);
     const float sway = getOptionFloat(OPTION_FLASHLIGHT_SWAY_FACTOR);
     const int period = getOptionInt(OPTION_FLASHLIGHT_SWAY_TIME);
     const Vector3 &velocity = unit.getVelocity();
