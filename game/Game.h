@@ -330,6 +330,9 @@ class Game
     // [SECTION] Physics and tracking: made with the game, null after cleanup.
     physics::GamePhysics *getGamePhysics() const { return gamePhysics.get(); }
     physics::ObjectTracker *getObjectTracker() const { return objectTracker.get(); }
+    // The tracker's unified-handle trackables: the units, and the
+    // interface's terrain while one is loaded.
+    physics::UnifiedHandleTrackableFactory *getTrackableFactory() const { return trackableFactory.get(); }
     // The grab arm, made with the game (also published process-wide).
     physics::VarnController *getVarnController() const { return varnController.get(); }
     // Null after cleanup.
@@ -487,7 +490,6 @@ class Game
     int spawnCellX[playerCount] = {};
     int spawnCellY[playerCount] = {};
     bool hostile[playerCount][playerCount] = {};
-    // unitSelection[4]: joins with unit selection.
     std::unique_ptr<PartTypeAvailabilityList> partTypeAvailability;
     std::deque<std::unique_ptr<GameTimedEvent>> timedEvents;
     std::unique_ptr<GameMap> gameMap;
