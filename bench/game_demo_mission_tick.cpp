@@ -39,12 +39,22 @@ fs::path prepareDemo(int raiders)
     std::stringstream whole;
     whole << in.rdbuf();
     std::string text = whole.str();
-    const std::string raider = "addUnit DemoRaider\nsetUnitIdString raider1\ncall equip\n";
+    // Raider 1's lines from its addUnit to its coordinates, without its id,
+    // make each further raider (its script and equipment included).
+    const size_t first = text.find("addUnit DemoRaider\nsetUnitIdString raider1\n");
+    const size_t coordinates = text.find("setUnitSpawnCoordinates", first);
+    if (first == std::string::npos || coordinates == std::string::npos)
+    {
+        fs::remove_all(dir);
+        return {};
+    }
+    std::string block = text.substr(first, coordinates - first);
+    block.erase(block.find("setUnitIdString raider1\n"), std::string("setUnitIdString raider1\n").size());
     std::string extra;
     for (int i = 3; i < raiders; ++i)
-        extra += "addUnit DemoRaider\ncall equip\nsetUnitSpawnCoordinates \"s," + std::to_string(-20 + 4 * (i % 10)) +
-                 "," + std::to_string(10 + 4 * (i / 10)) + "\"\n";
-    text.insert(text.find(raider), extra);
+        extra += block + "setUnitSpawnCoordinates \"s," + std::to_string(-20 + 4 * (i % 10)) + "," +
+                 std::to_string(10 + 4 * (i / 10)) + "\"\n";
+    text.insert(first, extra);
     std::ofstream(mission) << text;
     std::ofstream(dir / "Config/user_autoexec.krs")
         << "#!krs -nopp\nscript user_autoexec\nsub runbefore\nloadGame \"new\"\nendSub\nsub runcombat\nendSub\n"
@@ -57,6 +67,11 @@ void missionTick(benchmark::State &state)
     const int raiders = int(state.range(0));
     const fs::path old = fs::current_path();
     const fs::path dir = prepareDemo(raiders);
+    if (dir.empty())
+    {
+        state.SkipWithError("the demo mission no longer places raider 1 as this benchmark expects");
+        return;
+    }
     fs::current_path(dir);
     static bool packaged = []
     {
