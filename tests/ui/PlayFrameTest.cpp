@@ -375,6 +375,35 @@ TEST(VarnGrabControl, DeflectionByStickAndMouse)
     EXPECT_FLOAT_EQ(dx, 0);
 }
 
+// The arm goes where the pointer goes on the screen, whichever way the view
+// looks: screen up is the view's forward direction on the ground, screen
+// right is to its right (with the view along +x, screen right is -z).
+TEST(VarnGrabControl, SteeringFollowsThePointerOnTheScreen)
+{
+    struct Case
+    {
+        const char *what;
+        Vector3 forward;
+        float dx, dz;
+        Vector3 expected;
+    };
+    const Case cases[] = {
+        {"up, view along +x", Vector3(1, 0, 0), 0, -0.5f, Vector3(0.5f, 0, 0)},
+        {"down, view along +x", Vector3(1, 0, 0), 0, 0.5f, Vector3(-0.5f, 0, 0)},
+        {"right, view along +x", Vector3(1, 0, 0), 0.5f, 0, Vector3(0, 0, -0.5f)},
+        {"left, view along -z", Vector3(0, 0, -1), -0.5f, 0, Vector3(0.5f, 0, 0)},
+        {"up and right, view along +z", Vector3(0, 0, 1), 0.3f, -0.4f, Vector3(0.3f, 0, 0.4f)},
+        {"no view", Vector3(), 0.5f, -0.5f, Vector3()},
+    };
+    for (const Case &c : cases)
+    {
+        const Vector3 s = ui::varnSteering(c.forward, c.dx, c.dz);
+        EXPECT_NEAR(s.x, c.expected.x, 1e-6f) << c.what;
+        EXPECT_NEAR(s.y, 0, 1e-6f) << c.what;
+        EXPECT_NEAR(s.z, c.expected.z, 1e-6f) << c.what;
+    }
+}
+
 TEST(VarnGrabControl, SpinTwistFrameAverageAndWheel)
 {
     EXPECT_FLOAT_EQ(ui::varnFrameAverage(16, 16), 16);

@@ -6,6 +6,7 @@
 
 #include "platform/input/InputDevices.h"
 #include "platform/input/sdl/KeyMapSDL.h"
+#include "platform/input/sdl/PointerMotionSDL.h"
 #include "platform/input/sdl/PressLatchSDL.h"
 #include "platform/win/sdl/WindowSDL.h"
 
@@ -117,7 +118,7 @@ class InputSDL final : public InputBackend
         if (!slot.acquired && device == Device::Mouse)
         {
             // Movement and presses from before acquiring are not ours.
-            SDL_GetRelativeMouseState(nullptr, nullptr);
+            motion.clear();
             wheel = 0;
             latch.clearButtons();
         }
@@ -168,7 +169,7 @@ class InputSDL final : public InputBackend
         if (result != INPUT_OK)
             return result;
         reading = MouseReading();
-        SDL_GetRelativeMouseState(&reading.x, &reading.y);
+        motion.take(reading.x, reading.y);
         Uint32 mask = SDL_GetMouseState(nullptr, nullptr);
         reading.z = wheel;
         wheel = 0;
@@ -236,7 +237,10 @@ class InputSDL final : public InputBackend
         clampToClip(insideX, insideY);
         // Keep SDL's point inside too, or the way back would be longer.
         if ((insideX != x || insideY != y) && sdlWindow != nullptr)
+        {
+            motion.warped(insideX, insideY);
             SDL_WarpMouseInWindow(sdlWindow, insideX, insideY);
+        }
         x = insideX;
         y = insideY;
     }
@@ -245,7 +249,11 @@ class InputSDL final : public InputBackend
     {
         clampToClip(x, y);
         if (sdlWindow != nullptr)
+        {
+            // Told first: the warp may send its motion at once.
+            motion.warped(x, y);
             SDL_WarpMouseInWindow(sdlWindow, x, y);
+        }
     }
 
     // The window grab with a mouse rectangle, not relative mode: the cursor
@@ -287,6 +295,8 @@ class InputSDL final : public InputBackend
         auto *input = static_cast<InputSDL *>(self);
         bool mouse = input->slots[static_cast<int>(Device::Mouse)].acquired;
         input->latch.note(*event, input->slots[static_cast<int>(Device::Keyboard)].acquired, mouse);
+        if (event->type == SDL_MOUSEMOTION && event->motion.which != SDL_TOUCH_MOUSEID)
+            input->motion.moved(event->motion.x, event->motion.y);
         if (event->type == SDL_MOUSEWHEEL && event->wheel.which != SDL_TOUCH_MOUSEID && mouse)
         {
             // Fine-grained wheels report parts of a notch.
@@ -331,6 +341,7 @@ class InputSDL final : public InputBackend
     DeviceSlot slots[DEVICE_COUNT];
     int wheel = 0;
     PressLatchSDL latch;
+    PointerMotionSDL motion;
     bool confined = false;
     Rect clip;
     int displayCount = 0;
