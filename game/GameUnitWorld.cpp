@@ -62,16 +62,26 @@ void GameUnitWorld::requestUnitHealthUpdate(int player)
         game->getGameUI()->requestUnitHealthUpdate(player);
 }
 
-::VisualEffect *GameUnitWorld::createMuzzleflash(Unit &unit, const char *effectName, int barrel, int ticks)
+bool GameUnitWorld::hasVisualEffect(const char *effectName) const
+{
+    // Asked only while an interface holds the effect types.
+    ui::GameUI *ui = game->getGameUI();
+    return effectName != nullptr && ui != nullptr && ui->getVisualEffectManager() != nullptr &&
+           VisualEffectManager::getVisualEffectIdByName(effectName) != -1;
+}
+
+::VisualEffect *GameUnitWorld::createUnitEffect(Unit &unit, const char *effectName, const Vector3 &position,
+                                                const Vector3 &rotation, int barrel, int ticks)
 {
     ui::GameUI *ui = game->getGameUI();
     VisualEffectManager *effects = ui != nullptr ? ui->getVisualEffectManager() : nullptr;
-    const int type = effects != nullptr ? VisualEffectManager::getVisualEffectIdByName(effectName) : -1;
+    const int type = effects != nullptr && effectName != nullptr
+                         ? VisualEffectManager::getVisualEffectIdByName(effectName)
+                         : -1;
     if (type == -1)
         return nullptr;
-    return effects->createNewManagedVisualEffect(type, ticks, &unit, &unit, unit.getPosition(), unit.getPosition(),
-                                                 unit.getRotation(), Vector3(), game->makeVisualEffectContext(),
-                                                 barrel, nullptr);
+    return effects->createNewManagedVisualEffect(type, ticks, &unit, &unit, position, position, rotation, Vector3(),
+                                                 game->makeVisualEffectContext(), barrel, nullptr);
 }
 
 void GameUnitWorld::playSound(const char *file, const Vector3 &at, int volume, float range, int priority)

@@ -22,7 +22,9 @@ class GameUnitWorld final : public IUnitWorld, public IVisibilityWorld
     void requestCombatWindowUpdate(int player) override;
     void requestUnitHealthUpdate(int player) override;
     void playSound(const char *file, const Vector3 &at, int volume, float range, int priority) override;
-    ::VisualEffect *createMuzzleflash(Unit &unit, const char *effectName, int barrel, int ticks) override;
+    bool hasVisualEffect(const char *effectName) const override;
+    ::VisualEffect *createUnitEffect(Unit &unit, const char *effectName, const Vector3 &position,
+                                     const Vector3 &rotation, int barrel, int ticks) override;
     Vector3 getCameraPosition() const override;
     void recreateVisualForParts(Unit &unit) override;
 

@@ -29,6 +29,38 @@ bool validSlot(int slot)
 {
     return slot >= 0 && slot < LipsyncManager::slotCount;
 }
+
+// The portrait camera and the head as the slot shows them; a slot without
+// a head keeps its camera as it was.
+void prepareView(LipsyncFaceSlot &slot)
+{
+    if (!slot.model || !slot.scene)
+        return;
+    IVrell3D_Camera *camera = slot.scene->getCamera();
+    camera->setAspectRatio(slot.aspect);
+    camera->setPosition(slot.cameraPosition.x, slot.cameraPosition.y, slot.cameraPosition.z);
+    camera->setTarget(slot.cameraTarget.x, slot.cameraTarget.y, slot.cameraTarget.z);
+    camera->setUpVector(0, 1, 0);
+    camera->setRange(100.0f);
+    camera->setFieldOfView(1.0f, 0.5711987f);
+    slot.model->setLight(0, slot.light);
+    slot.model->setSelfIllumination(slot.modelTint.x, slot.modelTint.y, slot.modelTint.z);
+    slot.model->setScale(Vector3(slot.modelFactor, slot.modelFactor, slot.modelFactor));
+}
+
+// The slot's picture over the whole target, then its scene into it.
+void renderPortrait(LipsyncFaceSlot &slot)
+{
+    prepareView(slot);
+    if (!slot.scene || slot.renderTarget == nullptr)
+        return;
+    if (slot.pictureMaterial)
+    {
+        const float width = float(slot.renderTarget->getWidth()), height = float(slot.renderTarget->getHeight());
+        slot.scene->drawImage(slot.pictureMaterial.get(), 0, 0, width, height, 1, 0, 0, 0, 1, 1, false);
+    }
+    slot.scene->renderToTarget(slot.renderTarget, 0);
+}
 } // namespace
 
 class LipsyncManager::Data
@@ -234,7 +266,8 @@ void LipsyncManager::run()
         return;
     const int now = Timer::getTime();
     data->animator.update(now - data->lastUpdateTime, now);
-    // Drawing the faces into their render targets joins with the portraits.
+    for (int i = 0; i < data->activeSlots; ++i)
+        renderPortrait(data->faceSlots[i]);
     data->lastUpdateTime = now;
 }
 

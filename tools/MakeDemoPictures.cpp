@@ -373,6 +373,26 @@ Canvas flashlightIcon(Colour lamp, float beam)
         c.fill(polygon({{28, 14}, {46, 4}, {46, 44}, {28, 34}}), {1.0f, 0.95f, 0.70f, beam});
     return c;
 }
+
+// The weapon window's picture of the scatter gun: a stock, a short body and
+// a wide-mouthed barrel, seen from the side; with no gun, only the frame
+// where one would show.
+Canvas weaponIcon(int width, int height, bool gun)
+{
+    Canvas c = panel(width, height);
+    if (!gun)
+        return c;
+    const float w = static_cast<float>(width), h = static_cast<float>(height);
+    const Colour metal{0.78f, 0.80f, 0.82f, 1}, wood{0.55f, 0.36f, 0.20f, 1};
+    c.fill(polygon({{w * 0.10f, h * 0.40f}, {w * 0.34f, h * 0.36f}, {w * 0.34f, h * 0.58f}, {w * 0.12f, h * 0.74f}}),
+           wood);
+    c.fill(roundedBox(w * 0.32f, h * 0.34f, w * 0.60f, h * 0.58f, 2), metal);
+    c.fill(polygon({{w * 0.58f, h * 0.38f}, {w * 0.84f, h * 0.30f}, {w * 0.84f, h * 0.58f}, {w * 0.58f, h * 0.52f}}),
+           metal);
+    c.fill(polygon({{w * 0.40f, h * 0.56f}, {w * 0.47f, h * 0.56f}, {w * 0.44f, h * 0.76f}, {w * 0.37f, h * 0.76f}}),
+           wood);
+    return c;
+}
 } // namespace
 
 // A light's picture: the colour at the centre, fading smoothly to nothing
@@ -650,6 +670,13 @@ int main(int argc, char **argv)
     save("Data/GUI/HUD/flashlight_off.png", flashlightIcon(grey, 0.0f));
     save("Data/GUI/HUD/flashlight_fillup.png", hudBar(40, 6, gold));
     save("Data/GUI/HUD/flashlight_fillup_low.png", hudBar(40, 6, red));
+    // The weapon window: the selected weapon's picture (the demo has only the
+    // scatter gun, in slot 0) and the ten slot marks under it.
+    save("Data/GUI/HUD/weapon_scatter.png", weaponIcon(96, 48, true));
+    save("Data/GUI/HUD/weapon_none.png", weaponIcon(96, 48, false));
+    save("Data/GUI/HUD/weapon_slot.png", hudBar(16, 12, gold));
+    save("Data/GUI/HUD/weapon_slot_selected.png", hudBar(16, 12, green));
+    save("Data/GUI/HUD/weapon_slot_disabled.png", hudBar(16, 12, {0.25f, 0.25f, 0.27f, 0.8f}));
     const char *cornerNames[4] = {"tl", "tr", "br", "bl"};
     for (int corner = 0; corner < 4; ++corner)
     {

@@ -39,11 +39,20 @@ class IUnitWorld
     virtual Vector3 getCameraPosition() const = 0;
     // Deletes and makes again the visuals of the unit's parts.
     virtual void recreateVisualForParts(Unit &unit) = 0;
-    // The muzzle flash effect of that name at the unit's barrel, ended by
-    // itself after the ticks; null when none is made.
-    virtual ::VisualEffect *createMuzzleflash(Unit &unit, const char *effectName, int barrel, int ticks)
+    // Whether a visual effect type of that name exists.
+    virtual bool hasVisualEffect(const char *effectName) const
     {
-        (void)unit, (void)effectName, (void)barrel, (void)ticks;
+        (void)effectName;
+        return false;
+    }
+    // The effect of that name at the position (degrees of rotation),
+    // following the unit (a muzzle flash merges into its model at the
+    // barrel's helper), ended by itself after the ticks; null when none is
+    // made.
+    virtual ::VisualEffect *createUnitEffect(Unit &unit, const char *effectName, const Vector3 &position,
+                                             const Vector3 &rotation, int barrel, int ticks)
+    {
+        (void)unit, (void)effectName, (void)position, (void)rotation, (void)barrel, (void)ticks;
         return nullptr;
     }
 
@@ -249,6 +258,15 @@ class UnitActor
     void afterShot(Unit &unit, UnitActRecord &record);
     // The weapon's muzzle flash, or more time for one still showing.
     void createMuzzleflash(Unit &unit, int slot);
+    // The weapon's ejected shell at the eject helper of the barrel next in
+    // turn, at the weapon's eject rate.
+    void createEject(Unit &unit, int slot);
+    // Where the weapon's barrel helper of that index is in the world: the
+    // weapon's own helper name, else the model's then the bone's barrel
+    // helper; false (warned with the caller's name) when the unit's model has
+    // none, and silently without a model.
+    static bool findWeaponBarrel(const Unit &unit, const Weapon &weapon, int barrel, const char *caller,
+                                 Vector3 &out);
     // Aim yaw, direct-control turning, sentry heading, aim blends.
     void aimBody(Unit &unit, UnitActRecord &record, const bool *dir);
     void startShot(Unit &unit, int slot, Unit *target);

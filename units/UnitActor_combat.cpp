@@ -3,11 +3,13 @@
 // that leave on the ticks the timers give.
 #include "core/GameOptionIds.h"
 #include "core/LinkedList.h"
+#include "terrain/ColorMap.h"
 #include "terrain/GameMap.h"
 #include "units/UnitList.h"
 #include "core/Logger.h"
 #include "core/MathUtils.h"
 #include "items/Bullet.h"
+#include "items/Flashlight.h"
 #include "items/PartType.h"
 #include "items/Weapon.h"
 #include "units/Unit.h"
@@ -636,13 +638,18 @@ void UnitActor::actWeaponry(Unit &unit, UnitActRecord &record, bool fireRequest,
                 continue;
         }
         unit.setLaunchFire(false);
-        // 7. The fire and repeat sounds, the barrel rotation, the muzzle
-        //    flash and the shell eject: join with weapon sounds and
-        //    effects. The model's light flash goes with every muzzle flash.
-        if ((wv.repeatAmount == 1 || wv.repeatDelay > 0 || firstShot) && wv.muzzleflashEffect[0])
+        // 7. The fire and repeat sounds: join with weapon sounds. The
+        //    model's light flash goes with every muzzle flash.
+        unit.advanceWeaponBarrel(i);
+        if (wv.repeatAmount == 1 || wv.repeatDelay > 0 || firstShot)
         {
-            createMuzzleflash(unit, i);
-            unit.getLightFlash().startMuzzleFlash(unit.getRotation().y);
+            if (wv.muzzleflashEffect[0])
+            {
+                createMuzzleflash(unit, i);
+                unit.getLightFlash().startMuzzleFlash(unit.getRotation().y);
+            }
+            createEject(unit, i);
+            unit.setTicksSinceMuzzleflash(0);
         }
         if (wv.rechargeBulletSteps > 0 && wv.rechargePeakTime > 0)
         {
@@ -697,11 +704,96 @@ void UnitActor::createMuzzleflash(Unit &unit, int slot)
         unit.refreshMuzzleflash(ticks, flamer ? 6 : 0);
         return;
     }
-    // place 22: the "_low" effect while the flashlight is on or the ground
-    // is bright, and the weapon barrel helper as the place, with the unit's
-    // model helpers.
-    if (::VisualEffect *effect = world->createMuzzleflash(unit, name, std::max(unit.getWeaponBarrel(slot), 1), ticks))
+    // The dimmer "_low" flash where the flashlight already lights the scene
+    // or the ground is bright.
+    bool bright = unit.getFlashlight() != nullptr && unit.getFlashlight()->isFlashlightOn();
+    GameMap *map = world->getMap();
+    if (!bright && map != nullptr && map->getColorMap() != nullptr)
+    {
+        const Vector3 ground = map->getColorMap()->getColorAtScaled(unit.getPosition().x, unit.getPosition().z);
+        bright = ground.x > 0.1f && ground.y > 0.1f && ground.z > 0.1f;
+    }
+    std::string chosen = name;
+    if (bright && chosen.size() + 4 < 60 && world->hasVisualEffect((chosen + "_low").c_str()))
+        chosen += "_low";
+    const int barrel = unit.getWeaponBarrel(slot);
+    Vector3 at = unit.getPosition();
+    if (weapon->getValues().fireFromWeaponBarrel)
+        findWeaponBarrel(unit, *weapon, barrel, "UnitActor::createMuzzleflash", at);
+    const Vector3 rotation(unit.getRotation().x, unit.getRotation().y + unit.getLastBoneAimDirection(),
+                           unit.getRotation().z);
+    if (::VisualEffect *effect =
+            world->createUnitEffect(unit, chosen.c_str(), at, rotation, std::max(barrel, 1), ticks))
         unit.setMuzzleflashVisualEffect(effect, ticks);
+}
+
+void UnitActor::createEject(Unit &unit, int slot)
+{
+    const Weapon *weapon = unit.getWeaponType(slot);
+    const int level = world->getIntOption(OPTION_WEAPON_EJECT_EFFECT_LEVEL);
+    if (weapon == nullptr || !weapon->getValues().ejectEffect || level <= 0)
+        return;
+    // Fast fire ejects only every n-th shell, twice as few at half detail.
+    const int rate = weapon->getValues().ejectRate * (level == 50 ? 2 : 1);
+    if (!unit.isEveryNthCall(unit.getTicksSinceMuzzleflash() < 23 ? rate : 0))
+        return;
+    if (unit.isEjectVisible())
+    {
+        Logger::getInstance()->debug("UnitActor::createEject - Unit's eject \"already visible\" (in progress) while "
+                                     "trying to create another.");
+        return;
+    }
+    unit.advanceWeaponEjectBarrel(slot);
+    const int barrel = unit.getWeaponEjectBarrel(slot);
+    IVrell3D_Model *model =
+        unit.getVisualObject() != nullptr ? unit.getVisualObject()->getVisualObjectModel() : nullptr;
+    Vector3 at = unit.getPosition();
+    if (model != nullptr)
+    {
+        auto find = [&](const std::string &suffix)
+        {
+            for (const char *kind : {"HELPER_MODEL_WeaponEject", "HELPER_BONE_WeaponEject"})
+                if (getModelHelperPosition(model, (kind + suffix).c_str(), at))
+                    return true;
+            return false;
+        };
+        const std::string number = barrel > 1 ? std::to_string(barrel) : std::string();
+        if (!find(number))
+        {
+            Logger::getInstance()->warning("UnitActor::createEject - Weapon eject helper not found.");
+            if (!number.empty())
+                find(std::string());
+        }
+    }
+    const Vector3 rotation(0.0f,
+                           unit.getRotation().y + unit.getLastBoneAimDirection() +
+                               static_cast<float>(weapon->getBarrelEjectAngle(barrel)),
+                           0.0f);
+    if (::VisualEffect *effect =
+            world->createUnitEffect(unit, weapon->getValues().ejectEffect->c_str(), at, rotation, barrel, 2))
+        unit.setEjectVisualEffect(effect, 2);
+}
+
+bool UnitActor::findWeaponBarrel(const Unit &unit, const Weapon &weapon, int barrel, const char *caller,
+                                 Vector3 &out)
+{
+    IVrell3D_Model *model =
+        unit.getVisualObject() != nullptr ? unit.getVisualObject()->getVisualObjectModel() : nullptr;
+    if (model == nullptr)
+        return false;
+    const PartText &custom = weapon.getValues().customWeaponBarrelHelper;
+    if (custom && !custom->empty())
+    {
+        if (getModelHelperPosition(model, custom->c_str(), out))
+            return true;
+        Logger::getInstance()->warning(std::string(caller) + " - Custom weapon barrel helper not found.");
+    }
+    const std::string number = barrel > 1 ? std::to_string(barrel) : std::string();
+    for (const char *kind : {"HELPER_MODEL_WeaponBarrel", "HELPER_BONE_WeaponBarrel"})
+        if (getModelHelperPosition(model, (kind + number).c_str(), out))
+            return true;
+    Logger::getInstance()->warning(std::string(caller) + " - Weapon barrel helper not found.");
+    return false;
 }
 
 void UnitActor::actTargetLock(Unit &unit)
@@ -810,9 +902,13 @@ ShotRequest UnitActor::aimShot(Unit &unit, int slot, Bullet *bullet)
     shot.slot = slot;
     shot.eye = pos + Vector3(0.0f, crawling ? 0.4f : 1.7f, 0.0f);
     shot.barrel = pos + Vector3(0.0f, crawling ? 0.3f : 1.6f, 0.0f);
-    // 8. The weapon barrel helpers of the model: join with model helpers.
+    if (wv.fireFromWeaponBarrel)
+        findWeaponBarrel(unit, *unit.getWeaponType(slot), unit.getWeaponBarrel(slot), "UnitActor::actWeaponry",
+                         shot.barrel);
     if (wv.raytraceFromWeaponBarrel)
         shot.eye = shot.barrel;
+    else if (wv.weaponRayHeightFromBarrel)
+        shot.eye.y = shot.barrel.y;
     const UnitTargeting &targeting = unit.getTargeting();
     const Vector3 rot = unit.getRotation();
     IUnitControlInput *input = getUnitControlInput();

@@ -67,6 +67,7 @@ bool orthographicViewRect(const CameraData &camera, float &left, float &right, f
 
 bool projectToScreen(const CameraData &camera, float aspect, const float point[3], float &x, float &y)
 {
+    aspect = camera.aspect > 0 ? camera.aspect : aspect;
     float right[3], up[3], forward[3];
     cameraAxes(camera, right, up, forward);
     const float relative[3] = {point[0] - camera.position[0], point[1] - camera.position[1],
@@ -94,6 +95,7 @@ bool projectToScreen(const CameraData &camera, float aspect, const float point[3
 
 bool sphereInView(const CameraData &camera, float aspect, const float centre[3], float radius)
 {
+    aspect = camera.aspect > 0 ? camera.aspect : aspect;
     float right[3], up[3], forward[3];
     cameraAxes(camera, right, up, forward);
     const float relative[3] = {centre[0] - camera.position[0], centre[1] - camera.position[1],
@@ -120,6 +122,7 @@ bool sphereInView(const CameraData &camera, float aspect, const float centre[3],
 
 void cameraSidePlanes(const CameraData &camera, float aspect, float normals[4][3], float distances[4])
 {
+    aspect = camera.aspect > 0 ? camera.aspect : aspect;
     float right[3], up[3], forward[3];
     cameraAxes(camera, right, up, forward);
     if (camera.orthographic)

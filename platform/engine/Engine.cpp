@@ -117,6 +117,8 @@ class CameraImpl final : public IVrell3D_Camera
     }
     float getFieldOfView() const override { return data.fieldOfView; }
     float getFieldOfViewFactor() const override { return data.fieldOfViewFactor; }
+    void setAspectRatio(float aspect) override { data.aspect = aspect > 0 && std::isfinite(aspect) ? aspect : 0; }
+    float getAspectRatio() const override { return data.aspect; }
     void setNearClipPlane(float distance) override { data.nearClip = distance; }
     void setNearClipPlaneDefault() override { data.nearClip = defaultNearClip; }
     float getNearClipPlane() const override { return data.nearClip; }
@@ -360,6 +362,7 @@ class SceneImpl final : public IVrell3D_Scene
     }
     const std::vector<Vrell3D_ModelDraw> &getLastFrameModelDraws() const override { return lastModelDraws; }
     int render(bool present) override;
+    int renderToTarget(IVrell3D_Texture *target, int flags) override;
 
     std::vector<IVrell3D_Model *> models;
     SceneRayIndex rayIndex;
@@ -377,6 +380,10 @@ class SceneImpl final : public IVrell3D_Scene
     CameraImpl camera;
 
   private:
+    // A frame's models, terrains and lines into the world model, and the
+    // records kept after it is drawn.
+    std::vector<Vrell3D_ModelDraw> gatherFrame();
+    void endFrame(std::vector<Vrell3D_ModelDraw> &draws);
     int queueParticles(bool lines, IVrell3D_ParticleBatch *batch, const float *vertices, int count,
                        const int grid[3], const Vrell3D_Color &darkening, bool distortion, bool faceUpward);
 
@@ -589,6 +596,40 @@ class EngineImpl final : public IVrell3D, public ModelHost
             renderTargets[number] = std::make_unique<TextureImpl>(data, true);
         }
         return renderTargets[number].get();
+    }
+    IVrell3D_Texture *createRenderTarget(int number, int width, int height) override
+    {
+        if (width <= 0 || height <= 0 || width > maxRenderTargetSize || height > maxRenderTargetSize)
+        {
+            log(&IVrell3D_Logger::warning, "Vrell3D::createRenderTarget - Bad size " + std::to_string(width) +
+                                               "x" + std::to_string(height));
+            return nullptr;
+        }
+        IVrell3D_Texture *target = getRenderTargetTexture(number);
+        if (target == nullptr)
+            return nullptr;
+        TextureData &data = *textureDataOf(target);
+        data.image.width = width;
+        data.image.height = height;
+        data.image.rgba.assign(static_cast<size_t>(width) * height * 4, 0);
+        ++data.revision;
+        return target;
+    }
+    bool readTexturePixels(IVrell3D_Texture *texture, int &width, int &height,
+                           std::vector<unsigned char> &rgba) override
+    {
+        std::shared_ptr<TextureData> data = textureDataOf(texture);
+        if (!data)
+            return false;
+        Image pixels;
+        if (!renderer || !renderer->readTexture(*data, pixels))
+            pixels = decodedImage(*data);
+        if (pixels.width <= 0 || pixels.height <= 0)
+            return false;
+        width = pixels.width;
+        height = pixels.height;
+        rgba = std::move(pixels.rgba);
+        return true;
     }
     IVrell3D_Material *createMaterial(const char *name) override { return new MaterialImpl(name); }
     IVrell3D_ParticleBatch *createParticleBatch(const char *name) override { return new ParticleBatchImpl(name); }
@@ -828,6 +869,7 @@ class EngineImpl final : public IVrell3D, public ModelHost
     std::shared_ptr<const std::vector<uint8_t>> defaultFaces[4];
     static constexpr const char *defaultFontDirectory = "/usr/share/fonts/truetype/dejavu/";
     static constexpr int renderTargetCount = 16;
+    static constexpr int maxRenderTargetSize = 4096;
     std::unique_ptr<TextureImpl> renderTargets[renderTargetCount];
 
   private:
@@ -866,7 +908,7 @@ class EngineImpl final : public IVrell3D, public ModelHost
     }
 };
 
-int SceneImpl::render(bool present)
+std::vector<Vrell3D_ModelDraw> SceneImpl::gatherFrame()
 {
     // Animations run on the frame clock; the first frame only poses.
     uint32_t now = win::timeGetTime();
@@ -910,10 +952,12 @@ int SceneImpl::render(bool present)
         }
         data.particles.push_back(std::move(segments));
     }
-    int polygons = 0;
     data.lastFog = data.fog;
-    if (engine.renderer)
-        polygons = engine.renderer->render(data, present);
+    return draws;
+}
+
+void SceneImpl::endFrame(std::vector<Vrell3D_ModelDraw> &draws)
+{
     data.pictures.clear();
     data.meshes.clear();
     data.particles.clear();
@@ -926,6 +970,31 @@ int SceneImpl::render(bool present)
     data.lines.clear();
     data.lastCalls.swap(data.calls);
     data.calls.clear();
+}
+
+int SceneImpl::render(bool present)
+{
+    std::vector<Vrell3D_ModelDraw> draws = gatherFrame();
+    const int polygons = engine.renderer ? engine.renderer->render(data, present) : 0;
+    endFrame(draws);
+    return polygons;
+}
+
+int SceneImpl::renderToTarget(IVrell3D_Texture *target, int flags)
+{
+    std::shared_ptr<TextureData> texture = textureDataOf(target);
+    if (!texture || !texture->renderTarget)
+    {
+        engine.log(&IVrell3D_Logger::warning, "Vrell3D::renderToTarget - The texture is no render target.");
+        return 0;
+    }
+    std::vector<Vrell3D_ModelDraw> draws = gatherFrame();
+    // A target cannot be read while it is drawn into.
+    std::erase_if(data.pictures, [&texture](const PictureDraw &picture) { return picture.texture == texture; });
+    std::erase_if(data.meshes, [&texture](const MeshDraw &mesh) { return mesh.texture == texture; });
+    std::erase_if(data.particles, [&texture](const ParticleDraw &draw) { return draw.texture == texture; });
+    const int polygons = engine.renderer ? engine.renderer->renderToTexture(data, *texture, (flags & 1) != 0) : 0;
+    endFrame(draws);
     return polygons;
 }
 

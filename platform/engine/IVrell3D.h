@@ -278,6 +278,10 @@ class IVrell3D_Camera
     virtual void setFieldOfView(float factor, float angle) = 0;
     virtual float getFieldOfView() const = 0;
     virtual float getFieldOfViewFactor() const = 0;
+    // The width / height the projection is made for; 0 (the default) takes
+    // the picture's own.
+    virtual void setAspectRatio(float aspect) = 0;
+    virtual float getAspectRatio() const = 0;
     // The near clip plane's distance; the default is 0.1.
     virtual void setNearClipPlane(float distance) = 0;
     virtual void setNearClipPlaneDefault() = 0;
@@ -369,6 +373,14 @@ class IVrell3D_Scene
     // Renders one frame (and shows it when present is set); returns the
     // number of polygons drawn.
     virtual int render(bool present = true) = 0;
+    // Renders one frame of the scene (models, particles, lines, then the
+    // pictures drawn since, in target pixels) into a render target's texture
+    // in place of the window; the frame's records are kept as render keeps
+    // them. Flag 1 draws over what the target holds, else it is cleared to
+    // the ambient colour first. Nothing is drawn, and 0 returned, for a
+    // texture that is no render target; a picture of the target itself is
+    // left out of its own frame.
+    virtual int renderToTarget(IVrell3D_Texture *target, int flags) = 0;
     // The view tester: is the centre in front of the camera and some part of
     // the sphere inside its view?
     virtual bool isSphereVisible(const Vector3 &centre, float radius) = 0;
@@ -488,8 +500,16 @@ class IVrell3D
     virtual IVrell3D_Texture *loadTexture(const char *fileName, int flags) = 0;
     // A transparent texture of that size; null for a size of 0 or less.
     virtual IVrell3D_Texture *createTexture(int width, int height, int flags) = 0;
-    // The texture of render target 0..15 (engine-owned); null otherwise.
+    // The texture of render target 0..15 (engine-owned, 256 x 256 until
+    // sized); null otherwise.
     virtual IVrell3D_Texture *getRenderTargetTexture(int number) = 0;
+    // Render target 0..15 at width x height pixels (1..4096), made or sized
+    // anew (cleared; its holders keep the same texture); null outside those.
+    virtual IVrell3D_Texture *createRenderTarget(int number, int width, int height) = 0;
+    // The texture's pixels as last drawn (render targets) or loaded, rows
+    // top-down, RGBA; false for a null texture or one without pixels.
+    virtual bool readTexturePixels(IVrell3D_Texture *texture, int &width, int &height,
+                                   std::vector<unsigned char> &rgba) = 0;
     virtual IVrell3D_Material *createMaterial(const char *name) = 0;
     // Owned by the caller (release).
     virtual IVrell3D_ParticleBatch *createParticleBatch(const char *name) = 0;

@@ -1193,6 +1193,7 @@ Vrell3D_ModelDraw collectModelDraw(IVrell3D_Model *handle, std::vector<MeshDraw>
 
 Matrix cameraViewProjection(const CameraData &camera, float aspect)
 {
+    aspect = camera.aspect > 0 ? camera.aspect : aspect;
     Vector3 eye(camera.position[0], camera.position[1], camera.position[2]);
     Vector3 target(camera.target[0], camera.target[1], camera.target[2]);
     Vector3 up(camera.up[0], camera.up[1], camera.up[2]);

@@ -22,6 +22,13 @@ class Renderer
     virtual int render(SceneData &scene, bool present) = 0;
     // The last frame drawn, rows top-down.
     virtual bool readFrame(Image &frame) = 0;
+    // Draws one frame of the scene into a render target's texture (cleared
+    // to the ambient colour first unless keep is set) and returns the
+    // polygons drawn.
+    virtual int renderToTexture(SceneData &scene, TextureData &target, bool keep) = 0;
+    // The texture's pixels as the renderer holds them, rows top-down; false
+    // when it holds none (the caller falls back to the world model's).
+    virtual bool readTexture(TextureData &texture, Image &pixels) = 0;
     // Forgets the renderer's copy of a texture that is going away.
     virtual void releaseTexture(TextureData &texture) = 0;
     // A new device: every texture and mesh copy is dropped and made again

@@ -48,6 +48,7 @@ struct CameraData
     float range = 1000;
     float fieldOfView = 1.0471976f; // vertical, radians
     float fieldOfViewFactor = 1;
+    float aspect = 0; // width / height; 0: the picture's own
     float nearClip = defaultNearClip;
     bool orthographic = false;
     float orthographicBounds[4] = {}; // ground x from, x to, z from, z to
@@ -73,7 +74,8 @@ bool sphereInView(const CameraData &camera, float aspect, const float centre[3],
 void cameraSidePlanes(const CameraData &camera, float aspect, float normals[4][3], float distances[4]);
 
 // The view and projection of the camera for a target of that aspect
-// (width / height), left-handed, row vectors.
+// (width / height), left-handed, row vectors. A camera with an aspect of
+// its own uses that in place of the target's, here and above.
 Matrix cameraViewProjection(const CameraData &camera, float aspect);
 
 // One textured quad queued for the next frame: pictures, and the glyphs text

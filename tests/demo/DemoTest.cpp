@@ -204,13 +204,14 @@ std::map<std::string, std::string> localeEntries(const fs::path &file)
     return entries;
 }
 
-// The menu texts exist in every language of the demo, and every picture, font
-// and sound the layout names is made (videos are off in the demo).
+// The menu and combat texts exist in every language of the demo, and every
+// picture, font and sound the menu and HUD layouts name is made (videos are
+// off in the demo).
 TEST(Demo, MenuLocalesAreCompleteAndNameFilesThatExist)
 {
     const fs::path locales = fs::path(VARN_SOURCE_DIR) / "demo/Data/Locales";
     std::map<std::string, std::string> english, finnish;
-    for (const char *file : {"menus", "options"})
+    for (const char *file : {"menus", "options", "combat"})
     {
         english.merge(localeEntries(locales / (std::string(file) + "_en.txt")));
         finnish.merge(localeEntries(locales / (std::string(file) + "_fi.txt")));
@@ -224,8 +225,12 @@ TEST(Demo, MenuLocalesAreCompleteAndNameFilesThatExist)
     // and axis of the default bindings a shown name.
     std::istringstream rows(readWholeFile((locales / "../Misc/options_menu_keybinds.txt").string()));
     for (std::string row; std::getline(rows, row);)
+    {
         if (!row.empty() && row.rfind("//", 0) != 0)
+        {
             EXPECT_TRUE(english.count("key_" + row)) << row;
+        }
+    }
     for (auto &[control, keys] : localeEntries(locales / "../Misc/keybinds.txt"))
     {
         if (control == "controller_type")
@@ -234,14 +239,17 @@ TEST(Demo, MenuLocalesAreCompleteAndNameFilesThatExist)
         for (std::string key; std::getline(list, key, ',');)
             EXPECT_TRUE(english.count("keycode_name_" + key)) << control << " = " << key;
     }
-    std::map<std::string, std::string> layout = localeEntries(locales / "menu_layout.txt");
-    ASSERT_FALSE(layout.empty());
-    for (auto &[key, value] : layout)
+    for (const char *file : {"menu_layout.txt", "hud_layout.txt"})
     {
-        bool video = key.size() > 6 && key.compare(key.size() - 6, 6, "_video") == 0;
-        if (value.rfind("Data/", 0) == 0 && !video)
+        std::map<std::string, std::string> layout = localeEntries(locales / file);
+        ASSERT_FALSE(layout.empty()) << file;
+        for (auto &[key, value] : layout)
         {
-            EXPECT_TRUE(fs::exists(fs::path(VARN_SOURCE_DIR) / "demo" / value)) << key << " = " << value;
+            bool video = key.size() > 6 && key.compare(key.size() - 6, 6, "_video") == 0;
+            if (value.rfind("Data/", 0) == 0 && !video)
+            {
+                EXPECT_TRUE(fs::exists(fs::path(VARN_SOURCE_DIR) / "demo" / value)) << key << " = " << value;
+            }
         }
     }
 }
@@ -1055,6 +1063,146 @@ bool waitForNextWatch(const TempDir &dir, int seconds)
     return waitForLog(dir, "INFO: watch ammo", seen + 1, seconds);
 }
 } // namespace
+
+namespace
+{
+// A player's script that logs once, a second in, where the walker and the
+// crate nearest the test's drop point stand, and the ground under the crate
+// (millimetres, under the labels of lastWatched).
+const char *const placeReport = R"(
+script place_report
+sub main
+wait 1
+setPlayer 0
+setUnitByIdString walker
+unitPosition
+setString "watch walker x"
+printStringValue
+getAccuratePositionX
+printValue
+setString "watch walker z"
+printStringValue
+getAccuratePositionZ
+printValue
+setPosition "s,-6,-24"
+findClosestTerrainObjectWithFilenamePart "crate"
+getUnifiedHandleObjectPosition
+setString "watch crate x"
+printStringValue
+getAccuratePositionX
+printValue
+setString "watch crate y"
+printStringValue
+getAccuratePositionHeight
+printValue
+setString "watch crate z"
+printStringValue
+getAccuratePositionZ
+printValue
+setPositionHeightOnGround
+setString "watch ground"
+printStringValue
+getAccuratePositionHeight
+printValue
+setString "watch done"
+printStringValue
+endSub
+endScript
+)";
+
+// Moves the walker and sets a crate of the yard down beside the road (its
+// centre half its height above the ground), saves and reports.
+const char *const placeMover = R"(
+script place_mover
+sub main
+wait 1
+setPlayer 0
+setUnitByIdString walker
+setPosition "s,6,-28"
+setPositionHeightOnGround
+warpUnitToPosition
+setPosition "s,0,0"
+findClosestTerrainObjectWithFilenamePart "crate"
+setPosition "s,-6,-24"
+setPositionHeightOnGround
+movePositionHeight 60
+setUnifiedHandleObjectPosition
+wait 1
+saveGame "mid"
+startScriptProcess place_report
+endSub
+endScript
+)";
+
+struct Places
+{
+    int walkerX, walkerZ, crateX, crateY, crateZ, ground;
+};
+
+// The places the report logged last, or nothing before it is done.
+std::optional<Places> reportedPlaces(const std::string &log)
+{
+    if (log.find("INFO: watch done") == std::string::npos)
+        return std::nullopt;
+    Places p{};
+    for (auto [label, value] : {std::pair<const char *, int *>{"walker x", &p.walkerX}, {"walker z", &p.walkerZ},
+                                {"crate x", &p.crateX}, {"crate y", &p.crateY}, {"crate z", &p.crateZ},
+                                {"ground", &p.ground}})
+    {
+        const std::optional<int> seen = lastWatched(log, label);
+        if (!seen)
+            return std::nullopt;
+        *value = *seen;
+    }
+    return p;
+}
+} // namespace
+
+// The walker is moved and a crate dropped beside the road in the middle of
+// the mission, then saved; a new start that loads the save has both where
+// they stood, the crate resting on the ground (places in millimetres).
+TEST(DemoMission, SaveKeepsWhereTheWalkerAndACrateStand)
+{
+    TempDir dir;
+    copyDemo(dir);
+    writeWholeFile(dir.file("Config/user_autoexec.krs"),
+                   userAutoexec("loadGame \"new\"", "unpause\nstartScriptProcess place_mover") + placeMover +
+                       placeReport);
+    int status = -1;
+    EXPECT_TRUE(runHeadlessUntil(dir, "INFO: watch done", 1, status)) << readWholeFile(dir.file("log.txt"));
+    EXPECT_EQ(status, 0);
+    const std::string first = readWholeFile(dir.file("log.txt"));
+    const std::optional<Places> saved = reportedPlaces(first);
+    ASSERT_TRUE(saved) << first;
+    // Two seconds of play: the mission's opening has opened the combat
+    // window's health, ammunition and weapon windows by now.
+    EXPECT_EQ(errorLines(first), std::vector<std::string>{}) << first;
+    // The moves took: away from the walker's start (0, -30) and from every
+    // crate of the yard (the nearest lies 14 metres off).
+    EXPECT_NEAR(saved->walkerX, 6000, 1000);
+    EXPECT_NEAR(saved->walkerZ, -28000, 1000);
+    EXPECT_NEAR(saved->crateX, -6000, 1000);
+    EXPECT_NEAR(saved->crateZ, -24000, 1000);
+
+    fs::remove(dir.file("log.txt"));
+    fs::remove(dir.file("Config/user_autoexec.krps"));
+    writeWholeFile(dir.file("Config/user_autoexec.krs"),
+                   userAutoexec("loadGame \"mid\"", "unpause\nstartScriptProcess place_report") + placeReport);
+    EXPECT_TRUE(runHeadlessUntil(dir, "INFO: watch done", 1, status)) << readWholeFile(dir.file("log.txt"));
+    EXPECT_EQ(status, 0);
+    const std::string second = readWholeFile(dir.file("log.txt"));
+    const std::optional<Places> loaded = reportedPlaces(second);
+    ASSERT_TRUE(loaded) << second;
+    EXPECT_NEAR(loaded->walkerX, saved->walkerX, 300) << second;
+    EXPECT_NEAR(loaded->walkerZ, saved->walkerZ, 300) << second;
+    EXPECT_NEAR(loaded->crateX, saved->crateX, 200) << second;
+    EXPECT_NEAR(loaded->crateZ, saved->crateZ, 200) << second;
+    EXPECT_NEAR(loaded->crateY, saved->crateY, 200) << second;
+    // On the ground, not in it: the centre of a crate 1.2 metres high.
+    EXPECT_GT(loaded->crateY, loaded->ground) << second;
+    EXPECT_LT(loaded->crateY, loaded->ground + 1200) << second;
+    EXPECT_EQ(errorLines(second), std::vector<std::string>{}) << second;
+}
 
 // Under Xvfb, as a player: "New game", "Start game", the loading window's
 // close button; holding the forward key walks the walker, holding the mouse

@@ -8,6 +8,7 @@
 #include "sound/WaveFileReader.h"
 
 #include <cstdlib>
+#include <vector>
 
 namespace
 {
@@ -38,6 +39,8 @@ const char *const settings =
     "Phonemes\n{\n255 = anims/open.v3a\n0 = anims/closed.v3a\n80 = anims/half.v3a\n}\n"
     "Characters\n{\n"
     "  pilot\n  {\n  model = heads/figure.v3d\n  bones = heads/figure.v3d\n  }\n"
+    "  copilot\n  {\n  model = heads/figure.v3d\n  bones = heads/figure.v3d\n  }\n"
+    "  painted\n  {\n  picture = faces/painted.tga\n  }\n"
     "  both\n  {\n  model = heads/figure.v3d\n  bones = heads/figure.v3d\n"
     "  picture = faces/both.png\n  }\n"
     "  nobones\n  {\n  model = heads/figure.v3d\n  }\n"
@@ -60,6 +63,12 @@ class Lipsync : public SoundFixture
             vrell::writeAnimationFile(vrell::makeArmSwingAnimation(400, 20), bytes);
             soundFiles().files[name] = bytesOf(bytes);
         }
+        // A 2 x 2 uncompressed TGA, for a picture character.
+        std::string tga(18, '\0');
+        tga[2] = 2;
+        tga[12] = tga[14] = 2;
+        tga[16] = 24;
+        soundFiles().files["faces/painted.tga"] = tga + std::string(12, '\x40');
         // Any picture the engine decodes.
         soundFiles().files["faces/both.png"] = std::string("\x89PNG\r\n\x1a\n", 8);
         soundFiles().files["Data/Animations/lipsync.txt"] = settings;
@@ -257,4 +266,132 @@ TEST_F(Lipsync, CharactersAndFaceSlots)
     // Without a terrain the faces have no lights.
     LipsyncManager manager(engine, nullptr);
     EXPECT_EQ(manager.getFaceSlot(0).light, -1);
+}
+
+// The portraits: which slots a conversation draws, the clock that stands
+// while none shows, and what each slot's scene is drawn with.
+TEST_F(Lipsync, PortraitCountIsClampedAndOnlyShownSlotsAreDrawn)
+{
+    struct Case
+    {
+        int asked, stored;
+        bool leftDrawn, rightDrawn;
+    } cases[] = {{5, 2, true, true}, {2, 2, true, true}, {1, 1, true, false}, {0, 0, false, false}};
+    for (const Case &c : cases)
+    {
+        LipsyncManager manager(engine, nullptr);
+        manager.setCharacter(0, "pilot");
+        manager.setCharacter(1, "copilot");
+        manager.setExpressionAnimation("pilot", "smile", -1);
+        manager.setExpressionAnimation("pilot", "frown", -1);
+        manager.setConversation(true, c.asked);
+        EXPECT_EQ(manager.getActiveSlots(), c.stored) << c.asked;
+        advance(500);
+        manager.run();
+        EXPECT_EQ(manager.getFaceSlot(0).scene->getLastFrameModelDraws().size(), c.leftDrawn ? 1u : 0u) << c.asked;
+        EXPECT_EQ(manager.getFaceSlot(1).scene->getLastFrameModelDraws().size(), c.rightDrawn ? 1u : 0u) << c.asked;
+        // With no portrait drawn the animator still runs: the old
+        // expression's fade (200 ms) is due.
+        EXPECT_EQ(manager.getAnimator().getPendingFadeOutCount(), 0) << c.asked;
+    }
+    // While no conversation shows, nothing is drawn.
+    LipsyncManager manager(engine, nullptr);
+    manager.setCharacter(0, "pilot");
+    manager.run();
+    EXPECT_TRUE(manager.getFaceSlot(0).scene->getLastFrameModelDraws().empty());
+}
+
+TEST_F(Lipsync, TheAnimatorClockStandsWhileNoConversationShows)
+{
+    LipsyncManager manager(engine, nullptr);
+    manager.setCharacter(0, "pilot");
+    // A changed expression fades the old one out 200 ms later, counted in
+    // the animator's steps.
+    manager.setExpressionAnimation("pilot", "smile", -1);
+    manager.setExpressionAnimation("pilot", "frown", -1);
+    ASSERT_EQ(manager.getAnimator().getPendingFadeOutCount(), 1);
+    struct Step
+    {
+        bool active;
+        int advanceMs;
+        int pendingAfter;
+    } steps[] = {
+        {false, 1000, 1}, // no conversation: the animator does not move
+        {true, 0, 0},     // the first step after passes the whole second
+    };
+    int i = 0;
+    for (const Step &step : steps)
+    {
+        manager.setConversation(step.active, 2);
+        advance(step.advanceMs);
+        manager.run();
+        EXPECT_EQ(manager.getAnimator().getPendingFadeOutCount(), step.pendingAfter) << "step " << i++;
+    }
+    // Now from a standing clock: 150 ms active, 500 ms hidden, then on.
+    manager.setExpressionAnimation("pilot", "smile", -1);
+    ASSERT_EQ(manager.getAnimator().getPendingFadeOutCount(), 1);
+    Step later[] = {{true, 150, 1}, {false, 500, 1}, {true, 0, 0}};
+    for (const Step &step : later)
+    {
+        manager.setConversation(step.active, 2);
+        advance(step.advanceMs);
+        manager.run();
+        EXPECT_EQ(manager.getAnimator().getPendingFadeOutCount(), step.pendingAfter) << "step " << i++;
+    }
+}
+
+TEST_F(Lipsync, EachPortraitIsDrawnWithItsCameraHeadAndPicture)
+{
+    IVrell3D_Terrain *terrain = engine->createTerrain(0);
+    {
+        LipsyncManager manager(engine, terrain);
+        manager.setCharacter(0, "pilot");
+        manager.setCharacter(1, "painted");
+        manager.setConversation(true, 2);
+        manager.run();
+
+        const sfx::LipsyncFaceSlot &left = manager.getFaceSlot(0);
+        IVrell3D_Camera *camera = left.scene->getCamera();
+        float x = 0, y = 0, z = 0;
+        camera->getPosition(x, y, z);
+        EXPECT_EQ(std::vector<float>({x, y, z}), std::vector<float>({-1.3f, 2.4f, -7.2f}));
+        camera->getTarget(x, y, z);
+        EXPECT_EQ(std::vector<float>({x, y, z}), std::vector<float>({0, 1.8f, 0}));
+        camera->getUpVector(x, y, z);
+        EXPECT_EQ(std::vector<float>({x, y, z}), std::vector<float>({0, 1, 0}));
+        EXPECT_EQ(camera->getRange(), 100.0f);
+        EXPECT_FLOAT_EQ(camera->getFieldOfView() * camera->getFieldOfViewFactor(), 0.5711987f);
+        EXPECT_EQ(camera->getAspectRatio(), left.aspect);
+        EXPECT_EQ(left.model->getLight(0), left.light);
+        EXPECT_EQ(left.model->getScale().x, 10.0f);
+        EXPECT_EQ(left.model->getScale().z, 10.0f);
+        float r = 0, g = 0, b = 0;
+        left.model->getSelfIllumination(r, g, b);
+        EXPECT_FLOAT_EQ(r, 0.3f);
+        ASSERT_EQ(left.scene->getLastFrameModelDraws().size(), 1u);
+        EXPECT_EQ(left.scene->getLastFrameModelDraws()[0].model, left.model.get());
+        EXPECT_TRUE(left.scene->getLastFrameDrawCalls().empty()) << "a head has no background";
+
+        // A picture character: its picture over the whole target.
+        const sfx::LipsyncFaceSlot &right = manager.getFaceSlot(1);
+        ASSERT_TRUE(right.pictureMaterial);
+        const std::vector<Vrell3D_DrawCall> &calls = right.scene->getLastFrameDrawCalls();
+        ASSERT_EQ(calls.size(), 1u);
+        EXPECT_EQ(calls[0].name, "lipsync");
+        EXPECT_EQ(calls[0].x, 0.0f);
+        EXPECT_EQ(calls[0].width, float(right.renderTarget->getWidth()));
+        EXPECT_EQ(calls[0].height, float(right.renderTarget->getHeight()));
+        EXPECT_EQ(calls[0].alpha, 1.0f);
+        EXPECT_EQ(calls[0].u2, 1.0f);
+
+        // An emptied slot is still drawn, bare, and its camera stays put.
+        camera->setPosition(5, 5, 5);
+        manager.setCharacter(0, "");
+        manager.run();
+        EXPECT_TRUE(left.scene->getLastFrameModelDraws().empty());
+        camera->getPosition(x, y, z);
+        EXPECT_EQ(std::vector<float>({x, y, z}), std::vector<float>({5, 5, 5}));
+        EXPECT_TRUE(manager.getCharacterId(0).empty());
+    }
+    terrain->release();
 }

@@ -1,7 +1,9 @@
 // Shooting on a recording shot launcher: the fire gates, the fire and reload
 // timers, the line of fire and its 32-tick cadence, salvos, numbered
 // recharge bullets and side-by-side shots.
+#include "core/GameOptionIds.h"
 #include "items/Bullet.h"
+#include "items/Flashlight.h"
 #include "items/Weapon.h"
 #include "tests/items/PartTestSupport.h"
 #include "units/Unit.h"
@@ -9,10 +11,18 @@
 #include "units/UnitCombat.h"
 #include "units/UnitLevelAI.h"
 #include "units/UnitType.h"
+#include "platform/engine/IVrell3D.h"
+#include "platform/engine/ModelFile.h"
+#include "visual/models/VisualObject.h"
+#include "visual/models/VisualObjectModel.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
+#include <memory>
+#include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -38,7 +48,10 @@ const char *const ARMS =
     "part : Weap\n{\ntype = Weap\nid = W_Xenon\nbullettype = B_Xenon1\nrange = 30\nfirewaittime = 30\n"
     "firereloadtime = 4500\n}\n"
     "part : Weap\n{\ntype = Weap\nid = W_Charge\nbullettype = B_Chrg\nrange = 30\nfirewaittime = 30\n"
-    "firereloadtime = 4500\nrechargebulletsteps = 4\nrechargepeaktime = 1500\n}\n";
+    "firereloadtime = 4500\nrechargebulletsteps = 4\nrechargepeaktime = 1500\n}\n"
+    "part : Weap\n{\ntype = Weap\nid = W_Twin\nbullettype = B_Slug\nrange = 30\nfirewaittime = 150\n"
+    "firereloadtime = 4500\nmuzzleflasheffect = muzzleflash\nbarrelnumber = 1\nbarrelrotatetonumber = 2\n"
+    "ejecteffect = shell\nbarrelejectangles = 10,25\n}\n";
 
 class MinimalWorld : public IUnitWorld
 {
@@ -48,7 +61,11 @@ class MinimalWorld : public IUnitWorld
     int getTick() const override { return tick; }
     int nextRandom() override { return random; }
     int getLocalPlayer() const override { return 0; }
-    int getIntOption(int) const override { return 0; }
+    int getIntOption(int id) const override
+    {
+        auto found = options.find(id);
+        return found != options.end() ? found->second : 0;
+    }
     void requestCombatWindowUpdate(int) override {}
     void requestUnitHealthUpdate(int) override {}
     void playSound(const char *, const Vector3 &, int, float, int) override {}
@@ -61,14 +78,21 @@ class MinimalWorld : public IUnitWorld
     void addUnitObstacle(Unit &, int, int, bool, bool, bool, int) override {}
     void removeUnitObstacle(Unit &, int, int, bool, bool, bool, int) override {}
     void moveUnitObstacle(Unit &, int, int, int, int, bool, bool, bool, int) override {}
-    ::VisualEffect *createMuzzleflash(Unit &, const char *name, int barrel, int ticks) override
+    bool hasVisualEffect(const char *name) const override { return effectNames.count(name) != 0; }
+    ::VisualEffect *createUnitEffect(Unit &, const char *name, const Vector3 &at, const Vector3 &rotation, int barrel,
+                                     int ticks) override
     {
         muzzleflashes.push_back(std::string(name) + " " + std::to_string(barrel) + " " + std::to_string(ticks));
+        positions.push_back(at);
+        rotations.push_back(rotation);
         return nullptr;
     }
     int tick = 0;
     int random = 0;
+    std::map<int, int> options;
+    std::set<std::string> effectNames;
     std::vector<std::string> muzzleflashes;
+    std::vector<Vector3> positions, rotations;
 };
 
 class RecordingServices : public IUnitCombatServices
@@ -374,6 +398,153 @@ TEST_F(UnitCombatFixture, MuzzleFlashEffectsAtTheBarrel)
         runWeaponry(1);
     ASSERT_EQ(services.shots.size(), 1u);
     EXPECT_EQ(world.muzzleflashes, std::vector<std::string>{"muzzleflash 1 4"});
+}
+
+namespace
+{
+struct QuietEngineLog : IVrell3D_Logger
+{
+    void debug(const char *) override {}
+    void info(const char *) override {}
+    void warning(const char *) override {}
+    void error(const char *) override {}
+};
+
+vrell::ModelFileHelper helperAt(const char *name, const Vector3 &offset)
+{
+    vrell::ModelFileHelper helper;
+    helper.name = name;
+    helper.parentBone = 0; // the root bone, at (0, 1, 0)
+    helper.transform.m[12] = offset.x;
+    helper.transform.m[13] = offset.y;
+    helper.transform.m[14] = offset.z;
+    return helper;
+}
+
+// A shooter drawn by a figure with a second barrel ahead of it and an eject
+// helper of that barrel on its side (null renderer).
+class ModelledShooterFixture : public UnitCombatFixture
+{
+  protected:
+    void SetUp() override
+    {
+        UnitCombatFixture::SetUp();
+        vrell::ModelFile figure = vrell::makeRiggedFigure();
+        figure.helpers.push_back(helperAt("HELPER_MODEL_WeaponBarrel2", Vector3(0, 0.5f, -1)));
+        figure.helpers.push_back(helperAt("HELPER_BONE_WeaponEject2", Vector3(0.3f, 0.2f, 0)));
+        std::vector<uint8_t> bytes;
+        ASSERT_TRUE(vrell::writeModelFile(figure, bytes));
+        serveFiles({{"Data/Models/twin.v3d", std::string(bytes.begin(), bytes.end())}});
+        setenv("VARN_RENDERER", "null", 1);
+        engine = IVrell3D::Create_Vrell3D_Interface(true, &norquell::filesystem::FilePackageManager::getInstance(),
+                                                    &engineLog);
+        VisualObjectModel::setEngine(engine, engine->getScene());
+        model = std::make_unique<VisualObjectModel>("Data/Models/twin.v3d");
+        visual.reset(model->getNewObjectInstance());
+        shooter.setVisualObject(visual.get());
+        world.options[OPTION_WEAPON_EJECT_EFFECT_LEVEL] = 100;
+    }
+    void TearDown() override
+    {
+        shooter.setVisualObject(nullptr);
+        visual.reset();
+        model.reset();
+        VisualObjectModel::setEngine(nullptr, nullptr);
+        engine->release();
+        unsetenv("VARN_RENDERER");
+        UnitCombatFixture::TearDown();
+    }
+    // Fires the weapon once and runs the ticks until its shot left.
+    void fireOnce()
+    {
+        services.shots.clear();
+        shooter.setWeaponReloadDelay(0, 0);
+        shooter.setWeaponWaitDelay(0, 0);
+        ASSERT_TRUE(actor.fireAtTarget(shooter, enemy.getPosition()));
+        for (int i = 0; i < 20 && services.shots.empty(); i++)
+            runWeaponry(1);
+        ASSERT_EQ(services.shots.size(), 1u);
+    }
+
+    QuietEngineLog engineLog;
+    IVrell3D *engine = nullptr;
+    std::unique_ptr<VisualObjectModel> model;
+    std::unique_ptr<VisualObject> visual;
+};
+} // namespace
+
+// The barrels take turns. Barrel 1's flash and shot leave the bone's barrel
+// helper on the right hand; its shell, with no eject helper of its own,
+// falls from the unit with a warning. Barrel 2's flash and shot leave its
+// own helper ahead of the figure, its shell barrel 2's eject helper, turned
+// by that barrel's eject angle.
+TEST_F(ModelledShooterFixture, FlashesShotsAndShellsLeaveTheBarrelInTurn)
+{
+    arm("W_Twin");
+    world.effectNames = {"muzzleflash", "shell"};
+    struct Case
+    {
+        int barrel;
+        Vector3 flash, shell;
+        float shellYaw;
+        int ejectWarnings;
+    } cases[] = {
+        {1, Vector3(0.6f, 0.4f, 0), Vector3(0, 0, 0), 10.0f, 1},
+        {2, Vector3(0, 1.5f, -1), Vector3(0.3f, 1.2f, 0), 25.0f, 1},
+    };
+    for (const Case &c : cases)
+    {
+        world.muzzleflashes.clear();
+        world.positions.clear();
+        world.rotations.clear();
+        fireOnce();
+        const std::string n = std::to_string(c.barrel);
+        ASSERT_EQ(world.muzzleflashes, (std::vector<std::string>{"muzzleflash " + n + " 4", "shell " + n + " 2"}));
+        for (const auto &[made, wanted] : {std::pair{world.positions[0], c.flash},
+                                           std::pair{services.shots[0].shot.barrel, c.flash},
+                                           std::pair{world.positions[1], c.shell}})
+        {
+            EXPECT_NEAR(made.x, wanted.x, 1e-4f) << n;
+            EXPECT_NEAR(made.y, wanted.y, 1e-4f) << n;
+            EXPECT_NEAR(made.z, wanted.z, 1e-4f) << n;
+        }
+        EXPECT_FLOAT_EQ(world.rotations[1].y, c.shellYaw) << n;
+        EXPECT_EQ(log.count("UnitActor::createEject - Weapon eject helper not found."), c.ejectWarnings) << n;
+    }
+    EXPECT_EQ(log.count("Weapon barrel helper not found."), 0);
+}
+
+// The dimmer "_low" flash is taken when the flashlight is on and such an
+// effect exists; otherwise the plain one. With the eject level at 0 no
+// shell leaves.
+TEST_F(ModelledShooterFixture, LowFlashUnderTheFlashlightAndNoShellsAtLevelZero)
+{
+    arm("W_Twin");
+    world.options[OPTION_WEAPON_EJECT_EFFECT_LEVEL] = 0;
+    struct Case
+    {
+        bool flashlight;
+        bool lowExists;
+        const char *made;
+    } cases[] = {
+        {true, true, "muzzleflash_low"},
+        {true, false, "muzzleflash"},
+        {false, true, "muzzleflash"},
+    };
+    for (const Case &c : cases)
+    {
+        auto light = std::make_unique<Flashlight>(&shooter, FlashlightLightLevel(), [] { return 0; },
+                                                  [] { return 0; });
+        light->setOn(c.flashlight);
+        shooter.setFlashlight(std::move(light));
+        world.effectNames = {"muzzleflash", "shell"};
+        if (c.lowExists)
+            world.effectNames.insert("muzzleflash_low");
+        world.muzzleflashes.clear();
+        fireOnce();
+        ASSERT_EQ(world.muzzleflashes.size(), 1u) << c.made;
+        EXPECT_EQ(world.muzzleflashes[0].substr(0, world.muzzleflashes[0].find(' ')), c.made);
+    }
 }
 
 TEST_F(UnitCombatFixture, NumberedRechargeBulletAndSideBySideShots)

@@ -138,11 +138,12 @@ const char *vertexShader = R"(#version 330 core
 layout(location = 0) in vec2 position;
 layout(location = 1) in vec2 uv;
 uniform vec2 screen;
+uniform float yScale; // -1 into render targets, whose rows run top-down as textures
 out vec2 texCoord;
 void main()
 {
     // Window pixels, y down, to clip space.
-    gl_Position = vec4(position.x / screen.x * 2.0 - 1.0, 1.0 - position.y / screen.y * 2.0, 0.0, 1.0);
+    gl_Position = vec4(position.x / screen.x * 2.0 - 1.0, (1.0 - position.y / screen.y * 2.0) * yScale, 0.0, 1.0);
     texCoord = uv;
 }
 )";
@@ -354,7 +355,163 @@ class GLRenderer final : public Renderer
         gl.glClearColor(scene.ambient.r, scene.ambient.g, scene.ambient.b, 1.0f);
         if (clear != 0)
             gl.glClear(clear);
+        const int polygons = drawContent(scene, width, height);
+        if (flat)
+            keepFrame(scene);
+        else
+            keptFrameValid = false;
+        if (present)
+            presentFrame(sdl, width, height);
+        return polygons;
+    }
 
+    bool readFrame(Image &frame) override
+    {
+        if (context == nullptr || framebuffer == 0)
+            return false;
+        SDL_GL_MakeCurrent(win::sdlWindowOf(window), context);
+        frame.width = frameWidth;
+        frame.height = frameHeight;
+        frame.rgba.resize(static_cast<size_t>(frameWidth) * frameHeight * 4);
+        gl.glBindFramebuffer(GL_READ_FRAMEBUFFER, framebuffer);
+        gl.glReadBuffer(GL_COLOR_ATTACHMENT0);
+        gl.glPixelStorei(GL_PACK_ALIGNMENT, 1);
+        gl.glReadPixels(0, 0, frameWidth, frameHeight, GL_RGBA, GL_UNSIGNED_BYTE, frame.rgba.data());
+        // GL rows run bottom-up.
+        size_t row = static_cast<size_t>(frameWidth) * 4;
+        std::vector<uint8_t> swap(row);
+        for (int y = 0; y < frameHeight / 2; ++y)
+        {
+            uint8_t *top = &frame.rgba[y * row];
+            uint8_t *bottom = &frame.rgba[(frameHeight - 1 - y) * row];
+            memcpy(swap.data(), top, row);
+            memcpy(top, bottom, row);
+            memcpy(bottom, swap.data(), row);
+        }
+        return true;
+    }
+
+    int renderToTexture(SceneData &scene, TextureData &target, bool keep) override
+    {
+        if (context == nullptr)
+            return 0;
+        SDL_GL_MakeCurrent(win::sdlWindowOf(window), context);
+        const int width = target.image.width, height = target.image.height;
+        if (width <= 0 || height <= 0 || !bindTargetFramebuffer(target))
+            return 0;
+        gl.glViewport(0, 0, width, height);
+        gl.glClearColor(scene.ambient.r, scene.ambient.g, scene.ambient.b, 1.0f);
+        gl.glClear((keep ? 0 : GL_COLOR_BUFFER_BIT) | GL_DEPTH_BUFFER_BIT);
+        flipY = true;
+        const int polygons = drawContent(scene, width, height);
+        flipY = false;
+        gl.glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+        // The texture holds a new picture: frames that show it draw again,
+        // and it is taken for neither a clear nor an opaque layer.
+        Uploaded &uploaded = textures[target.rendererId];
+        uploaded.revision = ++target.revision;
+        uploaded.opaque = false;
+        uploaded.clear = false;
+        keptFrameValid = false;
+        return polygons;
+    }
+
+    bool readTexture(TextureData &texture, Image &pixels) override
+    {
+        if (context == nullptr || !texture.renderTarget)
+            return false;
+        auto found = textures.find(texture.rendererId);
+        if (found == textures.end() || found->second.revision != texture.revision)
+            return false;
+        SDL_GL_MakeCurrent(win::sdlWindowOf(window), context);
+        if (!bindTargetFramebuffer(texture))
+            return false;
+        pixels.width = texture.image.width;
+        pixels.height = texture.image.height;
+        pixels.rgba.resize(static_cast<size_t>(pixels.width) * pixels.height * 4);
+        gl.glBindFramebuffer(GL_READ_FRAMEBUFFER, targetFramebuffer);
+        gl.glReadBuffer(GL_COLOR_ATTACHMENT0);
+        gl.glPixelStorei(GL_PACK_ALIGNMENT, 1);
+        // Targets are drawn top row first, so rows come back top-down.
+        gl.glReadPixels(0, 0, pixels.width, pixels.height, GL_RGBA, GL_UNSIGNED_BYTE, pixels.rgba.data());
+        gl.glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+        return true;
+    }
+
+    void resetDevice() override
+    {
+        keptFrameValid = false;
+        if (context == nullptr)
+            return;
+        SDL_GL_MakeCurrent(win::sdlWindowOf(window), context);
+        for (auto &entry : textures)
+            gl.glDeleteTextures(1, &entry.second.name);
+        textures.clear();
+        for (auto &entry : meshBuffers)
+            freeBuffers(entry.second);
+        meshBuffers.clear();
+    }
+
+    void releaseTexture(TextureData &texture) override
+    {
+        keptFrameValid = false;
+        auto found = textures.find(texture.rendererId);
+        if (found == textures.end())
+            return;
+        if (context != nullptr)
+        {
+            SDL_GL_MakeCurrent(win::sdlWindowOf(window), context);
+            gl.glDeleteTextures(1, &found->second.name);
+        }
+        textures.erase(found);
+        texture.rendererId = 0;
+    }
+
+  private:
+    // The render target's texture as the colour of the target framebuffer,
+    // with a depth buffer of its size; false when GL refuses the pair.
+    bool bindTargetFramebuffer(TextureData &target)
+    {
+        const int width = target.image.width, height = target.image.height;
+        const GLuint colour = uploadedOf(target).name;
+        if (colour == whiteTexture)
+            return false;
+        if (targetFramebuffer == 0)
+        {
+            gl.glGenFramebuffers(1, &targetFramebuffer);
+            gl.glGenRenderbuffers(1, &targetDepth);
+        }
+        gl.glBindFramebuffer(GL_FRAMEBUFFER, targetFramebuffer);
+        if (width != targetDepthWidth || height != targetDepthHeight)
+        {
+            gl.glBindRenderbuffer(GL_RENDERBUFFER, targetDepth);
+            gl.glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, width, height);
+            gl.glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, targetDepth);
+            targetDepthWidth = width;
+            targetDepthHeight = height;
+        }
+        gl.glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, colour, 0);
+        if (gl.glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE)
+            return true;
+        gl.glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+        return false;
+    }
+
+    // The camera's view and projection for a picture of that size, upside
+    // down into render targets.
+    Matrix targetViewProjection(const CameraData &camera, int width, int height) const
+    {
+        Matrix viewProjection = cameraViewProjection(camera, static_cast<float>(width) / height);
+        if (flipY)
+            for (int row = 0; row < 4; ++row)
+                viewProjection.m[4 * row + 1] = -viewProjection.m[4 * row + 1];
+        return viewProjection;
+    }
+
+    // The models, particles and pictures of the frame into the bound
+    // framebuffer of that size; returns the polygons drawn.
+    int drawContent(SceneData &scene, int width, int height)
+    {
         int polygons = drawMeshes(scene, width, height);
         polygons += drawParticles(scene, width, height);
         gl.glDisable(GL_DEPTH_TEST);
@@ -362,6 +519,7 @@ class GLRenderer final : public Renderer
         gl.glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
         gl.glUseProgram(program);
         gl.glUniform2f(screenUniform, static_cast<float>(width), static_cast<float>(height));
+        gl.glUniform1f(yScaleUniform, flipY ? -1.0f : 1.0f);
         gl.glUniform4f(tintUniform, 1, 1, 1, 1);
         gl.glUniform1i(pictureUniform, 0);
         gl.glActiveTexture(GL_TEXTURE0);
@@ -449,71 +607,9 @@ class GLRenderer final : public Renderer
             gl.glDrawArrays(GL_TRIANGLES, run.first, run.count);
         }
 
-        if (flat)
-            keepFrame(scene);
-        else
-            keptFrameValid = false;
-        if (present)
-            presentFrame(sdl, width, height);
         return polygons;
     }
 
-    bool readFrame(Image &frame) override
-    {
-        if (context == nullptr || framebuffer == 0)
-            return false;
-        SDL_GL_MakeCurrent(win::sdlWindowOf(window), context);
-        frame.width = frameWidth;
-        frame.height = frameHeight;
-        frame.rgba.resize(static_cast<size_t>(frameWidth) * frameHeight * 4);
-        gl.glBindFramebuffer(GL_READ_FRAMEBUFFER, framebuffer);
-        gl.glReadBuffer(GL_COLOR_ATTACHMENT0);
-        gl.glPixelStorei(GL_PACK_ALIGNMENT, 1);
-        gl.glReadPixels(0, 0, frameWidth, frameHeight, GL_RGBA, GL_UNSIGNED_BYTE, frame.rgba.data());
-        // GL rows run bottom-up.
-        size_t row = static_cast<size_t>(frameWidth) * 4;
-        std::vector<uint8_t> swap(row);
-        for (int y = 0; y < frameHeight / 2; ++y)
-        {
-            uint8_t *top = &frame.rgba[y * row];
-            uint8_t *bottom = &frame.rgba[(frameHeight - 1 - y) * row];
-            memcpy(swap.data(), top, row);
-            memcpy(top, bottom, row);
-            memcpy(bottom, swap.data(), row);
-        }
-        return true;
-    }
-
-    void resetDevice() override
-    {
-        keptFrameValid = false;
-        if (context == nullptr)
-            return;
-        SDL_GL_MakeCurrent(win::sdlWindowOf(window), context);
-        for (auto &entry : textures)
-            gl.glDeleteTextures(1, &entry.second.name);
-        textures.clear();
-        for (auto &entry : meshBuffers)
-            freeBuffers(entry.second);
-        meshBuffers.clear();
-    }
-
-    void releaseTexture(TextureData &texture) override
-    {
-        keptFrameValid = false;
-        auto found = textures.find(texture.rendererId);
-        if (found == textures.end())
-            return;
-        if (context != nullptr)
-        {
-            SDL_GL_MakeCurrent(win::sdlWindowOf(window), context);
-            gl.glDeleteTextures(1, &found->second.name);
-        }
-        textures.erase(found);
-        texture.rendererId = 0;
-    }
-
-  private:
     void presentFrame(SDL_Window *sdl, int width, int height)
     {
         gl.glBindFramebuffer(GL_READ_FRAMEBUFFER, framebuffer);
@@ -669,7 +765,7 @@ class GLRenderer final : public Renderer
             }
         }
         int triangles = 0;
-        Matrix viewProjection = cameraViewProjection(scene.camera, static_cast<float>(width) / height);
+        Matrix viewProjection = targetViewProjection(scene.camera, width, height);
         gl.glEnable(GL_DEPTH_TEST);
         gl.glDepthFunc(GL_LEQUAL);
         gl.glUseProgram(meshProgram);
@@ -801,7 +897,7 @@ class GLRenderer final : public Renderer
             gl.glEnableVertexAttribArray(1);
             gl.glEnableVertexAttribArray(2);
         }
-        Matrix viewProjection = cameraViewProjection(scene.camera, static_cast<float>(width) / height);
+        Matrix viewProjection = targetViewProjection(scene.camera, width, height);
         if (scene.meshes.empty())
             gl.glDisable(GL_DEPTH_TEST);
         else
@@ -874,6 +970,7 @@ class GLRenderer final : public Renderer
         if (program == 0)
             return false;
         screenUniform = gl.glGetUniformLocation(program, "screen");
+        yScaleUniform = gl.glGetUniformLocation(program, "yScale");
         tintUniform = gl.glGetUniformLocation(program, "tint");
         pictureUniform = gl.glGetUniformLocation(program, "picture");
         return true;
@@ -1023,6 +1120,11 @@ class GLRenderer final : public Renderer
                 gl.glDeleteTextures(1, &colorTexture);
                 gl.glDeleteRenderbuffers(1, &depthBuffer);
             }
+            if (targetFramebuffer)
+            {
+                gl.glDeleteFramebuffers(1, &targetFramebuffer);
+                gl.glDeleteRenderbuffers(1, &targetDepth);
+            }
             if (vertexBuffer)
                 gl.glDeleteBuffers(1, &vertexBuffer);
             if (vertexArray)
@@ -1049,7 +1151,10 @@ class GLRenderer final : public Renderer
     SDL_GLContext context = nullptr;
     GL gl;
     GLuint program = 0, vertexArray = 0, vertexBuffer = 0, whiteTexture = 0;
-    GLint screenUniform = -1, tintUniform = -1, pictureUniform = -1;
+    GLint screenUniform = -1, tintUniform = -1, pictureUniform = -1, yScaleUniform = -1;
+    // Drawing into a render target: the picture's top goes to the texture's
+    // first row.
+    bool flipY = false;
     GLuint meshProgram = 0;
     bool meshProgramFailed = false; // its shaders did not build: models are not drawn
     GLint meshUnlit = -1, meshSunTowards = -1, meshSunStrength = -1;
@@ -1062,6 +1167,9 @@ class GLRenderer final : public Renderer
     GLint particleViewProjection = -1, particlePicture = -1;
     std::unordered_map<const Geometry *, MeshBuffers> meshBuffers;
     GLuint framebuffer = 0, colorTexture = 0, depthBuffer = 0;
+    // Render targets are drawn through a framebuffer of their own.
+    GLuint targetFramebuffer = 0, targetDepth = 0;
+    int targetDepthWidth = 0, targetDepthHeight = 0;
     int frameWidth = 0, frameHeight = 0;
     std::unordered_map<uint32_t, Uploaded> textures;
     Uploaded whiteUploaded;

@@ -23,8 +23,6 @@ class NullRenderer final : public Renderer
     {
         int width = 0, height = 0;
         win::GetClientSize(window, width, height);
-        auto channel = [](float v)
-        { return static_cast<uint8_t>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); };
         // One pixel worked out, then copied: an idle game draws 60 frames a
         // second, and should not keep a processor busy doing it.
         const uint8_t pixel[4] = {channel(scene.ambient.r), channel(scene.ambient.g),
@@ -47,10 +45,34 @@ class NullRenderer final : public Renderer
         out = frame;
         return frame.width > 0;
     }
+    // A target takes the ambient colour, as frames do; what the scene would
+    // have drawn into it stays in the scene's frame records.
+    int renderToTexture(SceneData &scene, TextureData &target, bool keep) override
+    {
+        if (!keep)
+        {
+            const uint8_t pixel[4] = {channel(scene.ambient.r), channel(scene.ambient.g), channel(scene.ambient.b),
+                                      255};
+            std::vector<uint8_t> &rgba = target.image.rgba;
+            rgba.resize(static_cast<size_t>(std::max(target.image.width, 0)) * std::max(target.image.height, 0) * 4);
+            bool changed = false;
+            for (size_t i = 0; i < rgba.size(); i += 4)
+                if (std::memcmp(&rgba[i], pixel, 4) != 0)
+                {
+                    std::memcpy(&rgba[i], pixel, 4);
+                    changed = true;
+                }
+            if (changed)
+                ++target.revision;
+        }
+        return static_cast<int>(scene.pictures.size()) * 2;
+    }
+    bool readTexture(TextureData &, Image &) override { return false; }
     void releaseTexture(TextureData &) override {}
     void resetDevice() override {}
 
   private:
+    static uint8_t channel(float v) { return static_cast<uint8_t>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); }
     win::HWND window = nullptr;
     Image frame;
     uint8_t filled[4] = {0, 0, 0, 0}; // the colour the frame holds

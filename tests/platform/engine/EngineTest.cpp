@@ -1,5 +1,6 @@
 // The engine stand-in draws for real under SDL's offscreen driver.
 #include "../../core/MemoryFileSource.h"
+#include "SolidPicture.h"
 #include "core/FileSource.h"
 #include "platform/engine/IVrell3D.h"
 #include "platform/engine/ModelFile.h"
@@ -7,7 +8,6 @@
 #include <gtest/gtest.h>
 
 #include <stb_image.h>
-#include <stb_image_write.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -28,23 +28,6 @@ struct RecordingLogger : IVrell3D_Logger
     void error(const char *text) override { lines.push_back(std::string("E ") + text); }
 };
 
-// A 4 x 4 PNG of one colour.
-std::vector<unsigned char> solidPng(unsigned char r, unsigned char g, unsigned char b)
-{
-    std::vector<unsigned char> pixels;
-    for (int i = 0; i < 16; ++i)
-        pixels.insert(pixels.end(), {r, g, b, 255});
-    std::vector<unsigned char> png;
-    stbi_write_png_to_func(
-        [](void *context, void *data, int size)
-        {
-            auto *out = static_cast<std::vector<unsigned char> *>(context);
-            out->insert(out->end(), static_cast<unsigned char *>(data),
-                        static_cast<unsigned char *>(data) + size);
-        },
-        &png, 4, 4, 4, pixels.data(), 16);
-    return png;
-}
 
 class EngineTest : public ::testing::TestWithParam<const char *>
 {
