@@ -8,6 +8,7 @@
 #include "control/GameController.h"
 #include "core/GameOptionIds.h"
 #include "core/GameOptionManager.h"
+#include "game/GameUnitControls.h"
 #include "game/Screenshot.h"
 #include "menus/MenuCollection.h"
 #include "platform/engine/IVrell3D_Model.h"
@@ -191,6 +192,32 @@ TEST_F(PlayKeysTest, TacticalPauseTakesAndGivesBackTheUnit)
     gameUI->setFirstPersonUnit(7, &unit);
     EXPECT_EQ(gameUI->getFirstPersonUnit(0), nullptr);
     game->setInCombat(false);
+}
+
+// Over a top-down shooter the player aims with the pointer: the unit it
+// steers is not seen through its own eyes, so its shots go where the
+// pointer is (and only the first-person view shoots along the heading).
+TEST_F(PlayKeysTest, SteeredUnitIsInFirstPersonViewOnlyOutsideTheTopDownShooter)
+{
+    game::GameOption *option =
+        game::GameOptionManager::getInstance()->getOptionById(game::OPTION_GAME_MODE_TOPDOWN_SHOOTER);
+    const bool before = option->getBooleanValue();
+    for (bool topdown : {true, false})
+    {
+        option->setBooleanValue(topdown);
+        gameUI = std::make_unique<ui::GameUI>(wexel.get(), game.get(), engine->engine, engine->engine->getScene(),
+                                              nullptr);
+        game->setGameUI(gameUI.get());
+        game->setInCombat(true);
+        game::Unit unit;
+        game::GameUnitControls controls(*game);
+        EXPECT_FALSE(controls.isFirstPersonView(0)) << "no unit steered";
+        gameUI->setFirstPersonUnit(0, &unit);
+        EXPECT_EQ(controls.isFirstPersonView(0), !topdown) << "top-down shooter " << topdown;
+        gameUI->setFirstPersonUnit(0, nullptr);
+        game->setInCombat(false);
+    }
+    option->setBooleanValue(before);
 }
 
 TEST_F(PlayKeysTest, MagicScreenshotTakesTheFrameWithoutHudThenWithIt)

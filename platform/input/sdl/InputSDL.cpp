@@ -237,10 +237,7 @@ class InputSDL final : public InputBackend
         clampToClip(insideX, insideY);
         // Keep SDL's point inside too, or the way back would be longer.
         if ((insideX != x || insideY != y) && sdlWindow != nullptr)
-        {
-            motion.warped(insideX, insideY);
-            SDL_WarpMouseInWindow(sdlWindow, insideX, insideY);
-        }
+            warp(insideX, insideY);
         x = insideX;
         y = insideY;
     }
@@ -249,11 +246,7 @@ class InputSDL final : public InputBackend
     {
         clampToClip(x, y);
         if (sdlWindow != nullptr)
-        {
-            // Told first: the warp may send its motion at once.
-            motion.warped(x, y);
-            SDL_WarpMouseInWindow(sdlWindow, x, y);
-        }
+            warp(x, y);
     }
 
     // The window grab with a mouse rectangle, not relative mode: the cursor
@@ -272,8 +265,7 @@ class InputSDL final : public InputBackend
             return;
         }
         clip = *rect;
-        SDL_Rect area{clip.left, clip.top, std::max(1, clip.right - clip.left),
-                      std::max(1, clip.bottom - clip.top)};
+        const SDL_Rect area = clipArea();
         SDL_SetWindowMouseRect(sdlWindow, &area);
         SDL_SetWindowGrab(sdlWindow, SDL_TRUE);
     }
@@ -306,6 +298,27 @@ class InputSDL final : public InputBackend
             input->wheel += static_cast<int>(std::lround(notches * WHEEL_NOTCH));
         }
         return 1;
+    }
+
+    // SDL leaves the pointer where it is while the pointer barriers of its
+    // mouse rectangle stand: they are lifted for the warp. The motion is
+    // told first, as the warp may send its motion at once.
+    void warp(int x, int y)
+    {
+        if (confined)
+            SDL_SetWindowMouseRect(sdlWindow, nullptr);
+        motion.warped(x, y);
+        SDL_WarpMouseInWindow(sdlWindow, x, y);
+        if (confined)
+        {
+            const SDL_Rect area = clipArea();
+            SDL_SetWindowMouseRect(sdlWindow, &area);
+        }
+    }
+
+    SDL_Rect clipArea() const
+    {
+        return SDL_Rect{clip.left, clip.top, std::max(1, clip.right - clip.left), std::max(1, clip.bottom - clip.top)};
     }
 
     // Poll, then the read gate: open, acquired, still in the foreground.

@@ -109,7 +109,8 @@ TEST_F(InputX11Test, AbsolutePointerMovesTheConfinedCursor)
 }
 
 // The game puts the cursor back every frame (held mice, a cursor pinned to
-// the Varn's arm); a pointer that moves by one motion a frame still moves.
+// the Varn's arm): the confined pointer goes back, and a pointer that moves
+// by one motion a frame still moves.
 TEST_F(InputX11Test, MovementIsReadWhileTheCursorIsPutBackEveryUpdate)
 {
     ASSERT_TRUE(server->xdotool("mousemove " + screenPoint(160, 120)));
@@ -135,6 +136,12 @@ TEST_F(InputX11Test, MovementIsReadWhileTheCursorIsPutBackEveryUpdate)
     }
     EXPECT_EQ(sumX, 24);
     EXPECT_EQ(sumY, -16);
+    // The pointer itself went back each time, the cursor being confined.
+    int left = 0, top = 0, globalX = 0, globalY = 0;
+    SDL_GetWindowPosition(sdlWindow, &left, &top);
+    SDL_GetGlobalMouseState(&globalX, &globalY);
+    EXPECT_EQ(globalX - left, 160);
+    EXPECT_EQ(globalY - top, 120);
 }
 
 TEST_F(InputX11Test, TapsShorterThanAnUpdateAreSeenOnce)
