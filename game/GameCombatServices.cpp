@@ -1,8 +1,11 @@
 #include "game/GameCombatServices.h"
 #include "game/Game.h"
+#include "items/Bullet.h"
 #include "items/Projectile.h"
 #include "items/ProjectileActor.h"
 #include "units/Unit.h"
+
+#include <cmath>
 
 namespace game
 {
@@ -45,6 +48,20 @@ void GameCombatServices::squashUnit(Unit &squasher, Unit &squashed, Bullet *bull
     actor.launchProjectile(&squasher, nullptr, projectile, bullet, above, above, at, Vector3(0.0f, -1.0f, 0.0f), 1.0f,
                            &squashed, 1.0f);
     list.addProjectile(projectile);
+}
+
+void GameCombatServices::sendUnitProjectile(Unit &unit, Bullet *bullet, float distance)
+{
+    if (bullet == nullptr)
+        return;
+    const float h = unit.getRotation().y * 0.017453292f;
+    const Vector3 at = unit.getPosition();
+    auto *projectile = new Projectile(&unit, bullet);
+    projectile->setPath(at, at + Vector3(-std::sin(h), 0.0f, -std::cos(h)) * distance, bullet->getVelocity());
+    projectile->setPosition(at);
+    list.addProjectile(projectile);
+    actor.createVisualEffect(projectile, false, nullptr);
+    actor.doHitEffects(projectile);
 }
 
 } // namespace game

@@ -25,6 +25,7 @@ class GameCombatServices final : public IUnitCombatServices
     void launchShot(const ShotRequest &shot) override;
     void dropStoredShot(Unit &, int) override {}
     void squashUnit(Unit &squasher, Unit &squashed, Bullet *bullet) override;
+    void sendUnitProjectile(Unit &unit, Bullet *bullet, float distance) override;
 
   private:
     Game &game;

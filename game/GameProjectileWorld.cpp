@@ -1,7 +1,14 @@
 // The projectiles' view of the game.
 #include "game/GameProjectileWorld.h"
 
+#include "ani/Ani.h"
 #include "game/GameScene.h"
+#include "game/Building.h"
+#include "game/UnifiedHandleResolver.h"
+#include "particles/ParticleEffect.h"
+#include "physics/GamePhysics.h"
+#include "visual/TerrainMaterial.h"
+#include "visual/effects/VisualEffectManager.h"
 #include "game/Game.h"
 #include "game/GameExplosionEvents.h"
 #include "scripting/GameScriptData.h"
@@ -37,6 +44,27 @@ namespace game
     return game.createVisualEffect(typeId, follow, origin, start, end, rotation, velocity);
 }
 
+int surfaceHitType(const GameCollisionInfo &hit, int objectMaterial, const GameMap *map)
+{
+    constexpr int groundHit = 2, buildingHit = 3, otherObjectHit = 4, firstMaterialHit = 7;
+    if (!hit.hit || hit.hitUnit)
+        return 0;
+    if (hit.hitBuilding)
+        return buildingHit;
+    if (!hit.hitTerrainObject)
+        return groundHit;
+    if (objectMaterial >= 0 && objectMaterial < 16)
+        return firstMaterialHit + objectMaterial;
+    if (objectMaterial != -1 || map == nullptr || !map->isInsideInnerBounds(hit.position.x, hit.position.z))
+        return otherObjectHit;
+    const int col = map->scaledToObstacleX(hit.position.x), row = map->scaledToObstacleY(hit.position.z);
+    if (map->isAreaAnySet(col, row, 4096))
+        return buildingHit;
+    if (map->getAreaMap() == nullptr)
+        return otherObjectHit;
+    return firstMaterialHit + getTerrainMaterialAt(map, hit.position);
+}
+
 IProjectileWorld::RayHit GameProjectileWorld::rayTrace(const Vector3 &origin, const Vector3 &direction, float range)
 {
     RayHit hit;
@@ -52,7 +80,76 @@ IProjectileWorld::RayHit GameProjectileWorld::rayTrace(const Vector3 &origin, co
     hit.unit = result.unit;
     hit.part = result.part;
     hit.terrain = result.hitTerrain;
+    int material = -1;
+    ui::GameUI *gameUI = game.getGameUI();
+    Terrain *terrain = gameUI != nullptr ? gameUI->getTerrain() : nullptr;
+    if (result.hitTerrainObject && terrain != nullptr && result.terrainModelId >= 0 && result.terrainInstanceId >= 0)
+        material = terrain->getMaterialForObject(result.terrainModelId, result.terrainInstanceId);
+    hit.surfaceHitType = surfaceHitType(result, material, game.getGameMap());
     return hit;
+}
+
+IProjectileWorld::RayHit GameProjectileWorld::rayTraceWithoutBuildings(const Vector3 &origin,
+                                                                       const Vector3 &direction, float range)
+{
+    // Each building gets back its own check, however the trace ends.
+    struct Restore
+    {
+        std::vector<std::pair<VisualObject *, bool>> kept;
+        ~Restore()
+        {
+            for (auto &[visual, check] : kept)
+                visual->setCollisionCheck(check);
+        }
+    } restore;
+    if (BuildingList *buildings = game.getBuildingList())
+        for (Building *building : buildings->getBuildings())
+            if (VisualObject *visual = building != nullptr ? building->getVisualObject() : nullptr)
+            {
+                restore.kept.emplace_back(visual, visual->getCollisionCheck());
+                visual->setCollisionCheck(false);
+            }
+    return rayTrace(origin, direction, range);
+}
+
+bool GameProjectileWorld::setUnitCollisionCheck(Unit *unit, bool check)
+{
+    VisualObject *visual = unit != nullptr ? unit->getVisualObject() : nullptr;
+    if (visual == nullptr)
+        return true;
+    const bool was = visual->getCollisionCheck();
+    visual->setCollisionCheck(check);
+    return was;
+}
+
+void GameProjectileWorld::deformGround(const Vector3 &position, float radius, float height)
+{
+    ui::GameUI *gameUI = game.getGameUI();
+    if (Terrain *terrain = gameUI != nullptr ? gameUI->getTerrain() : nullptr)
+        terrain->deformAt(position, radius, height);
+}
+
+void GameProjectileWorld::pushParticles(const Vector3 &position, float force, float radius)
+{
+    ui::GameUI *gameUI = game.getGameUI();
+    if (VisualEffectManager *effects = gameUI != nullptr ? gameUI->getVisualEffectManager() : nullptr)
+        effects->getParticleEffectManager().applyExplosion(position, force, radius);
+}
+
+void GameProjectileWorld::startFluidPush(const Vector3 &centre, float radius, int ticks)
+{
+    if (physics::GamePhysics *physics = game.getGamePhysics())
+        physics->startFluidPush(centre, radius, ticks);
+}
+
+bool GameProjectileWorld::getObjectPosition(int handle, Vector3 &position) const
+{
+    const UnifiedHandleResolver *resolver = game.getHandleResolverOrNull();
+    if (resolver == nullptr || !isValidUnifiedHandle(UnifiedHandle(handle)) ||
+        !resolver->doesObjectExist(UnifiedHandle(handle)))
+        return false;
+    position = resolver->getObjectPosition(UnifiedHandle(handle));
+    return true;
 }
 
 void GameProjectileWorld::runHitChainScript(const char *script, Projectile *projectile, Unit *followUnit, Unit *shooter,
@@ -62,6 +159,24 @@ void GameProjectileWorld::runHitChainScript(const char *script, Projectile *proj
     if (GameScripting *scripting = game.getGameScripting())
         scripting->runHitChainScript(script, projectile, followUnit, shooter, hitBullet, position, hitType, direction,
                                      hitNormal);
+}
+
+void GameProjectileWorld::recreateUnitVisual(Unit *unit)
+{
+    // A unit without parts has no look to make anew.
+    if (unit != nullptr && unit->getRootPart() != nullptr)
+        game.rebuildVisualForParts(unit, unit->getRootPart(), false);
+}
+
+void GameProjectileWorld::unitBreaksApart(Unit *unit)
+{
+    if (AniManager *anis = AniManager::getInstance(); anis != nullptr && unit != nullptr)
+        anis->stopAniPlayForUnit(unit);
+}
+
+void GameProjectileWorld::reportMissingCall(const char *callee, const char *where)
+{
+    game.reportMissingCall(callee != nullptr ? callee : "", where != nullptr ? where : "");
 }
 
 void GameProjectileWorld::playSound(const char *file, const Vector3 &position, float range, int priority)

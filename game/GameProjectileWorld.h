@@ -11,6 +11,15 @@ namespace game
 {
 
 class Game;
+class GameMap;
+struct GameCollisionInfo;
+
+// The hit type of a ray hit that struck no unit: 2 the plain ground, 3 a
+// building, 7 + the material (0..15) of a terrain object or 4 for another.
+// An object without a material (-1) is judged by the map at the point:
+// 4 outside its inner bounds, 3 on a building cell, else 7 + the ground's
+// material (4 without an area map). 0 for no hit.
+int surfaceHitType(const GameCollisionInfo &hit, int objectMaterial, const GameMap *map);
 
 class GameProjectileWorld final : public IProjectileWorld
 {
@@ -28,11 +37,24 @@ class GameProjectileWorld final : public IProjectileWorld
     // Through the "addUnitRootPart" command, on a single-command process of
     // its own nesting level.
     void addGorePart(Unit *unit, const char *partId) override;
+    void recreateUnitVisual(Unit *unit) override;
+    // The animation manager stops the unit's recorded animation.
+    void unitBreaksApart(Unit *unit) override;
+    void reportMissingCall(const char *callee, const char *where) override;
     void damageTerrainObjects(const Vector3 &position, const Vector3 &direction, float radius, int damage,
                               bool nearestOnly) override;
     void pushTerrainObjects(const Vector3 &position, const Vector3 &direction, float radius, float factor) override;
     // The game scene's ordinary trace; no hit outside combat.
     RayHit rayTrace(const Vector3 &origin, const Vector3 &direction, float range) override;
+    // With the buildings' collision off for the trace.
+    RayHit rayTraceWithoutBuildings(const Vector3 &origin, const Vector3 &direction, float range) override;
+    bool setUnitCollisionCheck(Unit *unit, bool check) override;
+    // The terrain's crater, which the game map's heights follow.
+    void deformGround(const Vector3 &position, float radius, float height) override;
+    // Through the particle effects' physics.
+    void pushParticles(const Vector3 &position, float force, float radius) override;
+    void startFluidPush(const Vector3 &centre, float radius, int ticks) override;
+    bool getObjectPosition(int handle, Vector3 &position) const override;
     // The interface's visual effect manager makes it.
     ::VisualEffect *createVisualEffect(int typeId, Unit *follow, Unit *origin, const Vector3 &start,
                                        const Vector3 &end, const Vector3 &rotation, const Vector3 &velocity) override;

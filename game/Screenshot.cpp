@@ -70,6 +70,12 @@ void takeScreenshotAt(IVrell3D *engine, const struct tm &local)
     Logger::getInstance()->debug(name.c_str());
 }
 
+bool saveScreenshotAs(IVrell3D *engine, const std::string &fileName)
+{
+    Logger::getInstance()->debug(("Saving the view to " + fileName).c_str());
+    return engine != nullptr && engine->saveScreenshot(fileName.c_str());
+}
+
 void takeScreenshotVariant(IVrell3D *engine, const char *suffix)
 {
     size_t dot = lastScreenshot.rfind('.');

@@ -13,6 +13,10 @@ void takeScreenshotAt(IVrell3D *engine, const struct tm &localTime);
 // its extension (for example "_GUI"); nothing before the first shot.
 void takeScreenshotVariant(IVrell3D *engine, const char *suffix);
 
+// The last rendered frame under that name (the format by its extension),
+// whole or not at all; false when it cannot be written.
+bool saveScreenshotAs(IVrell3D *engine, const std::string &fileName);
+
 // The name of a shot at that time with the letter 'A'..'Y'.
 std::string screenshotFileName(const struct tm &time, char letter);
 const std::string &getLastScreenshotName();

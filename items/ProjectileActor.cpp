@@ -2,6 +2,8 @@
 // [SECTION] Damage to units  [SECTION] Hit chains, gore and alerts
 #include "items/ProjectileActor.h"
 #include "visual/effects/VisualEffect.h"
+#include "visual/effects/VisualEffectType.h"
+#include "game/UnifiedHandle.h"
 #include "core/GameOptionIds.h"
 #include "core/GameOptionManager.h"
 #include "core/LinkedList.h"
@@ -12,8 +14,11 @@
 #include "items/Part.h"
 #include "items/Projectile.h"
 #include "units/Unit.h"
+#include "units/UnitActor.h"
 #include "units/UnitList.h"
 #include "units/UnitType.h"
+#include "visual/effects/VisualEffectType.h"
+#include "visual/models/AnimationSet.h"
 
 #include <algorithm>
 #include <cmath>
@@ -69,6 +74,106 @@ template <typename F> void forEachUnit(UnitList *units, F f)
     LinkedListSnapshotIterator it(units->getAllUnits());
     while (it.hasNext())
         f(static_cast<Unit *>(it.next()));
+}
+
+// Ray tests pass through the units for as long as it lives; each gets back
+// what it had, however the test ends.
+class CollisionOff
+{
+  public:
+    CollisionOff(IProjectileWorld &world, const std::vector<Unit *> &units) : world(world)
+    {
+        kept.reserve(units.size());
+        for (Unit *unit : units)
+            kept.emplace_back(unit, world.setUnitCollisionCheck(unit, false));
+    }
+    ~CollisionOff()
+    {
+        // Backwards, so a unit listed twice ends as it began.
+        for (auto it = kept.rbegin(); it != kept.rend(); ++it)
+            world.setUnitCollisionCheck(it->first, it->second);
+    }
+    CollisionOff(const CollisionOff &) = delete;
+    CollisionOff &operator=(const CollisionOff &) = delete;
+
+  private:
+    IProjectileWorld &world;
+    std::vector<std::pair<Unit *, bool>> kept;
+};
+
+bool contains(const std::vector<Unit *> &units, const Unit *unit)
+{
+    return std::find(units.begin(), units.end(), unit) != units.end();
+}
+
+// Slot positions of the root part that hits tell apart.
+constexpr int SLOT_POSITION_HEAD = 1;
+constexpr int SLOT_POSITION_LEFT_ARM = 2;
+constexpr int SLOT_POSITION_RIGHT_ARM = 3;
+constexpr int SLOT_POSITION_LEFT_LEG = 8;
+// How long a hit stagger lasts; the unit moves while more than 30 are left.
+constexpr int STAGGER_TICKS = 45;
+
+bool isArmourPosition(int position)
+{
+    return position == SLOT_POSITION_LEFT_ARM || position == SLOT_POSITION_RIGHT_ARM ||
+           position == SLOT_POSITION_LEFT_LEG;
+}
+
+// The slot position the part holds in its parent; -1 for a root part.
+int slotPositionOf(const Part *part)
+{
+    const Part *parent = part->getParent();
+    if (parent == nullptr || parent->getType() == nullptr)
+        return -1;
+    const PartType *type = parent->getType();
+    const int slots = std::min(type->getSlotAmount(), PART_SUB_SLOTS);
+    for (int slot = 0; slot < slots; ++slot)
+        if (parent->getSubPart(slot) == part)
+            return type->getSlotPosition(slot);
+    return -1;
+}
+
+// The part's damage has reached its type's maximum; a maximum of 0 marks
+// a part that never wears out (as in the armour rating).
+bool isWornOut(const Part *part)
+{
+    if (part == nullptr || part->getType() == nullptr)
+        return false;
+    const int maximum = part->getType()->getMaxDamage();
+    return maximum > 0 && part->getDamage() >= maximum;
+}
+
+// Worn-out parts at the head, the arms and the left leg.
+int countBrokenArmourParts(const Part *root)
+{
+    if (root == nullptr || root->getType() == nullptr)
+        return 0;
+    const PartType *type = root->getType();
+    const int slots = std::min(type->getSlotAmount(), PART_SUB_SLOTS);
+    int broken = 0;
+    for (int slot = 0; slot < slots; ++slot)
+    {
+        const int position = type->getSlotPosition(slot);
+        if ((position == SLOT_POSITION_HEAD || isArmourPosition(position)) && isWornOut(root->getSubPart(slot)))
+            broken++;
+    }
+    return broken;
+}
+
+// The shot travels within 90 degrees of the way the unit faces (a heading
+// h faces (-sin h, -cos h)), so it strikes the unit's back.
+bool strikesFromBehind(const Unit *unit, const Vector3 &direction)
+{
+    float heading = 630.0f - Vector2(direction.x, direction.z).calculateAngle() * 57.295776f;
+    while (heading >= 360.0f)
+        heading -= 360.0f;
+    float delta = heading - unit->getRotation().y;
+    while (delta < -180.0f)
+        delta += 360.0f;
+    while (delta >= 180.0f)
+        delta -= 360.0f;
+    return std::fabs(delta) <= 90.0f;
 }
 
 } // namespace
@@ -143,6 +248,49 @@ void ProjectileActor::collectShotExcludedUnits(Unit *shooter, std::vector<Unit *
                 });
 }
 
+bool ProjectileActor::isSeenByHostileUnit(int player, const Vector3 &position)
+{
+    bool seen = false;
+    forEachUnit(units,
+                [&](Unit *unit)
+                {
+                    if (seen || !unit->isActive() || unit->isDestroyed() || !world->isHostile(player, unit->getOwner()))
+                        return;
+                    const UnitType *type = unit->getUnitType();
+                    const float range = type != nullptr ? type->getValues().visionrange : 0.0f;
+                    if (!(range > 0.0f))
+                        return;
+                    const Vector3 eye = unit->getPosition() + Vector3(0.0f, 2.0f, 0.0f);
+                    Vector3 target = position;
+                    target.y = std::max(target.y, world->getGroundHeight(target.x, target.z) + 2.0f);
+                    const Vector3 line = target - eye;
+                    const float distance = line.getLength();
+                    if (distance > range + 2.0f)
+                        return;
+                    if (!(distance > 0.0f))
+                    {
+                        seen = true;
+                        return;
+                    }
+                    std::vector<Unit *> excluded{unit};
+                    forEachUnit(units,
+                                [&](Unit *other)
+                                {
+                                    const UnitType *otherType = other->getUnitType();
+                                    if (other != unit && other->getOwner() == unit->getOwner() &&
+                                        otherType != nullptr && otherType->getValues().size <= 1.5f)
+                                        excluded.push_back(other);
+                                });
+                    IProjectileWorld::RayHit hit;
+                    {
+                        CollisionOff off(*world, excluded);
+                        hit = world->rayTrace(eye, line * (1.0f / distance), distance);
+                    }
+                    seen = !hit.hit || hit.distance >= distance - 4.0f;
+                });
+    return seen;
+}
+
 void ProjectileActor::launchProjectile(Unit *shooter, Unit *extraExcludedUnit, Projectile *projectile,
                                        Bullet *bullet, const Vector3 &firePosition, const Vector3 &rayStart,
                                        const Vector3 &target, const Vector3 &direction, float range,
@@ -157,16 +305,55 @@ void ProjectileActor::launchProjectile(Unit *shooter, Unit *extraExcludedUnit, P
         projectile->setHitType(HIT_NOTHING);
         return;
     }
-    // Excluded units lose their collision for the one ray test only; the
-    // scene's ray test gives it back on every path (place 3 with the scene).
     std::vector<Unit *> excluded;
-    collectShotExcludedUnits(projectile->getShooter(), excluded, firePosition);
-    if (extraExcludedUnit != nullptr)
-        excluded.push_back(extraExcludedUnit);
+    if (bullet->getValues().splitRaytrace > 1)
+    {
+        // The pieces tested in flight find the units; this test only the
+        // ground and the walls. place 31: the units' small-target flag
+        // (a unit type value not built yet) lets small targets within 3
+        // of the muzzle stay hittable.
+        forEachUnit(units,
+                    [&](Unit *unit)
+                    {
+                        if (unit->isActive())
+                            excluded.push_back(unit);
+                    });
+    }
+    else
+    {
+        collectShotExcludedUnits(projectile->getShooter(), excluded, firePosition);
+        if (extraExcludedUnit != nullptr)
+            excluded.push_back(extraExcludedUnit);
+    }
 
     const bool parabolic = bullet->getPathType() == Bullet::PATH_PARABOLIC;
-    IProjectileWorld::RayHit hit = world->rayTrace(rayStart, direction, range);
-    if (hit.unit != nullptr && std::find(excluded.begin(), excluded.end(), hit.unit) != excluded.end())
+    IProjectileWorld::RayHit hit;
+    {
+        CollisionOff off(*world, excluded);
+        if (!parabolic)
+            hit = world->rayTrace(rayStart, direction, range);
+        else
+        {
+            // Two straight legs through the top of the arc.
+            const Vector3 top = (firePosition + target) * 0.5f +
+                                Vector3(0.0f, float(bullet->getValues().parabolicPathHeight) * 0.5f, 0.0f);
+            const auto leg = [&](const Vector3 &from, const Vector3 &to)
+            {
+                const Vector3 d = to - from;
+                const float length = d.getLength();
+                return length > 0.0f ? world->rayTrace(from, d * (1.0f / length), length) : IProjectileWorld::RayHit();
+            };
+            hit = leg(firePosition, top);
+            if (!hit.hit)
+            {
+                hit = leg(top, target);
+                if (hit.hit && hit.terrain && world->isInMap(hit.point.x, hit.point.z))
+                    hit.point.y = world->getGroundHeight(hit.point.x, hit.point.z);
+            }
+        }
+    }
+    // A world whose test cannot leave units out still never hits them.
+    if (hit.unit != nullptr && contains(excluded, hit.unit))
         hit = IProjectileWorld::RayHit();
     if (bullet->getPathType() == Bullet::PATH_GRAVITY)
         hit = IProjectileWorld::RayHit();
@@ -182,12 +369,13 @@ void ProjectileActor::launchProjectile(Unit *shooter, Unit *extraExcludedUnit, P
 
     int hitType = HIT_NOTHING;
     if (hit.hit)
-        hitType = hit.unit != nullptr ? unitHitType(hit.unit) : HIT_GROUND;
-    // place 4: buildings (3) and terrain object materials (4, 7..22) with the
-    // scene and terrain.
+        hitType = hit.unit != nullptr ? unitHitType(hit.unit)
+                                      : (hit.surfaceHitType != 0 ? hit.surfaceHitType : HIT_GROUND);
     projectile->setHitType(hitType);
 
-    const Vector3 end = rayStart + direction * (hit.hit ? hit.distance : range);
+    // The legs of an arc do not run along the direction: it ends where
+    // they struck.
+    const Vector3 end = parabolic && hit.hit ? hit.point : rayStart + direction * (hit.hit ? hit.distance : range);
     projectile->setHitUnit(hit.unit, hit.part);
     const float speed = bullet->getVelocity() * speedFactor;
     if (!parabolic)
@@ -248,6 +436,8 @@ void ProjectileActor::act(Projectile *projectile)
         const Vector3 turned(off.x * c + off.z * s, off.y, -off.x * s + off.z * c);
         projectile->setPosition(unit->getPosition() + turned);
     }
+    if (Vector3 at; projectile->getFollowHandle() != 0 && world->getObjectPosition(projectile->getFollowHandle(), at))
+        projectile->setPosition(at);
     if (anchored)
     {
         projectile->setStartPoint(anchor);
@@ -268,7 +458,14 @@ void ProjectileActor::act(Projectile *projectile)
         if (projectile->getLifeTime() == 0)
             impact(projectile);
         if (projectile->getAfterLifeTime() > 0)
+        {
             projectile->setAfterLifeTime(projectile->getAfterLifeTime() - 1);
+            // These beams fade out over their after-lifetime.
+            ::VisualEffect *effect = projectile->getVisualEffect();
+            if (effect != nullptr && bullet != nullptr && bullet->getAfterLifeTime() > 0 &&
+                (bullet->getPartTypeIdString() == "B_Xenon1" || bullet->getPartTypeIdString() == "B_Laser2"))
+                effect->setVisibilityFactor(float(projectile->getAfterLifeTime()) / float(bullet->getAfterLifeTime()));
+        }
         if (projectile->getAfterLifeTime() <= 0)
         {
             list.removeProjectile(projectile);
@@ -282,8 +479,8 @@ void ProjectileActor::act(Projectile *projectile)
         projectile->setPosition(projectile->getPosition() + projectile->getVelocity());
         return;
     }
-    // place 6: being hit by other projectiles and split ray pieces need the
-    // scene's ray test.
+    hitByProjectile(projectile);
+    splitRayTest(projectile);
     fly(projectile);
     proximityFuse(projectile);
     moveVisualEffect(projectile, false);
@@ -295,7 +492,28 @@ void ProjectileActor::moveVisualEffect(Projectile *projectile, bool beam)
     if (effect == nullptr)
         return;
     if (beam)
-        effect->setRay(projectile->getStartPoint(), projectile->getEndPoint(), projectile->getRotation(), 1.0f, 1.0f);
+    {
+        Bullet *bullet = projectile->getBulletType();
+        if (bullet != nullptr && bullet->isParentToNextBullet())
+        {
+            // A chain segment reaches to its own position and thins out
+            // over its life.
+            const Vector3 &start = projectile->getStartPoint();
+            const Vector3 &end = projectile->getPosition();
+            const float a = float(projectile->getLifeTime() + 1) / float(projectile->getInitialLifeTime() + 1);
+            float visibility = a, thickness = 1.5f - a;
+            const float length = start.getDistanceTo(end);
+            if (length > 1.0f)
+            {
+                visibility /= 2.0f * length;
+                thickness /= length;
+            }
+            effect->setRay(start, end, projectile->getRotation(), visibility, thickness);
+        }
+        else
+            effect->setRay(projectile->getStartPoint(), projectile->getEndPoint(), projectile->getRotation(), 1.0f,
+                           1.0f);
+    }
     else
         effect->setPosition(projectile->getPosition());
 }
@@ -313,11 +531,176 @@ void ProjectileActor::createVisualEffect(Projectile *projectile, bool followGive
     if (bullet != nullptr && bullet->getValues().noRotation && std::fabs(start.x - end.x) < 0.2f &&
         std::fabs(start.y - end.y) < 0.2f && std::fabs(start.z - end.z) < 0.2f)
         velocity = Vector3(0.0f, 0.0001f, 0.0f);
-    Unit *follow = followGiven ? followUnit : projectile->getShooter();
-    // place 21: a follow handle naming a unit to follow, the interface's
-    // screen flashes of three effect types and the physics fluid push.
+    Unit *follow = projectile->getShooter();
+    if (followGiven)
+    {
+        projectile->setFollowing(true);
+        follow = followUnit;
+    }
+    const int handle = projectile->getFollowHandle();
+    if (handle != 0)
+    {
+        projectile->setFollowing(true);
+        if (follow == nullptr && units != nullptr && isUnifiedHandleUnit(UnifiedHandle(handle)))
+            follow = units->getUnitById(UnifiedHandle(handle));
+    }
     projectile->setVisualEffect(world->createVisualEffect(type, follow, projectile->getShooter(), start, end,
                                                           projectile->getRotation(), velocity));
+
+    // Big blasts and electric flows flash the screen.
+    if (!flashTypesKnown)
+    {
+        const char *names[3] = {"explosion3", "cluster_main_explosion", "electric_flow"};
+        for (int k = 0; k < 3; ++k)
+            flashTypes[k] = visual_effect_types::getVisualEffectIdByName(names[k]);
+        flashTypesKnown = true;
+    }
+    static constexpr int flashKinds[3] = {3, 15, 6};
+    for (int k = 0; k < 3; ++k)
+        if (type == flashTypes[k])
+            world->startHitFlash(flashKinds[k]);
+
+    if (bullet != nullptr && bullet->getValues().fluidPushTime > 0 && bullet->getValues().fluidPushRadius > 0.0f)
+        world->startFluidPush(start, bullet->getValues().fluidPushRadius, bullet->getValues().fluidPushTime / 15);
+}
+
+void ProjectileActor::hitByProjectile(Projectile *projectile)
+{
+    Bullet *by = projectile->getBulletType()->getHitByProjectileBullet();
+    if (by == nullptr)
+        return;
+    const Vector3 at = projectile->getPosition();
+    const auto startsWith = [](const std::string &id, const char *prefix)
+    { return id.compare(0, std::strlen(prefix), prefix) == 0; };
+    bool triggered = false;
+    for (Projectile *other : list.getProjectiles())
+    {
+        Bullet *bullet = other->getBulletType();
+        if (other == projectile || bullet == nullptr)
+            continue;
+        const std::string &id = bullet->getPartTypeIdString();
+        const bool fire = startsWith(id, "B_Flam") || startsWith(id, "B_FExt") || startsWith(id, "B_FFir") ||
+                          id == "B_GasoT3";
+        if (!fire && (bullet->getDamageRange() < 1 || bullet->getHp() < 1 || bullet->getValues().poisonDamage))
+            continue;
+        const float reach = startsWith(id, "B_FFir") ? 2.25f : 6.25f;
+        if ((other->getPosition() - at).getLengthSquared() < reach)
+        {
+            triggered = true;
+            break;
+        }
+    }
+    if (!triggered)
+        return;
+    auto *made = new Projectile(projectile->getShooter(), by);
+    made->setPath(at, at, by->getVelocity());
+    list.addProjectile(made);
+    createVisualEffect(made, false, nullptr);
+    projectile->setLifeTime(0);
+}
+
+void ProjectileActor::splitRayTest(Projectile *projectile)
+{
+    const Bullet::Values &values = projectile->getBulletType()->getValues();
+    const int pieces = values.splitRaytrace;
+    const int piece = projectile->getSplitPieceIndex();
+    if (pieces <= 1 || piece >= 999)
+        return;
+    const bool gravity = values.pathGravityX != 0.0f || values.pathGravityY != 0.0f || values.pathGravityZ != 0.0f;
+    const int left = projectile->getLifeTime();
+    Vector3 from, along;
+    if (gravity)
+    {
+        if (left % 8 != 0)
+            return;
+        from = projectile->getPosition();
+        along = projectile->getVelocity() * 10.0f;
+    }
+    else
+    {
+        const int total = projectile->getInitialLifeTime();
+        if (piece >= pieces || (total - left) * pieces < piece * total)
+            return;
+        const Vector3 path = projectile->getEndPoint() - projectile->getStartPoint();
+        from = projectile->getStartPoint() + path * (float(piece) / float(pieces));
+        along = path * (1.0f / float(pieces));
+        projectile->setSplitPieceIndex(piece + 1);
+    }
+    const float length = along.getLength();
+    if (!(length > 0.0f))
+        return;
+    Unit *shooter = projectile->getShooter();
+    std::vector<Unit *> excluded;
+    collectShotExcludedUnits(shooter, excluded, from);
+    if (shooter != nullptr)
+        excluded.push_back(shooter);
+    IProjectileWorld::RayHit hit;
+    {
+        CollisionOff off(*world, excluded);
+        hit = world->rayTraceWithoutBuildings(from, along * (1.0f / length), length);
+    }
+    if (!hit.hit)
+        return;
+    if (hit.unit != nullptr && !contains(excluded, hit.unit))
+    {
+        const float speed = projectile->getVelocity().getLength();
+        const float distance = projectile->getPosition().getDistanceTo(hit.point);
+        int ticks = speed > 0.0f ? int(distance / speed) : left;
+        ticks = std::max(std::min(ticks, left), 1);
+        projectile->setLifeTime(ticks);
+        projectile->setEndPoint(hit.point);
+        projectile->setHitUnit(hit.unit, hit.part);
+        projectile->setHitType(unitHitType(hit.unit));
+        projectile->setSplitPieceIndex(999);
+    }
+    else if (gravity && hit.unit == nullptr)
+    {
+        // A falling piece that reaches the ground or a wall goes off soon.
+        if (world->isInMap(hit.point.x, hit.point.z))
+            projectile->setLifeTime(std::min(left, 8));
+        projectile->setHitUnit(nullptr, nullptr);
+        projectile->setHitType(BULLET_HIT_TYPE_TERRAIN_OBJECT);
+    }
+}
+
+void ProjectileActor::gravityRayTest(Projectile *projectile, const Vector3 &from, Vector3 &next, Vector3 &velocity,
+                                     bool groundBounce)
+{
+    const float speed = velocity.getLength();
+    if (!(speed > 0.0001f))
+        return;
+    Unit *shooter = projectile->getShooter();
+    std::vector<Unit *> excluded;
+    if (shooter != nullptr)
+        excluded.push_back(shooter);
+    IProjectileWorld::RayHit hit;
+    {
+        CollisionOff off(*world, excluded);
+        hit = world->rayTrace(from, velocity * (1.0f / speed), 1.9f);
+    }
+    if (!hit.hit || hit.distance >= 0.5f)
+        return;
+    const bool sticky = projectile->getBulletType()->getValues().sticky;
+    if (Unit *unit = hit.unit; unit != nullptr && unit != shooter && !unit->isDestroyed() && !isMetallic(unit) &&
+                               (shooter == nullptr || world->isHostile(shooter->getOwner(), unit->getOwner())) &&
+                               projectile->getLifeTime() > 1)
+    {
+        projectile->setHitUnit(unit, hit.part);
+        projectile->setHitType(unitHitType(unit));
+        projectile->setLifeTime(1);
+        return;
+    }
+    if (hit.terrain)
+        next = hit.point;
+    Vector3 normal = hit.normal;
+    normal = normal.getLengthSquared() > 0.0f ? normal.getNormalized() : Vector3(0.0f, 1.0f, 0.0f);
+    Vector3 turned = velocity - normal * (2.0f * velocity.getDotWith(normal));
+    const float turnedLength = turned.getLength();
+    if (turnedLength > 0.0f)
+        turned = turned * (speed * (sticky ? 0.35f : 0.65f) / turnedLength);
+    if (groundBounce && turned.y < 0.0f)
+        turned.y = 0.0f;
+    velocity = turned;
 }
 
 void ProjectileActor::fly(Projectile *projectile)
@@ -344,8 +727,10 @@ void ProjectileActor::fly(Projectile *projectile)
         if (!optionOn(OPTION__RESERVED_GAME_SIDEWAYS))
         {
             const float ground = world->getGroundHeight(next.x, next.z);
+            bool groundBounce = false;
             if (next.y < ground)
             {
+                groundBounce = true;
                 next.y = ground;
                 if (values.sticky)
                     velocity = Vector3(0.6f * velocity.x, 0.0f, 0.6f * velocity.z);
@@ -354,8 +739,9 @@ void ProjectileActor::fly(Projectile *projectile)
                 else
                     velocity = Vector3(0.8f * velocity.x, 0.0f, 0.8f * velocity.z);
             }
-            // place 7: the short ray test along the velocity (bounces off
-            // walls, hits on units) needs the scene's ray test.
+            const bool held = values.sticky && projectile->isFollowing();
+            if (!held && !(values.remoteExplosive && projectile->getLifeTime() <= 1))
+                gravityRayTest(projectile, projectile->getPosition(), next, velocity, groundBounce);
             const float speed = velocity.getLength();
             if (speed > 0.1f)
             {
@@ -547,16 +933,20 @@ void ProjectileActor::terrainImpact(Projectile *projectile)
     {
         if (damageRoll())
             world->damageTerrainObjects(at, direction, crater, v.terrainObjectRadiusDamageAmount, false);
-        // place 8: the ground deforms with the crater and particles get an
-        // explosion push (force 1, radius 5), with the terrain's deforming
-        // and the particle system.
+        world->deformGround(at, crater, h);
         if (!v.physicsImpulse)
+        {
             world->pushTerrainObjects(at, direction, crater, impulse);
+            world->pushParticles(at, 1.0f, 5.0f);
+        }
     }
     if (v.physicsImpulse)
     {
         if (v.physicsImpulseRadius > 0.0f)
+        {
             world->pushTerrainObjects(at, direction, v.physicsImpulseRadius, impulse);
+            world->pushParticles(at, impulse, v.physicsImpulseRadius);
+        }
     }
     else if ((type == BULLET_HIT_TYPE_TERRAIN_OBJECT || (type >= 7 && type <= 22)) && bullet->getHp() > 0 && mayBreak &&
              damageRoll())
@@ -568,6 +958,12 @@ void ProjectileActor::terrainImpact(Projectile *projectile)
 }
 
 // [SECTION] Damage to units
+
+void ProjectileActor::doHitEffects(Projectile *projectile)
+{
+    if (projectile != nullptr && projectile->getLifeTime() >= 0)
+        impact(projectile);
+}
 
 void ProjectileActor::damageUnit(Projectile *projectile, Unit *unit, Part *part, Vector3 &push, float factor,
                                  bool direct)
@@ -607,7 +1003,12 @@ void ProjectileActor::damageUnit(Projectile *projectile, Unit *unit, Part *part,
             made->setFollowOffset(back * (0.35f * (size - 1.0f)));
         }
     }
-    // place 9: delayed hit projectiles handed to the unit (unit combat).
+    // Delayed hit projectiles: the unit's periodic damage fires them later.
+    if (values.delayedHitProjectileBullet != nullptr && values.delayedHitProjectileAmount > 0 &&
+        !(values.noDelayedHitProjectileForPlayer && unit->getOwner() == world->getPlayerSide()))
+        unit->setPeriodicDamage(values.delayedHitProjectileBullet,
+                                std::max(values.delayedHitProjectileInterval, 15),
+                                values.delayedHitProjectileAmount);
 
     const int tick = world->getGameTick();
     if (unit->isImmortal() || (values.poisonDamage && unit->getPoisonResistance() >= 1.0f))
@@ -617,12 +1018,23 @@ void ProjectileActor::damageUnit(Projectile *projectile, Unit *unit, Part *part,
         unit->setLastHitTime(tick);
         return;
     }
-    // place 10: front armour of unit types (unit combat).
+    // place 10: units with front armour ignore shots whose velocity meets
+    // their facing (velocity . (-sin yaw, -cos yaw) < 0); no unit type
+    // carries front armour yet.
+    {
+        static bool warned = false;
+        if (!warned)
+            Logger::getInstance()->warning(
+                "ProjectileActor::damageUnit - front armour: UnitType::hasFrontArmor is not built yet.");
+        warned = true;
+        world->reportMissingCall("UnitType::hasFrontArmor", "damageUnit");
+    }
     if (shooter != nullptr && shooter->getOwner() == 0 && (unit->getOwner() == 2 || unit->getOwner() == 3) &&
         !isMetallic(unit) && !isType2(unit))
         return;
 
     // Push: a shot with damage switched off still pushes.
+    bool strongPush = false;
     if (unit->getOwner() == 1 && unit->getMoveState() != 2 && bullet->getHp() > 0 && bullet->getPush() > 0.0f)
     {
         push = push * bullet->getPush();
@@ -634,12 +1046,13 @@ void ProjectileActor::damageUnit(Projectile *projectile, Unit *unit, Part *part,
         Vector3 added = push;
         added.y = std::min(added.y, 0.2f);
         unit->setVelocity(unit->getVelocity() + added);
+        strongPush = push.getLength() > 0.1f;
     }
 
     // Hit part.
+    Part *root = unit->getRootPart();
     if (part == nullptr)
     {
-        Part *root = unit->getRootPart();
         part = root;
         if (root != nullptr && root->getType() != nullptr)
         {
@@ -649,27 +1062,38 @@ void ProjectileActor::damageUnit(Projectile *projectile, Unit *unit, Part *part,
                 part = root->getSubPart(index);
         }
     }
-    // place 11: facing and the front damage factor, critical and armour
-    // parts by slot position (unit combat); o = 1 until then.
-    const float o = 1.0f;
-    unit->setLastHitTime(tick);
+    const int brokenArmour = countBrokenArmourParts(root);
+
+    // A direct shot of another side into the unit's back hurts by the
+    // type's back damage factor.
+    const Vector3 hitDirection = direct ? projectile->getVelocity() : push;
+    const bool fromBehind = strikesFromBehind(unit, hitDirection);
+    float o = 1.0f;
+    if (fromBehind && direct && shooter != nullptr && shooter->getOwner() != unit->getOwner() &&
+        unit->getUnitType() != nullptr)
+        o = unit->getUnitType()->getValues().backdamagefactor;
+    const int position = part != nullptr ? slotPositionOf(part) : -1;
+    const bool critical = part != nullptr && (part == root || position == SLOT_POSITION_HEAD);
+    const bool armourPart = part != nullptr && isArmourPosition(position);
+
     world->requestUnitHealthUpdate(unit->getOwner());
+    unit->setLastHitTime(tick);
 
     bool dies = false;
     int taken = 0;
+    const UnitTypeValues *typeValues = unit->getUnitType() != nullptr ? &unit->getUnitType()->getValues() : nullptr;
     if (!unit->isDestroyed())
     {
         const float a = shooter != nullptr && shooter->getMoveState() == 5 ? 1.5f : 1.0f;
         int w = int(float(bullet->getHp() - unit->getArmorRating()) * factor * o * a);
-        if (unit->getDirectControlType() == 2 || unit->getDirectControlType() == 3)
+        const bool playerUnit = unit->getDirectControlType() == 2 || unit->getDirectControlType() == 3;
+        if (playerUnit)
         {
             const float d =
                 values.noDifficultyEffectOnDamageAmount ? 0.75f : world->getDifficultyDamageFactor();
             w = int(float(w) * d * bullet->getPlayerDamageFactor());
         }
-        const bool playerUnit = unit->getDirectControlType() == 2 || unit->getDirectControlType() == 3;
         const int layerLevel = getOptionInt(OPTION_LAYER_EFFECTS_LEVEL);
-        const UnitTypeValues *typeValues = unit->getUnitType() != nullptr ? &unit->getUnitType()->getValues() : nullptr;
         const bool layersAllowed = typeValues == nullptr || !typeValues->disableeffectlayer;
         // Heat: others warm up, and burn when the layers are shown.
         const int heatDamage = bullet->getDamage(1);
@@ -683,25 +1107,45 @@ void ProjectileActor::damageUnit(Projectile *projectile, Unit *unit, Part *part,
             const bool burningLonger =
                 unit->getEffectLayerType() == 3 && unit->getEffectLayerDuration() > heatDamage * 2 / 45;
             if (layerLevel > 49 && layersAllowed && !burningLonger)
+            {
                 unit->setEffectLayer(3, heatDamage / 15);
-            // place 16: the unit's visual is rebuilt for its new layer.
+                world->recreateUnitVisual(unit);
+            }
         }
-        // Electric and stun damage stop the unit for a while.
+        // Electric and stun damage stop the unit for a while: electrified,
+        // or stunned when the stun lasts longer.
         const bool stunnable = typeValues == nullptr || typeValues->reacttostunningweapons;
         int stun = bullet->getDamage(2) / 15;
+        int stunState = UNIT_MOVE_STATE_ELECTRIFIED;
         if (stun > 0 && layerLevel > 24 && layersAllowed)
+        {
+            const bool running = unit->getEffectLayerType() == 2 && unit->getEffectLayerDuration() > 0;
             unit->setEffectLayer(2, stun);
+            if (!running)
+                world->recreateUnitVisual(unit);
+        }
         const int stunOnly = bullet->getDamage(3) / 15;
         if (stunOnly > stun)
+        {
             stun = stunOnly;
+            stunState = UNIT_MOVE_STATE_STUNNED;
+        }
         if (stun > 0 && stunnable)
         {
-            // place 22: the stunned animations (14 electric, 15 stun) join
-            // with the unit's animation set.
             unit->setStunned(stun);
             for (int slot = 0; slot < UNIT_MAX_WEAPONS; ++slot)
                 if (unit->getWeaponReloadDelay(slot) < stun)
                     unit->setWeaponReloadDelay(slot, stun);
+            // The state counts the stun down and plays its animation; an
+            // unconscious unit stays down.
+            if (unit->getMoveState() != UNIT_MOVE_STATE_UNCONSCIOUS)
+            {
+                unit->setMoveState(stunState);
+                unit->setMoveStateCounter(stun);
+            }
+            if (unit->getUnitType() != nullptr)
+                if (UnitActor *actor = unit->getUnitType()->getUnitActor())
+                    actor->stopUnit(*unit);
         }
 
         int h = projectile->isDamageEnabled() ? std::max(w, 1) : 0;
@@ -711,12 +1155,21 @@ void ProjectileActor::damageUnit(Projectile *projectile, Unit *unit, Part *part,
         int hp = std::max(unit->getHP() - h, minHitPoints(unit));
         if (unit->getDirectControlType() == 2 && optionOn(OPTION_PLAYER_DEMO_INVULNERABILITY))
             hp = std::max(hp, 25);
-        if (values.slowdown != 0 && !(values.noPlayerSlowdown && unit->getOwner() == world->getPlayerSide()))
+        const bool playerSide = unit->getOwner() == world->getPlayerSide();
+        if (values.slowdown != 0 && !(values.noPlayerSlowdown && playerSide))
+        {
+            if (values.poisonDamage)
+                unit->addSlowdown(2.0f * float(values.slowdown) / 100.0f);
             unit->addSlowdown(float(values.slowdown) / 100.0f);
+            if (!values.poisonDamage && playerUnit && layerLevel > 24)
+                unit->setEffectLayer(4, 666);
+        }
         if (unit->getOwner() == 0 && unit->getFlashlight() != nullptr)
             unit->getFlashlight()->addImpact(flashlightImpactFactor);
         unit->setHP(hp);
         if (hp <= minHitPoints(unit))
+            dies = true;
+        if ((critical || (armourPart && brokenArmour > 0)) && isWornOut(part))
             dies = true;
         if (dies)
         {
@@ -729,8 +1182,9 @@ void ProjectileActor::damageUnit(Projectile *projectile, Unit *unit, Part *part,
     {
         doGore(projectile, unit, false, 2.0f, 0);
     }
-    // place 15: the hit and death reactions (animations, hit strength and
-    // direction) join with the unit actor.
+
+    // Reactions: the hit twist, the death or a stagger, the player's flash.
+    react(unit, hitDirection, factor, fromBehind, strongPush, dies, values.poisonDamage, taken);
     if (unit->getDirectControlType() == 2)
     {
         if (!values.poisonDamage)
@@ -745,6 +1199,74 @@ void ProjectileActor::damageUnit(Projectile *projectile, Unit *unit, Part *part,
     }
     if ((recordHit && unit != shooter) || values.poisonDamage)
         unit->setHitByUnit(shooter, bullet);
+}
+
+int ProjectileActor::chooseDeathAnimation(const AnimationSet &set, bool fromBehind, bool strongPush, bool poison,
+                                          bool burning, bool crawling)
+{
+    static const int dieFront = getAnimNumberByName("die_front"), dieBack = getAnimNumberByName("die_back"),
+                     impactFront = getAnimNumberByName("die_impact_front"),
+                     impactBack = getAnimNumberByName("die_impact_back"), die = getAnimNumberByName("die"),
+                     diePoison = getAnimNumberByName("die_poison"), dieHeat = getAnimNumberByName("die_heat"),
+                     dieProne = getAnimNumberByName("die_prone");
+    // Struck in the back the unit falls on its face.
+    const int candidates[] = {poison ? diePoison : -1,
+                              burning ? dieHeat : -1,
+                              crawling ? dieProne : -1,
+                              strongPush ? (fromBehind ? impactFront : impactBack) : -1,
+                              fromBehind ? dieFront : dieBack,
+                              die};
+    for (int animation : candidates)
+        if (animation >= 0 && set.isAnimationInSet(animation))
+            return animation;
+    return -1;
+}
+
+void ProjectileActor::react(Unit *unit, const Vector3 &direction, float factor, bool fromBehind, bool strongPush,
+                            bool died, bool poison, int taken)
+{
+    const UnitTypeValues *type = unit->getUnitType() != nullptr ? &unit->getUnitType()->getValues() : nullptr;
+    const int reactionTicks = type != nullptr ? type->hitanimationtime / 15 : 0;
+    // A weak hit late in a running twist still shows.
+    float strength = factor;
+    const int left = unit->getHitReactionTime();
+    if (factor < 0.5f && left > 0 && left <= reactionTicks / 8)
+        strength *= 2.0f;
+    unit->setHitReactionTime(reactionTicks);
+    unit->setHitReactionValue(strength);
+    unit->setHitReactionDirection(direction);
+    if (taken > 0)
+        unit->setHitDamageValue(taken);
+
+    AnimationSet *set = unit->getAnimationSet();
+    if (died)
+    {
+        unit->setMoveState(UNIT_MOVE_STATE_UNCONSCIOUS);
+        unit->setMoveStateCounter(0);
+        unit->setFallenOnBack(!fromBehind);
+        if (set == nullptr)
+            return;
+        const int animation =
+            chooseDeathAnimation(*set, fromBehind, strongPush, poison,
+                                 unit->getEffectLayerType() == 3 && unit->getEffectLayerDuration() > 0,
+                                 unit->getSpeed() == UNIT_SPEED_CRAWL);
+        if (animation >= 0)
+            set->animate(unit, animation);
+        return;
+    }
+    // Others stagger now and then: forward when struck from behind.
+    const bool playerUnit = unit->getDirectControlType() == 2 || unit->getDirectControlType() == 3;
+    if (unit->isDestroyed() || playerUnit || set == nullptr || taken <= 0 ||
+        unit->getMoveState() != UNIT_MOVE_STATE_NORMAL || nextRandom() % 8 != 0)
+        return;
+    static const int staggerBackward = getAnimNumberByName("stagger_backward"),
+                     staggerForward = getAnimNumberByName("stagger_forward");
+    const int animation = fromBehind ? staggerForward : staggerBackward;
+    if (!set->isAnimationInSet(animation))
+        return;
+    unit->setMoveState(fromBehind ? 3 : 2);
+    unit->setMoveStateCounter(STAGGER_TICKS);
+    set->animate(unit, animation);
 }
 
 // [SECTION] Hit chains, gore and alerts
@@ -812,11 +1334,24 @@ bool ProjectileActor::doGore(Projectile *projectile, Unit *unit, bool keepModel,
         if (nextRandom() % 100 >= chance)
             continue;
         happened = true;
-        const int variant = nextRandom() % variants;
+        world->unitBreaksApart(unit);
+        // Variants count from 1.
+        const int variant = nextRandom() % variants + 1;
         if (const char *sound = type->getGoreSound(g, variant); sound != nullptr && sound[0] != '\0')
             world->playSound(sound, unit->getPosition(), 40.0f, 10);
-        // place 19: the unit actor's break-apart notice and the variant's
-        // visual effect with its particle explosion.
+        if (const char *effect = type->getGoreModel(g, variant); effect != nullptr && effect[0] != '\0')
+        {
+            const int id = visual_effect_types::getVisualEffectIdByName(effect);
+            if (id < 0)
+            {
+                Logger::getInstance()->warning("ProjectileActor::doGore - No visual effect with given name found.");
+                Logger::getInstance()->debug(effect);
+            }
+            else if (::VisualEffect *made = world->createVisualEffect(id, nullptr, unit, unit->getPosition(),
+                                                                      unit->getPosition(), unit->getRotation(),
+                                                                      Vector3()))
+                made->setParticleExplosion(projectile->getPosition(), bullet->getDamageRange() > 0);
+        }
         if (removesModel[g])
         {
             unit->setPosition(Vector3(-999123.0f, -99999.0f, -99999.0f));

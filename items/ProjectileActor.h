@@ -6,6 +6,7 @@
 
 #include <vector>
 
+class AnimationSet;
 class VisualEffect;
 
 namespace game
@@ -55,6 +56,12 @@ class IProjectileWorld
     virtual void startHitFlash(int kind) { (void)kind; }
     // A gore part joins the unit's parts as its root part.
     virtual void addGorePart(Unit *unit, const char *partId) { (void)unit, (void)partId; }
+    // The unit's look is made anew for its new effect layer.
+    virtual void recreateUnitVisual(Unit *unit) { (void)unit; }
+    // The unit breaks apart in gore: a recorded animation playing it stops.
+    virtual void unitBreaksApart(Unit *unit) { (void)unit; }
+    // A call into a piece that is not built yet, for the game's test hook.
+    virtual void reportMissingCall(const char *callee, const char *where) { (void)callee, (void)where; }
     // Terrain objects within the radius take the damage (only the nearest
     // when asked); the explosion events of those that break are carried out.
     virtual void damageTerrainObjects(const Vector3 &position, const Vector3 &direction, float radius, int damage,
@@ -67,8 +74,8 @@ class IProjectileWorld
     {
         (void)position, (void)direction, (void)radius, (void)factor;
     }
-    // place 3: the scene's ray test; until it is built a shot hits nothing
-    // on its way and flies its whole range.
+    // The scene's ray test; the default hits nothing, so a shot flies its
+    // whole range.
     struct RayHit
     {
         bool hit = false;
@@ -76,7 +83,11 @@ class IProjectileWorld
         Vector3 point, normal = Vector3(0.0f, 1.0f, 0.0f);
         Unit *unit = nullptr;
         Part *part = nullptr;
+        // The plain ground.
         bool terrain = false;
+        // The hit type of what struck no unit (2 ground, 3 building, 4 and
+        // 7..22 terrain objects by material); 0 leaves it to the ground.
+        int surfaceHitType = 0;
     };
     virtual RayHit rayTrace(const Vector3 &origin, const Vector3 &direction, float range)
     {
@@ -84,6 +95,39 @@ class IProjectileWorld
         (void)direction;
         (void)range;
         return RayHit();
+    }
+    // The same with the buildings left out.
+    virtual RayHit rayTraceWithoutBuildings(const Vector3 &origin, const Vector3 &direction, float range)
+    {
+        return rayTrace(origin, direction, range);
+    }
+    // Whether ray tests see the unit; returns what it was before.
+    virtual bool setUnitCollisionCheck(Unit *unit, bool check)
+    {
+        (void)unit, (void)check;
+        return true;
+    }
+    // The ground sinks into a crater of the radius; height is how far above
+    // the ground the blast was.
+    virtual void deformGround(const Vector3 &position, float radius, float height)
+    {
+        (void)position, (void)radius, (void)height;
+    }
+    // Particles with bodies are pushed away from the position.
+    virtual void pushParticles(const Vector3 &position, float force, float radius)
+    {
+        (void)position, (void)force, (void)radius;
+    }
+    // The physics fluids are pushed away from the centre for the ticks.
+    virtual void startFluidPush(const Vector3 &centre, float radius, int ticks)
+    {
+        (void)centre, (void)radius, (void)ticks;
+    }
+    // The object a unified handle names; false when it names none.
+    virtual bool getObjectPosition(int handle, Vector3 &position) const
+    {
+        (void)handle, (void)position;
+        return false;
     }
     // A visual effect of the type following the unit (or none), from the
     // origin unit, between start and end; null when none is made. The
@@ -120,9 +164,16 @@ class ProjectileActor
     // One tick of one projectile; removes it from the list and deletes it
     // when it is done.
     void act(Projectile *projectile);
+    // Whether some unit hostile to the player could see the position: in
+    // its vision range (+ 2) with nothing but its own small friends, or
+    // something within 4 of the position, on the line of sight.
+    bool isSeenByHostileUnit(int player, const Vector3 &position);
     // Units a shot of the shooter cannot hit.
     void collectShotExcludedUnits(Unit *shooter, std::vector<Unit *> &list, const Vector3 &origin) const;
 
+    // The projectile hits where it is, at once (its impact); its after
+    // lifetime runs on in the list.
+    void doHitEffects(Projectile *projectile);
     // `part` null lets the hit part be chosen; `push` may be changed.
     void damageUnit(Projectile *projectile, Unit *unit, Part *part, Vector3 &push, float factor, bool direct);
     // The projectile's visual effect from its bullet, following the
@@ -137,6 +188,11 @@ class ProjectileActor
 
     // Hit type of a unit hit: 6 metallic, 23 second type flag, else 1.
     static int unitHitType(const Unit *unit);
+    // The death animation of the set for a killing hit, or -1: poison,
+    // burning and crawling deaths first, then a strong push's impact, then
+    // falling on the face (struck from behind) or the back, then "die".
+    static int chooseDeathAnimation(const AnimationSet &set, bool fromBehind, bool strongPush, bool poison,
+                                    bool burning, bool crawling);
     // How hard a hit jolts the flashlight of a unit of owner 0.
     static constexpr float flashlightImpactFactor = 0.1f;
 
@@ -147,8 +203,19 @@ class ProjectileActor
     // Craters, breaking and pushing terrain objects.
     void terrainImpact(Projectile *projectile);
     void areaDamage(Projectile *projectile);
+    // The hit twist, the death animation or a stagger, after damageUnit.
+    void react(Unit *unit, const Vector3 &direction, float factor, bool fromBehind, bool strongPush, bool died,
+               bool poison, int taken);
     void fly(Projectile *projectile);
     void proximityFuse(Projectile *projectile);
+    // Another projectile's fire or blast close by sets it off.
+    void hitByProjectile(Projectile *projectile);
+    // The next piece of the path of a shot tested for units on its way.
+    void splitRayTest(Projectile *projectile);
+    // The short look ahead of a gravity projectile: walls turn it, a
+    // hostile unit in the way is hit.
+    void gravityRayTest(Projectile *projectile, const Vector3 &from, Vector3 &next, Vector3 &velocity,
+                        bool groundBounce);
     int nextRandom();
 
     ProjectileList &list;
@@ -157,6 +224,9 @@ class ProjectileActor
     IProjectileWorld *world;
     IProjectileWorld defaultWorld;
     float pushFactor = 1.0f;
+    // The effect types that flash the screen, looked up once.
+    bool flashTypesKnown = false;
+    int flashTypes[3] = {-1, -1, -1};
 };
 
 } // namespace game

@@ -11,6 +11,7 @@
 #include "script/ScriptProcess.h"
 #include "scripting/GameScriptData.h"
 #include "scripting/GameScripting.h"
+#include "scripting/MapRender.h"
 #include "terrain/MapLayerManager.h"
 
 #include <cstring>
@@ -313,7 +314,7 @@ void run(const Frame &f)
             layers->revealAll();
         break;
     case 1326:
-        f.missing("the off-screen map render");
+        renderMapToFile(f.process, f.game, f.text);
         break;
     default:
         f.error("MapScripting::process - Unknown command.");

@@ -15,6 +15,7 @@
 #include "scripting/MissionQueries.h"
 #include "scripting/SaveGameScripting.h"
 #include "terrain/GameMap.h"
+#include "ui/GameUI.h"
 #include "units/CheckpointQueries.h"
 
 #include <cerrno>
@@ -413,7 +414,8 @@ void run(const Frame &f)
         setPhysicsWaterSettings(f);
         break;
     case SET_ALPHA_TEST_PASS_ENABLED:
-        f.missing("the renderer's alpha test pass");
+        if (ui::GameUI *gameUI = game.getGameUI())
+            gameUI->setAlphaTestPassEnabled(f.intData != 0);
         break;
     case SET_SUCCESS_MISSION:
         game.setSuccessMission(f.text);

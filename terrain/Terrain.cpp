@@ -24,6 +24,7 @@
 #include "terrain/objects/TerrainData.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cctype>
 #include <cstring>
 
@@ -625,6 +626,57 @@ void Terrain::applyEngineTerrainCircle(float x, float z, float radius, bool firs
     if (data->engineTerrain != nullptr)
         data->engineTerrain->applyCircle(x, z, radius, first, second);
 }
+HeightmapRect digCrater(uint16_t *heights, int width, int height, const Vector3 &realSize, const Vector3 &position,
+                        float radius, float aboveGround)
+{
+    HeightmapRect changed;
+    const float depth = 0.25f * (radius - std::max(aboveGround, 0.0f));
+    if (heights == nullptr || width < 1 || height < 1 || !(radius > 0.0f) || !(depth > 0.0f) ||
+        !(realSize.x > 0.0f) || !(realSize.z > 0.0f) || !(realSize.y > 0.0f) || !std::isfinite(position.x) ||
+        !std::isfinite(position.z) || !std::isfinite(radius))
+        return changed;
+    const float scaleX = realSize.x / float(width), scaleZ = realSize.z / float(height);
+    const float units = 65536.0f / realSize.y;
+    const float ci = (position.x + realSize.x * 0.5f) / scaleX, cr = (position.z + realSize.z * 0.5f) / scaleZ;
+    const float spanI = radius / scaleX, spanR = radius / scaleZ;
+    const int i0 = int(std::max(std::ceil(ci - spanI), 0.0f)), i1 = int(std::min(std::floor(ci + spanI), float(width - 1)));
+    const int r0 = int(std::max(std::ceil(cr - spanR), 0.0f)), r1 = int(std::min(std::floor(cr + spanR), float(height - 1)));
+    int lowI = width, highI = -1, lowR = height, highR = -1;
+    for (int r = r0; r <= r1; ++r)
+        for (int i = i0; i <= i1; ++i)
+        {
+            const float dx = (float(i) - ci) * scaleX, dz = (float(r) - cr) * scaleZ;
+            const float t = (dx * dx + dz * dz) / (radius * radius);
+            if (t >= 1.0f)
+                continue;
+            uint16_t &sample = heights[size_t(i) + size_t(r) * size_t(width)];
+            const float lowered = std::max(float(sample) - depth * (1.0f - t) * units, 0.0f);
+            const uint16_t value = uint16_t(std::min(lowered, float(sample)));
+            if (value == sample)
+                continue;
+            sample = value;
+            lowI = std::min(lowI, i), highI = std::max(highI, i);
+            lowR = std::min(lowR, r), highR = std::max(highR, r);
+        }
+    if (highI >= lowI && highR >= lowR)
+        changed = HeightmapRect{lowI, lowR, highI - lowI + 1, highR - lowR + 1};
+    return changed;
+}
+
+void Terrain::deformAt(const Vector3 &position, float radius, float aboveGround)
+{
+    SceneFile &s = data->sceneFile;
+    if (s.heightmap.size() < size_t(s.width) * size_t(s.height))
+        return;
+    const HeightmapRect changed = digCrater(s.heightmap.data(), s.width, s.height,
+                                            Vector3(s.realSizeX, s.realHeight, s.realSizeZ), position, radius,
+                                            aboveGround);
+    // The game map reads its heights through the engine terrain.
+    if (changed.columns > 0 && data->engineTerrain != nullptr)
+        data->engineTerrain->updateHeights(s.heightmap.data(), changed.column, changed.row, changed.columns,
+                                           changed.rows);
+}
+
 float Terrain::getWorldUnitsPerCell() const
 {
     return data->worldUnitsPerCell;

@@ -140,6 +140,9 @@ class Terrain final : public physics::ITrackableObjectFactory
                               std::vector<TerrainObjectExplosionEvent> &events, const Vector3 &direction,
                               const Vector3 &hitPosition, bool keepDirection, bool onlyWithProjectile);
     void blastObjects(const Vector3 &position, float radius, std::vector<TerrainObjectObstacleInfo> &obstacles);
+    // The crater of a blast aboveGround over the ground (digCrater); the
+    // engine terrain and the game map's heights follow.
+    void deformAt(const Vector3 &position, float radius, float aboveGround);
     // Each tick: objects follow their physics objects.
     void updateMovedObjects(physics::GamePhysics *physics, std::vector<TerrainObjectObstacleInfo> &obstacles,
                             const GridOcclusionCuller *culler);
@@ -191,6 +194,21 @@ class Terrain final : public physics::ITrackableObjectFactory
   private:
     std::unique_ptr<TerrainData> data;
 };
+
+// The samples a crater changed: columns x rows from column, row.
+struct HeightmapRect
+{
+    int column = 0, row = 0, columns = 0, rows = 0;
+};
+
+// Lowers the samples of a heightmap (width x height over realSize.x by
+// realSize.z, sample values of 65536 reaching realSize.y; sample (i, r) at
+// i x size x / width - size x / 2, likewise in z) into a bowl of the radius
+// around the position, 0.25 x (radius - aboveGround) deep in its middle;
+// nothing when the blast was the radius or more above the ground. Samples
+// never rise and never go below 0.
+HeightmapRect digCrater(uint16_t *heights, int width, int height, const Vector3 &realSize, const Vector3 &position,
+                        float radius, float aboveGround);
 
 // The engine models static meshes are cooked from go once their actors
 // exist; also at every terrain's creation and end.

@@ -145,6 +145,9 @@ class GameUI : public IMessageBoxListener, public IKeyreader, public sfx::ISound
     // program to end (isFatalStop).
     void loadTerrain(game::GameMap *gameMap, const char *missionPath);
     game::Terrain *getTerrain() const { return terrain.get(); }
+    // The engine terrain's alpha test pass (its render option 35); nothing
+    // without a terrain.
+    void setAlphaTestPassEnabled(bool on);
     // The mission could not be played: the shell ends with a failure.
     bool isFatalStop() const { return fatalStop; }
     void nextInterfaceGeneration();

@@ -11,6 +11,7 @@
 #include "ui/MapWindow.h"
 #include "ui/ScoreWindow.h"
 #include "platform/engine/IVrell3D.h"
+#include "terrain/Terrain.h"
 #include "gui/WexelWindow.h"
 #include "ui/TabButtons.h"
 #include "ui/UpgradeWindow.h"
@@ -22,10 +23,9 @@ namespace ui
 
 void GameUI::setTerrainRenderFlag(bool on)
 {
-    // place 1: the engine terrain's first render flag goes off while a
-    // screen covers the game (and on again after) once the engine terrain
-    // has render flags.
-    (void)on;
+    // The ground is not drawn while a screen covers the game.
+    if (terrain != nullptr && terrain->getEngineTerrain() != nullptr)
+        terrain->getEngineTerrain()->setRenderOption(0, on);
 }
 
 void GameUI::hideLocalCombatWindow()

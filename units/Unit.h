@@ -76,6 +76,8 @@ inline constexpr int UNIT_MOVE_STATE_NORMAL = 1;
 inline constexpr int UNIT_MOVE_STATE_UNCONSCIOUS = 7;
 inline constexpr int UNIT_MOVE_STATE_GOING_PRONE = 10;
 inline constexpr int UNIT_MOVE_STATE_GETTING_UP = 11;
+inline constexpr int UNIT_MOVE_STATE_ELECTRIFIED = 14;
+inline constexpr int UNIT_MOVE_STATE_STUNNED = 15;
 
 // The unit list's record of where the unit's tree entry was placed.
 struct UnitTreeRecord
@@ -695,6 +697,11 @@ class Unit : public GameObject,
     void setCorpseTime(int value) { corpseTime = value; }
     int getHitReactionTime() const { return hitReactionTime; }
     void setHitReactionTime(int value) { hitReactionTime = value; }
+    // The way the last hit pushed the unit and how hard it was.
+    const Vector3 &getHitReactionDirection() const { return hitReactionDirection; }
+    void setHitReactionDirection(const Vector3 &value) { hitReactionDirection = value; }
+    float getHitReactionValue() const { return hitReactionValue; }
+    void setHitReactionValue(float value) { hitReactionValue = value; }
     int getDestroyedTime() const { return destroyedTime; }
     void setDestroyedTime(int value) { destroyedTime = value; }
     bool isSpottable() const { return spottable; }
@@ -979,6 +986,8 @@ class Unit : public GameObject,
     std::string highlightText;
     int corpseTime = 0;
     int hitReactionTime = 0;
+    Vector3 hitReactionDirection;
+    float hitReactionValue = 0.0f;
     int destroyedTime = 0;
     bool spottable = true;
     bool fireLatch = false;

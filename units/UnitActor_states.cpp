@@ -1,9 +1,11 @@
 // Move states, jumps, idling, corpses and the periodic upkeep of a unit.
 #include "core/GameOptionIds.h"
 #include "core/MathUtils.h"
+#include "items/Bullet.h"
 #include "terrain/GameMap.h"
 #include "units/Unit.h"
 #include "units/UnitActor.h"
+#include "units/UnitCombat.h"
 #include "units/UnitType.h"
 #include "visual/models/AnimationSet.h"
 
@@ -414,9 +416,13 @@ void UnitActor::actPeriodicDamage(Unit &unit)
     const int every = unit.getPeriodicDamageInterval() / 15;
     if (every > 0 && world->getTick() % every != 0)
         return;
-    // 1. Unless the owner is 2 or 3 and the type is neither "type2" nor
-    //    "metallic", the bullet is sent 1 unit ahead with the unit as its
-    //    origin and its hit effects made: joins with projectiles.
+    // Owners 2 and 3 are spared unless their type is "type2" or "metallic".
+    const UnitTypeValues &v = unit.getUnitType()->getValues();
+    const bool spared = (unit.getOwner() == 2 || unit.getOwner() == 3) && !v.type2 && !v.metallic;
+    auto *bullet = dynamic_cast<Bullet *>(unit.getPeriodicDamageBullet());
+    if (!spared && bullet != nullptr)
+        if (IUnitCombatServices *services = getUnitCombatServices())
+            services->sendUnitProjectile(unit, bullet, 1.0f);
     unit.setPeriodicDamage(unit.getPeriodicDamageBullet(), unit.getPeriodicDamageInterval(),
                            unit.getPeriodicDamageHits() - 1);
 }

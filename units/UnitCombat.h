@@ -53,6 +53,12 @@ class IUnitCombatServices
         (void)squashed;
         (void)bullet;
     }
+    // A projectile of the bullet on the unit's behalf, from the unit to the
+    // distance ahead of it, that hits at once (periodic damage).
+    virtual void sendUnitProjectile(Unit &unit, Bullet *bullet, float distance)
+    {
+        (void)unit, (void)bullet, (void)distance;
+    }
 };
 
 // Null means no shooting services: units aim but no projectile leaves.

@@ -362,6 +362,8 @@ class SceneImpl final : public IVrell3D_Scene
     }
     const std::vector<Vrell3D_ModelDraw> &getLastFrameModelDraws() const override { return lastModelDraws; }
     int render(bool present) override;
+    bool renderTile(int pictureWidth, int pictureHeight, int left, int top, int width, int height,
+                    std::vector<unsigned char> &rgba) override;
     int renderToTarget(IVrell3D_Texture *target, int flags) override;
 
     std::vector<IVrell3D_Model *> models;
@@ -380,6 +382,9 @@ class SceneImpl final : public IVrell3D_Scene
     CameraImpl camera;
 
   private:
+    // The terrains' and models' meshes and the spots of this frame into the
+    // scene data; the models' draws in order.
+    std::vector<Vrell3D_ModelDraw> collectMeshes(int elapsed);
     // A frame's models, terrains and lines into the world model, and the
     // records kept after it is drawn.
     std::vector<Vrell3D_ModelDraw> gatherFrame();
@@ -915,24 +920,7 @@ std::vector<Vrell3D_ModelDraw> SceneImpl::gatherFrame()
     int elapsed = rendered && !paused ? static_cast<int>(std::min<uint32_t>(now - lastRenderTime, 200)) : 0;
     lastRenderTime = now;
     rendered = true;
-    std::vector<Vrell3D_ModelDraw> draws;
-    for (IVrell3D_Terrain *terrain : terrains)
-        static_cast<TerrainImpl *>(terrain)->collectDraws(data.meshes);
-    data.spots.clear();
-    TerrainImpl *lightTerrain = terrains.empty() ? nullptr : static_cast<TerrainImpl *>(terrains.front());
-    if (lightTerrain != nullptr)
-        lightTerrain->collectSpots(data.spots);
-    for (IVrell3D_Model *model : models)
-    {
-        model->advanceAnimation(elapsed);
-        const size_t first = data.meshes.size();
-        draws.push_back(collectModelDraw(model, data.meshes));
-        if (lightTerrain == nullptr)
-            continue;
-        // The light slots name the first terrain's lights.
-        for (size_t m = first; m < data.meshes.size(); ++m)
-            lightTerrain->lightMesh(data.meshes[m].lightSlots, data.meshes[m]);
-    }
+    std::vector<Vrell3D_ModelDraw> draws = collectMeshes(elapsed);
     data.lines.clear();
     for (IVrell3D_Line *line : lines)
         data.lines.push_back(static_cast<LineImpl *>(line)->draw);
@@ -996,6 +984,66 @@ int SceneImpl::renderToTarget(IVrell3D_Texture *target, int flags)
     const int polygons = engine.renderer ? engine.renderer->renderToTexture(data, *texture, (flags & 1) != 0) : 0;
     endFrame(draws);
     return polygons;
+}
+
+constexpr int alphaTestPassOption = 35;
+
+std::vector<Vrell3D_ModelDraw> SceneImpl::collectMeshes(int elapsed)
+{
+    std::vector<Vrell3D_ModelDraw> draws;
+    for (IVrell3D_Terrain *terrain : terrains)
+        static_cast<TerrainImpl *>(terrain)->collectDraws(data.meshes);
+    data.spots.clear();
+    TerrainImpl *lightTerrain = terrains.empty() ? nullptr : static_cast<TerrainImpl *>(terrains.front());
+    if (lightTerrain != nullptr)
+        lightTerrain->collectSpots(data.spots);
+    data.alphaTestPass = lightTerrain == nullptr || lightTerrain->getRenderOption(alphaTestPassOption);
+    for (IVrell3D_Model *model : models)
+    {
+        model->advanceAnimation(elapsed);
+        const size_t first = data.meshes.size();
+        draws.push_back(collectModelDraw(model, data.meshes));
+        if (lightTerrain == nullptr)
+            continue;
+        // The light slots name the first terrain's lights.
+        for (size_t m = first; m < data.meshes.size(); ++m)
+            lightTerrain->lightMesh(data.meshes[m].lightSlots, data.meshes[m]);
+    }
+    return draws;
+}
+
+// [SECTION] Off-screen tiles
+
+bool SceneImpl::renderTile(int pictureWidth, int pictureHeight, int left, int top, int width, int height,
+                           std::vector<unsigned char> &rgba)
+{
+    rgba.clear();
+    constexpr int largestTile = 4096;
+    if (!engine.renderer || pictureWidth <= 0 || pictureHeight <= 0 || width <= 0 || height <= 0 ||
+        width > largestTile || height > largestTile)
+        return false;
+    TileView tile{pictureWidth, pictureHeight, left, top, width, height};
+    const CameraData whole = data.camera;
+    float *window = data.camera.window;
+    window[0] = float(left) / float(pictureWidth);
+    window[1] = float(top) / float(pictureHeight);
+    window[2] = float(left + width) / float(pictureWidth);
+    window[3] = float(top + height) / float(pictureHeight);
+    // What this frame has queued so far stays for it; the tile's own
+    // meshes go again once drawn.
+    const size_t queuedMeshes = data.meshes.size();
+    collectMeshes(0);
+    const FogData lastFog = data.lastFog;
+    data.lastFog = data.fog;
+    Image pixels;
+    const bool drawn = engine.renderer->renderTile(data, tile, pixels);
+    data.meshes.resize(queuedMeshes);
+    data.lastFog = lastFog;
+    data.camera = whole;
+    if (!drawn || pixels.width != width || pixels.height != height)
+        return false;
+    rgba = std::move(pixels.rgba);
+    return true;
 }
 
 // [SECTION] Blocking video playback

@@ -46,6 +46,10 @@ class TextureImpl final : public IVrell3D_Texture
     }
     int getUseCount() const override { return data->useCount; }
     int getMipLevelCount() const override { return data->mipLevels; }
+    bool saveToFile(const char *fileName) override
+    {
+        return fileName != nullptr && writeImage(fileName, decodedImage(*data));
+    }
     void release() override
     {
         if (!engineOwned)

@@ -63,6 +63,9 @@ class IVrell3D_Texture
     virtual int getUseCount() const = 0;
     // Mip levels the file held (1 for pictures without levels).
     virtual int getMipLevelCount() const = 0;
+    // Writes the pixels to a picture file by its extension (".png", ".tga",
+    // else BMP), whole or not at all; false when it cannot.
+    virtual bool saveToFile(const char *fileName) = 0;
     // Textures of render targets belong to the engine: their release does
     // nothing.
     virtual void release() = 0;
@@ -373,6 +376,14 @@ class IVrell3D_Scene
     // Renders one frame (and shows it when present is set); returns the
     // number of polygons drawn.
     virtual int render(bool present = true) = 0;
+    // Renders one tile of a pictureWidth x pictureHeight picture of what the
+    // camera sees, off the screen: the width x height pixels from (left, top)
+    // on, rows top-down, 4 bytes a pixel (RGBA). Models, terrain and
+    // particles only; the 2D calls queued for the next frame stay queued and
+    // animations do not move. False without a renderer, for a tile of no
+    // pixels or larger than 4096 on a side (then the pixels are empty).
+    virtual bool renderTile(int pictureWidth, int pictureHeight, int left, int top, int width, int height,
+                            std::vector<unsigned char> &rgba) = 0;
     // Renders one frame of the scene (models, particles, lines, then the
     // pictures drawn since, in target pixels) into a render target's texture
     // in place of the window; the frame's records are kept as render keeps

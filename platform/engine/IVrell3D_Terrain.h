@@ -134,7 +134,7 @@ class IVrell3D_TerrainRenderer
     virtual const IVrell3D_Spot *getShadowLight(int index) const = 0;
     virtual void drawFakeLight(IVrell3D_Texture *texture, float minX, float minZ, float maxX, float maxZ,
                                float r, float g, float b) = 0;
-    // Those asked since the last rendered frame (then those of that frame).
+    // Those asked since the last rendered frame.
     virtual const std::vector<Vrell3D_FakeLightDraw> &getFakeLightDraws() const = 0;
     virtual void setSunlight(bool enabled, const Vector3 &direction, float r, float g, float b) = 0;
     // Letterbox bars for cinematics; the stand-in records the switch.
@@ -226,6 +226,11 @@ class IVrell3D_Terrain
     // Prepares the terrain for drawing once its data is in place.
     virtual void build() = 0;
 
+    // Takes the samples of the rectangle (columns x rows from column, row)
+    // anew from a heightmap laid out as the one given to initialize; the
+    // ground's triangles and drawn blocks over them follow. Parts outside
+    // the heightmap are ignored.
+    virtual void updateHeights(const uint16_t *heightmap, int column, int row, int columns, int rows) = 0;
     // The ground under (x, z); positions beyond the last samples take the
     // edge's height, and 0 before initialize.
     virtual float getHeight(float x, float z) const = 0;
@@ -283,8 +288,10 @@ class IVrell3D_Terrain
     // Marks the ground within the circle (buildings stand there).
     virtual void applyCircle(float x, float z, float radius, bool first, bool second) = 0;
     virtual int getCircleCount() const = 0;
-    // Renderer options 0..7, kept for the renderer; all on at first. Option 0
-    // is the terrain's own drawing, off while a full-screen picture covers it.
+    // Renderer options 0..63, kept for the renderer; all on at first. Option
+    // 0 is the terrain's own drawing, off while a full-screen picture covers
+    // it; option 35 the alpha test pass (alpha-tested models cut out their
+    // clear texels).
     virtual void setRenderOption(int option, bool on) = 0;
     virtual bool getRenderOption(int option) const = 0;
     // The terrain takes the material and releases it (and one it replaces).

@@ -1193,7 +1193,8 @@ Vrell3D_ModelDraw collectModelDraw(IVrell3D_Model *handle, std::vector<MeshDraw>
 
 Matrix cameraViewProjection(const CameraData &camera, float aspect)
 {
-    aspect = camera.aspect > 0 ? camera.aspect : aspect;
+    const bool ownAspect = camera.aspect > 0;
+    aspect = ownAspect ? camera.aspect : aspect;
     Vector3 eye(camera.position[0], camera.position[1], camera.position[2]);
     Vector3 target(camera.target[0], camera.target[1], camera.target[2]);
     Vector3 up(camera.up[0], camera.up[1], camera.up[2]);
@@ -1201,6 +1202,14 @@ Matrix cameraViewProjection(const CameraData &camera, float aspect)
     const float farZ = camera.range > 0.2f ? camera.range : 1000.0f;
     // A plane at or behind the eye, or beyond the far one, has no depth range.
     const float nearZ = camera.nearClip > 0 && camera.nearClip < farZ ? camera.nearClip : defaultNearClip;
+    // A tile's target has the tile's aspect; the projection is the whole
+    // picture's.
+    const float *w = camera.window;
+    const float windowWidth = w[2] - w[0], windowHeight = w[3] - w[1];
+    const bool windowed = windowWidth > 0 && windowHeight > 0 &&
+                          (w[0] != 0.0f || w[1] != 0.0f || w[2] != 1.0f || w[3] != 1.0f);
+    if (windowed && !ownAspect)
+        aspect *= windowHeight / windowWidth;
     Matrix projection =
         matrixPerspectiveFovLH(cameraViewAngle(camera), aspect > 0 ? aspect : 1.0f, nearZ, farZ);
     float left = 0, right = 0, bottom = 0, top = 0;
@@ -1217,6 +1226,22 @@ Matrix cameraViewProjection(const CameraData &camera, float aspect)
         projection.m[13] = (top + bottom) / (bottom - top);
         projection.m[14] = nearZ / (nearZ - farZ);
         projection.m[15] = 1.0f;
+    }
+    if (windowed)
+    {
+        // The window's part of the clip square stretched over the whole
+        // of it (picture y runs down, clip y up).
+        Matrix crop;
+        for (float &element : crop.m)
+            element = 0.0f;
+        const float sx = 1.0f / windowWidth, sy = 1.0f / windowHeight;
+        crop.m[0] = sx;
+        crop.m[5] = sy;
+        crop.m[10] = 1.0f;
+        crop.m[12] = (1.0f - w[0] - w[2]) * sx;
+        crop.m[13] = (w[1] + w[3] - 1.0f) * sy;
+        crop.m[15] = 1.0f;
+        projection = multiply(projection, crop);
     }
     return multiply(view, projection);
 }

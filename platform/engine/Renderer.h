@@ -9,6 +9,14 @@
 namespace vrell
 {
 
+// One tile of a larger picture: the picture's size in pixels, and where
+// the tile lies in it and how large it is.
+struct TileView
+{
+    int pictureWidth = 0, pictureHeight = 0;
+    int left = 0, top = 0, width = 0, height = 0;
+};
+
 class Renderer
 {
   public:
@@ -22,6 +30,11 @@ class Renderer
     virtual int render(SceneData &scene, bool present) = 0;
     // The last frame drawn, rows top-down.
     virtual bool readFrame(Image &frame) = 0;
+    // Draws the scene's models, terrain and particles (no pictures) as the
+    // tile of the picture that the camera's window names, off the screen,
+    // and reads its pixels back, rows top-down. The window's frame is left
+    // as it was.
+    virtual bool renderTile(SceneData &scene, const TileView &tile, Image &pixels) = 0;
     // Draws one frame of the scene into a render target's texture (cleared
     // to the ambient colour first unless keep is set) and returns the
     // polygons drawn.

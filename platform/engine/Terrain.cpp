@@ -28,7 +28,19 @@ void TerrainImpl::initialize(const uint16_t *heightmap, int newWidth, int newHei
     obstacleHeightMap = width > 0 ? obstacleHeights : nullptr;
     samples.assign(heightmap, heightmap + size_t(width) * size_t(height));
     strips.assign(height > 1 ? size_t(height - 1) : 0, {});
-    const std::vector<uint32_t> all = triangulateHeightmap(samples.data(), nullptr, width, height);
+    if (height > 1)
+        triangulateStrips(0, height - 2);
+}
+
+void TerrainImpl::triangulateStrips(int first, int last)
+{
+    // A strip depends on its two rows only, so the rows first .. last + 1
+    // give the same triangles as the whole heightmap.
+    const uint32_t offset = uint32_t(first) * uint32_t(width);
+    const std::vector<uint32_t> all =
+        triangulateHeightmap(samples.data() + offset, nullptr, width, last - first + 2);
+    for (int r = first; r <= last; ++r)
+        strips[size_t(r)].clear();
     for (size_t t = 0; t + 2 < all.size(); t += 3)
     {
         Triangle triangle;
@@ -36,7 +48,7 @@ void TerrainImpl::initialize(const uint16_t *heightmap, int newWidth, int newHei
         int row = height;
         for (int k = 0; k < 3; ++k)
         {
-            const uint32_t index = all[t + size_t(k)];
+            const uint32_t index = all[t + size_t(k)] + offset;
             triangle.corner[k] = index;
             const int i = int(index % uint32_t(width));
             low = std::min(low, float(i));
@@ -48,11 +60,38 @@ void TerrainImpl::initialize(const uint16_t *heightmap, int newWidth, int newHei
         strips[size_t(row)].push_back(triangle);
     }
     // A strip's triangles go left to right; their right ends never fall back.
-    for (std::vector<Triangle> &strip : strips)
+    for (int r = first; r <= last; ++r)
     {
         float reach = -1;
-        for (Triangle &triangle : strip)
+        for (Triangle &triangle : strips[size_t(r)])
             triangle.maxI = reach = std::max(reach, triangle.maxI);
+    }
+}
+
+void TerrainImpl::updateHeights(const uint16_t *heightmap, int column, int row, int columns, int rows)
+{
+    if (heightmap == nullptr || width < 2 || height < 2)
+        return;
+    const int c0 = std::max(column, 0), r0 = std::max(row, 0);
+    const int c1 = std::min(column + std::max(columns, 0), width), r1 = std::min(row + std::max(rows, 0), height);
+    if (c0 >= c1 || r0 >= r1)
+        return;
+    for (int r = r0; r < r1; ++r)
+        for (int c = c0; c < c1; ++c)
+        {
+            const size_t index = size_t(c) + size_t(r) * size_t(width);
+            samples[index] = heightmap[index];
+        }
+    triangulateStrips(std::max(r0 - 1, 0), std::min(r1 - 1, height - 2));
+    if (!built)
+        return;
+    // Blocks whose corners or normals read a changed sample.
+    const int size = blockSize;
+    for (int b = 0; b < getBlockCount(); ++b)
+    {
+        const int i0 = (b % blocksAcross) * size, k0 = (b / blocksAcross) * size;
+        if (i0 - 1 < c1 && c0 <= i0 + size + 1 && k0 - 1 < r1 && r0 <= k0 + size + 1)
+            makeBlockGeometry(b);
     }
 }
 

@@ -119,14 +119,15 @@ class TerrainImpl final : public IVrell3D_Terrain
     const uint16_t *getObstacleHeightMap() const override { return obstacleHeightMap; }
     const uint16_t *getAreaMap() const override { return areaMap; }
     void build() override;
+    void updateHeights(const uint16_t *heightmap, int column, int row, int columns, int rows) override;
     void setRenderOption(int option, bool on) override
     {
-        if (option >= 0 && option < 8)
-            renderOptions = on ? renderOptions | (1u << option) : renderOptions & ~(1u << option);
+        if (option >= 0 && option < 64)
+            renderOptions = on ? renderOptions | (uint64_t(1) << option) : renderOptions & ~(uint64_t(1) << option);
     }
     bool getRenderOption(int option) const override
     {
-        return option >= 0 && option < 8 && (renderOptions & (1u << option)) != 0;
+        return option >= 0 && option < 64 && (renderOptions & (uint64_t(1) << option)) != 0;
     }
     float getHeight(float x, float z) const override;
     float getIndoorHeight(float x, float z) const override;
@@ -250,10 +251,12 @@ class TerrainImpl final : public IVrell3D_Terrain
         float minI, maxI; // columns the triangle spans (maxI: the reach so far in its strip)
     };
     Vector3 corner(uint32_t index) const;
+    // The strips between rows first and last + 1 made anew from the samples.
+    void triangulateStrips(int first, int last);
 
     int detail = 5;
     int blockSize; // heightmap cells a block, each way
-    unsigned renderOptions = 0xff;
+    uint64_t renderOptions = ~uint64_t(0);
     int width = 0, height = 0;
     float sizeX = 0, sizeZ = 0, scaleX = 1, scaleZ = 1, scaleHeight = 0;
     int heightFactor = 4, obstacleCells = 8;
@@ -278,6 +281,7 @@ class TerrainImpl final : public IVrell3D_Terrain
         std::shared_ptr<TextureData> picture; // the layers and light, blended
     };
     void makeBlocks();
+    void makeBlockGeometry(int index);
     void paintBlock(int index);
     int blocksAcross = 0, blocksDown = 0;
     std::vector<Block> blocks;

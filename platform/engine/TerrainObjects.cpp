@@ -66,44 +66,51 @@ void TerrainImpl::makeBlocks()
         blocks.assign(size_t(across) * size_t(down), Block());
     }
     for (int b = 0; b < getBlockCount(); ++b)
-    {
-        const int i0 = (b % across) * size, r0 = (b / across) * size;
-        const int i1 = std::min(i0 + size, cellsX), r1 = std::min(r0 + size, cellsZ);
-        auto geometry = std::make_shared<Geometry>();
-        for (int r = r0; r <= r1; ++r)
-            for (int i = i0; i <= i1; ++i)
-            {
-                const uint32_t index = uint32_t(i + r * width);
-                geometry->positions.push_back(corner(index));
-                const float left = float(samples[size_t(std::max(i - 1, 0) + r * width)]);
-                const float right = float(samples[size_t(std::min(i + 1, width - 1) + r * width)]);
-                const float low = float(samples[size_t(i + std::max(r - 1, 0) * width)]);
-                const float high = float(samples[size_t(i + std::min(r + 1, height - 1) * width)]);
-                Vector3 normal((left - right) * scaleHeight / (2 * scaleX), 1,
-                               (low - high) * scaleHeight / (2 * scaleZ));
-                normal.normalize();
-                geometry->normals.push_back(normal);
-                geometry->uvs.push_back(float(i - i0) / float(size));
-                geometry->uvs.push_back(float(r - r0) / float(size));
-            }
-        const uint32_t row = uint32_t(i1 - i0 + 1);
-        for (uint32_t r = 0; r < uint32_t(r1 - r0); ++r)
-            for (uint32_t i = 0; i < row - 1; ++i)
-            {
-                const uint32_t a = i + r * row, c = a + row + 1;
-                geometry->indices.insert(geometry->indices.end(), {a, a + 1, c, a, c, a + row});
-            }
-        geometry->boundsMin = geometry->boundsMax = geometry->positions.front();
-        for (const Vector3 &p : geometry->positions)
-        {
-            geometry->boundsMin = Vector3(std::min(geometry->boundsMin.x, p.x), std::min(geometry->boundsMin.y, p.y),
-                                          std::min(geometry->boundsMin.z, p.z));
-            geometry->boundsMax = Vector3(std::max(geometry->boundsMax.x, p.x), std::max(geometry->boundsMax.y, p.y),
-                                          std::max(geometry->boundsMax.z, p.z));
-        }
-        blocks[size_t(b)].geometry = geometry;
-    }
+        makeBlockGeometry(b);
     groundDirty = true;
+}
+
+// A new geometry each time, so renderers holding the old one upload anew.
+void TerrainImpl::makeBlockGeometry(int b)
+{
+    const int cellsX = std::max(width - 1, 0), cellsZ = std::max(height - 1, 0);
+    const int size = blockSize;
+    const int across = blocksAcross;
+    const int i0 = (b % across) * size, r0 = (b / across) * size;
+    const int i1 = std::min(i0 + size, cellsX), r1 = std::min(r0 + size, cellsZ);
+    auto geometry = std::make_shared<Geometry>();
+    for (int r = r0; r <= r1; ++r)
+        for (int i = i0; i <= i1; ++i)
+        {
+            const uint32_t index = uint32_t(i + r * width);
+            geometry->positions.push_back(corner(index));
+            const float left = float(samples[size_t(std::max(i - 1, 0) + r * width)]);
+            const float right = float(samples[size_t(std::min(i + 1, width - 1) + r * width)]);
+            const float low = float(samples[size_t(i + std::max(r - 1, 0) * width)]);
+            const float high = float(samples[size_t(i + std::min(r + 1, height - 1) * width)]);
+            Vector3 normal((left - right) * scaleHeight / (2 * scaleX), 1,
+                           (low - high) * scaleHeight / (2 * scaleZ));
+            normal.normalize();
+            geometry->normals.push_back(normal);
+            geometry->uvs.push_back(float(i - i0) / float(size));
+            geometry->uvs.push_back(float(r - r0) / float(size));
+        }
+    const uint32_t row = uint32_t(i1 - i0 + 1);
+    for (uint32_t r = 0; r < uint32_t(r1 - r0); ++r)
+        for (uint32_t i = 0; i < row - 1; ++i)
+        {
+            const uint32_t a = i + r * row, c = a + row + 1;
+            geometry->indices.insert(geometry->indices.end(), {a, a + 1, c, a, c, a + row});
+        }
+    geometry->boundsMin = geometry->boundsMax = geometry->positions.front();
+    for (const Vector3 &p : geometry->positions)
+    {
+        geometry->boundsMin = Vector3(std::min(geometry->boundsMin.x, p.x), std::min(geometry->boundsMin.y, p.y),
+                                      std::min(geometry->boundsMin.z, p.z));
+        geometry->boundsMax = Vector3(std::max(geometry->boundsMax.x, p.x), std::max(geometry->boundsMax.y, p.y),
+                                      std::max(geometry->boundsMax.z, p.z));
+    }
+    blocks[size_t(b)].geometry = geometry;
 }
 
 int TerrainImpl::addTexture(IVrell3D_Texture *texture)
@@ -203,9 +210,11 @@ void TerrainImpl::collectDraws(std::vector<MeshDraw> &meshes)
             paintBlock(b);
         groundDirty = false;
     }
+    // Option 0 off: a full-screen picture covers the ground, which is not
+    // drawn under it.
     for (const Block &block : blocks)
     {
-        if (!block.geometry || block.geometry->indices.empty())
+        if (!getRenderOption(0) || !block.geometry || block.geometry->indices.empty())
             continue;
         MeshDraw draw;
         draw.geometry = block.geometry;

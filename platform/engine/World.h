@@ -52,6 +52,9 @@ struct CameraData
     float nearClip = defaultNearClip;
     bool orthographic = false;
     float orthographicBounds[4] = {}; // ground x from, x to, z from, z to
+    // The part of the camera's picture a target shows, as fractions of it
+    // (left, top, right, bottom): the whole, or one tile of a larger one.
+    float window[4] = {0, 0, 1, 1};
 };
 
 // The camera's right, up and forward axes (unit length; zero when the view
@@ -75,7 +78,8 @@ void cameraSidePlanes(const CameraData &camera, float aspect, float normals[4][3
 
 // The view and projection of the camera for a target of that aspect
 // (width / height), left-handed, row vectors. A camera with an aspect of
-// its own uses that in place of the target's, here and above.
+// its own uses that in place of the target's, here and above. With a window
+// smaller than the whole, the target shows that part of the picture alone.
 Matrix cameraViewProjection(const CameraData &camera, float aspect);
 
 // One textured quad queued for the next frame: pictures, and the glyphs text
@@ -162,6 +166,9 @@ struct SceneData
 {
     CameraData camera;
     Vrell3D_Color ambient;
+    // Solid (alpha type 1) meshes cut out their clear texels; the first
+    // terrain's render option 35 switches it.
+    bool alphaTestPass = true;
     FogData fog, lastFog; // now, and as the last frame was drawn
     std::vector<PictureDraw> pictures;
     std::vector<MeshDraw> meshes;            // drawn before the pictures

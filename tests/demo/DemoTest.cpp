@@ -569,6 +569,15 @@ class DemoWindow
         return status;
     }
     std::string log() const { return readWholeFile(dir.file("log.txt")); }
+    // After the game ended: starts it again in the same directory, its
+    // options, profiles and saves kept as a player's would be.
+    bool restart()
+    {
+        window.clear();
+        std::error_code error;
+        fs::remove(dir.file("log.txt"), error);
+        return start();
+    }
 
     XServer server;
     TempDir dir;
@@ -1066,12 +1075,13 @@ bool waitForNextWatch(const TempDir &dir, int seconds)
 
 namespace
 {
-// A player's script that logs once, a second in, where the walker and the
-// crate nearest the test's drop point stand, and the ground under the crate
-// (millimetres, under the labels of lastWatched).
+// A player's script that logs every second where the walker and the crate
+// nearest the test's drop point stand, and the ground under the crate
+// (millimetres, under the labels of lastWatched; "watch done" ends a round).
 const char *const placeReport = R"(
 script place_report
 sub main
+loop
 wait 1
 setPlayer 0
 setUnitByIdString walker
@@ -1106,12 +1116,27 @@ getAccuratePositionHeight
 printValue
 setString "watch done"
 printStringValue
+endLoop
 endSub
 endScript
 )";
 
-// Moves the walker and sets a crate of the yard down beside the road (its
-// centre half its height above the ground), saves and reports.
+// Sets a crate of the yard down on the ground beside the road, 14 metres
+// from the nearest other crate, a second into the play.
+const char *const crateDrop = R"(
+script crate_drop
+sub main
+wait 1
+setPosition "s,0,0"
+findClosestTerrainObjectWithFilenamePart "crate"
+setPosition "s,-6,-24"
+setPositionHeightOnGround
+setUnifiedHandleObjectPosition
+endSub
+endScript
+)";
+
+// Moves the walker off its start, then saves and reports.
 const char *const placeMover = R"(
 script place_mover
 sub main
@@ -1121,12 +1146,6 @@ setUnitByIdString walker
 setPosition "s,6,-28"
 setPositionHeightOnGround
 warpUnitToPosition
-setPosition "s,0,0"
-findClosestTerrainObjectWithFilenamePart "crate"
-setPosition "s,-6,-24"
-setPositionHeightOnGround
-movePositionHeight 60
-setUnifiedHandleObjectPosition
 wait 1
 saveGame "mid"
 startScriptProcess place_report
@@ -1158,16 +1177,18 @@ std::optional<Places> reportedPlaces(const std::string &log)
 }
 } // namespace
 
-// The walker is moved and a crate dropped beside the road in the middle of
+// The walker is moved and a crate set down beside the road in the middle of
 // the mission, then saved; a new start that loads the save has both where
-// they stood, the crate resting on the ground (places in millimetres).
+// they stood, the crate on the ground (places in millimetres). An edited
+// save's places off the map or under the ground are refused.
 TEST(DemoMission, SaveKeepsWhereTheWalkerAndACrateStand)
 {
     TempDir dir;
     copyDemo(dir);
     writeWholeFile(dir.file("Config/user_autoexec.krs"),
-                   userAutoexec("loadGame \"new\"", "unpause\nstartScriptProcess place_mover") + placeMover +
-                       placeReport);
+                   userAutoexec("loadGame \"new\"",
+                                "unpause\nstartScriptProcess crate_drop\nstartScriptProcess place_mover") +
+                       crateDrop + placeMover + placeReport);
     int status = -1;
     EXPECT_TRUE(runHeadlessUntil(dir, "INFO: watch done", 1, status)) << readWholeFile(dir.file("log.txt"));
     EXPECT_EQ(status, 0);
@@ -1198,10 +1219,118 @@ TEST(DemoMission, SaveKeepsWhereTheWalkerAndACrateStand)
     EXPECT_NEAR(loaded->crateX, saved->crateX, 200) << second;
     EXPECT_NEAR(loaded->crateZ, saved->crateZ, 200) << second;
     EXPECT_NEAR(loaded->crateY, saved->crateY, 200) << second;
-    // On the ground, not in it: the centre of a crate 1.2 metres high.
-    EXPECT_GT(loaded->crateY, loaded->ground) << second;
-    EXPECT_LT(loaded->crateY, loaded->ground + 1200) << second;
+    // On the ground, not in it nor over it: an object's place is its base.
+    EXPECT_NEAR(loaded->crateY, loaded->ground, 300) << second;
     EXPECT_EQ(errorLines(second), std::vector<std::string>{}) << second;
+
+    // The save edited: the walker far off the map, every object deep under
+    // the ground, more objects than the save holds. The walker comes back
+    // on the map, the objects stay where the mission puts them (the crate
+    // nearest the drop point on the ground), and nothing is an error.
+    const std::string savePath = dir.file("Profiles/Default/Save/save_mid.krs");
+    std::string save = readWholeFile(savePath);
+    const auto replaceLine = [&save](const std::string &name, const std::string &values)
+    {
+        const size_t at = save.find("," + name + ";");
+        ASSERT_NE(at, std::string::npos) << name;
+        const size_t from = save.find("; ", at) + 2, end = save.find('\n', at);
+        save.replace(from, end - from, values);
+    };
+    replaceLine("saved_walker_x", "setValue 2000000000; setVariable saved_walker_x");
+    replaceLine("saved_place_count", "setValue 1000; setVariable saved_place_count");
+    std::string deep = "setArrayVariableValues saved_place_y";
+    for (int k = 0; k < 48; ++k)
+        deep += ",-100000";
+    replaceLine("saved_place_y", deep);
+    writeWholeFile(savePath, save);
+    fs::remove(dir.file("log.txt"));
+    EXPECT_TRUE(runHeadlessUntil(dir, "INFO: watch done", 1, status)) << readWholeFile(dir.file("log.txt"));
+    EXPECT_EQ(status, 0);
+    const std::string edited = readWholeFile(dir.file("log.txt"));
+    const std::optional<Places> kept = reportedPlaces(edited);
+    ASSERT_TRUE(kept) << edited;
+    EXPECT_LE(std::abs(kept->walkerX), 64000) << edited;
+    EXPECT_NEAR(kept->crateY, kept->ground, 300) << edited;
+    EXPECT_GT(std::abs(kept->crateX - saved->crateX) + std::abs(kept->crateZ - saved->crateZ), 2000) << edited;
+    EXPECT_EQ(errorLines(edited), std::vector<std::string>{}) << edited;
+}
+
+// Under Xvfb, as a player: a new game, the walker walked with a key and a
+// crate set down beside the road (by the player's script), F5, "Quit" from
+// the in-game menu; the game started again loads the quicksave from "Load
+// game" and has the walker and the crate where they stood at the save.
+TEST(DemoMission, PointerQuitsAndTheNextStartLoadsWhereTheWalkerAndTheCrateStood)
+{
+    if (!XServer::available())
+        GTEST_SKIP() << "needs Xvfb and xdotool";
+    DemoWindow demo;
+    demo.replacedFiles["Config/user_autoexec.krs"] =
+        userAutoexec("", "startScriptProcess crate_drop\nstartScriptProcess place_report") + crateDrop + placeReport;
+    ASSERT_TRUE(demo.start()) << demo.failure;
+    demo.clickAt(columnX, newGameY);
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    demo.clickAt(828, 680); // "Start game"
+    ASSERT_TRUE(waitForLog(demo.dir, "Game::startCombat - Start done", 1, 60)) << demo.log();
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    demo.clickAt(768, 648); // the loading window's close button
+    // The crate is down by the second round.
+    ASSERT_TRUE(waitForLog(demo.dir, "INFO: watch done", 2, 30)) << demo.log();
+    const std::optional<Places> before = reportedPlaces(demo.log());
+    ASSERT_TRUE(before) << demo.log();
+
+    ASSERT_TRUE(demo.server.xdotool("keydown d"));
+    std::this_thread::sleep_for(std::chrono::milliseconds(2500));
+    ASSERT_TRUE(demo.server.xdotool("keyup d"));
+    // A round for the walker to stop.
+    size_t rounds = countOf(demo.log(), "INFO: watch done");
+    ASSERT_TRUE(waitForLog(demo.dir, "INFO: watch done", rounds + 1, 30)) << demo.log();
+    const std::string quicksave = demo.dir.file("Profiles/Default/Save/save_11.krs");
+    ASSERT_TRUE(demo.server.xdotool("keydown F5"));
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    ASSERT_TRUE(demo.server.xdotool("keyup F5"));
+    auto until = Clock::now() + std::chrono::seconds(20);
+    while (!fs::exists(quicksave) && Clock::now() < until)
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    ASSERT_TRUE(fs::exists(quicksave)) << demo.log();
+    rounds = countOf(demo.log(), "INFO: watch done");
+    ASSERT_TRUE(waitForLog(demo.dir, "INFO: watch done", rounds + 1, 30)) << demo.log();
+    const std::optional<Places> saved = reportedPlaces(demo.log());
+    ASSERT_TRUE(saved) << demo.log();
+    EXPECT_GE(std::abs(saved->walkerX - before->walkerX) + std::abs(saved->walkerZ - before->walkerZ), 2000)
+        << "the walker did not walk\n"
+        << demo.log();
+    EXPECT_NEAR(saved->crateX, -6000, 1000) << demo.log();
+    EXPECT_NEAR(saved->crateZ, -24000, 1000) << demo.log();
+
+    demo.keys("Escape");
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    demo.clickAt(columnX, quitY);
+    EXPECT_EQ(waitForExit(demo.pid, 30), 0) << "Quit did not end the game";
+    demo.pid = -1;
+    EXPECT_EQ(errorLines(demo.log()), std::vector<std::string>{}) << demo.log();
+
+    // Started again, without the crate's move.
+    demo.replacedFiles["Config/user_autoexec.krs"] =
+        userAutoexec("", "startScriptProcess place_report") + placeReport;
+    ASSERT_TRUE(demo.restart()) << demo.failure;
+    demo.clickAt(columnX, loadGameY);
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    demo.clickAt(528, 617, 2); // slot 11
+    ASSERT_TRUE(waitForLog(demo.dir, "Game::startCombat - Start done", 1, 60)) << "the quicksave did not load\n"
+                                                                               << demo.log();
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    demo.clickAt(768, 648);
+    ASSERT_TRUE(waitForLog(demo.dir, "INFO: watch done", 1, 30)) << demo.log();
+    const std::optional<Places> loaded = reportedPlaces(demo.log());
+    ASSERT_TRUE(loaded) << demo.log();
+    EXPECT_NEAR(loaded->walkerX, saved->walkerX, 300) << demo.log();
+    EXPECT_NEAR(loaded->walkerZ, saved->walkerZ, 300) << demo.log();
+    EXPECT_NEAR(loaded->crateX, saved->crateX, 200) << demo.log();
+    EXPECT_NEAR(loaded->crateZ, saved->crateZ, 200) << demo.log();
+    EXPECT_NEAR(loaded->crateY, saved->crateY, 200) << demo.log();
+    EXPECT_NEAR(loaded->crateY, loaded->ground, 300) << demo.log();
+    EXPECT_EQ(demo.stop(), 0);
+    EXPECT_EQ(errorLines(demo.log()), std::vector<std::string>{}) << demo.log();
 }
 
 // Under Xvfb, as a player: "New game", "Start game", the loading window's

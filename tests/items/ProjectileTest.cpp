@@ -9,6 +9,7 @@
 #include "units/UnitList.h"
 #include "units/UnitType.h"
 #include "visual/effects/VisualEffectType.h"
+#include "visual/models/AnimationSet.h"
 
 #include <memory>
 
@@ -62,6 +63,9 @@ class TestWorld : public IProjectileWorld
         sounds.push_back(std::string(file) + " " + std::to_string(int(range)) + " " + std::to_string(priority));
     }
     void requestUnitHealthUpdate(int owner) override { healthUpdates.push_back(owner); }
+    std::vector<Unit *> brokenApart, rebuilt;
+    void unitBreaksApart(Unit *unit) override { brokenApart.push_back(unit); }
+    void recreateUnitVisual(Unit *unit) override { rebuilt.push_back(unit); }
     void startHitFlash(int kind) override { flashes.push_back(kind); }
     void damageTerrainObjects(const Vector3 &, const Vector3 &, float radius, int damage, bool nearestOnly) override
     {
@@ -265,6 +269,248 @@ TEST_F(ProjectileActorFixture, ElectricDamageStunsAndKillsAtMinimum)
     EXPECT_EQ(target->getStunnedTicks(), 2);
     EXPECT_TRUE(target->isDestroyed());
     EXPECT_EQ(target->getHP(), 0);
+}
+
+TEST_F(ProjectileActorFixture, DirectShotsIntoTheBackHurtByTheBackFactor)
+{
+    // The target faces -z (heading 0); the type's back damage factor is 2.
+    struct Case
+    {
+        const char *what;
+        Vector3 velocity;
+        int shooterOwner;
+        bool direct;
+        int hpTaken;
+    } cases[] = {
+        {"into the face", Vector3(0, 0, 1), 0, true, 10},
+        {"into the back", Vector3(0, 0, -1), 0, true, 20},
+        {"into the back, from the side's own", Vector3(0, 0, -1), 1, true, 10},
+        {"sideways into the back half", Vector3(0.6f, 0, -0.8f), 0, true, 20},
+        {"an explosion behind it", Vector3(0, 0, -1), 0, false, 10},
+    };
+    for (const Case &c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        Unit *shooter = addUnit(c.shooterOwner, Vector3(0, 0, 5), 100);
+        Unit *target = addUnit(1, Vector3(), 100);
+        auto bullet = makeBullet("B_Gun", {}, {{"hp", "14"}});
+        Projectile p(shooter, bullet.get());
+        p.setVelocity(c.velocity);
+        Vector3 push = c.velocity;
+        actor.damageUnit(&p, target, nullptr, push, 1.0f, c.direct);
+        EXPECT_EQ(target->getHP(), 100 - c.hpTaken);
+    }
+}
+
+TEST_F(ProjectileActorFixture, WornOutHeadsAndArmourKill)
+{
+    load("Data/Parts/body.krp", "part : Tors\n{\nid = T_Body\nmaxdamage = 10\nslots = 4\n"
+                                "slot\n{\nposition = Head\n}\nslot\n{\nposition = LeftArm\n}\n"
+                                "slot\n{\nposition = LeftLeg\n}\nslot\n{\nposition = Back\n}\n}\n"
+                                "part : Arm\n{\nid = T_Plate\nmaxdamage = 10\n}\n");
+    enum
+    {
+        HEAD,
+        ARM,
+        LEG,
+        BACK,
+        ROOT
+    };
+    struct Case
+    {
+        const char *what;
+        int hit;
+        std::vector<int> wornOut;
+        bool dies;
+    } cases[] = {
+        {"a fresh head", HEAD, {}, false},
+        {"a worn-out head", HEAD, {HEAD}, true},
+        {"a worn-out body", ROOT, {ROOT}, true},
+        {"a worn-out arm", ARM, {ARM}, true},
+        {"a fresh arm beside a broken leg", ARM, {LEG}, false},
+        {"a worn-out back plate", BACK, {BACK}, false},
+    };
+    for (const Case &c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        Part body, parts[4];
+        body.setType(type("T_Body"));
+        for (int slot = 0; slot < 4; ++slot)
+        {
+            parts[slot].setType(type("T_Plate"));
+            body.setSubPart(slot, &parts[slot]);
+        }
+        for (int worn : c.wornOut)
+            (worn == ROOT ? body : parts[worn]).setDamage(10);
+        Unit *target = addUnit(1, Vector3(), 500);
+        target->setRootPart(&body);
+        auto bullet = makeBullet("B_Gun", {}, {{"hp", "5"}});
+        Projectile p(nullptr, bullet.get());
+        Vector3 push;
+        actor.damageUnit(&p, target, c.hit == ROOT ? &body : &parts[c.hit], push, 1.0f, true);
+        EXPECT_EQ(target->isDestroyed(), c.dies);
+        target->setRootPart(&skin);
+        for (int slot = 0; slot < 4; ++slot)
+            body.setSubPart(slot, nullptr);
+    }
+}
+
+TEST_F(ProjectileActorFixture, KillingShotsLayTheUnitDownByTheirDirection)
+{
+    unitType.getValues().hitanimationtime = 300;
+    struct Case
+    {
+        Vector3 velocity;
+        bool onBack;
+    } cases[] = {{Vector3(0, 0, 1), true}, {Vector3(0, 0, -1), false}};
+    for (const Case &c : cases)
+    {
+        Unit *target = addUnit(1, Vector3(), 3);
+        auto bullet = makeBullet("B_Gun", {}, {{"hp", "50"}});
+        Projectile p(nullptr, bullet.get());
+        p.setVelocity(c.velocity);
+        Vector3 push;
+        actor.damageUnit(&p, target, nullptr, push, 0.75f, true);
+        EXPECT_TRUE(target->isDestroyed());
+        EXPECT_EQ(target->getMoveState(), UNIT_MOVE_STATE_UNCONSCIOUS);
+        EXPECT_EQ(target->isFallenOnBack(), c.onBack);
+        EXPECT_EQ(target->getHitReactionTime(), 20);
+        EXPECT_FLOAT_EQ(target->getHitReactionValue(), 0.75f);
+        EXPECT_FLOAT_EQ(target->getHitReactionDirection().z, c.velocity.z);
+    }
+
+    serveFiles({{"Data/Animations/falls.txt", "die_back = 1\ndie_front = 2\ndie_impact_back = 3\ndie = 4\n"
+                                              "die_poison = 5\n"}});
+    AnimationSet set("falls", "Data/Animations/falls.txt");
+    struct Choice
+    {
+        bool fromBehind, strongPush, poison, burning;
+        const char *animation;
+    } choices[] = {
+        {false, false, false, false, "die_back"},
+        {true, false, false, false, "die_front"},
+        {false, true, false, false, "die_impact_back"},
+        // The set has no forward impact: the plain fall.
+        {true, true, false, false, "die_front"},
+        {false, true, true, false, "die_poison"},
+        // Nor a burning death.
+        {false, false, false, true, "die_back"},
+    };
+    for (const Choice &c : choices)
+    {
+        SCOPED_TRACE(c.animation);
+        EXPECT_EQ(ProjectileActor::chooseDeathAnimation(set, c.fromBehind, c.strongPush, c.poison, c.burning, false),
+                  getAnimNumberByName(c.animation));
+    }
+    serveFiles({{"Data/Animations/still.txt", "stand = 1\n"}});
+    EXPECT_EQ(ProjectileActor::chooseDeathAnimation(AnimationSet("still", "Data/Animations/still.txt"), false, false,
+                                                     false, false, false),
+              -1);
+}
+
+TEST_F(ProjectileActorFixture, StunsStartTheirMoveStates)
+{
+    struct Case
+    {
+        const char *what;
+        const char *electric, *stun;
+        bool stunnable;
+        int stateBefore, state, counter;
+    } cases[] = {
+        {"electric 30", "30", "0", true, 1, 14, 2},
+        {"a longer stun wins", "30", "60", true, 1, 15, 4},
+        {"too short to stun", "10", "0", true, 1, 1, 0},
+        {"a type that shrugs stuns off", "30", "60", false, 1, 1, 0},
+        {"an unconscious unit stays down", "30", "0", true, 7, 7, 0},
+    };
+    for (const Case &c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        unitType.getValues().reacttostunningweapons = c.stunnable;
+        Unit *target = addUnit(1, Vector3(), 500);
+        target->setMoveState(c.stateBefore);
+        auto bullet = makeBullet("B_Zap", {}, {{"hp", "5"}, {"electric", c.electric}, {"stun", c.stun}});
+        Projectile p(nullptr, bullet.get());
+        Vector3 push;
+        actor.damageUnit(&p, target, nullptr, push, 1.0f, true);
+        EXPECT_EQ(target->getMoveState(), c.state);
+        EXPECT_EQ(target->getMoveStateCounter(), c.counter);
+    }
+    unitType.getValues().reacttostunningweapons = true;
+}
+
+TEST_F(ProjectileActorFixture, DelayedHitProjectilesWaitOnTheUnit)
+{
+    load("Data/Parts/burn.krp", "part : Bull\n{\ntype = Bull\nid = B_Burn\n}\n");
+    struct Case
+    {
+        const char *what;
+        int owner;
+        const char *interval, *notForPlayer;
+        bool handed;
+        int interval15;
+    } cases[] = {
+        {"an enemy", 1, "300", "1", true, 300},
+        {"a short interval counts as one tick", 1, "4", "0", true, 15},
+        {"the player's side, spared", 0, "300", "1", false, 0},
+        {"the player's side", 0, "300", "0", true, 300},
+    };
+    for (const Case &c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        Unit *target = addUnit(c.owner, Vector3(), 500);
+        auto bullet = makeBullet("B_Sear", {},
+                                 {{"hp", "5"},
+                                  {"delayedhitprojectilebullet", "B_Burn"},
+                                  {"delayedhitprojectileamount", "3"},
+                                  {"delayedhitprojectileinterval", c.interval},
+                                  {"nodelayedhitprojectileforplayer", c.notForPlayer}});
+        Projectile p(nullptr, bullet.get());
+        Vector3 push;
+        actor.damageUnit(&p, target, nullptr, push, 1.0f, true);
+        EXPECT_EQ(target->getPeriodicDamageBullet(), c.handed ? type("B_Burn") : nullptr);
+        EXPECT_EQ(target->getPeriodicDamageHits(), c.handed ? 3 : 0);
+        EXPECT_EQ(target->getPeriodicDamageInterval(), c.interval15);
+    }
+}
+
+TEST_F(ProjectileActorFixture, GoreShowsItsEffectAndBreaksTheUnitApart)
+{
+    visual_effect_types::loadVisualEffectTypesFromText("visualeffect\n{\nname = giblets\n}\n", "visualeffects.txt");
+    EXPECT_TRUE(unitType.setData("gore_explode_1", "giblets"));
+    EXPECT_TRUE(unitType.setData("gore_partial_explode_1", "giblets"));
+    EXPECT_TRUE(unitType.setData("gore_explode_sound_1", "splat.wav"));
+    struct Case
+    {
+        const char *what;
+        const char *gore;
+        bool keepModel, happens, moved;
+    } cases[] = {
+        {"explode takes the model away", "goreprobability_explode", false, true, true},
+        {"kept models never explode", "goreprobability_explode", true, false, false},
+        {"but may partly explode", "goreprobability_partial_explode", true, true, false},
+    };
+    for (const Case &c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        world.effects.clear();
+        world.brokenApart.clear();
+        world.sounds.clear();
+        Unit *target = addUnit(1, Vector3(2, 0, 3), 0);
+        auto bullet = makeBullet("B_Gib", {}, {{c.gore, "100"}});
+        Projectile p(nullptr, bullet.get());
+        EXPECT_EQ(actor.doGore(&p, target, c.keepModel, 1.0f, 0), c.happens);
+        EXPECT_EQ(world.brokenApart, c.happens ? std::vector<Unit *>{target} : std::vector<Unit *>{});
+        ASSERT_EQ(world.effects.size(), c.happens ? 1u : 0u);
+        if (c.happens)
+        {
+            EXPECT_EQ(world.effects[0].type, 1);
+            EXPECT_FLOAT_EQ(world.effects[0].start.x, 2.0f);
+        }
+        EXPECT_EQ(target->getPosition().x == -999123.0f, c.moved);
+        EXPECT_EQ(world.sounds, c.moved ? std::vector<std::string>{"splat.wav 40 10"} : std::vector<std::string>{});
+    }
+    visual_effect_types::deleteTable();
 }
 
 TEST_F(ProjectileActorFixture, AreaDamageReachesBelowTheRangeOnly)

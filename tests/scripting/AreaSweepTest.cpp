@@ -175,4 +175,11 @@ TEST_F(AreaSweep, EveryCommandOfTheEightAreasRunsOnce)
         EXPECT_EQ(count, 1) << line;
     std::set<std::string> reported(hook.calls.begin(), hook.calls.end());
     EXPECT_EQ(reported.size(), hook.calls.size());
+    // The map render and the alpha test pass are built: neither is a place.
+    for (const std::string &call : hook.calls)
+    {
+        EXPECT_EQ(call.find("renderMapToFile"), std::string::npos) << call;
+        EXPECT_EQ(call.find("setAlphaTestPassEnabled"), std::string::npos) << call;
+    }
+    EXPECT_TRUE(log.contains("W: MapScripting::process - renderMapToFile, no map or engine to render with."));
 }

@@ -140,7 +140,7 @@ TEST_F(BridgeTest, DispatchBoundaries)
         {1285, "LightScripting::process - attachLightToValueHandle, invalid unified handle."},
         {1286, unknown},
         {1300, ""}, // a warning: no map layer id set
-        {1326, ""}, // a warning: the map render is a numbered place
+        {1326, ""}, // a warning: no map to render
         {1327, unknown},
         {1349, unknown},
         {1350, ""}, // valueEquals

@@ -291,7 +291,8 @@ TEST_F(MissionCommands, MissionsHostilityMoneyAndNumberedPlaces)
     EXPECT_TRUE(log.contains("W: Building::createVisual - Could not load building model: Data/Buildings/hut.x"));
     ASSERT_EQ(game->getBuildingList()->getBuildings().size(), 1u);
     EXPECT_EQ(game->getBuildingList()->getBuildings()[0]->getFileName(), "Data/Buildings/hut.x");
-    EXPECT_EQ(hook.calls.count("the renderer's alpha test pass <- setAlphaTestPassEnabled"), 1u);
+    // Without an interface the alpha test pass has no terrain to switch.
+    EXPECT_EQ(hook.calls.count("the renderer's alpha test pass <- setAlphaTestPassEnabled"), 0u);
 }
 
 using PositionCommands = MissionCommands;

@@ -7,6 +7,7 @@
 #include "core/GameConfigs.h"
 #include "core/GameOptionIds.h"
 #include "core/GameOptionManager.h"
+#include "game/GameProjectileWorld.h"
 #include "game/GameScene.h"
 #include "items/Part.h"
 #include "items/PartType.h"
@@ -19,6 +20,7 @@
 #include "terrain/GameMap.h"
 #include "terrain/Path.h"
 #include "terrain/Pathfind.h"
+#include "terrain/Terrain.h"
 #include "terrain/objects/TerrainObjectRecords.h"
 #include "tests/core/TestHelpers.h"
 #include "units/Unit.h"
@@ -441,3 +443,99 @@ TEST_F(SceneFixture, BuildingsPaintTheirWallsAndRouteThroughTheirDoor)
     room->release();
 }
 
+
+TEST_F(SceneFixture, WhatAShotStruckGivesItsSurfaceHitType)
+{
+    addBoxModel();
+    terrain->addInstance(0, Vector3(5, 1, 0), Quaternion(), Vrell3D_Color{1, 1, 1});
+    GameCollisionInfo object;
+    scene->rayTrace(Vector3(0, 1, 0), Vector3(1, 0, 0), 10, object, true, false, false, false);
+    ASSERT_TRUE(object.hitTerrainObject);
+    GameCollisionInfo ground;
+    scene->rayTrace(Vector3(0, 5, 0), Vector3(0, -1, 0), 20, ground, true, false, false, false);
+    ASSERT_TRUE(ground.hitTerrain);
+    GameCollisionInfo building = object;
+    building.hitTerrainObject = false;
+    building.hitBuilding = true;
+    GameCollisionInfo offMap = object;
+    offMap.position = Vector3(1000, 0, 0);
+    GameCollisionInfo unit = object;
+    unit.hitUnit = true;
+
+    // The object stands on ground of palette slot 3.
+    const int col = map.scaledToObstacleX(object.position.x), row = map.scaledToObstacleY(object.position.z);
+    map.getAreaMap()->setMaskedValue(col, row, AREA_MATERIAL_MASK, 3);
+    const int onSlot3 = 7 + GameScene::getTerrainMaterialForPaletteSlot(3);
+    struct Case
+    {
+        const char *what;
+        const GameCollisionInfo &hit;
+        int material;
+        int hitType;
+    } cases[] = {
+        {"the plain ground", ground, -1, 2},
+        {"a building", building, -1, 3},
+        {"an object of material 5", object, 5, 12},
+        {"an object of material 0", object, 0, 7},
+        {"an object of material 15", object, 15, 22},
+        {"an object of another material", object, 16, 4},
+        {"an object without a material takes the ground's", object, -1, onSlot3},
+        {"without a material off the map", offMap, -1, 4},
+        {"a unit is not a surface", unit, 5, 0},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(surfaceHitType(c.hit, c.material, &map), c.hitType) << c.what;
+    map.getAreaMap()->setMaskedValue(col, row, 4096, 4096);
+    EXPECT_EQ(surfaceHitType(object, -1, &map), 3) << "on a building cell";
+    EXPECT_EQ(surfaceHitType(GameCollisionInfo(), -1, &map), 0) << "no hit";
+    for (IVrell3D_Model *m : models)
+        m->release();
+}
+
+TEST(GroundCrater, LowersTheGroundTheEngineAndTheMapFollow)
+{
+    MemoryFiles files;
+    IVrell3D *engine = IVrell3D::Create_Vrell3D_Interface(true, &files, nullptr);
+    // Uneven ground about 2 units high, a sample every 2 units (sample 16
+    // at -1), 16 units for the largest sample value.
+    const Vector3 size(66, 16, 66);
+    std::vector<uint16_t> heights(33 * 33), floors(16 * 33 * 33, 0);
+    for (int r = 0; r < 33; ++r)
+        for (int i = 0; i < 33; ++i)
+            heights[size_t(i + 33 * r)] = uint16_t(8000 + (i * r % 7) * 50);
+    IVrell3D_Terrain *ground = engine->createTerrain(16);
+    ground->initialize(heights.data(), 33, 33, size, 5, floors.data(), 4, 8);
+    ground->build();
+    GameMap map;
+    map.setData(heights.data(), floors.data(), 33, 33, 66, 66, 16, nullptr);
+    map.setEngineTerrain(ground);
+    const float middleBefore = map.getScaledHeightAt(-1, -1), farBefore = map.getScaledHeightAt(12, 12);
+
+    // High blasts leave the ground.
+    EXPECT_EQ(digCrater(heights.data(), 33, 33, size, Vector3(-1, 0, -1), 4, 4).columns, 0);
+    const HeightmapRect changed = digCrater(heights.data(), 33, 33, size, Vector3(-1, 0, -1), 4, 0);
+    // Samples closer than 4 units to sample (16, 16).
+    EXPECT_EQ(changed.column, 15);
+    EXPECT_EQ(changed.row, 15);
+    EXPECT_EQ(changed.columns, 3);
+    EXPECT_EQ(changed.rows, 3);
+    ground->updateHeights(heights.data(), changed.column, changed.row, changed.columns, changed.rows);
+    EXPECT_NEAR(map.getScaledHeightAt(-1, -1), middleBefore - 1.0f, 0.001f) << "a quarter of the radius deep";
+    EXPECT_FLOAT_EQ(map.getScaledHeightAt(12, 12), farBefore);
+
+    // The patched ground is the ground made whole from the new heights.
+    IVrell3D_Terrain *fresh = engine->createTerrain(16);
+    fresh->initialize(heights.data(), 33, 33, size, 5, floors.data(), 4, 8);
+    for (float z = -8; z <= 8; z += 0.7f)
+        for (float x = -8; x <= 8; x += 0.7f)
+            ASSERT_FLOAT_EQ(ground->getHeight(x, z), fresh->getHeight(x, z)) << x << " " << z;
+
+    // Deep enough, the ground stops at 0.
+    std::vector<uint16_t> low(33 * 33, 100);
+    digCrater(low.data(), 33, 33, size, Vector3(0, 0, 0), 8, 0);
+    EXPECT_EQ(low[16 + 33 * 16], 0);
+    EXPECT_EQ(low[0], 100);
+    fresh->release();
+    ground->release();
+    engine->release();
+}

@@ -353,8 +353,16 @@ struct SquashServices : IUnitCombatServices
         squashes.push_back({&squasher, &squashed});
         lastBullet = bullet;
     }
+    void sendUnitProjectile(Unit &unit, Bullet *bullet, float distance) override
+    {
+        sent.push_back(&unit);
+        lastBullet = bullet;
+        lastDistance = distance;
+    }
     std::vector<std::pair<Unit *, Unit *>> squashes;
+    std::vector<Unit *> sent;
     Bullet *lastBullet = nullptr;
+    float lastDistance = 0.0f;
 };
 } // namespace
 
@@ -378,6 +386,37 @@ TEST_F(UnitControlFixture, PlayerUnitsSquashOnlyWhileMoving)
     bug.setPosition(Vector3(0.5f, 0.0f, 0.0f));
     actor.actSquashable(bug);
     EXPECT_EQ(services.squashes.size(), 1u) << "0.4 away or more";
+    setUnitCombatServices(nullptr);
+}
+
+TEST_F(UnitControlFixture, PeriodicDamageSendsItsBulletOnItsTicks)
+{
+    SquashServices services;
+    setUnitCombatServices(&services);
+    load("Data/Parts/burn.krp", "part : Bull\n{\ntype = Bull\nid = B_Burn\n}\n");
+    auto *burn = static_cast<Bullet *>(type("B_Burn"));
+    // Every 4 ticks (60 ms), two hits.
+    unit.setPeriodicDamage(burn, 60, 2);
+    std::vector<int> sentAt;
+    for (world.tick = 1; world.tick <= 12; world.tick++)
+    {
+        const size_t before = services.sent.size();
+        actor.actPeriodicDamage(unit);
+        if (services.sent.size() > before)
+            sentAt.push_back(world.tick);
+    }
+    EXPECT_EQ(sentAt, (std::vector<int>{4, 8}));
+    EXPECT_EQ(services.lastBullet, burn);
+    EXPECT_FLOAT_EQ(services.lastDistance, 1.0f);
+    EXPECT_EQ(unit.getPeriodicDamageBullet(), nullptr) << "the hits are used up";
+
+    // Plain units of owners 2 and 3 use their hits up unhurt.
+    ArmorUnit bystander(2);
+    bystander.setUnitType(&unitType);
+    bystander.setPeriodicDamage(burn, 15, 1);
+    actor.actPeriodicDamage(bystander);
+    EXPECT_EQ(services.sent.size(), 2u);
+    EXPECT_EQ(bystander.getPeriodicDamageHits(), 0);
     setUnitCombatServices(nullptr);
 }
 

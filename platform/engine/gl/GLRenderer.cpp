@@ -197,6 +197,7 @@ uniform vec3 sunTowards; // toward the model's sun
 uniform float sunStrength;
 uniform vec4 fogColor; // alpha 1 with fog on
 uniform vec2 fogRange;  // start, end
+uniform float alphaCut; // texels of less alpha are cut out (0: none)
 // Up to five point lights of the mesh, and two projecting spots.
 uniform int lightCount;
 uniform vec3 lightPositions[5];
@@ -240,6 +241,8 @@ void main()
         if (i < spotCount)
             added += spotLight(i, spotViewProjections[i] * vec4(worldPosition, 1.0));
     vec4 base = texture(picture, texCoord) * tint;
+    if (base.a < alphaCut)
+        discard;
     vec3 shade = min(base.rgb * (lit + added) + selfIllumination * base.rgb, vec3(1.0));
     float span = max(fogRange.y - fogRange.x, 0.0001);
     float fog = fogColor.a * clamp((eyeDistance - fogRange.x) / span, 0.0, 1.0);
@@ -370,24 +373,7 @@ class GLRenderer final : public Renderer
         if (context == nullptr || framebuffer == 0)
             return false;
         SDL_GL_MakeCurrent(win::sdlWindowOf(window), context);
-        frame.width = frameWidth;
-        frame.height = frameHeight;
-        frame.rgba.resize(static_cast<size_t>(frameWidth) * frameHeight * 4);
-        gl.glBindFramebuffer(GL_READ_FRAMEBUFFER, framebuffer);
-        gl.glReadBuffer(GL_COLOR_ATTACHMENT0);
-        gl.glPixelStorei(GL_PACK_ALIGNMENT, 1);
-        gl.glReadPixels(0, 0, frameWidth, frameHeight, GL_RGBA, GL_UNSIGNED_BYTE, frame.rgba.data());
-        // GL rows run bottom-up.
-        size_t row = static_cast<size_t>(frameWidth) * 4;
-        std::vector<uint8_t> swap(row);
-        for (int y = 0; y < frameHeight / 2; ++y)
-        {
-            uint8_t *top = &frame.rgba[y * row];
-            uint8_t *bottom = &frame.rgba[(frameHeight - 1 - y) * row];
-            memcpy(swap.data(), top, row);
-            memcpy(top, bottom, row);
-            memcpy(bottom, swap.data(), row);
-        }
+        readPixels(framebuffer, frameWidth, frameHeight, frame);
         return true;
     }
 
@@ -434,6 +420,31 @@ class GLRenderer final : public Renderer
         gl.glPixelStorei(GL_PACK_ALIGNMENT, 1);
         // Targets are drawn top row first, so rows come back top-down.
         gl.glReadPixels(0, 0, pixels.width, pixels.height, GL_RGBA, GL_UNSIGNED_BYTE, pixels.rgba.data());
+        gl.glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+        return true;
+    }
+
+    // [SECTION] Off-screen tiles
+
+    bool renderTile(SceneData &scene, const TileView &tile, Image &pixels) override
+    {
+        if (context == nullptr || tile.width <= 0 || tile.height <= 0)
+            return false;
+        SDL_GL_MakeCurrent(win::sdlWindowOf(window), context);
+        if (!ensureTileTarget(tile.width, tile.height))
+            return false;
+        gl.glBindFramebuffer(GL_FRAMEBUFFER, tileFramebuffer);
+        gl.glViewport(0, 0, tile.width, tile.height);
+        gl.glClearColor(scene.ambient.r, scene.ambient.g, scene.ambient.b, 1.0f);
+        gl.glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        drawMeshes(scene, tile.width, tile.height);
+        drawParticles(scene, tile.width, tile.height);
+        gl.glDisable(GL_DEPTH_TEST);
+        readPixels(tileFramebuffer, tile.width, tile.height, pixels);
+        // A tile is opaque, as the screen is: blended draws leave their
+        // own alpha in the target.
+        for (size_t i = 3; i < pixels.rgba.size(); i += 4)
+            pixels.rgba[i] = 255;
         gl.glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
         return true;
     }
@@ -608,6 +619,69 @@ class GLRenderer final : public Renderer
         }
 
         return polygons;
+    }
+
+    // The framebuffer's pixels, rows top-down (GL rows run bottom-up).
+    void readPixels(GLuint source, int width, int height, Image &out)
+    {
+        out.width = width;
+        out.height = height;
+        out.rgba.resize(static_cast<size_t>(width) * height * 4);
+        gl.glBindFramebuffer(GL_READ_FRAMEBUFFER, source);
+        gl.glReadBuffer(GL_COLOR_ATTACHMENT0);
+        gl.glPixelStorei(GL_PACK_ALIGNMENT, 1);
+        gl.glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, out.rgba.data());
+        size_t row = static_cast<size_t>(width) * 4;
+        std::vector<uint8_t> swap(row);
+        for (int y = 0; y < height / 2; ++y)
+        {
+            uint8_t *top = &out.rgba[y * row];
+            uint8_t *bottom = &out.rgba[(height - 1 - y) * row];
+            memcpy(swap.data(), top, row);
+            memcpy(top, bottom, row);
+            memcpy(bottom, swap.data(), row);
+        }
+    }
+
+    // The tile target: colour and depth of the tile's size, made again only
+    // when the size changes. False when the driver refuses it.
+    bool ensureTileTarget(int width, int height)
+    {
+        if (tileFramebuffer != 0 && width == tileWidth && height == tileHeight)
+            return true;
+        freeTileTarget();
+        gl.glGenRenderbuffers(1, &tileColor);
+        gl.glBindRenderbuffer(GL_RENDERBUFFER, tileColor);
+        gl.glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
+        gl.glGenRenderbuffers(1, &tileDepth);
+        gl.glBindRenderbuffer(GL_RENDERBUFFER, tileDepth);
+        gl.glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, width, height);
+        gl.glGenFramebuffers(1, &tileFramebuffer);
+        gl.glBindFramebuffer(GL_FRAMEBUFFER, tileFramebuffer);
+        gl.glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, tileColor);
+        gl.glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, tileDepth);
+        const bool complete = gl.glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+        gl.glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+        if (!complete)
+        {
+            freeTileTarget();
+            return false;
+        }
+        tileWidth = width;
+        tileHeight = height;
+        return true;
+    }
+
+    void freeTileTarget()
+    {
+        if (tileFramebuffer != 0)
+            gl.glDeleteFramebuffers(1, &tileFramebuffer);
+        if (tileColor != 0)
+            gl.glDeleteRenderbuffers(1, &tileColor);
+        if (tileDepth != 0)
+            gl.glDeleteRenderbuffers(1, &tileDepth);
+        tileFramebuffer = tileColor = tileDepth = 0;
+        tileWidth = tileHeight = 0;
     }
 
     void presentFrame(SDL_Window *sdl, int width, int height)
@@ -828,6 +902,7 @@ class GLRenderer final : public Renderer
                            mesh.selfIllumination[2]);
             gl.glUniform2f(meshUvOffset, mesh.uvOffset[0], mesh.uvOffset[1]);
             gl.glUniform1f(meshUnlit, mesh.unlit ? 1.0f : 0.0f);
+            gl.glUniform1f(meshAlphaCut, mesh.alphaType == 1 && scene.alphaTestPass ? 0.5f : 0.0f);
             {
                 // The scene's fixed light, or the model's own sunlight.
                 Vector3 towards(0.3f, 0.8f, -0.5f);
@@ -946,6 +1021,7 @@ class GLRenderer final : public Renderer
         meshSelfIllumination = gl.glGetUniformLocation(meshProgram, "selfIllumination");
         meshUvOffset = gl.glGetUniformLocation(meshProgram, "uvOffset");
         meshUnlit = gl.glGetUniformLocation(meshProgram, "unlit");
+        meshAlphaCut = gl.glGetUniformLocation(meshProgram, "alphaCut");
         meshSunTowards = gl.glGetUniformLocation(meshProgram, "sunTowards");
         meshSunStrength = gl.glGetUniformLocation(meshProgram, "sunStrength");
         meshEye = gl.glGetUniformLocation(meshProgram, "eye");
@@ -1120,6 +1196,7 @@ class GLRenderer final : public Renderer
                 gl.glDeleteTextures(1, &colorTexture);
                 gl.glDeleteRenderbuffers(1, &depthBuffer);
             }
+            freeTileTarget();
             if (targetFramebuffer)
             {
                 gl.glDeleteFramebuffers(1, &targetFramebuffer);
@@ -1157,7 +1234,7 @@ class GLRenderer final : public Renderer
     bool flipY = false;
     GLuint meshProgram = 0;
     bool meshProgramFailed = false; // its shaders did not build: models are not drawn
-    GLint meshUnlit = -1, meshSunTowards = -1, meshSunStrength = -1;
+    GLint meshUnlit = -1, meshAlphaCut = -1, meshSunTowards = -1, meshSunStrength = -1;
     GLint meshLightCount = -1, meshSpotCount = -1;
     GLint meshLightPositions[5] = {}, meshLightColors[5] = {}, meshLightRanges[5] = {};
     GLint meshWorld = -1, meshViewProjection = -1, meshTint = -1, meshSelfIllumination = -1,
@@ -1171,6 +1248,8 @@ class GLRenderer final : public Renderer
     GLuint targetFramebuffer = 0, targetDepth = 0;
     int targetDepthWidth = 0, targetDepthHeight = 0;
     int frameWidth = 0, frameHeight = 0;
+    GLuint tileFramebuffer = 0, tileColor = 0, tileDepth = 0;
+    int tileWidth = 0, tileHeight = 0;
     std::unordered_map<uint32_t, Uploaded> textures;
     Uploaded whiteUploaded;
     // Kept between frames, so that a frame allocates nothing.

@@ -1,5 +1,5 @@
-// A renderer that draws nothing: frames are the ambient colour. For tests
-// and for machines without OpenGL.
+// A renderer that draws nothing: frames are the ambient colour, tiles their
+// pixels' coordinates. For tests and for machines without OpenGL.
 #include "platform/engine/Renderer.h"
 
 #include <algorithm>
@@ -68,6 +68,28 @@ class NullRenderer final : public Renderer
         return static_cast<int>(scene.pictures.size()) * 2;
     }
     bool readTexture(TextureData &, Image &) override { return false; }
+    // Each pixel holds its place in the whole picture, so that tests see
+    // where a tile went: red the low byte of x, green that of y, blue
+    // their high nibbles (x low, y high).
+    bool renderTile(SceneData &, const TileView &tile, Image &out) override
+    {
+        if (tile.width <= 0 || tile.height <= 0)
+            return false;
+        out.width = tile.width;
+        out.height = tile.height;
+        out.rgba.resize(static_cast<size_t>(tile.width) * tile.height * 4);
+        uint8_t *p = out.rgba.data();
+        for (int y = 0; y < tile.height; ++y)
+            for (int x = 0; x < tile.width; ++x, p += 4)
+            {
+                const int px = tile.left + x, py = tile.top + y;
+                p[0] = static_cast<uint8_t>(px & 0xFF);
+                p[1] = static_cast<uint8_t>(py & 0xFF);
+                p[2] = static_cast<uint8_t>(((px >> 8) & 0x0F) | (((py >> 8) & 0x0F) << 4));
+                p[3] = 255;
+            }
+        return true;
+    }
     void releaseTexture(TextureData &) override {}
     void resetDevice() override {}
 

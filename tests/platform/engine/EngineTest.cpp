@@ -686,3 +686,133 @@ TEST_P(GLEngineTest, DecalsLieOnTheGroundAndFade)
     red->release();
     terrain->release();
 }
+
+namespace
+{
+// The whole last frame, rows top-down, RGB.
+std::vector<unsigned char> wholeFrame(IVrell3D *engine, int &width, int &height)
+{
+    const std::string path =
+        (std::filesystem::temp_directory_path() / ("varn_frame_" + std::to_string(getpid()) + ".png")).string();
+    std::vector<unsigned char> rgb;
+    if (!engine->saveScreenshot(path.c_str()))
+        return rgb;
+    int channels = 0;
+    unsigned char *shot = stbi_load(path.c_str(), &width, &height, &channels, 3);
+    std::filesystem::remove(path);
+    if (shot != nullptr)
+        rgb.assign(shot, shot + size_t(width) * size_t(height) * 3);
+    stbi_image_free(shot);
+    return rgb;
+}
+} // namespace
+
+// Four tiles of a picture the window's size, drawn off the screen and put
+// side by side, are the frame the window shows; the window's frame stays.
+TEST_P(GLEngineTest, TilesOffTheScreenMakeUpTheWholeFrame)
+{
+    ASSERT_TRUE(engine->createWindowedRenderer(64, 64, false));
+    IVrell3D_Scene *scene = engine->getScene();
+    IVrell3D_Camera *camera = scene->getCamera();
+    camera->setPosition(0, 20, -4);
+    camera->setTarget(0, 0, 0);
+    camera->setUpVector(0, 0, 1);
+    scene->setAmbientColor({0, 0, 0.5f});
+    IVrell3D_Terrain *terrain = engine->createTerrain(4);
+    const uint16_t flat[16] = {};
+    terrain->initialize(flat, 4, 4, Vector3(40, 100, 40), 4, nullptr, 4, 8);
+    scene->addTerrain(terrain);
+    // A red square off the centre, so that a tile in the wrong place shows.
+    IVrell3D_Material *material = engine->createMaterial("scorch");
+    IVrell3D_Texture *red = engine->loadTexture("Data/red.png");
+    material->setBaseTexture(red);
+    IVrell3D_DecalSystem *decals = terrain->getDecalSystem();
+    const Vrell3D_DecalHandle decal = decals->addDecal(decals->registerMaterial(material), true, Vector3(6, 0, 5), false);
+    decals->setRotation(decal, Quaternion(-1.5707964f, 0, 0));
+    decals->setSize(decal, 6, 6);
+    decals->setAlpha(decal, 1);
+
+    for (bool orthographic : {false, true})
+    {
+        if (orthographic)
+            camera->setOrthographic(-20, 20, -20, 20);
+        scene->render(true);
+        int width = 0, height = 0;
+        const std::vector<unsigned char> frame = wholeFrame(engine, width, height);
+        ASSERT_EQ(frame.size(), size_t(64 * 64 * 3));
+        std::vector<unsigned char> tile;
+        int differing = 0, reds = 0;
+        for (int top = 0; top < 64; top += 32)
+            for (int left = 0; left < 64; left += 32)
+            {
+                ASSERT_TRUE(scene->renderTile(64, 64, left, top, 32, 32, tile));
+                ASSERT_EQ(tile.size(), size_t(32 * 32 * 4));
+                for (int y = 0; y < 32; ++y)
+                    for (int x = 0; x < 32; ++x)
+                    {
+                        const unsigned char *t = &tile[size_t(y * 32 + x) * 4];
+                        const unsigned char *f = &frame[size_t((top + y) * 64 + left + x) * 3];
+                        bool same = t[3] == 255;
+                        for (int c = 0; c < 3; ++c)
+                            same = same && std::abs(int(t[c]) - int(f[c])) <= 8;
+                        differing += same ? 0 : 1;
+                        reds += t[0] > 200 && t[1] < 50 ? 1 : 0;
+                    }
+            }
+        EXPECT_LE(differing, 8) << "orthographic " << orthographic;
+        EXPECT_GT(reds, 20) << "the square is in a tile";
+        int w2 = 0, h2 = 0;
+        EXPECT_EQ(wholeFrame(engine, w2, h2), frame) << "the window's frame is as it was";
+    }
+    std::vector<unsigned char> none(4, 1);
+    EXPECT_FALSE(scene->renderTile(64, 64, 0, 0, 0, 32, none));
+    EXPECT_TRUE(none.empty());
+    EXPECT_FALSE(scene->renderTile(8192, 8192, 0, 0, 4097, 32, none));
+    red->release();
+    terrain->release();
+}
+
+// A solid model's clear texels are cut out while the terrain's alpha test
+// pass is on, and drawn in their colour while it is off.
+TEST_P(GLEngineTest, TheAlphaTestPassCutsOutClearTexelsOfSolidModels)
+{
+    files.files["Data/clear.png"] = solidPng(0, 255, 0, 0);
+    vrell::ModelFile file;
+    vrell::ModelFileMaterial cutout;
+    cutout.texture = "Data/clear.png";
+    cutout.alphaType = 1;
+    file.materials.push_back(cutout);
+    file.objects.push_back(vrell::makeBoxObject("Box", Vector3(4, 0.5f, 4), 0));
+    std::vector<uint8_t> bytes;
+    ASSERT_TRUE(vrell::writeModelFile(file, bytes));
+    files.files["Data/cutout.v3d"] = std::vector<unsigned char>(bytes.begin(), bytes.end());
+    ASSERT_TRUE(engine->createWindowedRenderer(64, 64, false));
+    IVrell3D_Scene *scene = engine->getScene();
+    scene->setAmbientColor({0, 0, 1});
+    IVrell3D_Camera *camera = scene->getCamera();
+    camera->setPosition(0, 20, 0);
+    camera->setTarget(0, 0, 0);
+    camera->setUpVector(0, 0, 1);
+    IVrell3D_Terrain *terrain = engine->createTerrain(4);
+    const uint16_t flat[16] = {};
+    terrain->initialize(flat, 4, 4, Vector3(40, 100, 40), 4, nullptr, 4, 8);
+    scene->addTerrain(terrain);
+    scene->render(true);
+    const std::vector<int> ground = framePixel(engine, 32, 32);
+    IVrell3D_Model *box = engine->createModel();
+    ASSERT_TRUE(box->loadFile("Data/cutout.v3d"));
+    scene->addModel(box);
+
+    EXPECT_TRUE(terrain->getRenderOption(35)) << "on at first";
+    scene->render(true);
+    EXPECT_EQ(framePixel(engine, 32, 32), ground);
+    terrain->setRenderOption(35, false);
+    scene->render(true);
+    const std::vector<int> solid = framePixel(engine, 32, 32);
+    ASSERT_EQ(solid.size(), 3u);
+    EXPECT_GT(solid[1], 100) << "the texels' green";
+    EXPECT_LT(solid[2], 50);
+    scene->removeModel(box);
+    box->release();
+    terrain->release();
+}

@@ -5,11 +5,12 @@
 #include <vector>
 
 // A 4 x 4 PNG of one colour.
-inline std::vector<unsigned char> solidPng(unsigned char r, unsigned char g, unsigned char b)
+inline std::vector<unsigned char> solidPng(unsigned char r, unsigned char g, unsigned char b,
+                                           unsigned char a = 255)
 {
     std::vector<unsigned char> pixels;
     for (int i = 0; i < 16; ++i)
-        pixels.insert(pixels.end(), {r, g, b, 255});
+        pixels.insert(pixels.end(), {r, g, b, a});
     std::vector<unsigned char> png;
     stbi_write_png_to_func(
         [](void *context, void *data, int size)
