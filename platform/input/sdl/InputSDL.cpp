@@ -265,7 +265,8 @@ class InputSDL final : public InputBackend
             return;
         }
         clip = *rect;
-        const SDL_Rect area = clipArea();
+        SDL_Rect area{clip.left, clip.top, std::max(1, clip.right - clip.left),
+                      std::max(1, clip.bottom - clip.top)};
         SDL_SetWindowMouseRect(sdlWindow, &area);
         SDL_SetWindowGrab(sdlWindow, SDL_TRUE);
     }
@@ -300,25 +301,17 @@ class InputSDL final : public InputBackend
         return 1;
     }
 
-    // SDL leaves the pointer where it is while the pointer barriers of its
-    // mouse rectangle stand: they are lifted for the warp. The motion is
-    // told first, as the warp may send its motion at once.
+    // SDL's warp within the window leaves the pointer where it is while the
+    // pointer barriers of its mouse rectangle stand; a warp on the screen
+    // passes them, and lifting the rectangle would let the pointer's grab
+    // go, and with it a button's release. The motion is told first, as the
+    // warp may send its motion at once.
     void warp(int x, int y)
     {
-        if (confined)
-            SDL_SetWindowMouseRect(sdlWindow, nullptr);
+        int left = 0, top = 0;
+        SDL_GetWindowPosition(sdlWindow, &left, &top);
         motion.warped(x, y);
-        SDL_WarpMouseInWindow(sdlWindow, x, y);
-        if (confined)
-        {
-            const SDL_Rect area = clipArea();
-            SDL_SetWindowMouseRect(sdlWindow, &area);
-        }
-    }
-
-    SDL_Rect clipArea() const
-    {
-        return SDL_Rect{clip.left, clip.top, std::max(1, clip.right - clip.left), std::max(1, clip.bottom - clip.top)};
+        SDL_WarpMouseGlobal(left + x, top + y);
     }
 
     // Poll, then the read gate: open, acquired, still in the foreground.
