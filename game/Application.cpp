@@ -572,6 +572,7 @@ void shutDown(Session &session)
     stopSound(session.sound);
     session.consoleWindow.reset();
     ui::setLoadingFrameContext(nullptr, nullptr);
+    ui::GUIImageHolder::setGUI(nullptr);
     stopGui(session.gui);
     // 7. Input devices; the engine instance.
     input_shutdown();

@@ -4,6 +4,7 @@
 #include "core/FilePackageManager.h"
 #include "core/Logger.h"
 #include "core/TextUtils.h"
+#include "ui/SmallWindows.h"
 
 #include <cstring>
 #include <vector>
@@ -37,6 +38,15 @@ Character::Character(const char *fileName)
 {
     if (fileName != nullptr)
         read(fileName);
+}
+
+Character::~Character() = default;
+
+ui::GUIImageHolder *Character::getMessageImage()
+{
+    if (!messageImage && !messageImageFile.empty())
+        messageImage = std::make_unique<ui::GUIImageHolder>(messageImageFile.c_str());
+    return messageImage.get();
 }
 
 void Character::read(const char *fileName)

@@ -4,7 +4,13 @@
 #pragma once
 #include "game/GameObject.h"
 
+#include <memory>
 #include <string>
+
+namespace ui
+{
+class GUIImageHolder;
+}
 
 namespace game
 {
@@ -45,7 +51,7 @@ class Character final : public GameObject
 
     // Reads the file; the character exists, as read, even when that failed.
     explicit Character(const char *fileName);
-    ~Character() override = default;
+    ~Character() override;
 
     const std::string &getName() const { return name; }
     const std::string &getFullName() const { return fullName; }
@@ -57,6 +63,9 @@ class Character final : public GameObject
     const std::string &getImageFile() const { return imageFile; }
     const std::string &getMessageImageFile() const { return messageImageFile; }
     const std::string &getIconImageFile() const { return iconImageFile; }
+    // The message image, loaded from its file at the first call and owned;
+    // null without a file, an empty holder when it does not load.
+    ui::GUIImageHolder *getMessageImage();
     int getGender() const { return gender; }
     // The caller keeps the index in 0..8.
     int getSkillAmount(int index) const { return skills[index]; }
@@ -75,11 +84,12 @@ class Character final : public GameObject
     std::string bio;
     std::string script;
     std::string lipsyncId;
-    // The three interface images load from these files: join with the game
-    // interface's images.
+    // The portrait and icon images load from their files: join with the
+    // game interface's images.
     std::string imageFile;
     std::string messageImageFile;
     std::string iconImageFile;
+    std::unique_ptr<ui::GUIImageHolder> messageImage;
     Unit *unit = nullptr;
     int gender = GenderNone;
     int skills[skillCount] = {};

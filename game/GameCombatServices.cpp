@@ -4,6 +4,7 @@
 #include "items/Projectile.h"
 #include "items/ProjectileActor.h"
 #include "units/Unit.h"
+#include "visual/models/VisualObject.h"
 
 #include <cmath>
 
@@ -19,6 +20,21 @@ bool GameCombatServices::traceLineOfFire(Unit &, Unit *, const Vector3 &eye, con
     // until then the projectiles' ray test answers.
     const IProjectileWorld::RayHit hit = world.rayTrace(eye, direction, length);
     hitUnit = hit.unit;
+    hitPoint = hit.point;
+    return hit.hit;
+}
+
+bool GameCombatServices::tracePointer(Unit &unit, const Vector3 &start, const Vector3 &direction, float range,
+                                      Vector3 &hitPoint)
+{
+    // The beam leaves the unit's own model: it must not stop on it.
+    VisualObject *visual = unit.getVisualObject();
+    const bool checked = visual != nullptr && visual->getCollisionCheck();
+    if (visual != nullptr)
+        visual->setCollisionCheck(false);
+    const IProjectileWorld::RayHit hit = world.rayTrace(start, direction, range);
+    if (visual != nullptr)
+        visual->setCollisionCheck(checked);
     hitPoint = hit.point;
     return hit.hit;
 }

@@ -21,6 +21,8 @@ class GameCombatServices final : public IUnitCombatServices
     int getUnitActCounter() const override;
     bool traceLineOfFire(Unit &shooter, Unit *target, const Vector3 &eye, const Vector3 &direction, float length,
                          Unit *&hitUnit, Vector3 &hitPoint) override;
+    bool tracePointer(Unit &unit, const Vector3 &start, const Vector3 &direction, float range,
+                      Vector3 &hitPoint) override;
     bool isHostile(int owner, int other) const override;
     void launchShot(const ShotRequest &shot) override;
     void dropStoredShot(Unit &, int) override {}

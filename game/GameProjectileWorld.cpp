@@ -250,6 +250,12 @@ float GameProjectileWorld::getGroundHeight(float x, float z) const
     return game.getGameMap() != nullptr ? game.getGameMap()->getScaledHeightAt(x, z) : 0.0f;
 }
 
+void GameProjectileWorld::clampToInnerBounds(float &x, float &z) const
+{
+    if (const GameMap *map = game.getGameMap())
+        map->clampToInnerBounds(x, z);
+}
+
 float GameProjectileWorld::getMapScaleX() const
 {
     return game.getGameMap() != nullptr ? game.getGameMap()->getScaleX() : 1.0f;

@@ -28,6 +28,7 @@ class GameProjectileWorld final : public IProjectileWorld
     int getGameTick() const override;
     bool isInMap(float x, float z) const override;
     float getGroundHeight(float x, float z) const override;
+    void clampToInnerBounds(float &x, float &z) const override;
     float getMapScaleX() const override;
     bool isHostile(int owner, int otherOwner) const override;
     int getPlayerSide() const override;

@@ -13,7 +13,12 @@
 #include "game/Game.h"
 #include "game/GameProfiles.h"
 #include "game/SaveGame.h"
+#include "items/PlayerWeaponry.h"
+#include "items/UpgradeManager.h"
+#include "items/Weapon.h"
 #include "script/Script.h"
+#include "ui/GameUI.h"
+#include "units/Unit.h"
 
 #include <cstdio>
 #include <cstring>
@@ -42,6 +47,14 @@ const StarRow starTable[] = {
     {"survival\\surv_snowstora", 30000, 50000},  {"survival\\surv_spider", 30000, 50000},
     {"survival\\surv_techfacil", 300000, 50000},
 };
+
+// The unit's weapon index for a player weaponry slot, -1 when the slot is
+// empty or holds a weapon the unit does not carry.
+int carriedWeaponAt(const Unit *unit, int slot)
+{
+    const PartType *type = PlayerWeaponry::getUnitWeaponAtSlot(unit, slot);
+    return type != nullptr ? unit->getWeaponByWeaponType(type->getPartTypeId()) : -1;
+}
 
 std::string formatLine(const char *format, int value)
 {
@@ -82,13 +95,25 @@ void GameStats::update()
     if (now < data->lastSliceTime + secondsPerSlice)
         return;
     int slice = data->currentSlice;
-    // 1. Health, upgrade parts, upgrades and the ammunition of the player's
-    //    first-person unit (GameUI::getFirstPersonUnit): joins with the game
-    //    interface and units. Without a unit the first three are 0 and the
-    //    ammunition stays.
+    Unit *unit = firstPersonUnit();
     data->health[slice] = 0;
     data->upgradeParts[slice] = 0;
     data->upgrades[slice] = 0;
+    if (unit != nullptr)
+    {
+        data->health[slice] = unit->getHP();
+        if (UpgradeManager *upgrades = game->getUpgradeManager())
+        {
+            data->upgradeParts[slice] = upgrades->getUpgradePartAmount(unit);
+            data->upgrades[slice] = upgrades->countUpgrades(unit);
+        }
+        for (int i = 0; i < GameStatsData::weaponSlotCount; ++i)
+        {
+            int weapon = carriedWeaponAt(unit, i);
+            data->ammo[i][slice] =
+                weapon >= 0 && unit->getWeaponAmmoType(weapon) != nullptr ? unit->getWeaponAmmoAmount(weapon) : 0;
+        }
+    }
     data->lastSliceTime = now;
     if (slice + 1 >= GameStatsData::sliceCount)
     {
@@ -169,11 +194,31 @@ void GameStats::writeMissionStats()
     data->enabled = false;
     if (!getOptionBool(OPTION_COLLECT_GAME_STATS))
         return;
-    // 1. The player's first-person unit (GameUI::getFirstPersonUnit) and its
-    //    weapon columns: join with the game interface and units. Without a
-    //    unit nothing is written; with one:
-    //    writeFileAtomically("Stats/stats_" + mission + "_player" + (player + 1)
-    //    + ".txt", buildMissionStatsText(columns)).
+    Unit *unit = firstPersonUnit();
+    if (unit == nullptr)
+        return;
+    std::vector<StatsWeaponColumn> columns;
+    for (int i = 0; i < GameStatsData::weaponSlotCount; ++i)
+    {
+        int weapon = carriedWeaponAt(unit, i);
+        if (weapon < 0)
+            continue;
+        const char *name = unit->getWeaponType(weapon)->getName();
+        columns.push_back({i, name != nullptr ? name : "", unit->getWeaponMaxAmmoAmount(weapon)});
+    }
+    std::string file = "Stats/stats_" + data->missionName + "_player" + std::to_string(player + 1) + ".txt";
+    // The mission name comes from the mission's data: it must not lead the
+    // sheet out of the game folder.
+    if (!norquell::filesystem::checkDataPath(file, "GameStats::writeMissionStats") ||
+        !norquell::filesystem::checkLinkedPath(file, "GameStats::writeMissionStats"))
+        return;
+    writeFileAtomically(file, buildMissionStatsText(columns));
+}
+
+Unit *GameStats::firstPersonUnit() const
+{
+    ui::GameUI *gameUI = game != nullptr ? game->getGameUI() : nullptr;
+    return gameUI != nullptr && player >= 0 && player < 4 ? gameUI->getFirstPersonUnit(player) : nullptr;
 }
 
 std::string GameStats::buildMissionStatsText(const std::vector<StatsWeaponColumn> &weapons) const
@@ -241,9 +286,7 @@ std::string GameStats::buildMissionStatsText(const std::vector<StatsWeaponColumn
 void GameStats::getSurvivorScore(int *seconds, int *kills, int *timeScore, int *experience, int *score) const
 {
     int end = data->timeOfDeath != -1 ? data->timeOfDeath : (game != nullptr ? game->getTickCount() : 0);
-    // 1. The tick at which combat started: joins with missions (Game keeps it
-    //    once combat start is built).
-    int started = 0;
+    int started = game != nullptr ? game->getCombatStartTick() : 0;
     int paused = game != nullptr ? game->getTotalPausedTicks() : 0;
     int s = (end - started - paused) / survivorTicksPerSecond;
     int value = 0;

@@ -14,6 +14,7 @@ namespace game
 {
 
 class Game;
+class Unit;
 
 struct ScoreRecord
 {
@@ -96,6 +97,9 @@ class GameStats
     GameStatsData &getData() { return *data; }
 
   private:
+    // The player's first-person unit, null without an interface.
+    Unit *firstPersonUnit() const;
+
     std::unique_ptr<GameStatsData> data;
     Game *game;
     int player;

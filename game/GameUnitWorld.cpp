@@ -10,7 +10,11 @@
 #include "units/Unit.h"
 #include "visual/models/VisualObject.h"
 #include "ui/GameUI.h"
+#include "visual/effects/VisualEffect.h"
 #include "visual/effects/VisualEffectManager.h"
+#include "core/Logger.h"
+
+#include <algorithm>
 
 namespace game
 {
@@ -82,6 +86,60 @@ bool GameUnitWorld::hasVisualEffect(const char *effectName) const
         return nullptr;
     return effects->createNewManagedVisualEffect(type, ticks, &unit, &unit, position, position, rotation, Vector3(),
                                                  game->makeVisualEffectContext(), barrel, nullptr);
+}
+
+void GameUnitWorld::showPointer(Unit &unit, const char *beamEffect, const char *hitEffect, const char *helper,
+                                const Vector3 &start, const Vector3 &end)
+{
+    ui::GameUI *ui = game->getGameUI();
+    VisualEffectManager *effects = ui != nullptr ? ui->getVisualEffectManager() : nullptr;
+    if (effects == nullptr)
+        return;
+    const float length = std::min((end - start).getLength(), 20.0f);
+    const struct
+    {
+        const char *effect, *element;
+        Vector3 at, offset, scale;
+    } parts[2] = {{beamEffect, "pointer", start, Vector3(length / 2, 0, 0), Vector3(1, 1, length)},
+                  {hitEffect, "pointer_hit", end, Vector3(length, 0, 0), Vector3(1, 1, 1)}};
+    for (int slot = 0; slot < 2; ++slot)
+    {
+        const auto &part = parts[slot];
+        if (part.effect == nullptr || part.effect[0] == 0)
+            continue;
+        VisualEffect *effect = effects->getOwnedEffect(&unit, slot);
+        // An effect without a model has no element to move; it is moved whole.
+        if (effect != nullptr && effect->getVisualObject() == nullptr)
+        {
+            effect->setPosition(part.at);
+            continue;
+        }
+        if (effect == nullptr || !effect->hasAttachedObject(part.element))
+        {
+            const int type = VisualEffectManager::getVisualEffectIdByName(part.effect);
+            if (type == -1)
+            {
+                Logger::getInstance()->debug("UnitActor::handlePointerWeapon - no such visual effect");
+                Logger::getInstance()->debug(part.effect);
+                return;
+            }
+            effect = effects->createNewVisualEffect(type, &unit, &unit, part.at, end, unit.getRotation(),
+                                                    unit.getVelocity(), game->makeVisualEffectContext(), 1, nullptr);
+            if (effect == nullptr)
+                return;
+            effect->attachToObject(&unit, part.element, helper);
+            effects->setOwnedEffect(&unit, slot, effect);
+        }
+        effect->updateAttachedObject(part.element, helper, part.offset, part.scale);
+    }
+}
+
+void GameUnitWorld::clearPointer(Unit &unit)
+{
+    ui::GameUI *ui = game->getGameUI();
+    if (VisualEffectManager *effects = ui != nullptr ? ui->getVisualEffectManager() : nullptr)
+        for (int slot = 0; slot < 2; ++slot)
+            effects->setOwnedEffect(&unit, slot, nullptr);
 }
 
 void GameUnitWorld::playSound(const char *file, const Vector3 &at, int volume, float range, int priority)

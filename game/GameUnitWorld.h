@@ -23,6 +23,9 @@ class GameUnitWorld final : public IUnitWorld, public IVisibilityWorld
     void requestUnitHealthUpdate(int player) override;
     void playSound(const char *file, const Vector3 &at, int volume, float range, int priority) override;
     bool hasVisualEffect(const char *effectName) const override;
+    void showPointer(Unit &unit, const char *beamEffect, const char *hitEffect, const char *helper,
+                     const Vector3 &start, const Vector3 &end) override;
+    void clearPointer(Unit &unit) override;
     ::VisualEffect *createUnitEffect(Unit &unit, const char *effectName, const Vector3 &position,
                                      const Vector3 &rotation, int barrel, int ticks) override;
     Vector3 getCameraPosition() const override;

@@ -12,6 +12,7 @@
 #include "core/Logger.h"
 #include "core/Timer.h"
 #include "game/GameScene.h"
+#include "game/GameStats.h"
 #include "game/GameUnitThinning.h"
 #include "items/Bullet.h"
 #include "platform/engine/IVrell3D_Model.h"
@@ -37,6 +38,7 @@
 #include "terrain/objects/TerrainObjectRecords.h"
 #include "ui/GameUI.h"
 #include "game/GameScene.h"
+#include "game/GameStats.h"
 #include "particles/ParticleEffect.h"
 #include "visual/effects/Decoration.h"
 #include "visual/effects/EnvironmentalEffectManager.h"
@@ -525,7 +527,9 @@ void Game::runAnimationRecorderWindow()
 void Game::runGameStatistics()
 {
     record(GameTickStep::GameStatistics);
-    // Each player's GameStats: joins with game statistics.
+    for (std::unique_ptr<GameStats> &stats : gameStats)
+        if (stats)
+            stats->update();
 }
 
 void Game::runUnitVisualSteps()

@@ -19,6 +19,7 @@
 #include "units/UnitType.h"
 #include "visual/effects/VisualEffectType.h"
 #include "visual/models/AnimationSet.h"
+#include "visual/models/VisualObject.h"
 
 #include <algorithm>
 #include <cmath>
@@ -312,6 +313,12 @@ void ProjectileActor::launchProjectile(Unit *shooter, Unit *extraExcludedUnit, P
         // ground and the walls. place 31: the units' small-target flag
         // (a unit type value not built yet) lets small targets within 3
         // of the muzzle stay hittable.
+        static bool warned = false;
+        if (!warned)
+            Logger::getInstance()->warning(
+                "ProjectileActor::launchProjectile - small targets: UnitType::isSmallTarget is not built yet.");
+        warned = true;
+        world->reportMissingCall("UnitType::isSmallTarget", "launchProjectile");
         forEachUnit(units,
                     [&](Unit *unit)
                     {
@@ -407,9 +414,14 @@ void ProjectileActor::act(Projectile *projectile)
     Vector3 anchor;
     if (projectile->getParentUnit() != nullptr)
     {
-        // place 5: the weapon barrel helpers of the unit's model with the
-        // visual objects; the unit's position until then.
-        anchor = projectile->getParentUnit()->getPosition();
+        // Beams leave the barrel of the unit's model.
+        Unit *parent = projectile->getParentUnit();
+        anchor = parent->getPosition();
+        IVrell3D_Model *model =
+            parent->getVisualObject() != nullptr ? parent->getVisualObject()->getVisualObjectModel() : nullptr;
+        if (model != nullptr && !getModelHelperPosition(model, "HELPER_MODEL_WeaponBarrel", anchor) &&
+            !getModelHelperPosition(model, "HELPER_BONE_WeaponBarrel", anchor))
+            Logger::getInstance()->warning("ProjectileActor::act - Parent unit weapon barrel helper not found.");
         anchored = true;
     }
     if (projectile->getParentProjectile() != nullptr)
@@ -543,6 +555,14 @@ void ProjectileActor::createVisualEffect(Projectile *projectile, bool followGive
         projectile->setFollowing(true);
         if (follow == nullptr && units != nullptr && isUnifiedHandleUnit(UnifiedHandle(handle)))
             follow = units->getUnitById(UnifiedHandle(handle));
+        // place 32: the effect keeps the handle to follow an object that is
+        // no unit; effects follow units only so far.
+        static bool warned = false;
+        if (!warned)
+            Logger::getInstance()->warning(
+                "ProjectileActor::createVisualEffect - follow handle: VisualEffect::setFollowHandle is not built yet.");
+        warned = true;
+        world->reportMissingCall("VisualEffect::setFollowHandle", "createVisualEffect");
     }
     projectile->setVisualEffect(world->createVisualEffect(type, follow, projectile->getShooter(), start, end,
                                                           projectile->getRotation(), velocity));
@@ -747,6 +767,8 @@ void ProjectileActor::fly(Projectile *projectile)
             {
                 const int spin = int(float(world->getGameTick()) * 5.0f * speed * 10.0f) % 360;
                 projectile->setRotation(Vector3(float(spin), 0.0f, 0.0f));
+                if (::VisualEffect *effect = projectile->getVisualEffect())
+                    effect->setRotation(projectile->getRotation());
             }
         }
         projectile->setVelocity(velocity);
@@ -893,7 +915,10 @@ void ProjectileActor::impact(Projectile *projectile)
         const int type = projectile->getHitType();
         Vector3 at = projectile->getEndPoint();
         if (type == HIT_GROUND)
+        {
+            world->clampToInnerBounds(at.x, at.z);
             at.y = world->getGroundHeight(at.x, at.z);
+        }
         if (type != HIT_UNIT && type != HIT_METALLIC && type != HIT_UNIT_TYPE2)
             doHitChain(projectile, at, type, projectile->getDirection(), nullptr);
     }

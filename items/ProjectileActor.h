@@ -39,6 +39,8 @@ class IProjectileWorld
         (void)z;
         return 0.0f;
     }
+    // Into the map's inner rectangle.
+    virtual void clampToInnerBounds(float &x, float &z) const { (void)x, (void)z; }
     // World units per heightmap cell in x.
     virtual float getMapScaleX() const { return 1.0f; }
     virtual bool isHostile(int owner, int otherOwner) const { return owner != otherOwner; }

@@ -27,6 +27,7 @@
 #include "sound/LipsyncManager.h"
 #include "ui/GameConsole.h"
 #include "ui/GameUI.h"
+#include "ui/SmallWindows.h"
 #include "terrain/Terrain.h"
 #include "units/Unit.h"
 
@@ -175,21 +176,22 @@ bool processTimingAndMessages(const misc::MiscFrame &f)
         ui::GameUI *gameUI = f.ui();
         if (gameUI == nullptr)
             return true;
-        gameUI->expireMessage(1);
         Character *character = unit->getCharacter();
+        ui::GUIImageHolder *image = character != nullptr ? character->getMessageImage() : nullptr;
+        gameUI->expireMessage(1);
         int channel = 1;
         if (character != nullptr && !character->getLipsyncId().empty())
         {
+            // A lip-synced speaker shows its talking head, on the side of
+            // the portrait it speaks in.
             sfx::LipsyncManager *lipsync = gameUI->getLipsyncManager();
-            if (lipsync != nullptr && lipsync->getCharacterId(1) == character->getLipsyncId())
-                channel = 2;
+            const int side = lipsync != nullptr && lipsync->getCharacterId(1) == character->getLipsyncId() ? 1 : 0;
+            channel = 1 + side;
+            image = ui::GUIImageHolder::getSharedFace(side);
             if (lipsync == nullptr || !lipsync->isActive())
                 f.warning("GameScripting::process - Attempt to characterMessage when lipsync manager is inactive.");
         }
-        // The message and face images load with the interface's images.
-        if (character != nullptr)
-            f.missing("the character message face images");
-        gameUI->showMessage(expandLocaleSubtitleString(text), nullptr, 1, 240000, channel);
+        gameUI->showMessage(expandLocaleSubtitleString(text), image, 1, 240000, channel);
         return true;
     }
     case 1405:

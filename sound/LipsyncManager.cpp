@@ -56,7 +56,8 @@ void renderPortrait(LipsyncFaceSlot &slot)
         return;
     if (slot.pictureMaterial)
     {
-        const float width = float(slot.renderTarget->getWidth()), height = float(slot.renderTarget->getHeight());
+        const float width = float(slot.renderTarget->getWidth()),
+                    height = float(slot.renderTarget->getHeight());
         slot.scene->drawImage(slot.pictureMaterial.get(), 0, 0, width, height, 1, 0, 0, 0, 1, 1, false);
     }
     slot.scene->renderToTarget(slot.renderTarget, 0);

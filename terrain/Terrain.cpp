@@ -451,15 +451,31 @@ void TerrainData::moveObjectAmbientSound(const TerrainObjectInstance &record)
         ambientSoundManager->setAmbientSoundPosition(record.ambientSound, record.x, record.height, record.z);
 }
 
-// The damaged copy carries the damage texture as its second layer over the
-// model's own: place 29.4, the engine's materials have one texture layer,
-// so the copy is a plain clone until they have two.
+// The damaged copy: the model's objects with materials of their own that
+// carry the damage marks as their second layer over the model's own
+// picture; the engine terrain blends it in by each instance's damage fade.
 void TerrainData::makeDamagedModel(TerrainObjectModel &model)
 {
     const int mode = model.info.damageTextureMode;
     if (!model.engineModel || mode == 0 || mode == -1 || !model.info.loaded)
         return;
     model.damagedModel = shareModel(model.engineModel->clone());
+    if (!damageMarksLoaded && engine != nullptr)
+    {
+        damageMarks = shareTexture(engine->loadTexture("TerrainObjectDamage_01.dds"));
+        damageMarksLoaded = true;
+    }
+    IVrell3D_Model *damaged = model.damagedModel.get();
+    for (int i = 0; i < damaged->getObjectCount(); ++i)
+    {
+        IVrell3D_Object *object = damaged->getObject(i);
+        IVrell3D_Mesh *mesh = object->getMesh();
+        if (mesh == nullptr || mesh->getMaterial() == nullptr || mesh->getVertexCount() == 0 ||
+            mesh->getTriangleCount() == 0)
+            continue;
+        object->separateMesh();
+        object->getMesh()->getMaterial()->setSecondTexture(damageMarks.get());
+    }
 }
 
 // [SECTION] Terrain creation

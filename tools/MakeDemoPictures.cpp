@@ -484,6 +484,21 @@ Canvas radarDirection(Colour colour)
     return canvas;
 }
 
+// A talking head for the conversation portraits: the walker's pilot in a
+// helmet with a visor, head and shoulders on a dark screen.
+Canvas pilotPortrait(int size)
+{
+    Canvas canvas(size, size);
+    const float s = float(size);
+    canvas.fill(roundedBox(0, 0, s, s, 0), {0.06f, 0.10f, 0.12f, 1.0f});
+    canvas.fill(polygon({{s * 0.12f, s}, {s * 0.22f, s * 0.74f}, {s * 0.78f, s * 0.74f}, {s * 0.88f, s}}),
+                {0.30f, 0.34f, 0.30f, 1.0f});
+    canvas.fill(disc(s * 0.5f, s * 0.44f, s * 0.25f), {0.55f, 0.58f, 0.50f, 1.0f});
+    canvas.fill(roundedBox(s * 0.30f, s * 0.38f, s * 0.70f, s * 0.50f, s * 0.05f), {0.95f, 0.70f, 0.25f, 1.0f});
+    canvas.fill(line(s * 0.35f, s * 0.62f, s * 0.65f, s * 0.62f, s * 0.015f), {0.20f, 0.22f, 0.20f, 1.0f});
+    return canvas;
+}
+
 Canvas groundTexture(int size, Colour base, float variation, unsigned seed)
 {
     Canvas canvas(size, size);
@@ -613,6 +628,7 @@ int main(int argc, char **argv)
             loading.blend(320 + x, 600 + y, {p[0] / 255.0f, p[1] / 255.0f, p[2] / 255.0f, p[3] / 255.0f});
         }
     save("Data/Pictures/load.png", loading);
+    save("Data/Pictures/pilot_face.tga", pilotPortrait(64));
     save("Data/GUI/Menus/button.png",
          buttonFace(256, 48, {0.16f, 0.18f, 0.22f, 0.9f}, {0.55f, 0.47f, 0.32f, 1}));
     save("Data/GUI/Menus/button_down.png", buttonFace(256, 48, {0.35f, 0.28f, 0.15f, 0.95f}, gold));

@@ -377,9 +377,11 @@ void GameUI::loadTerrain(game::GameMap *newGameMap, const char *missionPath)
                 visualEffectManager->setTerrain(engineTerrain);
                 visualEffectManager->loadDecalEffects();
             }
-            // Place 29.13: the lip-sync manager on the engine terrain, joins
-            // with lip-sync. The render options (the light levels among
-            // them) and the camera's up.
+            // The conversation faces, lit on this terrain.
+            delete lipsyncManager;
+            lipsyncManager = new sfx::LipsyncManager(engine, engineTerrain);
+            // The render options (the light levels among them) and the
+            // camera's up.
             OptionApplier::applyRenderOptions(engine, scene, engineTerrain, lightManager.get());
             OptionApplier::applyCameraUpVector(scene);
             const float range = terrain->getCameraRange();
@@ -564,7 +566,9 @@ void GameUI::startCombatUI()
     tabButtons->hide();
     // 5. The script commands' start-of-combat hook: joins with the script
     //    bridge.
-    // 6. The engine terrain's render setting 2 to 0.0: joins with terrain.
+    // 6. No forced ambient light left over from the last mission.
+    if (IVrell3D_Terrain *engineTerrain = terrain ? terrain->getEngineTerrain() : nullptr)
+        engineTerrain->setLightingParameter(2, 0.0f);
     // 7. The building models take their nearest building lights.
     if (lightManager != nullptr && roofs)
         for (IVrell3D_Model *model : roofs->getBuildingModels())
@@ -945,21 +949,28 @@ void GameUI::setFiresPreviously(game::Unit *unit)
     Logger::getInstance()->error("GameUI::setFiresPreviously - Unit has no client number.");
 }
 
+namespace
+{
+// The scene camera sees no further than the terrain's own view range.
+void capSceneCameraRange(game::Terrain *terrain, IVrell3D_Scene *scene, float range)
+{
+    if (terrain == nullptr || scene == nullptr)
+        return;
+    const float limit = terrain->getCameraRange();
+    scene->getCamera()->setRange(limit > 0 && limit < range ? limit : range);
+}
+} // namespace
+
 void GameUI::setCameraRange(float range)
 {
     cameraRange = std::clamp(range, 20.0f, 2500.0f);
-    if (terrain && scene != nullptr)
-    {
-        const float limit = terrain->getCameraRange();
-        scene->getCamera()->setRange(limit > 0 && limit < cameraRange ? limit : cameraRange);
-    }
+    capSceneCameraRange(terrain.get(), scene, cameraRange);
 }
 
 void GameUI::resetCameraRange()
 {
     cameraRange = static_cast<float>(game::getOptionInt(game::OPTION_CAMERA_RANGE));
-    // The scene camera gets the smaller of this and the terrain's maximum
-    // view range, when a terrain exists: joins with terrain.
+    capSceneCameraRange(terrain.get(), scene, cameraRange);
 }
 
 void GameUI::setTimeFactor(float factor)

@@ -50,7 +50,7 @@ void GameUI::closeMenu(int client)
         return;
     delete menuCollections[client];
     menuCollections[client] = nullptr;
-    // Terrain render flag 0 on: joins with terrain.
+    setTerrainRenderFlag(true);
 }
 
 void GameUI::startMenuBackground(int client)
@@ -67,7 +67,7 @@ void GameUI::openInGameMenu(int menuId)
             game->setPaused(true);
         ambientAreaManager->fadeOutAreaSounds(500);
         menuCollections[0] = new menus::MenuCollection(gui, game, 0, true, menuId);
-        // Terrain render flag 0 off: joins with terrain.
+        setTerrainRenderFlag(false);
     }
     menuCollections[0]->showAll();
 }
@@ -78,7 +78,7 @@ void GameUI::resumeFromMenu()
         return;
     delete menuCollections[0];
     menuCollections[0] = nullptr;
-    // Terrain render flag 0 on: joins with terrain.
+    setTerrainRenderFlag(true);
     if (game != nullptr)
         game->setPaused(false);
     ambientAreaManager->playAreaSounds();

@@ -8,6 +8,7 @@
 #include "core/Timer.h"
 #include "game/Game.h"
 #include "ui/GameUI.h"
+#include "terrain/Terrain.h"
 #include "platform/engine/IVrell3D.h"
 #include "sound/SoundMixer.h"
 #include "gui/Wexel.h"
@@ -45,6 +46,16 @@ bool optionOn(const char *name)
 {
     game::GameOption *option = game::GameOptionManager::getInstance()->getOptionByName(name);
     return option != nullptr && option->getBooleanValue();
+}
+
+// The ground is not drawn under the finished loading window, and again
+// once the window goes.
+void setGroundDrawn(game::Game *game, bool drawn)
+{
+    GameUI *gameUI = game != nullptr ? game->getGameUI() : nullptr;
+    game::Terrain *terrain = gameUI != nullptr ? gameUI->getTerrain() : nullptr;
+    if (IVrell3D_Terrain *engineTerrain = terrain != nullptr ? terrain->getEngineTerrain() : nullptr)
+        engineTerrain->setRenderOption(0, drawn);
 }
 } // namespace
 
@@ -192,7 +203,7 @@ void LoadingWindow::loadingFinished()
 {
     finished = true;
     finishedTime = Timer::getTime();
-    // 1. The engine terrain's first render flag off: joins with terrain.
+    setGroundDrawn(game, false);
     loadingButton->SetDisabled(true);
     closeButton->SetDisabled(false);
     if (buttonFontDisabled == nullptr)
@@ -318,9 +329,9 @@ void LoadingWindow::close()
     // 2. The player's controls, off while the window showed.
     if (game != nullptr && game->getGameUI() != nullptr)
         game->getGameUI()->setControlsEnabled(game->getLocalPlayer(), true);
-    //    The renderer reset when "reset_renderer_when_loaded" is on and the
-    //    terrain's first render flag on again: our renderer keeps no state a
-    //    reset would clear.
+    //    The renderer reset when "reset_renderer_when_loaded" is on: our
+    //    renderer keeps no state a reset would clear.
+    setGroundDrawn(game, true);
 }
 
 void LoadingWindow::CursorEvent(WexelButtonEvent *event)

@@ -12,7 +12,8 @@ namespace ui
 namespace
 {
 Wexel *holderGui = nullptr;
-}
+GUIImageHolder *sharedFaces[2] = {};
+} // namespace
 
 BlackEdgeWindow::BlackEdgeWindow(Wexel *gui) : gui(gui)
 {
@@ -44,7 +45,23 @@ void BlackEdgeWindow::raise()
 
 void GUIImageHolder::setGUI(Wexel *gui)
 {
+    // The shared faces are images of the GUI they were made in.
+    if (gui != holderGui)
+        for (GUIImageHolder *&face : sharedFaces)
+        {
+            delete face;
+            face = nullptr;
+        }
     holderGui = gui;
+}
+
+GUIImageHolder *GUIImageHolder::getSharedFace(int slot)
+{
+    if (slot < 0 || slot > 1)
+        return nullptr;
+    if (sharedFaces[slot] == nullptr)
+        sharedFaces[slot] = new GUIImageHolder(slot);
+    return sharedFaces[slot];
 }
 
 GUIImageHolder::GUIImageHolder(const char *file)

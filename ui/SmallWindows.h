@@ -28,12 +28,17 @@ class BlackEdgeWindow
 class GUIImageHolder
 {
   public:
-    // Set once the GUI exists, before the first holder made from a file.
+    // Set once the GUI exists, before the first holder made from a file;
+    // set to null before the GUI goes, which lets the shared faces go.
     static void setGUI(Wexel *gui);
     // No file, no GUI or a file that does not load: no image.
     explicit GUIImageHolder(const char *file);
     explicit GUIImageHolder(int renderTarget);
     ~GUIImageHolder();
+    // The faces of lip-synced character messages, slot 0 left and 1 right:
+    // render targets 0 and 1 as images, made at first use and kept until
+    // the GUI changes (null outside 0..1).
+    static GUIImageHolder *getSharedFace(int slot);
     GUIImageHolder(const GUIImageHolder &) = delete;
     GUIImageHolder &operator=(const GUIImageHolder &) = delete;
     IWexelImage *getImage() const { return image; }

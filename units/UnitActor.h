@@ -56,6 +56,17 @@ class IUnitWorld
         return nullptr;
     }
 
+    // The unit's pointer beam from start to end and its hit spot at the end
+    // (none for a null or empty name), their elements merged into the unit's
+    // model at the helper.
+    virtual void showPointer(Unit &unit, const char *beamEffect, const char *hitEffect, const char *helper,
+                             const Vector3 &start, const Vector3 &end)
+    {
+        (void)unit, (void)beamEffect, (void)hitEffect, (void)helper, (void)start, (void)end;
+    }
+    // Takes the unit's pointer beam and hit spot away.
+    virtual void clearPointer(Unit &unit) { (void)unit; }
+
     virtual bool isBlockedAtHeight(float x, float z, float height) const = 0;
     virtual int countObstaclesAboveHeight(int col, int row, float height) const = 0;
     virtual int getObstacleAboveHeight(int col, int row, float height) const = 0;
@@ -261,6 +272,12 @@ class UnitActor
     // The weapon's ejected shell at the eject helper of the barrel next in
     // turn, at the weapon's eject rate.
     void createEject(Unit &unit, int slot);
+    // The charging glow of the slot's rechargeable weapon at its barrel, in
+    // the muzzle flash's place for 6 ticks.
+    void createRechargeEffect(Unit &unit, int slot);
+    // The beam of the selected (or its attached) pointer weapon from its
+    // helper along the aim up to what it meets, 20 units at most.
+    void handlePointerWeapon(Unit &unit);
     // Where the weapon's barrel helper of that index is in the world: the
     // weapon's own helper name, else the model's then the bone's barrel
     // helper; false (warned with the caller's name) when the unit's model has

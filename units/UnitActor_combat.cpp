@@ -552,8 +552,7 @@ void UnitActor::actWeaponry(Unit &unit, UnitActRecord &record, bool fireRequest,
     (void)fireRequest;
     (void)moving;
     const UnitTypeValues &v = unit.getUnitType()->getValues();
-    // 6. The pointer weapon's beam (the helper, the ray and its two effects):
-    //    joins with model helpers and the visual effects.
+    handlePointerWeapon(unit);
     actTargetLock(unit);
     if (unit.getUnitTypeId() == GRABBED_UNIT_TYPE_ID)
     {
@@ -772,6 +771,75 @@ void UnitActor::createEject(Unit &unit, int slot)
     if (::VisualEffect *effect =
             world->createUnitEffect(unit, weapon->getValues().ejectEffect->c_str(), at, rotation, barrel, 2))
         unit.setEjectVisualEffect(effect, 2);
+}
+
+void UnitActor::createRechargeEffect(Unit &unit, int slot)
+{
+    const Weapon *weapon = unit.getWeaponType(slot);
+    if (weapon == nullptr || !weapon->getValues().rechargeEffect || weapon->getValues().rechargeEffect->empty())
+        return;
+    // The glow takes the muzzle flash's place.
+    if (unit.isMuzzleflashVisible())
+        unit.setMuzzleflashVisualEffect(nullptr, 0);
+    const int barrel = unit.getWeaponBarrel(slot);
+    Vector3 at = unit.getPosition();
+    if (weapon->getValues().fireFromWeaponBarrel)
+        findWeaponBarrel(unit, *weapon, barrel, "UnitActor::handleRechargeableWeapons", at);
+    const Vector3 rotation(0.0f, unit.getRotation().y + unit.getLastBoneAimDirection(), 0.0f);
+    if (::VisualEffect *effect = world->createUnitEffect(unit, weapon->getValues().rechargeEffect->c_str(), at,
+                                                         rotation, std::max(barrel, 1), 6))
+        unit.setMuzzleflashVisualEffect(effect, 6);
+}
+
+void UnitActor::handlePointerWeapon(Unit &unit)
+{
+    const int selected = unit.getSelectedWeapon();
+    const Weapon *weapon = selected >= 0 && selected < UNIT_MAX_WEAPONS ? unit.getWeaponType(selected) : nullptr;
+    if (weapon == nullptr)
+        return;
+    auto pointing = [](const Weapon *w)
+    { return w != nullptr && w->getValues().pointerVisualEffect && !w->getValues().pointerVisualEffect->empty(); };
+    const Weapon *pointer = pointing(weapon)                           ? weapon
+                            : pointing(weapon->getAttachedWeaponType()) ? weapon->getAttachedWeaponType()
+                                                                        : nullptr;
+    if (pointer == nullptr)
+    {
+        world->clearPointer(unit);
+        return;
+    }
+    const Weapon::Values &pv = pointer->getValues();
+    if (!pv.pointerHelper)
+        Logger::getInstance()->debug("UnitActor::handlePointerWeapon - no pointer helper set");
+    VisualObject *visual = unit.getVisualObject();
+    if (visual == nullptr || !visual->isVisible())
+    {
+        world->clearPointer(unit);
+        return;
+    }
+    const std::string name = pv.pointerHelper ? *pv.pointerHelper : std::string();
+    Vector3 start;
+    std::string helper = "HELPER_MODEL_" + name;
+    if (!getModelHelperPosition(visual->getVisualObjectModel(), helper.c_str(), start))
+    {
+        helper = "HELPER_BONE_" + name;
+        if (!getModelHelperPosition(visual->getVisualObjectModel(), helper.c_str(), start))
+        {
+            Logger::getInstance()->debug("UnitActor::handlePointerWeapon - no helper found");
+            Logger::getInstance()->debug(name.c_str());
+            return;
+        }
+    }
+    // Along the aim: the heading and the aim bone's yaw, and its pitch.
+    const float yaw = (unit.getRotation().y + unit.getLastBoneAimDirection()) * DEG;
+    const float pitch = unit.getBoneAimValue() * DEG;
+    Vector3 direction(-std::sin(yaw) * std::cos(pitch), -std::sin(pitch), -std::cos(yaw) * std::cos(pitch));
+    direction.normalize();
+    Vector3 end = start + direction * 20.0f;
+    Vector3 hit;
+    if (combatServices != nullptr && combatServices->tracePointer(unit, start, direction, 100.0f, hit))
+        end = hit;
+    world->showPointer(unit, pv.pointerVisualEffect->c_str(), partTextOrNull(pv.pointerHitVisualEffect),
+                       helper.c_str(), start, end);
 }
 
 bool UnitActor::findWeaponBarrel(const Unit &unit, const Weapon &weapon, int barrel, const char *caller,

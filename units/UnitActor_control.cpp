@@ -445,9 +445,10 @@ void UnitActor::handleRechargeableWeapons(Unit &unit, bool &primary, bool &secon
             rs.minimum = rv.rechargeMinTime;
             rs.peak = rv.rechargePeakTime;
             rs.steps = rv.rechargeBulletSteps;
-            // 2. The selected slot's looped sound kept going at the unit, and
-            //    the recharge effect renewed every third tick: join with
-            //    weapon sounds and visual effects.
+            // 2. The selected slot's looped sound kept going at the unit:
+            //    joins with weapon sounds.
+            if (world->getTick() % 3 == 0)
+                createRechargeEffect(unit, slot);
             return;
         }
         const bool shot = value < rv.rechargeMaxTime && ammo;
@@ -474,9 +475,9 @@ void UnitActor::handleRechargeableWeapons(Unit &unit, bool &primary, bool &secon
     rs.minimum = rv.rechargeMinTime;
     rs.peak = rv.rechargePeakTime;
     rs.steps = rv.rechargeBulletSteps;
-    // 4. The "rechargesound" on the selected slot and the recharge effect at
-    //    the barrel: join with weapon sounds and visual effects.
+    // 4. The "rechargesound" on the selected slot: joins with weapon sounds.
     primary = secondary = false;
+    createRechargeEffect(unit, slot);
 }
 
 } // namespace game

@@ -40,6 +40,14 @@ class IUnitCombatServices
     // (or null) and the point.
     virtual bool traceLineOfFire(Unit &shooter, Unit *target, const Vector3 &eye, const Vector3 &direction,
                                  float length, Unit *&hitUnit, Vector3 &hitPoint) = 0;
+    // The pointer's ray from start along the unit direction over range, the
+    // unit's own model left out; true on a hit, with the point.
+    virtual bool tracePointer(Unit &unit, const Vector3 &start, const Vector3 &direction, float range,
+                              Vector3 &hitPoint)
+    {
+        (void)unit, (void)start, (void)direction, (void)range, (void)hitPoint;
+        return false;
+    }
     virtual bool isHostile(int owner, int other) const = 0;
     // Makes, launches and lists one projectile of a shot.
     virtual void launchShot(const ShotRequest &shot) = 0;

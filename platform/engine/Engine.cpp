@@ -998,16 +998,21 @@ std::vector<Vrell3D_ModelDraw> SceneImpl::collectMeshes(int elapsed)
     if (lightTerrain != nullptr)
         lightTerrain->collectSpots(data.spots);
     data.alphaTestPass = lightTerrain == nullptr || lightTerrain->getRenderOption(alphaTestPassOption);
+    // The light slots name the first terrain's lights. A scene of its own
+    // without one (a conversation face) takes the window scene's: its
+    // models' light numbers are the level's.
+    const TerrainImpl *slotLights = lightTerrain;
+    if (slotLights == nullptr && this != &engine.scene && !engine.scene.terrains.empty())
+        slotLights = static_cast<const TerrainImpl *>(engine.scene.terrains.front());
     for (IVrell3D_Model *model : models)
     {
         model->advanceAnimation(elapsed);
         const size_t first = data.meshes.size();
         draws.push_back(collectModelDraw(model, data.meshes));
-        if (lightTerrain == nullptr)
+        if (slotLights == nullptr)
             continue;
-        // The light slots name the first terrain's lights.
         for (size_t m = first; m < data.meshes.size(); ++m)
-            lightTerrain->lightMesh(data.meshes[m].lightSlots, data.meshes[m]);
+            slotLights->lightMesh(data.meshes[m].lightSlots, data.meshes[m]);
     }
     return draws;
 }

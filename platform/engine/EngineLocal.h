@@ -66,7 +66,7 @@ inline std::shared_ptr<TextureData> textureDataOf(IVrell3D_Texture *texture)
 
 struct MaterialState
 {
-    std::shared_ptr<TextureData> base;
+    std::shared_ptr<TextureData> base, second;
     Vrell3D_Color color{1, 1, 1};
     Vrell3D_Color selfIllumination{0, 0, 0};
     int blendMode = 2;
@@ -100,6 +100,12 @@ class MaterialImpl final : public IVrell3D_Material
     // The handle the caller gave, else the material's own.
     IVrell3D_Texture *getBaseTexture() const override { return given ? given : handle.get(); }
     void setColor(const Vrell3D_Color &newColor) override { state.color = newColor; }
+    void setSecondTexture(IVrell3D_Texture *texture) override
+    {
+        state.second = textureDataOf(texture);
+        setHandle();
+    }
+    IVrell3D_Texture *getSecondTexture() const override { return secondHandle.get(); }
     Vrell3D_Color getColor() const override { return state.color; }
     void setBlendMode(int mode) override { state.blendMode = mode; }
     int getBlendMode() const override { return state.blendMode; }
@@ -142,13 +148,17 @@ class MaterialImpl final : public IVrell3D_Material
             handle = std::make_unique<TextureImpl>(state.base, true);
         else
             handle.reset();
+        if (state.second)
+            secondHandle = std::make_unique<TextureImpl>(state.second, true);
+        else
+            secondHandle.reset();
     }
 
     std::string name;
     MaterialState state;
     MaterialState loaded;
     bool ownedByMesh;
-    std::unique_ptr<TextureImpl> handle;
+    std::unique_ptr<TextureImpl> handle, secondHandle;
     IVrell3D_Texture *given = nullptr;
 };
 
@@ -360,6 +370,8 @@ bool modelRayBounds(IVrell3D_Model *model, Vector3 &minimum, Vector3 &maximum);
 
 IVrell3D_Model *createModelImpl(ModelHost &host);
 // Appends the drawn meshes of a model to the frame and returns its record.
-Vrell3D_ModelDraw collectModelDraw(IVrell3D_Model *model, std::vector<MeshDraw> &meshes);
+// With secondLayer, only the objects whose material has a second texture
+// layer, drawn in that layer's picture.
+Vrell3D_ModelDraw collectModelDraw(IVrell3D_Model *model, std::vector<MeshDraw> &meshes, bool secondLayer = false);
 
 } // namespace vrell

@@ -81,6 +81,10 @@ class IVrell3D_Material
     // The material keeps the texture alive until it is released or replaced.
     virtual void setBaseTexture(IVrell3D_Texture *texture) = 0;
     virtual IVrell3D_Texture *getBaseTexture() const = 0;
+    // A second texture layer over the base (the damage marks of a terrain
+    // object's damaged copy), kept alive as the base is; none by default.
+    virtual void setSecondTexture(IVrell3D_Texture *texture) = 0;
+    virtual IVrell3D_Texture *getSecondTexture() const = 0;
     // A tint on the texture (white by default); alone, without a texture.
     virtual void setColor(const Vrell3D_Color &color) = 0;
     virtual Vrell3D_Color getColor() const = 0;
@@ -540,7 +544,9 @@ class IVrell3D
     virtual IVrell3D_Scene *getScene() = 0;
     // A further scene of its own models and ambient colour, drawn only where
     // something renders it into a target (the conversation faces); owned by
-    // the caller, given back with releaseScene.
+    // the caller, given back with releaseScene. Without a terrain of its own
+    // its models' light slots name the lights of the window scene's first
+    // terrain.
     virtual IVrell3D_Scene *createScene() = 0;
     virtual void releaseScene(IVrell3D_Scene *scene) = 0;
 

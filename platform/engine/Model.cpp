@@ -1140,7 +1140,7 @@ IVrell3D_Model *createModelImpl(ModelHost &host)
     return new ModelImpl(host);
 }
 
-Vrell3D_ModelDraw collectModelDraw(IVrell3D_Model *handle, std::vector<MeshDraw> &meshes)
+Vrell3D_ModelDraw collectModelDraw(IVrell3D_Model *handle, std::vector<MeshDraw> &meshes, bool secondLayer)
 {
     auto *model = static_cast<ModelImpl *>(handle);
     Vrell3D_ModelDraw record;
@@ -1153,10 +1153,12 @@ Vrell3D_ModelDraw collectModelDraw(IVrell3D_Model *handle, std::vector<MeshDraw>
         if (!object->mesh || object->hidden)
             continue;
         const MaterialState &m = object->mesh->material->state;
+        if (secondLayer && !m.second)
+            continue;
         MeshDraw draw;
         draw.world = object->world;
         draw.geometry = object->mesh->geometry;
-        draw.texture = m.base;
+        draw.texture = secondLayer ? m.second : m.base;
         draw.color[0] = m.color.r, draw.color[1] = m.color.g, draw.color[2] = m.color.b;
         draw.color[3] = (1.0f - std::clamp(m.transparency, 0.0f, 1.0f)) *
                         (1.0f - std::clamp(object->transparency, 0.0f, 1.0f));

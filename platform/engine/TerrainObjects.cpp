@@ -264,6 +264,20 @@ void TerrainImpl::collectDraws(std::vector<MeshDraw> &meshes)
             collectModelDraw(model.model, meshes);
             const int slots[5] = {instance.lights[0], instance.lights[1], instance.lights[2], instance.lights[3],
                                   instance.lights[4]};
+            // The damaged copy's second layer shows over the object as its
+            // damage fade drops below 1.
+            const size_t whole = meshes.size();
+            if (model.damaged != nullptr && instance.damageFade < 1)
+            {
+                model.damaged->setPosition(instance.position);
+                model.damaged->setRotation(instance.rotation);
+                collectModelDraw(model.damaged, meshes, true);
+                for (size_t m = whole; m < meshes.size(); ++m)
+                {
+                    meshes[m].color[3] *= 1 - std::clamp(instance.damageFade, 0.0f, 1.0f);
+                    meshes[m].alphaType = 2;
+                }
+            }
             for (size_t m = first; m < meshes.size(); ++m)
             {
                 for (int c = 0; c < 3; ++c)

@@ -133,6 +133,9 @@ class TerrainData
     std::map<int, std::vector<TerrainBlendTextures>> blendTextures;
     std::map<int, std::shared_ptr<IVrell3D_Texture>> lightmapTextures;
     std::shared_ptr<IVrell3D_Texture> blackLightmap;
+    // The damaged copies' marks, looked for once (none when missing).
+    std::shared_ptr<IVrell3D_Texture> damageMarks;
+    bool damageMarksLoaded = false;
     std::shared_ptr<IVrell3D_Model> backgroundModel;
     std::vector<TerrainObjectModel> models;
     std::map<std::string, int> fileNameIndex;

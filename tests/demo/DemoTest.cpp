@@ -1198,8 +1198,9 @@ bool bringArmTo(const XServer &server, const TempDir &dir, double x, double z, d
 namespace
 {
 // A player's script that logs every second where the walker and the crate
-// nearest the test's drop point stand, and the ground under the crate
-// (millimetres, under the labels of lastWatched; "watch done" ends a round).
+// nearest the test's drop point stand, the ground under the crate
+// (millimetres), the walker's health in percent and how many raiders live,
+// under the labels of lastWatched; "watch done" ends a round.
 const char *const placeReport = R"(
 script place_report
 sub main
@@ -1236,6 +1237,15 @@ setString "watch ground"
 printStringValue
 getAccuratePositionHeight
 printValue
+setString "watch health"
+printStringValue
+setUnitByIdString walker
+healthPercentage
+printValue
+setString "watch raiders"
+printStringValue
+countAliveHostileUnits
+printValue
 setString "watch done"
 printStringValue
 endLoop
@@ -1243,8 +1253,8 @@ endSub
 endScript
 )";
 
-// Sets a crate of the yard down on the ground beside the road, 14 metres
-// from the nearest other crate, a second into the play.
+// Sets a crate of the yard down on the ground beside the road, more than ten
+// metres from any other crate, a second into the play.
 const char *const crateDrop = R"(
 script crate_drop
 sub main
@@ -1258,7 +1268,8 @@ endSub
 endScript
 )";
 
-// Moves the walker off its start, then saves and reports.
+// Moves the walker off its start at half its health and kills a raider,
+// then saves and reports.
 const char *const placeMover = R"(
 script place_mover
 sub main
@@ -1268,6 +1279,11 @@ setUnitByIdString walker
 setPosition "s,6,-28"
 setPositionHeightOnGround
 warpUnitToPosition
+setValue 50
+setHealthPercentageToValue
+setPlayer 1
+setUnitByIdString raider2
+destroyUnit
 wait 1
 saveGame "mid"
 startScriptProcess place_report
@@ -1277,7 +1293,7 @@ endScript
 
 struct Places
 {
-    int walkerX, walkerZ, crateX, crateY, crateZ, ground;
+    int walkerX, walkerZ, crateX, crateY, crateZ, ground, health, raiders;
 };
 
 // The places the report logged last, or nothing before it is done.
@@ -1288,7 +1304,7 @@ std::optional<Places> reportedPlaces(const std::string &log)
     Places p{};
     for (auto [label, value] : {std::pair<const char *, int *>{"walker x", &p.walkerX}, {"walker z", &p.walkerZ},
                                 {"crate x", &p.crateX}, {"crate y", &p.crateY}, {"crate z", &p.crateZ},
-                                {"ground", &p.ground}})
+                                {"ground", &p.ground}, {"health", &p.health}, {"raiders", &p.raiders}})
     {
         const std::optional<int> seen = lastWatched(log, label);
         if (!seen)
@@ -1299,11 +1315,13 @@ std::optional<Places> reportedPlaces(const std::string &log)
 }
 } // namespace
 
-// The walker is moved and a crate set down beside the road in the middle of
-// the mission, then saved; a new start that loads the save has both where
-// they stood, the crate on the ground (places in millimetres). An edited
-// save's places off the map or under the ground are refused.
-TEST(DemoMission, SaveKeepsWhereTheWalkerAndACrateStand)
+// In the middle of the mission the walker is moved and hurt, a raider
+// killed and a crate set down beside the road, then the game is saved; a
+// new start that loads the save has the walker and the crate where they
+// stood, the crate on the ground (places in millimetres), the walker's
+// health and the raider dead. An edited save's places off the map or under
+// the ground are refused.
+TEST(DemoMission, SaveKeepsWhereTheWalkerAndACrateStandAndWhoLives)
 {
     TempDir dir;
     copyDemo(dir);
@@ -1321,11 +1339,13 @@ TEST(DemoMission, SaveKeepsWhereTheWalkerAndACrateStand)
     // window's health, ammunition and weapon windows by now.
     EXPECT_EQ(errorLines(first), std::vector<std::string>{}) << first;
     // The moves took: away from the walker's start (0, -30) and from every
-    // crate of the yard (the nearest lies 14 metres off).
+    // other crate (the nearest lies more than ten metres off).
     EXPECT_NEAR(saved->walkerX, 6000, 1000);
     EXPECT_NEAR(saved->walkerZ, -28000, 1000);
     EXPECT_NEAR(saved->crateX, -6000, 1000);
     EXPECT_NEAR(saved->crateZ, -24000, 1000);
+    EXPECT_EQ(saved->health, 50);
+    EXPECT_EQ(saved->raiders, 2);
 
     fs::remove(dir.file("log.txt"));
     fs::remove(dir.file("Config/user_autoexec.krps"));
@@ -1343,6 +1363,8 @@ TEST(DemoMission, SaveKeepsWhereTheWalkerAndACrateStand)
     EXPECT_NEAR(loaded->crateY, saved->crateY, 200) << second;
     // On the ground, not in it nor over it: an object's place is its base.
     EXPECT_NEAR(loaded->crateY, loaded->ground, 300) << second;
+    EXPECT_NEAR(loaded->health, saved->health, 1) << second;
+    EXPECT_EQ(loaded->raiders, saved->raiders) << second;
     EXPECT_EQ(errorLines(second), std::vector<std::string>{}) << second;
 
     // The save edited: the walker far off the map, every object deep under
@@ -1358,7 +1380,7 @@ TEST(DemoMission, SaveKeepsWhereTheWalkerAndACrateStand)
         const size_t from = save.find("; ", at) + 2, end = save.find('\n', at);
         save.replace(from, end - from, values);
     };
-    replaceLine("saved_walker_x", "setValue 2000000000; setVariable saved_walker_x");
+    replaceLine("saved_unit_x", "setArrayVariableValues saved_unit_x,2000000000,0,0,0");
     replaceLine("saved_place_count", "setValue 1000; setVariable saved_place_count");
     std::string deep = "setArrayVariableValues saved_place_y";
     for (int k = 0; k < 48; ++k)

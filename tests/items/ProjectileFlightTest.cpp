@@ -14,6 +14,7 @@
 #include "units/UnitType.h"
 #include "visual/effects/VisualEffectType.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <functional>
 #include <map>
@@ -39,6 +40,16 @@ class FlightWorld : public IProjectileWorld
     std::vector<std::string> calls;
     std::vector<int> flashes;
     std::map<int, Vector3> objects;
+    std::vector<std::string> missing;
+    void reportMissingCall(const char *callee, const char *) override { missing.push_back(callee); }
+    float innerHalfSize = 1e9f;
+    void clampToInnerBounds(float &x, float &z) const override
+    {
+        x = std::max(std::min(x, innerHalfSize), -innerHalfSize);
+        z = std::max(std::min(z, innerHalfSize), -innerHalfSize);
+    }
+    float groundSlope = 0;
+    float getGroundHeight(float x, float) const override { return x * groundSlope; }
 
     Hit rayTrace(const Vector3 &origin, const Vector3 &direction, float range) override
     {
@@ -308,6 +319,7 @@ TEST_F(FlightFixture, SplitPiecesFindTheUnitOnTheWayAndStopLooking)
                            nullptr, 1.0f);
     EXPECT_EQ(p->getHitUnit(), nullptr);
     EXPECT_EQ(p->getLifeTime(), 40);
+    EXPECT_EQ(world.missing, std::vector<std::string>{"UnitType::isSmallTarget"});
     world.rays.clear();
     std::vector<int> piecesAt;
     for (int tick = 1; tick <= 30 && p->getHitUnit() == nullptr; ++tick)
@@ -448,6 +460,7 @@ TEST_F(FlightFixture, EffectsOfShotsFlashFollowAndPushFluids)
     riding.setFollowHandle(handle);
     actor.createVisualEffect(&riding, false, nullptr);
     EXPECT_TRUE(riding.isFollowing());
+    EXPECT_EQ(world.missing, std::vector<std::string>{"VisualEffect::setFollowHandle"});
     world.objects[handle] = Vector3(3, 4, 5);
     Projectile *moving = add(nullptr, bullet("B_Ride", {{"pathtype", "static"}}));
     moving->setFollowHandle(handle);
@@ -491,4 +504,24 @@ TEST_F(FlightFixture, HostileEyesSeeAPlaceUnlessSomethingStandsWellBeforeIt)
             EXPECT_FALSE(friendsSeen);
         EXPECT_TRUE(world.sees(watcher) && world.sees(smallFriend));
     }
+}
+
+TEST_F(FlightFixture, AGroundHitStrikesOnTheGroundInsideTheMap)
+{
+    load("Data/Parts/strike.krp",
+         "part : Bull\n{\ntype = Bull\nid = B_Dust\n}\n"
+         "part : Bull\n{\ntype = Bull\nid = B_Shell\nchain\n{\nhittype = ground\nhitbullet = B_Dust\n}\n}\n");
+    world.innerHalfSize = 10;
+    world.groundSlope = 0.1f;
+    auto *shell = static_cast<Bullet *>(type("B_Shell"));
+    Projectile *p = add(nullptr, shell);
+    p->setPath(Vector3(0, 3, -2), Vector3(15, 3, -2), 1.0f);
+    p->setHitType(2);
+    p->setLifeTime(0);
+    actor.act(p); // the shell goes, its dust stays
+    ASSERT_EQ(list.getProjectiles().size(), 1u);
+    const Vector3 at = list.getProjectiles().back()->getPosition();
+    EXPECT_FLOAT_EQ(at.x, 10.0f);
+    EXPECT_FLOAT_EQ(at.y, 1.0f) << "on the ground at the clamped point";
+    EXPECT_FLOAT_EQ(at.z, -2.0f);
 }

@@ -1,5 +1,6 @@
 // Projectiles: paths, flight, bounces, the fuse, impacts and damage to units.
 #include "items/Projectile.h"
+#include "core/GameOptionManager.h"
 #include "game/GameRandom.h"
 #include "items/Bullet.h"
 #include "items/Part.h"
@@ -437,6 +438,44 @@ TEST_F(ProjectileActorFixture, StunsStartTheirMoveStates)
         EXPECT_EQ(target->getMoveStateCounter(), c.counter);
     }
     unitType.getValues().reacttostunningweapons = true;
+}
+
+TEST_F(ProjectileActorFixture, NewEffectLayersRebuildTheLookOnce)
+{
+    GameOptionManager::cleanInstance();
+    GameOptionManager::getInstance()->load(); // layer effects at 50
+    struct Case
+    {
+        const char *what;
+        const char *damageType, *amount;
+        bool layers;
+        int layer;
+        size_t rebuilds;
+    } cases[] = {
+        // The second hit finds the unit burning longer than its 2 ticks.
+        {"heat", "heat", "45", true, 3, 1},
+        {"electric, while the layer still runs", "electric", "30", true, 2, 1},
+        {"a type without effect layers keeps its own", "heat", "45", false, -1, 0},
+    };
+    for (const Case &c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        world.rebuilt.clear();
+        unitType.getValues().disableeffectlayer = !c.layers;
+        Unit *target = addUnit(1, Vector3(), 500);
+        const int before = target->getEffectLayerType();
+        auto bullet = makeBullet("B_Layer", {}, {{"hp", "5"}, {c.damageType, c.amount}});
+        for (int hit = 0; hit < 2; ++hit)
+        {
+            Projectile p(nullptr, bullet.get());
+            Vector3 push;
+            actor.damageUnit(&p, target, nullptr, push, 1.0f, true);
+        }
+        EXPECT_EQ(target->getEffectLayerType(), c.layer < 0 ? before : c.layer);
+        EXPECT_EQ(world.rebuilt.size(), c.rebuilds);
+    }
+    unitType.getValues().disableeffectlayer = false;
+    GameOptionManager::cleanInstance();
 }
 
 TEST_F(ProjectileActorFixture, DelayedHitProjectilesWaitOnTheUnit)

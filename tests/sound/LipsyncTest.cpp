@@ -288,8 +288,10 @@ TEST_F(Lipsync, PortraitCountIsClampedAndOnlyShownSlotsAreDrawn)
         EXPECT_EQ(manager.getActiveSlots(), c.stored) << c.asked;
         advance(500);
         manager.run();
-        EXPECT_EQ(manager.getFaceSlot(0).scene->getLastFrameModelDraws().size(), c.leftDrawn ? 1u : 0u) << c.asked;
-        EXPECT_EQ(manager.getFaceSlot(1).scene->getLastFrameModelDraws().size(), c.rightDrawn ? 1u : 0u) << c.asked;
+        EXPECT_EQ(manager.getFaceSlot(0).scene->getLastFrameModelDraws().size(), c.leftDrawn ? 1u : 0u)
+            << c.asked;
+        EXPECT_EQ(manager.getFaceSlot(1).scene->getLastFrameModelDraws().size(), c.rightDrawn ? 1u : 0u)
+            << c.asked;
         // With no portrait drawn the animator still runs: the old
         // expression's fade (200 ms) is due.
         EXPECT_EQ(manager.getAnimator().getPendingFadeOutCount(), 0) << c.asked;

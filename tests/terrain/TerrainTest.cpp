@@ -5,7 +5,10 @@
 #include "core/GameOptionManager.h"
 #include "core/Logger.h"
 #include "platform/engine/IVrell3D.h"
+#include "platform/engine/DdsFile.h"
 #include "platform/engine/IVrell3D_Terrain.h"
+#include "platform/engine/ModelFile.h"
+#include "platform/engine/World.h"
 #include "terrain/GameMap.h"
 #include "terrain/Terrain.h"
 #include "terrain/objects/ObjectFile.h"
@@ -407,4 +410,29 @@ TEST(EngineTerrain, RadiusWalkMayRemoveWhatItVisits)
     EXPECT_FALSE(terrain->findNearestInstance(Vector3(30, 0, 0), 3, m, i));
     terrain->release();
     engine->release();
+}
+
+// A model with a damage texture mode gets a damaged copy, the engine
+// terrain's damaged model of it, whose objects carry the damage marks as
+// their second texture layer; the model itself keeps none, and a model
+// without the mode gets no copy.
+TEST_F(Mission, DamagedCopiesCarryTheDamageMarks)
+{
+    std::vector<uint8_t> figure;
+    ASSERT_TRUE(vrell::writeModelFile(vrell::makeRiggedFigure(), figure));
+    writeWholeFile("Data/Models/statue.v3d", std::string(figure.begin(), figure.end()));
+    vrell::Image marks;
+    marks.width = marks.height = 4;
+    marks.rgba.assign(4 * 4 * 4, 90);
+    std::vector<unsigned char> dds;
+    ASSERT_TRUE(vrell::encodeDds(marks, vrell::DdsFormat::Rgba32, 1, dds));
+    writeWholeFile("TerrainObjectDamage_01.dds", std::string(dds.begin(), dds.end()));
+    ObjectFileModel statue = model("Data/Models/statue.v3d", "rock", 1);
+    statue.damageTextureMode = 1;
+    load({statue, model("Data/Models/statue.v3d", "rock", 1)});
+    const auto &models = terrain->getData().models;
+    ASSERT_TRUE(models[0].damagedModel);
+    EXPECT_NE(models[0].damagedModel->findObject("Body")->getMesh()->getMaterial()->getSecondTexture(), nullptr);
+    EXPECT_EQ(models[0].engineModel->findObject("Body")->getMesh()->getMaterial()->getSecondTexture(), nullptr);
+    EXPECT_FALSE(models[1].damagedModel);
 }

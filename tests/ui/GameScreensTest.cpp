@@ -21,9 +21,13 @@
 #include "ui/UpgradeWindow.h"
 #include "core/GameOptionIds.h"
 #include "core/GameOptionManager.h"
+#include "game/GameStats.h"
+#include "platform/win/Clock.h"
 #include "units/Unit.h"
+#include "../core/TestHelpers.h"
 
 #include <cstring>
+#include <filesystem>
 #include <map>
 #include <string>
 #include <vector>
@@ -324,6 +328,59 @@ TEST_F(UpgradeScreenTest, PendingUpgradesAreSpokenForAndAppliedInReverse)
     EXPECT_EQ(window.getPending().size(), 0u);
     EXPECT_EQ(window.getState(), ui::UpgradeWindow::stateClosing);
     EXPECT_EQ(manager.getUpgradePartAmount(&unit), 1);
+}
+
+// The statistics sample the player's first-person unit every 15 seconds and
+// give its carried player weapons their columns in the mission's sheet.
+TEST_F(UpgradeScreenTest, StatisticsSampleTheFirstPersonUnit)
+{
+    LoggedWorkingDir dir;
+    std::filesystem::create_directory("Stats");
+    options()->setBooleanOptionValue(game::OPTION_COLLECT_GAME_STATS, true);
+    game::GameStats *stats = game->getGameStats(0);
+    ASSERT_NE(stats, nullptr);
+    stats->startMission("m");
+    const game::GameStatsData &d = stats->getData();
+    unit.setMaxHP(100);
+    struct Case
+    {
+        int ms, hp;
+        bool firstPerson;
+        int slice, health;
+    } cases[] = {
+        {10000, 90, true, 0, 0},  // before the first 15 seconds: nothing
+        {15000, 80, true, 1, 80}, // slice 0 from the unit
+        {20000, 70, true, 1, 80}, // the next slice waits its 15 seconds
+        {30000, 60, false, 2, 0}, // without a unit the health is 0
+    };
+    for (const Case &c : cases)
+    {
+        unit.setHP(c.hp);
+        gameUI->setFirstPersonUnit(0, c.firstPerson ? &unit : nullptr);
+        win::setManualTime(static_cast<uint32_t>(c.ms));
+        Timer::update();
+        stats->update();
+        EXPECT_EQ(d.currentSlice, c.slice) << c.ms;
+        EXPECT_EQ(d.health[c.slice - (c.slice > 0 ? 1 : 0)], c.health) << c.ms;
+    }
+    // The rifle in player slot 7 is the sheet's one weapon column.
+    gameUI->setFirstPersonUnit(0, &unit);
+    stats->writeMissionStats();
+    std::string sheet = readWholeFile("Stats/stats_m_player1.txt");
+    EXPECT_NE(sheet.find("boughtupg;" + std::string(type("W_Rifle")->getName() ? type("W_Rifle")->getName() : "") +
+                         "; perc;\r\n"),
+              std::string::npos)
+        << sheet;
+    EXPECT_NE(sheet.find("\r\n;;;80;"), std::string::npos) << sheet;
+    // A mission name must not lead the sheet out of the game folder.
+    std::filesystem::create_directory("Stats/stats_x");
+    stats->startMission("x/../../../outside");
+    stats->writeMissionStats();
+    EXPECT_FALSE(std::filesystem::exists("../outside_player1.txt"));
+    EXPECT_NE(dir.log().find("GameStats::writeMissionStats - refusing a path outside the game folder: "
+                             "Stats/stats_x/../../../outside_player1.txt"),
+              std::string::npos);
+    win::clearManualTime();
 }
 
 TEST_F(UpgradeScreenTest, TheInterfaceOpensAndClosesItWithTheMapAndLogKeptOut)

@@ -4,6 +4,8 @@
 #include "CombatTestSupport.h"
 
 #include "game/UnifiedHandleResolver.h"
+#include "core/GameOptionIds.h"
+#include "ui/LoadingWindow.h"
 #include "terrain/GameMap.h"
 #include "terrain/Terrain.h"
 #include "terrain/objects/ObjectFile.h"
@@ -11,6 +13,8 @@
 #include "terrain/objects/TerrainObjectRecords.h"
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace
 {
@@ -45,6 +49,7 @@ TEST_F(CombatTest, LoadTerrainReplacesTheMissionsTerrain)
     EXPECT_EQ(engine->engine->getScene()->getTerrainCount(), 1);
     EXPECT_NE(gameUI->getScenePicker(), nullptr);
     EXPECT_NE(gameUI->getOcclusionCuller(), nullptr);
+    EXPECT_NE(gameUI->getLipsyncManager(), nullptr);
     EXPECT_FALSE(gameUI->isFatalStop());
     // The terrain's range caps the camera's.
     gameUI->setCameraRange(100);
@@ -63,6 +68,7 @@ TEST_F(CombatTest, LoadTerrainReplacesTheMissionsTerrain)
     EXPECT_EQ(gameUI->getTerrain(), nullptr);
     EXPECT_EQ(gameUI->getScenePicker(), nullptr);
     EXPECT_EQ(gameUI->getOcclusionCuller(), nullptr);
+    EXPECT_EQ(gameUI->getLipsyncManager(), nullptr);
     EXPECT_EQ(engine->engine->getScene()->getTerrainCount(), 0);
     EXPECT_FALSE(resolver.doesObjectExist(crate));
 
@@ -71,4 +77,61 @@ TEST_F(CombatTest, LoadTerrainReplacesTheMissionsTerrain)
     EXPECT_EQ(gameUI->getTerrain(), nullptr);
     EXPECT_TRUE(gameUI->isFatalStop());
     EXPECT_TRUE(log.contains("Terrain::loadScene - Failed to load scene.bin."));
+}
+
+// The ground is not drawn while the in-game menu or the finished loading
+// window covers it; a new combat drops the last one's forced ambient light;
+// restoring the camera range keeps to the terrain's own view range.
+TEST_F(CombatTest, ScreensOverTheGroundAndCombatStartSetTheTerrain)
+{
+    game::SceneFile scene;
+    scene.width = scene.height = 17;
+    scene.realSizeX = scene.realSizeZ = 64;
+    scene.realHeight = 10;
+    scene.heightmap.assign(17 * 17, 0);
+    scene.cameraRange = 300;
+    engine->files.put("m/scene.bin", bytesOf(game::writeSceneFile(scene, 8)));
+    gameUI->loadTerrain(game->getGameMap(), "m");
+    ASSERT_NE(gameUI->getTerrain(), nullptr);
+    IVrell3D_Terrain *ground = gameUI->getTerrain()->getEngineTerrain();
+    ASSERT_NE(ground, nullptr);
+
+    struct Step
+    {
+        const char *what;
+        std::function<void()> act;
+        bool drawn;
+    } steps[] = {
+        {"in-game menu", [&] { gameUI->openInGameMenu(0); }, false},
+        {"resumed", [&] { gameUI->resumeFromMenu(); }, true},
+        {"menu again", [&] { gameUI->openInGameMenu(0); }, false},
+        {"menu closed", [&] { gameUI->closeMenu(0); }, true},
+        {"loading finished", [&] { gameUI->openLoadingWindow(0); gameUI->getLoadingWindow()->loadingFinished(); },
+         false},
+        {"loading closed", [&] { gameUI->getLoadingWindow()->close(); }, true},
+    };
+    for (const Step &step : steps)
+    {
+        step.act();
+        EXPECT_EQ(ground->getRenderOption(0), step.drawn) << step.what;
+    }
+
+    ground->setLightingParameter(2, 0.5f);
+    gameUI->startCombatUI();
+    EXPECT_FLOAT_EQ(ground->getLightingParameter(2), 0.0f);
+    gameUI->endCombatUI();
+
+    struct Range
+    {
+        int option;
+        float seen;
+    } ranges[] = {{400, 300}, {200, 200}};
+    for (const Range &range : ranges)
+    {
+        options()->setIntOptionValue(game::OPTION_CAMERA_RANGE, range.option);
+        gameUI->resetCameraRange();
+        EXPECT_FLOAT_EQ(engine->engine->getScene()->getCamera()->getRange(), range.seen) << range.option;
+    }
+    gameUI->closeLoadingWindow();
+    gameUI->loadTerrain(nullptr, "m");
 }

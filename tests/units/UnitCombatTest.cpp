@@ -4,6 +4,10 @@
 #include "core/GameOptionIds.h"
 #include "items/Bullet.h"
 #include "items/Flashlight.h"
+#include "items/Projectile.h"
+#include "items/ProjectileActor.h"
+#include "game/GameRandom.h"
+#include "units/UnitList.h"
 #include "items/Weapon.h"
 #include "tests/items/PartTestSupport.h"
 #include "units/Unit.h"
@@ -51,7 +55,9 @@ const char *const ARMS =
     "firereloadtime = 4500\nrechargebulletsteps = 4\nrechargepeaktime = 1500\n}\n"
     "part : Weap\n{\ntype = Weap\nid = W_Twin\nbullettype = B_Slug\nrange = 30\nfirewaittime = 150\n"
     "firereloadtime = 4500\nmuzzleflasheffect = muzzleflash\nbarrelnumber = 1\nbarrelrotatetonumber = 2\n"
-    "ejecteffect = shell\nbarrelejectangles = 10,25\n}\n";
+    "ejecteffect = shell\nbarrelejectangles = 10,25\n}\n"
+    "part : Weap\n{\ntype = Weap\nid = W_Point\nbullettype = B_Slug\nrange = 30\npointerhelper = WeaponBarrel\n"
+    "pointervisualeffect = beam\npointerhitvisualeffect = beam_hit\n}\n";
 
 class MinimalWorld : public IUnitWorld
 {
@@ -87,6 +93,19 @@ class MinimalWorld : public IUnitWorld
         rotations.push_back(rotation);
         return nullptr;
     }
+    void showPointer(Unit &, const char *beam, const char *hit, const char *helper, const Vector3 &start,
+                     const Vector3 &end) override
+    {
+        pointers.push_back({beam, hit != nullptr ? hit : "", helper, start, end});
+    }
+    void clearPointer(Unit &) override { pointerClears++; }
+    struct Pointer
+    {
+        std::string beam, hit, helper;
+        Vector3 start, end;
+    };
+    std::vector<Pointer> pointers;
+    int pointerClears = 0;
     int tick = 0;
     int random = 0;
     std::map<int, int> options;
@@ -110,6 +129,15 @@ class RecordingServices : public IUnitCombatServices
     bool isHostile(int owner, int other) const override { return owner != other; }
     void launchShot(const ShotRequest &shot) override { shots.push_back({tick, shot}); }
     void dropStoredShot(Unit &, int) override { drops++; }
+    bool tracePointer(Unit &, const Vector3 &, const Vector3 &, float range, Vector3 &hit) override
+    {
+        pointerRange = range;
+        hit = pointerMeets;
+        return pointerMeetsSomething;
+    }
+    bool pointerMeetsSomething = false;
+    Vector3 pointerMeets;
+    float pointerRange = 0;
 
     struct Record
     {
@@ -512,6 +540,59 @@ TEST_F(ModelledShooterFixture, FlashesShotsAndShellsLeaveTheBarrelInTurn)
         EXPECT_EQ(log.count("UnitActor::createEject - Weapon eject helper not found."), c.ejectWarnings) << n;
     }
     EXPECT_EQ(log.count("Weapon barrel helper not found."), 0);
+}
+
+// A pointer weapon's beam leaves its helper (the bone's: the model has no
+// model helper of that name) along the aim: 20 units when its 100-unit ray
+// meets nothing, else up to what it meets. A hidden unit, or a weapon without
+// a pointer, takes the beam away.
+TEST_F(ModelledShooterFixture, PointerBeamFromItsHelperUpToWhatItMeets)
+{
+    arm("W_Point");
+    shooter.setSelectedWeapon(0);
+    visual->setVisible(true);
+    runWeaponry(1);
+    ASSERT_EQ(world.pointers.size(), 1u);
+    const MinimalWorld::Pointer &free = world.pointers[0];
+    EXPECT_EQ(free.beam + " " + free.hit + " " + free.helper, "beam beam_hit HELPER_BONE_WeaponBarrel");
+    EXPECT_NEAR(free.start.x, 0.6f, 1e-4f);
+    EXPECT_NEAR(free.start.y, 0.4f, 1e-4f);
+    EXPECT_NEAR(free.end.z, -20.0f, 1e-4f) << "heading 0 aims along -z";
+    EXPECT_NEAR((free.end - free.start).getLength(), 20.0f, 1e-4f);
+    EXPECT_FLOAT_EQ(services.pointerRange, 100.0f);
+
+    services.pointerMeetsSomething = true;
+    services.pointerMeets = Vector3(0.6f, 0.4f, -5);
+    runWeaponry(1);
+    ASSERT_EQ(world.pointers.size(), 2u);
+    EXPECT_NEAR(world.pointers[1].end.z, -5.0f, 1e-4f);
+
+    visual->setVisible(false);
+    runWeaponry(1);
+    EXPECT_EQ(world.pointerClears, 1);
+    visual->setVisible(true);
+    arm("W_Rifle");
+    runWeaponry(1);
+    EXPECT_EQ(world.pointerClears, 2);
+    EXPECT_EQ(world.pointers.size(), 2u);
+}
+
+// A beam shot by the unit is anchored at the barrel helper of its model.
+TEST_F(ModelledShooterFixture, BeamsAnchorAtTheBarrelHelper)
+{
+    ProjectileList list;
+    UnitList units;
+    GameRandom random;
+    IProjectileWorld projectileWorld;
+    ProjectileActor projectiles(list, &units, random, &projectileWorld);
+    Projectile beam(&shooter, static_cast<Bullet *>(type("B_Slug")));
+    beam.setParentUnit(&shooter);
+    beam.setPath(Vector3(0, 1, 0), Vector3(0, 1, -10), 1);
+    beam.setLifeTime(10);
+    projectiles.act(&beam);
+    EXPECT_NEAR(beam.getStartPoint().x, 0.6f, 1e-4f);
+    EXPECT_NEAR(beam.getStartPoint().y, 0.4f, 1e-4f);
+    EXPECT_EQ(log.count("Parent unit weapon barrel helper not found."), 0);
 }
 
 // The dimmer "_low" flash is taken when the flashlight is on and such an

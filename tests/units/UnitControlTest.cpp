@@ -34,7 +34,7 @@ const char *const ARMS =
     "clipemptysound = click.wav\n}\n"
     "part : Weap\n{\ntype = Weap\nid = W_Shotg\nbullettype = B_Slug\nrange = 30\nclipsize = 8\n}\n"
     "part : Weap\n{\ntype = Weap\nid = W_Charge\nbullettype = B_Slug\nrange = 30\nrechargebulletsteps = 4\n"
-    "rechargemintime = 150\nrechargepeaktime = 450\nrechargemaxtime = 900\n}\n";
+    "rechargemintime = 150\nrechargepeaktime = 450\nrechargemaxtime = 900\nrechargeeffect = charge_glow\n}\n";
 
 class ControlWorld : public IUnitWorld
 {
@@ -61,8 +61,14 @@ class ControlWorld : public IUnitWorld
     void addUnitObstacle(Unit &, int, int, bool, bool, bool, int) override {}
     void removeUnitObstacle(Unit &, int, int, bool, bool, bool, int) override {}
     void moveUnitObstacle(Unit &, int, int, int, int, bool, bool, bool, int) override {}
+    ::VisualEffect *createUnitEffect(Unit &, const char *name, const Vector3 &, const Vector3 &, int, int ticks) override
+    {
+        effects.push_back(std::string(name) + " " + std::to_string(ticks) + " at " + std::to_string(tick));
+        return nullptr;
+    }
     int tick = 0;
     std::map<int, int> options;
+    std::vector<std::string> effects;
     std::vector<std::string> sounds;
 };
 
@@ -281,17 +287,21 @@ TEST_F(UnitControlFixture, RechargeChargesAndReleases)
     arm("W_Charge");
     auto press = [&](bool hold) {
         bool primary = hold, secondary = false;
+        world.tick++;
         actor.handleRechargeableWeapons(unit, primary, secondary);
         return primary;
     };
-    // The press starts the charge without a shot.
+    // The press starts the charge without a shot, and its glow.
     EXPECT_FALSE(press(true));
     EXPECT_TRUE(unit.getRechargeWeaponState().active);
-    // Released before the minimum it keeps charging up to it.
+    // Released before the minimum it keeps charging up to it, the glow
+    // renewed on every third tick.
     int ticks = 0;
     while (!press(false) && ticks < 100)
         ticks++;
     EXPECT_EQ(ticks, 9);
+    EXPECT_EQ(world.effects, (std::vector<std::string>{"charge_glow 6 at 1", "charge_glow 6 at 3", "charge_glow 6 at 6",
+                                                       "charge_glow 6 at 9"}));
     EXPECT_EQ(unit.getRechargeWeaponState().value, 10);
     EXPECT_FALSE(unit.getRechargeWeaponState().active);
     EXPECT_EQ(unit.getWeaponReloadDelay(0), 0);

@@ -107,6 +107,31 @@ TEST_F(EffectManagerTest, ManagedLifetimeOneEndsAtTheNextTick)
     effect->freeReference();
 }
 
+// Effects an owner keeps (a unit's pointer beam) are held by the manager: a
+// replaced one, and those of an owner that goes, are destroyed; another
+// owner's stay.
+TEST_F(EffectManagerTest, OwnedEffectsGoWithTheirOwnerOrTheirReplacement)
+{
+    StandingObject unit, other;
+    VisualEffect *first = create("laser");
+    first->addReference(); // the test's look at it after the manager let go
+    manager->setOwnedEffect(&unit, 0, first);
+    VisualEffect *second = create("laser");
+    manager->setOwnedEffect(&unit, 0, second);
+    EXPECT_TRUE(first->isDestroyed());
+    EXPECT_EQ(manager->getOwnedEffect(&unit, 0), second);
+    first->freeReference();
+    VisualEffect *kept = create("laser");
+    manager->setOwnedEffect(&other, 1, kept);
+    manager->forgetFollowed(&unit);
+    EXPECT_EQ(manager->getOwnedEffect(&unit, 0), nullptr);
+    EXPECT_TRUE(second->isDestroyed());
+    EXPECT_EQ(manager->getOwnedEffect(&other, 1), kept);
+    EXPECT_FALSE(kept->isDestroyed());
+    manager->setOwnedEffect(&other, 1, nullptr);
+    EXPECT_TRUE(kept->isDestroyed());
+}
+
 TEST_F(EffectManagerTest, RaysSitBetweenTheirEnds)
 {
     VisualEffect *ray = create("laser", Vector3(0, 0, 0), Vector3(0, 0, 10));

@@ -96,6 +96,7 @@ VisualEffectManager::VisualEffectManager(IVrell3D *engine, IVrell3D_Scene *scene
 
 VisualEffectManager::~VisualEffectManager()
 {
+    releaseOwnedEffects();
     for (ManagedEffect &managed : managedEffects)
     {
         managed.effect->setDestroyed();
@@ -373,6 +374,7 @@ void VisualEffectManager::updateEffects(game::GameMap *gameMap, bool updateLight
 
 void VisualEffectManager::setTerrain(IVrell3D_Terrain *terrain)
 {
+    releaseOwnedEffects();
     for (VisualEffect *effect : effects)
         effect->freeReference();
     effects.clear();
@@ -447,4 +449,48 @@ void VisualEffectManager::forgetFollowed(const FollowableObject *object)
 {
     for (VisualEffect *effect : effects)
         effect->forgetFollowed(object);
+    for (auto it = ownedEffects.begin(); it != ownedEffects.end();)
+    {
+        if (it->first.first != object)
+        {
+            ++it;
+            continue;
+        }
+        it->second->setDestroyed();
+        it->second->freeReference();
+        it = ownedEffects.erase(it);
+    }
+}
+
+VisualEffect *VisualEffectManager::getOwnedEffect(const FollowableObject *owner, int slot) const
+{
+    auto found = ownedEffects.find({owner, slot});
+    return found != ownedEffects.end() ? found->second : nullptr;
+}
+
+void VisualEffectManager::setOwnedEffect(const FollowableObject *owner, int slot, VisualEffect *effect)
+{
+    auto found = ownedEffects.find({owner, slot});
+    if (found != ownedEffects.end())
+    {
+        if (found->second == effect)
+            return;
+        found->second->setDestroyed();
+        found->second->freeReference();
+        ownedEffects.erase(found);
+    }
+    if (effect == nullptr)
+        return;
+    effect->addReference();
+    ownedEffects[{owner, slot}] = effect;
+}
+
+void VisualEffectManager::releaseOwnedEffects()
+{
+    for (auto &owned : ownedEffects)
+    {
+        owned.second->setDestroyed();
+        owned.second->freeReference();
+    }
+    ownedEffects.clear();
 }

@@ -8,6 +8,7 @@
 
 #include <functional>
 #include <list>
+#include <map>
 #include <memory>
 #include <string>
 
@@ -91,8 +92,14 @@ class VisualEffectManager
     // Drops every effect from the list (mission load) and keeps the terrain.
     void setTerrain(IVrell3D_Terrain *terrain);
     void detachAll();
-    // The object goes away: effects following it let go of it.
+    // The object goes away: effects following it let go of it, and those it
+    // owned are destroyed.
     void forgetFollowed(const FollowableObject *object);
+    // Effects kept for an owner under a slot (a unit's pointer beam and its
+    // hit spot): the manager holds them, so none outlives its owner or the
+    // manager. Setting one destroys the one it replaces; null only destroys.
+    VisualEffect *getOwnedEffect(const FollowableObject *owner, int slot) const;
+    void setOwnedEffect(const FollowableObject *owner, int slot, VisualEffect *effect);
     // The particle helpers of the combat's game scene (none at its end):
     // new particle effects take the ground collider and the area tester.
     // The inside check of the area tester, when there is one.
@@ -137,7 +144,10 @@ class VisualEffectManager
     void placeSpotlight(VisualEffect &effect, const std::string &typeName, const Vector3 &position,
                         FollowableObject *origin, const Vector3 &rotation);
 
+    void releaseOwnedEffects();
+
     std::list<VisualEffect *> effects;
+    std::map<std::pair<const FollowableObject *, int>, VisualEffect *> ownedEffects;
     IVrell3D *engine;
     IVrell3D_Scene *scene;
     IVrell3D_Terrain *engineTerrain = nullptr;

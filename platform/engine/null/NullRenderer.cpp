@@ -51,10 +51,11 @@ class NullRenderer final : public Renderer
     {
         if (!keep)
         {
-            const uint8_t pixel[4] = {channel(scene.ambient.r), channel(scene.ambient.g), channel(scene.ambient.b),
-                                      255};
+            const uint8_t pixel[4] = {channel(scene.ambient.r), channel(scene.ambient.g),
+                                      channel(scene.ambient.b), 255};
             std::vector<uint8_t> &rgba = target.image.rgba;
-            rgba.resize(static_cast<size_t>(std::max(target.image.width, 0)) * std::max(target.image.height, 0) * 4);
+            rgba.resize(static_cast<size_t>(std::max(target.image.width, 0)) *
+                        std::max(target.image.height, 0) * 4);
             bool changed = false;
             for (size_t i = 0; i < rgba.size(); i += 4)
                 if (std::memcmp(&rgba[i], pixel, 4) != 0)
@@ -94,7 +95,10 @@ class NullRenderer final : public Renderer
     void resetDevice() override {}
 
   private:
-    static uint8_t channel(float v) { return static_cast<uint8_t>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); }
+    static uint8_t channel(float v)
+    {
+        return static_cast<uint8_t>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f);
+    }
     win::HWND window = nullptr;
     Image frame;
     uint8_t filled[4] = {0, 0, 0, 0}; // the colour the frame holds

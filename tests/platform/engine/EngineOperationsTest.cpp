@@ -77,8 +77,9 @@ struct Stage
     IVrell3D_Material *redMaterial = nullptr;
     std::string shotPath;
     std::string error;
+    bool drawing = false;
 
-    explicit Stage(const char *renderer)
+    explicit Stage(const char *renderer) : drawing(std::string(renderer) == "gl")
     {
         setenv("VARN_RENDERER", renderer, 1);
         files.files["Data/red.png"] = pngOf(4, 255, 0, 0);
@@ -129,6 +130,9 @@ struct Stage
         std::filesystem::remove(shotPath);
     }
     bool ready() const { return error.empty(); }
+    // Whether the last frame differs from an earlier one; always so for a
+    // renderer that draws no pictures.
+    bool showsChange(const std::vector<unsigned char> &earlier) { return !drawing || frame() != earlier; }
     void render() { scene->render(true); }
     // The last rendered frame, 3 bytes a pixel.
     std::vector<unsigned char> frame()
@@ -326,6 +330,36 @@ const Operation operations[] = {
      },
      "1 red"},
 
+    {"a scene of its own rendered into a render target, a picture drawn into it", false,
+     [](Stage &s)
+     {
+         IVrell3D_Texture *target = s.engine->createRenderTarget(1, 32, 16);
+         IVrell3D_Scene *face = s.engine->createScene();
+         face->getCamera()->setAspectRatio(2);
+         face->setAmbientColor({0, 1, 0});
+         face->drawImage(s.redMaterial, 0, 0, 32, 16, 1, 0, 0, 0, 1, 1, false);
+         face->renderToTarget(target, 0);
+         int width = 0, height = 0;
+         std::vector<unsigned char> rgba;
+         const bool read = s.engine->readTexturePixels(target, width, height, rgba);
+         std::string answer = says(read, width, height, face->getCamera()->getAspectRatio(),
+                                   face->getLastFrameDrawCalls().size(), s.scene->getLastFrameDrawCalls().size());
+         s.engine->releaseScene(face);
+         return answer;
+     },
+     "1 32 16 2 1 0"},
+
+    {"render a tile of a larger picture off the screen", false,
+     [](Stage &s)
+     {
+         s.scene->addModel(s.figure);
+         std::vector<unsigned char> tile, none;
+         const bool made = s.scene->renderTile(128, 128, 64, 0, 32, 16, tile);
+         const bool empty = s.scene->renderTile(128, 128, 0, 0, 0, 16, none);
+         return says(made, tile.size(), empty, none.size());
+     },
+     "1 2048 0 0"},
+
     // [models]
     {"find, create and delete objects, helpers and bones", false,
      [](Stage &s)
@@ -522,6 +556,29 @@ const Operation operations[] = {
                      s.terrain->findInstances(Vector3(-2, 0, 0), 1).size(), low.x < 2 && high.x > 2);
      },
      "0 2 0 0 0 1"},
+    {"terrain objects: a damaged copy's second texture layer blended in by the damage fade", false,
+     [](Stage &s)
+     {
+         IVrell3D_Model *damaged = s.figure->clone();
+         IVrell3D_Object *body = damaged->findObject("Body");
+         body->separateMesh();
+         body->getMesh()->getMaterial()->setSecondTexture(s.red);
+         const bool own = s.figure->findObject("Body")->getMesh()->getMaterial()->getSecondTexture() == nullptr;
+         const int model = s.terrain->addModel(s.figure, damaged, "", "");
+         s.terrain->addInstance(model, Vector3(), Quaternion(), {1, 1, 1});
+         s.render();
+         const std::vector<unsigned char> whole = s.frame();
+         s.terrain->getInstance(model, 0)->damageFade = 0;
+         s.render();
+         const std::string answer =
+             says(own, body->getMesh()->getMaterial()->getSecondTexture()->getWidth(), s.showsChange(whole));
+         // The terrain keeps its models, not owns them.
+         s.terrain->removeInstance(model, 0);
+         s.render();
+         damaged->release();
+         return answer;
+     },
+     "1 4 1"},
     {"terrain ray test and the trace through its objects", false,
      [](Stage &s)
      {
@@ -535,6 +592,20 @@ const Operation operations[] = {
                      trace.objects[0].distance);
      },
      "1 5 1 10 1 8"},
+    {"terrain heights changed in place: a crater's rectangle, drawn anew", true,
+     [](Stage &s)
+     {
+         // A hill 10 high rises in front of the camera; samples outside the
+         // rectangle are not taken.
+         static uint16_t heights[16] = {};
+         for (int k : {9, 10, 13, 14})
+             heights[k] = 6554;
+         heights[0] = 6554;
+         s.terrain->updateHeights(heights, 1, 2, 2, 2);
+         s.render();
+         return says(s.terrain->getHeight(0, 0), s.terrain->getHeight(-20, -20));
+     },
+     "10 0"},
     {"terrain point lights", true,
      [](Stage &s)
      {
@@ -624,6 +695,23 @@ const Operation operations[] = {
                      s.terrain->notifyObstaclesChanged());
      },
      "1 1 1 1 1"},
+    {"terrain heights taken anew over a rectangle", false,
+     [](Stage &s)
+     {
+         static const uint16_t raised[16] = {0, 0, 0, 0, 0, 65535, 65535, 0, 0, 65535, 65535, 0, 0, 0, 0, 0};
+         s.terrain->updateHeights(raised, 1, 1, 2, 2);
+         s.terrain->updateHeights(raised, 3, 3, 5, 5); // mostly off the heightmap
+         return says(s.terrain->getHeight(0, 0), s.terrain->getHeight(-20, -20));
+     },
+     "100 0"},
+    {"terrain render options: the alpha test pass and the last option", false,
+     [](Stage &s)
+     {
+         s.terrain->setRenderOption(35, false);
+         s.render();
+         return says(s.terrain->getRenderOption(35), s.terrain->getRenderOption(63));
+     },
+     "0 1"},
     {"terrain render options: the ground's own drawing off", true,
      [](Stage &s)
      {
@@ -651,6 +739,16 @@ const Operation operations[] = {
          return answer;
      },
      "1 1 1 2 0"},
+    {"texture written to a picture file, whole or not at all", false,
+     [](Stage &s)
+     {
+         const std::string path = s.shotPath + ".tex.png";
+         const bool saved = s.red->saveToFile(path.c_str());
+         const bool loaded = std::filesystem::exists(path) && std::filesystem::file_size(path) > 0;
+         std::filesystem::remove(path);
+         return says(saved, loaded, s.red->saveToFile("/nonexistent-dir/red.png"));
+     },
+     "1 1 0"},
 };
 
 class EngineOperations : public ::testing::TestWithParam<const char *>

@@ -67,7 +67,8 @@ class RenderTargetTest : public ::testing::TestWithParam<const char *>
     Rgb windowPixel(int x, int y)
     {
         const std::string path =
-            (std::filesystem::temp_directory_path() / ("varn_target_" + std::to_string(getpid()) + ".png")).string();
+            (std::filesystem::temp_directory_path() / ("varn_target_" + std::to_string(getpid()) + ".png"))
+                .string();
         if (!engine->saveScreenshot(path.c_str()))
             return {};
         int w = 0, h = 0, channels = 0;
@@ -151,7 +152,8 @@ TEST_P(RenderTargetTest, ASceneOfItsOwnFillsTheTargetAndLeavesTheWindowAlone)
         EXPECT_LT(rows.back(), 4) << "the box is drawn in the upper half";
     }
     else
-        EXPECT_TRUE(rowsOtherThan(target, {0, 0, 255}).empty()) << "the null renderer fills the ambient colour";
+        EXPECT_TRUE(rowsOtherThan(target, {0, 0, 255}).empty())
+            << "the null renderer fills the ambient colour";
 
     // A solid picture over the top half, the box gone.
     portrait->removeModel(box);
@@ -203,6 +205,36 @@ TEST_P(RenderTargetTest, ASceneOfItsOwnFillsTheTargetAndLeavesTheWindowAlone)
     shown->release();
     box->release();
     engine->releaseScene(portrait);
+}
+
+// A scene of its own has no terrain: its models' light slots name the
+// lights of the window scene's terrain.
+TEST_P(RenderTargetTest, ModelsOfASceneOfItsOwnAreLitByTheLevelsLights)
+{
+    IVrell3D_Texture *target = engine->createRenderTarget(0, 16, 16);
+    IVrell3D_Terrain *level = engine->createTerrain(4);
+    const int light = level->addLight(Vector3(0, 0, -3), 10, Vrell3D_Color{1, 0, 0});
+    engine->getScene()->addTerrain(level);
+    IVrell3D_Scene *portrait = engine->createScene();
+    portrait->getCamera()->setPosition(0, 0, -5);
+    IVrell3D_Model *box = engine->createModel();
+    ASSERT_TRUE(box->loadFile("box.v3d"));
+    box->setSelfIllumination(0, 0, 0);
+    portrait->addModel(box);
+    portrait->renderToTarget(target, 0);
+    const Rgb unlit = texel(target, 8, 8);
+    box->setLight(0, light);
+    portrait->renderToTarget(target, 0);
+    const Rgb lit = texel(target, 8, 8);
+    if (gl())
+    {
+        ASSERT_EQ(unlit.size(), 3u);
+        EXPECT_GT(lit[0], unlit[0] + 20) << "the level's red light on the box";
+        EXPECT_EQ(lit[2], unlit[2]);
+    }
+    box->release();
+    engine->releaseScene(portrait);
+    level->release();
 }
 
 TEST_P(RenderTargetTest, OnlyRenderTargetsAreDrawnInto)

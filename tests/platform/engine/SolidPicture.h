@@ -16,7 +16,8 @@ inline std::vector<unsigned char> solidPng(unsigned char r, unsigned char g, uns
         [](void *context, void *data, int size)
         {
             auto *out = static_cast<std::vector<unsigned char> *>(context);
-            out->insert(out->end(), static_cast<unsigned char *>(data), static_cast<unsigned char *>(data) + size);
+            out->insert(out->end(), static_cast<unsigned char *>(data),
+                        static_cast<unsigned char *>(data) + size);
         },
         &png, 4, 4, 4, pixels.data(), 16);
     return png;
