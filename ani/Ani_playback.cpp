@@ -7,11 +7,18 @@
 #include "core/Logger.h"
 #include "script/ScriptProcess.h"
 #include "scripting/GameScriptData.h"
+#include "items/PartType.h"
+#include "items/Weapon.h"
+#include "particles/ParticleSpawner.h"
 #include "units/Unit.h"
+#include "units/UnitActor.h"
+#include "units/UnitType.h"
+#include "visual/models/VisualObject.h"
 #include "visual/models/AnimationSet.h"
 #include "visual/models/Animator.h"
 
 #include <cmath>
+#include <memory>
 
 namespace game
 {
@@ -146,19 +153,28 @@ void Ani::aniRotZ(float d)
     impl->unit->setRotation(r.x, r.y, wrapAngle(r.z + d));
 }
 
+namespace
+{
+const char *aimBoneOf(const Unit &unit)
+{
+    return unit.getUnitType() != nullptr && unit.getVisualObject() != nullptr
+               ? partTextOrNull(unit.getUnitType()->getValues().aimbone)
+               : nullptr;
+}
+} // namespace
+
 void Ani::aniAim(float a)
 {
     impl->unit->setLastBoneAimDirection(a);
-    // 1. The aim bone named by the unit's type turns by a
-    //    (VisualObject::rotateBone (bone, a, 0)): joins with the unit types'
-    //    aim bone name.
+    if (const char *bone = aimBoneOf(*impl->unit))
+        impl->unit->getVisualObject()->rotateBone(bone, a, 0);
 }
 
 void Ani::aniEndAim()
 {
     impl->unit->setLastBoneAimDirection(0);
-    // 2. The aim bone is released (VisualObject::releaseRotatedBone): joins
-    //    with the unit types' aim bone name.
+    if (const char *bone = aimBoneOf(*impl->unit))
+        impl->unit->getVisualObject()->releaseRotatedBone(bone);
 }
 
 void Ani::aniAnim(int slot)
@@ -212,8 +228,8 @@ void Ani::aniMuzzleflash()
         return;
     if (impl->unit->getSelectedWeapon() == -1)
         return;
-    // 3. The unit's actor shows the selected weapon's muzzle flash
-    //    (UnitActor::createMuzzleflash): joins with the unit actors.
+    if (UnitActor *actor = getUnitActorForUnit(impl->unit))
+        actor->createMuzzleflash(*impl->unit, impl->unit->getSelectedWeapon());
 }
 
 void Ani::aniFireProjectile(Game *game, PartType *weaponType, const Vector3 &position, const Vector3 &target)
@@ -225,9 +241,11 @@ void Ani::aniFireProjectile(Game *game, PartType *weaponType, const Vector3 &pos
         v.normalize();
     else
         v = Vector3(0, 1, 0);
-    // 4. ParticleSpawner::run (game, weapon type, position, v, 0, 0) spawns
-    //    the projectile: joins with the particle systems.
-    (void)game, (void)weaponType;
+    auto *weapon = dynamic_cast<Weapon *>(weaponType);
+    if (game == nullptr || weapon == nullptr)
+        return;
+    std::unique_ptr<particle::IParticleSpawnerWorld> world = particle::makeGameSpawnerWorld(*game);
+    particle::ParticleSpawner::run(*world, weapon, position, v, 0, 0);
 }
 
 bool Ani::aniTick()

@@ -331,11 +331,7 @@ void Game::cleanup()
     buildingList.reset();
     if (projectileList)
     {
-        for (Projectile *projectile : std::vector<Projectile *>(projectileList->getProjectiles()))
-        {
-            projectileList->removeProjectile(projectile);
-            delete projectile;
-        }
+        projectileList->deleteAllProjectiles();
         if (unitList)
             unitList->removeRemovalListener(projectileList.get());
         projectileList.reset();

@@ -9,6 +9,7 @@
 #include "terrain/GameMap.h"
 #include "units/Unit.h"
 #include "visual/models/VisualObject.h"
+#include "sound/SoundMixer.h"
 #include "ui/GameUI.h"
 #include "visual/effects/VisualEffect.h"
 #include "visual/effects/VisualEffectManager.h"
@@ -146,6 +147,36 @@ void GameUnitWorld::playSound(const char *file, const Vector3 &at, int volume, f
 {
     if (game->getGameUI() != nullptr)
         game->getGameUI()->playSoundEffect(file, at.x, at.y, at.z, false, volume, range, priority, false);
+}
+
+int GameUnitWorld::startSound(const char *file, const Vector3 &at, int volume, float range, int priority)
+{
+    ui::GameUI *ui = game->getGameUI();
+    return ui != nullptr ? ui->playSoundEffect(file, at.x, at.y, at.z, false, volume, range, priority, false) : -1;
+}
+
+bool GameUnitWorld::isSoundPlaying(int handle) const
+{
+    ui::GameUI *ui = game->getGameUI();
+    return handle != -1 && ui != nullptr && ui->getSoundMixer() != nullptr && ui->getSoundMixer()->isSoundPlaying(handle);
+}
+
+int GameUnitWorld::getSoundFrequency(int handle) const
+{
+    ui::GameUI *ui = game->getGameUI();
+    return handle != -1 && ui != nullptr && ui->getSoundMixer() != nullptr ? ui->getSoundMixer()->getSoundFrequency(handle)
+                                                                           : 0;
+}
+
+void GameUnitWorld::steerSound(int handle, const Vector3 &at, int volume, int frequency)
+{
+    ui::GameUI *ui = game->getGameUI();
+    sfx::SoundMixer *mixer = ui != nullptr ? ui->getSoundMixer() : nullptr;
+    if (handle == -1 || mixer == nullptr)
+        return;
+    mixer->setSoundPosition(handle, at.x, at.y, at.z, 0, 0, 0, volume);
+    if (frequency > 0)
+        mixer->setSoundFrequency(handle, frequency);
 }
 
 Vector3 GameUnitWorld::getCameraPosition() const

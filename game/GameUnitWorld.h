@@ -22,6 +22,10 @@ class GameUnitWorld final : public IUnitWorld, public IVisibilityWorld
     void requestCombatWindowUpdate(int player) override;
     void requestUnitHealthUpdate(int player) override;
     void playSound(const char *file, const Vector3 &at, int volume, float range, int priority) override;
+    int startSound(const char *file, const Vector3 &at, int volume, float range, int priority) override;
+    bool isSoundPlaying(int handle) const override;
+    int getSoundFrequency(int handle) const override;
+    void steerSound(int handle, const Vector3 &at, int volume, int frequency) override;
     bool hasVisualEffect(const char *effectName) const override;
     void showPointer(Unit &unit, const char *beamEffect, const char *hitEffect, const char *helper,
                      const Vector3 &start, const Vector3 &end) override;

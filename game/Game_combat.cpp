@@ -475,11 +475,7 @@ void Game::endCombat()
     if (gameUI != nullptr)
         gameUI->endForcedBuildingRoof();
     if (projectileList)
-        for (Projectile *projectile : std::vector<Projectile *>(projectileList->getProjectiles()))
-        {
-            projectileList->removeProjectile(projectile);
-            delete projectile;
-        }
+        projectileList->deleteAllProjectiles();
     if (itemManager)
         itemManager->deleteAllItems();
     if (itemList && itemHost)

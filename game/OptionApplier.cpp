@@ -44,11 +44,31 @@ void OptionApplier::applyRenderOptions(IVrell3D *engine, IVrell3D_Scene *scene, 
 {
     using namespace game;
     applyDisplayOptions(engine);
-    // Place 1: the scene's texture anisotropy ("anisotrophy"), and with a
-    // terrain its render settings ("render_mode" 0..2 and the render flags):
-    // join with the engine's render settings.
+    // Place 1: the scene's texture anisotropy ("anisotrophy") and the
+    // terrain's "render_mode": our engine has neither setting.
     (void)scene;
-    (void)terrain;
+    if (terrain != nullptr)
+    {
+        // The terrain's render flags from their options, in this order.
+        static const int flags[][2] = {
+            {7, OPTION_RENDER_SPOT_SHADOWS},        {1, OPTION_RENDER_GLOW},
+            {2, OPTION_BETTER_GLOW_SAMPLING},       {3, OPTION_RENDER_DISTORTION},
+            {6, OPTION_RENDER_FAKELIGHTS},          {12, OPTION_RENDER_MODELS},
+            {13, OPTION_RENDER_TERRAINOBJECTS},     {14, OPTION_RENDER_HEIGHTMAP},
+            {19, OPTION_FREEZE_CAMERA_CULLING},     {20, OPTION_FREEZE_SPOT_CULLING},
+            {8, OPTION_RENDER_WIREFRAME},           {11, OPTION_RENDER_COLLISION},
+            {9, OPTION_LIGHTMAP_FILTERING},         {10, OPTION_RENDER_BLACK_AND_WHITE},
+            {21, OPTION_RENDER_DECALS},             {22, OPTION_RENDER_SPOT_DEBUG},
+            {23, OPTION_RENDER_FAKESHADOW_DEBUG},   {24, OPTION_RENDER_GLOW_DEBUG},
+            {25, OPTION_RENDER_BONED},              {5, OPTION_RENDER_CONE},
+            {16, OPTION_RENDER_PARTICLES},          {32, OPTION_RENDER_PARTICLE_REFLECTION},
+            {15, OPTION_RENDER_TERRAIN_TEXTURES},   {4, OPTION_RENDER_SMOOTHED_SHADOWS},
+            {28, OPTION_PROCEDURAL_FALLBACK},       {30, OPTION_RENDER_HALF_RESOLUTION},
+            {29, OPTION_RENDER_REFLECTION},         {34, OPTION_RENDER_SKY_BLOOM},
+            {35, OPTION_RENDER_SKY_BLOOM}};
+        for (const auto &flag : flags)
+            terrain->setRenderOption(flag[0], getOptionBool(flag[1]));
+    }
     if (lightManager != nullptr)
     {
         lightManager->setShadowsLevel(getOptionInt(OPTION_SHADOWS_LEVEL));

@@ -271,6 +271,15 @@ void ProjectileList::removeProjectile(Projectile *projectile)
         projectiles.erase(found);
 }
 
+void ProjectileList::deleteAllProjectiles()
+{
+    for (Projectile *projectile : std::vector<Projectile *>(projectiles))
+    {
+        removeProjectile(projectile);
+        delete projectile;
+    }
+}
+
 Projectile *ProjectileList::getProjectileById(int id) const
 {
     for (auto it = projectiles.rbegin(); it != projectiles.rend(); ++it)

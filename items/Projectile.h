@@ -153,6 +153,9 @@ class ProjectileList final : public GameObject, public IUnitRemovalListener
 
     void addProjectile(Projectile *projectile);
     void removeProjectile(Projectile *projectile);
+    // Takes every projectile out and deletes it, walking a copy of the list
+    // so a deleted projectile may still remove others.
+    void deleteAllProjectiles();
     const std::vector<Projectile *> &getProjectiles() const { return projectiles; }
     // The last listed projectile with the id, or null.
     Projectile *getProjectileById(int id) const;

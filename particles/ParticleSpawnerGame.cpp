@@ -6,6 +6,7 @@
 #include "game/GameScene.h"
 #include "game/UnifiedHandleResolver.h"
 #include "items/Projectile.h"
+#include "items/ProjectileActor.h"
 #include "particles/ParticleSpawner.h"
 #include "sound/SoundMixer.h"
 #include "ui/GameUI.h"
@@ -49,11 +50,10 @@ class GameSpawnerWorld final : public IParticleSpawnerWorld
         game::ProjectileList *list = game.getProjectileList();
         return list && id != 0 ? list->getProjectileById(id) : nullptr;
     }
-    void doHitEffects(game::Projectile *) override
+    void doHitEffects(game::Projectile *projectile) override
     {
-        // Place 2: ProjectileActor::doHitEffects (projectile, 0, null), the
-        //    projectile's hit effects at once: joins with the projectiles'
-        //    visual effects.
+        if (projectile != nullptr && game.getProjectileActor() != nullptr)
+            game.getProjectileActor()->doHitEffects(projectile);
     }
     int playSound(const char *definition, const Vector3 &position, float range, int priority, bool &looping) override
     {

@@ -262,10 +262,9 @@ bool levelBrightness(const LightFrame &f)
         LightManager::setLightingSpotFadeoutRange(float(f.intData));
     else if (c == 1257)
     {
-        // Place 3: Terrain::updateLighting around (0, 0, 0), radius 99999:
-        // joins with terrain objects in combat.
-        if (terrainOf(f) != nullptr)
-            f.missing("Terrain::updateLighting");
+        // Every terrain object lit anew (a radius past any map).
+        if (Terrain *terrain = terrainOf(f))
+            terrain->updateLighting(Vector3(0, 0, 0), 99999.0f);
     }
     else
         return false;

@@ -26,6 +26,7 @@
 #include "scripting/SaveGameScripting.h"
 #include "sound/LipsyncManager.h"
 #include "ui/GameConsole.h"
+#include "ui/GameConsoleWindow.h"
 #include "ui/GameUI.h"
 #include "ui/SmallWindows.h"
 #include "terrain/Terrain.h"
@@ -202,7 +203,8 @@ bool processTimingAndMessages(const misc::MiscFrame &f)
         return true;
     case 1410:
     case 1411:
-        f.missing("GameUI::suspendCameraScroll");
+        if (ui::GameUI *gameUI = f.ui())
+            gameUI->parkCameraScroll(f.command == 1410);
         if (f.game != nullptr)
             f.game->setPaused(f.command == 1410);
         return true;
@@ -341,9 +343,14 @@ bool processTimingAndMessages(const misc::MiscFrame &f)
             f.warning("GameScripting::process - Attempt to playLipsync for unit with no lipsync id.");
             return true;
         }
-        f.missing("LipsyncManager::play");
         ui::GameUI *gameUI = f.ui();
         sfx::LipsyncManager *lipsync = gameUI != nullptr ? gameUI->getLipsyncManager() : nullptr;
+        if (lipsync != nullptr)
+        {
+            const char *file = localizeSpeechString(f.text());
+            lipsync->playLipsync(character->getLipsyncId(), lipsync->loadAmplitudeArray(file != nullptr ? file : ""),
+                                 ui::GameUI::speechStartTime);
+        }
         if (lipsync == nullptr || !lipsync->isActive())
             f.warning("GameScripting::process - Attempt to playLipsync when lipsync manager is inactive.");
         return true;
@@ -446,8 +453,22 @@ bool processTimingAndMessages(const misc::MiscFrame &f)
     }
     case 1500:
     case 1501:
-        f.missing("the interface's error window");
+    {
+        ui::GameUI *gameUI = f.ui();
+        ui::GameConsoleWindow *window =
+            gameUI != nullptr && gameUI->getConsole() != nullptr ? gameUI->getConsole()->getWindow() : nullptr;
+        if (window == nullptr)
+        {
+            f.warning(std::string("GameScripting::process - Attempt to ") + f.name() +
+                      " when no error window exists.");
+            return true;
+        }
+        if (f.command == 1500)
+            window->logLine(std::to_string(f.valueRegister()).c_str(), 3);
+        else
+            window->logLine(gsd.getStringValue() != nullptr ? gsd.getStringValue() : "(null)", 3);
         return true;
+    }
     case 1515:
         if (f.stringData == nullptr)
             f.error("GameScripting::process - consoleMiniQuery parameter missing.");

@@ -10,7 +10,9 @@
 #include "game/UnifiedHandleResolver.h"
 #include "scripting/MiscScriptingFrame.h"
 #include "terrain/GameMap.h"
+#include "terrain/Terrain.h"
 #include "ui/CombatWindow.h"
+#include "ui/ElaborateHintMessageWindow.h"
 #include "ui/GameUI.h"
 #include "units/Unit.h"
 #include "units/UnitLevelAI.h"
@@ -251,20 +253,28 @@ void selectionCommand(const MiscFrame &f)
         return;
     case 1558:
     {
-        // The selected unit is not carried by the cursor target yet: the point.
+        if (target.unit != nullptr)
+        {
+            f.gsd->position = target.unit->getPosition();
+            return;
+        }
         GameMap *map = f.game != nullptr ? f.game->getGameMap() : nullptr;
         const bool inside = map != nullptr && map->isInsideInnerBounds(target.x, target.z);
         f.gsd->position = Vector3(target.x, inside ? map->getScaledHeightAt(target.x, target.z) : 0.0f, target.z);
         return;
     }
     case 1559:
-        f.missing("the scene selection's unit", true);
-        f.gsd->unit = nullptr;
+        f.gsd->unit = target.unit;
+        *f.value = target.unit != nullptr ? 1 : 0;
         return;
     default:
-        f.missing("the scene selection's unit", true);
-        f.gsd->unifiedHandle = UNIFIED_HANDLE_NONE;
+    {
+        UnitList *units = f.game != nullptr ? f.game->getUnitList() : nullptr;
+        f.gsd->unifiedHandle =
+            target.unit != nullptr && units != nullptr ? units->getIdForUnit(target.unit) : UNIFIED_HANDLE_NONE;
+        *f.value = f.gsd->unifiedHandle != UNIFIED_HANDLE_NONE ? 1 : 0;
         return;
+    }
     }
 }
 
@@ -348,8 +358,15 @@ void editorHandleCommand(const MiscFrame &f)
             return;
         }
     }
-    // Units and lights carry no editor handles: only terrain objects answer.
-    f.missing("Terrain::getObjectHandleById");
+    // Units and lights carry no editor handles: only terrain objects answer,
+    // whose ids are their unified handles.
+    ui::GameUI *gameUI = f.ui();
+    Terrain *terrain = gameUI != nullptr ? gameUI->getTerrain() : nullptr;
+    if (const int found = terrain != nullptr ? terrain->findObjectByUniqueId(editorHandle) : 0)
+    {
+        f.gsd->unifiedHandle = found;
+        return;
+    }
     f.error(prefix + "getUnifiedHandleObjectByUniqueEditorObjectHandleString/Hex, no object with given UEOH.");
 }
 
@@ -449,9 +466,19 @@ bool processPlayersAndHandles(const MiscFrame &f)
     case 1521:
     {
         ui::CombatWindow *window = currentCombatWindow(f);
-        if (window != nullptr && window->getSubWindow("ElaborateHintMessageWindow") != nullptr &&
-            f.stringData != nullptr)
-            f.missing("the elaborate hint window");
+        auto *hints = window != nullptr ? dynamic_cast<ui::ElaborateHintMessageWindow *>(
+                                              window->getSubWindow("ElaborateHintMessageWindow"))
+                                        : nullptr;
+        if (hints != nullptr && f.stringData != nullptr)
+        {
+            if (f.command == 1520)
+                hints->setStyle(f.stringData);
+            else
+            {
+                const char *expanded = expandLocaleSubtitleString(f.text());
+                hints->showMessage(expanded != nullptr ? expanded : f.text());
+            }
+        }
         else
             Logger::getInstance()->warning(prefix + f.name() +
                                            " failed, probably because there's no ElaborateHintMessageWindow");

@@ -1,6 +1,8 @@
 // The misc commands of the mission's world: effects, spawners, projectiles,
 // textures, the time factor, world folds, map blocking and the Varn.
 #include "physics/VarnController.h"
+#include "core/GameOptionIds.h"
+#include "core/GameOptionManager.h"
 #include "core/Logger.h"
 #include "game/GameWorldFold.h"
 #include "items/PartType.h"
@@ -12,8 +14,15 @@
 #include "terrain/Pathfind.h"
 #include "game/UnifiedHandle.h"
 #include "scripting/MiscScriptingFrame.h"
+#include "platform/engine/IVrell3D.h"
+#include "platform/engine/IVrell3D_Model.h"
+#include "platform/engine/IVrell3D_Terrain.h"
+#include "terrain/GridOcclusionCuller.h"
+#include "terrain/Terrain.h"
 #include "ui/GameUI.h"
 #include "units/AlienSpawner.h"
+#include "visual/models/Animator.h"
+#include "visual/models/TextureCache.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -109,6 +118,111 @@ void launchOf(const MiscFrame &f, Vector3 &point, Vector3 &direction)
         f.game->getGameMap()->clampToInnerBounds(point.x, point.z);
     const float r = float(f.valueRegister()) * 0.017453292f;
     direction = Vector3(-std::sin(r), 0.0f, -std::cos(r));
+}
+
+// The engine terrain's render features the scripts switch.
+constexpr int skyModelFeature = 26;
+constexpr int reflectionFeature = 29;
+
+void setTerrainFeature(const MiscFrame &f, int feature, bool on)
+{
+    ui::GameUI *gameUI = f.ui();
+    Terrain *terrain = gameUI != nullptr ? gameUI->getTerrain() : nullptr;
+    if (terrain != nullptr && terrain->getEngineTerrain() != nullptr)
+        terrain->getEngineTerrain()->setRenderOption(feature, on);
+}
+
+// Scrolling of every model object's material whose name holds the text.
+void setMaterialScrolling(IVrell3D_Scene *scene, const char *text, bool on)
+{
+    for (int m = 0; m < scene->getModelCount(); ++m)
+    {
+        IVrell3D_Model *model = scene->getModel(m);
+        for (int o = 0; model != nullptr && o < model->getObjectCount(); ++o)
+        {
+            IVrell3D_Object *object = model->getObject(o);
+            IVrell3D_Mesh *mesh = object != nullptr ? object->getMesh() : nullptr;
+            IVrell3D_Material *material = mesh != nullptr ? mesh->getMaterial() : nullptr;
+            if (material != nullptr && material->getName() != nullptr &&
+                std::strstr(material->getName(), text) != nullptr)
+                material->setScrolling(on);
+        }
+    }
+}
+
+GridOcclusionCuller *occlusionCuller(const MiscFrame &f)
+{
+    return f.ui() != nullptr ? f.ui()->getOcclusionCuller() : nullptr;
+}
+
+void occlusionFile(const MiscFrame &f)
+{
+    if (f.stringData == nullptr)
+    {
+        f.error(prefix + f.name() + ", grid occlusion filename parameter expected.");
+        return;
+    }
+    GridOcclusionCuller *culler = occlusionCuller(f);
+    if (culler == nullptr)
+    {
+        f.error(prefix + f.name() + ", no grid occlusion culler available (called at menus?).");
+        return;
+    }
+    const bool done = f.command == 1504 ? culler->save(f.stringData) : culler->load(f.stringData);
+    if (!done)
+        f.warning(prefix + f.name() + ", could not " + (f.command == 1504 ? "write" : "read") + " \"" +
+                  f.stringData + "\".");
+}
+
+void applyOcclusion(const MiscFrame &f)
+{
+    GridOcclusionCuller *culler = occlusionCuller(f);
+    Terrain *terrain = f.ui() != nullptr ? f.ui()->getTerrain() : nullptr;
+    if (culler == nullptr || terrain == nullptr)
+    {
+        f.error(prefix + "applyGridOcclusionCulling, no grid occlusion culler or terrain available (called at "
+                         "menus?).");
+        return;
+    }
+    Vector3 camera;
+    f.ui()->getCameraPosition(&camera);
+    bool outside = false;
+    const int mask = culler->getCameraAreaAt(camera.x, camera.z, outside);
+    if (outside)
+        f.warning(prefix + "applyGridOcclusionCulling, camera outside occlusion culling area (using default area).");
+    terrain->updateOcclusionCulling(culler, mask);
+}
+
+void previewOcclusion(const MiscFrame &f)
+{
+    GridOcclusionCuller *culler = occlusionCuller(f);
+    if (culler == nullptr)
+    {
+        f.error(prefix + "previewGridOcclusionCullingByValue, no grid occlusion culler available (called at menus?).");
+        return;
+    }
+    const int area = f.valueRegister();
+    if (!f.value->isInitialized() || area < 0 || area > 29)
+    {
+        f.error(prefix + "previewGridOcclusionCullingByValue, value out of range.");
+        return;
+    }
+    if (Terrain *terrain = f.ui()->getTerrain())
+        terrain->updateOcclusionCulling(culler, 1 << area);
+}
+
+// The position register's cell: in the obstacle height grid (four cells per
+// height map cell) for the height area, in the obstacle grid otherwise.
+void blockArea(const MiscFrame &f)
+{
+    GameMap *map = f.game != nullptr ? f.game->getGameMap() : nullptr;
+    if (map == nullptr)
+        return;
+    const Vector3 &at = f.gsd->position;
+    if (f.command == 1436)
+        map->makeHeightAreaBlocked(map->scaledToObstacleHeightX(at.x), map->scaledToObstacleHeightY(at.z));
+    else
+        map->makeUnreachableAreaBlocked(map->scaledToObstacleX(at.x), map->scaledToObstacleY(at.z));
 }
 
 void addSpawner(const MiscFrame &f)
@@ -288,11 +402,12 @@ bool processWorldAndVarn(const MiscFrame &f)
     case 1429:
         if (f.stringData == nullptr)
             f.error(prefix + f.name() + ", parameter missing, texture filename expected.");
-        else
-            f.missing("TextureCache::preloadTexture");
+        else if (TextureCache *cache = f.ui() != nullptr ? f.ui()->getTextureCache() : nullptr)
+            cache->preloadTexture(f.stringData, f.command == 1429);
         return true;
     case 1430:
-        f.missing("TextureCache::clearTemporaryTextures");
+        if (TextureCache *cache = f.ui() != nullptr ? f.ui()->getTextureCache() : nullptr)
+            cache->clearTemporary();
         return true;
     case 1589:
         attachAddedSpawner(f);
@@ -381,38 +496,39 @@ bool processWorldAndVarn(const MiscFrame &f)
         return true;
     case 1504:
     case 1505:
-        if (f.stringData == nullptr)
-            f.error(prefix + f.name() + ", grid occlusion filename parameter expected.");
-        else
-            f.missing("GridOcclusionCuller");
+        occlusionFile(f);
         return true;
     case 1506:
+        applyOcclusion(f);
+        return true;
     case 1507:
-        f.missing("GridOcclusionCuller");
+        previewOcclusion(f);
         return true;
     case 1477:
     case 1478:
         if (f.stringData == nullptr)
             f.warning(std::string("GameScripting::process - ") + f.name() + " parameter missing.");
-        else
-            f.missing("the engine's material scrolling");
+        else if (ui::GameUI *gameUI = f.ui(); gameUI != nullptr && gameUI->getScene() != nullptr)
+            setMaterialScrolling(gameUI->getScene(), f.stringData, f.command == 1477);
         return true;
     case 1593:
     case 1594:
         if (f.stringData == nullptr)
             f.error(prefix + f.name() + " parameter missing.");
+        else if (f.command == 1594)
+            Animator::preloadAnimation(f.stringData);
         else
-            f.missing(f.command == 1593 ? "the part type model preload" : "Animator::preloadAnimation");
+            f.missing("the part type model preload");
         return true;
     case 1423:
         f.missing("GameUI::setEnvironmentLightning");
         return true;
     case 1436:
     case 1586:
-        f.missing("the map's area blocking");
+        blockArea(f);
         return true;
     case 1445:
-        f.missing("restorePartTypeOriginals");
+        restorePartTypeOriginals();
         return true;
     case 1453:
         if (ui::GameUI *gameUI = f.ui())
@@ -428,11 +544,15 @@ bool processWorldAndVarn(const MiscFrame &f)
         return true;
     case 1456:
     case 1457:
+        setTerrainFeature(f, skyModelFeature, f.command == 1457);
+        return true;
     case 1595:
-        f.missing("the engine terrain's render features");
+        if (getOptionBool(OPTION_RENDER_REFLECTION))
+            setTerrainFeature(f, reflectionFeature, f.intData != 0);
         return true;
     case 1492:
-        f.missing("ProjectileList");
+        if (ProjectileList *projectiles = f.game != nullptr ? f.game->getProjectileList() : nullptr)
+            projectiles->deleteAllProjectiles();
         return true;
     case 1493:
     case 1494:
@@ -441,7 +561,9 @@ bool processWorldAndVarn(const MiscFrame &f)
             scene->getPathfind()->setDirectRoutesOnly(f.command == 1493);
         return true;
     case 1502:
-        f.missing("the engine scene's renderer reset");
+        if (ui::GameUI *gameUI = f.ui(); gameUI != nullptr && gameUI->getScene() != nullptr &&
+                                         gameUI->getEngine() != nullptr)
+            gameUI->getEngine()->recreateDevice();
         return true;
     default:
         return false;

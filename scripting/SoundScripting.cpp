@@ -50,15 +50,6 @@ struct Frame
 
     void error(const char *message) const { process->error(message); }
     void warning(const char *message) const { process->warning(message); }
-    // A numbered place: the callee is not built yet.
-    void missing(const char *callee) const
-    {
-        const char *name = GameScripting::getCommandName(command);
-        process->warning(
-            (std::string("SoundScripting::process - ") + name + ": " + callee + " is not built yet.").c_str());
-        if (game)
-            game->reportMissingCall(callee, name);
-    }
     sfx::MusicPlaylist *music() const { return ui ? ui->getMusicPlaylist() : nullptr; }
     sfx::AmbientSoundManager *ambient() const { return ui ? ui->getAmbientSoundManager() : nullptr; }
     sfx::AmbientAreaManager *areas() const { return ui ? ui->getAmbientAreaManager() : nullptr; }
@@ -373,9 +364,8 @@ void processCommand(const Frame &f, int intData)
     case 1825: // loadAmbientPlaylist
         if (!s)
             f.error("SoundScripting::process - loadAmbientPlaylist parameter missing, playlist filename expected.");
-        else
-            // 2. The area sounds have no playlist of their own yet.
-            f.missing("AmbientAreaManager::loadPlaylist");
+        else if (sfx::AmbientAreaManager *areas = f.areas())
+            areas->loadAreaFile(s);
         break;
     case 1826: // playAmbientAreaSounds
         if (sfx::AmbientAreaManager *areas = f.areas())

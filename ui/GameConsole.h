@@ -23,6 +23,8 @@ class GameConsole
 
     // Without the game's script interpreter script lines are not run.
     explicit GameConsole(GameConsoleWindow *window, game::GameScripting *scripting = nullptr);
+    // The on-screen log under the prompt (the interface's error window).
+    GameConsoleWindow *getWindow() const { return window; }
     ~GameConsole();
     GameConsole(const GameConsole &) = delete;
     GameConsole &operator=(const GameConsole &) = delete;

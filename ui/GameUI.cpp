@@ -994,7 +994,7 @@ bool GameUI::parkCameraScroll(bool park)
         cameraScrollEnabled = false;
         scrollSaved = true;
     }
-    else if (!park && scrollSaved)
+    else if (scrollSaved)
     {
         cameraScrollEnabled = true;
         scrollSaved = false;

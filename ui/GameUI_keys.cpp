@@ -323,26 +323,13 @@ void GameUI::applyPauseKeys(bool pause, bool tacticalMode, bool controlModeSwitc
         // 1. Pausing parks the camera scroll, unpausing gives it back.
         if (pause && !game->isPaused())
         {
-            if (cameraScrollEnabled)
-            {
-                cameraScrollEnabled = false;
-                scrollSaved = true;
-            }
-            else if (scrollSaved)
-            {
-                cameraScrollEnabled = true;
-                scrollSaved = false;
-            }
+            parkCameraScroll(true);
             game->setPaused(true);
             showMessage(getLocaleGuiString("gui_paused"), nullptr, 2, 10000, 4);
         }
         else if (pause)
         {
-            if (scrollSaved)
-            {
-                cameraScrollEnabled = true;
-                scrollSaved = false;
-            }
+            parkCameraScroll(false);
             game->setPaused(false);
             showMessage("", nullptr, 3, 100, 4);
         }

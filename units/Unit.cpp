@@ -13,6 +13,7 @@
 #include "physics/PhysicsObject.h"
 #include "terrain/Path.h"
 #include "units/UnitType.h"
+#include "visual/models/AnimationSet.h"
 #include "visual/models/VisualObject.h"
 
 #include <algorithm>
@@ -962,8 +963,10 @@ void Unit::setPointerHitVisualEffect(VisualEffect *effect)
 
 void Unit::createAnimationSet()
 {
-    // 14. AnimationSet::getSetByName of the type's "animation": joins with
-    //     the animation sets.
+    if (unitType == nullptr)
+        return;
+    if (const char *name = partTextOrNull(unitType->getValues().animation))
+        animationSet = AnimationSet::getSetByName(name);
 }
 
 void Unit::setAniRecordFire(const Vector3 &origin, void *pointer, int first, int second)

@@ -618,7 +618,7 @@ void ArmorUnitActor::act(Unit &unit)
             actAiming(unit, record, fireRequest, turning, moving, dir);
         actWeaponry(unit, record, fireRequest, moving);
         actRegeneration(unit);
-        // 8. actLightAmount: joins with the light amount model.
+        actLightAmount(unit);
     }
 
     if (!v.stationary)

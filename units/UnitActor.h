@@ -36,6 +36,27 @@ class IUnitWorld
     virtual void requestCombatWindowUpdate(int player) = 0;
     virtual void requestUnitHealthUpdate(int player) = 0;
     virtual void playSound(const char *file, const Vector3 &at, int volume, float range, int priority) = 0;
+    // A sound the caller keeps steering: its handle, or -1 when none plays.
+    virtual int startSound(const char *file, const Vector3 &at, int volume, float range, int priority)
+    {
+        (void)file, (void)at, (void)volume, (void)range, (void)priority;
+        return -1;
+    }
+    virtual bool isSoundPlaying(int handle) const
+    {
+        (void)handle;
+        return false;
+    }
+    virtual int getSoundFrequency(int handle) const
+    {
+        (void)handle;
+        return 0;
+    }
+    // Moves a started sound and sets its volume and frequency.
+    virtual void steerSound(int handle, const Vector3 &at, int volume, int frequency)
+    {
+        (void)handle, (void)at, (void)volume, (void)frequency;
+    }
     virtual Vector3 getCameraPosition() const = 0;
     // Deletes and makes again the visuals of the unit's parts.
     virtual void recreateVisualForParts(Unit &unit) = 0;
@@ -169,6 +190,8 @@ class UnitActor
     void actGettingUp(Unit &unit, UnitActRecord &record);
     void actDestroyed(Unit &unit);
     void actRegeneration(Unit &unit);
+    // A unit seen by light remembers whose flashlight lit it.
+    void actLightAmount(Unit &unit);
     void actPeriodicDamage(Unit &unit);
     void actEffectLayer(Unit &unit);
     void actAnimation(Unit &unit, UnitActRecord &record);
@@ -242,6 +265,9 @@ class UnitActor
     void chooseAimKinds(Unit &unit, UnitActRecord &record);
     // The type's aim bone turned towards the wanted yaw within its field.
     void actAimBone(Unit &unit, float wantedYaw);
+    // The type's turning sound while the aim bone turns, fading once it
+    // stands still.
+    void actTurningSound(Unit &unit, bool turning);
     // A lock-on weapon locks the pointed hostile unit and raises its lock
     // level; without one the locked unit is let go.
     void actTargetLock(Unit &unit);
@@ -264,11 +290,13 @@ class UnitActor
     // takes them.
     const UnitActRecord &getLastRecord() const { return lastRecord; }
 
+    // The weapon's muzzle flash, or more time for one still showing (also
+    // for a played ani).
+    void createMuzzleflash(Unit &unit, int slot);
+
   protected:
     void decideFire(Unit &unit, UnitActRecord &record, bool fireRequest, bool turning, bool moving);
     void afterShot(Unit &unit, UnitActRecord &record);
-    // The weapon's muzzle flash, or more time for one still showing.
-    void createMuzzleflash(Unit &unit, int slot);
     // The weapon's ejected shell at the eject helper of the barrel next in
     // turn, at the weapon's eject rate.
     void createEject(Unit &unit, int slot);

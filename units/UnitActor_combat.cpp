@@ -254,11 +254,55 @@ void UnitActor::actAimBone(Unit &unit, float wantedYaw)
     const float accuracy = std::max(float(v.aimrotaccuracy) * s, 0.0f);
     const float target = std::fmod(relative + 720.0f, 360.0f);
     float b = unit.getLastBoneAimDirection();
+    const float before = b;
     b = std::fmod(b + float(getRotationDirection(b, target, accuracy)) * s + 360.0f, 360.0f);
-    // 12. The turning sound that follows the bone: joins with weapon sounds.
+    actTurningSound(unit, b != before);
     unit.setLastBoneAimDirection(v.vehicle ? 180.0f : b);
     if (unit.getVisualObject() != nullptr)
         unit.getVisualObject()->rotateBone(bone, b + unit.getTwistLimit(), unit.getBoneAimValue());
+}
+
+void UnitActor::actTurningSound(Unit &unit, bool turning)
+{
+    const UnitTypeValues &v = unit.getUnitType()->getValues();
+    int handle = unit.getTurningSoundHandle();
+    if (handle != -1 && !world->isSoundPlaying(handle))
+    {
+        handle = -1;
+        unit.setTurningSoundHandle(-1);
+    }
+    if (handle == -1)
+    {
+        const char *sound = partTextOrNull(v.turningsound);
+        if (!turning || sound == nullptr)
+            return;
+        handle = world->startSound(sound, unit.getPosition(), 100, v.soundrange, 5);
+        if (handle == -1)
+            return;
+        unit.setTurningSoundHandle(handle);
+        unit.setTurningSoundVolume(100);
+        unit.setTurningSoundFrequency(world->getSoundFrequency(handle));
+        unit.setTurningSoundStartTime(world->getTick());
+        return;
+    }
+    const int base = unit.getTurningSoundFrequency();
+    int volume = unit.getTurningSoundVolume();
+    int frequency = world->getSoundFrequency(handle);
+    if (turning)
+    {
+        volume = std::min(volume + 10, 100);
+        frequency = std::min(frequency + 1600, base);
+        unit.setTurningSoundStartTime(world->getTick());
+    }
+    else if ((world->getTick() - unit.getTurningSoundStartTime()) * 15 >
+             static_cast<int>(v.turningsoundminplaytime * 1000.0f))
+    {
+        // The pitch sinks with the volume as the turn winds down.
+        volume = std::max(volume - 2, 0);
+        frequency = base * volume / 100;
+    }
+    unit.setTurningSoundVolume(volume);
+    world->steerSound(handle, unit.getPosition(), volume, frequency);
 }
 
 void UnitActor::aimBody(Unit &unit, UnitActRecord &record, const bool *dir)

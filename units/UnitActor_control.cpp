@@ -3,6 +3,7 @@
 // rechargeable weapons charged while their fire control is held.
 #include "core/GameOptionIds.h"
 #include "core/MathUtils.h"
+#include "items/Flashlight.h"
 #include "items/PartType.h"
 #include "items/Weapon.h"
 #include "units/Unit.h"
@@ -351,7 +352,8 @@ void UnitActor::actDirectControlTurning(Unit &unit, Vector3 &rotation, float aim
             }
         }
         unit.setTwist(target - rotation.y);
-        // 1. The flashlight turns to the heading: joins with the flashlight.
+        if (Flashlight *light = unit.getFlashlight())
+            light->setRotation(rotation.y * 0.017453292f);
     }
 }
 

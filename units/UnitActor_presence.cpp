@@ -15,6 +15,7 @@
 #include "units/UnitLevelAI.h"
 #include "units/UnitList.h"
 #include "units/UnitType.h"
+#include "visual/models/VisualObject.h"
 
 #include <algorithm>
 #include <cmath>
@@ -71,8 +72,14 @@ void UnitActor::actFootsteps(Unit &unit)
     if (effectDue)
     {
         footstepEffectTick = tick;
-        // 2. The material's footstep effect for 33 ticks at the unit (or its
-        //    bone helper): joins with the visual effects.
+        if (material != nullptr && !material->particleEffect.empty())
+        {
+            if (!world->hasVisualEffect(material->particleEffect.c_str()))
+                Logger::getInstance()->error(
+                    "UnitType::actWalk - No walk on material visual effect with given name found.");
+            else
+                world->createUnitEffect(unit, material->particleEffect.c_str(), p, unit.getRotation(), 0, 33);
+        }
     }
     if (soundDue)
     {
@@ -99,8 +106,22 @@ void UnitActor::actOutdoorBreathingSteam(Unit &unit)
     if (map->isAreaAnySet(map->scaledToObstacleX(p.x), map->scaledToObstacleY(p.z), 16))
         return;
     breathTick = tick;
-    // 3. The steam effect at the model's "HELPER_BONE_Mouth" for 33 ticks:
-    //    joins with model helpers and the visual effects.
+    Vector3 mouth;
+    VisualObject *visual = unit.getVisualObject();
+    if (visual == nullptr || !getModelHelperPosition(visual->getVisualObjectModel(), "HELPER_BONE_Mouth", mouth))
+    {
+        Logger::getInstance()->warning("UnitActor::actOutdoorBreathingSteam - Could not find a helper to put the "
+                                       "particle breath animation onto.");
+        return;
+    }
+    const char *steam = type->getValues().breathingparticleeffect.c_str();
+    if (!world->hasVisualEffect(steam))
+    {
+        Logger::getInstance()->error(
+            "UnitType::actOutdoorBreathingSteam - No particle effect with given name found.");
+        return;
+    }
+    world->createUnitEffect(unit, steam, mouth, unit.getRotation(), 0, 33);
 }
 
 void UnitActor::actSquashable(Unit &unit)

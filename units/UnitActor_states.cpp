@@ -2,12 +2,14 @@
 #include "core/GameOptionIds.h"
 #include "core/MathUtils.h"
 #include "items/Bullet.h"
+#include "terrain/ColorMap.h"
 #include "terrain/GameMap.h"
 #include "units/Unit.h"
 #include "units/UnitActor.h"
 #include "units/UnitCombat.h"
 #include "units/UnitType.h"
 #include "visual/models/AnimationSet.h"
+#include "visual/models/VisualObject.h"
 
 #include <algorithm>
 #include <cmath>
@@ -352,9 +354,13 @@ void UnitActor::actDestroyed(Unit &unit)
     {
         const Vector3 &vel = unit.getVelocity();
         if (std::fabs(vel.x) < 0.001f && std::fabs(vel.y) < 0.001f && std::fabs(vel.z) < 0.001f)
+        {
             unit.setDeathBleedCountdown(unit.getDeathBleedCountdown() - 1);
-        // 1. At 0 the type's "deathbleed" projectile is sent off the unit:
-        //    joins with projectiles.
+            auto *bleed = dynamic_cast<Bullet *>(v.deathbleed);
+            if (unit.getDeathBleedCountdown() == 0 && bleed != nullptr)
+                if (IUnitCombatServices *services = getUnitCombatServices())
+                    services->sendUnitProjectile(unit, bleed, v.deathbleedoffset);
+        }
     }
     if (!v.removedestroyed)
         return;
@@ -364,7 +370,8 @@ void UnitActor::actDestroyed(Unit &unit)
     if (unit.getCorpseTime() >= t || v.removeimmediately)
     {
         unit.setVisibility(0.0f);
-        // 2. The visual object is hidden: joins with unit part visuals.
+        if (unit.getVisualObject() != nullptr)
+            unit.getVisualObject()->setVisible(false);
         unit.setPosition(Vector3(-99999.0f, -99999.0f, -99999.0f));
         unit.setVelocity(Vector3());
         stopUnit(unit);
@@ -388,6 +395,20 @@ void UnitActor::actDestroyed(Unit &unit)
 }
 
 // [SECTION] Periodic upkeep
+
+void UnitActor::actLightAmount(Unit &unit)
+{
+    const UnitType *type = unit.getUnitType();
+    if (type == nullptr || !type->isPointedWith(1))
+        return;
+    LightAmountModel *model = LightAmountModel::getInstance();
+    const float height = type->getValues().aimheightstanding < 0.5f ? 0.5f : 1.5f;
+    Unit *owner = nullptr;
+    const float lit = model->getDynamicLightAmount(unit.getPosition(), owner, height);
+    const float amount = std::max(model->getStaticLightAmount(unit.getPosition(), height), lit);
+    if (amount > 0.25f && owner != nullptr)
+        unit.setPointedBy(owner);
+}
 
 void UnitActor::actRegeneration(Unit &unit)
 {

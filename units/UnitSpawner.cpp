@@ -23,6 +23,7 @@
 #include "units/UnitType.h"
 #include "terrain/Terrain.h"
 #include "visual/lights/Spotlight.h"
+#include "visual/models/AnimationSet.h"
 
 #include <cstring>
 #include <memory>
@@ -94,8 +95,7 @@ void resetCombatState(Game &game, Unit &unit, const UnitType &type)
     unit.setPointedBy(nullptr);
     unit.getTargeting().clearTarget();
     unit.getTargeting().clearLastTargetPosition();
-    // 1. The animation set named by the type's "animation": joins with
-    //    animation sets.
+    unit.createAnimationSet();
     unit.setOnGround(true);
     unit.setOnSideFloor(true);
     unit.setIdleTime(static_cast<int>(static_cast<unsigned>(game.getGameRandom().nextInt()) % 5000));
@@ -158,7 +158,8 @@ bool UnitSpawner::spawnUnit(Game &game, Unit &unit)
     if (Character *character = unit.getCharacter())
     {
         maxHp = static_cast<int>(v.hp) * character->getSkillAmount(6) / 100;
-        // 3. A character's own script: joins with character scripts.
+        if (!character->getScript().empty())
+            unit.setScript(character->getScript().c_str());
     }
     unit.setMaxHP(maxHp);
     unit.setHP(maxHp);
@@ -249,8 +250,8 @@ bool UnitSpawner::spawnUnit(Game &game, Unit &unit)
     if (placed)
     {
         unit.setPosition(at);
-        // 5. The visual object takes the unit's rotation: joins with unit
-        //    visuals.
+        const Vector3 rotation = unit.getRotation();
+        unit.setRotation(rotation.x, rotation.y, rotation.z);
         if (UnitActor *actor = getUnitActorForUnit(&unit))
             actor->addUnitObstacle(unit);
     }
@@ -404,7 +405,8 @@ void UnitSpawner::respawnMarkedHostileUnitsAlive(Game &game, int player)
             unit.setDestroyedTime(0);
             if (unit.getStopDelay() < 2)
                 unit.setStopDelay(2);
-            // 10. Animation 1 of the set: joins with animation sets.
+            if (AnimationSet *set = unit.getAnimationSet(); set != nullptr && set->isAnimationInSet(1))
+                set->animate(&unit, 1);
         }
         unit.setHP(unit.getMaxHP());
         UnitActor *actor = getUnitActorForUnit(&unit);

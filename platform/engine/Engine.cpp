@@ -305,6 +305,10 @@ class SceneImpl final : public IVrell3D_Scene
         rayIndex.invalidate();
     }
     int getModelCount() const override { return static_cast<int>(models.size()); }
+    IVrell3D_Model *getModel(int index) const override
+    {
+        return index >= 0 && index < getModelCount() ? models[size_t(index)] : nullptr;
+    }
     void setPaused(bool value) override { paused = value; }
     bool isPaused() const override { return paused; }
     bool isSphereVisible(const Vector3 &centre, float radius) override;

@@ -344,6 +344,8 @@ class IVrell3D_Scene
     virtual void addModel(IVrell3D_Model *model) = 0;
     virtual void removeModel(IVrell3D_Model *model) = 0;
     virtual int getModelCount() const = 0;
+    // The models in the order they were added; null outside 0..count-1.
+    virtual IVrell3D_Model *getModel(int index) const = 0;
     // The nearest model hit along the ray within range, skipping models
     // excluded from collision; the object instances of the scene's terrains
     // count too, named by hit.terrainModel and hit.terrainInstance.

@@ -119,3 +119,31 @@ TEST(OptionApplier, PhysicsDebugFeaturesReachTheLibrary)
     world.deletePhysics();
     game.cleanup();
 }
+
+TEST(OptionApplier, RenderFlagsOfTheTerrainFollowTheirOptions)
+{
+    GameOptionManager *options = GameOptionManager::getInstance();
+    options->load();
+    struct Case
+    {
+        int flag, option;
+    };
+    const Case cases[] = {{1, OPTION_RENDER_GLOW},        {8, OPTION_RENDER_WIREFRAME},
+                          {15, OPTION_RENDER_TERRAIN_TEXTURES}, {29, OPTION_RENDER_REFLECTION},
+                          {34, OPTION_RENDER_SKY_BLOOM},  {35, OPTION_RENDER_SKY_BLOOM}};
+    IVrell3D *engine = IVrell3D::Create_Vrell3D_Interface(true, nullptr, nullptr);
+    IVrell3D_Terrain *terrain = engine->createTerrain(8);
+    for (bool on : {true, false})
+    {
+        for (const Case &c : cases)
+            options->setBooleanOptionValue(c.option, on);
+        OptionApplier::applyRenderOptions(engine, engine->getScene(), terrain, nullptr);
+        for (const Case &c : cases)
+            EXPECT_EQ(terrain->getRenderOption(c.flag), on) << c.flag;
+        // The flag that hides the ground under covering screens is not an option's.
+        EXPECT_TRUE(terrain->getRenderOption(0));
+    }
+    options->load();
+    terrain->release();
+    engine->release();
+}

@@ -175,11 +175,42 @@ TEST_F(AreaSweep, EveryCommandOfTheEightAreasRunsOnce)
         EXPECT_EQ(count, 1) << line;
     std::set<std::string> reported(hook.calls.begin(), hook.calls.end());
     EXPECT_EQ(reported.size(), hook.calls.size());
-    // The map render and the alpha test pass are built: neither is a place.
+    // Commands whose callees are built: none of them is a place any more.
+    const char *built[] = {"renderMapToFile",
+                           "setAlphaTestPassEnabled",
+                           "pause",
+                           "unpause",
+                           "playLipsync",
+                           "printValueToConsole",
+                           "printStringValueToConsole",
+                           "preloadTexture",
+                           "preloadTemporaryTexture",
+                           "cleanTemporaryTextureCache",
+                           "saveGridOcclusionCulling",
+                           "loadGridOcclusionCulling",
+                           "applyGridOcclusionCulling",
+                           "previewGridOcclusionCullingByValue",
+                           "enableMaterialScrollByName",
+                           "disableMaterialScrollByName",
+                           "preloadAnimation",
+                           "makeHeightAreaBlocked",
+                           "makeUnreachableAreaFromPositionBlocked",
+                           "restorePartTypeOriginals",
+                           "hideSkyModel",
+                           "showSkyModel",
+                           "setReflectionEnabled",
+                           "deleteAllProjectiles",
+                           "resetRenderer",
+                           "setElaborateHintStyle",
+                           "elaborateHint",
+                           "getControllerSceneSelectionUnit",
+                           "getControllerSceneSelectionUnifiedHandle",
+                           "getUnifiedHandleObjectByUniqueEditorObjectHandleString",
+                           "getUnifiedHandleObjectByUniqueEditorObjectHandleHex"};
+    std::set<std::string> placeCommands;
     for (const std::string &call : hook.calls)
-    {
-        EXPECT_EQ(call.find("renderMapToFile"), std::string::npos) << call;
-        EXPECT_EQ(call.find("setAlphaTestPassEnabled"), std::string::npos) << call;
-    }
+        placeCommands.insert(call.substr(call.find(" <- ") + 4));
+    for (const char *command : built)
+        EXPECT_EQ(placeCommands.count(command), 0u) << command;
     EXPECT_TRUE(log.contains("W: MapScripting::process - renderMapToFile, no map or engine to render with."));
 }

@@ -22,6 +22,7 @@
 #include "scripting/DevScripting.h"
 #include "scripting/MiscScripting.h"
 #include "scripting/MiscScriptingFrame.h"
+#include "terrain/GameMap.h"
 #include "units/UnitLevelAI.h"
 
 #include <gtest/gtest.h>
@@ -447,4 +448,61 @@ TEST_F(MiscCommands, ParticleSpawnersAndSingleShots)
                        "particle spawner."));
     game->deleteParticleSpawners();
     game::deletePartTypes();
+}
+
+TEST_F(MiscCommands, MapBlockingProjectilesAndPartTypeOriginals)
+{
+    // A 64 x 64 unit map: 256 x 256 obstacle cells and obstacle height
+    // cells, four to a unit.
+    std::vector<uint16_t> heights(64 * 64, 0), floors(256 * 256, 0);
+    game::GameMap *map = game->getGameMap();
+    map->setData(heights.data(), floors.data(), 64, 64, 64, 64, 10, "scene.bin");
+    for (int i = 100; i <= 110; ++i)
+    {
+        map->setObstacleValueAt(i, 100, 50);
+        map->setObstacleValueAt(i, 110, 50);
+        map->setObstacleValueAt(100, i, 50);
+        map->setObstacleValueAt(110, i, 50);
+    }
+    for (int r = 40; r <= 42; ++r)
+        for (int c = 40; c <= 42; ++c)
+            map->setObstacleHeightAt(c, r, 40);
+    // From inside the room everything outside it is out of reach; the raised
+    // floor touches lower ground all round.
+    const auto blockFrom = [&](const char *command, const Vector3 &position)
+    {
+        start(command);
+        gsd().position = position;
+        finish();
+    };
+    blockFrom("makeUnreachableAreaFromPositionBlocked",
+              Vector3(map->obstacleToScaledX(105), 0, map->obstacleToScaledY(105)));
+    // The middle of obstacle height cell (41, 41): four of them to a height map cell.
+    const float middle = (41.5f / 4) * map->getScaleX() - map->getScaledSizeX() / 2;
+    ASSERT_EQ(map->scaledToObstacleHeightX(middle), 41);
+    blockFrom("makeHeightAreaBlocked", Vector3(middle, 0, middle));
+    EXPECT_EQ(map->getObstacleValueAt(105, 105), 0);
+    EXPECT_NE(map->getObstacleValueAt(200, 200), 0);
+    EXPECT_NE(map->getObstacleValueAt(41, 41), 0);
+
+    // Every projectile goes, the list stays.
+    game->getProjectileList()->addProjectile(new game::Projectile(nullptr, nullptr));
+    game->getProjectileList()->addProjectile(new game::Projectile(nullptr, nullptr));
+    start("deleteAllProjectiles");
+    finish();
+    EXPECT_TRUE(game->getProjectileList()->getProjectiles().empty());
+
+    testFiles().files["Data/Parts/partlist.txt"] = "";
+    game::createPartTypes();
+    const std::string parts = "part : Weap\n{\nid = W_Orig\nprice = 10\n}\n";
+    game::PartTypeParser parser;
+    parser.loadPartTypesFromMemory("Data/Parts/orig.krp", parts.data(), parts.size());
+    game::PartType *weapon = game::getPartTypeById(game::partTypeIdFromString("W_Orig"));
+    ASSERT_NE(weapon, nullptr);
+    weapon->setData("price", "99");
+    start("restorePartTypeOriginals");
+    finish();
+    EXPECT_EQ(weapon->getPrice(), 10);
+    game::deletePartTypes();
+    EXPECT_TRUE(hook.calls.empty());
 }

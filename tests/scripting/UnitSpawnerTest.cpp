@@ -14,6 +14,8 @@
 #include "units/UnitList.h"
 #include "units/UnitSpawner.h"
 #include "units/UnitType.h"
+#include "game/Character.h"
+#include "visual/models/AnimationSet.h"
 
 #include <gtest/gtest.h>
 
@@ -141,4 +143,32 @@ TEST_F(Spawner, FlashlightComesWithTheTypeAndAnswersScripts)
     UnitSpawner::retireUnit(*game, *player);
     UnitSpawner::setDeactivating(false);
     EXPECT_EQ(player->getFlashlight(), nullptr);
+}
+
+TEST_F(Spawner, TheTypeNamesTheAnimationSetAndTheCharacterTheScript)
+{
+    AnimationSet::resetForTests();
+    testFiles().files["Data/Animations/animation_list.txt"] = "soldier = Data/Animations/soldier.txt\n";
+    testFiles().files["Data/Animations/soldier.txt"] = "stand = 1\n";
+    testFiles().files["Data/Characters/rook.txt"] = "name=\"Rook\"\nscript=\"rook_script\"\n";
+    soldier.setData("animation", "soldier");
+    soldier.setData("allowrespawn", "1");
+    Unit *plain = add(&hero, 1, Vector3(1, 0, 1));
+    Unit *enemy = add(&soldier, 2, Vector3(5, 0, 5));
+    enemy->setScript("own_script");
+    enemy->setCharacter(new Character("Data/Characters/rook.txt"));
+    UnitSpawner::spawnUnit(*game, *plain);
+    UnitSpawner::spawnUnit(*game, *enemy);
+    EXPECT_EQ(plain->getAnimationSet(), nullptr);
+    ASSERT_NE(enemy->getAnimationSet(), nullptr);
+    EXPECT_EQ(enemy->getAnimationSet()->getName(), "soldier");
+    EXPECT_STREQ(enemy->getScript(), "rook_script");
+
+    // A marked corpse that comes back plays its standing animation.
+    enemy->setDestroyed(true);
+    UnitSpawner::respawnMarkedHostileUnitsAlive(*game, 1);
+    EXPECT_FALSE(enemy->isDestroyed());
+    EXPECT_TRUE(log.contains("E: Animator::setAnimation - Animator uninitialized."));
+    UnitSpawner::retireUnit(*game, *enemy); // takes the character along
+    AnimationSet::resetForTests();
 }

@@ -75,6 +75,23 @@ class MinimalWorld : public IUnitWorld
     void requestCombatWindowUpdate(int) override {}
     void requestUnitHealthUpdate(int) override {}
     void playSound(const char *, const Vector3 &, int, float, int) override {}
+    int startSound(const char *file, const Vector3 &, int volume, float, int priority) override
+    {
+        started.push_back(std::string(file) + " " + std::to_string(volume) + " " + std::to_string(priority));
+        soundVolume = volume;
+        soundFrequency = 22050;
+        return 7;
+    }
+    bool isSoundPlaying(int handle) const override { return handle == 7 && soundPlaying; }
+    int getSoundFrequency(int) const override { return soundFrequency; }
+    void steerSound(int, const Vector3 &, int volume, int frequency) override
+    {
+        soundVolume = volume;
+        soundFrequency = frequency;
+    }
+    std::vector<std::string> started;
+    bool soundPlaying = true;
+    int soundVolume = 0, soundFrequency = 0;
     Vector3 getCameraPosition() const override { return Vector3(); }
     void recreateVisualForParts(Unit &) override {}
     bool isBlockedAtHeight(float, float, float) const override { return false; }
@@ -626,6 +643,45 @@ TEST_F(ModelledShooterFixture, LowFlashUnderTheFlashlightAndNoShellsAtLevelZero)
         ASSERT_EQ(world.muzzleflashes.size(), 1u) << c.made;
         EXPECT_EQ(world.muzzleflashes[0].substr(0, world.muzzleflashes[0].find(' ')), c.made);
     }
+}
+
+TEST_F(UnitCombatFixture, TurningSoundRunsWithTheAimBoneAndFadesAfterIt)
+{
+    unitType.setData("aimbone", "turret");
+    unitType.setData("turningsound", "servo.wav");
+    unitType.getValues().aimbonefof = 360;
+    unitType.getValues().aimrotspeed = 2;
+    unitType.getValues().aimrotaccuracy = 1;
+    unitType.getValues().turningsoundminplaytime = 0.1f; // 7 ticks
+    auto tick = [&](float yaw) {
+        world.tick++;
+        actor.actAimBone(shooter, yaw);
+    };
+    tick(0.0f);
+    EXPECT_TRUE(world.started.empty()) << "a bone at rest starts nothing";
+    tick(90.0f);
+    ASSERT_EQ(world.started, (std::vector<std::string>{"servo.wav 100 5"}));
+    tick(90.0f);
+    EXPECT_EQ(world.started.size(), 1u) << "one sound while it runs";
+
+    // The bone reaches its aim; after the minimum play time the sound fades
+    // 2 a tick, the pitch with it.
+    shooter.setLastBoneAimDirection(90.0f);
+    for (int t = 0; t < 6; t++)
+        tick(90.0f);
+    EXPECT_EQ(world.soundVolume, 100);
+    tick(90.0f);
+    tick(90.0f);
+    EXPECT_EQ(world.soundVolume, 96);
+    EXPECT_EQ(world.soundFrequency, 22050 * 96 / 100);
+    // Turning again brings the volume back up by 10 a tick.
+    tick(180.0f);
+    EXPECT_EQ(world.soundVolume, 100);
+
+    // A sound that ended is forgotten and the next turn starts a new one.
+    world.soundPlaying = false;
+    tick(270.0f);
+    EXPECT_EQ(world.started.size(), 2u);
 }
 
 TEST_F(UnitCombatFixture, NumberedRechargeBulletAndSideBySideShots)

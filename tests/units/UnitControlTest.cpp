@@ -2,6 +2,8 @@
 // latch, the one-shell shotgun, the aim sectors with their hysteresis, the
 // rechargeable weapon and the scripted control's input record.
 #include "items/Bullet.h"
+#include "items/Flashlight.h"
+#include "terrain/ColorMap.h"
 #include "items/Part.h"
 #include "items/Weapon.h"
 #include "tests/items/PartTestSupport.h"
@@ -14,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <map>
 #include <memory>
 #include <set>
@@ -282,6 +285,24 @@ TEST_F(UnitControlFixture, BodyTurnsTowardsTheAimSector)
     EXPECT_FLOAT_EQ(rotation.y, 270.5f) << "within step / 1.8 the heading stays";
 }
 
+TEST_F(UnitControlFixture, UpwardAimTurnsTheFlashlightWithTheBody)
+{
+    auto light = std::make_unique<Flashlight>(&unit, FlashlightLightLevel(), [] { return 0; }, [] { return 0; });
+    light->setOn(true);
+    unit.setFlashlight(std::move(light));
+    const Vector3 before = unit.getFlashlight()->getLightDirection();
+    unit.setRotation(0.0f, 30.0f, 0.0f);
+    Vector3 rotation = unit.getRotation();
+    actor.actDirectControlTurning(unit, rotation, 0.0f, false, false, false, false);
+    EXPECT_EQ(unit.getFlashlight()->getLightDirection().x, before.x) << "only the upward aim mode turns it";
+
+    world.options[OPTION_GAME_MODE_AIM_UPWARD] = 1;
+    actor.actDirectControlTurning(unit, rotation, 0.0f, false, false, false, false);
+    const Vector3 d = unit.getFlashlight()->getLightDirection();
+    const float yaw = rotation.y * 0.017453292f;
+    EXPECT_NEAR(std::atan2(d.x, d.z), yaw, 1e-3f) << "the beam follows the heading";
+}
+
 TEST_F(UnitControlFixture, RechargeChargesAndReleases)
 {
     arm("W_Charge");
@@ -428,6 +449,65 @@ TEST_F(UnitControlFixture, PeriodicDamageSendsItsBulletOnItsTicks)
     EXPECT_EQ(services.sent.size(), 2u);
     EXPECT_EQ(bystander.getPeriodicDamageHits(), 0);
     setUnitCombatServices(nullptr);
+}
+
+TEST_F(UnitControlFixture, ACorpseBleedsOnceWhenItComesToRest)
+{
+    SquashServices services;
+    setUnitCombatServices(&services);
+    load("Data/Parts/bleed.krp", "part : Bull\n{\ntype = Bull\nid = B_Bleed\n}\n");
+    unitType.getValues().deathbleed = type("B_Bleed");
+    unitType.getValues().deathbleedoffset = 0.75f;
+    unit.setDestroyed(true);
+    unit.setDeathBleedCountdown(2);
+    unit.setVelocity(Vector3());
+    actor.actDestroyed(unit);
+    EXPECT_TRUE(services.sent.empty()) << "one tick to go";
+    for (int t = 0; t < 4; t++)
+        actor.actDestroyed(unit);
+    ASSERT_EQ(services.sent.size(), 1u) << "once, at 0";
+    EXPECT_EQ(services.lastBullet, static_cast<Bullet *>(type("B_Bleed")));
+    EXPECT_FLOAT_EQ(services.lastDistance, 0.75f);
+    setUnitCombatServices(nullptr);
+}
+
+namespace
+{
+struct Torch : LightAmountSource
+{
+    float getLightAmount(const Vector3 &, IVrell3D_Terrain *, float) override { return amount; }
+    Unit *getLightOwner() override { return owner; }
+    float amount = 0;
+    Unit *owner = nullptr;
+};
+} // namespace
+
+TEST_F(UnitControlFixture, ALightSeekingUnitRemembersWhoseLightFoundIt)
+{
+    ArmorUnit holder(1);
+    auto torch = std::make_shared<Torch>();
+    torch->owner = &holder;
+    LightAmountModel::getInstance()->addLightSource(torch);
+    struct Case
+    {
+        int pointedWith;
+        float amount;
+        bool found;
+    } cases[] = {
+        {1, 0.5f, true},
+        {1, 0.25f, false}, // must be above a quarter
+        {0, 0.9f, false},  // the type does not look for light
+    };
+    for (const Case &c : cases)
+    {
+        unitType.getValues().pointedwith = c.pointedWith;
+        torch->amount = c.amount;
+        unit.setPointedBy(nullptr);
+        actor.actLightAmount(unit);
+        EXPECT_EQ(unit.getPointedBy() == &holder, c.found) << c.pointedWith << " " << c.amount;
+    }
+    unitType.getValues().pointedwith = 0;
+    torch.reset();
 }
 
 TEST_F(UnitControlFixture, ReloadFillsTheSelectedClip)

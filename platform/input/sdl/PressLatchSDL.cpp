@@ -5,8 +5,6 @@
 
 #include <SDL.h>
 
-#include <algorithm>
-#include <iterator>
 
 namespace input
 {
@@ -29,47 +27,77 @@ int gameButtonOfSdlButton(int sdlButton)
 }
 } // namespace
 
-void PressLatchSDL::note(const SDL_Event &event, bool keys, bool buttons)
+void PressLatchSDL::note(const SDL_Event &event, bool acceptKeys, bool acceptButtons)
 {
-    if (keys && event.type == SDL_KEYDOWN)
+    if (acceptKeys && event.type == SDL_KEYDOWN && event.key.repeat == 0)
     {
         int scancode = event.key.keysym.scancode;
         int keyCode = scancode >= 0 && scancode < SCANCODE_LIMIT ? keyCodeOfScancode(scancode) : 0;
         if (keyCode > 0 && keyCode < 256)
-            keyDown[keyCode] = true;
+            press(keys[keyCode]);
     }
-    else if (buttons && event.type == SDL_MOUSEBUTTONDOWN)
+    else if (acceptButtons && event.type == SDL_MOUSEBUTTONDOWN)
     {
         int button = gameButtonOfSdlButton(event.button.button);
         if (button >= 0)
-            buttonDown[button] = true;
+            press(buttons[button]);
     }
 }
 
-void PressLatchSDL::applyKeys(uint8_t keys[256])
+void PressLatchSDL::press(Owed &owed)
 {
-    for (int i = 0; i < 256; ++i)
-        if (keyDown[i])
-            keys[i] = 0x80;
-    clearKeys();
+    if (owed.owed == 0)
+    {
+        // Down at the last read (held, or owed): it was let go in between,
+        // so one read shows it up before the press.
+        owed.nextDown = !owed.lastDown;
+        owed.owed = owed.lastDown ? 2 : 1;
+    }
+    else if (owed.owed + 2 <= MAX_OWED)
+    {
+        owed.owed += 2;
+    }
 }
 
-void PressLatchSDL::applyButtons(uint8_t buttons[8])
+void PressLatchSDL::apply(Owed *owed, uint8_t *states, int count)
 {
-    for (int i = 0; i < 8; ++i)
-        if (buttonDown[i])
-            buttons[i] = 0x80;
-    clearButtons();
+    for (int i = 0; i < count; ++i)
+    {
+        Owed &o = owed[i];
+        if (o.owed > 0)
+        {
+            states[i] = o.nextDown ? 0x80 : 0;
+            o.nextDown = !o.nextDown;
+            --o.owed;
+        }
+        o.lastDown = states[i] != 0;
+    }
+}
+
+void PressLatchSDL::clear(Owed *owed, int count)
+{
+    for (int i = 0; i < count; ++i)
+        owed[i] = Owed();
+}
+
+void PressLatchSDL::applyKeys(uint8_t states[256])
+{
+    apply(keys, states, 256);
+}
+
+void PressLatchSDL::applyButtons(uint8_t states[8])
+{
+    apply(buttons, states, 8);
 }
 
 void PressLatchSDL::clearKeys()
 {
-    std::fill(std::begin(keyDown), std::end(keyDown), false);
+    clear(keys, 256);
 }
 
 void PressLatchSDL::clearButtons()
 {
-    std::fill(std::begin(buttonDown), std::end(buttonDown), false);
+    clear(buttons, 8);
 }
 
 } // namespace input

@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <string>
 #include <vector>
 
 namespace
@@ -101,6 +102,68 @@ TEST(PressLatchSDL, TapsBetweenReadsCountOnce)
     latch.applyButtons(laterButtons);
     EXPECT_EQ(later[DIK_SPACE], 0) << "devices not acquired latch nothing";
     EXPECT_EQ(laterButtons[1], 0);
+}
+
+// What the reads give when presses and releases come between them: "d" a
+// press, "u" a release (the button's real state follows them), "|" a read.
+TEST(PressLatchSDL, EveryPressReadsDownWithAnUpReadBetweenTwo)
+{
+    struct Case
+    {
+        const char *events;
+        const char *reads;
+    } cases[] = {
+        {"du|", "1"},                  // a tap
+        {"du|u|", "10"},               // read once only
+        {"dudu|||", "101"},            // a double click inside one frame
+        {"d|ud||u|", "1010"},          // held, let go and pressed again in one frame
+        {"du|du||", "101"},            // a tap each read: the second waits for an up read
+        {"d|||u|", "1110"},            // held across reads
+        {"dudududududu||||||||||", "1010101000"}, // a burst is played back, a few clicks
+    };
+    for (const Case &c : cases)
+    {
+        input::PressLatchSDL latch;
+        SDL_Event press{};
+        press.type = SDL_MOUSEBUTTONDOWN;
+        press.button.button = SDL_BUTTON_LEFT;
+        bool held = false;
+        std::string reads;
+        for (const char *e = c.events; *e != 0; ++e)
+        {
+            if (*e == 'd')
+            {
+                held = true;
+                latch.note(press, true, true);
+            }
+            else if (*e == 'u')
+            {
+                held = false;
+            }
+            else
+            {
+                uint8_t buttons[8] = {};
+                buttons[0] = held ? 0x80 : 0;
+                latch.applyButtons(buttons);
+                reads += buttons[0] != 0 ? '1' : '0';
+            }
+        }
+        EXPECT_EQ(reads, c.reads) << c.events;
+    }
+
+    // A held key's repeats are no new presses.
+    input::PressLatchSDL latch;
+    SDL_Event key{};
+    key.type = SDL_KEYDOWN;
+    key.key.keysym.scancode = SDL_SCANCODE_SPACE;
+    uint8_t keys[256] = {};
+    latch.note(key, true, true);
+    keys[DIK_SPACE] = 0x80;
+    latch.applyKeys(keys);
+    key.key.repeat = 1;
+    latch.note(key, true, true);
+    latch.applyKeys(keys);
+    EXPECT_EQ(keys[DIK_SPACE], 0x80) << "a repeat read as a release";
 }
 
 } // namespace
