@@ -1,7 +1,8 @@
 // Fuzzes "Data/Animations/lipsync.txt": the input as the settings and
 // characters of the conversation faces on a null-rendered engine, then
 // every character put in both slots, given its idle and expression
-// animations and a short speech run through the animator.
+// animations and a short speech run through the animator, the portraits
+// drawn with each pair.
 #include "core/FilePackageManager.h"
 #include "core/Logger.h"
 #include "platform/engine/IVrell3D.h"
@@ -67,6 +68,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
                 manager.setIdleAnimation(idle, idle, -1);
                 manager.setExpressionAnimation(expression, expression, -1);
                 manager.playLipsync(idle, speech, 0);
+                // Both portraits drawn into their targets with these faces.
+                manager.run();
             }
         sfx::LipsyncAnimator &animator = manager.getAnimator();
         for (int now = 0; now < 20 * animator.getSliceTime() && now < 4000; now += animator.getSliceTime())

@@ -93,8 +93,8 @@ Game::Game()
     currentGame = this;
     // 3. Unit variable names.
     UnitVariables::init();
-    // 4. Model storage: joins with visual objects. The two game-object lists;
-    //    the second is the registry of every game object.
+    // 4. The model storage comes with its first use. The two game-object
+    //    lists; the second is the registry of every game object.
     gameObjectLists[0] = std::make_unique<GameObjectList>();
     gameObjectLists[1] = std::make_unique<GameObjectList>();
     setGameObjectList(gameObjectLists[1].get());
@@ -352,8 +352,8 @@ void Game::cleanup()
     // 14. The map configuration; the unit variable names.
     mapConfig.reset();
     UnitVariables::uninit();
-    // 15. The handle resolver, the model storage (joins with visual objects),
-    //     the damage level holder.
+    // 15. The handle resolver (the model storage went at 12), the damage
+    //     level holder.
     handleResolver.reset();
     damageLevel.reset();
     // 16. The temporary save, the success and failure missions.
@@ -693,7 +693,9 @@ std::string Game::getSceneGraphDump() const
 
 void Game::clearModelStorage()
 {
-    // Every shared model of the model storage: joins with visual objects.
+    // Instances made from the models outlive them, detached.
+    if (modelStorage)
+        modelStorage->clear();
 }
 
 } // namespace game

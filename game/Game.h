@@ -281,6 +281,7 @@ class Game
     int getCustomScriptProcessAmount() const { return int(customScriptProcesses.size()); }
     bool isCustomScriptProcessRunning(const char *scriptName, const Unit *unit) const;
     void stopCustomScriptProcessById(int id);
+    void stopAllCustomScriptProcesses();
 
     // [SECTION] Scripts
     // Loads a script file (messages name relativeTo as the including file).
@@ -448,7 +449,6 @@ class Game
     void deleteCinematicProcess();
     void runCinematicProcess();
     void runCustomScriptProcesses();
-    void stopAllCustomScriptProcesses();
 
     // Members in the order of the design; those of subsystems not built yet
     // keep their place as a comment.

@@ -89,6 +89,13 @@ bool GameUnitWorld::hasVisualEffect(const char *effectName) const
                                                  game->makeVisualEffectContext(), barrel, nullptr);
 }
 
+void GameUnitWorld::extendUnitEffect(::VisualEffect *effect, int ticks)
+{
+    ui::GameUI *ui = game->getGameUI();
+    if (VisualEffectManager *effects = ui != nullptr ? ui->getVisualEffectManager() : nullptr)
+        effects->extendManagedLifetime(effect, ticks);
+}
+
 void GameUnitWorld::showPointer(Unit &unit, const char *beamEffect, const char *hitEffect, const char *helper,
                                 const Vector3 &start, const Vector3 &end)
 {

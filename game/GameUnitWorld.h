@@ -27,6 +27,7 @@ class GameUnitWorld final : public IUnitWorld, public IVisibilityWorld
     int getSoundFrequency(int handle) const override;
     void steerSound(int handle, const Vector3 &at, int volume, int frequency) override;
     bool hasVisualEffect(const char *effectName) const override;
+    void extendUnitEffect(::VisualEffect *effect, int ticks) override;
     void showPointer(Unit &unit, const char *beamEffect, const char *hitEffect, const char *helper,
                      const Vector3 &start, const Vector3 &end) override;
     void clearPointer(Unit &unit) override;

@@ -830,8 +830,13 @@ void Game::stopCustomScriptProcessById(int id)
 
 void Game::stopAllCustomScriptProcesses()
 {
+    // The process whose slice runs now (a script stopping them all) goes
+    // once its slice has returned.
     for (CustomScriptProcess &entry : customScriptProcesses)
-        GameScripting::deleteProcess(entry.process);
+        if (entry.process == runningCustomProcess)
+            runningCustomProcessStopped = true;
+        else
+            GameScripting::deleteProcess(entry.process);
     customScriptProcesses.clear();
 }
 

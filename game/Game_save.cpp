@@ -223,9 +223,8 @@ bool Game::runSaveGameFile(const std::string &path, const char *name, const char
 
 bool Game::loadGame(const char *name)
 {
-    // 1. The interface's mission-end-confirmed flag refuses: joins with the
-    //    game interface.
-    if (name == nullptr)
+    // 1. Once the player confirmed the mission's end, no load.
+    if (name == nullptr || (gameUI != nullptr && gameUI->isSaveLoadBlocked()))
         return false;
     std::string path = std::strcmp(name, "new") == 0 ? std::string(newGameFile) : getSaveGamePath(name);
     if (path.empty() || !runSaveGameFile(path, name, "apply_mission"))
@@ -264,9 +263,7 @@ void Game::applyPendingLoad()
 bool Game::getInfoForSavegame(const char *name, const char *type)
 {
     resetSaveGameInfo("(invalid description)");
-    // The interface's mission-end-confirmed flag refuses: joins with the game
-    // interface (see loadGame).
-    if (name == nullptr || type == nullptr)
+    if (name == nullptr || type == nullptr || (gameUI != nullptr && gameUI->isSaveLoadBlocked()))
         return false;
     std::string path = getSaveGamePath(name);
     std::error_code error;

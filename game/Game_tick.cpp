@@ -238,13 +238,17 @@ void Game::spreadFire()
 void Game::handCameraHeightToPhysics()
 {
     record(GameTickStep::CameraHeightToPhysics);
-    // The camera's position (the first-person unit's in first-person view:
-    // joins with first-person control); inside the map's inner bounds its
-    // height from the map (joins with terrain). The roof goes 1.8 above it.
+    // The camera's position, the first-person unit's in first-person view;
+    // inside the map's inner bounds the ground's height there. The roof goes
+    // 1.8 above it.
     if (gameUI == nullptr || !gamePhysics)
         return;
     Vector3 position;
     gameUI->getCameraPosition(&position);
+    if (Unit *unit = gameUI->isFirstPersonView(localPlayer) ? gameUI->getFirstPersonUnit(localPlayer) : nullptr)
+        position = unit->getPosition();
+    if (gameMap && gameMap->isInsideInnerBounds(position.x, position.z))
+        position.y = gameMap->getScaledHeightAt(position.x, position.z);
     gamePhysics->setRoofPlayerHeight(position.y);
 }
 

@@ -195,6 +195,8 @@ void Game::createVisualForParts(Unit *unit, Part *part, bool keepBones)
     {
         const Attachment at = attachmentOf(part);
         const char *file = at.mirrored ? type->getMirrorModelName() : type->getModelName();
+        if (part == unit->getRootPart() && !unit->getRootPartModelName().empty())
+            file = unit->getRootPartModelName().c_str();
         // The unit's own torso model joins with the unit's looks; the
         // torso part's model stands for it.
         if (file != nullptr)

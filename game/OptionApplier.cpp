@@ -3,6 +3,7 @@
 #include "core/GameOptionManager.h"
 #include "core/Logger.h"
 #include "game/Game.h"
+#include "game/GameScene.h"
 #include "physics/GamePhysics.h"
 #include "physics/PhysicsLib.h"
 #include "platform/engine/IVrell3D.h"
@@ -116,8 +117,9 @@ void OptionApplier::applyOptions(game::Game *game, game::GameOptionManager *opti
                            gameUI->getLightManager());
     else
         applyDisplayOptions(engine);
-    // 3. With a GameScene, applyCameraUpVector on its engine scene: joins with
-    //    the game scene.
+    // 3.
+    if (game != nullptr && game->getGameScene() != nullptr)
+        applyCameraUpVector(game->getGameScene()->getEngineScene());
     // 4. The physics library's debug features.
     if (game != nullptr && game->getGamePhysics() != nullptr)
         if (physics::PhysicsLib *lib = game->getGamePhysics()->getPhysicsLib())

@@ -20,6 +20,11 @@
 #include "units/SelectionVisualizer.h"
 #include "units/Unit.h"
 #include "units/UnitList.h"
+#include "units/UnitPhysics.h"
+#include "particles/ParticleSpawner.h"
+#include "physics/GamePhysics.h"
+#include "physics/PhysicsLib.h"
+#include "visual/effects/VisualEffectManager.h"
 #include "visual/models/VisualObject.h"
 
 #include <cmath>
@@ -87,6 +92,31 @@ void sideSwap(ScriptProcess *process, Game *game, int command, int side)
     // The current side has no setter in the game yet.
     (void)side;
     missing(process, game, command, "Game::setCurrentSide");
+}
+
+// The running effect counts; the status text of the engine scene first for
+// dumpStatusInfo, the particle spawners after them for dumpEffectsInfo.
+void dumpEffects(ScriptProcess *process, Game *game, int command)
+{
+    Logger *log = Logger::getInstance();
+    const bool status = command == 710;
+    if (game == nullptr || !game->isInCombat() || game->getGameScene() == nullptr)
+    {
+        log->warning(status ? "DevScripting::process - dumpStatusInfo cannot get info for null scene."
+                            : "DevScripting::process - dumpEffectsInfo cannot get info for null scene.");
+        return;
+    }
+    if (status)
+        missing(process, game, command, "the engine scene's status text");
+    ui::GameUI *gameUI = game->getGameUI();
+    VisualEffectManager *effects = gameUI != nullptr ? gameUI->getVisualEffectManager() : nullptr;
+    log->info("Visual effects running:");
+    log->info(std::to_string(effects != nullptr ? effects->getEffectCount() : 0));
+    if (status)
+        return;
+    particle::ParticleSpawnerManager *spawners = game->getParticleSpawnerManager();
+    log->info("Particle spawners total amount:");
+    log->info(std::to_string(spawners != nullptr ? spawners->getSpawnerCount() : 0));
 }
 
 void runSingleCommand(ScriptProcess *process, const char *text, CheckedIntValue *lastValue, Game *game)
@@ -207,7 +237,7 @@ void DevScripting::process(ScriptProcess *process, int command, int intData, con
         return;
     case 710:
     case 723:
-        missing(process, game, command, "the engine scene's status and the visual effect counts");
+        dumpEffects(process, game, command);
         return;
     case 711:
         if (!lastValue->isInitialized() || lastValue->getStoredValue() < 0 || lastValue->getStoredValue() > 3)
@@ -237,11 +267,27 @@ void DevScripting::process(ScriptProcess *process, int command, int intData, con
             log->info(game->getSceneGraphDump());
         return;
     case 721:
-        missing(process, game, command, "the unit physics counters and PhysicsLib::getStatistics");
+    {
+        log->info(UnitPhysics::getInfoText());
+        physics::GamePhysics *gamePhysics = game != nullptr ? game->getGamePhysics() : nullptr;
+        if (physics::PhysicsLib *lib = gamePhysics != nullptr ? gamePhysics->getPhysicsLib() : nullptr)
+            log->info(lib->getStatistics());
         return;
+    }
     case 722:
-        missing(process, game, command, "VisualEffectManager::loadParticleEffects");
+    {
+        VisualEffectManager *effects = gameUI != nullptr ? gameUI->getVisualEffectManager() : nullptr;
+        if (game == nullptr || !game->isInCombat() || effects == nullptr)
+        {
+            process->warning("GameScripting::process - reloadParticleEffects called while in menus or no visual "
+                             "effect manager loaded (call ignored).");
+            return;
+        }
+        effects->loadParticleEffects();
+        log->info("GameScripting::process - reloadParticleEffects, particle effects reloaded (existing effects may "
+                  "not be affected).");
         return;
+    }
     case 724:
         if (game != nullptr && game->getGameUI() != nullptr && game->getGameUI()->getContactDamageManager() != nullptr)
             game->getGameUI()->getContactDamageManager()->reloadDurabilities();
@@ -262,8 +308,13 @@ void DevScripting::process(ScriptProcess *process, int command, int intData, con
             runSingleCommand(process, stringData, lastValue, game);
         return;
     case 731:
+        log->info(ScriptManager::getInstance()->getStatusInfo());
+        log->info("Custom script processes amount:");
+        log->info(std::to_string(game != nullptr ? game->getCustomScriptProcessAmount() : 0));
+        return;
     case 732:
-        missing(process, game, command, "the custom script processes");
+        if (game != nullptr)
+            game->stopAllCustomScriptProcesses();
         return;
     case 733:
         missing(process, game, command, "GameUI::forceCursorVisibility");
@@ -289,8 +340,12 @@ void DevScripting::process(ScriptProcess *process, int command, int intData, con
             SelectionVisualizer::clearSelectionForUnifiedHandle(static_cast<uint32_t>(gsd->unifiedHandle));
         return;
     case 738:
-        missing(process, game, command, "ScriptManager::reloadChangedScripts");
+    {
+        const int reloaded = ScriptManager::getInstance()->reload();
+        log->info(reloaded > 0 ? "reloadChangedScriptFiles - Reloaded " + std::to_string(reloaded) + " script(s)."
+                               : std::string("reloadChangedScriptFiles - No scripts were reloaded."));
         return;
+    }
     case 739:
         log->warning("DevScripting::process - restartApplicationHard not in build.");
         return;

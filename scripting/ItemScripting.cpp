@@ -131,12 +131,11 @@ struct ItemCommand
     {
         process->warning(("ItemScripting::process - " + message).c_str());
     }
-    // A numbered place: the callee is not built yet.
-    void missing(const char *callee) const
+    // The game keeps its item manager from start to clean-up: a command
+    // after that finds none and does nothing.
+    void noItemManager() const
     {
-        const char *name = GameScripting::getCommandName(command);
-        warning(std::string(name) + ": " + callee + " is not built yet.");
-        game->reportMissingCall(callee, name);
+        warning(std::string(GameScripting::getCommandName(command)) + ", no item manager.");
     }
     void outsideItemScript(const char *what) const
     {
@@ -199,7 +198,7 @@ struct ItemCommand
         ItemManager *items = game->getItemManager();
         if (items == nullptr)
         {
-            missing("ItemManager");
+            noItemManager();
             return nullptr;
         }
         const int typeId = items->getItemIdByName(stringData);
@@ -224,7 +223,7 @@ struct ItemCommand
         ItemManager *items = game->getItemManager();
         if (items == nullptr)
         {
-            missing("ItemManager");
+            noItemManager();
             return;
         }
         Vector3 at = gsd->position;

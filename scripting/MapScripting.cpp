@@ -147,7 +147,8 @@ void setLayerCorner(const Frame &f, bool start)
     MapLayerManager *layers = f.layers();
     if (layers == nullptr)
     {
-        f.missing("the map layers outside combat");
+        f.warning(start ? "MapScripting::process - setMapLayerStart, no map layers outside a mission."
+                        : "MapScripting::process - setMapLayerEnd, no map layers outside a mission.");
         return;
     }
     const Vector3 &p = f.gsd->position;

@@ -8,6 +8,7 @@
 #include "core/Quaternion.h"
 #include "core/TextUtils.h"
 #include "game/Game.h"
+#include "game/GameScene.h"
 #include "game/UnifiedHandle.h"
 #include "game/UnifiedHandleResolver.h"
 #include "physics/GamePhysics.h"
@@ -16,6 +17,8 @@
 #include "script/CheckedIntValue.h"
 #include "script/ScriptProcess.h"
 #include "scripting/GameScriptData.h"
+#include "terrain/Terrain.h"
+#include "ui/GameUI.h"
 
 #include <cstdio>
 #include <cstring>
@@ -155,6 +158,31 @@ void setVector(ScriptProcess *process, const char *text, const char *name, Vecto
     setFloats(process, text, name, targets, 3);
 }
 
+Terrain *terrainOf(Game *game)
+{
+    if (game == nullptr)
+        return nullptr;
+    if (game->getGameScene() != nullptr && game->getGameScene()->getTerrain() != nullptr)
+        return game->getGameScene()->getTerrain();
+    return game->getGameUI() != nullptr ? game->getGameUI()->getTerrain() : nullptr;
+}
+
+// A joint side's terrain object: by its handle, or by the 16 hex digits of
+// its editor id; its physics object, none without one.
+std::shared_ptr<physics::IPhysicsObject> terrainObjectPhysics(Terrain *terrain, const std::string &name,
+                                                              UnifiedHandle handle)
+{
+    if (terrain == nullptr)
+        return nullptr;
+    int id = handle;
+    if (!name.empty())
+    {
+        const uint64_t uniqueId = name.size() == 16 ? hexStringToUint64(name.c_str()) : 0;
+        id = uniqueId != 0 ? terrain->findObjectByUniqueId(uniqueId) : 0;
+    }
+    return id != 0 ? terrain->getObjectPhysicsObject(id) : nullptr;
+}
+
 void createJoint(ScriptProcess *process, Game *game)
 {
     const JointRecord record = joint;
@@ -171,15 +199,11 @@ void createJoint(ScriptProcess *process, Game *game)
         return;
     }
     const bool aWorld = record.objectAName == "null", bWorld = record.objectBName == "null";
-    // The terrain objects' physics objects join with the terrain; until then
-    // only the world can be a side.
-    std::shared_ptr<physics::IPhysicsObject> a, b;
-    if (!aWorld || !bWorld)
-    {
-        process->warning("PhysicsScripting::process - createJoint: Terrain::getObjectPhysicsObject is not built yet.");
-        if (game != nullptr)
-            game->reportMissingCall("Terrain::getObjectPhysicsObject", "createJoint");
-    }
+    Terrain *terrain = terrainOf(game);
+    const std::shared_ptr<physics::IPhysicsObject> a =
+        aWorld ? nullptr : terrainObjectPhysics(terrain, record.objectAName, record.objectAHandle);
+    const std::shared_ptr<physics::IPhysicsObject> b =
+        bWorld ? nullptr : terrainObjectPhysics(terrain, record.objectBName, record.objectBHandle);
     if ((!aWorld && !a) || (!bWorld && !b))
     {
         const bool otherHas = (!aWorld && !a) ? (bWorld || b != nullptr) : (aWorld || a != nullptr);

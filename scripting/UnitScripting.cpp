@@ -429,6 +429,19 @@ Vector3 aheadOf(const Unit &unit, float distance)
 namespace unitcommands
 {
 
+// The interface refreshes the health display of the unit's owner.
+void requestHealthUpdate(const Frame &frame)
+{
+    if (ui::GameUI *gameUI = frame.game != nullptr ? frame.game->getGameUI() : nullptr)
+        gameUI->requestUnitHealthUpdate(frame.unit->getOwner());
+}
+
+// The map and cover queries before a mission map is loaded: value 0.
+void noMap(const Frame &frame)
+{
+    frame.warning(std::string("UnitScripting::process - ") + frame.name() + ", no mission map loaded.");
+}
+
 // The part type of a command's id text; null after the command's own
 // error, which names the command.
 PartType *readPartType(const Frame &frame)
@@ -673,7 +686,7 @@ bool runSelection(const Frame &frame)
         ui::GameUI *gameUI = game != nullptr ? game->getGameUI() : nullptr;
         if (gameUI == nullptr)
         {
-            frame.missing("GameUI::setFirstPersonUnit");
+            frame.warning("UnitScripting::process - setUnitFirstPersonControl, no game interface to control with.");
             return true;
         }
         for (int c = 0; c < 4; c++)
@@ -1355,7 +1368,7 @@ bool runPosition(const Frame &frame)
         const int found = findCoverFrom(game, unit->getPosition(), threat, cover);
         if (found < 0)
         {
-            frame.missing("CoverMap::findNearestCover");
+            noMap(frame);
             frame.set(0);
             return true;
         }
@@ -1402,7 +1415,7 @@ bool runPosition(const Frame &frame)
             const int inside = isInsideBuildingArea(game, unit->getPosition());
             if (inside < 0)
             {
-                frame.missing("AreaMap::isAnySet");
+                noMap(frame);
                 frame.set(0);
             }
             else
@@ -1421,7 +1434,7 @@ bool runPosition(const Frame &frame)
             const int covered = isCoveredFrom(game, unit->getPosition(), target, target ? target->getPosition() : Vector3());
             if (covered < 0)
             {
-                frame.missing("CoverMap::hasCoverTowards");
+                noMap(frame);
                 frame.set(0);
             }
             else
@@ -1442,7 +1455,7 @@ bool runPosition(const Frame &frame)
             const int distance = distanceToCover(game, unit->getPosition());
             if (distance < 0)
             {
-                frame.missing("CoverMap::getDistanceToCover");
+                noMap(frame);
                 frame.set(0);
             }
             else
@@ -1708,8 +1721,7 @@ void destroyUnit(const Frame &frame)
     {
         if (!set->isAnimationInSet(animation))
             animation = set->isAnimationInSet(41) ? 41 : 0;
-        unit->setAnimation(animation);
-        frame.missing("AnimationSet::animate");
+        set->animate(unit, animation);
     }
 }
 
@@ -1962,7 +1974,7 @@ bool runCombat(const Frame &frame)
             return true;
         }
         unit->setHP(unit->getHP() + frame.intData);
-        frame.missing("GameUI::requestUnitHealthUpdate");
+        requestHealthUpdate(frame);
         return true;
     case AddArmor:
         if (!frame.needUnit())
@@ -2013,7 +2025,7 @@ bool runCombat(const Frame &frame)
         if (!frame.needUnit())
             return true;
         unit->setHP(frame.intData);
-        frame.missing("GameUI::requestUnitHealthUpdate");
+        requestHealthUpdate(frame);
         if (frame.intData < 0)
         {
             unit->setMoveState(UNIT_MOVE_STATE_UNCONSCIOUS);

@@ -627,7 +627,7 @@ bool runLookupAndGroups(const Frame &frame)
             frame.warning("UnitScripting::process - setFirstPersonControledUnit last value (controller number) out of "
                           "range.");
         else if (gameUI == nullptr)
-            frame.missing("GameUI::getFirstPersonUnit");
+            frame.warning("UnitScripting::process - setFirstPersonControledUnit, no game interface to read.");
         else
             gsd.unit = gameUI->getFirstPersonUnit(controller);
         return true;

@@ -11,6 +11,8 @@
 #include "scripting/UnitScriptingFrame.h"
 #include "units/UnitInventory.h"
 #include "units/UnitType.h"
+#include "visual/models/VisualObject.h"
+#include "visual/models/VisualObjectModel.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -344,6 +346,29 @@ void customWeaponDataForType(const Frame &frame)
     Weapon *copy = customCopy(frame.unit, base);
     if (copy == nullptr || !copy->setData(key.c_str(), value.c_str()))
         frame.error("UnitScripting::process - setCustomWeaponTypeDataForType failed.");
+}
+
+// The root part's model swapped for the named one, combined in as the
+// unit's torso. The new model is made before the old one goes, so a bad
+// name leaves the unit as it was.
+void changeRootPartModel(const Frame &frame)
+{
+    Unit *unit = frame.unit;
+    VisualObjectModelStorage *storage = frame.game != nullptr ? frame.game->getModelStorage() : nullptr;
+    VisualObject *visual = frame.stringData != nullptr && frame.stringData[0] != '\0' && storage != nullptr
+                               ? storage->getVisualObjectModel(frame.stringData)->getNewObjectInstance()
+                               : nullptr;
+    if (visual == nullptr)
+    {
+        frame.error("UnitScripting::process - Attempt to changeUnitRootPartModel with invalid model name.");
+        return;
+    }
+    Part *root = unit->getRootPart();
+    unit->getVisualObject()->removeObject("Torso");
+    delete root->getVisual();
+    root->setVisual(visual);
+    unit->getVisualObject()->combine(visual, "Torso");
+    unit->setRootPartModelName(frame.stringData);
 }
 
 void customWeaponData(const Frame &frame)
@@ -780,7 +805,7 @@ bool runHealth(const Frame &frame)
         else if (unit->getVisualObject() == nullptr)
             frame.error("UnitScripting::process - Attempt to changeUnitRootPartModel for unit without visual object.");
         else
-            frame.missing("VisualObjectModelStorage::getVisualObjectModel");
+            changeRootPartModel(frame);
         return true;
     case UnitTimeSinceLastDamaged:
         if (frame.needUnitOrError("UnitScripting::process - unitTimeSinceLastDamaged for null unit."))

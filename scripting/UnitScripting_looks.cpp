@@ -259,12 +259,12 @@ bool runLooks(const Frame &frame)
         {
             const float f = frame.floatData();
             unit->getVisualObject()->setSelfIllumination(f, f, f);
-            frame.missing("IVrell3D_Material::setGlowFactor");
+            unit->getVisualObject()->setGlowFactor(f);
         }
         return true;
     case SetGlowFactor:
         if (frame.needUnit() && unit->getVisualObject() != nullptr)
-            frame.missing("IVrell3D_Material::setGlowFactor");
+            unit->getVisualObject()->setGlowFactor(frame.floatData());
         return true;
     case MakeUnitUnspottable:
     case MakeUnitSpottable:

@@ -5,6 +5,8 @@
 #include "gui/WexelButton.h"
 #include "ui/HudSupport.h"
 #include "ui/GameUI.h"
+#include "items/Flashlight.h"
+#include "units/Unit.h"
 
 #include <algorithm>
 
@@ -70,11 +72,14 @@ void FlashlightWindow::EffectEvent(WexelWindowEvent *event)
 void FlashlightWindow::update()
 {
     GameUI *ui = game != nullptr ? game->getGameUI() : nullptr;
-    if (ui == nullptr || ui->getFirstPersonUnit(0) == nullptr)
+    game::Unit *unit = ui != nullptr ? ui->getFirstPersonUnit(0) : nullptr;
+    if (unit == nullptr)
         return;
-    // The unit's Flashlight (its energy percent, on flag and run-out flag)
-    // joins with the flashlight: until then the unit shows as one without.
-    showState(0, false, false);
+    const game::Flashlight *light = unit->getFlashlight();
+    if (light == nullptr)
+        showState(0, false, false);
+    else
+        showState(static_cast<float>(light->getFlashlightEnergy()), light->isFlashlightOn(), light->isDepleted());
 }
 
 void FlashlightWindow::showState(float energy, bool on, bool exhausted)

@@ -452,6 +452,7 @@ class Unit : public GameObject,
     Flashlight *getFlashlight() const { return flashlight.get(); }
     void setFlashlight(std::unique_ptr<Flashlight> light);
     void setMuzzleflashVisualEffect(VisualEffect *effect, int ticks);
+    VisualEffect *getMuzzleflashVisualEffect() const { return muzzleflashEffect; }
     void setEjectVisualEffect(VisualEffect *effect, int ticks);
     // With ticks above 0: the effect gets the value and the time the ticks.
     void refreshMuzzleflash(int ticks, int value);
@@ -767,6 +768,9 @@ class Unit : public GameObject,
     void setShielded(bool value) { shielded = value; }
     const std::string &getVisualText() const { return visualText; }
     void setVisualText(const std::string &value) { visualText = value; }
+    // The model a script put on the root part in place of its type's.
+    const std::string &getRootPartModelName() const { return rootPartModelName; }
+    void setRootPartModelName(const std::string &value) { rootPartModelName = value; }
 
   private:
     static const TypeTag typeTag;
@@ -1022,6 +1026,7 @@ class Unit : public GameObject,
     float launchCharge = 0.0f;
     bool launchFire = false;
     std::string visualText;
+    std::string rootPartModelName;
     bool shielded = false;
     mutable std::string debugText;
 };

@@ -60,6 +60,9 @@ class IUnitWorld
     virtual Vector3 getCameraPosition() const = 0;
     // Deletes and makes again the visuals of the unit's parts.
     virtual void recreateVisualForParts(Unit &unit) = 0;
+    // A unit's effect made by createUnitEffect lives at least that many more
+    // ticks.
+    virtual void extendUnitEffect(::VisualEffect *effect, int ticks) { (void)effect, (void)ticks; }
     // Whether a visual effect type of that name exists.
     virtual bool hasVisualEffect(const char *effectName) const
     {

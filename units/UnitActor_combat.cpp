@@ -745,6 +745,8 @@ void UnitActor::createMuzzleflash(Unit &unit, int slot)
         Logger::getInstance()->debug(
             "UnitActor::createMuzzleflash - Unit's muzzleflash already visible while trying to create another.");
         unit.refreshMuzzleflash(ticks, flamer ? 6 : 0);
+        // The effect itself must not end before the unit's time.
+        world->extendUnitEffect(unit.getMuzzleflashVisualEffect(), ticks);
         return;
     }
     // The dimmer "_low" flash where the flashlight already lights the scene

@@ -285,6 +285,22 @@ TEST_F(CombatFixture, CustomAndCinematicProcesses)
     EXPECT_FALSE(game->isCinematicSkipped());
 }
 
+TEST_F(CombatFixture, AProcessStoppingAllCustomProcessesEndsItsSliceFirst)
+{
+    put("Data/Missions/t_all.krs", "#!krs -nopp\nscript t_all\nglobal int,after\nsub main\n"
+                                   "devStopAllCustomScripts\nsetValue 1\naddValueToVariable after\nwaitTick\n"
+                                   "setValue 1\naddValueToVariable after\nendSub\nendScript\n"
+                                   "script t_wait\nsub main\nwait 50\nendSub\nendScript\n");
+    startNewGame();
+    game->loadScripts("Data/Missions/t_all.krs", "Data/Missions/t_all.krs");
+    ASSERT_NE(game->startCustomScriptProcessForUnit("t_wait", nullptr, nullptr), 0);
+    ASSERT_NE(game->startCustomScriptProcessForUnit("t_all", nullptr, nullptr), 0);
+    for (int i = 0; i < 3; ++i)
+        game->run();
+    EXPECT_EQ(game->getCustomScriptProcessAmount(), 0);
+    EXPECT_EQ(global("after"), 1) << "the rest of the slice runs, the next does not";
+}
+
 TEST(MissionShortName, BetweenTheLastSeparatorAndTheDot)
 {
     const std::pair<const char *, const char *> cases[] = {{"a/b_c.x", "c"},

@@ -12,9 +12,15 @@
 #include "items/PartTypeParser.h"
 #include "platform/engine/IVrell3D.h"
 #include "platform/engine/ModelFile.h"
+#include "script/ScriptManager.h"
+#include "script/ScriptProcess.h"
+#include "scripting/GameScriptData.h"
+#include "scripting/GameScripting.h"
 #include "units/Unit.h"
 #include "units/UnitList.h"
 #include "units/UnitType.h"
+#include "visual/models/AnimationSet.h"
+#include "visual/models/Animator.h"
 #include "visual/models/VisualObject.h"
 #include "visual/models/VisualObjectModel.h"
 
@@ -59,6 +65,8 @@ class UnitVisuals : public ::testing::Test
         box.materials.push_back(vrell::ModelFileMaterial());
         box.objects.push_back(vrell::makeBoxObject("Box", Vector3(0.2f, 0.2f, 0.2f), 0));
         testFiles().files["Data/Models/box.v3d"] = bytesOf(box);
+        box.objects[0].name = "Plate";
+        testFiles().files["Data/Models/plate.v3d"] = bytesOf(box);
 
         engine = IVrell3D::Create_Vrell3D_Interface(true, &norquell::filesystem::FilePackageManager::getInstance(),
                                                     &engineLog);
@@ -77,6 +85,7 @@ class UnitVisuals : public ::testing::Test
     {
         game->cleanup();
         game.reset();
+        ScriptManager::cleanInstance();
         game::deletePartTypes();
         VisualObjectModel::setEngine(nullptr, nullptr);
         engine->release();
@@ -100,6 +109,23 @@ class UnitVisuals : public ::testing::Test
         unit->setRootPart(body);
         game->getUnitList()->addUnit(unit);
         return unit;
+    }
+    // Runs the script lines with the unit as the current unit.
+    void run(const std::string &body, game::Unit *unit)
+    {
+        const std::string text = "script t\nsub main\n" + body + "\nendSub\nendScript\n";
+        ScriptManager::getInstance()->loadScripts("t.krs", text.c_str(), int(text.size()), true);
+        ScriptProcess *process = game->getGameScripting()->startNonUnitScript("t", "main");
+        ASSERT_NE(process, nullptr);
+        static_cast<game::GameScriptData *>(process->getData())->unit = unit;
+        for (int pass = 0; pass < 10 && !process->isFinished(); ++pass)
+            process->getScript()->run(process, false);
+        game::GameScripting::deleteProcess(process);
+    }
+    static IVrell3D_Material *materialOf(VisualObject *visual, const char *object)
+    {
+        IVrell3D_Object *found = visual->getVisualObjectModel()->findObject(object);
+        return found != nullptr && found->getMesh() != nullptr ? found->getMesh()->getMaterial() : nullptr;
     }
     static int objectCount(game::Unit *unit)
     {
@@ -140,6 +166,25 @@ TEST_F(UnitVisuals, PartsAreCombinedIntoTheBoneModelAndTakenOffAgain)
     EXPECT_EQ(unit->getVisualObject(), nullptr);
     EXPECT_EQ(body->getSubPart(1)->getVisual(), nullptr);
     EXPECT_EQ(VisualObject::getLiveCount(), liveBefore);
+}
+
+// A new interface generation drops the shared models; the units' objects
+// made from them stay and the next look loads the models again.
+TEST_F(UnitVisuals, ClearingTheModelStorageLeavesTheInstances)
+{
+    game::Unit *unit = makeWalker(0);
+    game->createVisualForParts(unit, unit->getRootPart(), false);
+    ASSERT_NE(unit->getVisualObject(), nullptr);
+    const int models = game->getModelStorage()->getModelCount();
+    EXPECT_GT(models, 0);
+    EXPECT_NE(unit->getVisualObject()->getOwnerModel(), nullptr);
+    game->clearModelStorage();
+    EXPECT_EQ(game->getModelStorage()->getModelCount(), 0);
+    EXPECT_EQ(unit->getVisualObject()->getOwnerModel(), nullptr);
+    game->deleteVisualOfParts(unit, unit->getRootPart(), false);
+    game->createVisualForParts(unit, unit->getRootPart(), false);
+    EXPECT_EQ(game->getModelStorage()->getModelCount(), models);
+    game->deleteVisualOfParts(unit, unit->getRootPart(), false);
 }
 
 TEST_F(UnitVisuals, AWeaponShowsOnlyAsTheSelectedVisibleWeapon)
@@ -188,4 +233,77 @@ TEST_F(UnitVisuals, DetachedPartsOfTheLocalPlayerGoToStorageOthersAreDeleted)
     EXPECT_EQ(mine->getRootPart(), nullptr);
     EXPECT_EQ(theirs->getRootPart(), nullptr);
     EXPECT_EQ(count() - before, 2) << "the body and the gun; the flagged head is deleted";
+}
+
+TEST_F(UnitVisuals, ScriptsSwapTheTorsoModelAndKeepItThroughARebuild)
+{
+    game::Unit *unit = makeWalker(0);
+    game::Part *body = unit->getRootPart();
+    game->createVisualForParts(unit, body, false);
+    IVrell3D_Model *model = unit->getVisualObject()->getVisualObjectModel();
+    const int before = objectCount(unit);
+    const int liveBefore = VisualObject::getLiveCount();
+
+    // A bad name leaves the torso as it was.
+    run("changeUnitRootPartModel \"\"", unit);
+    EXPECT_TRUE(log.contains("UnitScripting::process - Attempt to changeUnitRootPartModel with invalid model name."));
+    EXPECT_EQ(objectCount(unit), before);
+
+    VisualObject *oldTorso = body->getVisual();
+    run("changeUnitRootPartModel Data/Models/plate.v3d", unit);
+    ASSERT_NE(body->getVisual(), nullptr);
+    EXPECT_NE(body->getVisual(), oldTorso);
+    EXPECT_NE(body->getVisual()->getVisualObjectModel()->findObject("Plate"), nullptr);
+    EXPECT_EQ(objectCount(unit), before) << "one torso object in place of the other";
+    EXPECT_NE(model->findObject("Torso"), nullptr);
+    EXPECT_EQ(VisualObject::getLiveCount(), liveBefore) << "the old torso instance is deleted";
+    EXPECT_EQ(unit->getRootPartModelName(), "Data/Models/plate.v3d");
+
+    // The part tree built again takes the script's model for the root part.
+    game->rebuildVisualForParts(unit, body, false);
+    EXPECT_NE(body->getVisual()->getVisualObjectModel()->findObject("Plate"), nullptr);
+}
+
+TEST_F(UnitVisuals, GlowFactorReachesOnlyThisUnitsMaterials)
+{
+    game::Unit *unit = makeWalker(0);
+    game::Unit *other = makeWalker(0);
+    game->createVisualForParts(unit, unit->getRootPart(), false);
+    game->createVisualForParts(other, other->getRootPart(), false);
+    ASSERT_NE(materialOf(unit->getVisualObject(), "Torso"), nullptr);
+
+    run("setGlowFactor 0.5", unit);
+    EXPECT_FLOAT_EQ(materialOf(unit->getVisualObject(), "Torso")->getGlow(), 0.5f);
+    EXPECT_FLOAT_EQ(materialOf(unit->getVisualObject(), "Head")->getGlow(), 0.5f);
+    EXPECT_FLOAT_EQ(materialOf(other->getVisualObject(), "Torso")->getGlow(), 0.0f) << "a shared material";
+
+    run("setUnitObjectSelfIllumination 0.25", unit);
+    EXPECT_FLOAT_EQ(materialOf(unit->getVisualObject(), "Torso")->getGlow(), 0.25f);
+    float r = 0, g = 0, b = 0;
+    unit->getVisualObject()->getVisualObjectModel()->getSelfIllumination(r, g, b);
+    EXPECT_FLOAT_EQ(g, 0.25f);
+    EXPECT_FALSE(log.contains("is not built yet"));
+}
+
+TEST_F(UnitVisuals, ADestroyedUnitPlaysItsDeathThroughTheAnimator)
+{
+    std::vector<uint8_t> bytes;
+    ASSERT_TRUE(vrell::writeAnimationFile(vrell::makeArmSwingAnimation(500, 45), bytes));
+    testFiles().files["Data/Animations/fall.v3a"] = std::string(bytes.begin(), bytes.end());
+    testFiles().files["Data/Animations/animation_files.txt"] = "3 = Data/Animations/fall.v3a\n";
+    // Neither death of the two standing kinds: the plain "die" plays.
+    testFiles().files["Data/Animations/walker.txt"] = "die = 3\n";
+    Animator::init(engine);
+    AnimationSet set("walker", "Data/Animations/walker.txt");
+    game::Unit *unit = makeWalker(1);
+    unit->setAnimationSet(&set);
+    game->createVisualForParts(unit, unit->getRootPart(), false);
+
+    run("destroyUnit", unit);
+    EXPECT_TRUE(unit->isDestroyed());
+    EXPECT_EQ(unit->getAnimation(), 3);
+    EXPECT_EQ(unit->getVisualObject()->getBoneAnimation(), Animator::getLoadedAnimation(3));
+    EXPECT_FALSE(log.contains("is not built yet"));
+    unit->setAnimationSet(nullptr);
+    Animator::uninit();
 }

@@ -253,9 +253,12 @@ TEST_F(UnitCommands, EveryCommandRunsFromAScript)
     player->setDirectControlType(1);
     run(body, player);
     EXPECT_FALSE(log.contains("Unknown command"));
-    // Each missing callee is reported by name with the command that met it.
-    EXPECT_TRUE(hook.calls.count("GameUI::requestUnitHealthUpdate <- addHealth"));
-    EXPECT_TRUE(log.contains("UnitScripting::process - addHealth: GameUI::requestUnitHealthUpdate is not built yet.", 2));
+    // The health display, the death animation, the looks and the map
+    // queries are built: none of them is a place any more.
+    for (const std::string &call : hook.calls)
+        for (const char *built : {"requestUnitHealthUpdate", "AnimationSet::animate", "CoverMap::", "AreaMap::",
+                                  "setGlowFactor", "getVisualObjectModel", "FirstPersonUnit"})
+            EXPECT_EQ(call.find(built), std::string::npos) << call;
     // Without an actor the route commands say so or leave the unit be.
     EXPECT_TRUE(log.contains("UnitScripting::process - Unable to get actor for unit in moveToPath."));
 }

@@ -81,6 +81,22 @@ TEST_F(GameUIScreensTest, InGameMenuPausesOnceAndResumes)
     EXPECT_TRUE(game->isPaused());
 }
 
+// Once the player has confirmed the mission's end, saves are neither loaded
+// nor listed.
+TEST_F(GameUIScreensTest, ConfirmedMissionEndRefusesLoading)
+{
+    engine->files.put("Data/Missions/newgame.krs",
+                      "script newgame\nsub apply_mission\nsetMissionId \"first\"\nendSub\nendScript\n");
+    gameUI->setSaveLoadBlocked(true);
+    EXPECT_FALSE(game->loadGame("new"));
+    EXPECT_EQ(game->getPendingLoad(), nullptr);
+    EXPECT_FALSE(game->getInfoForSavegame("slot1", "savegame"));
+    gameUI->setSaveLoadBlocked(false);
+    EXPECT_TRUE(game->loadGame("new"));
+    EXPECT_STREQ(game->getMissionId(), "first");
+    gameUI->closeLoadingWindow();
+}
+
 TEST_F(GameUIScreensTest, LoadingWindowOpensOnceAndCloses)
 {
     EXPECT_FALSE(gameUI->isLoadingWindowOpen());

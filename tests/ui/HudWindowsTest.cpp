@@ -15,6 +15,7 @@
 #include "ui/FlashlightWindow.h"
 #include "ui/HealthWindow.h"
 #include "ui/SmallWindows.h"
+#include "items/Flashlight.h"
 #include "units/Unit.h"
 
 #include <algorithm>
@@ -186,6 +187,24 @@ TEST_F(HudTest, FlashlightIconsAndBar)
         EXPECT_EQ(window.getFillupButton()->GetDisabledImage(), window.getImage(c.bar)) << c.energy;
         EXPECT_FLOAT_EQ(window.getFillupButton()->GetCore()->clip_right, c.fill) << c.energy;
     }
+
+    // The update shows player 1's unit's own flashlight, or none.
+    game::Unit unit;
+    gameUI->setFirstPersonUnit(0, &unit);
+    window.update();
+    EXPECT_EQ(window.getIconButton()->GetDisabledImage(), window.getImage(2));
+    EXPECT_FLOAT_EQ(window.getFillupButton()->GetCore()->clip_right, 0);
+    unit.setFlashlight(std::make_unique<game::Flashlight>(&unit, nullptr, [] { return 0; }, [] { return 0; }));
+    unit.getFlashlight()->setOperable(true);
+    unit.getFlashlight()->setEnergy(40);
+    unit.getFlashlight()->setOn(true);
+    window.update();
+    EXPECT_EQ(window.getIconButton()->GetDisabledImage(), window.getImage(0));
+    // The light's own percent (40 less what switching on took).
+    const int energy = unit.getFlashlight()->getFlashlightEnergy();
+    EXPECT_GT(energy, 30);
+    EXPECT_FLOAT_EQ(window.getFillupButton()->GetCore()->clip_right, static_cast<float>(energy));
+    gameUI->setFirstPersonUnit(0, nullptr);
 }
 
 // [SECTION] Message windows

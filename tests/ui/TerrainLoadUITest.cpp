@@ -6,6 +6,7 @@
 #include "game/UnifiedHandleResolver.h"
 #include "core/GameOptionIds.h"
 #include "ui/LoadingWindow.h"
+#include "game/OptionApplier.h"
 #include "terrain/GameMap.h"
 #include "terrain/Terrain.h"
 #include "terrain/objects/ObjectFile.h"
@@ -22,6 +23,18 @@ namespace
 std::string bytesOf(const std::vector<uint8_t> &bytes)
 {
     return std::string(bytes.begin(), bytes.end());
+}
+
+// A flat 64 x 64 ground as "m/scene.bin".
+void putFlatScene(MemoryFiles &files, float cameraRange)
+{
+    game::SceneFile scene;
+    scene.width = scene.height = 17;
+    scene.realSizeX = scene.realSizeZ = 64;
+    scene.realHeight = 10;
+    scene.heightmap.assign(17 * 17, 0);
+    scene.cameraRange = cameraRange;
+    files.put("m/scene.bin", bytesOf(game::writeSceneFile(scene, 8)));
 }
 
 } // namespace
@@ -84,13 +97,7 @@ TEST_F(CombatTest, LoadTerrainReplacesTheMissionsTerrain)
 // restoring the camera range keeps to the terrain's own view range.
 TEST_F(CombatTest, ScreensOverTheGroundAndCombatStartSetTheTerrain)
 {
-    game::SceneFile scene;
-    scene.width = scene.height = 17;
-    scene.realSizeX = scene.realSizeZ = 64;
-    scene.realHeight = 10;
-    scene.heightmap.assign(17 * 17, 0);
-    scene.cameraRange = 300;
-    engine->files.put("m/scene.bin", bytesOf(game::writeSceneFile(scene, 8)));
+    putFlatScene(engine->files, 300);
     gameUI->loadTerrain(game->getGameMap(), "m");
     ASSERT_NE(gameUI->getTerrain(), nullptr);
     IVrell3D_Terrain *ground = gameUI->getTerrain()->getEngineTerrain();
@@ -133,5 +140,27 @@ TEST_F(CombatTest, ScreensOverTheGroundAndCombatStartSetTheTerrain)
         EXPECT_FLOAT_EQ(engine->engine->getScene()->getCamera()->getRange(), range.seen) << range.option;
     }
     gameUI->closeLoadingWindow();
+    gameUI->loadTerrain(nullptr, "m");
+}
+
+// Applying the options turns the combat scene's camera up for a sideways
+// game.
+TEST_F(CombatTest, OptionsTurnTheCombatScenesCameraUp)
+{
+    putFlatScene(engine->files, 0);
+    gameUI->loadTerrain(game->getGameMap(), "m");
+    ASSERT_TRUE(game->createCombatScene("m"));
+    IVrell3D_Camera *camera = engine->engine->getScene()->getCamera();
+    for (bool sideways : {true, false})
+    {
+        options()->setBooleanOptionValue(game::OPTION__RESERVED_GAME_SIDEWAYS, sideways);
+        camera->setUpVector(1, 0, 0);
+        OptionApplier::applyOptions(game.get(), options(), nullptr, engine->engine);
+        float x = 0, y = 0, z = 0;
+        camera->getUpVector(x, y, z);
+        EXPECT_EQ(y, sideways ? 0.0f : 1.0f) << sideways;
+        EXPECT_EQ(z, sideways ? 1.0f : 0.0f) << sideways;
+    }
+    game->deleteGameScene();
     gameUI->loadTerrain(nullptr, "m");
 }

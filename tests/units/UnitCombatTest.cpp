@@ -102,6 +102,8 @@ class MinimalWorld : public IUnitWorld
     void removeUnitObstacle(Unit &, int, int, bool, bool, bool, int) override {}
     void moveUnitObstacle(Unit &, int, int, int, int, bool, bool, bool, int) override {}
     bool hasVisualEffect(const char *name) const override { return effectNames.count(name) != 0; }
+    void extendUnitEffect(::VisualEffect *, int ticks) override { extensions.push_back(ticks); }
+    std::vector<int> extensions;
     ::VisualEffect *createUnitEffect(Unit &, const char *name, const Vector3 &at, const Vector3 &rotation, int barrel,
                                      int ticks) override
     {
@@ -443,6 +445,15 @@ TEST_F(UnitCombatFixture, MuzzleFlashEffectsAtTheBarrel)
         runWeaponry(1);
     ASSERT_EQ(services.shots.size(), 1u);
     EXPECT_EQ(world.muzzleflashes, std::vector<std::string>{"muzzleflash 1 4"});
+    // Shot again while it shows: the same flash, and its effect, last longer.
+    shooter.setMuzzleflashVisualEffect(nullptr, 2);
+    shooter.setWeaponReloadDelay(0, 0);
+    services.shots.clear();
+    ASSERT_TRUE(actor.fireAtTarget(shooter, enemy.getPosition()));
+    for (int i = 0; i < 20 && services.shots.empty(); i++)
+        runWeaponry(1);
+    EXPECT_EQ(world.muzzleflashes.size(), 1u);
+    EXPECT_EQ(world.extensions, std::vector<int>{4});
 }
 
 namespace

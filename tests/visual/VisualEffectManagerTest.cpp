@@ -105,6 +105,19 @@ TEST_F(EffectManagerTest, ManagedLifetimeOneEndsAtTheNextTick)
     EXPECT_TRUE(effect->isDestroyed());
     EXPECT_EQ(manager->getManagedEffectCount(), 0);
     effect->freeReference();
+
+    // A lengthened one (a muzzle flash shot again) lives on; a shorter
+    // lengthening changes nothing.
+    VisualEffect *longer = manager->createNewManagedVisualEffect(
+        VisualEffectManager::getVisualEffectIdByName("laser"), 1, nullptr, nullptr, zero, zero, zero, zero, context, 1,
+        nullptr);
+    manager->extendManagedLifetime(longer, 3);
+    manager->extendManagedLifetime(longer, 2);
+    manager->runEffects();
+    manager->runEffects();
+    EXPECT_FALSE(longer->isDestroyed());
+    manager->runEffects();
+    EXPECT_TRUE(longer->isDestroyed());
 }
 
 // Effects an owner keeps (a unit's pointer beam) are held by the manager: a

@@ -304,6 +304,13 @@ VisualEffect *VisualEffectManager::createNewManagedVisualEffect(
     return effect;
 }
 
+void VisualEffectManager::extendManagedLifetime(const VisualEffect *effect, int lifetimeTicks)
+{
+    for (ManagedEffect &managed : managedEffects)
+        if (managed.effect == effect)
+            managed.lifetimeTicks = std::max(managed.lifetimeTicks, lifetimeTicks);
+}
+
 void VisualEffectManager::runEffects()
 {
     for (auto it = managedEffects.begin(); it != managedEffects.end();)

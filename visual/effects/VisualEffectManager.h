@@ -85,6 +85,9 @@ class VisualEffectManager
                                                const Vector3 &endPosition, const Vector3 &rotation,
                                                const Vector3 &velocity, const VisualEffectContext &context,
                                                int barrel, IVrell3D_Model *spawnModel);
+    // A managed effect lives at least that many more ticks; others are not
+    // touched.
+    void extendManagedLifetime(const VisualEffect *effect, int lifetimeTicks);
     // Once a game tick.
     void runEffects();
     // Once a frame; lighting through the light manager when asked.

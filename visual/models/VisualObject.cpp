@@ -125,6 +125,22 @@ void VisualObject::setSelfIllumination(float r, float g, float b)
         model->setSelfIllumination(r, g, b);
 }
 
+void VisualObject::setGlowFactor(float glow)
+{
+    if (model == nullptr)
+        return;
+    // Instances of one model share its materials: this one's own copies
+    // take the glow.
+    for (int i = 0; i < model->getObjectCount(); ++i)
+    {
+        IVrell3D_Object *object = model->getObject(i);
+        if (object == nullptr || object->getMesh() == nullptr || object->getMesh()->getMaterial() == nullptr)
+            continue;
+        object->separateMesh();
+        object->getMesh()->getMaterial()->setGlow(glow);
+    }
+}
+
 void VisualObject::setNoShadow(bool noShadow)
 {
     if (model != nullptr)

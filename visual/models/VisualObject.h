@@ -82,6 +82,8 @@ class VisualObject final : public IVrell3D_CustomData
     void setRotationQuaternion(const Quaternion &quaternion);
     void setScale(const Vector3 &scale);
     void setSelfIllumination(float r, float g, float b);
+    // The glow factor of every object of the model that has a material.
+    void setGlowFactor(float glow);
     void setNoShadow(bool noShadow);
     void setSideways(bool sideways) { this->sideways = sideways; }
     void setYawOffset(float degrees) { yawOffset = degrees; }
