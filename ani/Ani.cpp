@@ -10,6 +10,8 @@
 #include "script/ScriptProcess.h"
 #include "scripting/GameScripting.h"
 #include "units/Unit.h"
+#include "units/UnitActor.h"
+#include "units/UnitType.h"
 #include "visual/models/AnimationSet.h"
 
 #include <algorithm>
@@ -487,9 +489,12 @@ void Ani::run()
     if (impl->playProcess->isFinished())
     {
         stopPlay();
-        // 1. The unit's marks on the game map move with it
-        //    (UnitActor::removeUnitFromMap, then addUnitToMap): joins with
-        //    the unit actors.
+        // The unit's marks on the game map follow it to where the ani left it.
+        if (UnitActor *actor = getUnitActorForUnit(impl->unit))
+        {
+            actor->removeUnitObstacle(*impl->unit);
+            actor->addUnitObstacle(*impl->unit);
+        }
     }
 }
 

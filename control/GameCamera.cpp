@@ -428,6 +428,13 @@ void GameCamera::sendFieldOfView(float value)
         camera->setFieldOfView(fovFactor, value * 3.1415f / 180.0f * 0.5f);
 }
 
+void GameCamera::setLevelAmbientLighting(float value)
+{
+    // The level's ground is the scene's first terrain.
+    if (IVrell3D_Terrain *terrain = scene != nullptr ? scene->getTerrain(0) : nullptr)
+        terrain->setLightingParameter(2, value);
+}
+
 void GameCamera::applyToScene()
 {
     IVrell3D_Camera *camera = sceneCamera(scene);
@@ -436,8 +443,7 @@ void GameCamera::applyToScene()
         if (!mapViewWasOn && camera != nullptr)
             camera->getUpVector(savedUp.x, savedUp.y, savedUp.z);
         mapViewWasOn = true;
-        // 2. Map view lighting: joins with the level terrain (its engine
-        //    terrain's parameter 2 takes "mapview_ambient_lighting").
+        setLevelAmbientLighting(game::getOptionFloat(game::OPTION_MAPVIEW_AMBIENT_LIGHTING));
         position = Vector3(0, 500, 0);
         target = Vector3(0, 0, 0);
         setUpVector(Vector3(1, 0, 0));
@@ -481,8 +487,7 @@ void GameCamera::applyToScene()
             camera->setUpVector(savedUp.x, savedUp.y, savedUp.z);
             camera->setOrthographicOff();
         }
-        // 2. Map view lighting off: joins with the level terrain (parameter
-        //    2 back to 0).
+        setLevelAmbientLighting(0.0f);
     }
 
     if (fov * fovFactor != lastSentFov)

@@ -237,6 +237,7 @@ class GameCamera
     float groundBase(float x, float z) const;
     bool isInsideMap(float x, float z) const;
     void sendFieldOfView(float value);
+    void setLevelAmbientLighting(float value);
 
     IVrell3D_Scene *scene;
     const game::GameMap *map;

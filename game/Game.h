@@ -487,7 +487,6 @@ class Game
     int spawnCellX[playerCount] = {};
     int spawnCellY[playerCount] = {};
     bool hostile[playerCount][playerCount] = {};
-    // unitSelection[4]: joins with unit selection.
     std::unique_ptr<PartTypeAvailabilityList> partTypeAvailability;
     std::deque<std::unique_ptr<GameTimedEvent>> timedEvents;
     std::unique_ptr<GameMap> gameMap;

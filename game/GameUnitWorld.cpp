@@ -9,6 +9,7 @@
 #include "terrain/GameMap.h"
 #include "units/Unit.h"
 #include "visual/models/VisualObject.h"
+#include "sound/SoundLooper.h"
 #include "sound/SoundMixer.h"
 #include "ui/GameUI.h"
 #include "visual/effects/VisualEffect.h"
@@ -184,6 +185,30 @@ void GameUnitWorld::steerSound(int handle, const Vector3 &at, int volume, int fr
     mixer->setSoundPosition(handle, at.x, at.y, at.z, 0, 0, 0, volume);
     if (frequency > 0)
         mixer->setSoundFrequency(handle, frequency);
+}
+
+int GameUnitWorld::playSoundDefinition(const char *definition, const Vector3 &at, float range, int priority,
+                                       bool continueExisting, bool &looping, int &slot, int &key)
+{
+    looping = false;
+    ui::GameUI *ui = game->getGameUI();
+    if (ui == nullptr || definition == nullptr)
+        return -1;
+    return ui->parseSoundFromDefinitionString(definition, at.x, at.y, at.z, &looping, &slot, &key, continueExisting,
+                                              range, priority, 0, false);
+}
+
+void GameUnitWorld::stopSound(int handle)
+{
+    if (handle != -1 && game->getGameUI() != nullptr)
+        game->getGameUI()->stopSound(handle);
+}
+
+void GameUnitWorld::stopLoopedSound(int slot, int key, bool immediately)
+{
+    ui::GameUI *ui = game->getGameUI();
+    if (ui != nullptr && ui->getSoundLooper() != nullptr)
+        ui->getSoundLooper()->stopLoopedSound(slot, key, immediately);
 }
 
 Vector3 GameUnitWorld::getCameraPosition() const

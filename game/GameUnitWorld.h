@@ -26,6 +26,10 @@ class GameUnitWorld final : public IUnitWorld, public IVisibilityWorld
     bool isSoundPlaying(int handle) const override;
     int getSoundFrequency(int handle) const override;
     void steerSound(int handle, const Vector3 &at, int volume, int frequency) override;
+    int playSoundDefinition(const char *definition, const Vector3 &at, float range, int priority,
+                            bool continueExisting, bool &looping, int &slot, int &key) override;
+    void stopSound(int handle) override;
+    void stopLoopedSound(int slot, int key, bool immediately) override;
     bool hasVisualEffect(const char *effectName) const override;
     void extendUnitEffect(::VisualEffect *effect, int ticks) override;
     void showPointer(Unit &unit, const char *beamEffect, const char *hitEffect, const char *helper,

@@ -338,9 +338,12 @@ void Game::runUnits()
 
 void Game::updateFlashlight(Unit &unit, Flashlight &flashlight)
 {
-    // place 6: the model's "HELPER_BONE_ShoulderLamp" carries the light once
-    // unit models have helpers; until then the unit's position.
-    flashlight.update(unit.getPosition());
+    // The lamp sits on the model's shoulder; a model without that helper
+    // carries it at the unit's position.
+    Vector3 lamp = unit.getPosition();
+    if (VisualObject *visual = unit.getVisualObject())
+        getModelHelperPosition(visual->getVisualObjectModel(), "HELPER_BONE_ShoulderLamp", lamp);
+    flashlight.update(lamp);
     const float sway = getOptionFloat(OPTION_FLASHLIGHT_SWAY_FACTOR);
     const int period = getOptionInt(OPTION_FLASHLIGHT_SWAY_TIME);
     const Vector3 &velocity = unit.getVelocity();

@@ -3,6 +3,8 @@
 
 #include "core/Logger.h"
 #include "game/Game.h"
+#include "game/GameScene.h"
+#include "terrain/Terrain.h"
 #include "physics/ObjectTracker.h"
 #include "units/UnitList.h"
 
@@ -150,6 +152,15 @@ std::string TrackableUnifiedHandleObject::dumpPool()
 
 // [SECTION] Records
 
+namespace
+{
+// The terrain of the pool's game, once a mission has one.
+const game::Terrain *poolTerrainOf(game::Game *game)
+{
+    return game != nullptr && game->getGameScene() != nullptr ? game->getGameScene()->getTerrain() : nullptr;
+}
+} // namespace
+
 bool TrackableUnifiedHandleObject::exists() const
 {
     return poolGame != nullptr && poolGame->getHandleResolverOrNull() != nullptr &&
@@ -165,7 +176,8 @@ Vector3 TrackableUnifiedHandleObject::getPosition() const
     }
     else if ((handle & 0x2000000) != 0)
     {
-        // Place 1: the terrain's object position: joins with terrain.
+        if (const game::Terrain *terrain = poolTerrainOf(poolGame))
+            return terrain->getTrackableUnifiedHandleObjectPosition(handle);
     }
     return Vector3();
 }
@@ -179,7 +191,8 @@ Quaternion TrackableUnifiedHandleObject::getRotation() const
     }
     else if ((handle & 0x2000000) != 0)
     {
-        // Place 2: the terrain's object rotation: joins with terrain.
+        if (const game::Terrain *terrain = poolTerrainOf(poolGame))
+            return terrain->getTrackableUnifiedHandleObjectRotation(handle);
     }
     return Quaternion();
 }

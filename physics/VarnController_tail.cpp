@@ -7,6 +7,7 @@
 // [SECTION] Release
 // [SECTION] Visual
 #include "core/Logger.h"
+#include "sound/SoundMaterialParser.h"
 #include "game/Game.h"
 #include "physics/ActorBase.h"
 #include "physics/GamePhysics.h"
@@ -133,9 +134,11 @@ void VarnControllerImpl::ignoreTailContacts(ActorBase &actor, uint32_t flags)
 void VarnControllerImpl::buildTail()
 {
     dropTail();
-    // Place 1: the sound material indices of "varn" and "varn_body" from the
-    //    sound material table: joins with sound materials; until then both are
-    //    material 0.
+    {
+        const sfx::SoundMaterialParser soundMaterials;
+        varnSoundMaterial = soundMaterials.getMaterialIndexByName("varn");
+        varnBodySoundMaterial = soundMaterials.getMaterialIndexByName("varn_body");
+    }
     historyPositions.assign(varnHistoryLength, rootPosition);
     historyMasses.assign(varnHistoryLength, 0.0f);
     if (settings.boxAmount < 1)

@@ -20,6 +20,7 @@
 #include "units/SelectionVisualizer.h"
 #include "units/Unit.h"
 #include "units/UnitList.h"
+#include "units/UnitSelection.h"
 #include "units/UnitPhysics.h"
 #include "particles/ParticleSpawner.h"
 #include "physics/GamePhysics.h"
@@ -84,14 +85,21 @@ void missing(ScriptProcess *process, Game *game, int command, const char *callee
         game->reportMissingCall(callee, name);
 }
 
-void sideSwap(ScriptProcess *process, Game *game, int command, int side)
+void sideSwap(ScriptProcess *process, Game *game, int side)
 {
     if (!getOptionBool(OPTION_ALLOW_SIDE_SWAP) || game == nullptr || !game->isInCombat())
         return;
     process->debug("DevScripting::process - Swapping sides.");
-    // The current side has no setter in the game yet.
-    (void)side;
-    missing(process, game, command, "Game::setCurrentSide");
+    // The side shown is the local player's, as the ani recorder's swap.
+    const int current = game->getLocalPlayer();
+    if (UnitSelection *selection = game->getUnitSelection(current))
+        selection->selectAllUnits(false);
+    ui::GameUI *gameUI = game->getGameUI();
+    if (gameUI != nullptr)
+        gameUI->closeCombatWindow(current);
+    game->setLocalPlayer(side);
+    if (gameUI != nullptr)
+        gameUI->openCombatWindow(side, false);
 }
 
 // The running effect counts; the status text of the engine scene first for
@@ -222,7 +230,7 @@ void DevScripting::process(ScriptProcess *process, int command, int intData, con
         if (intData < 0 || intData > 3)
             process->warning("DevScripting::process - devSideSwap parameter bad.");
         else
-            sideSwap(process, game, command, intData);
+            sideSwap(process, game, intData);
         return;
     case 708:
     {
@@ -243,7 +251,7 @@ void DevScripting::process(ScriptProcess *process, int command, int intData, con
         if (!lastValue->isInitialized() || lastValue->getStoredValue() < 0 || lastValue->getStoredValue() > 3)
             process->warning("DevScripting::process - devSideSwapToValue last value out of ranged.");
         else
-            sideSwap(process, game, command, lastValue->getStoredValue());
+            sideSwap(process, game, lastValue->getStoredValue());
         return;
     case 713:
         raytraceBlast(game);

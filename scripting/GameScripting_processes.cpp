@@ -262,6 +262,7 @@ void GameScripting::runHitChainScript(const char *scriptName, Projectile *projec
 {
     if (!scriptName || !projectile)
         return;
+    HitChainContextScope scope;
     HitChainContext &c = HitChainContext::current();
     c.originPosition = projectile->getPosition();
     c.originalChainedPosition = c.chainedPosition = position;

@@ -26,6 +26,24 @@ HitChainContext &HitChainContext::current()
     return context;
 }
 
+HitChainContextScope::HitChainContextScope() : nested(depth > 0)
+{
+    if (nested)
+        saved = HitChainContext::current();
+    ++depth;
+}
+
+HitChainContextScope::~HitChainContextScope()
+{
+    --depth;
+    if (!nested)
+        return;
+    HitChainContext &c = HitChainContext::current();
+    const float skip = c.skipRaytraceDistance;
+    c = saved;
+    c.skipRaytraceDistance = skip;
+}
+
 namespace
 {
 // Vectors shorter than this keep their length.

@@ -41,6 +41,23 @@ struct HitChainContext
     static HitChainContext &current();
 };
 
+// Held while a chain's sub runs. A chain started inside another one's sub
+// gets the context to itself and gives the outer chain its own back when it
+// ends; the skip distance is not a per-hit value and stays as the inner left it.
+class HitChainContextScope
+{
+  public:
+    HitChainContextScope();
+    ~HitChainContextScope();
+    HitChainContextScope(const HitChainContextScope &) = delete;
+    HitChainContextScope &operator=(const HitChainContextScope &) = delete;
+
+  private:
+    static inline int depth = 0;
+    bool nested;
+    HitChainContext saved;
+};
+
 class HitChainScripting
 {
   public:

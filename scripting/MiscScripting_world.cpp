@@ -521,7 +521,8 @@ bool processWorldAndVarn(const MiscFrame &f)
             f.missing("the part type model preload");
         return true;
     case 1423:
-        f.missing("GameUI::setEnvironmentLightning");
+        if (ui::GameUI *gameUI = f.ui(); gameUI != nullptr && f.game->isInCombat())
+            gameUI->setEnvironmentLightning(f.gsd->position);
         return true;
     case 1436:
     case 1586:

@@ -84,11 +84,15 @@ bool processSaveGameCommand(ScriptProcess *process, int command, const char *str
         return true;
     }
     case SET_LOAD_MISSION_FILE:
-        if (game != nullptr)
+        if (stringData == nullptr)
+            process->error("GameScripting::process - setLoadMissionFile parameter expected.");
+        else if (game != nullptr)
             setLoadMissionFileCommand(*game, stringData);
         return true;
     case SET_MISSION_ID:
-        if (game != nullptr)
+        if (stringData == nullptr)
+            process->error("GameScripting::process - setMissionId parameter missing.");
+        else if (game != nullptr)
             setMissionIdCommand(*game, stringData);
         return true;
     default:

@@ -7,6 +7,7 @@
 #include "game/Game.h"
 #include "items/Flashlight.h"
 #include "physics/ObjectDurabilityParser.h"
+#include "platform/engine/IVrell3D.h"
 #include "ui/CombatWindow.h"
 #include "ui/GameUI.h"
 #include "ui/TargetDisplayWindow.h"
@@ -371,7 +372,11 @@ bool runLooks(const Frame &frame)
     case SetUnitCulling:
         // Without a unit or its visual object there is no model to cull.
         if (frame.needUnit() && unit->getVisualObject() != nullptr)
-            frame.missing("IVrell3D_Scene::setModelCulling");
+        {
+            ui::GameUI *gameUI = frame.game != nullptr ? frame.game->getGameUI() : nullptr;
+            if (IVrell3D_Scene *scene = gameUI != nullptr ? gameUI->getScene() : nullptr)
+                scene->setModelCulling(unit->getVisualObject()->getVisualObjectModel(), frame.intData != 0);
+        }
         return true;
     case UpdateUnitVisualObjectInterpolation:
         if (!frame.needUnitOrError("UnitScripting::process - Attempt to updateUnitVisualObjectInterpolation for null "

@@ -254,7 +254,8 @@ GameUI::~GameUI()
     }
     delete uiStates;
     uiStates = nullptr;
-    // 4. The lightning effect: joins with the visual effects.
+    // 4. The lightning effect.
+    releaseLightning();
     // 5. Screen effects, then the combat effects.
     delete effects;
     effects = nullptr;
@@ -323,7 +324,8 @@ void GameUI::deleteEnvironmentalEffects()
 
 void GameUI::loadTerrain(game::GameMap *newGameMap, const char *missionPath)
 {
-    // 1. The lightning effect: joins with the visual effects.
+    // 1. The lightning effect.
+    releaseLightning();
     // 2. The last mission's terrain and what was built on it. Place 29.11:
     //    out of the terrain trackable factory; place 29.12: the visual
     //    effect manager drops its effects and terrain (joins with the
@@ -577,9 +579,11 @@ void GameUI::startCombatUI()
 
 void GameUI::releaseCombatEffects()
 {
-    // 1. The lightning effect; 2. projectile effects and the units' muzzle
-    //    flash and pointer effects; 3. the running effects detached from
-    //    what they follow: join with the visual effects, items and units.
+    // 1. The lightning effect.
+    releaseLightning();
+    // 2. Projectile effects and the units' muzzle flash and pointer
+    //    effects; 3. the running effects detached from what they follow:
+    //    join with the visual effects, items and units.
 }
 
 void GameUI::endCombatUI()
@@ -614,9 +618,9 @@ void GameUI::nextInterfaceGeneration()
     // 1.
     Timer::update();
     const int start = Timer::getTime();
-    // 2-5. The lightning joins with the environmental effects; the
-    //    environmental effect manager, the visual effect manager and the
-    //    terrain creator go.
+    // 2-5. The lightning, the environmental effect manager, the visual
+    //    effect manager and the terrain creator go.
+    releaseLightning();
     deleteEnvironmentalEffects();
     visualEffectManager.reset();
     terrainCreator.reset();
@@ -1160,7 +1164,8 @@ void GameUI::runUI(int now)
         }
         ambientAreaManager->setAreaType(type);
     }
-    // 31. The lightning effect's time: joins with the visual effects.
+    // 31. The lightning effect's time.
+    runLightning(elapsed);
     // 32. Screen effects, unless paused in combat without a score window.
     const bool frozen = combat && game->isPaused();
     if (!frozen && effects != nullptr)

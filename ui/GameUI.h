@@ -59,6 +59,7 @@ class PhysicsContactEffectManager;
 class PhysicsContactSoundManager;
 } // namespace physics
 
+class VisualEffect;
 class VisualEffectManager;
 namespace game
 {
@@ -311,6 +312,10 @@ class GameUI : public IMessageBoxListener, public IKeyreader, public sfx::ISound
     float getTimeFactor() const { return gameTimeFactor; }
     void setTimeFactor(float factor);
     void setCameraScroll(bool on);
+    // A lightning bolt beside player 0's unit, towards the point, and the
+    // screen's flash; nothing with weather effects off or a bolt still shown.
+    void setEnvironmentLightning(const Vector3 &towards);
+    bool isLightningShown() const { return lightningEffect != nullptr; }
     bool parkCameraScroll(bool park);
     bool isCameraScrollEnabled() const { return cameraScrollEnabled; }
     // The unit a player steers in first person; null for none.
@@ -504,6 +509,9 @@ class GameUI : public IMessageBoxListener, public IKeyreader, public sfx::ISound
     // the Game hears of it.
     void reportMissing(const char *call, const char *argument = "") const;
     void leaveDirectControl(game::Unit *unit, bool keepAimMarker);
+    // The lightning bolt destroyed and let go; its time counted down.
+    void releaseLightning();
+    void runLightning(int elapsed);
     // The engine terrain's first render flag while a screen covers the game.
     void setTerrainRenderFlag(bool on);
     // Every screen window deleted (combat end, destruction).
@@ -604,7 +612,8 @@ class GameUI : public IMessageBoxListener, public IKeyreader, public sfx::ISound
     bool previousSecondaryFire[playerCount] = {};
     float firstPersonScreenX[playerCount];
     float firstPersonScreenY[playerCount];
-    // lightning effect and its time left: join with the visual effects.
+    // The environment's lightning bolt (a reference held) and its time left.
+    VisualEffect *lightningEffect = nullptr;
     int lightningTimeLeft = 0;
     bool cameraScrollEnabled = false;
     bool scrollSaved = false;

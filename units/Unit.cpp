@@ -188,7 +188,6 @@ void Unit::setDestroyed(bool value)
     }
     destroyed = value;
     visibility.setFrozen(value);
-    // 5. The visibility record's destroyed flag: joins with the line-of-sight pass.
     hitScriptWhileDestroyed = false;
     if (value)
         targetLockLevel = 0;

@@ -57,6 +57,19 @@ class IUnitWorld
     {
         (void)handle, (void)at, (void)volume, (void)frequency;
     }
+    // A sound definition: a plain file (its handle) or a "!" looped one (its
+    // looper slot and key, looping set). continueExisting keeps the looped
+    // sound of slot and key going and moves it instead. -1: nothing sounds.
+    virtual int playSoundDefinition(const char *definition, const Vector3 &at, float range, int priority,
+                                    bool continueExisting, bool &looping, int &slot, int &key)
+    {
+        (void)definition, (void)at, (void)range, (void)priority, (void)continueExisting, (void)slot, (void)key;
+        looping = false;
+        return -1;
+    }
+    virtual void stopSound(int handle) { (void)handle; }
+    // Without immediately the loop's end phase still plays.
+    virtual void stopLoopedSound(int slot, int key, bool immediately) { (void)slot, (void)key, (void)immediately; }
     virtual Vector3 getCameraPosition() const = 0;
     // Deletes and makes again the visuals of the unit's parts.
     virtual void recreateVisualForParts(Unit &unit) = 0;
@@ -271,6 +284,9 @@ class UnitActor
     // The type's turning sound while the aim bone turns, fading once it
     // stands still.
     void actTurningSound(Unit &unit, bool turning);
+    // A weapon slot's sound: its looped sound kept going when the definition
+    // continues it, else the slot's plain sound replaced.
+    void playWeaponSound(Unit &unit, int slot, const char *definition);
     // A lock-on weapon locks the pointed hostile unit and raises its lock
     // level; without one the locked unit is let go.
     void actTargetLock(Unit &unit);

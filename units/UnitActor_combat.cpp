@@ -305,6 +305,37 @@ void UnitActor::actTurningSound(Unit &unit, bool turning)
     world->steerSound(handle, unit.getPosition(), volume, frequency);
 }
 
+void UnitActor::playWeaponSound(Unit &unit, int slot, const char *definition)
+{
+    if (definition == nullptr || slot < 0 || slot >= UNIT_MAX_WEAPONS)
+        return;
+    const float range = unit.getUnitType()->getValues().soundrange;
+    bool looping = false;
+    int loopSlot = unit.getWeaponLoopSoundHandle(slot), loopKey = unit.getWeaponLoopSoundValue(slot);
+    if (loopSlot != -1)
+    {
+        if (world->playSoundDefinition(definition, unit.getPosition(), range, 10, true, looping, loopSlot, loopKey) !=
+            -1)
+            return;
+    }
+    else if (unit.getWeaponSoundHandle(slot) != -1)
+    {
+        world->stopSound(unit.getWeaponSoundHandle(slot));
+        unit.setWeaponSoundHandle(slot, -1);
+    }
+    loopSlot = -1;
+    loopKey = -1;
+    const int handle =
+        world->playSoundDefinition(definition, unit.getPosition(), range, 10, false, looping, loopSlot, loopKey);
+    if (looping)
+    {
+        unit.setWeaponLoopSound(slot, handle, loopKey);
+        unit.setWeaponSoundHandle(slot, -1);
+    }
+    else
+        unit.setWeaponSoundHandle(slot, handle);
+}
+
 void UnitActor::aimBody(Unit &unit, UnitActRecord &record, const bool *dir)
 {
     const UnitTypeValues &v = unit.getUnitType()->getValues();
@@ -681,8 +712,8 @@ void UnitActor::actWeaponry(Unit &unit, UnitActRecord &record, bool fireRequest,
                 continue;
         }
         unit.setLaunchFire(false);
-        // 7. The fire and repeat sounds: join with weapon sounds. The
-        //    model's light flash goes with every muzzle flash.
+        playWeaponSound(unit, i, partTextOrNull(firstShot ? wv.fireSound : wv.repeatSound));
+        // The model's light flash goes with every muzzle flash.
         unit.advanceWeaponBarrel(i);
         if (wv.repeatAmount == 1 || wv.repeatDelay > 0 || firstShot)
         {

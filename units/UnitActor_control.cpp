@@ -10,6 +10,8 @@
 #include "units/UnitActor.h"
 #include "units/UnitControls.h"
 #include "units/UnitType.h"
+#include "visual/models/AnimationSet.h"
+#include "visual/models/Animator.h"
 
 #include <algorithm>
 #include <cctype>
@@ -371,6 +373,23 @@ void UnitActor::leaveDirectControl(Unit &unit)
 
 // [SECTION] Reloading
 
+namespace
+{
+// The weapon type's own reload animation, at the unit's speed for weapons
+// that follow it.
+void playClipReload(Unit &unit, const Weapon::Values &wv)
+{
+    constexpr int CLIP_RELOAD_TYPE0 = 214;
+    AnimationSet *set = unit.getAnimationSet();
+    const int slot = CLIP_RELOAD_TYPE0 + wv.weaponAnimationType;
+    if (set == nullptr || wv.weaponAnimationType < 0 || wv.weaponAnimationType > 7 || !set->isAnimationInSet(slot))
+        return;
+    set->animate(&unit, slot);
+    Animator::setAnimationSpeedFactor(&unit, set->getAnimationFileNumber(slot),
+                                      wv.useCustomTimeFactor ? unit.getTimeFactor() : 1.0f);
+}
+} // namespace
+
 void UnitActor::reloadWeapons(Unit &unit)
 {
     const UnitTypeValues &v = unit.getUnitType()->getValues();
@@ -397,8 +416,7 @@ void UnitActor::reloadWeapons(Unit &unit)
             continue;
         if (first)
             unit.setWeaponReloadDelay(b, t + wv.clipFirstReloadTime);
-        // 5. The "clip_reload_type" animation of the weapon's animation type:
-        //    joins with the unit's shot animations.
+        playClipReload(unit, wv);
         if (wv.singleReloading)
             unit.setSingleReloadActive(true);
         unit.setBurstCount(0);
@@ -447,8 +465,14 @@ void UnitActor::handleRechargeableWeapons(Unit &unit, bool &primary, bool &secon
             rs.minimum = rv.rechargeMinTime;
             rs.peak = rv.rechargePeakTime;
             rs.steps = rv.rechargeBulletSteps;
-            // 2. The selected slot's looped sound kept going at the unit:
-            //    joins with weapon sounds.
+            if (int loopSlot = unit.getWeaponLoopSoundHandle(selected), key = unit.getWeaponLoopSoundValue(selected);
+                loopSlot != -1 && rv.rechargeSound)
+            {
+                bool looping = false;
+                world->playSoundDefinition(rv.rechargeSound->c_str(), unit.getPosition(),
+                                           unit.getUnitType()->getValues().soundrange, 10, true, looping, loopSlot,
+                                           key);
+            }
             if (world->getTick() % 3 == 0)
                 createRechargeEffect(unit, slot);
             return;
@@ -459,8 +483,9 @@ void UnitActor::handleRechargeableWeapons(Unit &unit, bool &primary, bool &secon
             for (int s : {selected, slot})
                 if (unit.getWeaponReloadDelay(s) < RECHARGE_FAIL_RELOAD)
                     unit.setWeaponReloadDelay(s, RECHARGE_FAIL_RELOAD);
-        // 3. The looped sound stopped (with whether a shot left): joins with
-        //    weapon sounds.
+        if (unit.getWeaponLoopSoundHandle(selected) != -1)
+            world->stopLoopedSound(unit.getWeaponLoopSoundHandle(selected), unit.getWeaponLoopSoundValue(selected),
+                                   shot);
         unit.setWeaponSoundHandle(selected, -1);
         rs.active = false;
         return;
@@ -477,7 +502,7 @@ void UnitActor::handleRechargeableWeapons(Unit &unit, bool &primary, bool &secon
     rs.minimum = rv.rechargeMinTime;
     rs.peak = rv.rechargePeakTime;
     rs.steps = rv.rechargeBulletSteps;
-    // 4. The "rechargesound" on the selected slot: joins with weapon sounds.
+    playWeaponSound(unit, selected, partTextOrNull(rv.rechargeSound));
     primary = secondary = false;
     createRechargeEffect(unit, slot);
 }

@@ -142,8 +142,9 @@ void updateBody(Unit &unit, UnitActor *actor, physics::AbstractPhysicsObject &bo
         lead.scale(2.0f);
         target += lead;
     }
-    // 1. The game-wide visual height factor times the unit's visual height
-    //    offset: joins with unit part visuals.
+    // The body stays with the model that the global visual offset lifts.
+    if (Unit::getVisualizationOffset() != 0.0f)
+        target.y += unit.getVisualOffsetScale() * Unit::getVisualizationOffset();
     const bool door = v.physicsobjectdoor;
     if (door && !v.bothlinesides)
     {

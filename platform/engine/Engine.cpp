@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <unordered_set>
 
 #include <cstring>
 #include <string>
@@ -302,7 +303,19 @@ class SceneImpl final : public IVrell3D_Scene
     void removeModel(IVrell3D_Model *model) override
     {
         models.erase(std::remove(models.begin(), models.end(), model), models.end());
+        unculledModels.erase(model);
         rayIndex.invalidate();
+    }
+    void setModelCulling(IVrell3D_Model *model, bool culling) override
+    {
+        if (culling)
+            unculledModels.erase(model);
+        else if (model != nullptr)
+            unculledModels.insert(model);
+    }
+    bool isModelCulling(const IVrell3D_Model *model) const override
+    {
+        return unculledModels.count(model) == 0;
     }
     int getModelCount() const override { return static_cast<int>(models.size()); }
     IVrell3D_Model *getModel(int index) const override
@@ -374,6 +387,8 @@ class SceneImpl final : public IVrell3D_Scene
     SceneRayIndex rayIndex;
     std::vector<IVrell3D_Terrain *> terrains;
     std::vector<Vrell3D_ModelDraw> lastModelDraws;
+    // Models whose culling a caller switched off; a removed model leaves.
+    std::unordered_set<const IVrell3D_Model *> unculledModels;
     std::vector<Vrell3D_ParticleCall> particleCalls, lastParticleCalls;
     std::vector<IVrell3D_Line *> lines;
     std::vector<Vrell3D_LineDraw> lastLines, frameLines;

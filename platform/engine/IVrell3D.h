@@ -344,6 +344,10 @@ class IVrell3D_Scene
     virtual void addModel(IVrell3D_Model *model) = 0;
     virtual void removeModel(IVrell3D_Model *model) = 0;
     virtual int getModelCount() const = 0;
+    // Whether the view culls the model: on for every model until switched
+    // off. This renderer draws every model, culled or not.
+    virtual void setModelCulling(IVrell3D_Model *model, bool culling) = 0;
+    virtual bool isModelCulling(const IVrell3D_Model *model) const = 0;
     // The models in the order they were added; null outside 0..count-1.
     virtual IVrell3D_Model *getModel(int index) const = 0;
     // The nearest model hit along the ray within range, skipping models

@@ -450,5 +450,7 @@ void input_shutdown()
     backend->destroy();
     backend = nullptr;
     owned.reset();
-    state.created = false;
+    // Nothing is held once the devices are gone: a key down at the shutdown
+    // must not read as held by whoever asks next.
+    state = InputState();
 }

@@ -15,6 +15,12 @@
 #include "tests/core/TestHelpers.h"
 #include "units/Unit.h"
 #include "units/UnitList.h"
+#include "units/UnitActor.h"
+#include "units/UnitType.h"
+#include "items/PartType.h"
+#include "items/PartTypeParser.h"
+#include "items/Projectile.h"
+#include "tests/items/PartTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -46,6 +52,8 @@ class AniCommands : public ::testing::Test
     {
         game->cleanup();
         game.reset();
+        if (partTypes)
+            game::deletePartTypes();
         game::Ani::setRecordPath(nullptr);
         game::Ani::resetGlobalOffsetAndRotation();
         ScriptManager::cleanInstance();
@@ -74,6 +82,7 @@ class AniCommands : public ::testing::Test
     std::unique_ptr<game::Game> game;
     game::AniManager *manager = nullptr;
     std::vector<uint16_t> heights, floors;
+    bool partTypes = false;
 };
 } // namespace
 
@@ -121,6 +130,61 @@ TEST_F(AniCommands, ARecordPlaysBackOnAnotherUnitTickForTick)
     ASSERT_GE(offset, 0) << "played " << played[10].x << "," << played[10].z;
     for (size_t i = 0; i + offset < played.size(); ++i)
         EXPECT_LT(walked[i].getDistanceTo(played[i + offset]), 1e-4f) << "tick " << i;
+}
+
+TEST_F(AniCommands, APlayedShotLeavesAsAProjectileOfTheWeapon)
+{
+    serveFiles({{"Data/Parts/partlist.txt", ""}});
+    game::createPartTypes();
+    partTypes = true;
+    const std::string parts = "part : Bull\n{\ntype = Bull\nid = B_Pel\npathtype = ray\n}\n"
+                              "part : Weap\n{\ntype = Weap\nid = W_Pel\nbullettype = B_Pel\nrange = 12\n}\n";
+    game::PartTypeParser parser;
+    parser.loadPartTypesFromMemory("Data/Parts/pel.krp", parts.data(), parts.size());
+    const std::string ani = "script ani_shot\nsub play_ani\naniStart\naniFirePosition 1,2\naniFireHeight 1\n"
+                            "aniFireTargetPosition 5,2\naniFireTargetHeight 1\naniFireProjectile W_Pel\naniTick\n"
+                            "aniEnd\nendSub\nendScript\n";
+    ScriptManager::getInstance()->loadScripts("ani_shot.krs", ani.c_str(), int(ani.size()), true);
+    game::Unit *actor = addUnit();
+    run("startAniPlay shot", actor);
+    for (int t = 0; t < 3; ++t)
+        manager->run();
+    ASSERT_EQ(game->getProjectileList()->getProjectiles().size(), 1u);
+    EXPECT_FALSE(log.contains("AnimationScripting::process - aniFireProjectile, reference to unloaded part type."));
+}
+
+namespace
+{
+// Tells where the unit stood each time its marks were lifted and painted.
+struct MarkRecorder : game::ArmorUnitActor
+{
+    using ArmorUnitActor::ArmorUnitActor;
+    void removeUnitObstacle(game::Unit &unit) override { marks.push_back("lift " + at(unit)); }
+    void addUnitObstacle(game::Unit &unit) override { marks.push_back("paint " + at(unit)); }
+    static std::string at(const game::Unit &unit) { return std::to_string(int(std::lround(unit.getPosition().x))); }
+    std::vector<std::string> marks;
+};
+} // namespace
+
+TEST_F(AniCommands, TheUnitMarksTheMapWhereThePlayLeftIt)
+{
+    MarkRecorder actor(game->getUnitWorld());
+    game::setUnitActorSlot(0, &actor);
+    game::ArmorUnitType walkerType;
+    const std::string ani = "script ani_step\nsub play_ani\naniStart\naniMoveX 3.0\naniTick\naniEnd\nendSub\n"
+                            "endScript\n";
+    ScriptManager::getInstance()->loadScripts("ani_step.krs", ani.c_str(), int(ani.size()), true);
+    game::Unit *walker = addUnit();
+    walker->setUnitType(&walkerType);
+    run("startAniPlay step", walker);
+    for (int t = 0; t < 4; ++t)
+        manager->run();
+    const std::string to = MarkRecorder::at(*walker);
+    EXPECT_NE(to, "0");
+    EXPECT_EQ(actor.marks, (std::vector<std::string>{"lift " + to, "paint " + to}));
+    game->getUnitList()->removeUnit(walker);
+    delete walker;
+    game::setUnitActorSlot(0, nullptr);
 }
 
 TEST_F(AniCommands, PlaybackCommandsWithoutAnAniSayWhichAndDoNothing)

@@ -371,6 +371,21 @@ TEST_F(GameCameraTest, MapViewLooksDownOrthographicallyAndComesBack)
     expectNear(engineUp(view), Vector3(0, 0, 1));
 }
 
+TEST_F(GameCameraTest, MapViewLightsTheLevelGroundWhileItLasts)
+{
+    TestMap map(100, 100);
+    IVrell3D_Terrain *ground = engine->createTerrain(4);
+    scene()->addTerrain(ground);
+    GameCamera camera(scene(), &map, controllers);
+    camera.setMapView(true, -1, 0, 1, 1, 1);
+    camera.applyToScene();
+    EXPECT_FLOAT_EQ(ground->getLightingParameter(2), game::getOptionFloat(game::OPTION_MAPVIEW_AMBIENT_LIGHTING));
+    camera.setMapView(false, -1, 0, 1, 1, 1);
+    camera.applyToScene();
+    EXPECT_FLOAT_EQ(ground->getLightingParameter(2), 0.0f);
+    ground->release();
+}
+
 TEST_F(GameCameraTest, OptionsMenuLocksTheYAxisAndAutozoomGlides)
 {
     TestMap map(100, 100);

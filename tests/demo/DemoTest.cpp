@@ -940,6 +940,10 @@ TEST(DemoMission, ReachesCombatAndIsWonHeadless)
     EXPECT_NE(log.find("Physics state cache file loaded."), std::string::npos) << log;
     EXPECT_EQ(log.find("neither failure nor success"), std::string::npos) << log;
     EXPECT_EQ(errorLines(log), std::vector<std::string>{}) << log;
+    // The effects, their decals and the decal textures load without a word.
+    for (const char *complaint : {"VisualEffectManager", "DecalManager", "Decal texture not found.",
+                                  "Visualeffect with given name not found.", "missing.dds"})
+        EXPECT_EQ(log.find(complaint), std::string::npos) << complaint << "\n" << log;
 }
 
 // A save made in the middle of the mission loads at the next start: the

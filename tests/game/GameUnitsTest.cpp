@@ -7,6 +7,7 @@
 #include "game/Character.h"
 #include "game/Game.h"
 #include "items/Part.h"
+#include "items/Projectile.h"
 #include "tests/core/TestFiles.h"
 #include "units/Unit.h"
 #include "units/UnitActor.h"
@@ -44,6 +45,29 @@ TEST(GameUnits, ResolverAnswersForListedUnits)
     EXPECT_FLOAT_EQ(resolver.getObjectPosition(id).y, 5.0f);
     resolver.setObjectPosition(id, Vector3(7, 8, 9));
     EXPECT_FLOAT_EQ(unit->getPosition().z, 9.0f);
+}
+
+TEST(GameUnits, ShotsInFlightForgetARemovedUnitInEveryRole)
+{
+    Game game;
+    Unit *unit = new ArmorUnit(1);
+    game.getUnitList()->addUnit(unit);
+    auto *shot = new Projectile(unit, nullptr);
+    shot->setHitUnit(unit, nullptr);
+    shot->setFollowUnit(unit);
+    shot->setFollowing(true);
+    shot->setStickyTarget(unit);
+    game.getProjectileList()->addProjectile(shot);
+    // The game's list hears of the removal without being asked.
+    game.getUnitList()->removeUnit(unit);
+    delete unit;
+    EXPECT_EQ(shot->getShooter(), nullptr);
+    EXPECT_EQ(shot->getHitUnit(), nullptr);
+    EXPECT_EQ(shot->getFollowUnit(), nullptr);
+    EXPECT_FALSE(shot->isFollowing());
+    EXPECT_EQ(shot->getStickyTarget(), nullptr);
+    game.getProjectileList()->removeProjectile(shot);
+    delete shot;
 }
 
 TEST(GameUnits, CleanupDeletesUnitsCharactersAndParts)

@@ -7,6 +7,7 @@
 #include "core/FilePackageManager.h"
 #include "core/LinkedList.h"
 #include "game/Game.h"
+#include "items/Flashlight.h"
 #include "items/Part.h"
 #include "items/PartType.h"
 #include "items/PartTypeParser.h"
@@ -59,6 +60,8 @@ class UnitVisuals : public ::testing::Test
         vrell::ModelFile bones = vrell::makeRiggedFigure();
         vrell::ModelFileHelper weapon = bones.helpers[0];
         weapon.name = "HELPER_BONE_Weapon";
+        bones.helpers.push_back(weapon);
+        weapon.name = "HELPER_BONE_ShoulderLamp";
         bones.helpers.push_back(weapon);
         testFiles().files["Data/Models/walker.b3d"] = bytesOf(bones);
         vrell::ModelFile box;
@@ -184,6 +187,30 @@ TEST_F(UnitVisuals, ClearingTheModelStorageLeavesTheInstances)
     game->deleteVisualOfParts(unit, unit->getRootPart(), false);
     game->createVisualForParts(unit, unit->getRootPart(), false);
     EXPECT_EQ(game->getModelStorage()->getModelCount(), models);
+    game->deleteVisualOfParts(unit, unit->getRootPart(), false);
+}
+
+// In the tick a unit's flashlight shines from its model's shoulder helper.
+TEST_F(UnitVisuals, TheFlashlightSitsOnTheShoulder)
+{
+    game->newGame(false);
+    game::Unit *unit = makeWalker(0);
+    game->createVisualForParts(unit, unit->getRootPart(), false);
+    ASSERT_NE(unit->getVisualObject(), nullptr);
+    Vector3 litAt(-100, 0, -100);
+    unit->setFlashlight(std::make_unique<game::Flashlight>(
+        unit, [&](float x, float z) { return litAt = Vector3(x, 0, z), 0.0f; }, [] { return 0; }, [] { return 0; }));
+    unit->setActive(true);
+    game->setInCombat(true);
+    for (int i = 0; i < 2; ++i)
+        game->run();
+    game->setInCombat(false);
+    Vector3 shoulder;
+    ASSERT_TRUE(getModelHelperPosition(unit->getVisualObject()->getVisualObjectModel(), "HELPER_BONE_ShoulderLamp",
+                                       shoulder));
+    EXPECT_NE(shoulder.x, unit->getPosition().x);
+    EXPECT_FLOAT_EQ(litAt.x, shoulder.x);
+    EXPECT_FLOAT_EQ(litAt.z, shoulder.z);
     game->deleteVisualOfParts(unit, unit->getRootPart(), false);
 }
 

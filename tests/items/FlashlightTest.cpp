@@ -58,6 +58,29 @@ TEST(Flashlight, FlickerColourAndRecharge)
     EXPECT_EQ(dark.getRechargeRate(), 0);
 }
 
+TEST(Flashlight, EnergyMarksOfZeroOrBelowCountAsOne)
+{
+    for (int mark : {0, -5})
+    {
+        SCOPED_TRACE(mark);
+        Flashlight light = makeLight();
+        GameOptionManager *options = GameOptionManager::getInstance();
+        options->setIntOptionValue(OPTION_GAME_FLASHLIGHT_ENERGY_MAX, mark);
+        options->setIntOptionValue(OPTION_GAME_FLASHLIGHT_ENERGY_LOW, mark);
+        light.setEnergy(100); // energy 1 of a maximum of 1
+        EXPECT_EQ(light.getFlashlightEnergy(), 100);
+        EXPECT_FLOAT_EQ(light.getEnergyRatio(), 1.0f);
+        light.setOn(true); // one update drains it below 0: off and depleted
+        EXPECT_FALSE(light.isFlashlightOn());
+        EXPECT_EQ(light.getFlashlightEnergy(), 0);
+        EXPECT_FLOAT_EQ(light.getEnergyRatio(), 0.0f);
+        light.update(Vector3());
+        EXPECT_LE(light.getFlashlightEnergy(), 100);
+    }
+    GameOptionManager::cleanInstance();
+    GameOptionManager::getInstance()->load();
+}
+
 TEST(FlashlightCone, AmountsAsTableOfCases)
 {
     FlashlightCone cone(40.0f, 20.0f, nullptr);

@@ -8,6 +8,7 @@
 #include "items/Bullet.h"
 #include "items/Projectile.h"
 #include "items/ProjectileActor.h"
+#include "items/Weapon.h"
 #include "tests/items/PartTestSupport.h"
 #include "units/Unit.h"
 #include "units/UnitList.h"
@@ -20,6 +21,7 @@
 #include <map>
 #include <memory>
 #include <stdexcept>
+#include <string>
 
 using namespace game;
 
@@ -524,4 +526,49 @@ TEST_F(FlightFixture, AGroundHitStrikesOnTheGroundInsideTheMap)
     EXPECT_FLOAT_EQ(at.x, 10.0f);
     EXPECT_FLOAT_EQ(at.y, 1.0f) << "on the ground at the clamped point";
     EXPECT_FLOAT_EQ(at.z, -2.0f);
+}
+
+// The demo's own scatter gun pellets, read from its part files: each shot
+// flies its ray to a raider, hits it and takes its hit points until it falls.
+TEST_F(FlightFixture, TheDemosPelletsFlyHitAndKillARaider)
+{
+    for (const char *file : {"demo_base.krp", "demo_weapons.krp"})
+    {
+        const std::string path = std::string(VARN_SOURCE_DIR) + "/demo/Data/Parts/Demo/" + file;
+        std::FILE *in = std::fopen(path.c_str(), "rb");
+        ASSERT_NE(in, nullptr) << path;
+        std::string text;
+        char buffer[4096];
+        for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, in)) > 0;)
+            text.append(buffer, n);
+        std::fclose(in);
+        load(std::string("Data/Parts/Demo/") + file, text);
+    }
+    auto *weapon = dynamic_cast<Weapon *>(type("W_Scatter"));
+    ASSERT_NE(weapon, nullptr);
+    Bullet *pellet = weapon->getBulletType();
+    ASSERT_NE(pellet, nullptr);
+    Unit *walker = addUnit(0, Vector3());
+    Unit *raider = addUnit(1, Vector3(10, 0, 0));
+    raider->setMaxHP(60); // the demo raider's "hp"
+    raider->setHP(60);
+    world.ray = [&](const Vector3 &origin, const Vector3 &, float)
+    { return world.sees(raider) ? unitHit(raider, Vector3(10, 1, 0), 10 - origin.x) : Hit(); };
+    int shots = 0;
+    while (!raider->isDestroyed() && shots < 20)
+    {
+        Projectile *p = add(walker, pellet);
+        actor.launchProjectile(walker, nullptr, p, pellet, Vector3(0, 1, 0), Vector3(0, 1, 0),
+                               Vector3(10, 1, 0), Vector3(1, 0, 0), weapon->getRange(), raider, 1.0f);
+        EXPECT_EQ(p->getHitUnit(), raider);
+        for (int tick = 0; tick < 100 && !list.getProjectiles().empty(); ++tick)
+            actor.act(list.getProjectiles().front());
+        EXPECT_TRUE(list.getProjectiles().empty());
+        ++shots;
+        // "hp" 12 at 10 units from the muzzle falls to about two thirds: 7.
+        EXPECT_EQ(raider->getHP(), std::max(60 - 7 * shots, 0));
+    }
+    EXPECT_TRUE(raider->isDestroyed());
+    EXPECT_EQ(shots, 9);
+    EXPECT_EQ(raider->getHitByUnit(), walker);
 }

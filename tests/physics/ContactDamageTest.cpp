@@ -7,6 +7,7 @@
 #include "items/Bullet.h"
 #include "items/Projectile.h"
 #include "items/ProjectileActor.h"
+#include "physics/GamePhysics.h"
 #include "physics/PhysicsContactDamage.h"
 #include "physics/PhysicsObjects.h"
 #include "tests/core/LogCapture.h"
@@ -170,6 +171,57 @@ TEST_F(ContactDamageTest, ThrownCrateTakesTheUnitsHitPoints)
     EXPECT_TRUE(game->getProjectileList()->getProjectiles().empty());
     EXPECT_LT(unit->getHP(), 100);
     unitType.getValues().physicscontactdamagebullet = nullptr;
+}
+
+TEST_F(ContactDamageTest, OnBulletAThrownCrateStrikingAUnitsCapsuleTakesItsHitPoints)
+{
+    auto *options = game::GameOptionManager::getInstance();
+    options->setFloatOptionValue(game::OPTION_PHYSICS_GROUND_PLANE_HEIGHT, -50.0f);
+    options->setFloatOptionValue(game::OPTION_GAME_CONTACT_DAMAGE_REQUIRED_UNIT_DAMAGE_VELOCITY, 1.0f);
+    game::Bullet crash;
+    crash.setData("id", "B_Crash");
+    crash.setData("pathtype", "direct");
+    crash.setData("velocity", "67");
+    crash.setSub("hit");
+    crash.setData("hp", "40");
+    crash.setSub(nullptr);
+    unitType.getValues().physicscontactdamagebullet = &crash;
+    // Bodies of group 5 collide and report their contacts.
+    const bool collided = PhysicsLib::getCollisionGroupFlag(5, 5);
+    const int reported = PhysicsLib::getContactGroupFlag(5, 5);
+    PhysicsLib::setCollisionGroupFlag(5, 5, true);
+    PhysicsLib::setContactGroupFlag(5, 5, 1);
+    physics::GamePhysics *physics = game->getGamePhysics();
+    physics->createPhysics(nullptr);
+    physics->addContactListener(manager.get());
+
+    game::Unit *unit = addUnit();
+    unit->setPosition(Vector3(0.0f, 1.0f, 0.0f));
+    auto capsule = std::make_unique<CapsulePhysicsObject>(physics, 1.8f, 0.4f, 80.0f, 5, Vector3(0, 1, 0));
+    capsule->setOwnerId(int(game->getUnitList()->getIdForUnit(unit)));
+    capsule->setDurabilityType(1);
+    auto crate = std::make_unique<BoxPhysicsObject>(physics, Vector3(0.3f, 0.3f, 0.3f), 20.0f, 5,
+                                                    Vector3(-3.0f, 1.2f, 0.0f));
+    crate->setDurabilityType(1);
+    physics->run(nullptr, nullptr); // the bodies come into the scene
+    crate->setVelocity(Vector3(20.0f, 0.0f, 0.0f));
+    physics->run(nullptr, nullptr);
+    // Thrown once it flies: a body at rest has landed.
+    crate->setThrown(true);
+    for (int tick = 0; tick < 30 && game->getProjectileList()->getProjectiles().empty(); tick++)
+        physics->run(nullptr, nullptr);
+    ASSERT_FALSE(game->getProjectileList()->getProjectiles().empty()) << "the scene reports the strike";
+    EXPECT_EQ(game->getProjectileList()->getProjectiles().front()->getHitUnit(), unit);
+    for (int tick = 0; tick < 20 && !game->getProjectileList()->getProjectiles().empty(); tick++)
+        game->getProjectileActor()->act(game->getProjectileList()->getProjectiles().front());
+    EXPECT_LT(unit->getHP(), 100);
+
+    physics->removeContactListener(manager.get());
+    crate.reset();
+    capsule.reset();
+    unitType.getValues().physicscontactdamagebullet = nullptr;
+    PhysicsLib::setCollisionGroupFlag(5, 5, collided);
+    PhysicsLib::setContactGroupFlag(5, 5, reported);
 }
 
 TEST_F(ContactDamageTest, StruckByAStillBodyTheUnitStandsUpAlongItsMotion)

@@ -22,6 +22,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
+#include <filesystem>
 #include <cstdlib>
 
 using namespace physics;
@@ -271,6 +273,8 @@ class VarnBulletTest : public ::testing::Test
                        "MassResponse\n{\n0 = all\nall\n{\nacceleration_increase_factor = 0.05\n"
                        "acceleration_decay_factor = 1\ncontroller_aligned_acceleration_decay_factor = 1\n"
                        "lift_speed = 0.1\n}\n}\n");
+        std::filesystem::create_directories("Data/Effects");
+        writeWholeFile("Data/Effects/sound_materials.txt", "varn_body\n{\n}\nvarn\n{\n}\n");
         setenv("VARN_RENDERER", "null", 1);
         engine = IVrell3D::Create_Vrell3D_Interface(true, nullptr, nullptr);
         model = engine->createModel();
@@ -342,6 +346,14 @@ class VarnBulletTest : public ::testing::Test
     std::unique_ptr<StaticPhysicsObject> fixed;
     std::unique_ptr<CapsulePhysicsObject> body;
 };
+
+TEST_F(VarnBulletTest, TheTailSoundsAsVarnBodyAndItsTipAsVarn)
+{
+    // The materials sort by name: "varn" is 1, "varn_body" 2.
+    ASSERT_EQ(varn->getSegmentCount(), 8);
+    for (int i = 1; i < 8; ++i)
+        EXPECT_EQ(reinterpret_cast<intptr_t>(varn->getSegmentActor(i)->getOwner()), i == 7 ? 1 : 2) << i;
+}
 
 TEST_F(VarnBulletTest, GrabsTheDynamicCrateAndHoldsItWithoutTailContact)
 {

@@ -179,6 +179,7 @@ TEST_F(AreaSweep, EveryCommandOfTheEightAreasRunsOnce)
     const char *built[] = {"renderMapToFile",
                            "setAlphaTestPassEnabled",
                            "pause",
+                           "makeLightning",
                            "unpause",
                            "playLipsync",
                            "printValueToConsole",

@@ -153,3 +153,31 @@ TEST_F(HitChainCommands, TheGameRunsTheSubAndItSpawnsChainedProjectiles)
                                                 Vector3(0, 0, 1), Vector3(0, 1, 0));
     EXPECT_EQ(projectiles.size(), before + 2);
 }
+
+// A chain run while another chain's sub holds the context leaves that
+// context as it found it, but for the skip distance, which is no per-hit value.
+TEST_F(HitChainCommands, AChainInsideAnotherGivesTheOuterContextBack)
+{
+    game::Projectile origin(nullptr, spark);
+    origin.setCustomValue(42);
+    load("projSetSkipRaytraceDistance 150\nsetValue 9\nprojSetChainedCustomValue");
+    {
+        game::HitChainContextScope outer;
+        context().hitType = 7;
+        context().customValue = 5;
+        context().chainedPosition = Vector3(1, 1, 1);
+        context().chainedBullet = nullptr;
+        game->getGameScripting()->runHitChainScript("chain", &origin, nullptr, nullptr, spark, Vector3(5, 0, 5), 2,
+                                                    Vector3(0, 0, 1), Vector3(0, 1, 0));
+        EXPECT_EQ(context().hitType, 7);
+        EXPECT_EQ(context().customValue, 5);
+        EXPECT_EQ(context().chainedPosition.x, 1.0f);
+        EXPECT_EQ(context().chainedBullet, nullptr);
+        EXPECT_FLOAT_EQ(context().skipRaytraceDistance, 1.5f);
+    }
+    // Not nested: the chain's own values stay for whoever looks after it.
+    game->getGameScripting()->runHitChainScript("chain", &origin, nullptr, nullptr, spark, Vector3(5, 0, 5), 2,
+                                                Vector3(0, 0, 1), Vector3(0, 1, 0));
+    EXPECT_EQ(context().hitType, 2);
+    EXPECT_EQ(context().customValue, 9);
+}

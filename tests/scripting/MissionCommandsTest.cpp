@@ -278,6 +278,12 @@ TEST_F(MissionCommands, MissionsHostilityMoneyAndNumberedPlaces)
 
     game->setMissionId("m7");
     EXPECT_EQ(run("getMissionIdString").string, "m7");
+    // Without their text the mission file and id stay and the script hears why.
+    run("setMissionId\nsetLoadMissionFile");
+    EXPECT_STREQ(game->getMissionId(), "m7");
+    EXPECT_STREQ(game->getMissionFile(), "Data/Missions/retry.txt");
+    EXPECT_TRUE(log.contains("E: GameScripting::process - setMissionId parameter missing."));
+    EXPECT_TRUE(log.contains("E: GameScripting::process - setLoadMissionFile parameter expected."));
 
     run("setPhysicsWaterSettings 2.5,40");
     EXPECT_FLOAT_EQ(getOptionFloat(OPTION_PHYSICS_WATER_HEIGHT), 2.5f);
@@ -285,6 +291,8 @@ TEST_F(MissionCommands, MissionsHostilityMoneyAndNumberedPlaces)
     run("setPhysicsWaterSettings 3");
     EXPECT_FLOAT_EQ(getOptionFloat(OPTION_PHYSICS_WATER_HEIGHT), 3.0f);
     EXPECT_FLOAT_EQ(getOptionFloat(OPTION_PHYSICS_WATER_DAMPING), 40.0f);
+    EXPECT_TRUE(log.contains("W: GameScripting::process - setPhysicsWaterSettings, no damping given (height, "
+                             "comma, damping expected); damping kept."));
 
     run("addBuildingToPosition Data/Buildings/hut.x\nsetAlphaTestPassEnabled 1");
     // Without an engine the building has no looks, but it is listed.

@@ -26,7 +26,12 @@
 #include "ui/ElaborateHintMessageWindow.h"
 #include "ui/GameConsole.h"
 #include "ui/GameConsoleWindow.h"
+#include "ui/UIEffects.h"
+#include "units/Unit.h"
+#include "visual/effects/VisualEffectManager.h"
+#include "visual/effects/VisualEffectType.h"
 #include "gui/WexelTextLabel.h"
+#include "sound/AmbientAreaManager.h"
 #include "visual/models/TextureCache.h"
 
 #include <gtest/gtest.h>
@@ -305,4 +310,70 @@ TEST_F(WorldCommandsUI, OcclusionGridPreviewsAppliesSavesAndLoads)
     run("saveGridOcclusionCulling ../grid.bin");
     EXPECT_TRUE(logged("MiscScripting::process - saveGridOcclusionCulling, could not write \"../grid.bin\"."));
     std::filesystem::current_path(old);
+}
+
+TEST_F(WorldCommandsUI, LightningStrikesBesideTheLocalUnitAndGoesAgain)
+{
+    namespace types = visual_effect_types;
+    game->setInCombat(true);
+    game::Unit walker;
+    walker.setPosition(Vector3(2, 0, 3));
+    gameUI->setFirstPersonUnit(0, &walker);
+    ui::UIEffects *effects = gameUI->getEffects();
+    ASSERT_NE(effects, nullptr);
+
+    // With weather effects off not even the sky flashes.
+    options()->setBooleanOptionValue(game::OPTION_WEATHER_EFFECTS, false);
+    gameUI->setEnvironmentLightning(Vector3(100, 0, 0));
+    EXPECT_FALSE(effects->isHitEffectActive());
+    EXPECT_FALSE(gameUI->isLightningShown());
+
+    // Without the bolt's effect type: the error, and the flash all the same.
+    options()->setBooleanOptionValue(game::OPTION_WEATHER_EFFECTS, true);
+    types::loadVisualEffectTypesFromText("visualeffect\n{\nname = spark\n}\n", "effects.txt");
+    gameUI->setEnvironmentLightning(Vector3(100, 0, 0));
+    EXPECT_TRUE(log.contains("GameUI::setEnvironmentLightning - No envlightning visual effect found."));
+    EXPECT_TRUE(effects->isHitEffectActive());
+    EXPECT_EQ(effects->getHitEffectKind(), 5);
+    EXPECT_FALSE(gameUI->isLightningShown());
+
+    // The bolt lives 150 ms; a second strike waits for it to go.
+    types::loadVisualEffectTypesFromText("visualeffect\n{\nname = envlightning\n}\n", "effects.txt");
+    VisualEffectManager *manager = gameUI->getVisualEffectManager();
+    ASSERT_NE(manager, nullptr);
+    int now = 1000;
+    gameUI->runUI(now);
+    const int before = manager->getEffectCount();
+    run("makeLightning\nmakeLightning");
+    ASSERT_TRUE(gameUI->isLightningShown());
+    EXPECT_EQ(manager->getEffectCount(), before + 1);
+    gameUI->runUI(now += 100);
+    EXPECT_TRUE(gameUI->isLightningShown());
+    gameUI->runUI(now += 100);
+    EXPECT_FALSE(gameUI->isLightningShown());
+
+    // Outside a mission the command strikes nothing.
+    game->setInCombat(false);
+    run("makeLightning");
+    EXPECT_FALSE(gameUI->isLightningShown());
+    gameUI->setFirstPersonUnit(0, nullptr);
+    types::deleteTable();
+}
+
+TEST_F(WorldCommandsUI, TerrainObjectsAreLitAnewAndTheAmbientPlaylistLoads)
+{
+    game::Terrain *terrain = loadTerrain();
+    ASSERT_NE(terrain, nullptr);
+    Vrell3D_TerrainInstance *crate = terrain->getEngineTerrain()->getInstance(0, 1);
+    ASSERT_NE(crate, nullptr);
+    const float lit = crate->color[0];
+    crate->color[0] = 9;
+    run("updateAllTerrainObjectLighting");
+    EXPECT_FLOAT_EQ(crate->color[0], lit);
+
+    engine->files.put("Data/Ambient/areas.txt",
+                      "Outdoor\n{\n  Default\n  {\n  }\n  Field\n  {\n    type = open\n  }\n}\n");
+    run("loadAmbientPlaylist Data/Ambient/areas.txt");
+    const sfx::AmbientAreaGroup &outdoor = gameUI->getAmbientAreaManager()->getGroup(1);
+    EXPECT_EQ(outdoor.areas.count("Field"), 1u);
 }

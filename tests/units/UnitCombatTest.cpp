@@ -56,6 +56,10 @@ const char *const ARMS =
     "part : Weap\n{\ntype = Weap\nid = W_Twin\nbullettype = B_Slug\nrange = 30\nfirewaittime = 150\n"
     "firereloadtime = 4500\nmuzzleflasheffect = muzzleflash\nbarrelnumber = 1\nbarrelrotatetonumber = 2\n"
     "ejecteffect = shell\nbarrelejectangles = 10,25\n}\n"
+    "part : Weap\n{\ntype = Weap\nid = W_Loud\nbullettype = B_Slug\nrange = 30\nfirewaittime = 30\n"
+    "firereloadtime = 4500\nrepeatamount = 3\nrepeatdelay = 45\nfiresound = bang.wav\nrepeatsound = rep.wav\n}\n"
+    "part : Weap\n{\ntype = Weap\nid = W_Hum\nbullettype = B_Slug\nrange = 30\nfirewaittime = 30\n"
+    "firereloadtime = 4500\nrepeatamount = 3\nrepeatdelay = 45\nfiresound = !hum\nrepeatsound = !hum\n}\n"
     "part : Weap\n{\ntype = Weap\nid = W_Point\nbullettype = B_Slug\nrange = 30\npointerhelper = WeaponBarrel\n"
     "pointervisualeffect = beam\npointerhitvisualeffect = beam_hit\n}\n";
 
@@ -89,6 +93,26 @@ class MinimalWorld : public IUnitWorld
         soundVolume = volume;
         soundFrequency = frequency;
     }
+    int playSoundDefinition(const char *definition, const Vector3 &, float, int, bool continueExisting, bool &looping,
+                            int &slot, int &key) override
+    {
+        looping = definition[0] == '!';
+        if (continueExisting)
+        {
+            continued++;
+            return slot == 3 && key == 41 ? slot : -1;
+        }
+        definitions.push_back(definition);
+        if (!looping)
+            return int(definitions.size());
+        slot = 3;
+        key = 40 + int(definitions.size());
+        return slot;
+    }
+    void stopSound(int handle) override { stopped.push_back(handle); }
+    std::vector<std::string> definitions;
+    std::vector<int> stopped;
+    int continued = 0;
     std::vector<std::string> started;
     bool soundPlaying = true;
     int soundVolume = 0, soundFrequency = 0;
@@ -408,6 +432,39 @@ TEST_F(UnitCombatFixture, SalvoRealShotThenCopiesEveryRepeatDelay)
     }
     EXPECT_EQ(ticks, (std::vector<int>{2, 5, 8, 11, 14}));
     EXPECT_EQ(copies, (std::vector<int>{0, 1, 1, 1, 1}));
+}
+
+// Each shot of a salvo sounds: a plain sound cuts the slot's last one off, a
+// looped one is started once and kept going.
+TEST_F(UnitCombatFixture, SalvoShotsSoundThroughTheSlot)
+{
+    struct Case
+    {
+        const char *weapon;
+        std::vector<std::string> definitions;
+        std::vector<int> stopped;
+        int continued;
+    } cases[] = {
+        {"W_Loud", {"bang.wav", "rep.wav", "rep.wav"}, {1, 2}, 0},
+        {"W_Hum", {"!hum"}, {}, 2},
+    };
+    for (const Case &c : cases)
+    {
+        world.definitions.clear();
+        world.stopped.clear();
+        world.continued = 0;
+        shooter.setWeaponLoopSound(0, -1, -1);
+        shooter.setWeaponSoundHandle(0, -1);
+        arm(c.weapon);
+        shooter.setWeaponWaitDelay(0, 0);
+        shooter.setWeaponReloadDelay(0, 0);
+        shooter.getTargeting().setTargetUnit(&enemy);
+        ASSERT_TRUE(actor.fireAtTarget(shooter, enemy.getPosition())) << c.weapon;
+        runWeaponry(12);
+        EXPECT_EQ(world.definitions, c.definitions) << c.weapon;
+        EXPECT_EQ(world.stopped, c.stopped) << c.weapon;
+        EXPECT_EQ(world.continued, c.continued) << c.weapon;
+    }
 }
 
 // A shot with a muzzle flash pulls the model's sunlight halfway toward the

@@ -4,6 +4,7 @@
 #include "items/Bullet.h"
 #include "items/Flashlight.h"
 #include "terrain/ColorMap.h"
+#include "visual/models/AnimationSet.h"
 #include "items/Part.h"
 #include "items/Weapon.h"
 #include "tests/items/PartTestSupport.h"
@@ -541,6 +542,17 @@ TEST_F(UnitControlFixture, ReloadFillsTheSelectedClip)
     EXPECT_EQ(soldier.getWeaponReloadDelay(0), 10 + 5) << "a first reload adds its time";
     EXPECT_FALSE(soldier.isWeaponActive(1)) << "only the selected slot reloads";
     EXPECT_EQ(world.sounds, std::vector<std::string>{"reload.wav"});
+
+    // The weapon type's reload animation plays when the set has one (here
+    // it reaches the animator, which the test leaves unstarted).
+    serveFiles({{"Data/Animations/reloader.txt", "clip_reload_type0 = 1\n"}});
+    AnimationSet reloader("reloader", "Data/Animations/reloader.txt");
+    soldier.setAnimationSet(&reloader);
+    soldier.setWeaponClip(0, 0);
+    soldier.setWeaponReloadDelay(0, 0);
+    actor.reloadWeapons(soldier);
+    EXPECT_TRUE(log.contains("Animator::setAnimation - Animator uninitialized."));
+    soldier.setAnimationSet(nullptr);
     soldier.setRootPart(nullptr);
 }
 

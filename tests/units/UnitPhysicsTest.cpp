@@ -76,6 +76,16 @@ TEST_F(UnitPhysicsTest, TeleportedUnitWarpsItsBodyOnce)
                                           "1 units forcibly set physics object position during last tick\r\n");
 }
 
+TEST_F(UnitPhysicsTest, TheGlobalVisualOffsetLiftsTheBodyWithTheModel)
+{
+    Unit::setVisualizationOffset(2.0f);
+    unit.setVisualOffsetScale(0.5f);
+    unit.setPosition(Vector3(10, 0, 0));
+    UnitPhysics::updateUnitPhysicsObject(unit, nullptr, 1);
+    Unit::setVisualizationOffset(0.0f);
+    EXPECT_FLOAT_EQ(unit.getPhysicsObject()->getPosition().y, type.getValues().physicsobjectheightoffset + 1.0f);
+}
+
 TEST_F(UnitPhysicsTest, StillCorpseBodyGoesAfterThirtyUpdates)
 {
     unit.setDestroyed(true);

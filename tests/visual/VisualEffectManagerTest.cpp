@@ -152,6 +152,12 @@ TEST_F(EffectManagerTest, RaysSitBetweenTheirEnds)
     EXPECT_EQ(ray->getPosition().z, 5.0f);
     ASSERT_TRUE(ray->getVisualObject());
     EXPECT_EQ(ray->getVisualObject()->getPosition().z, 5.0f);
+    // The model is stretched along z over the ray's length, not across it.
+    ASSERT_TRUE(ray->getVisualObject()->getVisualObjectModel());
+    const Vector3 scale = ray->getVisualObject()->getVisualObjectModel()->getScale();
+    EXPECT_EQ(scale.x, 1.0f);
+    EXPECT_EQ(scale.y, 1.0f);
+    EXPECT_EQ(scale.z, 10.0f);
 }
 
 TEST_F(EffectManagerTest, SpotsArePlacedByTheirTypeName)
@@ -198,4 +204,33 @@ TEST_F(EffectManagerTest, ParticleHelpersReachNewEffectsAndTheInsideCheck)
     EXPECT_EQ(tester.use_count(), 3); // the test's, the manager's and the new effect's
     manager->setParticleHelpers(nullptr, nullptr, nullptr);
     EXPECT_EQ(tester.use_count(), 2); // the effect keeps its own
+}
+
+// A unit that goes tells the manager, and its effects stop reading it; an
+// effect model is lit by the ground's colour (white with no colour map),
+// never left black.
+TEST_F(EffectManagerTest, AGoneUnitIsNoLongerFollowedAndModelsAreNotDrawnBlack)
+{
+    manager->loadParticleEffects();
+    auto unit = std::make_unique<StandingObject>();
+    unit->at = Vector3(3, 0, 4);
+    VisualEffect *smoke = create("smoke", Vector3(), Vector3(), unit.get());
+    ASSERT_TRUE(smoke);
+    manager->runEffects();
+    EXPECT_EQ(smoke->getPosition().x, 3.0f);
+    manager->forgetFollowed(unit.get());
+    unit.reset();
+    manager->runEffects(); // under the sanitizers a read of the freed unit fails here
+    EXPECT_EQ(smoke->getPosition().x, 3.0f);
+
+    VisualEffect *ray = create("laser", Vector3(0, 0, 0), Vector3(0, 0, 10));
+    ASSERT_TRUE(ray);
+    ASSERT_TRUE(ray->getVisualObject()->getVisualObjectModel());
+    ray->getVisualObject()->setSelfIllumination(0, 0, 0);
+    manager->updateEffects(nullptr, true, nullptr);
+    float r = 0, g = 0, b = 0;
+    ray->getVisualObject()->getVisualObjectModel()->getSelfIllumination(r, g, b);
+    EXPECT_EQ(r, 1.0f);
+    EXPECT_EQ(g, 1.0f);
+    EXPECT_EQ(b, 1.0f);
 }

@@ -512,9 +512,17 @@ TEST_F(InputDevicesTest, AcquiringFollowsTheFlagAndShutdownReleasesEverything)
     input_set_acquired(true);
     for (Device device : all)
         EXPECT_TRUE(devices.isAcquired(device));
+    ScriptedInput::Frame held;
+    held.keys = {DIK_ESCAPE};
+    held.mouseButtons = 1;
+    devices.setFrame(held);
+    input_update();
+    ASSERT_TRUE(input_is_key_down(DIK_ESCAPE));
     input_shutdown();
     for (Device device : all)
         EXPECT_FALSE(devices.isOpen(device));
+    EXPECT_FALSE(input_is_key_down(DIK_ESCAPE)) << "a key held at the shutdown stays down";
+    EXPECT_FALSE(input_is_key_down(INPUT_MOUSE_BUTTON_1));
     // A second shutdown and a fresh start work.
     input_shutdown();
     EXPECT_EQ(input_init(nullptr, INPUT_INIT_KEYBOARD), 1);
