@@ -330,6 +330,9 @@ class Game
     // [SECTION] Physics and tracking: made with the game, null after cleanup.
     physics::GamePhysics *getGamePhysics() const { return gamePhysics.get(); }
     physics::ObjectTracker *getObjectTracker() const { return objectTracker.get(); }
+    // The tracker's unified-handle trackables: the units, and the
+    // interface's terrain while one is loaded.
+    physics::UnifiedHandleTrackableFactory *getTrackableFactory() const { return trackableFactory.get(); }
     // The grab arm, made with the game (also published process-wide).
     physics::VarnController *getVarnController() const { return varnController.get(); }
     // Null after cleanup.

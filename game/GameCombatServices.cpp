@@ -1,8 +1,10 @@
 #include "game/GameCombatServices.h"
+#include "core/Logger.h"
 #include "game/Game.h"
 #include "items/Bullet.h"
 #include "items/Projectile.h"
 #include "items/ProjectileActor.h"
+#include "items/Weapon.h"
 #include "units/Unit.h"
 #include "visual/models/VisualObject.h"
 
@@ -45,13 +47,40 @@ void GameCombatServices::launchShot(const ShotRequest &shot)
 {
     if (shot.bullet == nullptr || shot.shooter == nullptr)
         return;
-    // A salvo copy is made anew from the shot: the stored copy projectile
-    // joins with projectile duplication.
-    auto *projectile = new Projectile(shot.shooter, shot.bullet);
-    actor.launchProjectile(shot.shooter, nullptr, projectile, shot.bullet, shot.barrel, shot.eye, shot.point,
-                           shot.direction, shot.range, shot.targetUnit, shot.launchFactor);
+    const bool slotKnown = shot.slot >= 0 && shot.slot < UNIT_MAX_WEAPONS;
+    Projectile *projectile = nullptr;
+    if (shot.copy)
+    {
+        // A salvo copy repeats the stored shot (its path and what it hits),
+        // turned by the salvo's spread.
+        auto *stored =
+            slotKnown ? dynamic_cast<Projectile *>(shot.shooter->getWeaponRepeatProjectile(shot.slot)) : nullptr;
+        if (stored == nullptr)
+        {
+            Logger::getInstance()->error("UnitActor::actWeaponry - Null projectile to copy (possibly weapon repeat "
+                                         "amount and delay too big).");
+            return;
+        }
+        projectile = stored->clone();
+        projectile->setDirection(projectile->getDirection() + shot.spread);
+    }
+    else
+    {
+        projectile = new Projectile(shot.shooter, shot.bullet);
+        actor.launchProjectile(shot.shooter, nullptr, projectile, shot.bullet, shot.barrel, shot.eye, shot.point,
+                               shot.direction, shot.range, shot.targetUnit, shot.launchFactor);
+        Weapon *weapon = slotKnown ? shot.shooter->getWeaponType(shot.slot) : nullptr;
+        if (weapon != nullptr && weapon->getValues().repeatAmount > 1)
+            shot.shooter->setWeaponRepeatProjectile(shot.slot, projectile->clone());
+    }
     list.addProjectile(projectile);
     actor.createVisualEffect(projectile, false, nullptr);
+}
+
+void GameCombatServices::dropStoredShot(Unit &shooter, int slot)
+{
+    if (slot >= 0 && slot < UNIT_MAX_WEAPONS)
+        shooter.setWeaponRepeatProjectile(slot, nullptr);
 }
 
 void GameCombatServices::squashUnit(Unit &squasher, Unit &squashed, Bullet *bullet)

@@ -25,7 +25,7 @@ class GameCombatServices final : public IUnitCombatServices
                       Vector3 &hitPoint) override;
     bool isHostile(int owner, int other) const override;
     void launchShot(const ShotRequest &shot) override;
-    void dropStoredShot(Unit &, int) override {}
+    void dropStoredShot(Unit &shooter, int slot) override;
     void squashUnit(Unit &squasher, Unit &squashed, Bullet *bullet) override;
     void sendUnitProjectile(Unit &unit, Bullet *bullet, float distance) override;
 

@@ -45,6 +45,7 @@ class Projectile final : public GameObject
     const Vector3 &getVelocity() const { return velocity; }
     void setVelocity(const Vector3 &value) { velocity = value; }
     const Vector3 &getDirection() const { return direction; }
+    void setDirection(const Vector3 &d) { direction = d; }
     const Vector3 &getRotation() const { return rotation; }
     void setRotation(const Vector3 &value) { rotation = value; }
     const Vector3 &getStartPoint() const { return startPoint; }

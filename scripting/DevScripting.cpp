@@ -25,6 +25,7 @@
 #include "particles/ParticleSpawner.h"
 #include "physics/GamePhysics.h"
 #include "physics/PhysicsLib.h"
+#include "platform/engine/IVrell3D.h"
 #include "visual/effects/VisualEffectManager.h"
 #include "visual/models/VisualObject.h"
 
@@ -104,7 +105,7 @@ void sideSwap(ScriptProcess *process, Game *game, int side)
 
 // The running effect counts; the status text of the engine scene first for
 // dumpStatusInfo, the particle spawners after them for dumpEffectsInfo.
-void dumpEffects(ScriptProcess *process, Game *game, int command)
+void dumpEffects(Game *game, int command)
 {
     Logger *log = Logger::getInstance();
     const bool status = command == 710;
@@ -114,8 +115,8 @@ void dumpEffects(ScriptProcess *process, Game *game, int command)
                             : "DevScripting::process - dumpEffectsInfo cannot get info for null scene.");
         return;
     }
-    if (status)
-        missing(process, game, command, "the engine scene's status text");
+    if (status && game->getGameScene()->getEngineScene() != nullptr)
+        log->info(game->getGameScene()->getEngineScene()->getStatusText());
     ui::GameUI *gameUI = game->getGameUI();
     VisualEffectManager *effects = gameUI != nullptr ? gameUI->getVisualEffectManager() : nullptr;
     log->info("Visual effects running:");
@@ -245,7 +246,7 @@ void DevScripting::process(ScriptProcess *process, int command, int intData, con
         return;
     case 710:
     case 723:
-        dumpEffects(process, game, command);
+        dumpEffects(game, command);
         return;
     case 711:
         if (!lastValue->isInitialized() || lastValue->getStoredValue() < 0 || lastValue->getStoredValue() > 3)

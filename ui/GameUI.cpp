@@ -48,6 +48,7 @@
 #include "physics/PhysicsContact.h"
 #include "physics/PhysicsContactDamage.h"
 #include "physics/PhysicsContactEffects.h"
+#include "physics/Trackable.h"
 #include "physics/VarnController.h"
 #include "units/Unit.h"
 #include "visual/lights/DynamicLightManager.h"
@@ -274,8 +275,8 @@ GameUI::~GameUI()
     musicPlaylist = nullptr;
     delete ambientAreaManager;
     ambientAreaManager = nullptr;
-    // 8. The terrain out of the trackable factory (place 29.11: joins with
-    //    the terrain trackable factory), then the terrain itself.
+    // 8. The terrain out of the trackable factory, then the terrain itself.
+    setTerrainTrackable(false);
     terrain.reset();
     // 9. Cursor targets, cameras, camera area system, controllers, terrain
     //    creator, view limiter, screen picker, aim cursors.
@@ -326,10 +327,10 @@ void GameUI::loadTerrain(game::GameMap *newGameMap, const char *missionPath)
 {
     // 1. The lightning effect.
     releaseLightning();
-    // 2. The last mission's terrain and what was built on it. Place 29.11:
-    //    out of the terrain trackable factory; place 29.12: the visual
-    //    effect manager drops its effects and terrain (joins with the
-    //    visual effects); the dynamic light and light managers go.
+    // 2. The last mission's terrain and what was built on it: out of the
+    //    trackable factory; the visual effect manager drops its effects and
+    //    terrain; the dynamic light and light managers go.
+    setTerrainTrackable(false);
     if (terrain)
         terrain->setLightManager(nullptr);
     dynamicLightManager.reset();
@@ -365,9 +366,10 @@ void GameUI::loadTerrain(game::GameMap *newGameMap, const char *missionPath)
         }
         else
         {
-            // Place 29.11: into the terrain trackable factory. The scene
-            // holds the engine terrain from its creation. The light
-            // managers (the light manager takes render_max_pointlights).
+            // Into the trackable factory; the scene holds the engine
+            // terrain from its creation. The light managers (the light
+            // manager takes render_max_pointlights).
+            setTerrainTrackable(true);
             IVrell3D_Terrain *engineTerrain = terrain->getEngineTerrain();
             lightManager = std::make_unique<game::LightManager>(
                 engine, scene, engineTerrain, gameMap->getBrightnessMap(), terrain.get());
@@ -395,6 +397,17 @@ void GameUI::loadTerrain(game::GameMap *newGameMap, const char *missionPath)
     scenePicker.reset();
     if (terrain)
         createMapServices(terrain->getEngineTerrain());
+}
+
+void GameUI::setTerrainTrackable(bool tracked)
+{
+    physics::UnifiedHandleTrackableFactory *factory = game != nullptr ? game->getTrackableFactory() : nullptr;
+    if (factory == nullptr || !terrain)
+        return;
+    if (tracked)
+        factory->addSource(terrain.get());
+    else
+        factory->removeSource(terrain.get());
 }
 
 void GameUI::createMapServices(IVrell3D_Terrain *engineTerrain)

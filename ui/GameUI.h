@@ -509,6 +509,8 @@ class GameUI : public IMessageBoxListener, public IKeyreader, public sfx::ISound
     // the Game hears of it.
     void reportMissing(const char *call, const char *argument = "") const;
     void leaveDirectControl(game::Unit *unit, bool keepAimMarker);
+    // The terrain's objects among the game's trackables, or out of them.
+    void setTerrainTrackable(bool tracked);
     // The lightning bolt destroyed and let go; its time counted down.
     void releaseLightning();
     void runLightning(int elapsed);

@@ -755,9 +755,10 @@ void UnitActor::actWeaponry(Unit &unit, UnitActRecord &record, bool fireRequest,
             copy.copy = true;
             copy.salvoCleared = wv.repeatDelay == 0;
             const float s = static_cast<float>(wv.repeatSpread) / 10000.0f;
-            copy.direction.x += static_cast<float>(world->nextRandom() % 201 - 100) * s;
-            copy.direction.y += static_cast<float>(world->nextRandom() % 201 - 100) * s;
-            copy.direction.z += static_cast<float>(world->nextRandom() % 201 - 100) * s;
+            copy.spread.x = static_cast<float>(world->nextRandom() % 201 - 100) * s;
+            copy.spread.y = static_cast<float>(world->nextRandom() % 201 - 100) * s;
+            copy.spread.z = static_cast<float>(world->nextRandom() % 201 - 100) * s;
+            copy.direction += copy.spread;
             combatServices->launchShot(copy);
         }
     }

@@ -22,8 +22,10 @@ struct ShotRequest
     Unit *targetUnit = nullptr;
     float launchFactor = 1.0f;
     int slot = -1;
-    // A copy of the slot's stored salvo projectile rather than a new one.
+    // A copy of the slot's stored salvo projectile rather than a new one,
+    // its direction turned by spread.
     bool copy = false;
+    Vector3 spread;
     // The shot is a later one of a salvo that leaves in the same tick.
     bool salvoCleared = false;
 };

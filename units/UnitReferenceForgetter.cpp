@@ -1,6 +1,7 @@
 #include "units/UnitReferenceForgetter.h"
 #include "core/LinkedList.h"
 #include "game/Game.h"
+#include "items/Projectile.h"
 #include "ui/GameUI.h"
 #include "units/Unit.h"
 #include "units/UnitList.h"
@@ -33,6 +34,10 @@ void UnitReferenceForgetter::onUnitRemoved(Unit &gone)
             unit->setPointedBy(nullptr);
         if (unit->getLockedUnit() == &gone)
             unit->setLockedUnit(nullptr);
+        // A stored salvo shot outlives the shot it copies.
+        for (int slot = 0; slot < UNIT_MAX_WEAPONS; slot++)
+            if (auto *stored = dynamic_cast<Projectile *>(unit->getWeaponRepeatProjectile(slot)))
+                stored->forgetUnit(&gone);
     }
     ui::GameUI *gameUI = game != nullptr ? game->getGameUI() : nullptr;
     if (gameUI != nullptr)

@@ -317,6 +317,13 @@ class SceneImpl final : public IVrell3D_Scene
     {
         return unculledModels.count(model) == 0;
     }
+    std::string getStatusText() const override
+    {
+        return "Vrell3D scene status:\r\nModels: " + std::to_string(models.size()) +
+               "\r\nModels not culled: " + std::to_string(unculledModels.size()) +
+               "\r\nTerrains: " + std::to_string(terrains.size()) + "\r\nLines: " + std::to_string(lines.size()) +
+               "\r\n";
+    }
     int getModelCount() const override { return static_cast<int>(models.size()); }
     IVrell3D_Model *getModel(int index) const override
     {

@@ -348,6 +348,8 @@ class IVrell3D_Scene
     // off. This renderer draws every model, culled or not.
     virtual void setModelCulling(IVrell3D_Model *model, bool culling) = 0;
     virtual bool isModelCulling(const IVrell3D_Model *model) const = 0;
+    // A few lines on what the scene holds, for the developer dumps.
+    virtual std::string getStatusText() const = 0;
     // The models in the order they were added; null outside 0..count-1.
     virtual IVrell3D_Model *getModel(int index) const = 0;
     // The nearest model hit along the ray within range, skipping models

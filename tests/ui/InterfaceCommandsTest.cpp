@@ -135,6 +135,8 @@ TEST_F(InterfaceCommands, UnitCullingSwitchesTheScenesCullingOfItsModel)
         EXPECT_TRUE(scene->isModelCulling(engineModel)) << "culled by the view until switched off";
         run("setUnitCulling 0", mine);
         EXPECT_FALSE(scene->isModelCulling(engineModel));
+        EXPECT_NE(scene->getStatusText().find("Models not culled: 1\r\n"), std::string::npos)
+            << "the developer dump counts it";
         run("setUnitCulling 1", mine);
         EXPECT_TRUE(scene->isModelCulling(engineModel));
         run("setUnitCulling 0", theirs);

@@ -11,6 +11,7 @@
 #include "platform/engine/IVrell3D_Model.h"
 #include "platform/engine/IVrell3D_Terrain.h"
 #include "platform/engine/ModelFile.h"
+#include "physics/Trackable.h"
 #include "script/Script.h"
 #include "script/ScriptManager.h"
 #include "script/ScriptProcess.h"
@@ -96,6 +97,7 @@ class WorldCommandsUI : public CombatTest
         game::ObjectFile objects;
         objects.models.resize(1);
         objects.models[0].fileName = "crate.v3d";
+        objects.models[0].meta = {{"trackable_type", "burnable"}};
         objects.models[0].instances.resize(2);
         objects.models[0].instances[0].uniqueId = packShortString("crate");
         objects.models[0].instances[1].x = -10;
@@ -376,4 +378,26 @@ TEST_F(WorldCommandsUI, TerrainObjectsAreLitAnewAndTheAmbientPlaylistLoads)
     run("loadAmbientPlaylist Data/Ambient/areas.txt");
     const sfx::AmbientAreaGroup &outdoor = gameUI->getAmbientAreaManager()->getGroup(1);
     EXPECT_EQ(outdoor.areas.count("Field"), 1u);
+}
+
+TEST_F(WorldCommandsUI, TheTerrainsObjectsAreTrackableWhileItIsLoaded)
+{
+    physics::UnifiedHandleTrackableFactory *factory = game->getTrackableFactory();
+    ASSERT_NE(factory, nullptr);
+    const auto near = [&]()
+    {
+        std::vector<game::UnifiedHandle> found;
+        auto it = factory->createIterator(Vector3(0, 0, 0), 3);
+        while (it->hasNext())
+            if (auto *object = dynamic_cast<physics::TrackableUnifiedHandleObject *>(it->next()))
+                found.push_back(object->getHandle());
+        return found;
+    };
+    ASSERT_NE(loadTerrain(), nullptr);
+    EXPECT_EQ(near(), std::vector<game::UnifiedHandle>{game::packTerrainObjectId(0, 0)});
+    // A mission's next terrain replaces it there; none leaves nothing behind.
+    ASSERT_NE(loadTerrain(), nullptr);
+    EXPECT_EQ(near().size(), 1u);
+    gameUI->loadTerrain(nullptr, "m");
+    EXPECT_TRUE(near().empty());
 }

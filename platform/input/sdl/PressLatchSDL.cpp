@@ -29,27 +29,41 @@ int gameButtonOfSdlButton(int sdlButton)
 
 void PressLatchSDL::note(const SDL_Event &event, bool acceptKeys, bool acceptButtons)
 {
-    if (acceptKeys && event.type == SDL_KEYDOWN && event.key.repeat == 0)
+    if (acceptKeys && (event.type == SDL_KEYDOWN || event.type == SDL_KEYUP) && event.key.repeat == 0)
     {
         int scancode = event.key.keysym.scancode;
         int keyCode = scancode >= 0 && scancode < SCANCODE_LIMIT ? keyCodeOfScancode(scancode) : 0;
-        if (keyCode > 0 && keyCode < 256)
+        if (keyCode <= 0 || keyCode >= 256)
+            return;
+        if (event.type == SDL_KEYDOWN)
             press(keys[keyCode]);
+        else
+            keys[keyCode].released = true;
     }
-    else if (acceptButtons && event.type == SDL_MOUSEBUTTONDOWN)
+    else if (acceptButtons && (event.type == SDL_MOUSEBUTTONDOWN || event.type == SDL_MOUSEBUTTONUP))
     {
         int button = gameButtonOfSdlButton(event.button.button);
-        if (button >= 0)
+        if (button < 0)
+            return;
+        if (event.type == SDL_MOUSEBUTTONDOWN)
             press(buttons[button]);
+        else
+            buttons[button].released = true;
     }
 }
 
 void PressLatchSDL::press(Owed &owed)
 {
+    // A second press with no release between (a pointer that sends its
+    // button again) is still the one press.
+    const bool again = owed.owed > 0 || owed.lastDown;
+    if (again && !owed.released)
+        return;
+    owed.released = false;
     if (owed.owed == 0)
     {
-        // Down at the last read (held, or owed): it was let go in between,
-        // so one read shows it up before the press.
+        // Down at the last read and let go since: one read shows it up
+        // before the press.
         owed.nextDown = !owed.lastDown;
         owed.owed = owed.lastDown ? 2 : 1;
     }

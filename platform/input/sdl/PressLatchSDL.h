@@ -16,7 +16,8 @@ class PressLatchSDL
 {
   public:
     // Notes a key (when keys is set) or a mouse button (when buttons is set)
-    // that went down; other events, and a held key's repeats, are ignored.
+    // that went down or up; other events, and a held key's repeats, are
+    // ignored.
     void note(const SDL_Event &event, bool keys, bool buttons);
     // Sets the keys (input codes 0..255, down in bit 7) whose presses are
     // still to be read, and clears those a press in between must show up.
@@ -35,6 +36,8 @@ class PressLatchSDL
         bool nextDown = false;
         // What the last read gave.
         bool lastDown = false;
+        // Let go since its last press.
+        bool released = false;
     };
     // At most this many reads are owed: a burst of presses in one frame is
     // played back as a few clicks, not one per event.

@@ -120,6 +120,7 @@ TEST(PressLatchSDL, EveryPressReadsDownWithAnUpReadBetweenTwo)
         {"du|du||", "101"},            // a tap each read: the second waits for an up read
         {"d|||u|", "1110"},            // held across reads
         {"dudududududu||||||||||", "1010101000"}, // a burst is played back, a few clicks
+        {"d|d|dd|u|", "1110"},         // pressed again with no release: still one press
     };
     for (const Case &c : cases)
     {
@@ -127,6 +128,8 @@ TEST(PressLatchSDL, EveryPressReadsDownWithAnUpReadBetweenTwo)
         SDL_Event press{};
         press.type = SDL_MOUSEBUTTONDOWN;
         press.button.button = SDL_BUTTON_LEFT;
+        SDL_Event release = press;
+        release.type = SDL_MOUSEBUTTONUP;
         bool held = false;
         std::string reads;
         for (const char *e = c.events; *e != 0; ++e)
@@ -139,6 +142,7 @@ TEST(PressLatchSDL, EveryPressReadsDownWithAnUpReadBetweenTwo)
             else if (*e == 'u')
             {
                 held = false;
+                latch.note(release, true, true);
             }
             else
             {
