@@ -29,8 +29,9 @@ bool GameUnitControls::isFirstPersonView(int owner) const
     const ui::GameUI *gameUI = game.getGameUI();
     if (gameUI == nullptr || owner != game.getLocalPlayer() || owner < 0 || owner >= ui::GameUI::playerCount)
         return false;
-    return gameUI->isFirstPersonView(owner) ||
-           (gameUI->getFirstPersonUnit(owner) != nullptr && !gameUI->isTopdownView(owner));
+    // The view through the unit's eyes, not the interface's flag of a
+    // steered unit: over a top-down shooter the pointer aims.
+    return gameUI->getFirstPersonUnit(owner) != nullptr && !gameUI->isTopdownView(owner);
 }
 
 bool GameUnitControls::isFireMode(int owner) const

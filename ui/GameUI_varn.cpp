@@ -66,6 +66,13 @@ void varnMouseDeflection(int moveX, int moveY, int limit, float &dx, float &dz)
     dz = k * y / r * deflectionScale;
 }
 
+Vector3 varnSteering(const Vector3 &viewForward, float dx, float dz)
+{
+    // Screen y grows downwards: the arm goes where the pointer went.
+    const Vector3 right = Vector3(0, 1, 0).getCrossWith(viewForward);
+    return viewForward * -dz + right * dx;
+}
+
 float varnFrameAverage(float average, int frameMs)
 {
     return std::clamp(average * 0.75f + float(frameMs) * 0.25f, 1.0f, 100.0f);
@@ -200,7 +207,7 @@ void GameUI::runVarnGrabControl(int now)
         varnStickDeflection(ax, ay, arm->getDeltaPower(), dx, dz);
     }
     // 7. The deflection relative to the view.
-    Vector3 forward, side;
+    Vector3 forward;
     if (currentCamera != nullptr)
     {
         forward = currentCamera->getTarget() - currentCamera->getPosition();
@@ -209,12 +216,8 @@ void GameUI::runVarnGrabControl(int now)
             forward.normalize();
         else
             forward = Vector3();
-        side = forward.getCrossWith(Vector3(0, 1, 0));
-        side.y = 0;
-        if (side.getLengthSquared() > 0.001f)
-            side.normalize();
     }
-    const Vector3 steering = forward * dz + side * -dx;
+    const Vector3 steering = varnSteering(forward, dx, dz);
     if (c->isDown(controlNamed("attack_secondary")))
         arm->requestBoost(1);
     // 8. The direction from the unit to the arm.

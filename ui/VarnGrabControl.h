@@ -66,6 +66,12 @@ void varnStickDeflection(int axisX, int axisY, float deltaPower, float &dx, floa
 // 0.79283214.
 void varnMouseDeflection(int moveX, int moveY, int limit, float &dx, float &dz);
 
+// The deflection on the ground relative to the view: screen up (dz below
+// 0, as the mouse and the stick give it) along the view's forward
+// direction, screen right (dx above 0) to its right. The forward direction
+// is on the ground and of unit length, or zero.
+Vector3 varnSteering(const Vector3 &viewForward, float dx, float dz);
+
 // The frame time average: a x 0.75 + frame x 0.25 within 1..100.
 float varnFrameAverage(float average, int frameMs);
 // Sideways deflection spins the arm's direction, none lets the spin decay;

@@ -17,6 +17,7 @@
 #include <array>
 
 #include <chrono>
+#include <cmath>
 #include <csignal>
 #include <cstring>
 #include <filesystem>
@@ -1030,27 +1031,89 @@ TEST(DemoMission, PointerPlaysToDefeatAndToVictory)
 
 namespace
 {
-// A player's script that logs, every second, where the walker stands and
-// how much ammunition its scatter gun has left: each value behind a label
-// line of its own, so that no two log lines in a row are alike.
+// A player's script that logs, every second, where the walker stands (in
+// millimetres), how much ammunition its scatter gun has left, what the Varn
+// holds and where its tail end is, the first raider's hit points and place,
+// how many raiders the mission's check counts, and where the crate by the
+// road lies (its base's height over the ground in centimetres): each value
+// behind a label line of its own, so that no two log lines in a row are
+// alike.
 const char *const walkerWatch = R"(
 script walker_watch
+global int,raiders_left
 sub main
+local int,crate
+setPosition "s,7.5,-19.8"
+findClosestTerrainObjectWithFilenamePart "crate"
+unifiedHandleToValue
+setVariable crate
 loop
 setPlayer 0
 setUnitByIdString walker
 unitPosition
 setString "watch x"
 printStringValue
-getPositionX
+getAccuratePositionX
 printValue
 setString "watch z"
 printStringValue
-getPositionZ
+getAccuratePositionZ
 printValue
 setString "watch ammo"
 printStringValue
 getAmmoForUnitWeapon W_Scatter
+printValue
+setString "watch varn"
+printStringValue
+varnHasObject
+printValue
+getVarnPosition
+setString "watch arm x"
+printStringValue
+getAccuratePositionX
+printValue
+setString "watch arm z"
+printStringValue
+getAccuratePositionZ
+printValue
+setPlayer 1
+setUnitByIdString raider1
+setString "watch raider hp"
+printStringValue
+getUnitHP
+printValue
+unitPosition
+setString "watch raider x"
+printStringValue
+getAccuratePositionX
+printValue
+setString "watch raider z"
+printStringValue
+getAccuratePositionZ
+printValue
+setString "watch raiders left"
+printStringValue
+getVariable raiders_left
+printValue
+getVariable crate
+valueToUnifiedHandle
+getUnifiedHandleObjectPosition
+setString "watch crate x"
+printStringValue
+getAccuratePositionX
+printValue
+setString "watch crate z"
+printStringValue
+getAccuratePositionZ
+printValue
+setPositionHeightOnGround
+movePositionHeight -500
+getUnifiedHandleObjectDistanceToPositionFloat
+multiplyFloatValue 100
+setValue -500
+addFloatValueToValue
+setString "watch crate lift"
+printStringValue
 printValue
 wait 1
 endLoop
@@ -1072,8 +1135,67 @@ std::optional<int> lastWatched(const std::string &log, const std::string &label)
 // Waits for the next second's values: the label logged once more.
 bool waitForNextWatch(const TempDir &dir, int seconds)
 {
-    const size_t seen = countOf(readWholeFile(dir.file("log.txt")), "INFO: watch ammo");
-    return waitForLog(dir, "INFO: watch ammo", seen + 1, seconds);
+    const size_t seen = countOf(readWholeFile(dir.file("log.txt")), "INFO: watch crate lift");
+    return waitForLog(dir, "INFO: watch crate lift", seen + 1, seconds);
+}
+
+// A millimetre value of the last round in metres.
+double metres(const std::string &log, const std::string &label)
+{
+    return double(lastWatched(log, label).value_or(0)) / 1000.0;
+}
+
+// Pointer moves of 10 pixels that push the Varn's tail end that way on the
+// ground: screen up is +x, screen right is -z.
+void nudgeArm(const XServer &server, double towardsX, double towardsZ, int moves)
+{
+    for (int i = 0; i < moves; ++i)
+    {
+        server.xdotool("mousemove_relative -- " + std::to_string(std::lround(-towardsZ * 10)) + " " +
+                       std::to_string(std::lround(-towardsX * 10)));
+        std::this_thread::sleep_for(std::chrono::milliseconds(40));
+    }
+}
+
+// Swings the tail end about the walker onto the bearing of a ground point
+// turned by the offset (degrees towards +z), as a player steers it: each
+// second's values decide the next moves.
+bool pointArmAt(const XServer &server, const TempDir &dir, double x, double z, double offsetDegrees)
+{
+    constexpr double degree = 3.14159265358979 / 180.0;
+    for (int round = 0; round < 12; ++round)
+    {
+        if (!waitForNextWatch(dir, 20))
+            return false;
+        const std::string log = readWholeFile(dir.file("log.txt"));
+        const double wx = metres(log, "x"), wz = metres(log, "z");
+        const double arm = std::atan2(metres(log, "arm z") - wz, metres(log, "arm x") - wx);
+        const double error = std::remainder(std::atan2(z - wz, x - wx) + offsetDegrees * degree - arm,
+                                            2 * 3.14159265358979);
+        if (std::abs(error) < 3 * degree)
+            return true;
+        const double side = error > 0 ? 1 : -1;
+        const int moves = std::clamp(int(std::abs(error) / degree / 2), 1, 20);
+        nudgeArm(server, -std::sin(arm) * side, std::cos(arm) * side, moves);
+    }
+    return false;
+}
+
+// Brings the tail end within the distance of a ground point.
+bool bringArmTo(const XServer &server, const TempDir &dir, double x, double z, double within)
+{
+    for (int round = 0; round < 15; ++round)
+    {
+        if (!waitForNextWatch(dir, 20))
+            return false;
+        const std::string log = readWholeFile(dir.file("log.txt"));
+        const double dx = x - metres(log, "arm x"), dz = z - metres(log, "arm z");
+        const double distance = std::hypot(dx, dz);
+        if (distance < within)
+            return true;
+        nudgeArm(server, dx / distance * 0.8, dz / distance * 0.8, std::clamp(int(distance * 3), 1, 15));
+    }
+    return false;
 }
 } // namespace
 
@@ -1361,8 +1483,12 @@ TEST(DemoMission, PointerQuitsAndTheNextStartLoadsWhereTheWalkerAndTheCrateStood
 
 // Under Xvfb, as a player: "New game", "Start game", the loading window's
 // close button; holding the forward key walks the walker, holding the mouse
-// button fires its scatter gun, F5 quicksaves and the load game menu loads
-// that save; a screenshot shows the mission being played.
+// button fires its scatter gun; the walker goes left to the first raider,
+// the pointer steers the Varn's tail end onto it and the shots bring it
+// down (the mission's check counts one raider less); the tail end takes the
+// crate by the road, lifts it and lets it go onto the ground; F5 quicksaves
+// and the load game menu loads that save; a screenshot shows the mission
+// being played.
 TEST(DemoMission, PointerAndKeysWalkFireQuicksaveAndLoad)
 {
     if (!XServer::available())
@@ -1391,7 +1517,7 @@ TEST(DemoMission, PointerAndKeysWalkFireQuicksaveAndLoad)
     ASSERT_TRUE(waitForNextWatch(demo.dir, 20));
     const std::string walked = demo.log();
     const int moved = std::abs(*lastWatched(walked, "x") - *x0) + std::abs(*lastWatched(walked, "z") - *z0);
-    EXPECT_GE(moved, 2) << "the walker did not walk\n" << walked;
+    EXPECT_GE(moved, 2000) << "the walker did not walk\n" << walked;
 
     ASSERT_TRUE(demo.server.xdotool("mousedown 1"));
     std::this_thread::sleep_for(std::chrono::milliseconds(1500));
@@ -1401,8 +1527,116 @@ TEST(DemoMission, PointerAndKeysWalkFireQuicksaveAndLoad)
     ASSERT_TRUE(waitForNextWatch(demo.dir, 20));
     EXPECT_LT(*lastWatched(demo.log(), "ammo"), *ammo0) << "the scatter gun did not fire\n" << demo.log();
 
+    // Left to the yard by the road, where the first raider stands guard.
+    ASSERT_TRUE(demo.server.xdotool("keydown a"));
+    std::this_thread::sleep_for(std::chrono::milliseconds(3000));
+    ASSERT_TRUE(demo.server.xdotool("keyup a"));
+    ASSERT_TRUE(waitForNextWatch(demo.dir, 20));
+    // The shots go at the ground point under the Varn's tail end: swung onto
+    // the raider's bearing, then a little to either side until a shot hits
+    // (the tail hangs over the ground, the pointer shows its place), and held
+    // there until the raider is down. A press while the gun reloads fires
+    // nothing and tells nothing.
+    int hp = lastWatched(demo.log(), "raider hp").value_or(0);
+    const int hpBefore = hp;
+    ASSERT_GT(hp, 0) << demo.log();
+    for (double offset : {0.0, -5.0, 5.0, -10.0, 10.0, -15.0, 15.0})
+    {
+        if (hp <= 0)
+            break;
+        const std::string log = demo.log();
+        ASSERT_TRUE(pointArmAt(demo.server, demo.dir, metres(log, "raider x"), metres(log, "raider z"), offset))
+            << log;
+        for (int press = 0; press < 10 && hp > 0; ++press)
+        {
+            const int ammo = lastWatched(demo.log(), "ammo").value_or(0);
+            ASSERT_TRUE(demo.server.xdotool("mousedown 1"));
+            std::this_thread::sleep_for(std::chrono::milliseconds(400));
+            ASSERT_TRUE(demo.server.xdotool("mouseup 1"));
+            ASSERT_TRUE(waitForNextWatch(demo.dir, 20));
+            ASSERT_TRUE(waitForNextWatch(demo.dir, 20));
+            const std::string after = demo.log();
+            const int now = lastWatched(after, "raider hp").value_or(0);
+            const bool fired = lastWatched(after, "ammo").value_or(0) < ammo;
+            const bool hit = now < hp;
+            hp = now;
+            if (fired && !hit)
+                break;
+        }
+    }
+    EXPECT_LE(hp, 0) << "the raider is still up (" << hpBefore << " hit points at first)\n" << demo.log();
+    // The mission's check counts the raiders every 2.5 seconds.
+    bool counted = false;
+    for (int round = 0; round < 5 && !counted; ++round)
+    {
+        ASSERT_TRUE(waitForNextWatch(demo.dir, 20));
+        counted = lastWatched(demo.log(), "raiders left") == 2;
+    }
+    EXPECT_TRUE(counted) << demo.log();
+
+    // The button both fires and grabs: the rest of the pellets go up the
+    // empty road first, or they would strike the crate in the Varn's hold.
+    std::string log = demo.log();
+    ASSERT_TRUE(pointArmAt(demo.server, demo.dir, metres(log, "x") + 10, metres(log, "z"), 0)) << log;
+    ASSERT_TRUE(demo.server.xdotool("mousedown 1"));
+    for (int round = 0; round < 20 && lastWatched(demo.log(), "ammo").value_or(0) > 0; ++round)
+        ASSERT_TRUE(waitForNextWatch(demo.dir, 20));
+    ASSERT_TRUE(demo.server.xdotool("mouseup 1"));
+    EXPECT_EQ(lastWatched(demo.log(), "ammo"), 0) << demo.log();
+    // The crate by the road: the tail end brought onto it and the button held
+    // until the Varn has it.
+    log = demo.log();
+    const double crateX = metres(log, "crate x"), crateZ = metres(log, "crate z");
+    ASSERT_TRUE(bringArmTo(demo.server, demo.dir, crateX, crateZ, 0.7)) << log;
+    ASSERT_TRUE(demo.server.xdotool("mousedown 1"));
+    bool held = false;
+    for (int round = 0; round < 5 && !held; ++round)
+    {
+        ASSERT_TRUE(waitForNextWatch(demo.dir, 20));
+        held = lastWatched(demo.log(), "varn") == 1;
+    }
+    // Lifted off the ground.
+    EXPECT_GE(lastWatched(demo.log(), "crate lift").value_or(0), 10) << demo.log();
+    ASSERT_TRUE(demo.server.xdotool("mouseup 1"));
+    ASSERT_TRUE(held) << "the Varn did not take the crate\n" << demo.log();
+    // Carried round the walker until it is well away from where it lay (a
+    // slow machine's frames take fewer of the moves), let go by a press in
+    // the swing.
+    double outX = 1, outZ = 0;
+    for (int round = 0; round < 15; ++round)
+    {
+        ASSERT_TRUE(waitForNextWatch(demo.dir, 20));
+        log = demo.log();
+        outX = metres(log, "arm x") - metres(log, "x");
+        outZ = metres(log, "arm z") - metres(log, "z");
+        const double out = std::max(std::hypot(outX, outZ), 0.1);
+        outX /= out;
+        outZ /= out;
+        if (std::hypot(metres(log, "crate x") - crateX, metres(log, "crate z") - crateZ) > 4.5)
+            break;
+        nudgeArm(demo.server, -outZ, outX, 12);
+    }
+    nudgeArm(demo.server, -outZ, outX, 6);
+    ASSERT_TRUE(demo.server.xdotool("click 1"));
+    nudgeArm(demo.server, -outZ, outX, 4);
+    // At rest once two rounds find it in one place.
+    bool resting = false;
+    double restX = 0, restZ = 0;
+    for (int round = 0; round < 10 && !resting; ++round)
+    {
+        ASSERT_TRUE(waitForNextWatch(demo.dir, 20));
+        log = demo.log();
+        const double x = metres(log, "crate x"), z = metres(log, "crate z");
+        resting = round > 0 && std::hypot(x - restX, z - restZ) < 0.05 && lastWatched(log, "varn") == 0;
+        restX = x;
+        restZ = z;
+    }
+    EXPECT_TRUE(resting) << "the crate was not let go or does not rest\n" << log;
+    // On the terrain, not under it: its base at the ground.
+    EXPECT_GE(lastWatched(log, "crate lift").value_or(-1000), -10) << log;
+
     // The quicksave goes into the load game menu's last slot, and loads from
-    // there: the in-game menu, "Load game", slot 11 (a double click).
+    // there: the in-game menu, "Load game", slot 11 and "Load".
     const std::string quicksave = demo.dir.file("Profiles/Default/Save/save_11.krs");
     ASSERT_TRUE(demo.server.xdotool("keydown F5"));
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
@@ -1415,7 +1649,8 @@ TEST(DemoMission, PointerAndKeysWalkFireQuicksaveAndLoad)
     std::this_thread::sleep_for(std::chrono::milliseconds(1500));
     demo.clickAt(columnX, loadGameY);
     std::this_thread::sleep_for(std::chrono::seconds(1));
-    demo.clickAt(528, 617, 2); // slot 11
+    demo.clickAt(528, 617); // slot 11
+    demo.clickAt(463, 683); // "Load"
     EXPECT_TRUE(waitForLog(demo.dir, "Game::startCombat - Start done", 2, 60)) << "the quicksave did not load\n"
                                                                                   << demo.log();
     EXPECT_EQ(demo.stop(), 0);

@@ -8,6 +8,7 @@
 #include "control/GameController.h"
 #include "core/GameOptionIds.h"
 #include "core/GameOptionManager.h"
+#include "game/GameUnitControls.h"
 #include "game/Screenshot.h"
 #include "menus/MenuCollection.h"
 #include "platform/engine/IVrell3D_Model.h"
@@ -193,6 +194,32 @@ TEST_F(PlayKeysTest, TacticalPauseTakesAndGivesBackTheUnit)
     game->setInCombat(false);
 }
 
+// Over a top-down shooter the player aims with the pointer: the unit it
+// steers is not seen through its own eyes, so its shots go where the
+// pointer is (and only the first-person view shoots along the heading).
+TEST_F(PlayKeysTest, SteeredUnitIsInFirstPersonViewOnlyOutsideTheTopDownShooter)
+{
+    game::GameOption *option =
+        game::GameOptionManager::getInstance()->getOptionById(game::OPTION_GAME_MODE_TOPDOWN_SHOOTER);
+    const bool before = option->getBooleanValue();
+    for (bool topdown : {true, false})
+    {
+        option->setBooleanValue(topdown);
+        gameUI = std::make_unique<ui::GameUI>(wexel.get(), game.get(), engine->engine, engine->engine->getScene(),
+                                              nullptr);
+        game->setGameUI(gameUI.get());
+        game->setInCombat(true);
+        game::Unit unit;
+        game::GameUnitControls controls(*game);
+        EXPECT_FALSE(controls.isFirstPersonView(0)) << "no unit steered";
+        gameUI->setFirstPersonUnit(0, &unit);
+        EXPECT_EQ(controls.isFirstPersonView(0), !topdown) << "top-down shooter " << topdown;
+        gameUI->setFirstPersonUnit(0, nullptr);
+        game->setInCombat(false);
+    }
+    option->setBooleanValue(before);
+}
+
 TEST_F(PlayKeysTest, MagicScreenshotTakesTheFrameWithoutHudThenWithIt)
 {
     TempDir dir;
@@ -373,6 +400,35 @@ TEST(VarnGrabControl, DeflectionByStickAndMouse)
     EXPECT_NEAR(dx, 0.12f * 0.79283214f, 1e-6f);
     ui::varnMouseDeflection(0, 0, 25, dx, dz);
     EXPECT_FLOAT_EQ(dx, 0);
+}
+
+// The arm goes where the pointer goes on the screen, whichever way the view
+// looks: screen up is the view's forward direction on the ground, screen
+// right is to its right (with the view along +x, screen right is -z).
+TEST(VarnGrabControl, SteeringFollowsThePointerOnTheScreen)
+{
+    struct Case
+    {
+        const char *what;
+        Vector3 forward;
+        float dx, dz;
+        Vector3 expected;
+    };
+    const Case cases[] = {
+        {"up, view along +x", Vector3(1, 0, 0), 0, -0.5f, Vector3(0.5f, 0, 0)},
+        {"down, view along +x", Vector3(1, 0, 0), 0, 0.5f, Vector3(-0.5f, 0, 0)},
+        {"right, view along +x", Vector3(1, 0, 0), 0.5f, 0, Vector3(0, 0, -0.5f)},
+        {"left, view along -z", Vector3(0, 0, -1), -0.5f, 0, Vector3(0.5f, 0, 0)},
+        {"up and right, view along +z", Vector3(0, 0, 1), 0.3f, -0.4f, Vector3(0.3f, 0, 0.4f)},
+        {"no view", Vector3(), 0.5f, -0.5f, Vector3()},
+    };
+    for (const Case &c : cases)
+    {
+        const Vector3 s = ui::varnSteering(c.forward, c.dx, c.dz);
+        EXPECT_NEAR(s.x, c.expected.x, 1e-6f) << c.what;
+        EXPECT_NEAR(s.y, 0, 1e-6f) << c.what;
+        EXPECT_NEAR(s.z, c.expected.z, 1e-6f) << c.what;
+    }
 }
 
 TEST(VarnGrabControl, SpinTwistFrameAverageAndWheel)

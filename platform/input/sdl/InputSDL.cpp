@@ -6,6 +6,7 @@
 
 #include "platform/input/InputDevices.h"
 #include "platform/input/sdl/KeyMapSDL.h"
+#include "platform/input/sdl/PointerMotionSDL.h"
 #include "platform/input/sdl/PressLatchSDL.h"
 #include "platform/win/sdl/WindowSDL.h"
 
@@ -117,7 +118,7 @@ class InputSDL final : public InputBackend
         if (!slot.acquired && device == Device::Mouse)
         {
             // Movement and presses from before acquiring are not ours.
-            SDL_GetRelativeMouseState(nullptr, nullptr);
+            motion.clear();
             wheel = 0;
             latch.clearButtons();
         }
@@ -168,7 +169,7 @@ class InputSDL final : public InputBackend
         if (result != INPUT_OK)
             return result;
         reading = MouseReading();
-        SDL_GetRelativeMouseState(&reading.x, &reading.y);
+        motion.take(reading.x, reading.y);
         Uint32 mask = SDL_GetMouseState(nullptr, nullptr);
         reading.z = wheel;
         wheel = 0;
@@ -236,7 +237,7 @@ class InputSDL final : public InputBackend
         clampToClip(insideX, insideY);
         // Keep SDL's point inside too, or the way back would be longer.
         if ((insideX != x || insideY != y) && sdlWindow != nullptr)
-            SDL_WarpMouseInWindow(sdlWindow, insideX, insideY);
+            warp(insideX, insideY);
         x = insideX;
         y = insideY;
     }
@@ -245,7 +246,7 @@ class InputSDL final : public InputBackend
     {
         clampToClip(x, y);
         if (sdlWindow != nullptr)
-            SDL_WarpMouseInWindow(sdlWindow, x, y);
+            warp(x, y);
     }
 
     // The window grab with a mouse rectangle, not relative mode: the cursor
@@ -287,6 +288,8 @@ class InputSDL final : public InputBackend
         auto *input = static_cast<InputSDL *>(self);
         bool mouse = input->slots[static_cast<int>(Device::Mouse)].acquired;
         input->latch.note(*event, input->slots[static_cast<int>(Device::Keyboard)].acquired, mouse);
+        if (event->type == SDL_MOUSEMOTION && event->motion.which != SDL_TOUCH_MOUSEID)
+            input->motion.moved(event->motion.x, event->motion.y);
         if (event->type == SDL_MOUSEWHEEL && event->wheel.which != SDL_TOUCH_MOUSEID && mouse)
         {
             // Fine-grained wheels report parts of a notch.
@@ -296,6 +299,19 @@ class InputSDL final : public InputBackend
             input->wheel += static_cast<int>(std::lround(notches * WHEEL_NOTCH));
         }
         return 1;
+    }
+
+    // SDL's warp within the window leaves the pointer where it is while the
+    // pointer barriers of its mouse rectangle stand; a warp on the screen
+    // passes them, and lifting the rectangle would let the pointer's grab
+    // go, and with it a button's release. The motion is told first, as the
+    // warp may send its motion at once.
+    void warp(int x, int y)
+    {
+        int left = 0, top = 0;
+        SDL_GetWindowPosition(sdlWindow, &left, &top);
+        motion.warped(x, y);
+        SDL_WarpMouseGlobal(left + x, top + y);
     }
 
     // Poll, then the read gate: open, acquired, still in the foreground.
@@ -331,6 +347,7 @@ class InputSDL final : public InputBackend
     DeviceSlot slots[DEVICE_COUNT];
     int wheel = 0;
     PressLatchSDL latch;
+    PointerMotionSDL motion;
     bool confined = false;
     Rect clip;
     int displayCount = 0;

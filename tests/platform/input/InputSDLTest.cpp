@@ -5,6 +5,7 @@
 
 #include "platform/input/InputBackend.h"
 #include "platform/input/KeyCodes.h"
+#include "platform/input/sdl/PointerMotionSDL.h"
 #include "platform/input/sdl/PressLatchSDL.h"
 #include "platform/win/Window.h"
 
@@ -13,6 +14,7 @@
 
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -169,3 +171,52 @@ TEST(PressLatchSDL, EveryPressReadsDownWithAnUpReadBetweenTwo)
 }
 
 } // namespace
+
+// The mouse's movement is summed from the pointer positions of the motion
+// events; the game's own warps are not movement, whether the server answers
+// them with a motion or not.
+TEST(PointerMotionSDL, MovementBetweenReadsWithWarps)
+{
+    struct Step
+    {
+        char kind; // 'm' motion, 'w' warp, 't' take
+        int x, y;
+    };
+    struct Case
+    {
+        const char *what;
+        std::vector<Step> steps;
+        int dx, dy;
+    };
+    const Case cases[] = {
+        {"the first position is no movement", {{'m', 100, 100}, {'t', 0, 0}}, 0, 0},
+        {"motions sum", {{'m', 100, 100}, {'m', 110, 95}, {'m', 130, 90}, {'t', 0, 0}}, 30, -10},
+        {"one motion after a warp onto the pointer's own spot",
+         {{'m', 100, 100}, {'w', 100, 100}, {'m', 100, 85}, {'t', 0, 0}}, 0, -15},
+        {"a warp's own motion is no movement",
+         {{'m', 100, 100}, {'w', 300, 200}, {'m', 300, 200}, {'m', 310, 200}, {'t', 0, 0}}, 10, 0},
+        {"a warp the server never moved to",
+         {{'m', 100, 100}, {'w', 300, 200}, {'m', 90, 100}, {'t', 0, 0}}, -10, 0},
+        {"warps every read, a motion between each",
+         {{'m', 50, 50}, {'w', 50, 50}, {'m', 50, 40}, {'w', 50, 40}, {'m', 50, 30}, {'t', 0, 0}}, 0, -20},
+    };
+    for (const Case &c : cases)
+    {
+        input::PointerMotionSDL motion;
+        int dx = 99, dy = 99;
+        for (const Step &step : c.steps)
+        {
+            if (step.kind == 'm')
+                motion.moved(step.x, step.y);
+            else if (step.kind == 'w')
+                motion.warped(step.x, step.y);
+            else
+                motion.take(dx, dy);
+        }
+        EXPECT_EQ(dx, c.dx) << c.what;
+        EXPECT_EQ(dy, c.dy) << c.what;
+        motion.take(dx, dy);
+        EXPECT_EQ(dx, 0) << c.what << ": taken once";
+        EXPECT_EQ(dy, 0) << c.what;
+    }
+}

@@ -1,6 +1,7 @@
 // The SDL device layer on a real X server (Xvfb started by the test, driven
 // by xdotool): an absolute pointer moves the cursor point while the cursor
-// is confined, and a key or button tap between two updates is seen once.
+// is confined, movement is read while the cursor is put back every update,
+// and a key or button tap between two updates is seen once.
 // Skipped where Xvfb or xdotool is missing, or where another test of the
 // same process started SDL's video already.
 #include "platform/input/InputDevices.h"
@@ -105,6 +106,42 @@ TEST_F(InputX11Test, AbsolutePointerMovesTheConfinedCursor)
     }
     EXPECT_EQ(x, 100);
     EXPECT_EQ(y, 50);
+}
+
+// The game puts the cursor back every frame (held mice, a cursor pinned to
+// the Varn's arm): the confined pointer goes back, and a pointer that moves
+// by one motion a frame still moves.
+TEST_F(InputX11Test, MovementIsReadWhileTheCursorIsPutBackEveryUpdate)
+{
+    ASSERT_TRUE(server->xdotool("mousemove " + screenPoint(160, 120)));
+    int x = 0, y = 0;
+    for (int i = 0; i < 300 && (x != 160 || y != 120); ++i)
+    {
+        update(1);
+        input_get_mouse_state(&x, &y, nullptr, nullptr, -2);
+    }
+    int sumX = 0, sumY = 0;
+    for (int step = 0; step < 4; ++step)
+    {
+        ASSERT_TRUE(server->xdotool("mousemove_relative -- 6 -4"));
+        for (int i = 0; i < 20; ++i)
+        {
+            update(1);
+            int dx = 0, dy = 0;
+            input_get_mouse_state(nullptr, nullptr, &dx, &dy, -2);
+            sumX += dx;
+            sumY += dy;
+            input_set_mouse_position(160, 120, -2);
+        }
+    }
+    EXPECT_EQ(sumX, 24);
+    EXPECT_EQ(sumY, -16);
+    // The pointer itself went back each time, the cursor being confined.
+    int left = 0, top = 0, globalX = 0, globalY = 0;
+    SDL_GetWindowPosition(sdlWindow, &left, &top);
+    SDL_GetGlobalMouseState(&globalX, &globalY);
+    EXPECT_EQ(globalX - left, 160);
+    EXPECT_EQ(globalY - top, 120);
 }
 
 TEST_F(InputX11Test, TapsShorterThanAnUpdateAreSeenOnce)
