@@ -1632,6 +1632,7 @@ TEST(DemoMission, PointerAndKeysWalkFireQuicksaveAndLoad)
         restZ = z;
     }
     EXPECT_TRUE(resting) << "the crate was not let go or does not rest\n" << log;
+    EXPECT_GT(std::hypot(restX - crateX, restZ - crateZ), 4.0) << "the crate was not thrown 4 m\n" << log;
     // On the terrain, not under it: its base at the ground.
     EXPECT_GE(lastWatched(log, "crate lift").value_or(-1000), -10) << log;
 
