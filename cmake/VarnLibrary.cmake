@@ -16,7 +16,8 @@ endfunction()
 # One GoogleTest executable per library, from every .cpp in tests/<folder>.
 #   varn_test(FOLDER DEPS target...)
 function(varn_test folder)
-  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  # PROPERTIES: more test properties for every test of the folder.
+  cmake_parse_arguments(ARG "" "" "DEPS;PROPERTIES" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${folder}/*.cpp)
   if(NOT sources)
     return()
@@ -28,6 +29,6 @@ function(varn_test folder)
     VARN_SOURCE_DIR="${PROJECT_SOURCE_DIR}" VARN_BINARY_DIR="${PROJECT_BINARY_DIR}")
   gtest_discover_tests(${exe}
     WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
-    PROPERTIES ENVIRONMENT "SDL_VIDEODRIVER=offscreen;SDL_AUDIODRIVER=dummy;ALSOFT_DRIVERS=null"
+    PROPERTIES ENVIRONMENT "SDL_VIDEODRIVER=offscreen;SDL_AUDIODRIVER=dummy;ALSOFT_DRIVERS=null" ${ARG_PROPERTIES}
     DISCOVERY_TIMEOUT 60)
 endfunction()
