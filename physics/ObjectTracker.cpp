@@ -69,6 +69,15 @@ class ObjectTrackerImpl
         old->release();
         attached[index] = nullptr;
     }
+    // The tracker's slot, -1 when it is not listed.
+    int indexOf(const ITrackerObject *tracker) const
+    {
+        for (int i = 0; tracker != nullptr && i <= highestIndex; ++i)
+            if (trackers[i] == tracker)
+                return i;
+        return -1;
+    }
+
     void lowerHighestIndex()
     {
         while (highestIndex >= 0 && trackers[highestIndex] == nullptr)
@@ -185,10 +194,7 @@ void ObjectTracker::deleteTracker(ITrackerObject *tracker)
         tracker->release();
         return;
     }
-    int index = -1;
-    for (int i = 0; tracker != nullptr && i <= impl->highestIndex; ++i)
-        if (impl->trackers[i] == tracker)
-            index = i;
+    const int index = impl->indexOf(tracker);
     if (index < 0)
     {
         Logger::getInstance()->warning(
@@ -206,10 +212,7 @@ void ObjectTracker::deleteTracker(ITrackerObject *tracker)
 
 void ObjectTracker::releaseTracker(ITrackerObject *tracker)
 {
-    int index = -1;
-    for (int i = 0; tracker != nullptr && i <= impl->highestIndex; ++i)
-        if (impl->trackers[i] == tracker)
-            index = i;
+    const int index = impl->indexOf(tracker);
     if (index < 0)
     {
         Logger::getInstance()->warning(

@@ -455,6 +455,13 @@ class GLRenderer final : public Renderer
         if (context == nullptr)
             return;
         SDL_GL_MakeCurrent(win::sdlWindowOf(window), context);
+        freeUploads();
+    }
+
+    // The GPU copies of textures and meshes; they are uploaded again when
+    // next drawn.
+    void freeUploads()
+    {
         for (auto &entry : textures)
             gl.glDeleteTextures(1, &entry.second.name);
         textures.clear();
@@ -1183,9 +1190,7 @@ class GLRenderer final : public Renderer
         if (context == nullptr)
             return;
         SDL_GL_MakeCurrent(win::sdlWindowOf(window), context);
-        for (auto &entry : textures)
-            gl.glDeleteTextures(1, &entry.second.name);
-        textures.clear();
+        freeUploads();
         if (gl.glDeleteTextures != nullptr)
         {
             if (whiteTexture)
@@ -1208,9 +1213,6 @@ class GLRenderer final : public Renderer
                 gl.glDeleteVertexArrays(1, &vertexArray);
             if (program)
                 gl.glDeleteProgram(program);
-            for (auto &entry : meshBuffers)
-                freeBuffers(entry.second);
-            meshBuffers.clear();
             if (meshProgram)
                 gl.glDeleteProgram(meshProgram);
             if (particleProgram)
