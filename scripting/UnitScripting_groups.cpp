@@ -1066,7 +1066,7 @@ bool runPlacement(const Frame &frame)
     {
         if (!frame.needUnit())
             return true;
-        const int ticks = frame.intData * 67 / 1000;
+        const int ticks = int(int64_t(frame.intData) * 67 / 1000);
         if (ticks < 1)
         {
             unit->setMoveState(UNIT_MOVE_STATE_NORMAL);
