@@ -7,6 +7,9 @@
 
 #include <algorithm>
 #include <climits>
+#include <cmath>
+#include <cstring>
+#include <limits>
 #include <functional>
 
 using namespace game;
@@ -123,4 +126,52 @@ TEST_F(DemoMission, CommandsAtTheEndsOfTheIntRange)
             ASSERT_STREQ(GameScripting::getCommandName(c.id), c.name);
             c.run(extreme);
         }
+}
+
+// A position that is not a number never reaches the walker's movement: the
+// command that would make one is refused and the registers keep their place.
+TEST_F(DemoMission, PositionsThatAreNotNumbersAreRefused)
+{
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    struct Case
+    {
+        const char *name;
+        int id;
+        float floatData;
+        const char *text;
+    };
+    const Case cases[] = {
+        {"setPositionXToFloat", 1731, nan, nullptr}, {"setPositionZToFloat", 1732, inf, nullptr},
+        {"movePositionXFloat", 1723, -inf, nullptr},  {"setPosition", 1700, 0.0f, "s,nan,3"},
+        {"setPosition", 1700, 0.0f, "s,2,inf"},       {"moveUnitLeftFloat", 0, nan, nullptr},
+        {"moveUnitForwardFloat", 0, inf, nullptr},
+    };
+    for (const Case &c : cases)
+    {
+        SCOPED_TRACE(std::string(c.name) + " " + (c.text != nullptr ? c.text : std::to_string(c.floatData)));
+        int id = c.id;
+        if (id == 0)
+            for (int i = 0; i < 2400 && id == 0; ++i)
+                if (std::strcmp(GameScripting::getCommandName(i), c.name) == 0)
+                    id = i;
+        ASSERT_STREQ(GameScripting::getCommandName(id), c.name);
+        GameScriptData gsd;
+        gsd.unit = walker;
+        gsd.position = Vector3(1, 0, 2);
+        const Vector3 before = walker->getPosition();
+        log.clear();
+        int value = 0, secondary = 0;
+        game->getGameScripting()->runSingleCommandWithData(id, c.text != nullptr ? 0 : std::bit_cast<int>(c.floatData),
+                                                           c.text, &value, &secondary, &gsd);
+        EXPECT_FALSE(log.problems().empty());
+        // 9: moveToPosition, from the register.
+        game->getGameScripting()->runSingleCommandWithData(9, 0, nullptr, &value, &secondary, &gsd);
+        for (const Vector3 &v : {gsd.position, walker->getPosition(), walker->getFinalDestination(),
+                                 walker->getWaypoint()})
+            EXPECT_TRUE(std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z));
+        EXPECT_FLOAT_EQ(walker->getPosition().x, before.x);
+        for (int i = 0; i < 5; ++i)
+            game->run();
+    }
 }
