@@ -16,7 +16,7 @@ using namespace game;
 
 // Each command at INT_MAX and INT_MIN: no wrap-around (the sanitizer build
 // stops on one), and the outcome the large number asks for.
-TEST_F(DemoMission, CommandsAtTheEndsOfTheIntRange)
+TEST_F(DemoMissionCommands, CommandsAtTheEndsOfTheIntRange)
 {
     struct Case
     {
@@ -130,7 +130,7 @@ TEST_F(DemoMission, CommandsAtTheEndsOfTheIntRange)
 
 // A position that is not a number never reaches the walker's movement: the
 // command that would make one is refused and the registers keep their place.
-TEST_F(DemoMission, PositionsThatAreNotNumbersAreRefused)
+TEST_F(DemoMissionCommands, PositionsThatAreNotNumbersAreRefused)
 {
     const float nan = std::numeric_limits<float>::quiet_NaN();
     const float inf = std::numeric_limits<float>::infinity();

@@ -27,7 +27,7 @@
 #include <string>
 #include <unistd.h>
 
-class DemoMission : public ::testing::Test
+class DemoMissionCommands : public ::testing::Test
 {
   protected:
     static void SetUpTestSuite()
