@@ -261,7 +261,7 @@ int TerrainData::addModel(TerrainObjectModel model)
 int TerrainData::addInstance(int model, const TerrainObjectInstance &instance)
 {
     std::vector<TerrainObjectInstance> &list = models[size_t(model)].instances;
-    if (list.size() >= 4096)
+    if (list.size() >= size_t(maxTerrainObjectInstances))
     {
         log()->error("TerrainData::addInstance - Too many instances of a terrain object model (at most 4096), "
                      "instance left out.");
