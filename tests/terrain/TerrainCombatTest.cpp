@@ -60,6 +60,39 @@ ObjectFileInstance at(float x, float z, float offset = 0)
 
 } // namespace
 
+TEST_F(Mission, FireThroughObjectsLetRaysPass)
+{
+    // A fence whose net is named fire-through, a model marked fire-through
+    // as a whole, and a plain wall, each in its own lane.
+    vrell::ModelFile fence;
+    fence.materials.push_back(vrell::ModelFileMaterial());
+    fence.objects.push_back(vrell::makeBoxObject("FireThroughNet", Vector3(0.2f, 2, 2), 0));
+    std::vector<unsigned char> bytes;
+    ASSERT_TRUE(vrell::writeModelFile(fence, bytes));
+    writeWholeFile("fence.v3d", std::string(bytes.begin(), bytes.end()));
+    writeBox("grate.v3d", Vector3(0.2f, 2, 2));
+    writeBox("wall.v3d", Vector3(0.2f, 2, 2));
+    ObjectFileModel net = chainModel("fence.v3d", 10, "");
+    net.instances = {at(4, -6)};
+    ObjectFileModel grate = chainModel("grate.v3d", 10, "");
+    grate.fireThrough = true;
+    grate.instances = {at(4, 0)};
+    ObjectFileModel wall = chainModel("wall.v3d", 10, "");
+    wall.instances = {at(4, 6)};
+    load({net, grate, wall});
+    const struct
+    {
+        float z;
+        int hits;
+    } lanes[] = {{-6, 0}, {0, 0}, {6, 1}};
+    for (const auto &lane : lanes)
+    {
+        Vrell3D_TerrainTrace trace;
+        terrain->getEngineTerrain()->traceRay(Vector3(0, 0.5f, lane.z), Vector3(1, 0, 0), 10, trace);
+        EXPECT_EQ(trace.objectHits, lane.hits) << lane.z;
+    }
+}
+
 TEST_F(Mission, BreakChainTable)
 {
     ObjectFileModel a = chainModel("a.v3d", 100, "b.v3d", "boom");
