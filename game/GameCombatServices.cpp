@@ -5,22 +5,44 @@
 #include "items/Projectile.h"
 #include "items/ProjectileActor.h"
 #include "items/Weapon.h"
+#include "core/LinkedList.h"
 #include "units/Unit.h"
+#include "units/UnitList.h"
 #include "visual/models/VisualObject.h"
 
 #include <cmath>
+#include <utility>
+#include <vector>
 
 namespace game
 {
 
 int GameCombatServices::getUnitActCounter() const { return game.getUnitActCounter(); }
 
-bool GameCombatServices::traceLineOfFire(Unit &, Unit *, const Vector3 &eye, const Vector3 &direction, float length,
-                                         Unit *&hitUnit, Vector3 &hitPoint)
+bool GameCombatServices::traceLineOfFire(Unit &shooter, Unit *target, const Vector3 &eye, const Vector3 &direction,
+                                         float length, Unit *&hitUnit, Vector3 &hitPoint)
 {
-    // The scene's trace with friends left out joins with the game scene;
-    // until then the projectiles' ray test answers.
+    // The shooter and its side's active units within 100 of the eye (but
+    // the target) do not stand in its own line of fire; each gets back its
+    // check, however the trace ends.
+    std::vector<std::pair<Unit *, bool>> kept;
+    kept.emplace_back(&shooter, world.setUnitCollisionCheck(&shooter, false));
+    UnitList *units = game.getUnitList();
+    if (LinkedList *side = units != nullptr ? units->getOwnedUnits(shooter.getOwner()) : nullptr)
+    {
+        LinkedListIterator it(side);
+        while (it.hasNext())
+        {
+            Unit *unit = static_cast<Unit *>(it.next());
+            if (unit == &shooter || unit == target || !unit->isActive() ||
+                (unit->getPosition() - eye).getLengthSquared() >= 10000.0f)
+                continue;
+            kept.emplace_back(unit, world.setUnitCollisionCheck(unit, false));
+        }
+    }
     const IProjectileWorld::RayHit hit = world.rayTrace(eye, direction, length);
+    for (auto it = kept.rbegin(); it != kept.rend(); ++it)
+        world.setUnitCollisionCheck(it->first, it->second);
     hitUnit = hit.unit;
     hitPoint = hit.point;
     return hit.hit;

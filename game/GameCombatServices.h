@@ -1,5 +1,6 @@
 // The running game's side of unit shooting: projectiles made, launched and
-// listed; the line-of-fire trace through the projectiles' ray test.
+// listed; the line-of-fire trace through the projectiles' ray test, the
+// shooter and its friends left out.
 #pragma once
 #include "units/UnitCombat.h"
 

@@ -321,7 +321,7 @@ TEST_F(FlightFixture, SplitPiecesFindTheUnitOnTheWayAndStopLooking)
                            nullptr, 1.0f);
     EXPECT_EQ(p->getHitUnit(), nullptr);
     EXPECT_EQ(p->getLifeTime(), 40);
-    EXPECT_EQ(world.missing, std::vector<std::string>{"UnitType::isSmallTarget"});
+    EXPECT_TRUE(world.missing.empty());
     world.rays.clear();
     std::vector<int> piecesAt;
     for (int tick = 1; tick <= 30 && p->getHitUnit() == nullptr; ++tick)
@@ -342,6 +342,35 @@ TEST_F(FlightFixture, SplitPiecesFindTheUnitOnTheWayAndStopLooking)
     const size_t made = world.rays.size();
     actor.act(p);
     EXPECT_EQ(world.rays.size(), made);
+}
+
+TEST_F(FlightFixture, SplitShotsStillStrikeSmallTargetsCloseToTheMuzzle)
+{
+    ArmorUnitType smallType;
+    smallType.getValues().smalltarget = true;
+    Unit *shooter = addUnit(0, Vector3());
+    Unit *smallNear = addUnit(1, Vector3(2.9f, 0, 0));
+    Unit *smallFar = addUnit(1, Vector3(3.1f, 0, 0));
+    Unit *bigNear = addUnit(1, Vector3(0, 0, 2));
+    for (Unit *small : {smallNear, smallFar})
+        small->setUnitType(&smallType);
+    Bullet *shot = bullet("B_Split", {{"pathtype", "direct"}, {"velocity", "67"}, {"splitraytrace", "4"}});
+    std::map<Unit *, bool> seen;
+    world.ray = [&](const Vector3 &, const Vector3 &, float)
+    {
+        for (Unit *unit : {shooter, smallNear, smallFar, bigNear})
+            seen[unit] = world.sees(unit);
+        return Hit();
+    };
+    Projectile p(shooter, shot);
+    actor.launchProjectile(shooter, nullptr, &p, shot, Vector3(), Vector3(), Vector3(40, 0, 0), Vector3(1, 0, 0), 40,
+                           nullptr, 1.0f);
+    EXPECT_TRUE(seen[smallNear]) << "a small target within 3 of the muzzle";
+    EXPECT_FALSE(seen[smallFar]);
+    EXPECT_FALSE(seen[bigNear]);
+    EXPECT_FALSE(seen[shooter]);
+    for (Unit *unit : {shooter, smallNear, smallFar, bigNear})
+        EXPECT_TRUE(world.sees(unit));
 }
 
 TEST_F(FlightFixture, FireAndBlastsCloseBySetOffAShotThatFearsThem)
@@ -462,7 +491,7 @@ TEST_F(FlightFixture, EffectsOfShotsFlashFollowAndPushFluids)
     riding.setFollowHandle(handle);
     actor.createVisualEffect(&riding, false, nullptr);
     EXPECT_TRUE(riding.isFollowing());
-    EXPECT_EQ(world.missing, std::vector<std::string>{"VisualEffect::setFollowHandle"});
+    EXPECT_TRUE(world.missing.empty());
     world.objects[handle] = Vector3(3, 4, 5);
     Projectile *moving = add(nullptr, bullet("B_Ride", {{"pathtype", "static"}}));
     moving->setFollowHandle(handle);
