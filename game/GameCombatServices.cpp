@@ -65,6 +65,11 @@ bool GameCombatServices::tracePointer(Unit &unit, const Vector3 &start, const Ve
 
 bool GameCombatServices::isHostile(int owner, int other) const { return game.isHostile(owner, other); }
 
+bool GameCombatServices::isPointInFriendlySight(int player, const Vector3 &point)
+{
+    return actor.isSeenByFriendlyUnit(player, point);
+}
+
 void GameCombatServices::launchShot(const ShotRequest &shot)
 {
     if (shot.bullet == nullptr || shot.shooter == nullptr)
@@ -103,6 +108,21 @@ void GameCombatServices::dropStoredShot(Unit &shooter, int slot)
 {
     if (slot >= 0 && slot < UNIT_MAX_WEAPONS)
         shooter.setWeaponRepeatProjectile(slot, nullptr);
+}
+
+bool GameCombatServices::triggerRemoteProjectiles(Unit &shooter)
+{
+    bool any = false;
+    for (Projectile *projectile : list.getProjectiles())
+    {
+        const Bullet *bullet = projectile->getBulletType();
+        if (bullet == nullptr || !bullet->getValues().remoteExplosive || projectile->getShooter() != &shooter ||
+            projectile->getLifeTime() <= 1)
+            continue;
+        projectile->setLifeTime(1);
+        any = true;
+    }
+    return any;
 }
 
 void GameCombatServices::squashUnit(Unit &squasher, Unit &squashed, Bullet *bullet)

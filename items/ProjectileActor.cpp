@@ -236,11 +236,25 @@ void ProjectileActor::collectShotExcludedUnits(Unit *shooter, std::vector<Unit *
 
 bool ProjectileActor::isSeenByHostileUnit(int player, const Vector3 &position)
 {
+    return isSeenBySide(player, position, true);
+}
+
+bool ProjectileActor::isSeenByFriendlyUnit(int player, const Vector3 &position)
+{
+    return isSeenBySide(player, position, false);
+}
+
+bool ProjectileActor::isSeenBySide(int player, const Vector3 &position, bool hostile)
+{
     bool seen = false;
     forEachUnit(units,
                 [&](Unit *unit)
                 {
-                    if (seen || !unit->isActive() || unit->isDestroyed() || !world->isHostile(player, unit->getOwner()))
+                    if (seen || !unit->isActive() || unit->isDestroyed() ||
+                        world->isHostile(player, unit->getOwner()) != hostile)
+                        return;
+                    // A friend that looks out is up and about.
+                    if (!hostile && (unit->getHP() <= 0 || unit->getMoveState() == 7))
                         return;
                     const UnitType *type = unit->getUnitType();
                     const float range = type != nullptr ? type->getValues().visionrange : 0.0f;

@@ -1,12 +1,15 @@
-// The running game's line-of-fire trace: the shooter and its side's units
-// near the eye do not block it, the target and hostile units do, and every
-// unit sees rays again afterwards.
+// The running game's side of shooting: the line-of-fire trace, which the
+// shooter and its side's units near the eye do not block (the target and
+// hostile units do, and every unit sees rays again afterwards), and the
+// remote trigger of the shooter's projectiles in flight.
 #include "../core/LogCapture.h"
 #include "../core/TestFiles.h"
 
 #include "game/Game.h"
 #include "game/GameCombatServices.h"
+#include "items/Bullet.h"
 #include "items/PartType.h"
+#include "items/Projectile.h"
 #include "items/ProjectileActor.h"
 #include "units/Unit.h"
 #include "units/UnitList.h"
@@ -89,6 +92,56 @@ TEST(LineOfFire, TheShooterAndItsNearFriendsStandAside)
         }
         for (const Case &c : cases)
             session->getUnitList()->removeUnit(c.unit);
+        session->cleanup();
+    }
+    game::deletePartTypes();
+}
+
+TEST(RemoteTrigger, SetsOffTheShootersRemoteProjectilesStillInFlight)
+{
+    LogCapture log;
+    testFiles().files["Data/Missions/missiondefs.txt"] = "firstmission = Data/Missions/none.txt\n";
+    testFiles().files["Data/Parts/partlist.txt"] = "";
+    game::createPartTypes();
+    {
+        auto session = std::make_unique<game::Game>();
+        game::ArmorUnit shooter(0), other(0);
+        game::Bullet mine, slug;
+        mine.setData("id", "B_Mine");
+        mine.setData("remoteexplosive", "1");
+        slug.setData("id", "B_Slug");
+        struct Case
+        {
+            game::Unit *shooter;
+            game::Bullet *bullet;
+            int life;
+            int lifeAfter;
+        } cases[] = {
+            {&shooter, &mine, 500, 1}, // set off
+            {&shooter, &mine, 1, 1},   // going off anyway
+            {&other, &mine, 500, 500}, // another unit's
+            {&shooter, &slug, 500, 500},
+        };
+        SeeingWorld world;
+        game::GameCombatServices services(*session, *session->getProjectileActor(), *session->getProjectileList(),
+                                          world);
+        std::vector<game::Projectile *> flying;
+        for (const Case &c : cases)
+        {
+            auto *p = new game::Projectile(c.shooter, c.bullet);
+            p->setLifeTime(c.life);
+            session->getProjectileList()->addProjectile(p);
+            flying.push_back(p);
+        }
+        EXPECT_TRUE(services.triggerRemoteProjectiles(shooter));
+        for (size_t i = 0; i < flying.size(); i++)
+            EXPECT_EQ(flying[i]->getLifeTime(), cases[i].lifeAfter) << i;
+        EXPECT_FALSE(services.triggerRemoteProjectiles(shooter)) << "nothing left to set off";
+        for (game::Projectile *p : flying)
+        {
+            session->getProjectileList()->removeProjectile(p);
+            delete p;
+        }
         session->cleanup();
     }
     game::deletePartTypes();

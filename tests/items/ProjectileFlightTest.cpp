@@ -535,6 +535,13 @@ TEST_F(FlightFixture, HostileEyesSeeAPlaceUnlessSomethingStandsWellBeforeIt)
             EXPECT_FALSE(friendsSeen);
         EXPECT_TRUE(world.sees(watcher) && world.sees(smallFriend));
     }
+    // The same eyes spot the place for their own side while they live.
+    world.ray = nullptr;
+    EXPECT_TRUE(actor.isSeenByFriendlyUnit(1, Vector3(8, 0, 0)));
+    EXPECT_FALSE(actor.isSeenByFriendlyUnit(2, Vector3(8, 0, 0))) << "no unit of side 2";
+    watcher->setHP(0);
+    smallFriend->setHP(0);
+    EXPECT_FALSE(actor.isSeenByFriendlyUnit(1, Vector3(8, 0, 0)));
 }
 
 TEST_F(FlightFixture, AGroundHitStrikesOnTheGroundInsideTheMap)
