@@ -243,8 +243,10 @@ void Flashlight::setRotation(float angle)
         }
         lightDirection = Vector3(std::sin(yaw), pitchTerm - 0.3f, std::cos(yaw)).getNormalized();
     }
+    // The spot shines along its direction, whose x and z count the other
+    // way round from the flashlight's: it lights what the unit aims at.
     if (spotlight)
-        spotlight->setDirection(lightDirection);
+        spotlight->setDirection(Vector3(-lightDirection.x, lightDirection.y, -lightDirection.z));
 }
 
 void Flashlight::showColor()

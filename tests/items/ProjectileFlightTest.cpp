@@ -590,21 +590,28 @@ TEST_F(FlightFixture, TheDemosPelletsFlyHitAndKillARaider)
     raider->setHP(60);
     world.ray = [&](const Vector3 &origin, const Vector3 &, float)
     { return world.sees(raider) ? unitHit(raider, Vector3(10, 1, 0), 10 - origin.x) : Hit(); };
+    // A shot of the scatter gun is its six pellets.
+    const int pellets = weapon->getValues().raytraceAmount;
+    EXPECT_EQ(pellets, 6);
     int shots = 0;
     while (!raider->isDestroyed() && shots < 20)
     {
-        Projectile *p = add(walker, pellet);
-        actor.launchProjectile(walker, nullptr, p, pellet, Vector3(0, 1, 0), Vector3(0, 1, 0),
-                               Vector3(10, 1, 0), Vector3(1, 0, 0), weapon->getRange(), raider, 1.0f);
-        EXPECT_EQ(p->getHitUnit(), raider);
-        for (int tick = 0; tick < 100 && !list.getProjectiles().empty(); ++tick)
-            actor.act(list.getProjectiles().front());
-        EXPECT_TRUE(list.getProjectiles().empty());
+        for (int k = 0; k < pellets && !raider->isDestroyed(); ++k)
+        {
+            Projectile *p = add(walker, pellet);
+            actor.launchProjectile(walker, nullptr, p, pellet, Vector3(0, 1, 0), Vector3(0, 1, 0),
+                                   Vector3(10, 1, 0), Vector3(1, 0, 0), weapon->getRange(), raider, 1.0f);
+            EXPECT_EQ(p->getHitUnit(), raider);
+            for (int tick = 0; tick < 100 && !list.getProjectiles().empty(); ++tick)
+                actor.act(list.getProjectiles().front());
+            EXPECT_TRUE(list.getProjectiles().empty());
+        }
         ++shots;
-        // "hp" 12 at 10 units from the muzzle falls to about two thirds: 7.
-        EXPECT_EQ(raider->getHP(), std::max(60 - 7 * shots, 0));
+        // "hp" 4 at 10 units from the muzzle falls to about two thirds: 2
+        // a pellet, 12 a shot.
+        EXPECT_EQ(raider->getHP(), std::max(60 - 12 * shots, 0));
     }
     EXPECT_TRUE(raider->isDestroyed());
-    EXPECT_EQ(shots, 9);
+    EXPECT_EQ(shots, 5);
     EXPECT_EQ(raider->getHitByUnit(), walker);
 }
