@@ -200,6 +200,10 @@ class UnitActor
     void endJump(Unit &unit);
     // dir: forward, backward, left, right.
     void actJump(Unit &unit, bool &moving, bool &turning, bool dir[4]);
+    // A sideways unit's jump up from the floor (or in the air where its type
+    // allows it), unless its jump cooldown runs.
+    static constexpr int SIDE_JUMP_TICKS = 1492;
+    void startSideJump(Unit &unit, const UnitTypeValues &v, Vector3 &velocity, bool jumping);
     void actIdleAnimation(Unit &unit, UnitActRecord &record);
     void actIdleState(Unit &unit);
     void actProneTransition(Unit &unit, UnitActRecord &record);

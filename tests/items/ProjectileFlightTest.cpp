@@ -610,11 +610,11 @@ TEST_F(FlightFixture, TheDemosPelletsFlyHitAndKillARaider)
             EXPECT_TRUE(list.getProjectiles().empty());
         }
         ++shots;
-        // "hp" 4 at 10 units from the muzzle falls to about two thirds: 2
-        // a pellet, 12 a shot.
-        EXPECT_EQ(raider->getHP(), std::max(60 - 12 * shots, 0));
+        // "hp" 8 at 10 units from the muzzle falls to about two thirds: 5
+        // a pellet, 30 a shot.
+        EXPECT_EQ(raider->getHP(), std::max(60 - 30 * shots, 0));
     }
     EXPECT_TRUE(raider->isDestroyed());
-    EXPECT_EQ(shots, 5);
+    EXPECT_EQ(shots, 2);
     EXPECT_EQ(raider->getHitByUnit(), walker);
 }
