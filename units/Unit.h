@@ -484,6 +484,8 @@ class Unit : public GameObject,
     const std::string &getHighlightText() const { return highlightText; }
 
     const std::vector<FootstepRecord> &getFootsteps() const { return footsteps; }
+    // The copies the walk marks its last step in.
+    std::vector<FootstepRecord> &getFootstepMarkers() { return footsteps; }
 
     // [SECTION] Plain state of the actor pieces, stored and read unchanged
     int getStopDelay() const { return stopDelay; }

@@ -7,6 +7,7 @@
 #include "units/UnitType.h"
 
 #include <functional>
+#include <string>
 
 class VisualEffect;
 
@@ -266,6 +267,10 @@ class UnitActor
     // Presence (UnitActor_presence.cpp): footstep sounds by the ground
     // material, breath near the local player, squashing by player units.
     void actFootsteps(Unit &unit);
+    // Whether a step of the unit's walk falls now: on a marker of the
+    // playing animation inside its time window (its bone, when it names one,
+    // goes to bone), or timed for an animation without markers.
+    bool takeFootstepMarker(Unit &unit, std::string &bone);
     void actOutdoorBreathingSteam(Unit &unit);
     void actSquashable(Unit &unit);
     // The local player's first-person unit lies within 30 (x/z).

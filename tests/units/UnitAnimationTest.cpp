@@ -4,6 +4,9 @@
 #include "tests/units/UnitCombatFixture.h"
 
 #include "platform/engine/IVrell3D_Model.h"
+#include "core/Timer.h"
+#include "terrain/GameMap.h"
+#include "units/UnitControls.h"
 #include "visual/models/AnimationSet.h"
 #include "visual/models/Animator.h"
 
@@ -35,7 +38,12 @@ class AnimatedUnitFixture : public UnitCombatFixture
     {
         UnitCombatFixture::SetUp();
         std::vector<uint8_t> bytes;
-        ASSERT_TRUE(vrell::writeModelFile(vrell::makeRiggedFigure(), bytes));
+        vrell::ModelFile figure = vrell::makeRiggedFigure();
+        vrell::ModelFileHelper mouth;
+        mouth.name = "HELPER_BONE_Mouth";
+        mouth.parentBone = 0;
+        figure.helpers.push_back(mouth);
+        ASSERT_TRUE(vrell::writeModelFile(figure, bytes));
         std::map<std::string, std::string> files{{"Data/Models/figure.v3d", std::string(bytes.begin(), bytes.end())}};
         std::string ids, set;
         for (const Named &n : named)
@@ -180,4 +188,114 @@ TEST_F(AnimatedUnitFixture, AChargingLaunchWeaponHoldsItsPoseAndTheMovementReset
     actor.resetUnitMovement(shooter);
     EXPECT_EQ(shooter.getHitReactionTime(), 0);
     EXPECT_TRUE(log.contains("VisualObject::releaseRotatedBone - Requested bone not found."));
+}
+
+namespace
+{
+// The local player looks through the eyes of the unit it is given.
+class LocalPlayer : public IUnitControlInput
+{
+  public:
+    bool isControlHeld(int, Unit &) override { return false; }
+    void setFiresPreviously(Unit &, bool, bool) override {}
+    bool isFirstPersonView(int) const override { return true; }
+    bool isFireMode(int) const override { return true; }
+    float getCameraAngle() const override { return 0.0f; }
+    void showCombatMessage(const char *) override {}
+    Unit *getFirstPersonUnit(int player) const override { return player == 0 ? unit : nullptr; }
+    Unit *unit = nullptr;
+};
+
+// A flat map of 16 x 16 cells under the unit.
+struct FlatGround
+{
+    FlatGround() : heights(16 * 16, 0), floors(64 * 64, 0)
+    {
+        map.setData(heights.data(), floors.data(), 16, 16, 64, 64, 10, "flat");
+    }
+    std::vector<uint16_t> heights, floors;
+    GameMap map;
+};
+} // namespace
+
+TEST_F(AnimatedUnitFixture, StepsFallOnTheRunsMarkersAndTimedWithout)
+{
+    FlatGround ground;
+    world.map = &ground.map;
+    LocalPlayer player;
+    player.unit = &shooter;
+    setUnitControlInput(&player);
+    world.effectNames.insert("dust");
+    unitType.setData("walkonmaterial_default_particleeffect", "dust");
+    unitType.setData("walkonmaterial_default_soundeffect_0", "step.wav");
+    // A step of the run between 100 and 300 ms into it, at a bone the
+    // figure lacks.
+    unitType.setData("footstep_run_0_timemin", "100");
+    unitType.setData("footstep_run_0_timemax", "300");
+    unitType.setData("footstep_run_0_helperbone", "Foot");
+    shooter.setUnitType(&unitType);
+    ASSERT_EQ(shooter.getFootstepMarkers().size(), 1u);
+    // Its last step long before the game clock's now.
+    shooter.getFootstepMarkers()[0].state = Timer::getTime() - 10000;
+    animations->animate(&shooter, 3);
+    ASSERT_EQ(shooter.getAnimation(), 3);
+    IVrell3D_Model *figure = visual->getVisualObjectModel();
+    LogCapture log;
+    auto step = [&](int advance)
+    {
+        figure->advanceAnimation(advance);
+        world.tick += 100; // past both time-outs
+        const size_t before = world.muzzleflashes.size();
+        actor.actFootsteps(shooter);
+        return world.muzzleflashes.size() > before;
+    };
+    EXPECT_FALSE(step(50)) << "before the marker's window";
+    EXPECT_TRUE(step(100)) << "inside it";
+    EXPECT_TRUE(log.contains("UnitType::actWalk - No such bone helper for footstep"));
+    EXPECT_FALSE(step(20)) << "once a window";
+    EXPECT_EQ(world.played, std::vector<std::string>{"step.wav"});
+
+    // The stand has no markers: its steps are timed.
+    animations->animate(&shooter, 1);
+    EXPECT_TRUE(step(0));
+    EXPECT_TRUE(step(0));
+
+    // Beyond 30 of the local player nothing steps.
+    player.unit = &enemy;
+    enemy.setPosition(Vector3(0.0f, 0.0f, -40.0f));
+    EXPECT_FALSE(step(0));
+    setUnitControlInput(nullptr);
+    world.map = nullptr;
+}
+
+TEST_F(AnimatedUnitFixture, BreathSteamsAtTheMouthOutdoorsNearThePlayer)
+{
+    FlatGround ground;
+    world.map = &ground.map;
+    LocalPlayer player;
+    player.unit = &shooter;
+    setUnitControlInput(&player);
+    world.effectNames.insert("breath");
+    unitType.setData("breathingparticleeffect", "breath");
+    unitType.getValues().breathingparticleeffecttimeout = 1500; // 100 ticks
+    std::vector<int> breaths;
+    for (int t = 1; t <= 250; t++)
+    {
+        world.tick = t;
+        const size_t before = world.muzzleflashes.size();
+        actor.actOutdoorBreathingSteam(shooter);
+        if (world.muzzleflashes.size() > before)
+            breaths.push_back(t);
+    }
+    EXPECT_EQ(breaths, (std::vector<int>{101, 202}));
+    EXPECT_EQ(world.muzzleflashes.back().substr(0, 6), "breath");
+    // Nor beyond 30 of the local player.
+    player.unit = &enemy;
+    enemy.setPosition(Vector3(0.0f, 0.0f, -40.0f));
+    world.tick += 200;
+    const size_t before = world.muzzleflashes.size();
+    actor.actOutdoorBreathingSteam(shooter);
+    EXPECT_EQ(world.muzzleflashes.size(), before);
+    setUnitControlInput(nullptr);
+    world.map = nullptr;
 }

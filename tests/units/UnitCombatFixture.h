@@ -91,7 +91,8 @@ const char *const ARMS =
 class MinimalWorld : public IUnitWorld
 {
   public:
-    GameMap *getMap() const override { return nullptr; }
+    GameMap *getMap() const override { return map; }
+    GameMap *map = nullptr;
     UnitList *getUnits() const override { return nullptr; }
     int getTick() const override { return tick; }
     // Constant, or a spread of values when varied.
