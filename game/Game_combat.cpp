@@ -366,9 +366,12 @@ bool Game::startCombatPhysicsCache()
     if (!isPhysicsCacheRecreated(cachePath, scenePath))
     {
         log->debug("About to load physics state cache file.");
-        terrain->loadPhysicsCache(directory);
-        log->debug("Physics state cache file loaded.");
-        return true;
+        // A refused cache is settled and written again, never kept.
+        if (terrain->loadPhysicsCache(directory))
+        {
+            log->debug("Physics state cache file loaded.");
+            return true;
+        }
     }
     log->debug("About to simulate physics to stable state for cache file.");
     const int start = Timer::getTime();
