@@ -9,6 +9,7 @@
 #include "items/Bullet.h"
 #include "items/PartType.h"
 #include "items/Weapon.h"
+#include "scripting/GameScriptData.h"
 #include "units/Unit.h"
 #include "units/UnitActor.h"
 #include "units/UnitLevelAI.h"
@@ -330,6 +331,7 @@ void Game::detachOrDeleteParts(Unit *unit, Part *part, bool deleteAll)
         {
             if (partList)
                 partList->removePart(p);
+            GameScriptData::forgetPartEverywhere(p);
             delete p;
         }
     }

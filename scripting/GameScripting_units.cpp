@@ -245,6 +245,8 @@ void GameScripting::areaTriggered(int areaIndex, Unit *owner)
 
 void GameScripting::onUnitRemoved(Unit &unit)
 {
+    // Every live process's registers let go of it.
+    GameScriptData::forgetUnitEverywhere(&unit);
     if (!unitAreas)
         return;
     unitAreas->removeAreasOwnedBy(&unit);

@@ -287,6 +287,8 @@ bool UnitSpawner::spawnUnit(Game &game, Unit &unit)
 void UnitSpawner::retireUnit(Game &game, Unit &unit)
 {
     UnitPhysics::deleteUnitPhysicsObject(unit);
+    // Its effects end while its model is still there to leave.
+    unit.releaseVisualEffects();
     // 8. The halo, the flashlight and the visuals of the parts.
     if (unit.getRootPart() != nullptr)
         game.deleteVisualOfParts(&unit, unit.getRootPart(), false);
