@@ -48,6 +48,7 @@
 #include "terrain/MapLayerManager.h"
 #include "terrain/WaterArea.h"
 #include "units/Unit.h"
+#include "units/UnitLevelAI.h"
 #include "units/UnitList.h"
 #include "units/UnitVariables.h"
 #include "units/UnitVisibility.h"
@@ -257,6 +258,7 @@ void Game::cleanup()
         while (it.hasNext())
             UnitSpawner::retireUnitCompletely(*this, *static_cast<Unit *>(it.next()));
     }
+    deleteRetiredObjects();
     gameScene.reset();
     // 5. The animation manager (its Anis run processes of the scripting),
     //    then GameScripting.
@@ -364,6 +366,41 @@ void Game::cleanup()
     //     (GroupOrders and its record went at 9).
     if (currentGame == this)
         currentGame = nullptr;
+}
+
+// [SECTION] Safe points
+
+void Game::deleteAtSafePoint(Unit *unit)
+{
+    if (unit != nullptr)
+        retiredUnits.push_back(unit);
+}
+
+void Game::deleteAtSafePoint(UnitLevelAI *ai)
+{
+    if (ai != nullptr)
+        retiredLevelAIs.push_back(ai);
+}
+
+void Game::deleteRetiredObjects()
+{
+    // The level AIs first: their processes name their units.
+    while (!retiredLevelAIs.empty() || !retiredUnits.empty())
+    {
+        std::vector<UnitLevelAI *> ais;
+        ais.swap(retiredLevelAIs);
+        for (UnitLevelAI *ai : ais)
+            delete ai;
+        std::vector<Unit *> units;
+        units.swap(retiredUnits);
+        for (Unit *unit : units)
+        {
+            Character *character = unit->getCharacter();
+            unit->setCharacter(nullptr);
+            delete character;
+            delete unit;
+        }
+    }
 }
 
 void Game::deleteAllUnits()

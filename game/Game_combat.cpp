@@ -501,6 +501,9 @@ void Game::endCombat()
         while (it.hasNext())
             UnitSpawner::retireUnit(*this, *static_cast<Unit *>(it.next()));
     }
+    // Combat end runs from the main loop and the tick's end checks, never
+    // inside a script: the retired units go before the scene does.
+    deleteRetiredObjects();
     // 6. The combat window, the menu music, no terrain, no game scene; the
     //    visual effect manager's scene joins with the visual effects.
     if (gameUI != nullptr)
