@@ -504,8 +504,10 @@ void Game::endCombat()
     // Combat end runs from the main loop and the tick's end checks, never
     // inside a script: the retired units go before the scene does.
     deleteRetiredObjects();
-    // 6. The combat window, the menu music, no terrain, no game scene; the
-    //    visual effect manager's scene joins with the visual effects.
+    // 6. The combat window, the menu music; the combat's effects let go of
+    //    what they followed and of their holders, then end with the terrain
+    //    (their lights before the light managers, their particles before
+    //    the game scene and its colliders); no game scene.
     if (gameUI != nullptr)
     {
         gameUI->closeCombatWindow(localPlayer);
@@ -514,6 +516,7 @@ void Game::endCombat()
             music->setPlaylist(0);
             music->play();
         }
+        gameUI->releaseCombatEffects();
         gameUI->loadTerrain(nullptr, nullptr);
     }
     deleteGameScene();

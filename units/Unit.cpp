@@ -70,11 +70,8 @@ Unit::~Unit()
         delete projectile;
         projectile = nullptr;
     }
-    // The unit's visual objects go with it: the effects must not reach
-    // back into them when they end.
-    for (VisualEffect *effect : {muzzleflashEffect, ejectEffect, pointerEffect, pointerHitEffect})
-        if (effect != nullptr && effect->getFollowTarget() == this)
-            effect->detach();
+    // Its own references to its effects (a retired unit let go of them
+    // already).
     releaseVisualEffects();
     if (items)
         for (int i = 0; i < UNIT_MAX_ITEMS; i++)

@@ -128,8 +128,9 @@ TEST_F(MiscCommands, WaitsCarryTheirRemainder)
         step();
         EXPECT_EQ(gsd().waitCounter, c.counter) << c.line;
         EXPECT_EQ(gsd().waitRemainder, c.remainder) << c.line;
-        if (c.warning != nullptr)
+        if (c.warning != nullptr) {
             EXPECT_TRUE(logged(c.warning)) << c.line;
+        }
         gsd().waitCounter = 0;
     }
     finish();
