@@ -304,6 +304,7 @@ void Game::cleanup()
     // 11. Per unit: its Character unbound and deleted; its part visuals
     //     (joins with the unit part visuals) and parts; then the unit itself.
     deleteAllUnits();
+    deleteRetiredObjects();
     // 12. Parts; projectiles, buildings (join with items and terrain); the
     //     item manager, item list, upgrade manager, building list (join with
     //     items and terrain); part type availability; projectile list (joins
@@ -382,10 +383,16 @@ void Game::deleteAtSafePoint(UnitLevelAI *ai)
         retiredLevelAIs.push_back(ai);
 }
 
+void Game::deleteAtSafePoint(Part *part)
+{
+    if (part != nullptr)
+        retiredParts.push_back(part);
+}
+
 void Game::deleteRetiredObjects()
 {
     // The level AIs first: their processes name their units.
-    while (!retiredLevelAIs.empty() || !retiredUnits.empty())
+    while (!retiredLevelAIs.empty() || !retiredUnits.empty() || !retiredParts.empty())
     {
         std::vector<UnitLevelAI *> ais;
         ais.swap(retiredLevelAIs);
@@ -400,6 +407,10 @@ void Game::deleteRetiredObjects()
             delete character;
             delete unit;
         }
+        std::vector<Part *> parts;
+        parts.swap(retiredParts);
+        for (Part *part : parts)
+            delete part;
     }
 }
 

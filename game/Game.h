@@ -118,8 +118,13 @@ class Game
     // go at combat end, and at clean-up. Takes the object.
     void deleteAtSafePoint(Unit *unit);
     void deleteAtSafePoint(UnitLevelAI *ai);
+    // A part out of its tree and the part list.
+    void deleteAtSafePoint(Part *part);
     void deleteRetiredObjects();
-    int getRetiredObjectCount() const { return int(retiredUnits.size() + retiredLevelAIs.size()); }
+    int getRetiredObjectCount() const
+    {
+        return int(retiredUnits.size() + retiredLevelAIs.size() + retiredParts.size());
+    }
 
     // [SECTION] Timed events
     // Takes the event; events of one tick run in the order they were added.
@@ -551,6 +556,7 @@ class Game
     // Awaiting the next safe point.
     std::vector<Unit *> retiredUnits;
     std::vector<UnitLevelAI *> retiredLevelAIs;
+    std::vector<Part *> retiredParts;
     // The custom process running now, and whether it asked to be stopped.
     ScriptProcess *runningCustomProcess = nullptr;
     bool runningCustomProcessStopped = false;

@@ -332,7 +332,9 @@ void Game::detachOrDeleteParts(Unit *unit, Part *part, bool deleteAll)
             if (partList)
                 partList->removePart(p);
             GameScriptData::forgetPartEverywhere(p);
-            delete p;
+            // A projectile's hit or a script may still hold it (a hit chain
+            // that re-equips or retires the unit it hit).
+            deleteAtSafePoint(p);
         }
     }
 }
