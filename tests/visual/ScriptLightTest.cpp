@@ -6,6 +6,7 @@
 #include "core/GameOptionManager.h"
 #include "terrain/ColorMap.h"
 #include "visual/lights/LightManager.h"
+#include "visual/effects/VisualEffectManager.h"
 #include "visual/lights/Spotlight.h"
 
 #include <memory>
@@ -250,6 +251,31 @@ TEST_F(LightSceneTest, FakeLightSizeAndFadeByHeight)
         EXPECT_NEAR(draws.back().colour[0], c.factor, 1e-4f);
         EXPECT_NEAR(draws.back().maxX - 3, c.half, 1e-4f);
         EXPECT_NEAR(draws.back().minZ, 2 - c.half, 1e-4f);
+    }
+}
+
+// At low lighting detail a flash is a fake light only: placed as its effect
+// places it for a gun on the ground, it lights the ground.
+TEST_F(LightSceneTest, LowDetailFlashesOfAUnitOnTheGroundLightIt)
+{
+    put("Data/Textures/Lights/PlayerDefaultVision.dds", tinyPng());
+    GameOptionManager::getInstance()->setIntOptionValue(OPTION_LIGHTING_LEVEL, 50);
+    const auto &draws = terrain->getRenderer()->getFakeLightDraws();
+    const Vector3 gun(3, 0, 2);
+    for (const char *type : {"muzzleflash", "electricflash", "flamerflash"})
+    {
+        Spotlight flash(engine, terrain, engine->getScene(), nullptr, type);
+        ASSERT_TRUE(flash.isFakelightOn()) << type;
+        ASSERT_EQ(flash.getSpot(), nullptr) << type;
+        const VisualEffectManager::SpotPlacement placed = VisualEffectManager::placeSpot(type, gun, &gun, 30);
+        flash.setPosition(placed.position);
+        flash.setFakelightPosition(placed.fakePosition);
+        flash.setFlashTime(0);
+        flash.updateFlash(15);
+        const size_t before = draws.size();
+        flash.updateFakelight();
+        ASSERT_EQ(draws.size(), before + 1) << type;
+        EXPECT_GT(draws.back().colour[0], 0.0f) << type;
     }
 }
 
