@@ -4,7 +4,9 @@
 
 #include "core/GameOptionIds.h"
 #include "core/GameOptionManager.h"
+#include "game/GameScene.h"
 #include "terrain/ColorMap.h"
+#include "terrain/GameMap.h"
 #include "visual/lights/LightManager.h"
 #include "visual/effects/VisualEffectManager.h"
 #include "visual/lights/Spotlight.h"
@@ -318,6 +320,22 @@ TEST_F(LightSceneTest, TheLastShadowPlaceFadesBetweenItsNeighbours)
     EXPECT_GT(last, 0.3f);
     EXPECT_LT(last, 1.0f);
     EXPECT_FLOAT_EQ(lights->getShadowLight(2)->getState().fadeFactor, 0.7f);
+
+    // With the debug option the kept casters' areas are outlined, brightest
+    // first: four edges each, greyer by rank.
+    game::GameMap map;
+    map.setEngineTerrain(terrain);
+    game::GameScene scene(engine, engine->getScene(), nullptr, &map);
+    GameOptionManager::getInstance()->setBooleanOptionValue(OPTION_DEBUG_VISUALIZE_POINTLIGHT_SHADOW_AREAS, true);
+    const int before = scene.getDebugLineIndex();
+    lights->updateShadowCasters();
+    GameOptionManager::getInstance()->setBooleanOptionValue(OPTION_DEBUG_VISUALIZE_POINTLIGHT_SHADOW_AREAS, false);
+    EXPECT_GE(scene.getDebugLineIndex() - before, 3 * 4);
+    const IVrell3D_Line *outline = scene.getDebugLine(scene.getDebugLineIndex());
+    ASSERT_NE(outline, nullptr);
+    EXPECT_EQ(outline->getColor() >> 24, 0xFFu);
+    EXPECT_EQ(outline->getColor() & 0xFF, (outline->getColor() >> 8) & 0xFF);
+    EXPECT_LT(outline->getColor() & 0xFF, 0xFFu) << "the third caster's outline is not the first's white";
     lights->setShadowsLevel(100);
 }
 
