@@ -4,6 +4,7 @@
 #include "../core/TestFiles.h"
 #include "../items/PartTestSupport.h"
 
+#include "core/LinkedList.h"
 #include "game/Game.h"
 #include "game/GameTickSteps.h"
 #include "scripting/PositionTexts.h"
@@ -131,7 +132,13 @@ class UnitCommands : public PartTypesFixture
         if (prepare)
             prepare(*gsd);
         for (int pass = 0; pass < 5000 && !process->isFinished(); ++pass)
+        {
             scripting->runScriptProcess(process, true);
+            // No actor turns the units here: a facing request is met at once.
+            LinkedListIterator units(game->getUnitList()->getAllUnits());
+            while (units.hasNext())
+                static_cast<Unit *>(units.next())->clearTurnTarget();
+        }
         EXPECT_TRUE(process->isFinished());
         outcome.value = process->getLastValue()->getStoredValue();
         outcome.valueSet = process->getLastValue()->isInitialized();
