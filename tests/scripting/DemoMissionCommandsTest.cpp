@@ -4,6 +4,11 @@
 
 #include "game/Game.h"
 #include "game/GameTickSteps.h"
+#include "items/Bullet.h"
+#include "items/PartTypeParser.h"
+#include "items/Projectile.h"
+#include "items/ProjectileActor.h"
+#include "visual/models/VisualObjectModel.h"
 #include "scripting/GameCommandTable.h"
 
 #include <algorithm>
@@ -239,4 +244,45 @@ TEST_F(DemoMissionCommands, EveryCommandOfTheTableDoesItsWork)
     game->setTestHook(nullptr);
     EXPECT_EQ(run, 1461);
     EXPECT_EQ(unbuilt, std::vector<std::string>());
+}
+
+// A part type's model loads into the game's model storage once, for the
+// parts made later; types without a model or not loaded are refused.
+TEST_F(DemoMissionCommands, PreloadPartTypeModelLoadsTheModel)
+{
+    const std::string parts = "part : Weap\n{\ntype = Weap\nid = W_Shown\nmodel = Data/Models/shown.v3d\n}\n";
+    PartTypeParser().loadPartTypesFromMemory("shown.krp", parts.data(), parts.size());
+    const int before = game->getModelStorage()->getModelCount();
+    log.clear();
+    command(1593, 0, "W_Shown");
+    EXPECT_EQ(game->getModelStorage()->getModelCount(), before + 1);
+    command(1593, 0, "W_Shown");
+    EXPECT_EQ(game->getModelStorage()->getModelCount(), before + 1);
+    EXPECT_FALSE(log.contains("E: MiscScripting::process - preloadPartTypeModel part type has no model."));
+    command(1593, 0, "W_Scatter");
+    EXPECT_TRUE(log.contains("E: MiscScripting::process - preloadPartTypeModel part type has no model."));
+    command(1593, 0, "W_Nowhere");
+    EXPECT_TRUE(log.contains("E: MiscScripting::process - preloadPartTypeModel reference to unloaded part type."));
+}
+
+// A chained projectile starts as a shot does, with its bullet's visual
+// effect: one chained from the hit unit follows that unit.
+TEST_F(DemoMissionCommands, ChainedProjectilesStartWithTheirVisualEffect)
+{
+    Unit *raider = game->getUnitList()->getUnitByIdString("raider1");
+    ASSERT_NE(raider, nullptr);
+    auto *hit = dynamic_cast<Bullet *>(getPartTypeById(partTypeIdFromString("B_PelletHit")));
+    ASSERT_NE(hit, nullptr);
+    ASSERT_GT(hit->getVisualEffect(), 0);
+    const std::string text = "script chain\nsub hitchain\nprojSetChainedOriginToHitUnit 1\nprojSpawnChained\n"
+                             "endSub\nendScript\n";
+    ScriptManager::getInstance()->loadScripts("chain.krs", text.c_str(), int(text.size()), true);
+    Projectile origin(walker, hit);
+    origin.setPosition(raider->getPosition());
+    const size_t before = game->getProjectileList()->getProjectiles().size();
+    game->getGameScripting()->runHitChainScript("chain", &origin, raider, walker, hit, raider->getPosition(), 1,
+                                                Vector3(0, 0, 1), Vector3(0, 1, 0));
+    const auto &projectiles = game->getProjectileList()->getProjectiles();
+    ASSERT_EQ(projectiles.size(), before + 1);
+    EXPECT_TRUE(projectiles[before]->isFollowing());
 }
