@@ -526,6 +526,9 @@ void Game::endCombat()
         while (it.hasNext())
             UnitSpawner::retireUnit(*this, *static_cast<Unit *>(it.next()));
     }
+    // Combat end runs from the main loop and the tick's end checks, never
+    // inside a script: the retired units go before the scene does.
+    deleteRetiredObjects();
     // 6. The combat window, the menu music; the combat's effects let go of
     //    what they followed and of their holders, then end with the terrain
     //    (their lights before the light managers, their particles before

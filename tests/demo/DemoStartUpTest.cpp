@@ -2,7 +2,7 @@
 // mission with an objects file of 20,000 crates on one another and no
 // physics cache, ended by SIGTERM in the middle of its start.
 #include "../core/TestHelpers.h"
-#include "DemoProcess.h"
+#include "DemoRunSupport.h"
 
 #include "terrain/objects/ObjectFile.h"
 
@@ -15,7 +15,6 @@
 
 namespace
 {
-namespace fs = std::filesystem;
 
 constexpr const char *mission = "Data/Missions/m01_crossing";
 
@@ -57,9 +56,7 @@ TEST(DemoStartUp, EndsSoonWhenTerminatedWhileSettlingTwentyThousandCrates)
     writeCrowdedObjects(dir);
     if (HasFatalFailure())
         return;
-    writeWholeFile(dir.file("Config/user_autoexec.krs"),
-                   "#!krs -nopp\nscript user_autoexec\nsub runbefore\nloadGame \"new\"\nendSub\nsub runcombat\n"
-                   "endSub\nsub runcombat2\nendSub\nsub runafter\nendSub\nendScript\n");
+    writeWholeFile(dir.file("Config/user_autoexec.krs"), userAutoexec("loadGame \"new\"", ""));
     const pid_t pid = startGame(dir.path().string(), {"-windowed", "-loglevel=4"},
                                 {"VARN_RENDERER=null", "VARN_INPUT=scripted"});
     ASSERT_GT(pid, 0);

@@ -3,7 +3,7 @@
 // an X server of the test's own, where a pointer driven by xdotool opens the
 // new game menu.
 #include "../core/TestHelpers.h"
-#include "DemoProcess.h"
+#include "DemoRunSupport.h"
 
 #include "../platform/XServer.h"
 
@@ -34,22 +34,8 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
-extern char **environ;
-
 namespace
 {
-namespace fs = std::filesystem;
-using Clock = std::chrono::steady_clock;
-
-std::vector<std::string> errorLines(const std::string &log)
-{
-    std::vector<std::string> found;
-    std::istringstream lines(log);
-    for (std::string line; std::getline(lines, line);)
-        if (line.rfind("ERROR", 0) == 0)
-            found.push_back(line);
-    return found;
-}
 
 // The screen of an X server, read back whole.
 struct ScreenGrab
@@ -806,53 +792,6 @@ TEST(Demo, OptionsMenuChangesStayForTheNextStart)
     }
 }
 
-namespace
-{
-// The player's own script of a test: how it plays the demo mission.
-std::string userAutoexec(const std::string &runbefore, const std::string &runcombat2)
-{
-    return "#!krs -nopp\nscript user_autoexec\npermanentGlobal int,marker\nsub runbefore\n" + runbefore +
-           "\nendSub\nsub runcombat\nendSub\nsub runcombat2\n" + runcombat2 +
-           "\nendSub\nsub runafter\nendSub\nendScript\n";
-}
-
-size_t countOf(const std::string &text, const std::string &part)
-{
-    size_t count = 0;
-    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
-        ++count;
-    return count;
-}
-
-// Waits until the log holds the text the given number of times.
-bool waitForLog(const TempDir &dir, const std::string &text, size_t times, int seconds)
-{
-    auto deadline = Clock::now() + std::chrono::seconds(seconds);
-    while (Clock::now() < deadline)
-    {
-        if (countOf(readWholeFile(dir.file("log.txt")), text) >= times)
-            return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    }
-    return false;
-}
-
-// Runs the demo copy without a renderer until its log holds the text that
-// many times, then ends it as a window close would; its exit code goes to
-// `status` (-1 when it did not start).
-bool runHeadlessUntil(const TempDir &dir, const std::string &text, size_t times, int &status)
-{
-    status = -1;
-    const pid_t pid = startGame(dir.path().string(), {"-windowed", "-loglevel=4"},
-                                {"VARN_RENDERER=null", "VARN_INPUT=scripted"});
-    if (pid <= 0)
-        return false;
-    const bool seen = waitForLog(dir, text, times, 90);
-    kill(pid, SIGTERM);
-    status = waitForExit(pid, 30);
-    return seen;
-}
-} // namespace
 
 // Without a renderer, the demo's first mission starts from "New game" (its
 // player's script asks for one), reaches combat with the walker and three
