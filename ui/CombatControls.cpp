@@ -291,7 +291,8 @@ void CombatWindow::changeWeapon(int k, game::Unit *unit)
     GameController *controller = gameUI()->getController(k);
     // h.
     const bool canSwitchNow = canSwitchWeaponNow(unit);
-    int candidate = pendingWeapons[k] != -1 && canSwitchNow ? pendingWeapons[k] : -1;
+    const int pending = unit->getPendingWeapon();
+    int candidate = pending != -1 && canSwitchNow ? pending : -1;
     const int current = partOfSlot(unit, unit->getSelectedWeapon());
     WeaponCycleView view;
     view.slotOfPart = [unit](int part)
@@ -336,8 +337,8 @@ void CombatWindow::changeWeapon(int k, game::Unit *unit)
     if (anyKey)
         candidate = weaponKeyChoice(view, candidate, keys);
     // k.
-    const WeaponSwitch change = decideWeaponSwitch(candidate, current, canSwitchNow, pendingWeapons[k]);
-    pendingWeapons[k] = change.pending;
+    const WeaponSwitch change = decideWeaponSwitch(candidate, current, canSwitchNow, pending);
+    unit->setPendingWeapon(change.pending);
     if (!change.selectNow)
         return;
     // The thrown weapon's aim value (-1 while "grenade" is held, else 0) and

@@ -143,7 +143,6 @@ class CombatWindow : public IWexelButtonListener, public game::IUnitSelectionLis
     int getClientNumber() const { return clientNumber; }
     int getPressX() const { return pressX; }
     int getPressY() const { return pressY; }
-    int getPendingWeapon(int client) const { return client >= 0 && client < 4 ? pendingWeapons[client] : -1; }
 
     // The aim cursor's image state: 29 while reloading, else by the spread.
     static int aimCursorState(bool reloading, float spread);
@@ -202,9 +201,6 @@ class CombatWindow : public IWexelButtonListener, public game::IUnitSelectionLis
     // highlightModels: join with the terrain's highlight models.
     std::unique_ptr<GamePointers> gamePointers;
     CombatSubWindowFactory *factory = nullptr;
-    // The part each client's first-person unit switches to when it can (-1
-    // none); the unit keeps it itself once units hold a pending weapon.
-    int pendingWeapons[4] = {-1, -1, -1, -1};
 };
 
 } // namespace ui

@@ -388,6 +388,10 @@ class Unit : public GameObject,
     void advanceWeaponEjectBarrel(int slot);
     void setSelectedWeapon(int slot) { selectedWeapon = slot; }
     int getSelectedWeapon() const { return selectedWeapon; }
+    // The part the unit switches to once it can (-1 none): a switch asked for
+    // while it reloads or fires.
+    void setPendingWeapon(int partTypeId) { pendingWeapon = partTypeId; }
+    int getPendingWeapon() const { return pendingWeapon; }
     void setSelectedSecondaryWeapon(int slot) { selectedSecondaryWeapon = slot; }
     int getSelectedSecondaryWeapon() const { return selectedSecondaryWeapon; }
     bool isReloading() const { return reloading; }
@@ -922,6 +926,7 @@ class Unit : public GameObject,
     int forcedAnimation = 0;
     std::unique_ptr<Item *[]> items;
     int selectedWeapon = -1;
+    int pendingWeapon = -1;
     int selectedSecondaryWeapon = -1;
     std::unique_ptr<Flashlight> flashlight;
     float aimPitch = 0.0f;

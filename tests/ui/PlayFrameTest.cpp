@@ -334,6 +334,11 @@ TEST(PlayerControl, HeadingPitchAndViewPitch)
 {
     EXPECT_FLOAT_EQ(ui::firstPersonHeading(350, 100), 10);
     EXPECT_FLOAT_EQ(ui::firstPersonHeading(10, -100), 350);
+    // Far and non-finite headings come back in one step (they looped for ever).
+    const float far = ui::firstPersonHeading(1e30f, 0);
+    EXPECT_TRUE(far >= 0 && far < 360) << far;
+    EXPECT_FLOAT_EQ(ui::firstPersonHeading(INFINITY, 0), 0);
+    EXPECT_FLOAT_EQ(ui::firstPersonHeading(10, NAN), 0);
     // Pitch is held at 85 either way and never flips over.
     EXPECT_FLOAT_EQ(ui::firstPersonAimPitch(90, 0), 85);
     EXPECT_FLOAT_EQ(ui::firstPersonAimPitch(300, 150), 85);
