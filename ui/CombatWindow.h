@@ -11,6 +11,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 class Wexel;
 class WexelWindow;
@@ -19,6 +20,7 @@ namespace game
 {
 class Game;
 class Unit;
+class UnitActor;
 } // namespace game
 
 namespace ui
@@ -165,6 +167,10 @@ class CombatWindow : public IWexelButtonListener, public game::IUnitSelectionLis
     bool isCursorTakenByWindow() const;
     // Attack orders of the selected units on a point or a unit.
     void orderSelected(float x, float y, float z, game::Unit *target);
+    // The client's owned units that are active and selected, in list order.
+    std::vector<game::Unit *> activeSelectedUnits() const;
+    bool hasSelectedUnits() const;
+    static game::UnitActor *groupActor(const std::vector<game::Unit *> &units);
     void runFirstPersonControls(int client, game::Unit *unit, int elapsedMs);
     void changeWeapon(int client, game::Unit *unit);
 

@@ -441,19 +441,35 @@ void GameUI::updateOcclusionArea()
 
 void GameUI::createCameras()
 {
-    // 1. On the scene and the controllers; the game map joins with terrain.
+    // 1. On the scene, the game's map and the controllers.
+    const game::GameMap *map = game != nullptr ? game->getGameMap() : nullptr;
     for (GameCamera *&camera : cameras)
-        camera = new GameCamera(scene, nullptr, controllers);
-    // 2. Camera 0 in mode 3. Its follow distances (80, 40) and kind 1, the
-    //    zoom limits (20, or "camera_default_zoom" plus the per-player
-    //    increment in top-down mode), auto-rotation off and the view limiter
-    //    bound join with the camera's settings of those.
+        camera = new GameCamera(scene, map, controllers);
+    // 2. Camera 0 in mode 3, following from 80 out to 40; the wheel stops at
+    //    20 (or "camera_default_zoom" plus the per-player increment in
+    //    top-down mode), short of the unit's model.
     cameras[0]->setCameraMode(3);
+    cameras[0]->setFollowDistances(80, 40);
+    float nearest = 20;
     if (game::getOptionBool(game::OPTION_GAME_MODE_TOPDOWN_SHOOTER))
+    {
+        int players = 1;
+        for (int id : {game::OPTION_2ND_PLAYER_ENABLED, game::OPTION_3RD_PLAYER_ENABLED,
+                       game::OPTION_4TH_PLAYER_ENABLED})
+            players += game::getOptionBool(id) ? 1 : 0;
         cameras[0]->setFOV(static_cast<float>(game::getOptionInt(game::OPTION_CAMERA_DEFAULT_FOV)));
+        nearest = game::getOptionFloat(game::OPTION_CAMERA_DEFAULT_ZOOM) +
+                  game::getOptionFloat(game::OPTION_CAMERA_DEFAULT_ZOOM_PLAYER_INC) * float(players);
+    }
+    cameras[0]->setZoomLimit(nearest);
     if (!game::getOptionBool(game::OPTION_NO_CAMERA_BOUNDARIES))
         cameras[0]->setPositionLimiter(viewLimiter.get());
-    // 3-4. Cameras 1 to 3: their follow distances, kinds and limits likewise.
+    // 3-4. Camera 1 follows from 80 to 40 and zooms to 100; cameras 2 and 3
+    //      follow from 200 to 50.
+    cameras[1]->setFollowDistances(80, 40);
+    cameras[1]->setZoomLimit(100);
+    for (int i : {2, 3})
+        cameras[i]->setFollowDistances(200, 50);
     // 5. Camera 0 is current.
     currentCamera = cameras[0];
     if (topdownShooter)
@@ -693,8 +709,7 @@ void GameUI::nextInterfaceGeneration()
     if (gui != nullptr)
         gui->SetCursorImageState(0, 1);
     // 15. A terrain creator on the new scene; the visual effect manager with
-    //    its particle effects (the environmental effect manager joins with
-    //    the environmental effects).
+    //    its particle effects, and the environmental effects on it.
     visualEffectManager = std::make_unique<VisualEffectManager>(engine, scene);
     visualEffectManager->loadParticleEffects();
     if (terrain)
@@ -1185,8 +1200,8 @@ void GameUI::runUI(int now)
         effects->run(elapsed);
     // 33.
     ambientAreaManager->update(elapsed);
-    // 34. The combat window raises its message windows; the map, upgrade and
-    //     log windows that would stop it join with their windows.
+    // 34. The combat window raises its message windows unless a menu, the
+    //     map, upgrade or log window is up.
     if (CombatWindow *window = game != nullptr ? getCombatWindow(game->getLocalPlayer()) : nullptr)
         if (getMenuCollection(0) == nullptr && (mapWindow == nullptr || !mapWindow->isActive()) &&
             upgradeWindow == nullptr && logWindow == nullptr)
