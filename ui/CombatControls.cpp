@@ -244,8 +244,21 @@ void CombatWindow::runFirstPersonControls(int k, game::Unit *unit, int elapsedMs
         else
             needsReload = true;
     }
-    // b-c. The unit's reload request joins with the unit's reload.
-    if (pressed(controller, "reload") || needsReload)
+    // b. A request stays only while a singly reloading weapon (or its
+    //    attached one) needs it.
+    if (unit->isReloadRequested())
+    {
+        const int slot = unit->getSelectedWeapon();
+        game::Weapon *selected = slot >= 0 ? unit->getWeaponType(slot) : nullptr;
+        if (selected != nullptr && !selected->isSingleReloading())
+        {
+            game::Weapon *attached = selected->getAttachedWeaponType();
+            if (attached == nullptr || !attached->isSingleReloading())
+                unit->setReloadRequested(false);
+        }
+    }
+    // c.
+    if (pressed(controller, "reload") || needsReload || unit->isReloadRequested())
         if (game::UnitActor *actor = game::getUnitActorForUnit(unit))
             actor->reloadWeapons(*unit);
     game::IUnitInventoryHost *inventory = game->getInventoryHost();

@@ -124,8 +124,8 @@ GameUI::GameUI(Wexel *gui, game::Game *game, IVrell3D *engine, IVrell3D_Scene *s
     // 9. Visual effect manager; the game's environmental effect manager.
     visualEffectManager = std::make_unique<VisualEffectManager>(engine, scene);
     createEnvironmentalEffects();
-    // 10-11. Per-client windows and menus all none, quit and save/load flags
-    //    false: join with their windows.
+    // 10-11. Per-client windows and menus none, quit and save/load flags
+    //    false: the members start so.
     // 12. Log entries and the terminal.
     logEntries = std::make_unique<LogEntryRegistry>();
     logTerminal = std::make_unique<LogTerminal>(gui, game);
@@ -292,8 +292,8 @@ GameUI::~GameUI()
         delete controller;
         controller = nullptr;
     }
-    // 10-11. The screen windows, the terminal and the log entries; the
-    //    per-client windows join with their windows.
+    // 10-11. The screen windows, the terminal and the log entries (the
+    //    per-client windows went first).
     closeAniRecorderWindow();
     deleteScreenWindows();
     logTerminal.reset();
@@ -488,7 +488,7 @@ void GameUI::createCameras()
         cameras[0]->setUpVector(Vector3(0, 0, 1));
     else
         cameras[0]->setUpVector(Vector3(0, 1, 0));
-    // 7. The process-wide camera pointer joins with the camera's users.
+    // 7. Every user reaches the current camera through getGameCamera.
 }
 
 void GameUI::deleteCameras()
@@ -604,8 +604,8 @@ void GameUI::startCombatUI()
     delete tabButtons;
     tabButtons = new TabButtons(gui, game);
     tabButtons->hide();
-    // 5. The script commands' start-of-combat hook: joins with the script
-    //    bridge.
+    // 5. The script commands' start-of-combat hook is the hand-over of the
+    //    queued portals at 3.
     // 6. No forced ambient light left over from the last mission.
     if (IVrell3D_Terrain *engineTerrain = terrain ? terrain->getEngineTerrain() : nullptr)
         engineTerrain->setLightingParameter(2, 0.0f);
@@ -686,7 +686,7 @@ void GameUI::nextInterfaceGeneration()
     // 5. The visual object models and the part types' models.
     if (game != nullptr)
         game->clearModelStorage();
-    //    deleteAllPartTypeModels: joins with part types.
+    //    Part types hold only their models' names: nothing more to free.
     // 6.
     delete textureSwitcher;
     textureSwitcher = nullptr;
@@ -975,9 +975,18 @@ bool GameUI::isDirectControl(int action, game::Unit *unit)
         last = slot;
         if (!down(control) || messageBoxShown)
             return false;
-        // Fire-by-click weapons need a new press (Weapon::isFireByClick with
-        // the previous fire state), and a requested reload fires only on a
-        // press of this frame (Unit::isReloadRequested): join with weapons.
+        // Fire-by-click weapons need a new press; so does a requested reload.
+        game::Weapon *weapon = nullptr;
+        if (primary)
+            weapon = slot >= 0 ? unit->getWeaponType(slot) : nullptr;
+        else if (game::Weapon *selected =
+                     unit->getSelectedWeapon() >= 0 ? unit->getWeaponType(unit->getSelectedWeapon()) : nullptr)
+            weapon = selected->getAttachedWeaponType();
+        const bool wasDown = primary ? previousPrimaryFire[p] : previousSecondaryFire[p];
+        if (slot != -1 && weapon != nullptr && weapon->isFireByClick() && wasDown)
+            return false;
+        if (unit->isReloadRequested())
+            return c->wasPressed(controlId(control));
         return true;
     }
     case 6:

@@ -573,10 +573,9 @@ class GameUI : public IMessageBoxListener, public IKeyreader, public sfx::ISound
     game::AniRecorderWindow *retiredRecorderWindow = nullptr;
     CursorTarget cursorTargets[playerCount];
     CombatWindow *combatWindows[playerCount] = {};
-    // recorder dialogs, menu collections, overlay windows,
-    // message boxes (kinds 1 and 2, 3 and 4) per client; loading, recorder,
-    // terminal, cinematic, map, log, upgrade, tab and score windows; log
-    // manager: join with their windows.
+    // Below: menu collections and message boxes (kinds 1 and 2, 3 and 4)
+    // per client; loading, recorder, terminal, cinematic, map, log, upgrade,
+    // tab and score windows.
     bool saveLoadBlocked = false;
     UIEffects *effects = nullptr;
     std::unique_ptr<VisualEffectManager> visualEffectManager;
