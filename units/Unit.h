@@ -472,6 +472,8 @@ class Unit : public GameObject,
     void setPointerHitVisualEffect(VisualEffect *effect);
     VisualEffect *getPointerVisualEffect() const { return pointerEffect; }
     VisualEffect *getPointerHitVisualEffect() const { return pointerHitEffect; }
+    // The four effects let go of (and ended), as the unit leaves the game.
+    void releaseVisualEffects();
     // The type's animation set by name, when it names one.
     void createAnimationSet();
     void clearAniRecordFire() { aniRecordFire = AniRecordFire(); }
@@ -790,6 +792,7 @@ class Unit : public GameObject,
     void setRootPartModelName(const std::string &value) { rootPartModelName = value; }
 
   private:
+    void holdVisualEffect(VisualEffect *&slot, VisualEffect *effect, bool endOld = true);
     static const TypeTag typeTag;
     // Stops when the visitor answers false.
     void walkPartsBreadthFirst(const std::function<bool(Part *)> &visit) const;
