@@ -75,6 +75,23 @@ bool stillRunning(pid_t pid)
     int status = 0;
     return waitpid(pid, &status, WNOHANG) == 0;
 }
+
+// Waits until the program catches SIGTERM (its first step), as its
+// "SigCgt" mask in /proc shows: a signal sent before that ends it at once.
+bool waitUntilCatchingTermination(pid_t pid, int seconds)
+{
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+    const std::string status = "/proc/" + std::to_string(pid) + "/status";
+    while (std::chrono::steady_clock::now() < deadline && stillRunning(pid))
+    {
+        std::istringstream lines(readWholeFile(status));
+        for (std::string line; std::getline(lines, line);)
+            if (line.rfind("SigCgt:", 0) == 0 && (std::stoull(line.substr(7), nullptr, 16) >> (SIGTERM - 1) & 1))
+                return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return false;
+}
 // The part and unit lists a data directory must have: their absence is an
 // error of the data.
 void writeDataLists(const TempDir &dir)
@@ -223,6 +240,7 @@ TEST(Program, WindowedRunsUntilTerminated)
     TempDir dir;
     pid_t pid = startGame(dir.path().string(), {"-windowed"});
     ASSERT_GT(pid, 0);
+    ASSERT_TRUE(waitUntilCatchingTermination(pid, 30)) << "ended or never caught SIGTERM";
     std::this_thread::sleep_for(std::chrono::milliseconds(800));
     ASSERT_TRUE(stillRunning(pid)) << "the loop ended by itself";
     kill(pid, SIGTERM);

@@ -11,6 +11,7 @@
 #include "script/Script.h"
 #include "script/ScriptManager.h"
 #include "script/ScriptProcess.h"
+#include "scripting/ChatClient.h"
 #include "scripting/GameCommandTable.h"
 #include "scripting/GameScriptData.h"
 #include "scripting/GameScripting.h"
@@ -91,6 +92,7 @@ class AreaSweep : public ::testing::Test
         game->setTestHook(nullptr);
         game->cleanup();
         game.reset();
+        ChatClient::cleanInstance(); // the sweep connected it
         ScriptManager::cleanInstance();
         Script::deleteAllGlobalVariables();
         soldier.setUnitTypeId(0);
