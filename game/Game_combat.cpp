@@ -501,8 +501,10 @@ void Game::endCombat()
         while (it.hasNext())
             UnitSpawner::retireUnit(*this, *static_cast<Unit *>(it.next()));
     }
-    // 6. The combat window, the menu music, no terrain, no game scene; the
-    //    visual effect manager's scene joins with the visual effects.
+    // 6. The combat window, the menu music; the combat's effects let go of
+    //    what they followed and of their holders, then end with the terrain
+    //    (their lights before the light managers, their particles before
+    //    the game scene and its colliders); no game scene.
     if (gameUI != nullptr)
     {
         gameUI->closeCombatWindow(localPlayer);
@@ -511,6 +513,7 @@ void Game::endCombat()
             music->setPlaylist(0);
             music->play();
         }
+        gameUI->releaseCombatEffects();
         gameUI->loadTerrain(nullptr, nullptr);
     }
     deleteGameScene();

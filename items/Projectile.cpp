@@ -280,6 +280,16 @@ void ProjectileList::deleteAllProjectiles()
     }
 }
 
+void ProjectileList::releaseVisualEffects()
+{
+    for (Projectile *projectile : projectiles)
+        if (::VisualEffect *effect = projectile->getVisualEffect())
+        {
+            effect->setDestroyed();
+            projectile->setVisualEffect(nullptr);
+        }
+}
+
 Projectile *ProjectileList::getProjectileById(int id) const
 {
     for (auto it = projectiles.rbegin(); it != projectiles.rend(); ++it)

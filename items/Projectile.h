@@ -157,6 +157,9 @@ class ProjectileList final : public GameObject, public IUnitRemovalListener
     // Takes every projectile out and deletes it, walking a copy of the list
     // so a deleted projectile may still remove others.
     void deleteAllProjectiles();
+    // Every projectile's visual effect is destroyed and let go (the combat
+    // ends); the projectiles stay.
+    void releaseVisualEffects();
     const std::vector<Projectile *> &getProjectiles() const { return projectiles; }
     // The last listed projectile with the id, or null.
     Projectile *getProjectileById(int id) const;

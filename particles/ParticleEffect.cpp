@@ -189,6 +189,15 @@ void ParticleEffectManager::tick()
     }
 }
 
+void ParticleEffectManager::endAllSystems()
+{
+    for (const std::shared_ptr<ParticleSystem> &system : runningSystems)
+        system->releasePhysics();
+    runningSystems.clear();
+    particleCount = 0;
+    systemCount = 0;
+}
+
 void ParticleEffectManager::render()
 {
     if (physicsBridge)

@@ -115,6 +115,9 @@ class ParticleEffectManager final : public physics::IPhysicsParticleSystem
     std::shared_ptr<ParticleEffect> addEffectInstance(int id);
     void tick();
     void render();
+    // Every running system ends now, its particles with it (the scene they
+    // fell in, and its colliders, go next).
+    void endAllSystems();
 
     void setPhysicsEnabled(bool enabled);
     void setGivePhysicsToInstances(bool give) { givePhysicsToInstances = give; }

@@ -653,7 +653,6 @@ op_Endif:
         VM_TERMINATE(process->ifDepth > 1
                          ? "Script::run - Internal error, encountered endif command at depth > 1."
                          : "Script::run - Missing if before endif command.");
-endifAtDepthOne:
     process->ifTaken = false;
     process->ifDepth = 0;
     VM_NEXT();

@@ -204,6 +204,8 @@ GameScripting::~GameScripting()
 {
     if (UnitList *units = game ? game->getUnitList() : nullptr)
         units->removeRemovalListener(this);
+    // The game's units go with it, unannounced to this listener.
+    TrackingScripting::projectileShooter = nullptr;
     scriptRunnerAdapter.reset();
     for (ScriptProcess *spare : spareProcesses)
         deleteProcess(spare);

@@ -221,6 +221,8 @@ class GameScripting : public IScriptProcessor,
     // (devRunSingleCommand), which must not take over the outer one's data.
     std::vector<ScriptProcess *> singleCommandProcesses;
     size_t singleCommandDepth = 0;
+    // Runs to completion now on the stack, counted the same way.
+    int runNesting = 0;
     // The scripts and sub positions of the last starts by name: events start
     // the same few handlers over and over.
     struct StartTarget

@@ -22,6 +22,10 @@ namespace
 {
 // A sub that has not finished after this many passes is cut off.
 constexpr int maxRunPasses = 100;
+// Runs to completion inside runs to completion (a sub running itself through
+// runScriptProcessImmediately, handlers that set off handlers) stop here,
+// well before the stack would.
+constexpr int maxRunNesting = 32;
 } // namespace
 
 namespace
@@ -172,6 +176,18 @@ void GameScripting::runToCompletion(ScriptProcess *process, RunEntry entry, cons
          "GameScripting::runHitChainScript - Script process will be abnormally terminated."},
     };
     static_assert(sizeof(texts) / sizeof(texts[0]) == static_cast<size_t>(RunEntry::HitChain) + 1);
+    if (runNesting >= maxRunNesting)
+    {
+        Logger::getInstance()->error((std::string("GameScripting::runToCompletion - Script runs nested too deep, ") +
+                                      (scriptName != nullptr ? scriptName : "(no script)") + ":" +
+                                      (subName != nullptr ? subName : "(no sub)") + " not run.")
+                                         .c_str());
+        if (value)
+            *value = 0;
+        recycleProcess(process);
+        return;
+    }
+    ++runNesting;
     int passes = 0;
     while (!process->isFinished() && process->getScript())
     {
@@ -193,6 +209,7 @@ void GameScripting::runToCompletion(ScriptProcess *process, RunEntry entry, cons
             break;
         }
     }
+    --runNesting;
     if (value)
         *value = process->getLastValue()->getStoredValue();
     recycleProcess(process);

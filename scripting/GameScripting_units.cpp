@@ -8,6 +8,8 @@
 #include "script/ScriptProcess.h"
 #include "scripting/GameScriptData.h"
 #include "scripting/GameScripting.h"
+#include "scripting/HitChainScripting.h"
+#include "scripting/TrackingScripting.h"
 #include "units/UnitLevelAI.h"
 #include "units/Unit.h"
 #include "units/UnitList.h"
@@ -245,6 +247,11 @@ void GameScripting::areaTriggered(int areaIndex, Unit *owner)
 
 void GameScripting::onUnitRemoved(Unit &unit)
 {
+    // The process-wide holders: the running hit chains and the shooter of
+    // the next projectile tracker.
+    HitChainContextScope::forgetUnit(unit);
+    if (TrackingScripting::projectileShooter == &unit)
+        TrackingScripting::projectileShooter = nullptr;
     if (!unitAreas)
         return;
     unitAreas->removeAreasOwnedBy(&unit);

@@ -26,22 +26,45 @@ HitChainContext &HitChainContext::current()
     return context;
 }
 
-HitChainContextScope::HitChainContextScope() : nested(depth > 0)
+HitChainContextScope::HitChainContextScope() : outer(innermost)
 {
-    if (nested)
+    if (outer != nullptr)
         saved = HitChainContext::current();
-    ++depth;
+    innermost = this;
 }
 
 HitChainContextScope::~HitChainContextScope()
 {
-    --depth;
-    if (!nested)
-        return;
+    innermost = outer;
     HitChainContext &c = HitChainContext::current();
+    if (outer == nullptr)
+    {
+        // Nothing outside a chain may reach what the chain named: the units
+        // and bullets can be gone by the next look.
+        c.hitUnit = nullptr;
+        c.shooterUnit = nullptr;
+        c.originBullet = nullptr;
+        c.chainedBullet = nullptr;
+        return;
+    }
     const float skip = c.skipRaytraceDistance;
     c = saved;
     c.skipRaytraceDistance = skip;
+}
+
+void HitChainContextScope::forgetUnit(const Unit &unit)
+{
+    auto forget = [&unit](HitChainContext &c)
+    {
+        if (c.hitUnit == &unit)
+            c.hitUnit = nullptr;
+        if (c.shooterUnit == &unit)
+            c.shooterUnit = nullptr;
+    };
+    forget(HitChainContext::current());
+    for (HitChainContextScope *scope = innermost; scope != nullptr; scope = scope->outer)
+        if (scope->outer != nullptr)
+            forget(scope->saved);
 }
 
 namespace

@@ -16,6 +16,8 @@ class Unit;
 
 // The hit the running "hitchain" sub handles; one for the program, written
 // before each run (but the skip distance, which keeps what a command set).
+// Its units and bullets are cleared when the outermost chain ends, and a
+// unit that leaves the game is forgotten by every chain that names it.
 struct HitChainContext
 {
     Vector3 originPosition;
@@ -52,9 +54,13 @@ class HitChainContextScope
     HitChainContextScope(const HitChainContextScope &) = delete;
     HitChainContextScope &operator=(const HitChainContextScope &) = delete;
 
+    // The unit leaves the game: the running chain and the outer ones it
+    // will give back no longer name it.
+    static void forgetUnit(const Unit &unit);
+
   private:
-    static inline int depth = 0;
-    bool nested;
+    static inline HitChainContextScope *innermost = nullptr;
+    HitChainContextScope *outer;
     HitChainContext saved;
 };
 

@@ -21,6 +21,7 @@
 #include "gui/Wexel.h"
 #include "gui/WexelVrellDriver.h"
 #include "items/ItemManager.h"
+#include "items/Projectile.h"
 #include "items/Weapon.h"
 #include "platform/engine/IVrell3D.h"
 #include "scripting/GameScripting.h"
@@ -51,6 +52,7 @@
 #include "physics/Trackable.h"
 #include "physics/VarnController.h"
 #include "units/Unit.h"
+#include "units/UnitList.h"
 #include "visual/lights/DynamicLightManager.h"
 #include "visual/lights/LightManager.h"
 #include "visual/models/TextureCache.h"
@@ -229,12 +231,8 @@ GameUI::~GameUI()
     contactDamage.reset();
     contactSounds.reset();
     contactEffects.reset();
-    // 2. Dynamic light and light managers, the game console, texture
-    //    switcher and cache.
-    if (terrain)
-        terrain->setLightManager(nullptr);
-    dynamicLightManager.reset();
-    lightManager.reset();
+    // 2. The game console, texture switcher and cache. The light managers
+    //    wait until every effect has put out its lights (6).
     delete console;
     console = nullptr;
     delete textureSwitcher;
@@ -261,9 +259,14 @@ GameUI::~GameUI()
     delete effects;
     effects = nullptr;
     releaseCombatEffects();
-    // 6. The environmental effect manager, the visual effect manager.
+    // 6. The environmental effect manager, the visual effect manager; then
+    //    the dynamic light and light managers.
     deleteEnvironmentalEffects();
     visualEffectManager.reset();
+    if (terrain)
+        terrain->setLightManager(nullptr);
+    dynamicLightManager.reset();
+    lightManager.reset();
     // 7. Ambient sound manager, sound looper after stopping its sounds, music
     //    playlist, ambient area manager.
     delete ambientSoundManager;
@@ -328,19 +331,25 @@ void GameUI::loadTerrain(game::GameMap *newGameMap, const char *missionPath)
     // 1. The lightning effect.
     releaseLightning();
     // 2. The last mission's terrain and what was built on it: out of the
-    //    trackable factory; the visual effect manager drops its effects and
-    //    terrain; the dynamic light and light managers go.
+    //    trackable factory; the weather and every running effect end while
+    //    the lights, decals and scene they use are still there (a kept
+    //    effect would put out its light in a freed manager, and its
+    //    particles would go on into the next mission); then the visual
+    //    effect manager's decals and terrain and the dynamic light and light
+    //    managers go.
     setTerrainTrackable(false);
+    if (environmentalEffects)
+        environmentalEffects->removeAllEffects();
+    if (visualEffectManager)
+    {
+        visualEffectManager->setTerrain(nullptr);
+        // The decals live in the old terrain's decal system.
+        visualEffectManager->deleteDecalManager();
+    }
     if (terrain)
         terrain->setLightManager(nullptr);
     dynamicLightManager.reset();
     lightManager.reset();
-    // The decals live in the old terrain's decal system.
-    if (visualEffectManager)
-    {
-        visualEffectManager->deleteDecalManager();
-        visualEffectManager->setTerrain(nullptr);
-    }
     if (terrain)
     {
         delete lipsyncManager;
@@ -594,9 +603,28 @@ void GameUI::releaseCombatEffects()
 {
     // 1. The lightning effect.
     releaseLightning();
-    // 2. Projectile effects and the units' muzzle flash and pointer
-    //    effects; 3. the running effects detached from what they follow:
-    //    join with the visual effects, items and units.
+    // 2. The projectiles' effects; no unit keeps a muzzle flash, pointer or
+    //    pointer hit effect, and the pointer beams the manager keeps for
+    //    units go.
+    if (game != nullptr && game->getProjectileList() != nullptr)
+        game->getProjectileList()->releaseVisualEffects();
+    if (game != nullptr && game->getUnitList() != nullptr)
+    {
+        LinkedListIterator it(game->getUnitList()->getAllUnits());
+        while (it.hasNext())
+        {
+            auto *unit = static_cast<game::Unit *>(it.next());
+            unit->setMuzzleflashVisualEffect(nullptr, 0);
+            unit->setPointerVisualEffect(nullptr);
+            unit->setPointerHitVisualEffect(nullptr);
+        }
+    }
+    if (visualEffectManager)
+    {
+        visualEffectManager->releaseOwnedEffects();
+        // 3. What runs on follows nothing: the followed objects go.
+        visualEffectManager->detachAll();
+    }
 }
 
 void GameUI::endCombatUI()

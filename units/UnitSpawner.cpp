@@ -40,7 +40,7 @@ bool retiringCompletely = false;
 
 // A free place at the start point, tried up to 1000 times; move(k) picks
 // the next try. Returns the last place tried.
-template <typename Move> Vector3 findFreePlace(Game &game, const UnitTypeValues &v, float x, float z, Move move)
+template <typename Move> Vector3 findFreePlace(Game &game, const UnitTypeValues &, float x, float z, Move move)
 {
     GameMap *map = game.getGameMap();
     IUnitWorld *world = game.getUnitWorld();

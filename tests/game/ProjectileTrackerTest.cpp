@@ -13,6 +13,8 @@
 #include "physics/ObjectTracker.h"
 #include "script/ScriptManager.h"
 #include "scripting/GameScripting.h"
+#include "units/Unit.h"
+#include "units/UnitList.h"
 
 #include <gtest/gtest.h>
 
@@ -88,3 +90,25 @@ TEST_F(ProjectileTrackers, ATrackerFiresAndMovesItsProjectileUntilItIsDone)
     EXPECT_FALSE(log.contains("not found in list"));
 }
 
+
+// The shooter named by the last attaching tracker outlives no unit: once it
+// left the game, the next projectile tracker fires for nobody.
+TEST_F(ProjectileTrackers, AShooterThatLeftTheGameFiresNoLaterTracker)
+{
+    ASSERT_GE(type, 0);
+    setBullet("B_Seek");
+    auto *shooter = new game::ArmorUnit(0);
+    game->getUnitList()->addUnit(shooter);
+    int value = int(shooter->getIdNumber()), secondary = 0;
+    game->getGameScripting()->runSingleSimpleStringCommand("createTrackerAttachingToTrackableByValue", "projectile",
+                                                           &value, &secondary);
+    const auto &projectiles = game->getProjectileList()->getProjectiles();
+    ASSERT_EQ(projectiles.size(), 1u);
+    EXPECT_EQ(projectiles[0]->getShooter(), shooter);
+
+    game->getUnitList()->removeUnit(shooter);
+    delete shooter;
+    ASSERT_NE(tracker->addTracker(type), 0);
+    ASSERT_EQ(projectiles.size(), 2u);
+    EXPECT_EQ(projectiles[1]->getShooter(), nullptr);
+}

@@ -78,8 +78,9 @@ TEST(ItemTypes, FileEdgeCasesAsTableOfCases)
         LogCapture log;
         ItemTypeTable table = loadTypes(c.text);
         EXPECT_EQ(table.getIdByName(c.name), c.id);
-        if (c.logged != nullptr)
+        if (c.logged != nullptr) {
             EXPECT_TRUE(log.contains(c.logged));
+        }
     }
     ItemTypeTable crate = loadTypes(cases[0].text);
     EXPECT_TRUE(crate.getById(1)->physicsEnabled);
@@ -143,8 +144,9 @@ TEST_F(ItemWorldTest, PickUpOnSixteenthTicksAndTipsOnTheEighth)
             manager.run(tick);
         EXPECT_EQ(host.pickups, c.pickups);
         EXPECT_EQ(host.tips, c.tips);
-        if (c.pickups > 0)
+        if (c.pickups > 0) {
             EXPECT_EQ(item->getPickupDelay(), 66);
+        }
         manager.deleteItem(item);
     }
 }

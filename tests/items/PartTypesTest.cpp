@@ -247,8 +247,9 @@ TEST_F(PartTypesFixture, UnusableNumbersAreRefusedAndTheValueKept)
         load(name.c_str(), ("part : Tool\n{\nid = " + id + "\nprice = 7\nprice = " + c.value + "\n}\n").c_str());
         ASSERT_NE(type(id.c_str()), nullptr) << c.value;
         EXPECT_EQ(log.contains("Bad key or value. (file " + name + ", line 5)"), c.refused) << c.value;
-        if (c.refused)
+        if (c.refused) {
             EXPECT_EQ(type(id.c_str())->getPrice(), 7) << c.value;
+        }
     }
 }
 

@@ -238,8 +238,9 @@ TEST_F(FlightFixture, UnitsLeftOutOfAShotSeeRaysAgainHoweverTheTestEnds)
         EXPECT_TRUE(world.sees(shooter));
         EXPECT_TRUE(world.sees(friendBeside));
         EXPECT_FALSE(world.sees(hidden)) << "off before the shot, off after it";
-        if (!c.throws)
+        if (!c.throws) {
             EXPECT_EQ(p.getHitUnit(), enemy);
+        }
     }
 }
 
@@ -385,8 +386,9 @@ TEST_F(FlightFixture, FireAndBlastsCloseBySetOffAShotThatFearsThem)
         EXPECT_EQ(p->getLifeTime(), c.setOff ? 0 : 19);
         const size_t expected = c.setOff ? 3u : 2u;
         ASSERT_EQ(list.getProjectiles().size(), expected);
-        if (c.setOff)
+        if (c.setOff) {
             EXPECT_EQ(list.getProjectiles().back()->getBulletType(), pop);
+        }
         clearProjectiles();
     }
 }
@@ -502,8 +504,9 @@ TEST_F(FlightFixture, HostileEyesSeeAPlaceUnlessSomethingStandsWellBeforeIt)
             return c.blockedAt > 0.0f ? wallHit(Vector3(c.blockedAt, 2, 0), Vector3(-1, 0, 0), c.blockedAt) : Hit();
         };
         EXPECT_EQ(actor.isSeenByHostileUnit(0, c.place), c.seen);
-        if (c.place.x < 12.5f)
+        if (c.place.x < 12.5f) {
             EXPECT_FALSE(friendsSeen);
+        }
         EXPECT_TRUE(world.sees(watcher) && world.sees(smallFriend));
     }
 }

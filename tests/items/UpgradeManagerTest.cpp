@@ -118,8 +118,9 @@ TEST(UpgradeTypes, FileEdgeCasesAsTableOfCases)
         ASSERT_TRUE(type->script.has_value());
         EXPECT_EQ(*type->script, c.script);
         EXPECT_EQ(type->cost, c.cost);
-        if (c.logged != nullptr)
+        if (c.logged != nullptr) {
             EXPECT_TRUE(log.contains(c.logged));
+        }
         EXPECT_FALSE(UpgradeManager::getUpgradeTypeById(0)->script.has_value());
     }
     LogCapture log;

@@ -6,6 +6,10 @@
 #include "core/Parser.h"
 #include "launcher/LauncherSettings.h"
 
+#include <fstream>
+#include <iterator>
+#include <sstream>
+
 using namespace norquell::launcher;
 using game::GameOptionManager;
 
@@ -135,4 +139,31 @@ TEST_F(Settings, WithAModActiveTheFileTwoLevelsUpIsRead)
     settings.load();
     mods.returnToStartDirectory();
     EXPECT_EQ(settings.getChoiceNames("S"), std::vector<std::string>{"only"});
+}
+
+// On a first start (no options file) every list and box of the demo's
+// settings shows the choice the game's defaults stand for, never a blank.
+TEST_F(Settings, EveryDemoSettingHasAChoiceForTheDefaults)
+{
+    std::ifstream file(std::string(VARN_SOURCE_DIR) + "/demo/Config/launcher.txt");
+    ASSERT_TRUE(file.good());
+    const std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    putSettings(text);
+    GameOptionManager::getInstance()->load();
+    LauncherSettings settings(nullptr);
+    settings.load();
+    std::istringstream lines(text);
+    std::string line, previous;
+    int names = 0;
+    while (std::getline(lines, line))
+    {
+        // A setting is a group at the top level: its name alone on a line, "{" on the next.
+        if (line == "{" && !previous.empty() && previous[0] != ' ' && previous[0] != '/')
+        {
+            ++names;
+            EXPECT_NE(settings.getCurrentChoice(previous), "") << previous;
+        }
+        previous = line;
+    }
+    EXPECT_GT(names, 10);
 }

@@ -76,8 +76,9 @@ TEST_F(DecorCommands, IdsNamesEffectsAndNullDecorations)
         log.clear();
         SubResult r = run(c.body);
         EXPECT_TRUE(r.finished) << c.body;
-        if (c.value != -99)
+        if (c.value != -99) {
             EXPECT_EQ(r.value, c.value) << c.body;
+        }
         EXPECT_EQ(log.problems(), c.problems) << c.body;
     }
     game::DecorationManager *manager = game->getDecorationManager();

@@ -14,6 +14,8 @@
 #include "script/ScriptProcess.h"
 #include "scripting/GameScripting.h"
 #include "scripting/HitChainScripting.h"
+#include "units/Unit.h"
+#include "units/UnitList.h"
 
 #include <gtest/gtest.h>
 
@@ -175,9 +177,52 @@ TEST_F(HitChainCommands, AChainInsideAnotherGivesTheOuterContextBack)
         EXPECT_EQ(context().chainedBullet, nullptr);
         EXPECT_FLOAT_EQ(context().skipRaytraceDistance, 1.5f);
     }
-    // Not nested: the chain's own values stay for whoever looks after it.
+    // Not nested: the chain's own numbers stay for whoever looks after it.
     game->getGameScripting()->runHitChainScript("chain", &origin, nullptr, nullptr, spark, Vector3(5, 0, 5), 2,
                                                 Vector3(0, 0, 1), Vector3(0, 1, 0));
     EXPECT_EQ(context().hitType, 2);
     EXPECT_EQ(context().customValue, 9);
+}
+
+// What a chain names may be gone once it ends: a later sub finds no hit or
+// shooter unit and no bullets. A unit leaving the game while chains run is
+// forgotten by the running chain and by the outer one it gives back.
+TEST_F(HitChainCommands, TheChainsUnitsAndBulletsGoWithItOrWithTheUnit)
+{
+    auto *hit = new game::ArmorUnit(0);
+    auto *shooter = new game::ArmorUnit(0);
+    game->getUnitList()->addUnit(hit);
+    game->getUnitList()->addUnit(shooter);
+    game::Projectile origin(shooter, spark);
+    load("projGetHitUnit\nprojSetChainedCustomValue");
+    game->getGameScripting()->runHitChainScript("chain", &origin, hit, shooter, spark, Vector3(5, 0, 5), 2,
+                                                Vector3(0, 0, 1), Vector3(0, 1, 0));
+    EXPECT_EQ(context().customValue, 1) << "the sub saw its hit unit";
+    EXPECT_EQ(context().hitUnit, nullptr);
+    EXPECT_EQ(context().shooterUnit, nullptr);
+    EXPECT_EQ(context().originBullet, nullptr);
+    EXPECT_EQ(context().chainedBullet, nullptr);
+    game->getUnitList()->removeUnit(hit);
+    delete hit;
+    EXPECT_EQ(run("projGetHitUnit"), 0);
+    EXPECT_EQ(run("projGetShooterUnit"), 0);
+
+    auto *other = new game::ArmorUnit(0);
+    game->getUnitList()->addUnit(other);
+    {
+        game::HitChainContextScope outer;
+        context().hitUnit = other;
+        context().shooterUnit = shooter;
+        {
+            game::HitChainContextScope inner;
+            context().hitUnit = shooter;
+            context().shooterUnit = other;
+            game->getUnitList()->removeUnit(shooter);
+            EXPECT_EQ(context().hitUnit, nullptr);
+            EXPECT_EQ(context().shooterUnit, other);
+        }
+        EXPECT_EQ(context().hitUnit, other);
+        EXPECT_EQ(context().shooterUnit, nullptr) << "the outer chain's copy forgets it too";
+    }
+    delete shooter;
 }

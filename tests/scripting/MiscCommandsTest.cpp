@@ -128,8 +128,9 @@ TEST_F(MiscCommands, WaitsCarryTheirRemainder)
         step();
         EXPECT_EQ(gsd().waitCounter, c.counter) << c.line;
         EXPECT_EQ(gsd().waitRemainder, c.remainder) << c.line;
-        if (c.warning != nullptr)
+        if (c.warning != nullptr) {
             EXPECT_TRUE(logged(c.warning)) << c.line;
+        }
         gsd().waitCounter = 0;
     }
     finish();
@@ -216,6 +217,31 @@ TEST_F(MiscCommands, ScriptQueriesAndImmediateRuns)
     EXPECT_EQ(game->getGameScripting()->getGlobalIntVariableValue("found"), 1);
     EXPECT_EQ(game->getGameScripting()->getGlobalIntVariableValue("ran"), 2);
     EXPECT_EQ(value(), process->getId());
+    finish();
+}
+
+// A sub that runs itself to completion is stopped at a depth the stack
+// holds, with one error line naming it; the runs above it finish as usual.
+TEST_F(MiscCommands, ASubRunningItselfImmediatelyStopsAtTheNestingBound)
+{
+    const std::string other = "script other\nglobal int,depth\nglobal int,returned\nsub loop\n"
+                              "setValue 1\naddValueToVariable depth\nrunScriptProcessImmediately other:loop\n"
+                              "setValue 1\naddValueToVariable returned\nendSub\nendScript\n";
+    ScriptManager::getInstance()->loadScripts("other.krs", other.c_str(), int(other.size()), true);
+    start("runScriptProcessImmediately other:loop");
+    step();
+    EXPECT_EQ(game->getGameScripting()->getGlobalIntVariableValue("depth"), 32);
+    EXPECT_EQ(game->getGameScripting()->getGlobalIntVariableValue("returned"), 32);
+    EXPECT_TRUE(logged("E: GameScripting::runToCompletion - Script runs nested too deep, other:loop not run."));
+    const auto &lines = log.lines();
+    EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
+                            [](const std::string &line) { return line.find("nested too deep") != std::string::npos; }),
+              1);
+    finish();
+    // Back at the top the bound is the whole depth again.
+    start("runScriptProcessImmediately other:loop");
+    step();
+    EXPECT_EQ(game->getGameScripting()->getGlobalIntVariableValue("depth"), 64);
     finish();
 }
 

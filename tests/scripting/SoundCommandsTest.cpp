@@ -61,12 +61,15 @@ TEST_F(SoundCommands, RegistersAndReports)
         SubResult r = run(c.body, c.start ? c.start : "", c.start != nullptr);
         EXPECT_TRUE(r.finished) << c.body;
         EXPECT_EQ(log.problems(), c.problems) << c.body << " / " << (c.start ? c.start : "(null)");
-        if (c.volume >= 0)
+        if (c.volume >= 0) {
             EXPECT_EQ(game::SoundScripting::getScriptSoundVolume(), c.volume) << c.body;
-        if (c.value != -99)
+        }
+        if (c.value != -99) {
             EXPECT_EQ(r.value, c.value) << c.body;
-        if (c.debug)
+        }
+        if (c.debug) {
             EXPECT_TRUE(log.contains(c.debug)) << c.body;
+        }
     }
 }
 
@@ -88,7 +91,8 @@ TEST(SoundPlaylistKinds, NamesAndCommas)
     {
         const char *rest = nullptr;
         EXPECT_EQ(game::SoundScripting::parseMusicPlaylistKind(c.text, c.comma, &rest), c.kind) << c.text;
-        if (c.rest)
+        if (c.rest) {
             EXPECT_STREQ(rest, c.rest) << c.text;
+        }
     }
 }

@@ -70,8 +70,9 @@ TEST_F(TerrainObjectCommands, HandleChecksInOrder)
     {
         const std::vector<std::string> problems = call(c.id, c.handle, c.text);
         EXPECT_EQ(problems, c.problems) << c.id;
-        if (c.value != -99)
+        if (c.value != -99) {
             EXPECT_EQ(process->getLastValue()->getStoredValue(), c.value) << c.id;
+        }
     }
     // A failed replacement query clears the handle register.
     call(2351, 0x01000001);

@@ -145,8 +145,9 @@ TEST_F(LevelAI, ReachOfAggressiveAndDefensiveModes)
         unit->setSeenEnemy(enemy);
         ai->runUnitAI();
         EXPECT_EQ(unit->getTargeting().getTargetUnit() == enemy, c.taken) << "mode " << c.mode;
-        if (c.taken)
+        if (c.taken) {
             EXPECT_TRUE(unit->getTargeting().isAutomaticTarget());
+        }
     }
 }
 

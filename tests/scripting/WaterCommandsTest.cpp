@@ -39,7 +39,8 @@ TEST_F(WaterCommands, NullWaterAndParameters)
         SubResult r = run(c.body);
         EXPECT_TRUE(r.finished) << c.body;
         EXPECT_EQ(log.problems(), c.problems) << c.body;
-        if (c.value != -99)
+        if (c.value != -99) {
             EXPECT_EQ(r.value, c.value) << c.body;
+        }
     }
 }

@@ -138,8 +138,9 @@ TEST_F(ConversationFaces, TheSpeakersFaceGoesWithItsText)
         else if (c.face == LeftHead || c.face == RightHead)
             expected = ui::GUIImageHolder::getSharedFace(c.face == RightHead ? 1 : 0)->getImage();
         EXPECT_EQ(faceShown(side), expected) << what;
-        if (c.face != None)
+        if (c.face != None) {
             EXPECT_NE(expected, nullptr) << what;
+        }
         EXPECT_EQ(log.contains(inactive), c.warned) << what;
     }
     EXPECT_NE(ui::GUIImageHolder::getSharedFace(0)->getImage(), nullptr) << "render target 0 as an image";

@@ -38,9 +38,10 @@ TEST(PlatformFloor, FloorsLedgesAndABlockedPosition)
         EXPECT_EQ(touch, k.touch) << k.name;
         EXPECT_EQ(ledge, k.ledge) << k.name;
         EXPECT_EQ(pattern, k.pattern) << k.name;
-        if (k.pattern == 1 && k.touch)
+        if (k.pattern == 1 && k.touch) {
             EXPECT_NEAR(corrected.z, map.obstacleToScaledY(r) - map.getSizes().obstacleCellSizeY * 0.5f + 0.02f,
                         1e-5f)
                 << "the floor's top and 0.02";
+        }
     }
 }

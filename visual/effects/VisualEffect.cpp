@@ -74,9 +74,7 @@ VisualEffect::~VisualEffect()
 {
     --liveEffects;
     spotlight.reset();
-    if (pointLightId != 0 && dynamicLightManager != nullptr)
-        dynamicLightManager->removeInstance(game::DynamicLightManager::lightIdType(pointLightId),
-                                            game::DynamicLightManager::lightIdInstance(pointLightId));
+    putOutPointLight();
     leaveFollowed();
     visualObject.reset();
     decalHandles.clear();
@@ -203,6 +201,15 @@ void VisualEffect::updateFrame()
                                                  position + Vector3(0, 0.5f, 0));
 }
 
+void VisualEffect::putOutPointLight()
+{
+    if (pointLightId != 0 && dynamicLightManager != nullptr)
+        dynamicLightManager->removeInstance(game::DynamicLightManager::lightIdType(pointLightId),
+                                            game::DynamicLightManager::lightIdInstance(pointLightId));
+    pointLightId = 0;
+    dynamicLightManager = nullptr;
+}
+
 void VisualEffect::leaveFollowed()
 {
     if (!visualObject || followTarget == nullptr)
@@ -218,6 +225,12 @@ void VisualEffect::leaveFollowed()
         ui::Muzzleflasher::deleteMuzzleflash(animatableOf(followTarget), attachedObjectName.c_str());
     if (effectType->getType() == VisualEffectType::TypeEject)
         game::clearUnitEjectEffect(followTarget);
+}
+
+void VisualEffect::detach()
+{
+    leaveFollowed();
+    followTarget = nullptr;
 }
 
 void VisualEffect::forgetFollowed(const FollowableObject *object)
@@ -271,6 +284,9 @@ void VisualEffect::handleDestroyed(DecalManager *decals)
 {
     leaveFollowed();
     spotlight.reset();
+    // The light goes out with the effect, not when its last holder lets go:
+    // the light manager may be gone by then.
+    putOutPointLight();
     if (decals != nullptr)
         for (const Vrell3D_DecalHandle &handle : decalHandles)
             decals->removeDecal(handle);
@@ -282,4 +298,13 @@ void VisualEffect::handleDestroyed(DecalManager *decals)
     }
     followTarget = nullptr;
     destroyHandled = true;
+}
+
+void VisualEffect::end(DecalManager *decals)
+{
+    destroyed = true;
+    if (!destroyHandled)
+        handleDestroyed(decals);
+    visualObject.reset();
+    particleEffect.reset();
 }

@@ -82,7 +82,13 @@ class VisualEffect
     bool isDestroyHandled() const { return destroyHandled; }
     int getFramesSinceDestroyed() const { return framesSinceDestroyed; }
     void countFrameSinceDestroyed() { ++framesSinceDestroyed; }
-    void detach() { followTarget = nullptr; }
+    // Follows nothing from now on; its parts leave the followed object's
+    // model first.
+    void detach();
+    // Ends at once (the mission's terrain, lights and scene go next): handled
+    // as destroyed, its point light out, its model and particles gone.
+    // Holders keep an empty record until they free it.
+    void end(DecalManager *decals);
     // The followed object goes: its model parts leave it first.
     void forgetFollowed(const FollowableObject *object);
     VisualObject *getVisualObject() const { return visualObject.get(); }
@@ -95,6 +101,7 @@ class VisualEffect
     ~VisualEffect();
     // The effect's parts out of the followed object's model and links.
     void leaveFollowed();
+    void putOutPointLight();
 
     bool destroyed = false;
     Vector3 position;

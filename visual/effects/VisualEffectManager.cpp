@@ -96,17 +96,8 @@ VisualEffectManager::VisualEffectManager(IVrell3D *engine, IVrell3D_Scene *scene
 
 VisualEffectManager::~VisualEffectManager()
 {
-    releaseOwnedEffects();
-    for (ManagedEffect &managed : managedEffects)
-    {
-        managed.effect->setDestroyed();
-        managed.effect->freeReference();
-    }
-    managedEffects.clear();
+    endAllEffects();
     decalManager.reset();
-    for (VisualEffect *effect : effects)
-        effect->freeReference();
-    effects.clear();
     particleEffectManager.reset();
     visual_effect_types::deleteTable();
     groundCollider.reset();
@@ -381,11 +372,24 @@ void VisualEffectManager::updateEffects(game::GameMap *gameMap, bool updateLight
 
 void VisualEffectManager::setTerrain(IVrell3D_Terrain *terrain)
 {
-    releaseOwnedEffects();
-    for (VisualEffect *effect : effects)
-        effect->freeReference();
-    effects.clear();
+    endAllEffects();
     engineTerrain = terrain;
+}
+
+void VisualEffectManager::endAllEffects()
+{
+    releaseOwnedEffects();
+    for (ManagedEffect &managed : managedEffects)
+        managed.effect->freeReference();
+    managedEffects.clear();
+    // Every effect, managed and owned ones too, is in the list.
+    for (VisualEffect *effect : effects)
+    {
+        effect->end(decalManager.get());
+        effect->freeReference();
+    }
+    effects.clear();
+    particleEffectManager->endAllSystems();
 }
 
 void VisualEffectManager::loadDecalEffects()

@@ -68,7 +68,7 @@ class VisualEffectManager
   public:
     // Loads the type table when there is none.
     VisualEffectManager(IVrell3D *engine, IVrell3D_Scene *scene);
-    // Drops its references without destroying the effects, and the table.
+    // Ends every effect (endAllEffects) and drops the table.
     ~VisualEffectManager();
     VisualEffectManager(const VisualEffectManager &) = delete;
     VisualEffectManager &operator=(const VisualEffectManager &) = delete;
@@ -92,9 +92,20 @@ class VisualEffectManager
     void runEffects();
     // Once a frame; lighting through the light manager when asked.
     void updateEffects(game::GameMap *gameMap, bool updateLighting, game::LightManager *lightManager);
-    // Drops every effect from the list (mission load) and keeps the terrain.
+    // Ends every effect of the last terrain (mission load) and keeps the
+    // terrain.
     void setTerrain(IVrell3D_Terrain *terrain);
+    // The mission's effects end at once, before its terrain, lights and
+    // scene go: every effect is destroyed and handled (lights out, decals
+    // off, parts out of what they followed) and let go, and every running
+    // particle system ends, so nothing of the mission emits, lights or asks
+    // the mission's colliders afterwards. Holders keep empty records.
+    void endAllEffects();
+    // Every effect follows nothing from now on (the followed objects go).
     void detachAll();
+    // The effects kept for owners (the units' pointer beams and hit spots)
+    // are destroyed and let go.
+    void releaseOwnedEffects();
     // The object goes away: effects following it let go of it, and those it
     // owned are destroyed.
     void forgetFollowed(const FollowableObject *object);
@@ -146,8 +157,6 @@ class VisualEffectManager
                      const Vector3 &velocity, const VisualEffectContext &context);
     void placeSpotlight(VisualEffect &effect, const std::string &typeName, const Vector3 &position,
                         FollowableObject *origin, const Vector3 &rotation);
-
-    void releaseOwnedEffects();
 
     std::list<VisualEffect *> effects;
     std::map<std::pair<const FollowableObject *, int>, VisualEffect *> ownedEffects;

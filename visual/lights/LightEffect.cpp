@@ -10,6 +10,7 @@ namespace game
 
 struct LightEffectData
 {
+    LightEffectData(LightEffectHost &h, bool isOutdoor) : host(h), outdoor(isOutdoor) {}
     LightEffectHost &host;
     int elapsed = 0;
     int lastTick = 0;
@@ -41,9 +42,8 @@ void setChannel(Vector3 &colour, int channel, float value)
 } // namespace
 
 LightEffect::LightEffect(LightEffectHost &host, bool outdoor)
-    : data(std::make_unique<LightEffectData>(LightEffectData{host}))
+    : data(std::make_unique<LightEffectData>(host, outdoor))
 {
-    data->outdoor = outdoor;
 }
 
 LightEffect::~LightEffect() = default;

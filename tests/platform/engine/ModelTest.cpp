@@ -512,8 +512,9 @@ TEST_P(ModelRenderTest, LinearFogColoursDistantModels)
         ++(p[0] == 255 && p[1] == 0 && p[2] == 0 ? fogged : other);
     }
     EXPECT_EQ(other, 0);
-    if (std::string(GetParam()) == "gl")
+    if (std::string(GetParam()) == "gl") {
         EXPECT_GT(fogged, 100);
+    }
     figure->release();
     engine->release();
     unsetenv("VARN_RENDERER");

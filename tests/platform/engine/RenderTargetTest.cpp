@@ -190,15 +190,17 @@ TEST_P(RenderTargetTest, ASceneOfItsOwnFillsTheTargetAndLeavesTheWindowAlone)
     portrait->renderToTarget(target, 0);
     window->drawImage(shown, 0, 0, 32, 32, 1, 0, 0, 0, 1, 1, false);
     window->render(true);
-    if (gl())
+    if (gl()) {
         EXPECT_EQ(windowPixel(16, 28), (Rgb{255, 0, 0}));
+    }
 
     // Flag 1 draws over what the target holds; the target's own picture is
     // left out of its frame.
     portrait->drawImage(shown, 0, 0, 16, 8, 1, 0, 0, 0, 1, 1, false);
     portrait->renderToTarget(target, 1);
-    if (gl())
+    if (gl()) {
         EXPECT_EQ(texel(target, 8, 6), (Rgb{255, 0, 0}));
+    }
     portrait->renderToTarget(target, 0);
     EXPECT_EQ(texel(target, 8, 6), (Rgb{0, 0, 255}));
 
