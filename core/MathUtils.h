@@ -4,6 +4,8 @@
 #include "core/Vector.h"
 
 #include <cmath>
+#include <cstdint>
+#include <limits>
 
 // midpoint = (from + to) / 2; angles = (pitch, yaw, 0) in degrees 0 up to 360;
 // length = the distance from from to to. A yaw of 180 looks along +z, 270 along
@@ -60,4 +62,27 @@ inline int getRotationDirection(float current, float target, float tolerance)
     if (delta < 0.0f)
         return -1;
     return 0;
+}
+
+// A wide result held to the int range: script numbers near the ends of the
+// range stop there instead of wrapping round to the other end.
+inline int saturatedInt(int64_t value)
+{
+    if (value > std::numeric_limits<int>::max())
+        return std::numeric_limits<int>::max();
+    if (value < std::numeric_limits<int>::min())
+        return std::numeric_limits<int>::min();
+    return int(value);
+}
+
+// A float held to the int range and truncated; not a number is 0.
+inline int saturatedInt(float value)
+{
+    if (std::isnan(value))
+        return 0;
+    if (value >= 2147483648.0f)
+        return std::numeric_limits<int>::max();
+    if (value <= -2147483648.0f)
+        return std::numeric_limits<int>::min();
+    return int(value);
 }

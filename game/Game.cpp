@@ -12,6 +12,7 @@
 #include "core/GameOptionManager.h"
 #include "core/LinkedList.h"
 #include "core/Logger.h"
+#include "core/MathUtils.h"
 #include "core/SimpleParser.h"
 #include "core/Timer.h"
 #include "game/Character.h"
@@ -618,7 +619,7 @@ int Game::addMoney(int player, int amount)
 {
     if (!isPlayer(player))
         return 0;
-    money[player] += amount;
+    money[player] = saturatedInt(int64_t(money[player]) + amount);
     return money[player];
 }
 

@@ -233,7 +233,6 @@ bool Game::loadGame(const char *name)
     // 2. The loading window for the local player.
     if (gameUI != nullptr)
         gameUI->openLoadingWindow(localPlayer);
-    missingCall("GameUI::openLoadingWindow", std::to_string(localPlayer));
     if (inCombat)
     {
         endCombatRequested = true;

@@ -195,6 +195,8 @@ class Script
     // Changes whenever a global is added or removed, so that cached
     // pointers to globals can tell they are still good; never 0.
     static unsigned getGlobalGeneration() { return globalGeneration; }
+    // The memory the global arrays' values take.
+    static size_t globalVariableBytes();
     // Stores a new global under the hash (the compiler's declarations).
     static ScriptVariable *addGlobalVariable(int hash, std::unique_ptr<ScriptVariable> variable);
 

@@ -18,6 +18,9 @@ namespace
 using namespace ScriptKeyword;
 
 constexpr int maxArraySize = 1 << 24;
+// All globals of the scripts together: 64 MB holds any mission's tables,
+// and a script text of a few lines cannot ask for gigabytes.
+constexpr size_t globalVariableBudget = size_t(64) << 20;
 constexpr size_t maxReferenceLength = 256;
 
 bool startsWith(std::string_view text, std::string_view prefix)
@@ -438,6 +441,10 @@ void Script::compileGlobal(int id, const char *data)
                     compileError("Script::addCommand - array variable size must be a positive integer");
                 else if (arraySize > maxArraySize)
                     compileError("Script::addCommand - array variable size too large.");
+                else if (!findGlobalVariable(nameHash(skipBlanks(text.substr(close + 2)))) &&
+                         globalVariableBytes() + size_t(arraySize) * sizeof(int) > globalVariableBudget)
+                    compileError("Script::addCommand - array variable over the script variables' memory budget "
+                                 "of 64 MB.");
                 else
                     type = ScriptVariableType::IntArray;
             }

@@ -41,6 +41,14 @@ ScriptVariable *Script::addGlobalVariable(int hash, std::unique_ptr<ScriptVariab
     return slot.get();
 }
 
+size_t Script::globalVariableBytes()
+{
+    size_t bytes = 0;
+    for (const auto &[hash, variable] : globalTable())
+        bytes += variable->arrayData.size() * sizeof(int);
+    return bytes;
+}
+
 void Script::deleteAllGlobalVariables()
 {
     globalTable().clear();

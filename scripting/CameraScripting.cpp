@@ -155,13 +155,6 @@ struct Frame
     // The texts of the camera rows name the bridge, as scripts know them.
     void bad(const char *what) const { error(std::string("GameScripting::process - ") + name() + " parameter " + what); }
     void update() const { camera->doMovement(1); }
-    // A numbered place: the callee is not built yet.
-    void missing(const char *callee) const
-    {
-        warning(std::string("CameraScripting::process - ") + name() + ": " + callee + " is not built yet.");
-        if (game != nullptr)
-            game->reportMissingCall(callee, name());
-    }
 };
 
 // Once below 0 and once above 360, as the angle commands fold the heading.

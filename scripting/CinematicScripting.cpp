@@ -120,16 +120,6 @@ struct Frame
     void error(const std::string &text) const { process->error(text.c_str()); }
     void warning(const std::string &text) const { process->warning(text.c_str()); }
     int valueRegister() const { return value->getStoredValue(); }
-    // A numbered place: the callee is not built yet; value 0 where the
-    // command writes one.
-    void missing(const char *callee, bool writesValue = false) const
-    {
-        if (writesValue)
-            *value = 0;
-        warning(area + name() + ": " + callee + " is not built yet.");
-        if (game != nullptr)
-            game->reportMissingCall(callee, name());
-    }
 };
 
 const char *subtitles(const char *text)

@@ -35,6 +35,7 @@
 #include "scripting/WaterScripting.h"
 
 #include <array>
+#include <cmath>
 #include <cstring>
 #include <string>
 
@@ -268,7 +269,22 @@ bool GameScripting::process(ScriptProcess *process, int command, int intData, co
         process->debug(std::to_string(command).c_str());
         return false;
     }
+    // The position registers only ever hold numbers: a command that would
+    // leave one that is not (a NaN or infinite parameter, a distance from
+    // one) is refused there, so no route search or cell lookup meets it.
+    const Vector3 position = gsd->position, secondaryPosition = gsd->secondaryPosition;
     handler(process, command, intData, stringData, lastValue, gsd, game, &pause);
+    const auto finite = [](const Vector3 &v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); };
+    if (!finite(gsd->position) || !finite(gsd->secondaryPosition))
+    {
+        process->warning((std::string("GameScripting::process - ") + getCommandName(command) +
+                          " gave a position that is not a number (position kept).")
+                             .c_str());
+        if (!finite(gsd->position))
+            gsd->position = position;
+        if (!finite(gsd->secondaryPosition))
+            gsd->secondaryPosition = secondaryPosition;
+    }
     return pause;
 }
 

@@ -155,7 +155,7 @@ void GameScripting::makeAlert(Unit *alerter, int radius, const Vector3 &position
     UnitList *units = game ? game->getUnitList() : nullptr;
     if (!units)
         return;
-    const int otherTypeRadius = radius >= 3 ? 2 * radius / 3 : radius;
+    const int otherTypeRadius = radius >= 3 ? int(2 * int64_t(radius) / 3) : radius;
     const float sameTypeRange = float(radius) * float(radius);
     const float otherTypeRange = float(otherTypeRadius) * float(otherTypeRadius);
     // A sub run below may add or remove units: walk a copy, and pass over

@@ -39,16 +39,6 @@ struct LightFrame
     int valueRegister() const { return value->getStoredValue(); }
     float floatData() const { return std::bit_cast<float>(intData); }
     LightManager *lightManager() const { return ui() != nullptr ? ui()->getLightManager() : nullptr; }
-    // A numbered place: the callee is not built yet; value 0 where the
-    // command writes one.
-    void missing(const char *callee, bool writesValue = false) const
-    {
-        warning(std::string("LightScripting::process - ") + name() + ": " + callee + " is not built yet.");
-        if (writesValue)
-            *value = 0;
-        if (game != nullptr)
-            game->reportMissingCall(callee, name());
-    }
 };
 
 // The command groups; false for an id of the other half.

@@ -58,13 +58,6 @@ struct Frame
     void error(const std::string &message) const { process->error(message.c_str()); }
     void warning(const std::string &message) const { process->warning(message.c_str()); }
     MapLayerManager *layers() const { return game != nullptr ? game->getMapLayerManager() : nullptr; }
-    // A numbered place: the callee is not built yet.
-    void missing(const char *callee) const
-    {
-        warning(std::string("MapScripting::process - ") + name() + ": " + callee + " is not built yet.");
-        if (game != nullptr)
-            game->reportMissingCall(callee, name());
-    }
     // The text, or the error naming what is missing.
     bool needText(const char *errorText) const
     {
@@ -74,9 +67,8 @@ struct Frame
     }
 };
 
-const char *const mapWindow = "the map window";
-
-// The game interface's map window; null outside combat.
+// The game interface's map window; null outside combat and without an
+// interface, where the commands on it do nothing.
 ui::MapWindow *window(const Frame &f)
 {
     ui::GameUI *gameUI = f.game != nullptr ? f.game->getGameUI() : nullptr;
@@ -112,7 +104,6 @@ void addObjective(const Frame &f, const char *kind)
     ui::MapWindow *map = window(f);
     if (map == nullptr)
     {
-        f.missing(mapWindow);
         resetObjective();
         return;
     }
@@ -173,12 +164,8 @@ void setActiveLayer(const Frame &f, const std::string &layer)
 {
     if (ui::MapWindow *map = window(f))
         map->setActiveLayer(layer);
-    else
-    {
-        if (MapLayerManager *layers = f.layers())
-            layers->setActiveLayer(layer);
-        f.missing(mapWindow);
-    }
+    else if (MapLayerManager *layers = f.layers())
+        layers->setActiveLayer(layer);
 }
 
 void run(const Frame &f)
@@ -215,8 +202,6 @@ void run(const Frame &f)
         {
             if (ui::MapWindow *map = window(f))
                 map->getObjectives().removeObjective(f.text);
-            else
-                f.missing(mapWindow);
         }
         break;
     case 1308:
@@ -224,8 +209,6 @@ void run(const Frame &f)
         {
             if (ui::MapWindow *map = window(f))
                 map->getObjectives().completeObjective(f.text);
-            else
-                f.missing(mapWindow);
         }
         break;
     case 1309:
@@ -234,8 +217,6 @@ void run(const Frame &f)
             *f.value = 0;
             if (ui::MapWindow *map = window(f))
                 *f.value = map->getObjectives().isObjectiveComplete(f.text) ? 1 : 0;
-            else
-                f.missing(mapWindow);
         }
         break;
     case 1311:
@@ -244,8 +225,6 @@ void run(const Frame &f)
             *f.value = 0;
             if (ui::MapWindow *map = window(f))
                 *f.value = map->getObjectives().doesObjectiveExist(f.text) ? 1 : 0;
-            else
-                f.missing(mapWindow);
         }
         break;
     case 1310:
@@ -258,8 +237,6 @@ void run(const Frame &f)
         {
             if (ui::MapWindow *map = window(f))
                 map->getObjectives().setObjectivePosition(f.text, f.gsd->position.x, f.gsd->position.z);
-            else
-                f.missing(mapWindow);
         }
         break;
     case 1313:
@@ -306,13 +283,27 @@ void run(const Frame &f)
             pending.portals.push_back(pending.portal);
         break;
     case 1324:
-        // The window's portals stay as they are: a portal once shown is
-        // part of the mission's map.
+    {
+        // The portal of these four values, from the window or, before it
+        // exists, from the ones waiting for it.
+        const MapPortal &p = pending.portal;
+        if (ui::MapWindow *map = window(f))
+            map->removeMapPortal(p.fromLayer, p.toLayer, p.origin.x, p.origin.z, p.destination.x, p.destination.z);
+        else
+            std::erase_if(pending.portals,
+                          [&p](const MapPortal &q)
+                          {
+                              return q.fromLayer == p.fromLayer && q.toLayer == p.toLayer &&
+                                     q.origin.x == p.origin.x && q.origin.z == p.origin.z &&
+                                     q.destination.x == p.destination.x && q.destination.z == p.destination.z;
+                          });
         break;
+    }
     case 1325:
-        // The fog is the layers' alone; the window shows what they reveal.
         if (MapLayerManager *layers = f.layers())
             layers->revealAll();
+        if (ui::MapWindow *map = window(f))
+            map->clearMapFog();
         break;
     case 1326:
         renderMapToFile(f.process, f.game, f.text);

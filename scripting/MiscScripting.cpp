@@ -8,6 +8,7 @@
 #include "core/GameOptionIds.h"
 #include "core/GameOptionManager.h"
 #include "core/LocaleManager.h"
+#include "core/MathUtils.h"
 #include "core/Logger.h"
 #include "game/Character.h"
 #include "game/EngineMetaValues.h"
@@ -147,7 +148,7 @@ bool processTimingAndMessages(const misc::MiscFrame &f)
         if (f.intData >= 15)
             f.warning("MiscScripting::process - wait with parameter greater or equal than 15 seconds (probably "
                       "unintended?).");
-        MiscScripting::wait(gsd, f.intData * 1000, f.pause);
+        MiscScripting::wait(gsd, saturatedInt(int64_t(f.intData) * 1000), f.pause);
         return true;
     case 1401:
         if (f.intData < 1)
@@ -253,12 +254,14 @@ bool processTimingAndMessages(const misc::MiscFrame &f)
             return true;
         }
         const int r = f.game->getGameRandom().nextInt();
+        // The spans are counted wide: 2n + 1 and n + 1 pass the int range
+        // for the largest n.
         if (f.command == 1438)
-            value += r % (2 * n + 1) - n;
+            value += int(r % (2 * int64_t(n) + 1) - n);
         else if (f.command == 1439)
-            value += r % (n + 1);
+            value += int(r % (int64_t(n) + 1));
         else
-            value -= r % (n + 1);
+            value -= int(r % (int64_t(n) + 1));
         return true;
     }
     case 1451:
@@ -641,7 +644,7 @@ bool needsGame(int command)
 
 void MiscScripting::wait(GameScriptData &gsd, int milliseconds, bool *pause)
 {
-    const int total = gsd.waitRemainder + milliseconds;
+    const int total = saturatedInt(int64_t(gsd.waitRemainder) + milliseconds);
     const int ticks = total / tickMs;
     gsd.waitRemainder = total - ticks * tickMs;
     if (gsd.waitRemainder < 0)

@@ -238,7 +238,7 @@ void addSpawner(const MiscFrame &f)
     particle::ParticleSpawnerManager *spawners = f.game ? f.game->getParticleSpawnerManager() : nullptr;
     if (spawners == nullptr)
     {
-        f.missing("ParticleSpawnerManager (outside combat)");
+        f.warning(prefix + "addParticleSpawner, no particle spawners outside a mission (call ignored).");
         return;
     }
     Vector3 point, direction;

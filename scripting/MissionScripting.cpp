@@ -94,14 +94,6 @@ struct Frame
     void setBool(bool result) const { *value = result ? 1 : 0; }
     void error(const char *message) const { process->error(message); }
     void warning(const char *message) const { process->warning(message); }
-    // A numbered place: the callee is not built yet.
-    void missing(const char *callee) const
-    {
-        const char *name = GameScripting::getCommandName(command);
-        process->warning(
-            (std::string("MissionScripting::process - ") + name + ": " + callee + " is not built yet.").c_str());
-        game.reportMissingCall(callee, name);
-    }
 };
 
 // A counter set in seconds stays put once its result is reached.

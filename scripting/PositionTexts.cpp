@@ -4,6 +4,7 @@
 
 #include "core/Conversion.h"
 
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -30,7 +31,8 @@ bool parsePositionPair(const char *text, int *x, int *y, bool *worldFlag, float 
     {
         *worldX = std::strtof(first.c_str(), nullptr);
         *worldY = std::strtof(second.c_str(), nullptr);
-        return true;
+        // "nan" and "inf" read as numbers but are no place on any map.
+        return std::isfinite(*worldX) && std::isfinite(*worldY);
     }
     *x = stringToInt(first.c_str());
     if (getStringToIntError())
@@ -51,7 +53,7 @@ bool parseVector3(const char *text, Vector3 *result)
     result->x = std::strtof(std::string(text, first).c_str(), nullptr);
     result->y = std::strtof(std::string(first + 1, second).c_str(), nullptr);
     result->z = std::strtof(second + 1, nullptr);
-    return true;
+    return std::isfinite(result->x) && std::isfinite(result->y) && std::isfinite(result->z);
 }
 
 bool parseMapPosition(const GameMap *map, const char *text, Vector3 *out)

@@ -170,7 +170,7 @@ int UnitDodge::predictVarnDodge(const DodgeWorld &world, Unit *unit, int horizon
         unit->setCustomVariable("autoaimed", 0);
         unit->setCustomVariable("aimed", 0);
     }
-    if (sweep > float(unsigned(horizonMs * n) / 1000u))
+    if (sweep > float(uint32_t(int64_t(horizonMs) * n) / 1000u))
     {
         const Vector3 v = varn->getPosition();
         const Vector3 a = direction(varn->getVelocity());

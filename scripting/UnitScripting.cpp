@@ -1973,7 +1973,7 @@ bool runCombat(const Frame &frame)
             frame.warning("UnitScripting::process - addHealth with zero value.");
             return true;
         }
-        unit->setHP(unit->getHP() + frame.intData);
+        unit->setHP(saturatedInt(int64_t(unit->getHP()) + frame.intData));
         requestHealthUpdate(frame);
         return true;
     case AddArmor:
@@ -1982,7 +1982,7 @@ bool runCombat(const Frame &frame)
         if (frame.intData == 0)
             frame.warning("UnitScripting::process - addArmor with zero value.");
         else
-            unit->setArmor(unit->getArmor() + frame.intData);
+            unit->setArmor(saturatedInt(int64_t(unit->getArmor()) + frame.intData));
         return true;
     case GetArmor:
         if (frame.needUnit())

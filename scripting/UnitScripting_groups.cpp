@@ -29,6 +29,16 @@ namespace unitcommands
 
 namespace
 {
+// A distance to move a unit by is a number: NaN or infinity would put the
+// unit nowhere.
+bool finiteDistance(const Frame &frame)
+{
+    if (std::isfinite(frame.floatData()))
+        return true;
+    frame.warning(std::string("UnitScripting::process - ") + frame.name() + " distance is not a number.");
+    return false;
+}
+
 enum SecondHalfCommand
 {
     IsUnitFacingPosition = 176,
@@ -884,19 +894,23 @@ bool runPlacement(const Frame &frame)
         return true;
     }
     case MoveUnitLeftFloat:
-        if (frame.needUnit("GameScripting::process - Attempt to moveUnitLeft for null unit."))
+        if (frame.needUnit("GameScripting::process - Attempt to moveUnitLeft for null unit.") &&
+            finiteDistance(frame))
             UnitScripting::moveUnitRelative(unit, 1, frame.floatData());
         return true;
     case MoveUnitRightFloat:
-        if (frame.needUnit("GameScripting::process - Attempt to moveUnitRight for null unit."))
+        if (frame.needUnit("GameScripting::process - Attempt to moveUnitRight for null unit.") &&
+            finiteDistance(frame))
             UnitScripting::moveUnitRelative(unit, 2, frame.floatData());
         return true;
     case MoveUnitForwardFloat:
-        if (frame.needUnit("GameScripting::process - Attempt to moveUnitForward for null unit."))
+        if (frame.needUnit("GameScripting::process - Attempt to moveUnitForward for null unit.") &&
+            finiteDistance(frame))
             UnitScripting::moveUnitRelative(unit, 3, frame.floatData());
         return true;
     case MoveUnitBackwardFloat:
-        if (frame.needUnit("GameScripting::process - Attempt to moveUnitBackward for null unit."))
+        if (frame.needUnit("GameScripting::process - Attempt to moveUnitBackward for null unit.") &&
+            finiteDistance(frame))
             UnitScripting::moveUnitRelative(unit, 4, frame.floatData());
         return true;
     case CanUnitWarpToPosition:
@@ -1066,7 +1080,7 @@ bool runPlacement(const Frame &frame)
     {
         if (!frame.needUnit())
             return true;
-        const int ticks = frame.intData * 67 / 1000;
+        const int ticks = int(int64_t(frame.intData) * 67 / 1000);
         if (ticks < 1)
         {
             unit->setMoveState(UNIT_MOVE_STATE_NORMAL);

@@ -2,6 +2,7 @@
 // items, run-time part and unit type data, and the hit script's questions
 // about the bullet that hit.
 #include "core/Conversion.h"
+#include "core/MathUtils.h"
 #include "game/Character.h"
 #include "items/Bullet.h"
 #include "items/Part.h"
@@ -183,7 +184,10 @@ void hpGainMode(const Frame &frame)
             frame.error(keys[i].error);
             return;
         }
-    unit->setHPGainMode(values[0], int(values[1]), int(values[2]) * 67, int(values[3]) * 67, values[4]);
+    // Delays are seconds, counted in ticks; a number past the int range stops
+    // at its end.
+    const auto ticks = [](float seconds) { return saturatedInt(int64_t(saturatedInt(seconds)) * 67); };
+    unit->setHPGainMode(values[0], saturatedInt(values[1]), ticks(values[2]), ticks(values[3]), values[4]);
 }
 
 // The weapon slot a part type id names, for the operable and visible commands.
@@ -618,7 +622,7 @@ bool runHealth(const Frame &frame)
         return true;
     case SetHealthPercentageToValue:
         if (frame.needUnit("UnitScripting::process - Attempt to setHealthPercentage for null unit."))
-            unit->setHP(unit->getMaxHP() * frame.valueRegister() / 100);
+            unit->setHP(saturatedInt(int64_t(unit->getMaxHP()) * frame.valueRegister() / 100));
         return true;
     case EnableTouchBullet:
     case DisableTouchBullet:

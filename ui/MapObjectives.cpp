@@ -199,6 +199,25 @@ void MapObjectives::addPortal(const std::string &fromLayer, const std::string &t
     updateObjectiveRoute();
 }
 
+void MapObjectives::removePortal(const std::string &fromLayer, const std::string &toLayer, float originX,
+                                 float originZ, float destinationX, float destinationZ)
+{
+    const auto it = portals.find(fromLayer);
+    if (it == portals.end())
+        return;
+    const size_t removed = std::erase_if(it->second,
+                                         [&](const MapPortal &p)
+                                         {
+                                             return p.toLayer == toLayer && p.originX == originX &&
+                                                    p.originZ == originZ && p.destinationX == destinationX &&
+                                                    p.destinationZ == destinationZ;
+                                         });
+    if (it->second.empty())
+        portals.erase(it);
+    if (removed > 0)
+        updateObjectiveRoute();
+}
+
 void MapObjectives::setActiveLayerName(const std::string &name)
 {
     activeLayerName = name;

@@ -103,6 +103,10 @@ class MapObjectives
     // The portal table; every addition searches the route again.
     void addPortal(const std::string &fromLayer, const std::string &toLayer, float originX, float originZ,
                    float destinationX, float destinationZ);
+    // Removes the portals of exactly these values; the route is searched
+    // again when one went.
+    void removePortal(const std::string &fromLayer, const std::string &toLayer, float originX, float originZ,
+                      float destinationX, float destinationZ);
     const MapPortalTable &getPortals() const { return portals; }
     // Where the player stands, on which layer (empty: "default").
     void setPlayerPosition(float x, float z) { playerX = x, playerZ = z; }

@@ -280,6 +280,20 @@ void MapWindow::addPortal(const std::string &fromLayer, const std::string &toLay
     objectives.addPortal(fromLayer, toLayer, originX, originZ, destinationX, destinationZ);
 }
 
+void MapWindow::removeMapPortal(const std::string &fromLayer, const std::string &toLayer, float originX,
+                                float originZ, float destinationX, float destinationZ)
+{
+    objectives.removePortal(fromLayer, toLayer, originX, originZ, destinationX, destinationZ);
+    if (shown)
+        placeMarkers();
+}
+
+void MapWindow::clearMapFog()
+{
+    if (shown && layers != nullptr && mapTexture != nullptr && mapTexture->GetEngineTexture() != nullptr)
+        layers->render(mapTexture->GetEngineTexture());
+}
+
 bool MapWindow::placeMarker(WexelButton *marker, int width, int height, float x, float z, float heading,
                             float &turned)
 {

@@ -65,6 +65,11 @@ class MapWindow final : public IWexelButtonListener, public IWexelWindowListener
     MapObjectives &getObjectives() { return objectives; }
     void addPortal(const std::string &fromLayer, const std::string &toLayer, float originX, float originZ,
                    float destinationX, float destinationZ);
+    void removeMapPortal(const std::string &fromLayer, const std::string &toLayer, float originX, float originZ,
+                         float destinationX, float destinationZ);
+    // The fog is the map layers'; an open window draws its picture again so
+    // that what they now reveal shows at once.
+    void clearMapFog();
     const std::string &getMissionName() const { return missionName; }
 
     void CursorEvent(WexelButtonEvent *event) override;

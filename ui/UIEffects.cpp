@@ -801,9 +801,9 @@ void UIEffects::run(int elapsedMs)
             else if (fadeDuration > 0)
             {
                 if (fadeOut)
-                    setFadeTransparency(fadeTimeLeft * 100 / fadeDuration);
+                    setFadeTransparency(int(int64_t(fadeTimeLeft) * 100 / fadeDuration));
                 else if (fadeIn)
-                    setFadeTransparency((fadeDuration - fadeTimeLeft) * 100 / fadeDuration);
+                    setFadeTransparency(int((int64_t(fadeDuration) - fadeTimeLeft) * 100 / fadeDuration));
             }
         }
     }

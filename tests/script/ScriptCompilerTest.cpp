@@ -340,6 +340,32 @@ TEST(ScriptCompiler, ReportsAreFollowedByTheStatementAtDebugLevel)
                                                      "D: case", "D: abc"}));
 }
 
+// Each array may be large, but all of them together stay within 64 MB:
+// the arrays past the budget are refused where they are declared, and a
+// redeclared one asks for nothing new.
+TEST(ScriptCompiler, GlobalArraysShareOneMemoryBudget)
+{
+    Script::deleteAllGlobalVariables();
+    LogCapture log;
+    std::vector<std::string> names;
+    for (int i = 0; i < 20; ++i)
+        names.push_back("int[4194304],cmpBudget" + std::to_string(i));
+    std::vector<std::pair<const char *, const char *>> statements;
+    for (const std::string &name : names)
+        statements.emplace_back("global", name.c_str());
+    statements.emplace_back("global", names[0].c_str());
+    compileStatements(statements);
+    std::vector<std::string> expected;
+    for (int line = 5; line <= 20; ++line)
+    {
+        expected.push_back(at("Script::addCommand - array variable over the script variables' memory budget of 64 MB.", line));
+        expected.push_back(at("Script::addCommand - global or permanent global variable type bad.", line));
+    }
+    EXPECT_EQ(log.problems(), expected);
+    EXPECT_EQ(Script::globalVariableBytes(), size_t(64) << 20);
+    Script::deleteAllGlobalVariables();
+}
+
 TEST(ScriptCompiler, IncludesThatCycleThroughKeptIncludesStop)
 {
     // x keeps its failed self-include; copying x into y compiles it again,

@@ -428,12 +428,13 @@ TEST_F(MapCommands, ObjectiveRangesInOrder)
         const std::string label = c.range ? c.range : "unset";
         EXPECT_EQ(log.contains(outOfBounds), c.refused) << label;
         EXPECT_EQ(log.contains(unplaced), c.warned) << label;
-        EXPECT_EQ(hook.calls.count("the map window <- addPrimaryMissionObjective"), c.refused ? 0u : 1u) << label;
     }
     // A refused add keeps the range: the next add with a name passes.
     run("setMissionObjectiveRange 2000\naddPrimaryMissionObjective a\nsetMissionObjectiveRange 5\n"
         "setMissionObjectiveToPosition\naddSecondaryMissionObjective b", Vector3(1, 0, 0));
-    EXPECT_EQ(hook.calls.count("the map window <- addSecondaryMissionObjective"), 1u);
+    EXPECT_FALSE(log.contains("E: MapScripting::process - addSecondaryMissionObjective, objective range out of bounds."));
+    // Without a map window (no interface) the objectives keep silent.
+    EXPECT_TRUE(hook.calls.empty());
     run("addPrimaryMissionObjective");
     EXPECT_TRUE(log.contains("E: MapScripting::process - addPrimaryMissionObjective parameter missing."));
 }
@@ -461,4 +462,15 @@ TEST_F(MapCommands, LayersAndPendingPortals)
     EXPECT_EQ(flushed[0].toLayer, "cellar");
     EXPECT_FLOAT_EQ(flushed[0].origin.z, 7.0f);
     EXPECT_EQ(MapScripting::getPendingPortalCount(), 0);
+
+    // Removing takes the waiting portal of all four values, and only it.
+    run("setMapPortalToLayer cellar\nsetMapPortalOriginToPosition\naddMapPortal", Vector3(3, 0, 7));
+    run("setMapPortalOriginToPosition\naddMapPortal", Vector3(5, 0, 7));
+    run("setMapPortalToLayer hall\nremoveMapPortal");
+    EXPECT_EQ(MapScripting::getPendingPortalCount(), 2);
+    run("setMapPortalToLayer cellar\nsetMapPortalOriginToPosition\nremoveMapPortal", Vector3(3, 0, 7));
+    flushed.clear();
+    MapScripting::flushPendingPortals([&](const MapPortal &portal) { flushed.push_back(portal); });
+    ASSERT_EQ(flushed.size(), 1u);
+    EXPECT_FLOAT_EQ(flushed[0].origin.x, 5.0f);
 }

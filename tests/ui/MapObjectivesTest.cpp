@@ -119,9 +119,19 @@ TEST_F(UiTest, ObjectivesAndTheirCheckpoint)
     EXPECT_EQ(x, 40);
     o.setObjectiveLayer("c", "cellar");
     o.addPortal("default", "cellar", 5, 6, 40, 45);
+    o.addPortal("default", "cellar", 90, 90, 40, 45);
     ASSERT_TRUE(o.getActiveObjectivePosition(x, z));
     EXPECT_EQ(x, 5);
     EXPECT_EQ(z, 6);
+    // A removed portal is no longer the way: only one of exactly its values
+    // goes, and the checkpoint moves to the other.
+    o.removePortal("default", "cellar", 5, 6, 40, 46);
+    o.removePortal("default", "hall", 5, 6, 40, 45);
+    EXPECT_EQ(o.getPortals().at("default").size(), 2u);
+    o.removePortal("default", "cellar", 5, 6, 40, 45);
+    ASSERT_EQ(o.getPortals().at("default").size(), 1u);
+    o.getActiveObjectivePosition(x, z);
+    EXPECT_EQ(x, 90);
     o.setActiveLayerName("cellar");
     o.getActiveObjectivePosition(x, z);
     EXPECT_EQ(x, 40);

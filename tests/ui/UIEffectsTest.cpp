@@ -8,6 +8,7 @@
 #include "platform/engine/IVrell3D.h"
 #include "ui/UIEffects.h"
 
+#include <climits>
 #include <cmath>
 #include <memory>
 
@@ -52,6 +53,18 @@ TEST_F(UIEffectsTest, FadeSequencesStepByTheirDuration)
     }
     effects->run(100);
     EXPECT_EQ(effects->getFadeWindow(), nullptr) << "a finished fade-in removes its window";
+}
+
+// A fade as long as the int range allows counts its transparency without
+// wrapping round.
+TEST_F(UIEffectsTest, LongestFadesStepFromTheirEnds)
+{
+    effects->startFadeOut(INT_MAX);
+    effects->run(100);
+    EXPECT_EQ(effects->getFadeTransparency(), 99);
+    effects->startFadeIn(INT_MAX);
+    effects->run(100);
+    EXPECT_EQ(effects->getFadeTransparency(), 0);
 }
 
 TEST_F(UIEffectsTest, ShortFadesRunFifteenMilliseconds)

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 namespace game
 {
@@ -54,7 +55,8 @@ void LightEffect::run()
     Vector3 c = d.defaultColour;
     const int tick = d.host.getGameTick();
     d.elapsed += tick - d.lastTick;
-    const int cycle = (d.frequency + d.extraPause + d.pauseTime) / 15;
+    // Counted wide: scripts may give any times up to the int range.
+    const int cycle = int((int64_t(d.frequency) + d.extraPause + d.pauseTime) / 15);
     if (d.elapsed >= cycle)
     {
         d.elapsed = 0;
@@ -69,13 +71,13 @@ void LightEffect::run()
             d.jitterCountdown -= 15;
             if (d.jitterCountdown <= 0)
             {
-                d.jitterCountdown = d.randomTime;
+                d.jitterCountdown = std::max(d.randomTime, 0);
                 d.jitter = float((d.host.nextRandom() % 201) - 100) * d.random / 100.0f;
             }
             s = std::clamp(s + d.jitter, 0.0f, 1.0f);
         }
         const int blinkTicks = d.frequency / 15;
-        const int cycleTicks = (d.extraPause + d.pauseTime + d.frequency) / 15;
+        const int cycleTicks = int((int64_t(d.extraPause) + d.pauseTime + d.frequency) / 15);
         // A blink shorter than a tick rests (w beyond 1): the light stays at
         // colour 1.
         float w = 2.0f;

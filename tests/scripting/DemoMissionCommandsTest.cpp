@@ -1,0 +1,177 @@
+// Commands in the demo mission: the numbers at the ends of the int range,
+// and every command of the table once with plain arguments.
+#include "DemoMissionSupport.h"
+
+#include "game/Game.h"
+#include "scripting/GameCommandTable.h"
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <functional>
+
+using namespace game;
+
+// Each command at INT_MAX and INT_MIN: no wrap-around (the sanitizer build
+// stops on one), and the outcome the large number asks for.
+TEST_F(DemoMissionCommands, CommandsAtTheEndsOfTheIntRange)
+{
+    struct Case
+    {
+        const char *name;
+        int id;
+        std::function<void(int extreme)> run;
+    };
+    const auto resetWalker = [this]
+    {
+        walker->setHP(100);
+        walker->setMoveState(1);
+        walker->setMoveStateCounter(0);
+    };
+    const Case cases[] = {
+        {"wait", 1400,
+         [&](int n)
+         {
+             GameScriptData gsd;
+             command(1400, n, nullptr, 0, &gsd);
+             EXPECT_EQ(gsd.waitCounter > 1000000, n > 0) << gsd.waitCounter;
+         }},
+        {"randomOffsetValue", 1438,
+         [&](int n)
+         {
+             // The span 2n + 1: every draw gives its own offset, not -n each time.
+             // Below 1 the value stays.
+             bool spread = false;
+             for (int i = 0; i < 8; ++i)
+             {
+                 const int value = command(1438, n, nullptr);
+                 spread |= value != -INT_MAX;
+                 if (n < 1)
+                 {
+                     EXPECT_EQ(value, 0);
+                 }
+             }
+             EXPECT_TRUE(spread || n < 1);
+         }},
+        {"randomPositiveOffsetValue", 1439, [&](int n) { EXPECT_GE(command(1439, n, nullptr), 0); }},
+        {"randomNegativeOffsetValue", 1440, [&](int n) { EXPECT_LE(command(1440, n, nullptr), 0); }},
+        {"alert", 22, [&](int n) { command(22, n, nullptr); }},
+        {"addHealth", 98,
+         [&](int n)
+         {
+             const int64_t before = walker->getHP();
+             command(98, n, nullptr);
+             EXPECT_EQ(walker->getHP(), std::min<int64_t>(std::max<int64_t>(before + n, INT_MIN), walker->getMaxHP()));
+             resetWalker();
+         }},
+        {"setHealthPercentageToValue", 260,
+         [&](int n)
+         {
+             command(260, 0.0f, n);
+             const int64_t percentage = int64_t(walker->getMaxHP()) * n / 100;
+             EXPECT_EQ(walker->getHP(), std::min<int64_t>(std::max<int64_t>(percentage, INT_MIN), walker->getMaxHP()));
+             resetWalker();
+         }},
+        {"setUnitHPGainMode", 317,
+         [&](int n)
+         {
+             const std::string text = "limit=1,amount=" + std::to_string(n) + ",delay=" + std::to_string(n) +
+                                      ",startdelay=" + std::to_string(n) + ",damagefactor=1";
+             command(317, 0, text.c_str());
+             EXPECT_EQ(walker->getHPGainDelay(), n);
+             EXPECT_EQ(walker->getHPGainStartDelay(), n);
+             walker->resetHPGainMode();
+         }},
+        {"setUnitStunned", 330,
+         [&](int n)
+         {
+             command(330, n, nullptr);
+             EXPECT_EQ(walker->getMoveState(), n > 0 ? UNIT_MOVE_STATE_STUNNED : UNIT_MOVE_STATE_NORMAL);
+             EXPECT_EQ(walker->getMoveStateCounter(), n > 0 ? int(int64_t(n) * 67 / 1000) : 0);
+             resetWalker();
+         }},
+        {"predictVarnDodge", 343,
+         [&](int n)
+         {
+             const int value = command(343, n, nullptr);
+             EXPECT_TRUE(value >= 0 && value <= 2) << value;
+         }},
+        {"addMoney", 1619,
+         [&](int n)
+         {
+             game->addMoney(0, 10 - game->getMoney(0));
+             EXPECT_EQ(command(1619, n, nullptr), n > 0 ? INT_MAX : INT_MIN + 10);
+             EXPECT_EQ(command(1619, n, nullptr), n);
+         }},
+        {"setBlinkingLightPauseTime", 1190,
+         [&](int n)
+         {
+             command(1184, INT_MAX, nullptr); // the frequency
+             command(1192, n, nullptr);       // the pause variation
+             command(1194, n, nullptr);       // the random time
+             command(1190, n, nullptr);
+             command(1188, 0, nullptr); // on
+             for (int i = 0; i < 3; ++i)
+                 game->run();
+             command(1189, 0, nullptr); // off
+         }},
+        {"fadeOut", 603, [&](int n) { command(603, n, nullptr); }},
+    };
+    for (const Case &c : cases)
+        for (const int extreme : {INT_MAX, INT_MIN})
+        {
+            SCOPED_TRACE(std::string(c.name) + " " + std::to_string(extreme));
+            ASSERT_STREQ(GameScripting::getCommandName(c.id), c.name);
+            c.run(extreme);
+        }
+}
+
+// A position that is not a number never reaches the walker's movement: the
+// command that would make one is refused and the registers keep their place.
+TEST_F(DemoMissionCommands, PositionsThatAreNotNumbersAreRefused)
+{
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    struct Case
+    {
+        const char *name;
+        int id;
+        float floatData;
+        const char *text;
+    };
+    const Case cases[] = {
+        {"setPositionXToFloat", 1731, nan, nullptr}, {"setPositionZToFloat", 1732, inf, nullptr},
+        {"movePositionXFloat", 1723, -inf, nullptr},  {"setPosition", 1700, 0.0f, "s,nan,3"},
+        {"setPosition", 1700, 0.0f, "s,2,inf"},       {"moveUnitLeftFloat", 0, nan, nullptr},
+        {"moveUnitForwardFloat", 0, inf, nullptr},
+    };
+    for (const Case &c : cases)
+    {
+        SCOPED_TRACE(std::string(c.name) + " " + (c.text != nullptr ? c.text : std::to_string(c.floatData)));
+        int id = c.id;
+        if (id == 0)
+            for (int i = 0; i < 2400 && id == 0; ++i)
+                if (std::strcmp(GameScripting::getCommandName(i), c.name) == 0)
+                    id = i;
+        ASSERT_STREQ(GameScripting::getCommandName(id), c.name);
+        GameScriptData gsd;
+        gsd.unit = walker;
+        gsd.position = Vector3(1, 0, 2);
+        const Vector3 before = walker->getPosition();
+        log.clear();
+        int value = 0, secondary = 0;
+        game->getGameScripting()->runSingleCommandWithData(id, c.text != nullptr ? 0 : std::bit_cast<int>(c.floatData),
+                                                           c.text, &value, &secondary, &gsd);
+        EXPECT_FALSE(log.problems().empty());
+        // 9: moveToPosition, from the register.
+        game->getGameScripting()->runSingleCommandWithData(9, 0, nullptr, &value, &secondary, &gsd);
+        for (const Vector3 &v : {gsd.position, walker->getPosition(), walker->getFinalDestination(),
+                                 walker->getWaypoint()})
+            EXPECT_TRUE(std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z));
+        EXPECT_FLOAT_EQ(walker->getPosition().x, before.x);
+        for (int i = 0; i < 5; ++i)
+            game->run();
+    }
+}
