@@ -17,6 +17,7 @@
 #include "scripting/GameScripting.h"
 #include "terrain/GameMap.h"
 #include "units/Unit.h"
+#include "units/UnitLevelAI.h"
 #include "units/UnitList.h"
 #include "units/UnitType.h"
 
@@ -92,7 +93,10 @@ class AreaSweep : public ::testing::Test
         game->setTestHook(nullptr);
         game->cleanup();
         game.reset();
-        ChatClient::cleanInstance(); // the sweep connected it
+        // What the sweep switched for the whole process: the chat client it
+        // connected, the AI it turned off.
+        ChatClient::cleanInstance();
+        UnitLevelAI::resetAllPlayers();
         ScriptManager::cleanInstance();
         Script::deleteAllGlobalVariables();
         soldier.setUnitTypeId(0);
