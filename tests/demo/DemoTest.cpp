@@ -93,16 +93,6 @@ pid_t startGame(const std::string &dir, std::vector<std::string> args,
     return result == 0 ? pid : -1;
 }
 
-// The game's settings for a session played on the X server. There the
-// sanitizer build's game draws through Mesa, and LeakSanitizer's own tracer
-// crashes at its exit: it looks for no leaks (address errors still stop it).
-std::vector<std::string> onDisplay(const XServer &server)
-{
-    const char *asan = getenv("ASAN_OPTIONS");
-    return {"DISPLAY=" + server.display, "SDL_VIDEODRIVER=x11",
-            "ASAN_OPTIONS=" + (asan != nullptr && *asan != 0 ? std::string(asan) + ":" : "") + "detect_leaks=0"};
-}
-
 // The exit code, or -1 when the program did not end in time (it is killed).
 int waitForExit(pid_t pid, int seconds)
 {
@@ -428,7 +418,7 @@ TEST(Demo, ShowsItsWindowAndQuitsCleanly)
     TempDir dir;
     copyDemo(dir);
     pid_t pid = startGame(dir.path().string(), {"-windowed", "-loglevel=4"},
-                          onDisplay(server));
+                          {"DISPLAY=" + server.display, "SDL_VIDEODRIVER=x11"});
     ASSERT_GT(pid, 0);
 
     // The window is there once start-up has made the unit types.
@@ -504,7 +494,7 @@ class DemoWindow
         for (const auto &[name, text] : replacedFiles)
             writeWholeFile(dir.file(name), text);
         pid = startGame(dir.path().string(), {"-windowed", "-loglevel=4"},
-                        onDisplay(server));
+                        {"DISPLAY=" + server.display, "SDL_VIDEODRIVER=x11"});
         if (pid <= 0)
             return fail("the game did not start");
         auto deadline = Clock::now() + std::chrono::seconds(60);
@@ -718,7 +708,7 @@ struct DemoOnX
     DemoOnX(XServer &server, const TempDir &dir) : server(server), dir(dir)
     {
         pid = startGame(dir.path().string(), {"-windowed", "-loglevel=4"},
-                        onDisplay(server));
+                        {"DISPLAY=" + server.display, "SDL_VIDEODRIVER=x11"});
         auto deadline = Clock::now() + std::chrono::seconds(60);
         while (pid > 0 && Clock::now() < deadline && window.empty())
         {
