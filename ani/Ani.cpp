@@ -35,6 +35,7 @@ Vector3 globalOffsetTarget;
 float globalRotation = 0;
 int recordBufferLimit = Ani::defaultRecordBufferLimit;
 AniManager *managerInstance = nullptr;
+int lastAniId = 0;
 
 std::string formatFloat(float value)
 {
@@ -198,7 +199,17 @@ Ani::Ani(GameScripting *gameScripting, Unit *unit) : impl(new AniImpl)
 
 Ani::~Ani()
 {
+    for (ScriptProcess *process : impl->stoppedProcesses)
+        GameScripting::deleteScriptProcess(process);
+    // Deleted while playing (the manager going with the game's scripting).
+    if (impl->playProcess)
+        GameScripting::deleteScriptProcess(impl->playProcess);
     delete impl;
+}
+
+int Ani::getId() const
+{
+    return impl->id;
 }
 
 void Ani::setName(const char *name)
@@ -365,9 +376,19 @@ void Ani::stopPlay()
         return;
     }
     impl->playing = false;
-    impl->unit->setAniPlaying(false);
-    impl->unit->setPhysicsFeedback(true);
-    if (impl->playProcess)
+    if (impl->unit)
+    {
+        impl->unit->setAniPlaying(false);
+        impl->unit->setPhysicsFeedback(true);
+    }
+    if (impl->playProcess && impl->runDepth > 0)
+    {
+        // Perhaps the process running this very command: it ends after the
+        // command and goes when the run returns.
+        impl->playProcess->setFinished(true);
+        impl->stoppedProcesses.push_back(impl->playProcess);
+    }
+    else if (impl->playProcess)
         GameScripting::deleteScriptProcess(impl->playProcess);
     impl->playProcess = nullptr;
 }
@@ -384,6 +405,9 @@ void Ani::leapToTick(int tick)
 
 void Ani::run()
 {
+    // A leap of every ani started from this ani's own script.
+    if (impl->runDepth > 0)
+        return;
     Unit *unit = impl->unit;
     if (impl->recording && unit)
     {
@@ -484,13 +508,19 @@ void Ani::run()
         stopPlay();
         return;
     }
+    ScriptProcess *process = impl->playProcess;
+    ++impl->runDepth;
     if (impl->gameScripting)
-        impl->gameScripting->runScriptProcess(impl->playProcess, true);
-    if (impl->playProcess->isFinished())
+        impl->gameScripting->runScriptProcess(process, true);
+    --impl->runDepth;
+    for (ScriptProcess *stopped : impl->stoppedProcesses)
+        GameScripting::deleteScriptProcess(stopped);
+    impl->stoppedProcesses.clear();
+    if (impl->playing && impl->playProcess == process && process->isFinished())
     {
         stopPlay();
         // The unit's marks on the game map follow it to where the ani left it.
-        if (UnitActor *actor = getUnitActorForUnit(impl->unit))
+        if (UnitActor *actor = impl->unit != nullptr ? getUnitActorForUnit(impl->unit) : nullptr)
         {
             actor->removeUnitObstacle(*impl->unit);
             actor->addUnitObstacle(*impl->unit);
@@ -579,6 +609,20 @@ AniManager::~AniManager()
         delete ani;
 }
 
+void AniManager::dropDeletedAnis()
+{
+    for (size_t i = 0; i < anis.size();)
+    {
+        if (!anis[i]->impl->deleted)
+        {
+            ++i;
+            continue;
+        }
+        delete anis[i];
+        anis.erase(anis.begin() + std::ptrdiff_t(i));
+    }
+}
+
 void AniManager::createInstance(GameScripting *gameScripting)
 {
     if (!managerInstance)
@@ -599,6 +643,7 @@ void AniManager::cleanInstance()
 Ani *AniManager::createAni(Unit *unit)
 {
     Ani *ani = new Ani(gameScripting, unit);
+    ani->impl->id = ++lastAniId;
     anis.push_back(ani);
     return ani;
 }
@@ -611,11 +656,19 @@ void AniManager::deleteAni(Ani *ani)
         return;
     }
     auto found = std::find(anis.begin(), anis.end(), ani);
-    if (found == anis.end())
+    if (found == anis.end() || ani->impl->deleted)
         return;
-    anis.erase(found);
     if (currentAni == ani)
         currentAni = nullptr;
+    if (runDepth > 0)
+    {
+        // The run walks the list, and this Ani may be the one running: it
+        // goes when the run returns, and its unit is no concern of it now.
+        ani->impl->deleted = true;
+        ani->impl->unit = nullptr;
+        return;
+    }
+    anis.erase(found);
     delete ani;
 }
 
@@ -624,62 +677,78 @@ Ani *AniManager::getAniByName(const char *name) const
     if (!name)
         return nullptr;
     for (Ani *ani : anis)
-        if (ani->getName() && std::strcmp(ani->getName(), name) == 0)
+        if (!ani->impl->deleted && ani->getName() && std::strcmp(ani->getName(), name) == 0)
+            return ani;
+    return nullptr;
+}
+
+Ani *AniManager::getAniById(int id) const
+{
+    if (id == 0)
+        return nullptr;
+    for (Ani *ani : anis)
+        if (!ani->impl->deleted && ani->impl->id == id)
             return ani;
     return nullptr;
 }
 
 void AniManager::run()
 {
-    // An ani command may add Anis while one runs: walk by index.
+    // An ani command may add Anis while one runs: walk by index. Anis
+    // deleted meanwhile stay in the list, marked, until the run returns.
+    Ani *outer = currentAni;
+    ++runDepth;
     for (size_t i = 0; i < anis.size(); ++i)
     {
+        if (anis[i]->impl->deleted)
+            continue;
         currentAni = anis[i];
         currentAni->run();
     }
-    currentAni = nullptr;
+    --runDepth;
+    currentAni = outer != nullptr && !outer->impl->deleted ? outer : nullptr;
+    if (runDepth == 0)
+        dropDeletedAnis();
 }
 
 bool AniManager::isAllAniComplete() const
 {
     for (Ani *ani : anis)
-        if (ani->isPlaying())
+        if (!ani->impl->deleted && ani->isPlaying())
             return false;
     return true;
 }
 
 void AniManager::stopAllAniPlay()
 {
-    for (Ani *ani : anis)
-        if (ani->isPlaying())
-            ani->stopPlay();
+    for (size_t i = 0; i < anis.size(); ++i)
+        if (!anis[i]->impl->deleted && anis[i]->isPlaying())
+            anis[i]->stopPlay();
 }
 
 void AniManager::leapAllAniPlayToEnd()
 {
-    for (Ani *ani : anis)
-        if (ani->isPlaying())
-            ani->leapToEnd();
+    for (size_t i = 0; i < anis.size(); ++i)
+        if (!anis[i]->impl->deleted && anis[i]->isPlaying())
+            anis[i]->leapToEnd();
     run();
 }
 
 void AniManager::stopAniPlayForUnit(Unit *unit)
 {
-    for (Ani *ani : anis)
-        if (ani->isPlaying() && ani->getUnit() == unit)
-            ani->stopPlay();
+    for (size_t i = 0; i < anis.size(); ++i)
+        if (!anis[i]->impl->deleted && anis[i]->isPlaying() && anis[i]->getUnit() == unit)
+            anis[i]->stopPlay();
 }
 
 void AniManager::onUnitRemoved(Unit *unit)
 {
-    for (size_t i = 0; i < anis.size();)
+    std::vector<Ani *> gone;
+    for (Ani *ani : anis)
+        if (!ani->impl->deleted && ani->getUnit() == unit)
+            gone.push_back(ani);
+    for (Ani *ani : gone)
     {
-        Ani *ani = anis[i];
-        if (ani->getUnit() != unit)
-        {
-            ++i;
-            continue;
-        }
         if (ani->isPlaying())
             ani->stopPlay();
         if (ani->isRecording())

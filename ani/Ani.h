@@ -26,6 +26,10 @@ class Ani
     Ani(const Ani &) = delete;
     Ani &operator=(const Ani &) = delete;
 
+    // The id the manager gave it, never given again: holders keep this and
+    // look the Ani up, so one deleted behind their back resolves to nothing.
+    int getId() const;
+
     // An unsafe name (one that could leave the record directory or break the
     // generated script) is refused with a log line and clears the name.
     void setName(const char *name);
@@ -42,7 +46,9 @@ class Ani
     bool isPlaying() const;
     void leapToTick(int tick);
     void leapToEnd();
-    // Once per game tick, from AniManager::run only.
+    // Once per game tick, from AniManager::run only. A play stopped from
+    // inside this run (by its own script or anything it sets off) ends the
+    // play process there; the process is deleted when the run returns.
     void run();
 
     // Process-wide: where ani scripts go. A path that leaves the game
@@ -91,6 +97,7 @@ class Ani
     int getTickCounter() const;
 
   private:
+    friend class AniManager;
     AniImpl *impl;
 };
 
@@ -102,8 +109,12 @@ class AniManager
     static void cleanInstance();
 
     Ani *createAni(Unit *unit);
+    // While the manager runs its Anis the Ani is only marked: it is gone for
+    // every look-up at once and deleted when the run returns.
     void deleteAni(Ani *ani);
     Ani *getAniByName(const char *name) const;
+    // Null for an Ani deleted (or marked so).
+    Ani *getAniById(int id) const;
     void run();
     bool isAllAniComplete() const;
     void stopAllAniPlay();
@@ -116,9 +127,11 @@ class AniManager
   private:
     explicit AniManager(GameScripting *gameScripting);
     ~AniManager();
+    void dropDeletedAnis();
     GameScripting *gameScripting;
     std::vector<Ani *> anis;
     Ani *currentAni = nullptr;
+    int runDepth = 0;
 };
 
 // Names and ids reach file names and generated script text: true when the

@@ -105,18 +105,37 @@ void AniRecorder::freeState()
     if (!state)
         return;
     AniManager *manager = AniManager::getInstance();
-    if (state->recordingAni != nullptr && manager != nullptr)
+    if (Ani *recording = recordingAni())
     {
-        state->recordingAni->cancelRecord();
-        manager->deleteAni(state->recordingAni);
+        recording->cancelRecord();
+        manager->deleteAni(recording);
     }
-    for (Ani *&slot : state->slots)
+    for (int n = 0; n < slotCount; ++n)
     {
-        if (slot != nullptr && manager != nullptr)
-            manager->deleteAni(slot);
-        slot = nullptr;
+        if (Ani *ani = slot(n))
+            manager->deleteAni(ani);
+        state->slots[n] = 0;
     }
     state.reset();
+}
+
+namespace
+{
+Ani *aniById(int id)
+{
+    AniManager *manager = AniManager::getInstance();
+    return manager != nullptr ? manager->getAniById(id) : nullptr;
+}
+} // namespace
+
+Ani *AniRecorder::slot(int n) const
+{
+    return aniById(state->slots[n]);
+}
+
+Ani *AniRecorder::recordingAni() const
+{
+    return aniById(state->recordingAni);
 }
 
 std::string AniRecorder::slotName(int n) const
@@ -169,7 +188,7 @@ void AniRecorder::setRecords(const char *directory)
     AniManager *manager = AniManager::getInstance();
     for (const AniBatchUnit &entry : readAniBatchUnits(batch))
     {
-        if (entry.recordNumber < 0 || entry.recordNumber >= slotCount || s.slots[entry.recordNumber] != nullptr)
+        if (entry.recordNumber < 0 || entry.recordNumber >= slotCount || slot(entry.recordNumber) != nullptr)
             continue;
         Unit *unit = nullptr;
         if (entry.unitNumber != 0)
@@ -189,8 +208,9 @@ void AniRecorder::setRecords(const char *directory)
         }
         if (unit != nullptr && manager != nullptr)
         {
-            s.slots[entry.recordNumber] = manager->createAni(unit);
-            s.slots[entry.recordNumber]->setName(slotName(entry.recordNumber).c_str());
+            Ani *ani = manager->createAni(unit);
+            ani->setName(slotName(entry.recordNumber).c_str());
+            s.slots[entry.recordNumber] = ani->getId();
         }
     }
     measureLength();
@@ -224,16 +244,16 @@ void AniRecorder::play()
         ScriptManager *scripts = ScriptManager::getInstance();
         scripts->loadScripts(s.batchFile.c_str(), s.directory.c_str(), true);
         for (int n = 0; n < slotCount; ++n)
-            if (s.slots[n] != nullptr && s.directory.size() < directoryLimit)
+            if (slot(n) != nullptr && s.directory.size() < directoryLimit)
                 scripts->loadScripts(getRecordFile(n).c_str(), s.directory.c_str(), true);
     }
-    for (Ani *slot : s.slots)
-        if (slot != nullptr)
-            slot->startPlay();
+    for (int n = 0; n < slotCount; ++n)
+        if (Ani *ani = slot(n))
+            ani->startPlay();
     if (s.currentTick > 1)
-        for (Ani *slot : s.slots)
-            if (slot != nullptr)
-                slot->leapToTick(s.currentTick);
+        for (int n = 0; n < slotCount; ++n)
+            if (Ani *ani = slot(n))
+                ani->leapToTick(s.currentTick);
     runAnis();
     s.playing = true;
 }
@@ -241,22 +261,25 @@ void AniRecorder::play()
 void AniRecorder::stop()
 {
     State &s = *state;
-    if (s.recordingAni != nullptr)
+    if (s.recordingAni != 0)
     {
-        s.recordingAni->stopRecord();
-        if (AniManager *manager = AniManager::getInstance())
-            manager->deleteAni(s.recordingAni);
-        s.recordingAni = nullptr;
+        if (Ani *recording = recordingAni())
+        {
+            recording->stopRecord();
+            AniManager::getInstance()->deleteAni(recording);
+        }
+        s.recordingAni = 0;
         s.changed = true;
     }
-    for (Ani *slot : s.slots)
+    for (int n = 0; n < slotCount; ++n)
     {
-        if (slot == nullptr)
+        Ani *ani = slot(n);
+        if (ani == nullptr)
             continue;
-        if (slot->isPlaying())
-            slot->stopPlay();
+        if (ani->isPlaying())
+            ani->stopPlay();
         // The unit stays where the record left it.
-        if (Unit *unit = slot->getUnit())
+        if (Unit *unit = ani->getUnit())
         {
             unit->setPath(nullptr);
             unit->setWantedPosition(unit->getPosition());
@@ -274,9 +297,9 @@ void AniRecorder::run()
         return;
     ++s.currentTick;
     bool anyPlays = false;
-    for (Ani *slot : s.slots)
-        anyPlays = anyPlays || (slot != nullptr && slot->isPlaying());
-    if (!anyPlays && s.recordingAni == nullptr)
+    for (int n = 0; n < slotCount; ++n)
+        anyPlays = anyPlays || (slot(n) != nullptr && slot(n)->isPlaying());
+    if (!anyPlays && recordingAni() == nullptr)
     {
         s.length = s.currentTick;
         stop();
@@ -342,16 +365,16 @@ void AniRecorder::setEndTick(int tick)
 LinkedList *AniRecorder::getUnits() const
 {
     auto *list = new LinkedList();
-    for (Ani *slot : state->slots)
-        if (slot != nullptr && slot->getUnit() != nullptr)
-            list->append(slot->getUnit());
+    for (int n = 0; n < slotCount; ++n)
+        if (Ani *ani = slot(n); ani != nullptr && ani->getUnit() != nullptr)
+            list->append(ani->getUnit());
     return list;
 }
 
 int AniRecorder::getRecordNumber(const Unit *unit) const
 {
     for (int n = 0; n < slotCount; ++n)
-        if (state->slots[n] != nullptr && state->slots[n]->getUnit() == unit)
+        if (Ani *ani = slot(n); ani != nullptr && ani->getUnit() == unit)
             return n;
     return -1;
 }
@@ -371,12 +394,12 @@ void AniRecorder::record(Unit *unit)
     const char *id = unit != nullptr ? unit->getIdString() : nullptr;
     addUndoHistory(id != nullptr ? std::string("record unit ") + id : "record unit (no id string)");
     const int n = getRecordNumber(unit);
-    Ani *held = nullptr;
+    int held = 0;
     if (n != -1)
     {
         // Out of its slot, so that it does not play while being recorded.
         held = state->slots[n];
-        state->slots[n] = nullptr;
+        state->slots[n] = 0;
     }
     stop();
     play();
@@ -390,12 +413,13 @@ void AniRecorder::record(Unit *unit)
     AniManager *manager = AniManager::getInstance();
     if (manager == nullptr)
         return;
-    state->recordingAni = manager->createAni(unit);
-    state->recordingAni->setName(slotName(n).c_str());
+    Ani *recording = manager->createAni(unit);
+    recording->setName(slotName(n).c_str());
+    state->recordingAni = recording->getId();
     if (state->currentTick == 0)
-        state->recordingAni->startRecord(false, -1);
+        recording->startRecord(false, -1);
     else
-        state->recordingAni->startRecord(true, state->currentTick);
+        recording->startRecord(true, state->currentTick);
     state->recording = true;
 }
 
@@ -408,7 +432,7 @@ void AniRecorder::addAniRecord(Unit *unit)
         return;
     int n = -1;
     for (int i = 0; i < slotCount && n == -1; ++i)
-        if (s.slots[i] == nullptr)
+        if (slot(i) == nullptr)
             n = i;
     if (n == -1)
     {
@@ -422,7 +446,7 @@ void AniRecorder::addAniRecord(Unit *unit)
         return;
     }
     for (int m = 0; m < slotCount; ++m)
-        if (hasAniBatchBlock(batch, m) != (s.slots[m] != nullptr))
+        if (hasAniBatchBlock(batch, m) != (slot(m) != nullptr))
             log()->error("AniRecorder::addAniRecord - Ani batch file / ani memory integrity failure.");
     const char *id = unit->getIdString();
     int number = 0;
@@ -444,15 +468,20 @@ void AniRecorder::addAniRecord(Unit *unit)
     AniManager *manager = AniManager::getInstance();
     if (manager == nullptr)
         return;
-    s.slots[n] = manager->createAni(unit);
-    s.slots[n]->setName(slotName(n).c_str());
+    Ani *added = manager->createAni(unit);
+    added->setName(slotName(n).c_str());
+    s.slots[n] = added->getId();
     // A first record of one tick.
     Ani *first = manager->createAni(unit);
     first->setName(slotName(n).c_str());
     first->startRecord(false, -1);
+    const int firstId = first->getId();
     runAnis();
-    first->stopRecord();
-    manager->deleteAni(first);
+    if ((first = aniById(firstId)) != nullptr)
+    {
+        first->stopRecord();
+        manager->deleteAni(first);
+    }
 }
 
 void AniRecorder::removeAniRecord(Unit *unit)
@@ -471,9 +500,9 @@ void AniRecorder::removeAniRecord(Unit *unit)
         log()->error("AniRecorder::removeAniRecord - File load failed.");
     else if (removeAniBatchBlock(batch, n) && !saveText(s.batchFile, batch))
         log()->error("AniRecorder::removeAniRecord - File save failed.");
-    if (AniManager *manager = AniManager::getInstance())
-        manager->deleteAni(s.slots[n]);
-    s.slots[n] = nullptr;
+    if (Ani *ani = slot(n))
+        AniManager::getInstance()->deleteAni(ani);
+    s.slots[n] = 0;
 }
 
 // [SECTION] Editing a unit's record

@@ -90,10 +90,12 @@ class AniRecorder
     void interpolateCameraToDump(int number);
 
   private:
+    // The Anis by their ids, looked up at each use: a script's stopAniPlay
+    // or a unit leaving the game may delete one at any time.
     struct State
     {
-        Ani *slots[slotCount] = {};
-        Ani *recordingAni = nullptr;
+        int slots[slotCount] = {};
+        int recordingAni = 0;
         int currentTick = 0;
         int endTick = 0;
         std::string directory;
@@ -109,6 +111,9 @@ class AniRecorder
     };
 
     void freeState();
+    // The Ani of the slot or the one being recorded; null when none or gone.
+    Ani *slot(int recordNumber) const;
+    Ani *recordingAni() const;
     std::string slotName(int recordNumber) const;
     // One of the record edits over the tick range, by the tool operation.
     template <typename Edit>

@@ -175,10 +175,15 @@ AniRecorderWindow::AniRecorderWindow(Wexel *gui, Game *game) : gui(gui), game(ga
     setTitle();
     refreshLists();
     updateButtons();
+    watchedUnits = game != nullptr ? game->getUnitList() : nullptr;
+    if (watchedUnits != nullptr)
+        watchedUnits->addRemovalListener(this);
 }
 
 AniRecorderWindow::~AniRecorderWindow()
 {
+    if (watchedUnits != nullptr)
+        watchedUnits->removeRemovalListener(this);
     delete questionBox;
     recorder.reset();
     for (WexelSelectList *list : {cameraList, unitList, animationList, tickList})
@@ -291,8 +296,21 @@ void AniRecorderWindow::enable(int id, bool on)
         button->SetDisabled(!on);
 }
 
+void AniRecorderWindow::onUnitRemoved(Unit &unit)
+{
+    if (selectedUnit == &unit)
+        selectedUnit = nullptr;
+    listsChanged = true;
+}
+
 void AniRecorderWindow::update()
 {
+    if (listsChanged)
+    {
+        listsChanged = false;
+        refreshLists();
+        updateButtons();
+    }
     // 1.
     if (recordCountdown == 0)
         recorder->run();

@@ -8,6 +8,7 @@
 #include "gui/WexelButton.h"
 #include "gui/WexelSelectList.h"
 #include "ui/MessageBoxWindow.h"
+#include "units/IUnitRemovalListener.h"
 
 #include <memory>
 #include <string>
@@ -25,6 +26,7 @@ namespace game
 class AniRecorder;
 class Game;
 class Unit;
+class UnitList;
 
 // The time line's text of a tick: minutes, seconds and hundredths, 67 ticks
 // a second ("00:02.00" for tick 134).
@@ -34,7 +36,8 @@ int aniRecorderMarkerX(int tick, int length);
 
 class AniRecorderWindow final : public IWexelButtonListener,
                                 public IWexelSelectListListener,
-                                public ui::IMessageBoxListener
+                                public ui::IMessageBoxListener,
+                                public IUnitRemovalListener
 {
   public:
     static constexpr int countdownTicks = 268;
@@ -52,6 +55,9 @@ class AniRecorderWindow final : public IWexelButtonListener,
     void CursorEvent(WexelButtonEvent *event) override;
     void SelectListEvent(WexelSelectListEvent *event) override;
     void messageBoxClosed(ui::MessageBoxWindow *box, int id, int answer) override;
+    // A unit leaving the game is no longer the selected one, and the lists
+    // lose it at the next update.
+    void onUnitRemoved(Unit &unit) override;
 
     void syncSelectedUnit();
     void recordPathChanged();
@@ -105,7 +111,9 @@ class AniRecorderWindow final : public IWexelButtonListener,
     std::vector<std::unique_ptr<WexelSelectListStyle>> listStyles;
     WexelSelectListStyle *wideStyle = nullptr, *animationStyle = nullptr, *tickStyle = nullptr;
     std::unique_ptr<AniRecorder> recorder;
+    UnitList *watchedUnits = nullptr;
     Unit *selectedUnit = nullptr;
+    bool listsChanged = false;
     int selectedCameraDump = -1;
     bool dragging = false, draggingEnd = false;
     bool busy = false;

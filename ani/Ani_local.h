@@ -3,6 +3,7 @@
 #include "ani/Ani.h"
 
 #include <string>
+#include <vector>
 
 namespace game
 {
@@ -30,6 +31,12 @@ class AniImpl
     int leapTarget = -1;
     bool firstTickWritten = false;
     ScriptProcess *playProcess = nullptr;
+    int id = 0;
+    // Inside Ani::run: a stopped play's process may be the one running.
+    int runDepth = 0;
+    std::vector<ScriptProcess *> stoppedProcesses;
+    // Deleted while the manager ran: no longer looked up, deleted after.
+    bool deleted = false;
 
     void write(const std::string &text);
     void writeSecondsComment(int ticks);

@@ -240,3 +240,54 @@ TEST_F(AniCommands, TheGlobalOffsetAndRecordPathAreSetByScripts)
     EXPECT_FLOAT_EQ(game::Ani::getGlobalRotation(), 0.0f);
     EXPECT_STREQ(game::Ani::getRecordPath(), "other");
 }
+
+// An ani whose own script stops it (by its name or all anis at once) ends
+// there: its process runs no further line and is deleted, with the Ani when
+// it was stopped by name, once its run returns; the other anis keep playing
+// or stop as the command says.
+TEST_F(AniCommands, AnAniStoppingItselfEndsWhenItsRunReturns)
+{
+    struct Case
+    {
+        const char *command;
+        bool aniStays, otherPlays;
+    };
+    const Case cases[] = {
+        {"stopAniPlay self", false, true},
+        {"stopAllAniPlay", true, false},
+    };
+    for (const Case &c : cases)
+    {
+        const std::string self = std::string("script ani_self\nglobal int,after\nsub play_ani\naniTick\n") +
+                                 c.command + "\nsetValue 1\nsetVariable after\nendSub\nendScript\n";
+        const std::string other = "script ani_other\nsub play_ani\naniTick\naniTick\naniTick\nendSub\nendScript\n";
+        ScriptManager::getInstance()->loadScripts("self.krs", self.c_str(), int(self.size()), true);
+        ScriptManager::getInstance()->loadScripts("other.krs", other.c_str(), int(other.size()), true);
+        game::Unit *unit = addUnit();
+        game::Unit *watcher = addUnit();
+        run("startAniPlay self", unit);
+        run("startAniPlay other", watcher);
+        ASSERT_NE(manager->getAniByName("self"), nullptr) << c.command;
+        manager->run();
+        manager->run();
+        int after = -1;
+        EXPECT_TRUE(Script::getGlobalIntVariableValue("after", &after));
+        EXPECT_EQ(after, 0) << c.command << ": the stopped script ran on";
+        EXPECT_FALSE(unit->isAniPlaying()) << c.command;
+        game::Ani *stopped = manager->getAniByName("self");
+        EXPECT_EQ(stopped != nullptr, c.aniStays) << c.command;
+        if (stopped != nullptr)
+        {
+            EXPECT_TRUE(stopped->hasPlayEnded());
+        }
+        game::Ani *played = manager->getAniByName("other");
+        ASSERT_NE(played, nullptr);
+        EXPECT_EQ(played->isPlaying(), c.otherPlays) << c.command;
+        manager->run();
+        EXPECT_FALSE(log.contains("stack not empty")) << c.command;
+        run("stopAllAniPlay");
+        for (const char *name : {"self", "other"})
+            if (game::Ani *ani = manager->getAniByName(name))
+                manager->deleteAni(ani);
+    }
+}

@@ -8,6 +8,7 @@
 #include "core/LinkedList.h"
 #include "game/Game.h"
 #include "script/ScriptManager.h"
+#include "scripting/GameScripting.h"
 #include "tests/core/LogCapture.h"
 #include "tests/core/TestFiles.h"
 #include "tests/core/TestHelpers.h"
@@ -218,4 +219,44 @@ TEST_F(AniRecorderTest, AUnitLeavingTheGameTakesItsAnisAlong)
     game->getUnitList()->removeUnit(unit);
     EXPECT_EQ(manager->getAniByName("walk"), nullptr);
     delete unit;
+}
+
+// The recorder looks its Anis up at each use: a script stopping a slot's ani
+// by name, a unit of the set leaving the game and the unit being recorded
+// leaving it all leave the recorder with an empty slot, not a freed Ani.
+TEST_F(AniRecorderTest, AnisDeletedBehindTheRecordersBackLeaveEmptySlots)
+{
+    writeId("set\n");
+    recorder = std::make_unique<game::AniRecorder>(game.get());
+    game::Unit *walker = addUnit("walker");
+    game::Unit *runner = addUnit("runner");
+    game::Unit *sitter = addUnit("sitter");
+    recorder->addAniRecord(walker);
+    recorder->addAniRecord(runner);
+    recorder->addAniRecord(sitter);
+    ASSERT_EQ(recorder->getRecordNumber(sitter), 2);
+
+    int value = 0, secondary = 0;
+    game->getGameScripting()->runSingleSimpleStringCommand("stopAniPlay", "record_0_set", &value, &secondary);
+    EXPECT_EQ(recorder->getRecordNumber(walker), -1);
+
+    game->getUnitList()->removeUnit(runner);
+    delete runner;
+    EXPECT_EQ(recorder->getRecordNumber(runner), -1);
+    std::unique_ptr<LinkedList> listed(recorder->getUnits());
+    EXPECT_EQ(count(listed.get()), 1);
+
+    // Recording the last one when it leaves: the record is dropped, the
+    // recorder stops at its next tick.
+    recorder->record(sitter);
+    ASSERT_TRUE(recorder->isRecording());
+    game->getUnitList()->removeUnit(sitter);
+    delete sitter;
+    game::AniManager::getInstance()->run();
+    recorder->run();
+    EXPECT_FALSE(recorder->isRecording());
+    recorder->play();
+    recorder->stop();
+    listed.reset(recorder->getUnits());
+    EXPECT_EQ(count(listed.get()), 0);
 }

@@ -432,3 +432,31 @@ TEST_F(RecorderWindowTest, LongIdsSmallDragsUndoTextAndTheOpenQuestion)
     gameUI->runUI(16);
     EXPECT_EQ(gameUI->getAniRecorderWindow(), nullptr);
 }
+
+// The chosen unit leaving the game: the panel lets go of it (the next choice
+// would otherwise clear the target of a freed unit) and lists the set
+// without it at its next update.
+TEST_F(RecorderWindowTest, TheChosenUnitLeavingTheGameIsChosenNoMore)
+{
+    gameUI->openAniRecorderWindow();
+    game::AniRecorderWindow *window = gameUI->getAniRecorderWindow();
+    game::Unit *walker = addUnit("walker");
+    game::Unit *runner = addUnit("runner");
+    window->getRecorder()->addAniRecord(walker);
+    window->getRecorder()->addAniRecord(runner);
+    clickButton(window, window->getButton(17));
+    clickButton(window, window->getButton(17));
+    ASSERT_EQ(window->getUnitList()->GetItemCount(), 2);
+    choose(window, window->getUnitList(), WEXEL_LIST_SELECTED, 0);
+    ASSERT_EQ(window->getSelectedUnit(), walker);
+
+    game->getUnitList()->removeUnit(walker);
+    delete walker;
+    EXPECT_EQ(window->getSelectedUnit(), nullptr);
+    window->update();
+    ASSERT_EQ(window->getUnitList()->GetItemCount(), 1);
+    EXPECT_STREQ(window->getUnitList()->GetItemText(0), "runner");
+    choose(window, window->getUnitList(), WEXEL_LIST_SELECTED, 0);
+    EXPECT_EQ(window->getSelectedUnit(), runner);
+    EXPECT_TRUE(window->getButton(9)->IsDisabled() == false);
+}
