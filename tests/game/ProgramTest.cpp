@@ -217,22 +217,31 @@ TEST(Program, TwoCopiesStartedTogetherLeaveOne)
     pid_t second = startGame(dir.path().string(), {"-windowed"});
     ASSERT_GT(first, 0);
     ASSERT_GT(second, 0);
-    std::this_thread::sleep_for(std::chrono::milliseconds(5000));
-    int running = 0;
-    for (pid_t pid : {first, second})
+    // The copy that gives up ends after its retry, 3 s on; a loaded machine
+    // or the sanitizer build may take longer: it is waited for.
+    pid_t ended = -1;
+    int status = 0;
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (ended < 0 && std::chrono::steady_clock::now() < deadline)
     {
-        int status = 0;
-        if (waitpid(pid, &status, WNOHANG) == pid)
-        {
-            EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
-                << "the copy that gives up ends with 0";
-            continue;
-        }
-        ++running;
-        kill(pid, SIGTERM);
-        EXPECT_EQ(waitForExit(pid, 30), 0);
+        for (pid_t pid : {first, second})
+            if (ended < 0 && waitpid(pid, &status, WNOHANG) == pid)
+                ended = pid;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
-    EXPECT_EQ(running, 1) << "exactly one copy is left";
+    const pid_t left = ended == first ? second : first;
+    EXPECT_GT(ended, 0) << "neither copy gave up";
+    if (ended > 0)
+    {
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the copy that gives up ends with 0";
+        EXPECT_TRUE(stillRunning(left)) << "exactly one copy is left";
+    }
+    for (pid_t pid : {first, second})
+        if (pid != ended && stillRunning(pid))
+        {
+            kill(pid, SIGTERM);
+            EXPECT_EQ(waitForExit(pid, 30), 0);
+        }
 }
 
 TEST(Program, WindowedRunsUntilTerminated)
