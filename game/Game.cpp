@@ -49,6 +49,7 @@
 #include "terrain/MapLayerManager.h"
 #include "terrain/WaterArea.h"
 #include "units/Unit.h"
+#include "units/UnitLevelAI.h"
 #include "units/UnitList.h"
 #include "units/UnitVariables.h"
 #include "units/UnitVisibility.h"
@@ -258,6 +259,7 @@ void Game::cleanup()
         while (it.hasNext())
             UnitSpawner::retireUnitCompletely(*this, *static_cast<Unit *>(it.next()));
     }
+    deleteRetiredObjects();
     gameScene.reset();
     // 5. The animation manager (its Anis run processes of the scripting),
     //    then GameScripting.
@@ -303,6 +305,7 @@ void Game::cleanup()
     // 11. Per unit: its Character unbound and deleted; its part visuals
     //     (joins with the unit part visuals) and parts; then the unit itself.
     deleteAllUnits();
+    deleteRetiredObjects();
     // 12. Parts; projectiles, buildings (join with items and terrain); the
     //     item manager, item list, upgrade manager, building list (join with
     //     items and terrain); part type availability; projectile list (joins
@@ -365,6 +368,51 @@ void Game::cleanup()
     //     (GroupOrders and its record went at 9).
     if (currentGame == this)
         currentGame = nullptr;
+}
+
+// [SECTION] Safe points
+
+void Game::deleteAtSafePoint(Unit *unit)
+{
+    if (unit != nullptr)
+        retiredUnits.push_back(unit);
+}
+
+void Game::deleteAtSafePoint(UnitLevelAI *ai)
+{
+    if (ai != nullptr)
+        retiredLevelAIs.push_back(ai);
+}
+
+void Game::deleteAtSafePoint(Part *part)
+{
+    if (part != nullptr)
+        retiredParts.push_back(part);
+}
+
+void Game::deleteRetiredObjects()
+{
+    // The level AIs first: their processes name their units.
+    while (!retiredLevelAIs.empty() || !retiredUnits.empty() || !retiredParts.empty())
+    {
+        std::vector<UnitLevelAI *> ais;
+        ais.swap(retiredLevelAIs);
+        for (UnitLevelAI *ai : ais)
+            delete ai;
+        std::vector<Unit *> units;
+        units.swap(retiredUnits);
+        for (Unit *unit : units)
+        {
+            Character *character = unit->getCharacter();
+            unit->setCharacter(nullptr);
+            delete character;
+            delete unit;
+        }
+        std::vector<Part *> parts;
+        parts.swap(retiredParts);
+        for (Part *part : parts)
+            delete part;
+    }
 }
 
 void Game::deleteAllUnits()

@@ -366,9 +366,12 @@ bool Game::startCombatPhysicsCache()
     if (!isPhysicsCacheRecreated(cachePath, scenePath))
     {
         log->debug("About to load physics state cache file.");
-        terrain->loadPhysicsCache(directory);
-        log->debug("Physics state cache file loaded.");
-        return true;
+        // A refused cache is settled and written again, never kept.
+        if (terrain->loadPhysicsCache(directory))
+        {
+            log->debug("Physics state cache file loaded.");
+            return true;
+        }
     }
     log->debug("About to simulate physics to stable state for cache file.");
     const int start = Timer::getTime();
@@ -501,6 +504,9 @@ void Game::endCombat()
         while (it.hasNext())
             UnitSpawner::retireUnit(*this, *static_cast<Unit *>(it.next()));
     }
+    // Combat end runs from the main loop and the tick's end checks, never
+    // inside a script: the retired units go before the scene does.
+    deleteRetiredObjects();
     // 6. The combat window, the menu music; the combat's effects let go of
     //    what they followed and of their holders, then end with the terrain
     //    (their lights before the light managers, their particles before

@@ -247,6 +247,8 @@ void GameScripting::areaTriggered(int areaIndex, Unit *owner)
 
 void GameScripting::onUnitRemoved(Unit &unit)
 {
+    // Every live process's registers let go of it.
+    GameScriptData::forgetUnitEverywhere(&unit);
     // The process-wide holders: the running hit chains and the shooter of
     // the next projectile tracker.
     HitChainContextScope::forgetUnit(unit);

@@ -2377,6 +2377,7 @@ bool runCreation(const Frame &frame)
             else
             {
                 unit->setRootPart(nullptr);
+                GameScriptData::forgetPartTreeEverywhere(old);
                 deletePartTree(old, nullptr);
             }
         }

@@ -461,6 +461,7 @@ void deleteAllParts(const Frame &frame)
                 // The part register never keeps a part that is gone.
                 if (treeHolds(sub, frame.gsd->part))
                     frame.gsd->part = root;
+                GameScriptData::forgetPartTreeEverywhere(sub);
                 root->setSubPart(slot, nullptr);
                 deletePartTree(sub, frame.game != nullptr ? frame.game->getPartList() : nullptr);
             }

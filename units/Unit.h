@@ -373,7 +373,11 @@ class Unit : public GameObject,
     int getWeaponMaxAmmoAmount(int slot) const;
     PartType *getWeaponAmmoType(int slot) const;
     int getWeaponAmmoSlot(int slot) const { return weaponAmmoSlot[slot]; }
+    // The slot's weapon uses ammunition and has none left.
+    bool isWeaponOutOfAmmo(int slot) const { return weaponAmmoSlot[slot] >= 0 && getWeaponAmmoAmount(slot) <= 0; }
     int getWeaponSlotPosition(int slot) const { return weaponSlotPosition[slot]; }
+    // Set from the part tree by the weapon setup; 2 left arm, 3 right arm.
+    void setWeaponSlotPosition(int slot, int position) { weaponSlotPosition[slot] = position; }
     void setWeaponLoopSound(int slot, int handle, int value);
     int getWeaponLoopSoundHandle(int slot) const { return weaponLoopSoundHandle[slot]; }
     int getWeaponLoopSoundValue(int slot) const { return weaponLoopSoundValue[slot]; }
@@ -460,6 +464,8 @@ class Unit : public GameObject,
     void setPointerHitVisualEffect(VisualEffect *effect);
     VisualEffect *getPointerVisualEffect() const { return pointerEffect; }
     VisualEffect *getPointerHitVisualEffect() const { return pointerHitEffect; }
+    // The four effects let go of (and ended), as the unit leaves the game.
+    void releaseVisualEffects();
     // The type's animation set by name, when it names one.
     void createAnimationSet();
     void clearAniRecordFire() { aniRecordFire = AniRecordFire(); }
@@ -480,6 +486,8 @@ class Unit : public GameObject,
     const std::string &getHighlightText() const { return highlightText; }
 
     const std::vector<FootstepRecord> &getFootsteps() const { return footsteps; }
+    // The copies the walk marks its last step in.
+    std::vector<FootstepRecord> &getFootstepMarkers() { return footsteps; }
 
     // [SECTION] Plain state of the actor pieces, stored and read unchanged
     int getStopDelay() const { return stopDelay; }
@@ -703,6 +711,9 @@ class Unit : public GameObject,
     void setHitReactionDirection(const Vector3 &value) { hitReactionDirection = value; }
     float getHitReactionValue() const { return hitReactionValue; }
     void setHitReactionValue(float value) { hitReactionValue = value; }
+    // How far the aim bone shows the hit twisted just now.
+    float getHitReactionTwist() const { return hitReactionTwist; }
+    void setHitReactionTwist(float value) { hitReactionTwist = value; }
     int getDestroyedTime() const { return destroyedTime; }
     void setDestroyedTime(int value) { destroyedTime = value; }
     bool isSpottable() const { return spottable; }
@@ -773,6 +784,7 @@ class Unit : public GameObject,
     void setRootPartModelName(const std::string &value) { rootPartModelName = value; }
 
   private:
+    void holdVisualEffect(VisualEffect *&slot, VisualEffect *effect, bool endOld = true);
     static const TypeTag typeTag;
     // Stops when the visitor answers false.
     void walkPartsBreadthFirst(const std::function<bool(Part *)> &visit) const;
@@ -992,6 +1004,7 @@ class Unit : public GameObject,
     int hitReactionTime = 0;
     Vector3 hitReactionDirection;
     float hitReactionValue = 0.0f;
+    float hitReactionTwist = 0.0f;
     int destroyedTime = 0;
     bool spottable = true;
     bool fireLatch = false;

@@ -136,6 +136,18 @@ void giveFlashlight(Game &game, Unit &unit, const UnitType &type)
             return map != nullptr ? flashlightLightLevelAt(*map, x, z) : 0.0f;
         },
         [&game] { return game.getTickCount(); }, [&game] { return game.getGameRandom().nextInt(); });
+    // Its light is a spot of type "flashlight". The spot keeps no model of
+    // the unit: the unit's look is made anew when its parts change, and the
+    // spot would keep the old one.
+    light->setSpotMaker(
+        [&game](Unit *) -> std::unique_ptr<Spotlight>
+        {
+            ui::GameUI *gameUI = game.getGameUI();
+            if (gameUI == nullptr || gameUI->getTerrain() == nullptr)
+                return nullptr;
+            return std::make_unique<Spotlight>(gameUI->getEngine(), gameUI->getTerrain()->getEngineTerrain(),
+                                               gameUI->getScene(), nullptr, "flashlight");
+        });
     light->setLightOffset(float(type.getValues().flashlightoffset));
     light->setRotation((unit.getLastBoneAimDirection() + unit.getRotation().y +
                         float(type.getValues().aimbonedirection)) *
@@ -166,7 +178,11 @@ bool UnitSpawner::spawnUnit(Game &game, Unit &unit)
 
     unit.initWeapons();
     unit.setActive(true);
-    delete unit.getUnitLevelAI();
+    if (UnitLevelAI *old = unit.getUnitLevelAI())
+    {
+        old->retire();
+        game.deleteAtSafePoint(old);
+    }
     unit.setUnitLevelAI(new UnitLevelAI(&game, &unit));
     resetCombatState(game, unit, *type);
 
@@ -287,6 +303,8 @@ bool UnitSpawner::spawnUnit(Game &game, Unit &unit)
 void UnitSpawner::retireUnit(Game &game, Unit &unit)
 {
     UnitPhysics::deleteUnitPhysicsObject(unit);
+    // Its effects end while its model is still there to leave.
+    unit.releaseVisualEffects();
     // 8. The halo, the flashlight and the visuals of the parts.
     if (unit.getRootPart() != nullptr)
         game.deleteVisualOfParts(&unit, unit.getRootPart(), false);
@@ -297,8 +315,14 @@ void UnitSpawner::retireUnit(Game &game, Unit &unit)
     unit.setShielded(false);
     unit.returnAmmoToParts();
     unit.deleteCustomWeaponTypes();
-    delete unit.getUnitLevelAI();
-    unit.setUnitLevelAI(nullptr);
+    // The level AI (and its main process) may be the one running now: it
+    // stops, and goes at the next safe point.
+    if (UnitLevelAI *ai = unit.getUnitLevelAI())
+    {
+        unit.setUnitLevelAI(nullptr);
+        ai->retire();
+        game.deleteAtSafePoint(ai);
+    }
     unit.setForcedAnimation(0);
 
     const UnitType *type = unit.getUnitType();
@@ -320,10 +344,9 @@ void UnitSpawner::retireUnit(Game &game, Unit &unit)
     // Every holder of the unit forgets it through the list's removal notice.
     if (UnitList *units = game.getUnitList())
         units->removeUnit(&unit);
-    Character *character = unit.getCharacter();
-    unit.setCharacter(nullptr);
-    delete character;
-    delete &unit;
+    // The script or step that retired it may still hold it: it goes, with
+    // its character, at the next safe point.
+    game.deleteAtSafePoint(&unit);
 }
 
 void UnitSpawner::retireUnitCompletely(Game &game, Unit &unit)
