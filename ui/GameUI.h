@@ -175,6 +175,11 @@ class GameUI : public IMessageBoxListener, public IKeyreader, public sfx::ISound
     void closeMenu(int client);
     void startMenuBackground(int client);
     void openInGameMenu(int menuId);
+    // The menus of client 0 opened at that menu, the game paused behind them.
+    void openMainMenuWindow(int menuId) { openInGameMenu(menuId); }
+    // The game has no mission selection window: the game pauses and the
+    // terrain stops drawing as for one, and none is ever open for buttons.
+    void openMissionSelectionWindow();
     void resumeFromMenu();
     menus::MenuCollection *getMenuCollection(int client) const;
 
@@ -448,6 +453,10 @@ class GameUI : public IMessageBoxListener, public IKeyreader, public sfx::ISound
     void applyPauseKeys(bool pause, bool tacticalMode, bool controlModeSwitch);
     // The cursor queries.
     bool hasInGameCursor(int client) const;
+    // Scripts show the in-game cursor whatever the view (a cutscene's
+    // choice, a tutorial pointing at the screen) until they let it go.
+    void forceCursorVisibility(bool visible) { cursorForcedVisible = visible; }
+    bool isCursorVisibilityForced() const { return cursorForcedVisible; }
     bool isTopdownView(int client) const;
     bool isAimCursorMode(int client) const;
 
@@ -554,6 +563,7 @@ class GameUI : public IMessageBoxListener, public IKeyreader, public sfx::ISound
     LoadingWindow *loadingWindow = nullptr;
     std::unique_ptr<CinematicScreen> cinematicScreen;
     bool developerAim = false;
+    bool cursorForcedVisible = false;
     float firstPersonPitch = 0;
     float previousFirstPersonPitch = 0;
     Vector3 firstPersonMotion;

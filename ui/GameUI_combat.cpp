@@ -241,6 +241,8 @@ void GameUI::setControlsEnabled(int, bool enabled)
 
 bool GameUI::hasInGameCursor(int client) const
 {
+    if (cursorForcedVisible)
+        return true;
     const int local = game != nullptr ? game->getLocalPlayer() : 0;
     CombatWindow *window = getCombatWindow(local);
     if (window != nullptr && !window->isVisible() && !developerAim)
