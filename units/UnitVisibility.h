@@ -24,6 +24,9 @@ class UnitVisibility
     explicit UnitVisibility(int owner = -1);
     bool isSeenByPlayer(int player) const { return valid(player) && (seen & bit(player)) != 0; }
     bool isDetectedByPlayer(int player) const { return valid(player) && (detected & bit(player)) != 0; }
+    // The radar's sighting: the detected mask, the last pass's copy of the
+    // mask each pass starts with only the owner's bit in.
+    bool wasSightedByPlayer(int player) const { return isDetectedByPlayer(player); }
     bool isSeeingByPlayer(int player) const { return valid(player) && (seeing & bit(player)) != 0; }
     void setSeenByPlayer(int player, bool value);
     void setDetectedByPlayer(int player, bool value);

@@ -93,7 +93,7 @@ int waitForExit(pid_t pid, int seconds)
     return -1;
 }
 
-std::vector<std::string> errorLines(const std::string &log)
+[[maybe_unused]] std::vector<std::string> errorLines(const std::string &log)
 {
     std::vector<std::string> found;
     std::istringstream lines(log);
@@ -135,7 +135,7 @@ bool waitForLog(const TempDir &dir, const std::string &text, size_t times, int s
 // Runs the demo copy without a renderer until its log holds the text that
 // many times, then ends it as a window close would; its exit code goes to
 // `status` (-1 when it did not start).
-bool runHeadlessUntil(const TempDir &dir, const std::string &text, size_t times, int &status)
+[[maybe_unused]] bool runHeadlessUntil(const TempDir &dir, const std::string &text, size_t times, int &status)
 {
     status = -1;
     const pid_t pid = startGame(dir.path().string(), {"-windowed", "-loglevel=4"},

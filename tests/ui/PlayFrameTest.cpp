@@ -170,6 +170,40 @@ TEST_F(PlayKeysTest, PauseParksTheCameraScroll)
     game->setInCombat(false);
 }
 
+// Escape closes a shown animation recorder window and brings up the menu.
+TEST_F(PlayKeysTest, EscapeClosesTheRecorderWindowFirst)
+{
+    game->setInCombat(true);
+    gameUI->openCombatWindow(0, false);
+    gameUI->openAniRecorderWindow();
+    ASSERT_NE(gameUI->getAniRecorderWindow(), nullptr);
+    gameUI->runEscapeActions(0);
+    EXPECT_EQ(gameUI->getAniRecorderWindow(), nullptr);
+    EXPECT_NE(gameUI->getMenuCollection(0), nullptr);
+    gameUI->closeMenu(0);
+    game->setInCombat(false);
+}
+
+// Once the mission's outcome shows, neither pause key acts.
+TEST_F(PlayKeysTest, NoPauseOnceTheMissionIsOver)
+{
+    game->setInCombat(true);
+    gameUI->openCombatWindow(0, false);
+    for (bool success : {true, false})
+    {
+        game->setSuccessCountdown(success ? -1 : 0);
+        game->setFailureCountdown(success ? 0 : -1);
+        gameUI->applyPauseKeys(true, true, false);
+        EXPECT_FALSE(game->isPaused()) << success;
+        EXPECT_FALSE(game->isUIPaused()) << success;
+    }
+    game->setFailureCountdown(0);
+    gameUI->applyPauseKeys(true, false, false);
+    EXPECT_TRUE(game->isPaused());
+    gameUI->applyPauseKeys(true, false, false);
+    game->setInCombat(false);
+}
+
 TEST_F(PlayKeysTest, TacticalPauseTakesAndGivesBackTheUnit)
 {
     game->setInCombat(true);
@@ -382,6 +416,11 @@ TEST(PlayerControl, HeadingPitchAndViewPitch)
 {
     EXPECT_FLOAT_EQ(ui::firstPersonHeading(350, 100), 10);
     EXPECT_FLOAT_EQ(ui::firstPersonHeading(10, -100), 350);
+    // Far and non-finite headings come back in one step (they looped for ever).
+    const float far = ui::firstPersonHeading(1e30f, 0);
+    EXPECT_TRUE(far >= 0 && far < 360) << far;
+    EXPECT_FLOAT_EQ(ui::firstPersonHeading(INFINITY, 0), 0);
+    EXPECT_FLOAT_EQ(ui::firstPersonHeading(10, NAN), 0);
     // Pitch is held at 85 either way and never flips over.
     EXPECT_FLOAT_EQ(ui::firstPersonAimPitch(90, 0), 85);
     EXPECT_FLOAT_EQ(ui::firstPersonAimPitch(300, 150), 85);
