@@ -12,12 +12,23 @@
 namespace game
 {
 
+ChatClient *&ChatClient::instance()
+{
+    static ChatClient *client = nullptr;
+    return client;
+}
+
 ChatClient *ChatClient::getInstance(Game *game)
 {
-    static ChatClient *instance = nullptr;
-    if (instance == nullptr)
-        instance = new ChatClient(game);
-    return instance;
+    if (instance() == nullptr)
+        instance() = new ChatClient(game);
+    return instance();
+}
+
+void ChatClient::cleanInstance()
+{
+    delete instance();
+    instance() = nullptr;
 }
 
 ChatClient::ChatClient(Game *game) : game(game)
@@ -26,10 +37,17 @@ ChatClient::ChatClient(Game *game) : game(game)
     std::remove("Net/tmp_100.krps");
 }
 
+ChatClient::~ChatClient() = default;
+
 void ChatClient::connect(ChatProxy *given)
 {
-    if (proxy == nullptr)
-        proxy = given != nullptr ? given : ChatProxy::getInstance();
+    if (proxy != nullptr)
+    {
+        delete given; // the client keeps the proxy it has
+        return;
+    }
+    givenProxy.reset(given);
+    proxy = given != nullptr ? given : ChatProxy::getInstance();
 }
 
 void ChatClient::send(const char *text)

@@ -1,6 +1,7 @@
 // The game's end of the chat: lines go to the chat proxy program, what it
 // prints comes back as generated chat scripts that the script manager loads.
 #pragma once
+#include <memory>
 #include <string>
 
 namespace game
@@ -15,9 +16,12 @@ class ChatClient
     // Made on the first call (removing the first generated script an earlier
     // run left behind), kept to the end of the program.
     static ChatClient *getInstance(Game *game);
+    // Deletes it (with a proxy given to it), so that the next call makes a
+    // fresh one: for tests, which must not meet an earlier test's client.
+    static void cleanInstance();
 
     // Starts the proxy program on the first call (a given proxy instead,
-    // for tests).
+    // for tests: the client then owns it).
     void connect(ChatProxy *given = nullptr);
     bool isConnected() const { return proxy != nullptr; }
     // Nothing while not connected.
@@ -30,8 +34,11 @@ class ChatClient
 
   private:
     explicit ChatClient(Game *game);
+    ~ChatClient();
+    static ChatClient *&instance();
     Game *game;
     ChatProxy *proxy = nullptr;
+    std::unique_ptr<ChatProxy> givenProxy;
     int counter = 100;
 };
 

@@ -244,6 +244,9 @@ GameUI::~GameUI()
     // owner may release next.
     if (VisualObjectModel::getEngine() == engine)
         VisualObjectModel::setEngine(nullptr, nullptr);
+    // Nor a loading frame this interface's GUI and scene.
+    if (gui != nullptr && getLoadingFrameGui() == gui)
+        setLoadingFrameContext(nullptr, nullptr);
     // 3. States left on the stack.
     while (!uiStates->isEmpty())
     {

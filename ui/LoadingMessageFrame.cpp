@@ -41,6 +41,11 @@ void setLoadingFrameContext(IVrell3D_Scene *scene, Wexel *gui)
     frameGui = gui;
 }
 
+Wexel *getLoadingFrameGui()
+{
+    return frameGui;
+}
+
 void drawLoadingFrame()
 {
     if (frameScene == nullptr || frameGui == nullptr)

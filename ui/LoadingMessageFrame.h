@@ -20,5 +20,6 @@ const std::string &getLoadingMessage();
 // The scene and GUI the frame draws with; start-up and every interface
 // generation set them (null for none).
 void setLoadingFrameContext(IVrell3D_Scene *scene, Wexel *gui);
+Wexel *getLoadingFrameGui();
 
 } // namespace ui

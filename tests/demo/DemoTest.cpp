@@ -324,6 +324,19 @@ TEST(Demo, IdleLoopSleepsBetweenFrames)
     EXPECT_EQ(waitForExit(pid, 30), 0);
 }
 
+namespace
+{
+// The game's settings for a session played on the X server. There the
+// sanitizer build's game draws through Mesa, and LeakSanitizer's own tracer
+// crashes at its exit: it looks for no leaks (address errors still stop it).
+std::vector<std::string> onDisplay(const XServer &server)
+{
+    const char *asan = getenv("ASAN_OPTIONS");
+    return {"DISPLAY=" + server.display, "SDL_VIDEODRIVER=x11",
+            "ASAN_OPTIONS=" + (asan != nullptr && *asan != 0 ? std::string(asan) + ":" : "") + "detect_leaks=0"};
+}
+} // namespace
+
 // Under Xvfb the demo opens its window at the size of its options and shows
 // its own cursor, and a window manager's close ends it cleanly with nothing
 // logged as an error.
@@ -336,7 +349,7 @@ TEST(Demo, ShowsItsWindowAndQuitsCleanly)
     TempDir dir;
     copyDemo(dir);
     pid_t pid = startGame(dir.path().string(), {"-windowed", "-loglevel=4"},
-                          {"DISPLAY=" + server.display, "SDL_VIDEODRIVER=x11"});
+                          onDisplay(server));
     ASSERT_GT(pid, 0);
 
     // The window is there once start-up has made the unit types.
@@ -412,7 +425,7 @@ class DemoWindow
         for (const auto &[name, text] : replacedFiles)
             writeWholeFile(dir.file(name), text);
         pid = startGame(dir.path().string(), {"-windowed", "-loglevel=4"},
-                        {"DISPLAY=" + server.display, "SDL_VIDEODRIVER=x11"});
+                        onDisplay(server));
         if (pid <= 0)
             return fail("the game did not start");
         auto deadline = Clock::now() + std::chrono::seconds(60);
@@ -626,7 +639,7 @@ struct DemoOnX
     DemoOnX(XServer &server, const TempDir &dir) : server(server), dir(dir)
     {
         pid = startGame(dir.path().string(), {"-windowed", "-loglevel=4"},
-                        {"DISPLAY=" + server.display, "SDL_VIDEODRIVER=x11"});
+                        onDisplay(server));
         auto deadline = Clock::now() + std::chrono::seconds(60);
         while (pid > 0 && Clock::now() < deadline && window.empty())
         {

@@ -75,6 +75,23 @@ bool stillRunning(pid_t pid)
     int status = 0;
     return waitpid(pid, &status, WNOHANG) == 0;
 }
+
+// Waits until the program catches SIGTERM (its first step), as its
+// "SigCgt" mask in /proc shows: a signal sent before that ends it at once.
+bool waitUntilCatchingTermination(pid_t pid, int seconds)
+{
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+    const std::string status = "/proc/" + std::to_string(pid) + "/status";
+    while (std::chrono::steady_clock::now() < deadline && stillRunning(pid))
+    {
+        std::istringstream lines(readWholeFile(status));
+        for (std::string line; std::getline(lines, line);)
+            if (line.rfind("SigCgt:", 0) == 0 && (std::stoull(line.substr(7), nullptr, 16) >> (SIGTERM - 1) & 1))
+                return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return false;
+}
 // The part and unit lists a data directory must have: their absence is an
 // error of the data.
 void writeDataLists(const TempDir &dir)
@@ -200,22 +217,31 @@ TEST(Program, TwoCopiesStartedTogetherLeaveOne)
     pid_t second = startGame(dir.path().string(), {"-windowed"});
     ASSERT_GT(first, 0);
     ASSERT_GT(second, 0);
-    std::this_thread::sleep_for(std::chrono::milliseconds(5000));
-    int running = 0;
-    for (pid_t pid : {first, second})
+    // The copy that gives up ends after its retry, 3 s on; a loaded machine
+    // or the sanitizer build may take longer: it is waited for.
+    pid_t ended = -1;
+    int status = 0;
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (ended < 0 && std::chrono::steady_clock::now() < deadline)
     {
-        int status = 0;
-        if (waitpid(pid, &status, WNOHANG) == pid)
-        {
-            EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
-                << "the copy that gives up ends with 0";
-            continue;
-        }
-        ++running;
-        kill(pid, SIGTERM);
-        EXPECT_EQ(waitForExit(pid, 30), 0);
+        for (pid_t pid : {first, second})
+            if (ended < 0 && waitpid(pid, &status, WNOHANG) == pid)
+                ended = pid;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
-    EXPECT_EQ(running, 1) << "exactly one copy is left";
+    const pid_t left = ended == first ? second : first;
+    EXPECT_GT(ended, 0) << "neither copy gave up";
+    if (ended > 0)
+    {
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the copy that gives up ends with 0";
+        EXPECT_TRUE(stillRunning(left)) << "exactly one copy is left";
+    }
+    for (pid_t pid : {first, second})
+        if (pid != ended && stillRunning(pid))
+        {
+            kill(pid, SIGTERM);
+            EXPECT_EQ(waitForExit(pid, 30), 0);
+        }
 }
 
 TEST(Program, WindowedRunsUntilTerminated)
@@ -223,6 +249,7 @@ TEST(Program, WindowedRunsUntilTerminated)
     TempDir dir;
     pid_t pid = startGame(dir.path().string(), {"-windowed"});
     ASSERT_GT(pid, 0);
+    ASSERT_TRUE(waitUntilCatchingTermination(pid, 30)) << "ended or never caught SIGTERM";
     std::this_thread::sleep_for(std::chrono::milliseconds(800));
     ASSERT_TRUE(stillRunning(pid)) << "the loop ended by itself";
     kill(pid, SIGTERM);

@@ -11,11 +11,13 @@
 #include "script/Script.h"
 #include "script/ScriptManager.h"
 #include "script/ScriptProcess.h"
+#include "scripting/ChatClient.h"
 #include "scripting/GameCommandTable.h"
 #include "scripting/GameScriptData.h"
 #include "scripting/GameScripting.h"
 #include "terrain/GameMap.h"
 #include "units/Unit.h"
+#include "units/UnitLevelAI.h"
 #include "units/UnitList.h"
 #include "units/UnitType.h"
 
@@ -91,6 +93,10 @@ class AreaSweep : public ::testing::Test
         game->setTestHook(nullptr);
         game->cleanup();
         game.reset();
+        // What the sweep switched for the whole process: the chat client it
+        // connected, the AI it turned off.
+        ChatClient::cleanInstance();
+        UnitLevelAI::resetAllPlayers();
         ScriptManager::cleanInstance();
         Script::deleteAllGlobalVariables();
         soldier.setUnitTypeId(0);

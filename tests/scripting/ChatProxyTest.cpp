@@ -128,7 +128,9 @@ TEST_F(ChatProxyTest, ReceivedChatBecomesAGeneratedScript)
     fs::current_path(dir);
     fs::create_directories("Net");
     {
-        // The client keeps its proxy to the end of the program, as the game's.
+        // A fresh client (an earlier test may have connected the shared one),
+        // which owns the proxy given to it.
+        game::ChatClient::cleanInstance();
         auto *proxy = new game::ChatProxy(program("IFS= read -r line\nprintf '%s' \"$line\"\nsleep 5"));
         game::ChatClient *client = game::ChatClient::getInstance(nullptr);
         client->connect(proxy);
@@ -144,6 +146,7 @@ TEST_F(ChatProxyTest, ReceivedChatBecomesAGeneratedScript)
         EXPECT_TRUE(fs::exists("Net/tmp_" + std::to_string(number) + ".krs"));
         EXPECT_NE(ScriptManager::getInstance()->getScript("chat_recv_" + std::to_string(number)), nullptr);
     }
+    game::ChatClient::cleanInstance();
     fs::current_path(oldDir);
     ScriptManager::cleanInstance();
 }

@@ -405,6 +405,7 @@ TEST(ChatReception, MarkersControlCodesAndRefusals)
 TEST_F(MiscCommands, ChatScriptsAreNumberedAndLoaded)
 {
     std::filesystem::create_directories("Net");
+    game::ChatClient::cleanInstance(); // not one an earlier test connected
     game::ChatClient *client = game::ChatClient::getInstance(game.get());
     const int first = client->getCounter();
     EXPECT_TRUE(client->onReceive("{KXC_S}message one{KXC_E}\n"));
@@ -418,6 +419,7 @@ TEST_F(MiscCommands, ChatScriptsAreNumberedAndLoaded)
     start("chatReceive\nchatSendMessage hi\nchatConnect");
     finish();
     EXPECT_TRUE(client->isConnected());
+    game::ChatClient::cleanInstance();
     std::filesystem::remove_all("Net");
 }
 

@@ -4,6 +4,8 @@
 #include "../core/TestFiles.h"
 #include "../script/ScriptTestSupport.h"
 
+#include "core/GameConfigs.h"
+#include "core/GameOptionManager.h"
 #include "game/Game.h"
 #include "script/ScriptManager.h"
 #include "script/ScriptProcess.h"
@@ -31,6 +33,10 @@ class Spawner : public ::testing::Test
     void SetUp() override
     {
         ScriptManager::cleanInstance();
+        // The options of a fresh process (none loaded): an earlier test's
+        // flashlight usage would drain the flashlight as it is switched on.
+        GameOptionManager::cleanInstance();
+        GameConfigs::cleanInstance();
         testFiles().files["Data/Missions/missiondefs.txt"] = "firstmission = Data/Missions/none.txt\n";
         soldier.setData("name", "Soldier");
         soldier.setData("permanentplayerunit", "0");
@@ -42,6 +48,8 @@ class Spawner : public ::testing::Test
     {
         game.reset();
         ScriptManager::cleanInstance();
+        GameOptionManager::cleanInstance();
+        GameConfigs::cleanInstance();
     }
     Unit *add(UnitType *type, int owner, const Vector3 &spawn)
     {

@@ -18,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <chrono>
 #include <filesystem>
 #include <random>
@@ -218,12 +219,13 @@ TEST_F(Mission, EveryLiveInstanceKeepsAnIdOfItsOwn)
 
 namespace
 {
-long long obstacleSum(const GameMap &map, const Pathfind &pathfind)
+// A hash of both grids: unsigned, so that it wraps instead of overflowing.
+uint64_t obstacleSum(const GameMap &map, const Pathfind &pathfind)
 {
-    long long sum = 0;
+    uint64_t sum = 0;
     for (int r = 0; r < map.getObstacleSizeY(); ++r)
         for (int c = 0; c < map.getObstacleSizeX(); ++c)
-            sum = sum * 31 + pathfind.getObstacleCount(c, r) * 65537 + map.getObstacleValueAt(c, r);
+            sum = sum * 31 + uint64_t(pathfind.getObstacleCount(c, r)) * 65537 + uint64_t(map.getObstacleValueAt(c, r));
     return sum;
 }
 int paintedCells(const GameMap &map, const Pathfind &pathfind)
@@ -287,7 +289,7 @@ TEST_F(Mission, MovedCratesPutBackLeaveTheGridsAsTheyWere)
         const Vector3 p = terrain->getObjectPosition(id(0, k));
         terrain->setObjectPositionAndRotation(0, k, p, Quaternion());
     }
-    const long long before = obstacleSum(map, *scene.getPathfind());
+    const uint64_t before = obstacleSum(map, *scene.getPathfind());
     EXPECT_GT(paintedCells(map, *scene.getPathfind()), 0);
     std::vector<Vector3> home;
     for (int k = 0; k < 50; ++k)

@@ -71,6 +71,7 @@ class CinematicScreenTest : public UiTest
     void TearDown() override
     {
         screen.reset();
+        game->setGameUI(nullptr);
         gameUI.reset();
         game.reset();
         mixer.reset();

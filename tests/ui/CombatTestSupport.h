@@ -29,6 +29,8 @@ class CombatTest : public UiTest
     }
     void TearDown() override
     {
+        // The game lets go of the interface before it goes, as at shut-down.
+        game->setGameUI(nullptr);
         gameUI.reset();
         game.reset();
         game::KRLocaleManager::cleanInstance();

@@ -77,6 +77,8 @@ class ConversationFaces : public CombatTest
     }
     void speak(const char *characterFile)
     {
+        // The unit lets go of the old character before it is freed.
+        unit.setCharacter(nullptr);
         character = characterFile != nullptr ? std::make_unique<game::Character>(characterFile) : nullptr;
         unit.setCharacter(character.get());
     }

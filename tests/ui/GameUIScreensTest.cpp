@@ -30,6 +30,7 @@ class GameUIScreensTest : public UiTest
     }
     void TearDown() override
     {
+        game->setGameUI(nullptr);
         gameUI.reset();
         game.reset();
         UiTest::TearDown();
@@ -149,6 +150,7 @@ TEST_F(GameUIScreensTest, MessageBoxAnswers)
 TEST_F(GameUIScreensTest, GuiSoundsNeedAMixerAndAFile)
 {
     EXPECT_EQ(gameUI->playGUISound("Data/Sounds/click.wav", 100), -1);
+    game->setGameUI(nullptr);
     gameUI.reset();
     // A short silent 8-bit mono wave.
     std::string wav = "RIFF";

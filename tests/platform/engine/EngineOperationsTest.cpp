@@ -528,6 +528,9 @@ const Operation operations[] = {
          s.terrain->addBlendTexture(0, weights, texture, -1);
          s.terrain->setBlockLightmap(0, light);
          s.render();
+         // The terrain uses them, not owns them: the stage goes with the case.
+         weights->release();
+         light->release();
          return says(texture, s.terrain->getBlockCount(), s.terrain->getBlocksAcross());
      },
      "0 1 1"},
