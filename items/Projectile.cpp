@@ -4,6 +4,8 @@
 #include "core/GameOptionIds.h"
 #include "core/GameOptionManager.h"
 #include "items/Bullet.h"
+#include "items/Part.h"
+#include "units/Unit.h"
 
 #include <algorithm>
 #include <cmath>
@@ -247,6 +249,29 @@ void Projectile::setVisualEffect(::VisualEffect *effect)
     if (visualEffect != nullptr)
         visualEffect->freeReference();
     visualEffect = effect;
+}
+
+namespace
+{
+// Compares addresses only: a freed part is never read.
+bool treeHolds(const Part *node, const Part *part, int depth = 0)
+{
+    if (node == nullptr || depth > 64)
+        return false;
+    if (node == part)
+        return true;
+    for (int slot = 0; slot < PART_SUB_SLOTS; ++slot)
+        if (treeHolds(node->getSubPart(slot), part, depth + 1))
+            return true;
+    return false;
+}
+} // namespace
+
+Part *Projectile::getHitPart() const
+{
+    if (hitPart == nullptr || hitUnit == nullptr || !treeHolds(hitUnit->getRootPart(), hitPart))
+        return nullptr;
+    return hitPart;
 }
 
 void Projectile::forgetUnit(const Unit *unit)

@@ -75,7 +75,10 @@ class Projectile final : public GameObject
     int getSplitPieceIndex() const { return splitPieceIndex; }
     void setSplitPieceIndex(int value) { splitPieceIndex = value; }
     Unit *getHitUnit() const { return hitUnit; }
-    Part *getHitPart() const { return hitPart; }
+    // The part the shot struck, while it is still one of the hit unit's parts:
+    // a unit re-equipped since the strike has freed it, and the unit's own
+    // part then takes the hit.
+    Part *getHitPart() const;
     void setHitUnit(Unit *unit, Part *part)
     {
         hitUnit = unit;

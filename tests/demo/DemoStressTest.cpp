@@ -192,12 +192,21 @@ endif
 endSub
 endScript
 
-// An Ani of a few ticks: its unit may be retired by the others meanwhile.
+// An Ani of a few ticks: its unit may be retired by the others meanwhile,
+// or by the Ani's own script.
 script ani_stress
 sub play_ani
 aniTick
 aniTick
 aniTick
+random 4
+if
+then
+else
+setValue 977106
+printValue
+deactivateUnit
+endif
 aniTick
 aniTick
 aniTick
@@ -268,7 +277,8 @@ TEST(DemoStress, UnitsComeAndGoFromEveryKindOfScript)
     {
         const char *value, *kind;
     } retirers[] = {{"977101", "level-AI hit sub"}, {"977102", "hit chain"},     {"977103", "direct control"},
-                    {"977104", "unit main"},        {"977105", "mission sub"},   {"977107", "custom process"}};
+                    {"977104", "unit main"},        {"977105", "mission sub"},   {"977106", "ani script"},
+                    {"977107", "custom process"}};
     for (const auto &retirer : retirers)
         EXPECT_NE(log.find(std::string("INFO: ") + retirer.value), std::string::npos) << retirer.kind;
     EXPECT_NE(log.find("addUnitRootPart, detaching old root part"), std::string::npos);
