@@ -291,14 +291,15 @@ TEST_F(AmbientArea, TimesPastAnHourAreClampedWithALine)
     }
 
     // A fade-in of the longest time turned round fades out from its level.
-    AmbientAreaStream &wind = *manager.getAreaStreams()[0];
+    // Held here too: the manager may let go of a stream that fades out.
+    const std::shared_ptr<AmbientAreaStream> wind = manager.getAreaStreams()[0];
     manager.update(100);
-    const float before = wind.getVolume();
-    wind.fadeOut(2147483647);
-    EXPECT_LE(wind.getVolume(), before + 1e-6f);
+    const float before = wind->getVolume();
+    wind->fadeOut(2147483647);
+    EXPECT_LE(wind->getVolume(), before + 1e-6f);
     manager.update(100);
-    EXPECT_LE(wind.getVolume(), before);
-    EXPECT_EQ(wind.getFadeState(), AmbientAreaStream::FadingOut);
+    EXPECT_LE(wind->getVolume(), before);
+    EXPECT_EQ(wind->getFadeState(), AmbientAreaStream::FadingOut);
 }
 
 TEST_F(AmbientArea, RandomSoundsInTurnWhileNoneLasts)
