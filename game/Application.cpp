@@ -43,6 +43,7 @@
 #include "ui/GameUI.h"
 #include "ui/GameVideoPlayer.h"
 #include "ui/LoadingMessageFrame.h"
+#include "sound/SoundLib.h"
 #include "sound/SoundMixer.h"
 #include "ui/SmallWindows.h"
 #include "ui/UIEffects.h"
@@ -358,6 +359,9 @@ StartUp startUp(Session &session, const std::vector<std::string> &commandLine)
     game::PlayerWeaponry::initWeaponry();
     //     b. The Game.
     session.game = std::make_unique<game::Game>();
+    if (session.sound.soundLib != nullptr)
+        session.sound.soundLib->setDeveloperProfileCheck([game = session.game.get()]
+                                                         { return game->isDeveloperProfile(); });
     //     c. The GameUI, given the driver and the console, handed to the game
     //        and to activeGameUI (the mixer null when sound is off);
     //        "music_shuffle" shuffles the music playlist.
@@ -559,6 +563,8 @@ void shutDown(Session &session)
         session.game->setGameUI(nullptr);
     if (session.game)
         session.game->cleanup();
+    if (session.sound.soundLib != nullptr)
+        session.sound.soundLib->setDeveloperProfileCheck(nullptr);
     session.game.reset();
     // 4. Script manager, random table, interface fonts and images.
     ScriptManager::cleanInstance();

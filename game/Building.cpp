@@ -10,6 +10,7 @@
 #include "sound/SoundMaterialParser.h"
 #include "terrain/BuildingRoofManager.h"
 #include "terrain/GameMap.h"
+#include "terrain/Terrain.h"
 #include "terrain/objects/EngineCookableModel.h"
 #include "ui/GameUI.h"
 #include "visual/lights/LightColorModifierSet.h"
@@ -95,6 +96,14 @@ void Building::createVisual(Game *owner)
     for (int i = 0; model != nullptr && i < model->getObjectCount(); ++i)
         if (IVrell3D_Object *object = model->getObject(i); std::strstr(object->getName(), "FireThrough") != nullptr)
             object->setNoCollision(true);
+    // The terrain's sun lights the building as it lights the ground.
+    ui::GameUI *gameUI = owner != nullptr ? owner->getGameUI() : nullptr;
+    if (const Terrain *terrain = gameUI != nullptr ? gameUI->getTerrain() : nullptr; terrain != nullptr && model)
+    {
+        const float *sun = terrain->getSunlightDirection();
+        model->setSunlight(Vector3(sun[0], sun[1], sun[2]), 1.0f);
+        model->setSunlightFactor(1.0f);
+    }
     if (LightManager *lights = lightsOf(owner))
         lights->getLightColorModifiers().collectLightsFromModel(model);
 }

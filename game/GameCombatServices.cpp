@@ -5,22 +5,44 @@
 #include "items/Projectile.h"
 #include "items/ProjectileActor.h"
 #include "items/Weapon.h"
+#include "core/LinkedList.h"
 #include "units/Unit.h"
+#include "units/UnitList.h"
 #include "visual/models/VisualObject.h"
 
 #include <cmath>
+#include <utility>
+#include <vector>
 
 namespace game
 {
 
 int GameCombatServices::getUnitActCounter() const { return game.getUnitActCounter(); }
 
-bool GameCombatServices::traceLineOfFire(Unit &, Unit *, const Vector3 &eye, const Vector3 &direction, float length,
-                                         Unit *&hitUnit, Vector3 &hitPoint)
+bool GameCombatServices::traceLineOfFire(Unit &shooter, Unit *target, const Vector3 &eye, const Vector3 &direction,
+                                         float length, Unit *&hitUnit, Vector3 &hitPoint)
 {
-    // The scene's trace with friends left out joins with the game scene;
-    // until then the projectiles' ray test answers.
+    // The shooter and its side's active units within 100 of the eye (but
+    // the target) do not stand in its own line of fire; each gets back its
+    // check, however the trace ends.
+    std::vector<std::pair<Unit *, bool>> kept;
+    kept.emplace_back(&shooter, world.setUnitCollisionCheck(&shooter, false));
+    UnitList *units = game.getUnitList();
+    if (LinkedList *side = units != nullptr ? units->getOwnedUnits(shooter.getOwner()) : nullptr)
+    {
+        LinkedListIterator it(side);
+        while (it.hasNext())
+        {
+            Unit *unit = static_cast<Unit *>(it.next());
+            if (unit == &shooter || unit == target || !unit->isActive() ||
+                (unit->getPosition() - eye).getLengthSquared() >= 10000.0f)
+                continue;
+            kept.emplace_back(unit, world.setUnitCollisionCheck(unit, false));
+        }
+    }
     const IProjectileWorld::RayHit hit = world.rayTrace(eye, direction, length);
+    for (auto it = kept.rbegin(); it != kept.rend(); ++it)
+        world.setUnitCollisionCheck(it->first, it->second);
     hitUnit = hit.unit;
     hitPoint = hit.point;
     return hit.hit;
@@ -42,6 +64,11 @@ bool GameCombatServices::tracePointer(Unit &unit, const Vector3 &start, const Ve
 }
 
 bool GameCombatServices::isHostile(int owner, int other) const { return game.isHostile(owner, other); }
+
+bool GameCombatServices::isPointInFriendlySight(int player, const Vector3 &point)
+{
+    return actor.isSeenByFriendlyUnit(player, point);
+}
 
 void GameCombatServices::launchShot(const ShotRequest &shot)
 {
@@ -81,6 +108,21 @@ void GameCombatServices::dropStoredShot(Unit &shooter, int slot)
 {
     if (slot >= 0 && slot < UNIT_MAX_WEAPONS)
         shooter.setWeaponRepeatProjectile(slot, nullptr);
+}
+
+bool GameCombatServices::triggerRemoteProjectiles(Unit &shooter)
+{
+    bool any = false;
+    for (Projectile *projectile : list.getProjectiles())
+    {
+        const Bullet *bullet = projectile->getBulletType();
+        if (bullet == nullptr || !bullet->getValues().remoteExplosive || projectile->getShooter() != &shooter ||
+            projectile->getLifeTime() <= 1)
+            continue;
+        projectile->setLifeTime(1);
+        any = true;
+    }
+    return any;
 }
 
 void GameCombatServices::squashUnit(Unit &squasher, Unit &squashed, Bullet *bullet)

@@ -268,6 +268,8 @@ bool GameProjectileWorld::isHostile(int owner, int otherOwner) const
     return game.isHostile(owner, otherOwner);
 }
 
+float GameProjectileWorld::getDifficultyDamageFactor() const { return game.getDamageFactor(); }
+
 int GameProjectileWorld::getPlayerSide() const
 {
     return game.getLocalPlayer();

@@ -32,6 +32,8 @@ class GameProjectileWorld final : public IProjectileWorld
     float getMapScaleX() const override;
     bool isHostile(int owner, int otherOwner) const override;
     int getPlayerSide() const override;
+    // From the script's "damage_amount_level", as the game last read it.
+    float getDifficultyDamageFactor() const override;
     void playSound(const char *file, const Vector3 &position, float range, int priority) override;
     void requestUnitHealthUpdate(int owner) override;
     void startHitFlash(int kind) override;

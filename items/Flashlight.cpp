@@ -6,6 +6,7 @@
 #include "platform/engine/IVrell3D_Model.h"
 #include "platform/engine/IVrell3D_Terrain.h"
 #include "terrain/GameMap.h"
+#include "visual/lights/Spotlight.h"
 
 #include <algorithm>
 #include <cmath>
@@ -149,7 +150,7 @@ void Flashlight::switchOff()
     swayPhase = shakePhase = 0;
     impactAmount = impactDirection = 0.0f;
     cone.reset();
-    // place 1: the spot light of the unit is deleted here once spot lights exist.
+    spotlight.reset();
     shining = false;
 }
 
@@ -167,7 +168,7 @@ void Flashlight::setOn(bool on)
     impactAmount = impactDirection = 0.0f;
     if (depleted || !operable)
         return;
-    // place 2: the spot light of type "flashlight" for the unit.
+    spotlight = spotMaker ? spotMaker(unit) : nullptr;
     shining = true;
     setRotation(aimAngle);
     cone = std::make_shared<FlashlightCone>(40.0f, 20.0f, unit);
@@ -194,7 +195,9 @@ void Flashlight::setEnergy(int percent)
     energy = int(int64_t(percent) * energyMax() / 100);
     if (shining)
     {
+        // Full energy shows the full colour again.
         colorMultiplier = Vector3(1.0f, 1.0f, 1.0f);
+        showColor();
         update(position);
     }
 }
@@ -240,7 +243,29 @@ void Flashlight::setRotation(float angle)
         }
         lightDirection = Vector3(std::sin(yaw), pitchTerm - 0.3f, std::cos(yaw)).getNormalized();
     }
-    // place 3: Spotlight::setDirection with the direction.
+    // The spot shines along its direction, whose x and z count the other
+    // way round from the flashlight's: it lights what the unit aims at.
+    if (spotlight)
+        spotlight->setDirection(Vector3(-lightDirection.x, lightDirection.y, -lightDirection.z));
+}
+
+void Flashlight::showColor()
+{
+    if (spotlight)
+        spotlight->setColorMultiplier(LightColor(colorMultiplier.x, colorMultiplier.y, colorMultiplier.z));
+}
+
+void Flashlight::applyBrightness()
+{
+    if (requestedBrightness != appliedBrightness)
+    {
+        if (spotlight)
+            spotlight->setColorMultiplier(LightColor(requestedBrightness, requestedBrightness, requestedBrightness));
+        appliedBrightness = requestedBrightness;
+        requestedBrightness = 1.0f;
+    }
+    if (shining && spotlight)
+        spotlight->updateFakelight();
 }
 
 void Flashlight::setSwayFactor(float target)
@@ -285,6 +310,8 @@ void Flashlight::update(const Vector3 &p)
                 offset = Quaternion(0.0f, 0.0f, -pitch).getRotated(offset);
             lightPosition += offset * lightOffset;
         }
+        if (spotlight)
+            spotlight->setPosition(lightPosition);
         if (cone)
             cone->setPositionAndDirection(p, aimDirection(aimAngle));
         energy -= intOption(OPTION_GAME_FLASHLIGHT_ENERGY_USAGE);
@@ -295,6 +322,7 @@ void Flashlight::update(const Vector3 &p)
                 colorMultiplier = Vector3(0.2f + 0.8f * t, 0.15f + 0.85f * t, 0.1f + 0.9f * t);
             else
                 colorMultiplier = Vector3(0.15f, 0.15f, 0.05f);
+            showColor();
         }
         if (energy < 0)
         {

@@ -12,6 +12,7 @@ namespace game
 {
 
 class GameMap;
+class Spotlight;
 class Unit;
 
 // A cone of 8 sectors whose reach is found by one ray each, at most once per
@@ -46,6 +47,10 @@ using FlashlightLightLevel = std::function<float(float x, float z)>;
 // baked colour, else the darkest channel of the lit colour.
 float flashlightLightLevelAt(const GameMap &map, float x, float z);
 
+// Makes the spot light of type "flashlight" for the unit; null where the
+// game shows no lights.
+using FlashlightSpotMaker = std::function<std::unique_ptr<Spotlight>(Unit *unit)>;
+
 class Flashlight
 {
   public:
@@ -58,6 +63,8 @@ class Flashlight
     Flashlight &operator=(const Flashlight &) = delete;
 
     void setUnit(Unit *unit);
+    // The light shown while it shines; made anew at each switching on.
+    void setSpotMaker(FlashlightSpotMaker maker) { spotMaker = std::move(maker); }
     void setOn(bool on);
     void toggle() { setOn(!isFlashlightOn()); }
     // False also switches off.
@@ -78,6 +85,10 @@ class Flashlight
     void addImpact(float amount);
     // Once per game tick.
     void update(const Vector3 &position);
+    // The interface's brightness for the next frame, and its application
+    // (once a frame), which also draws the fake light.
+    void setBrightness(float value) { requestedBrightness = value; }
+    void applyBrightness();
 
     // What the spot light would show.
     const Vector3 &getColorMultiplier() const { return colorMultiplier; }
@@ -85,11 +96,13 @@ class Flashlight
     const Vector3 &getLightPosition() const { return lightPosition; }
     const std::shared_ptr<FlashlightCone> &getCone() const { return cone; }
     float getSwayAmount() const { return swayAmount; }
+    Spotlight *getSpotlight() const { return spotlight.get(); }
 
   private:
     void switchOff();
     int energyMax() const;
     int energyLow() const;
+    void showColor();
 
     Unit *unit;
     FlashlightLightLevel lightLevel;
@@ -107,6 +120,9 @@ class Flashlight
     float impactAmount = 0.0f, impactDirection = 0.0f;
     Vector3 colorMultiplier = Vector3(1.0f, 1.0f, 1.0f);
     Vector3 lightDirection, lightPosition;
+    FlashlightSpotMaker spotMaker;
+    std::unique_ptr<Spotlight> spotlight;
+    float requestedBrightness = 1.0f, appliedBrightness = 1.0f;
 };
 
 } // namespace game

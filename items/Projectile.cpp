@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace game
 {
@@ -59,6 +60,19 @@ Vector3 Projectile::rotationOfPath(const Vector3 &start, const Vector3 &end)
     return Vector3(pitch, yaw, 0.0f);
 }
 
+namespace
+{
+// A path far too long for its speed flies for the longest time an int holds
+// (about a year of ticks) rather than for an undefined one.
+int ticksOfFlight(float distance, float speed)
+{
+    const double ticks = double(distance) / double(speed);
+    if (!(ticks >= 0.0))
+        return 0;
+    return ticks >= double(std::numeric_limits<int>::max() / 2) ? std::numeric_limits<int>::max() / 2 : int(ticks);
+}
+} // namespace
+
 void Projectile::setPath(const Vector3 &startIn, const Vector3 &end, float speed)
 {
     Vector3 start = startIn;
@@ -82,12 +96,12 @@ void Projectile::setPath(const Vector3 &startIn, const Vector3 &end, float speed
         const float distance = start.getDistanceTo(end);
         if (pathType == Bullet::PATH_DIRECT && speed < 0.01f)
         {
-            lifeTime = int(distance / 0.01f);
+            lifeTime = ticksOfFlight(distance, 0.01f);
             speed = 0.01f;
         }
         else
         {
-            lifeTime = speed > 0.0f ? int(distance / speed) : 1;
+            lifeTime = speed > 0.0f ? ticksOfFlight(distance, speed) : 1;
         }
         if (bullet != nullptr && bullet->getValues().endPadToHit)
         {
@@ -103,7 +117,12 @@ void Projectile::setPath(const Vector3 &startIn, const Vector3 &end, float speed
         }
         if (lifeTime < 0)
             lifeTime = 0;
-        direction = (end - start).getNormalized();
+        // Scaled first, so a far end does not overflow the length.
+        Vector3 way = end - start;
+        const float largest = std::max({std::fabs(way.x), std::fabs(way.y), std::fabs(way.z)});
+        if (largest > 0.0f && std::isfinite(largest))
+            way = way * (1.0f / largest);
+        direction = way.getNormalized();
         velocity = direction * speed;
     }
     else

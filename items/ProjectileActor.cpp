@@ -208,54 +208,53 @@ void ProjectileActor::collectShotExcludedUnits(Unit *shooter, std::vector<Unit *
 {
     if (shooter == nullptr)
         return;
-    auto add = [&](Unit *unit)
-    {
-        if (std::find(excluded.begin(), excluded.end(), unit) == excluded.end())
-            excluded.push_back(unit);
-    };
-    forEachUnit(units,
-                [&](Unit *unit)
-                {
-                    if (unit->getUnitTypeId() == shooter->getUnitTypeId())
-                        add(unit);
-                });
     const int own = shooter->getOwner();
     const bool tolva = shooter->getIdString() != nullptr && std::strcmp(shooter->getIdString(), "tolva") == 0;
     const bool friendlyFire = optionOn(OPTION_FRIENDLY_FIRE);
-    for (int owner = 0; owner < 4; owner++)
+    auto friendly = [&](int owner)
     {
-        const bool friendly = owner == own ||
-                              ((own == 0 || own == 3) && (owner == 0 || owner == 3) && owner != own) ||
-                              (tolva && owner == 0);
-        if (!friendly)
-            continue;
-        forEachUnit(units,
-                    [&](Unit *unit)
-                    {
-                        if (unit->getOwner() != owner || !unit->isActive())
-                            return;
-                        if ((unit->getPosition() - origin).getLengthSquared() >= 10000.0f)
-                            return;
-                        if (friendlyFire && own == 0 && owner == 0 && unit != shooter)
-                            return;
-                        add(unit);
-                    });
-    }
+        return owner == own || ((own == 0 || own == 3) && (owner == 0 || owner == 3) && owner != own) ||
+               (tolva && owner == 0);
+    };
+    // One walk, each unit judged once: a big side costs no more per friend.
+    // Units already listed by the caller are not listed twice.
+    const std::size_t given = excluded.size();
     forEachUnit(units,
                 [&](Unit *unit)
                 {
-                    if (unit->isActive() && unit->isDestroyed() && unit->getDestroyedTime() >= 135)
-                        add(unit);
+                    bool leave = unit->getUnitTypeId() == shooter->getUnitTypeId();
+                    if (!leave && unit->isActive() && friendly(unit->getOwner()) &&
+                        (unit->getPosition() - origin).getLengthSquared() < 10000.0f)
+                        leave = !(friendlyFire && own == 0 && unit->getOwner() == 0 && unit != shooter);
+                    if (!leave)
+                        leave = unit->isActive() && unit->isDestroyed() && unit->getDestroyedTime() >= 135;
+                    if (leave && (given == 0 || std::find(excluded.begin(), excluded.begin() + long(given), unit) ==
+                                                    excluded.begin() + long(given)))
+                        excluded.push_back(unit);
                 });
 }
 
 bool ProjectileActor::isSeenByHostileUnit(int player, const Vector3 &position)
 {
+    return isSeenBySide(player, position, true);
+}
+
+bool ProjectileActor::isSeenByFriendlyUnit(int player, const Vector3 &position)
+{
+    return isSeenBySide(player, position, false);
+}
+
+bool ProjectileActor::isSeenBySide(int player, const Vector3 &position, bool hostile)
+{
     bool seen = false;
     forEachUnit(units,
                 [&](Unit *unit)
                 {
-                    if (seen || !unit->isActive() || unit->isDestroyed() || !world->isHostile(player, unit->getOwner()))
+                    if (seen || !unit->isActive() || unit->isDestroyed() ||
+                        world->isHostile(player, unit->getOwner()) != hostile)
+                        return;
+                    // A friend that looks out is up and about.
+                    if (!hostile && (unit->getHP() <= 0 || unit->getMoveState() == 7))
                         return;
                     const UnitType *type = unit->getUnitType();
                     const float range = type != nullptr ? type->getValues().visionrange : 0.0f;
@@ -310,20 +309,18 @@ void ProjectileActor::launchProjectile(Unit *shooter, Unit *extraExcludedUnit, P
     if (bullet->getValues().splitRaytrace > 1)
     {
         // The pieces tested in flight find the units; this test only the
-        // ground and the walls. place 31: the units' small-target flag
-        // (a unit type value not built yet) lets small targets within 3
-        // of the muzzle stay hittable.
-        static bool warned = false;
-        if (!warned)
-            Logger::getInstance()->warning(
-                "ProjectileActor::launchProjectile - small targets: UnitType::isSmallTarget is not built yet.");
-        warned = true;
-        world->reportMissingCall("UnitType::isSmallTarget", "launchProjectile");
+        // ground and the walls, and the small targets close to the muzzle,
+        // which the pieces would fly past.
         forEachUnit(units,
                     [&](Unit *unit)
                     {
-                        if (unit->isActive())
-                            excluded.push_back(unit);
+                        if (!unit->isActive())
+                            return;
+                        const UnitType *type = unit->getUnitType();
+                        if (type != nullptr && type->isSmallTarget() &&
+                            (unit->getPosition() - firePosition).getLengthSquared() <= 9.0f)
+                            return;
+                        excluded.push_back(unit);
                     });
     }
     else
@@ -555,14 +552,8 @@ void ProjectileActor::createVisualEffect(Projectile *projectile, bool followGive
         projectile->setFollowing(true);
         if (follow == nullptr && units != nullptr && isUnifiedHandleUnit(UnifiedHandle(handle)))
             follow = units->getUnitById(UnifiedHandle(handle));
-        // place 32: the effect keeps the handle to follow an object that is
-        // no unit; effects follow units only so far.
-        static bool warned = false;
-        if (!warned)
-            Logger::getInstance()->warning(
-                "ProjectileActor::createVisualEffect - follow handle: VisualEffect::setFollowHandle is not built yet.");
-        warned = true;
-        world->reportMissingCall("VisualEffect::setFollowHandle", "createVisualEffect");
+        // An object that is no unit: the projectile keeps to it each tick
+        // and moves its effect along.
     }
     projectile->setVisualEffect(world->createVisualEffect(type, follow, projectile->getShooter(), start, end,
                                                           projectile->getRotation(), velocity));
@@ -1043,16 +1034,13 @@ void ProjectileActor::damageUnit(Projectile *projectile, Unit *unit, Part *part,
         unit->setLastHitTime(tick);
         return;
     }
-    // place 10: units with front armour ignore shots whose velocity meets
-    // their facing (velocity . (-sin yaw, -cos yaw) < 0); no unit type
-    // carries front armour yet.
+    // Front armour: a shot flying against the way the unit faces meets it.
+    if (unit->getUnitType() != nullptr && unit->getUnitType()->hasFrontArmor())
     {
-        static bool warned = false;
-        if (!warned)
-            Logger::getInstance()->warning(
-                "ProjectileActor::damageUnit - front armour: UnitType::hasFrontArmor is not built yet.");
-        warned = true;
-        world->reportMissingCall("UnitType::hasFrontArmor", "damageUnit");
+        const float yaw = unit->getRotation().y * 0.017453292f;
+        const Vector3 &velocity = projectile->getVelocity();
+        if (velocity.x * -std::sin(yaw) + velocity.z * -std::cos(yaw) < 0.0f)
+            return;
     }
     if (shooter != nullptr && shooter->getOwner() == 0 && (unit->getOwner() == 2 || unit->getOwner() == 3) &&
         !isMetallic(unit) && !isType2(unit))

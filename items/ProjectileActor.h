@@ -170,6 +170,9 @@ class ProjectileActor
     // its vision range (+ 2) with nothing but its own small friends, or
     // something within 4 of the position, on the line of sight.
     bool isSeenByHostileUnit(int player, const Vector3 &position);
+    // The same for a living unit of a side not hostile to the player: it
+    // spots the point for a weapon that needs recon.
+    bool isSeenByFriendlyUnit(int player, const Vector3 &position);
     // Units a shot of the shooter cannot hit.
     void collectShotExcludedUnits(Unit *shooter, std::vector<Unit *> &list, const Vector3 &origin) const;
 
@@ -199,6 +202,7 @@ class ProjectileActor
     static constexpr float flashlightImpactFactor = 0.1f;
 
   private:
+    bool isSeenBySide(int player, const Vector3 &position, bool hostile);
     // The effect moved along with the projectile (stretched along beams).
     static void moveVisualEffect(Projectile *projectile, bool beam);
     void impact(Projectile *projectile);

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 namespace particle
 {
@@ -21,7 +22,9 @@ int ParticleSpawner::wait(IParticleSpawnerWorld &world, int time, int vary)
     // than nothing.
     vary = std::clamp(vary, 0, 100);
     const int g = world.nextRandom() & 0x7fffffff;
-    return (g % (vary + 1) - vary + 100) * time / 100;
+    // In 64 bits: the longest wait a weapon file can give is 143 million
+    // ticks, and a hundred times that overflowed into firing every tick.
+    return int(int64_t(g % (vary + 1) - vary + 100) * time / 100);
 }
 
 void ParticleSpawner::setWeapon(game::Weapon *value)

@@ -26,6 +26,27 @@ int intValue(const ParserGroup &group, const char *key, int fallback)
     return stringToIntOrDefault(group.getValue(key), fallback);
 }
 
+// Fades and delays past an hour are surely typing slips; within it the
+// sums of elapsed milliseconds and the random delay's span stay in an int.
+constexpr int maxAmbientTimeMs = 3600000;
+
+int clampedTime(int ms)
+{
+    return std::clamp(ms, 0, maxAmbientTimeMs);
+}
+
+int timeValue(const ParserGroup &group, const char *key, int fallback, const std::string &fileName,
+              const std::string &areaName)
+{
+    const int value = intValue(group, key, fallback);
+    if (value == clampedTime(value))
+        return value;
+    Logger::getInstance()->warning(fileName + ": ambient area \"" + areaName + "\": \"" + key + "\" " +
+                                   std::to_string(value) + " is outside 0.." + std::to_string(maxAmbientTimeMs) +
+                                   " ms, clamped");
+    return clampedTime(value);
+}
+
 bool validType(int type)
 {
     return type == AmbientAreaTypeIndoor || type == AmbientAreaTypeOutdoor;
@@ -34,16 +55,17 @@ bool validType(int type)
 
 // [SECTION] Area definitions
 
-void AmbientAreaDefinition::load(const ParserGroup &group)
+void AmbientAreaDefinition::load(const ParserGroup &group, const std::string &fileName,
+                                 const std::string &areaName)
 {
     const ParserGroup &ambient = group.getSubGroup("Ambient");
     file = ambient.getValue("file");
-    fadeTime = intValue(ambient, "fade_time", 100);
+    fadeTime = timeValue(ambient, "fade_time", 100, fileName, areaName);
     volume = float(intValue(ambient, "volume", 100)) / 100.0f;
 
     const ParserGroup &random = group.getSubGroup("Random");
-    minTime = intValue(random, "min_time", 10000);
-    maxTime = intValue(random, "max_time", 60000);
+    minTime = timeValue(random, "min_time", 10000, fileName, areaName);
+    maxTime = timeValue(random, "max_time", 60000, fileName, areaName);
     randomVolume = intValue(random, "volume", 100);
     volumeVariation = intValue(random, "volume_var", 20);
     randomPanning = intValue(random, "random_panning", 20);
@@ -62,12 +84,12 @@ void AmbientAreaDefinition::load(const ParserGroup &group)
     type = group.getValueWithDefault("type", "Default");
 }
 
-void AmbientAreaGroup::load(const ParserGroup &group)
+void AmbientAreaGroup::load(const ParserGroup &group, const std::string &fileName)
 {
     areas.clear();
     currentArea = "Default";
     for (int i = 0; i < group.getSubGroupCount(); ++i)
-        getArea(group.getSubGroupName(i)).load(group.getSubGroupByIndex(i));
+        getArea(group.getSubGroupName(i)).load(group.getSubGroupByIndex(i), fileName, group.getSubGroupName(i));
     AmbientAreaDefinition silent;
     silent.fadeTime = 333;
     areas[silentAreaName] = silent;
@@ -151,6 +173,7 @@ void AmbientAreaStream::update(int ms)
 
 void AmbientAreaStream::fadeOut(int ms)
 {
+    ms = clampedTime(ms);
     const float progress = fadeProgress();
     if (fadeState == Playing)
     {
@@ -173,6 +196,7 @@ void AmbientAreaStream::fadeOut(int ms)
 
 void AmbientAreaStream::fadeTo(int ms, float volume)
 {
+    ms = clampedTime(ms);
     const float progress = fadeProgress();
     if (fadeState == FadingIn && ms < fadeTime)
     {
@@ -205,10 +229,10 @@ class AmbientAreaManager::Data
     }
     void applyCurrentArea();
     void runRandomSounds(int ms);
-    void loadGroups(const ParserGroup &root)
+    void loadGroups(const ParserGroup &root, const std::string &fileName)
     {
-        groups[AmbientAreaTypeOutdoor].load(root.getSubGroup("Outdoor"));
-        groups[AmbientAreaTypeIndoor].load(root.getSubGroup("Indoor"));
+        groups[AmbientAreaTypeOutdoor].load(root.getSubGroup("Outdoor"), fileName);
+        groups[AmbientAreaTypeIndoor].load(root.getSubGroup("Indoor"), fileName);
     }
 
     SoundMixer *mixer;
@@ -308,7 +332,7 @@ void AmbientAreaManager::loadAreaFile(const std::string &fileName)
     data->currentType = AmbientAreaTypeOutdoor;
     Parser parser(true, true);
     parser.readStream(stream, fileName);
-    data->loadGroups(parser.getRootGroup());
+    data->loadGroups(parser.getRootGroup(), fileName);
 }
 
 void AmbientAreaManager::loadAreaText(const std::string &text, const std::string &fileName)
@@ -316,7 +340,7 @@ void AmbientAreaManager::loadAreaText(const std::string &text, const std::string
     data->currentType = AmbientAreaTypeOutdoor;
     Parser parser(true, true);
     parser.readText(text, fileName);
-    data->loadGroups(parser.getRootGroup());
+    data->loadGroups(parser.getRootGroup(), fileName);
 }
 
 void AmbientAreaManager::update(int ms)

@@ -60,7 +60,9 @@ struct AmbientAreaDefinition
     int nextDelay = 50;
     int nextRandomIndex = 0;
 
-    void load(const norquell::editor::ParserGroup &group);
+    // The file and area names name the area in the lines about clamped times.
+    void load(const norquell::editor::ParserGroup &group, const std::string &fileName,
+              const std::string &areaName);
 };
 
 struct AmbientAreaGroup
@@ -72,7 +74,7 @@ struct AmbientAreaGroup
     std::string currentArea = "Default";
 
     // Replaces every area by those of the group.
-    void load(const norquell::editor::ParserGroup &group);
+    void load(const norquell::editor::ParserGroup &group, const std::string &fileName);
     // Find-or-insert.
     AmbientAreaDefinition &getArea(const std::string &name) { return areas[name]; }
 };

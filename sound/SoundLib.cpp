@@ -258,9 +258,8 @@ SoundLibSample *SoundLib::loadSample(const char *fileName)
     if (!lastFailedSample.empty() && lastFailedSample == name)
     {
         log->error("SoundLib::loadSample - Failsafe, this sample needs to be fixed: " + name);
-        // 3. With player 0's profile named "Developer" (isDeveloperProfile),
-        //    also the error "SoundLib::loadSample - DON'T IGNORE THIS - FIX IT!!!";
-        //    joins with the profiles.
+        if (developerProfile && developerProfile())
+            log->error("SoundLib::loadSample - DON'T IGNORE THIS - FIX IT!!!");
         return nullptr;
     }
     const unsigned int mode = (useHardware ? FSOUND_HW3D : 0) | FSOUND_MONO | FSOUND_LOOP_OFF;

@@ -5,6 +5,7 @@
 #pragma once
 #include "core/Vector.h"
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -114,6 +115,10 @@ class SoundLib
     void setListener(const Vector3 &position, const Vector3 &velocity, const Vector3 &forward,
                      const Vector3 &up);
 
+    // Asked when a sample that failed before is asked for again: the
+    // developer's profile gets a louder error. Unset means no developer.
+    void setDeveloperProfileCheck(std::function<bool()> check) { developerProfile = std::move(check); }
+
     bool isInitialized() const { return initialized; }
     int getMaxHardwareChannels() const { return maxHardwareChannels; }
     int getPresetCount() const { return int(reverbPresets.size()); }
@@ -134,6 +139,7 @@ class SoundLib
     std::map<std::string, std::unique_ptr<FSOUND_REVERB_PROPERTIES>> reverbPresets;
     std::map<std::string, std::string> reverbAliases;
     std::unordered_map<int, int> baseFrequencies;
+    std::function<bool()> developerProfile;
 };
 
 } // namespace sfx

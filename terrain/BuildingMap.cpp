@@ -7,6 +7,7 @@
 #include "terrain/BuildingMap.h"
 
 #include "core/AtomicFile.h"
+#include "core/DataPath.h"
 #include "core/FilePackageManager.h"
 #include "core/FileTime.h"
 #include "core/GameOptionIds.h"
@@ -268,6 +269,9 @@ bool BuildingMap::loadBinary(const std::string &fileName)
 
 bool BuildingMap::saveBinary(const std::string &fileName) const
 {
+    // Cache names are made from data names.
+    if (!norquell::filesystem::checkDataPath(fileName, "BuildingMap::saveBinary"))
+        return false;
     std::vector<unsigned char> bytes;
     writeBuildingMap(*data, bytes);
     AtomicFileWriter out(fileName);
@@ -353,11 +357,11 @@ class CollisionFlags
     std::vector<bool> flags;
 };
 
-// Escape held, as the input devices read it last; the window's events are
-// left for the frame to handle.
+// Escape held now: the keyboard is read afresh each cell, since no frame
+// runs during a rebuild.
 bool abortRequested()
 {
-    return input_is_key_down(DIK_ESCAPE);
+    return input_poll_key_down(DIK_ESCAPE);
 }
 } // namespace
 

@@ -261,7 +261,7 @@ int TerrainData::addModel(TerrainObjectModel model)
 int TerrainData::addInstance(int model, const TerrainObjectInstance &instance)
 {
     std::vector<TerrainObjectInstance> &list = models[size_t(model)].instances;
-    if (list.size() >= 4096)
+    if (list.size() >= size_t(maxTerrainObjectInstances))
     {
         log()->error("TerrainData::addInstance - Too many instances of a terrain object model (at most 4096), "
                      "instance left out.");
@@ -340,8 +340,14 @@ void TerrainData::loadObjects()
         // 6-9. The engine model.
         model.engineModel = shareModel(engine->createModel());
         info.loaded = model.engineModel->loadFile(info.fileName.c_str());
-        // Objects named "FireThrough" (or all, with the flag) let fire pass:
-        // place 29.1, the engine has no fire-through mark on its objects.
+        // Objects named "FireThrough" (or all, with the flag) let shots and
+        // sight lines pass: rays and probes ignore them.
+        for (int i = 0; i < model.engineModel->getObjectCount(); ++i)
+        {
+            IVrell3D_Object *object = model.engineModel->getObject(i);
+            if (info.fireThrough || std::strstr(object->getName(), "FireThrough") != nullptr)
+                object->setNoCollision(true);
+        }
         // Objects no physics moves never move.
         if (info.physicsType == 0)
             model.engineModel->setStatic(true);

@@ -129,7 +129,8 @@ class Terrain final : public physics::ITrackableObjectFactory
     // [damage and movement] Footprints that must go from the obstacle grids
     // are appended to obstacles, explosions to carry out to events.
     // A new instance of the model, copied from the source object when
-    // sourceId is not 0; its id, or 0 past 8192 instances.
+    // sourceId is not 0; its id, or 0 past 4096 instances (the most an id
+    // carries).
     int createTerrainObject(int model, int sourceId, const Vector3 &position, const Quaternion &rotation,
                             const Vector3 &velocity);
     int changeObjectTo(int id, int model);

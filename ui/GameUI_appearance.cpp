@@ -214,6 +214,7 @@ void GameUI::runUnitAppearance(int elapsed)
             }
             flashlight->setPitch(pitch);
             flashlight->update(at);
+            flashlight->applyBrightness();
         }
         // 8. The halo: a faint light round the unit, brighter with a muzzle
         //    flash or a lit flashlight, and brighter on dark ground.

@@ -381,7 +381,11 @@ class Unit : public GameObject,
     int getWeaponMaxAmmoAmount(int slot) const;
     PartType *getWeaponAmmoType(int slot) const;
     int getWeaponAmmoSlot(int slot) const { return weaponAmmoSlot[slot]; }
+    // The slot's weapon uses ammunition and has none left.
+    bool isWeaponOutOfAmmo(int slot) const { return weaponAmmoSlot[slot] >= 0 && getWeaponAmmoAmount(slot) <= 0; }
     int getWeaponSlotPosition(int slot) const { return weaponSlotPosition[slot]; }
+    // Set from the part tree by the weapon setup; 2 left arm, 3 right arm.
+    void setWeaponSlotPosition(int slot, int position) { weaponSlotPosition[slot] = position; }
     void setWeaponLoopSound(int slot, int handle, int value);
     int getWeaponLoopSoundHandle(int slot) const { return weaponLoopSoundHandle[slot]; }
     int getWeaponLoopSoundValue(int slot) const { return weaponLoopSoundValue[slot]; }
@@ -488,6 +492,8 @@ class Unit : public GameObject,
     const std::string &getHighlightText() const { return highlightText; }
 
     const std::vector<FootstepRecord> &getFootsteps() const { return footsteps; }
+    // The copies the walk marks its last step in.
+    std::vector<FootstepRecord> &getFootstepMarkers() { return footsteps; }
 
     // [SECTION] Plain state of the actor pieces, stored and read unchanged
     int getStopDelay() const { return stopDelay; }
@@ -711,6 +717,9 @@ class Unit : public GameObject,
     void setHitReactionDirection(const Vector3 &value) { hitReactionDirection = value; }
     float getHitReactionValue() const { return hitReactionValue; }
     void setHitReactionValue(float value) { hitReactionValue = value; }
+    // How far the aim bone shows the hit twisted just now.
+    float getHitReactionTwist() const { return hitReactionTwist; }
+    void setHitReactionTwist(float value) { hitReactionTwist = value; }
     int getDestroyedTime() const { return destroyedTime; }
     void setDestroyedTime(int value) { destroyedTime = value; }
     bool isSpottable() const { return spottable; }
@@ -1001,6 +1010,7 @@ class Unit : public GameObject,
     int hitReactionTime = 0;
     Vector3 hitReactionDirection;
     float hitReactionValue = 0.0f;
+    float hitReactionTwist = 0.0f;
     int destroyedTime = 0;
     bool spottable = true;
     bool fireLatch = false;

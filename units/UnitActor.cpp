@@ -198,9 +198,11 @@ void UnitActor::resetUnitMovement(Unit &unit)
     unit.setTwistLimit(0.0f);
     unit.setHitReactionTime(0);
     unit.setHitDamageValue(0);
-    // 1. The type's aim bone is released on the visual object and blend
-    //    animations 2 and 1 end without blending: join with the animation
-    //    choice.
+    const char *bone = partTextOrNull(unit.getUnitType()->getValues().aimbone);
+    if (bone != nullptr && unit.getVisualObject() != nullptr)
+        unit.getVisualObject()->releaseRotatedBone(bone);
+    Animator::endBlendAnimation(&unit, 2, false);
+    Animator::endBlendAnimation(&unit, 1, false);
 }
 
 // [SECTION] Turning and body motion

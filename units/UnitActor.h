@@ -7,6 +7,7 @@
 #include "units/UnitType.h"
 
 #include <functional>
+#include <string>
 
 class VisualEffect;
 
@@ -15,6 +16,7 @@ namespace game
 
 class Bullet;
 class GameMap;
+class Weapon;
 struct ShotRequest;
 class Path;
 class UnitList;
@@ -149,6 +151,10 @@ struct UnitControlFlags
     float wantedHeading = 0.0f;
 };
 
+// The aim bone's hit twist (degrees) with ticksLeft of the reaction's
+// reactionTicks to go: a quick swing out, then a slow return.
+float computeHitTwist(int ticksLeft, float reactionTicks, float angle);
+
 // The unit type whose units can be grabbed and thrown about by physics.
 inline constexpr int GRABBED_UNIT_TYPE_ID = 455611187;
 
@@ -195,6 +201,10 @@ class UnitActor
     void endJump(Unit &unit);
     // dir: forward, backward, left, right.
     void actJump(Unit &unit, bool &moving, bool &turning, bool dir[4]);
+    // A sideways unit's jump up from the floor (or in the air where its type
+    // allows it), unless its jump cooldown runs.
+    static constexpr int SIDE_JUMP_TICKS = 1492;
+    void startSideJump(Unit &unit, const UnitTypeValues &v, Vector3 &velocity, bool jumping);
     void actIdleAnimation(Unit &unit, UnitActRecord &record);
     void actIdleState(Unit &unit);
     void actProneTransition(Unit &unit, UnitActRecord &record);
@@ -248,10 +258,19 @@ class UnitActor
     bool actGrabbedUnit(Unit &unit);
     static constexpr int ANIM_SPECIAL1 = 116;
     static constexpr int ANIM_SPECIAL11 = 126;
+    // The shot and launch animations of the name table.
+    static constexpr int ANIM_STAND = 1, ANIM_SHOOT_LEFT_ARM = 8, ANIM_SHOOT_RIGHT_ARM = 9, ANIM_SHOOT = 32,
+                         ANIM_SHOOT_PRONE = 36, ANIM_TORSOTWIST_LEFT = 51, ANIM_TORSOTWIST_RIGHT = 52, ANIM_AIM = 53,
+                         ANIM_AIM_TYPE0 = 59, ANIM_SHOOT_TYPE0 = 67, ANIM_SPECIAL30 = 145, ANIM_SPECIAL31 = 146,
+                         ANIM_SHOOT_TYPE0_STANDING = 206;
 
     // Presence (UnitActor_presence.cpp): footstep sounds by the ground
     // material, breath near the local player, squashing by player units.
     void actFootsteps(Unit &unit);
+    // Whether a step of the unit's walk falls now: on a marker of the
+    // playing animation inside its time window (its bone, when it names one,
+    // goes to bone), or timed for an animation without markers.
+    bool takeFootstepMarker(Unit &unit, std::string &bone);
     void actOutdoorBreathingSteam(Unit &unit);
     void actSquashable(Unit &unit);
     // The local player's first-person unit lies within 30 (x/z).
@@ -296,6 +315,23 @@ class UnitActor
     // Under direct control the direct-control aim point; else the target,
     // else the last target position.
     static Vector3 getAimPoint(const Unit &unit);
+    // The first helper of the unit's model: where the player's own
+    // first-person unit is aimed at.
+    static bool getAimPointHelper(const Unit &unit, Vector3 &out);
+    // The helper, for player 0's first-person unit only.
+    static bool getFirstPersonAimPoint(const Unit &target, Vector3 &out);
+    // The spread of a shot in thousandths per axis (a quarter unit for
+    // lobbed shots): the unit's, its character's and the weapon's accuracy,
+    // halved for surprise and direct-controlled shots, doubled for a
+    // weapon that needs recon without it (which the unit remembers).
+    float computeShotSpread(Unit &unit, const Weapon &weapon, const Bullet *bullet, bool moving, bool surprise,
+                            const Vector3 &point);
+    // A shot wider than the limit off the unit's aim is turned back onto it.
+    static void limitShotDirection(const Unit &unit, float limit, const Vector3 &eye, Vector3 &point,
+                                   Vector3 &direction);
+    // Top-down shooting: the spread kicked up by shots settles while no
+    // weapon reloads.
+    void actSpreadRecovery(Unit &unit);
     void actWeaponry(Unit &unit, UnitActRecord &record, bool fireRequest, bool moving);
     void updateLineOfFire(Unit &unit);
 
@@ -334,8 +370,16 @@ class UnitActor
     // Aim yaw, direct-control turning, sentry heading, aim blends.
     void aimBody(Unit &unit, UnitActRecord &record, const bool *dir);
     void startShot(Unit &unit, int slot, Unit *target);
+    // The shot's animation by the weapon's side, the unit's pose and the
+    // selected weapon's animation type.
+    void playShotAnimation(Unit &unit, int slot);
+    // The player let go of a charged launch weapon: it alone fires.
+    void releaseLaunchWeapon(Unit &unit);
     void shareFireDelays(Unit &unit, int slot, int total);
-    ShotRequest aimShot(Unit &unit, int slot, Bullet *bullet);
+    // burstIndex: the shot's place in its salvo, 0 for the first.
+    ShotRequest aimShot(Unit &unit, int slot, Bullet *bullet, int burstIndex, bool moving);
+    // The aim bone's pitch turns towards the shot's, at the type's speed.
+    void turnAimPitch(Unit &unit, const Vector3 &direction);
     static Bullet *chooseRechargeBullet(Bullet *bullet, int number);
     int chooseLocomotion(Unit &unit, const UnitTypeValues &v, bool jumping, int jumpRan);
     void playLocomotion(Unit &unit, const UnitTypeValues &v, bool jumping, int jumpRan);

@@ -55,6 +55,19 @@ int weaponAnimationType(const Unit &unit)
     return unit.getWeaponType(slot)->getValues().weaponAnimationType;
 }
 
+// The launch charge runs for a launch weapon with a launch animation in
+// the selected or the second selected slot.
+bool isHoldingLaunchPose(const Unit &unit)
+{
+    if (!(unit.getLaunchCharge() > 0.0f))
+        return false;
+    for (int slot : {unit.getSelectedWeapon(), unit.getSelectedSecondaryWeapon()})
+        if (slot >= 0 && slot < UNIT_MAX_WEAPONS && unit.getWeaponType(slot) != nullptr &&
+            unit.getWeaponType(slot)->hasLaunchSpeedAnimation())
+            return true;
+    return false;
+}
+
 } // namespace
 
 int UnitActor::getWeaponVariant(const Unit &unit, int animation)
@@ -178,8 +191,9 @@ void UnitActor::actAnimation(Unit &unit, UnitActRecord &record)
 
     if (!jumping)
     {
-        // 1. The launch pose of a charging launch weapon holds the blends:
-        //    joins with aiming.
+        // A charging launch weapon holds its launch pose.
+        if (isHoldingLaunchPose(unit))
+            return;
         if (record.torsoTwistAvailable || record.stateAnimation != 0)
             Animator::endBlendAnimation(&unit, 0, true);
         if (record.noAim || record.stateAnimation != 0)

@@ -18,6 +18,8 @@
 #include "units/UnitControls.h"
 #include "units/UnitLevelAI.h"
 #include "units/UnitType.h"
+#include "visual/models/AnimationSet.h"
+#include "visual/models/Animator.h"
 #include "visual/models/VisualObject.h"
 
 #include <algorithm>
@@ -107,8 +109,10 @@ void UnitActor::updateLineOfFire(Unit &unit)
         point = target->getPosition();
         const UnitTypeValues &tv = target->getUnitType()->getValues();
         point.y += target->getSpeed() == UNIT_SPEED_CRAWL ? tv.aimheightcrawling : tv.aimheightstanding;
-        // 1. Player 0's first-person unit aims at its model helper: joins
-        //    with the game interface's first-person slots.
+        // Player 0's own unit is aimed at where its model shows it.
+        Vector3 helper;
+        if (getFirstPersonAimPoint(*target, helper))
+            point = helper;
     }
     const Vector3 d = point - eye;
     const float lengthSq = d.x * d.x + d.y * d.y + d.z * d.z;
@@ -173,9 +177,6 @@ void UnitActor::actAiming(Unit &unit, UnitActRecord &record, bool fireRequest, b
     }
     else if (targeting.hasTarget() && ((world->getTick() ^ counter) & 31) == 0)
         updateLineOfFire(unit);
-    // 2. The aim bone's turning sound and hit twist, the torso twist
-    //    animations and the released launch weapons: join with weapon sounds,
-    //    animation sets and the player's launch controls.
     if (targeting.hasTarget() || unit.isDirectControl())
     {
         if (!unit.isDirectControl() || fireRequest || unit.getRechargeWeaponState().active)
@@ -188,16 +189,81 @@ void UnitActor::actAiming(Unit &unit, UnitActRecord &record, bool fireRequest, b
         targeting.clearFirePosition();
         unit.restoreSpeed();
         record.noAim = true;
+        const AnimationSet *set = unit.getAnimationSet();
+        record.torsoTwistAvailable =
+            set != nullptr && set->isAnimationInSet(ANIM_TORSOTWIST_LEFT) && set->isAnimationInSet(ANIM_TORSOTWIST_RIGHT);
         const char *bone = partTextOrNull(v.aimbone);
-        if (bone != nullptr && unit.getVisualObject() != nullptr && unit.getHitReactionTime() == 0)
+        if (unit.getHitReactionTime() > 0)
+            actAimBone(unit, unit.getRotation().y);
+        else if (bone != nullptr && unit.getVisualObject() != nullptr)
             unit.getVisualObject()->releaseRotatedBone(bone);
     }
     if (unit.getHitReactionTime() > 0)
     {
         if (unit.getHitReactionTime() == 1)
-            unit.setHitDamageValue(0);
+            unit.setHitReactionTwist(0.0f);
         unit.setHitReactionTime(unit.getHitReactionTime() - 1);
     }
+    releaseLaunchWeapon(unit);
+}
+
+void UnitActor::releaseLaunchWeapon(Unit &unit)
+{
+    const int selected = unit.getSelectedWeapon(), second = unit.getSelectedSecondaryWeapon();
+    auto launching = [&unit](int slot)
+    {
+        return slot >= 0 && slot < UNIT_MAX_WEAPONS && unit.getWeaponType(slot) != nullptr &&
+               unit.getWeaponType(slot)->isLaunchSpeedSet();
+    };
+    int slot = -1, code = 0;
+    if (launching(selected))
+    {
+        slot = selected;
+        code = CONTROL_FIRE;
+    }
+    else if (selected >= 0 && selected < UNIT_MAX_WEAPONS && unit.getWeaponType(selected) != nullptr &&
+             unit.getWeaponType(selected)->getAttachedWeaponType() != nullptr &&
+             unit.getWeaponType(selected)->getAttachedWeaponType()->isLaunchSpeedSet())
+    {
+        const Weapon *attached = unit.getWeaponType(selected)->getAttachedWeaponType();
+        for (int i = 0; i < UNIT_MAX_WEAPONS && slot < 0; i++)
+            if (unit.getWeaponType(i) != nullptr &&
+                (unit.getWeaponType(i) == attached || unit.getWeaponType(i)->getPartTypeId() == attached->getPartTypeId()))
+                slot = i;
+        code = CONTROL_FIRE_SECONDARY;
+    }
+    else if (launching(second))
+    {
+        slot = second;
+        code = CONTROL_FIRE_SECOND_WEAPON;
+    }
+    if (slot < 0)
+        return;
+    IUnitControlInput *input = getUnitControlInput();
+    auto held = [&](int c) { return input != nullptr && input->isControlHeld(c, unit); };
+    const bool holding = second == selected && code != CONTROL_FIRE_SECOND_WEAPON
+                             ? held(CONTROL_FIRE) || held(CONTROL_FIRE_SECOND_WEAPON)
+                             : held(code);
+    if (holding || unit.getWeaponWaitDelay(slot) >= 1)
+        return;
+    if (unit.isWeaponOutOfAmmo(slot) || unit.getWeaponReloadDelay(slot) > 0)
+    {
+        unit.setLaunchCharge(0.0f);
+        return;
+    }
+    if (!(unit.getLaunchCharge() > 0.0f))
+        return;
+    // Let go: the charged weapon alone fires at the target position.
+    unit.setLaunchFire(true);
+    bool active[UNIT_MAX_WEAPONS];
+    for (int i = 0; i < UNIT_MAX_WEAPONS; i++)
+    {
+        active[i] = unit.isWeaponActive(i);
+        unit.setWeaponActive(i, i == slot);
+    }
+    fireAtTarget(unit, unit.getTargeting().getTargetPosition());
+    for (int i = 0; i < UNIT_MAX_WEAPONS; i++)
+        unit.setWeaponActive(i, active[i]);
 }
 
 void UnitActor::chooseAimKinds(Unit &unit, UnitActRecord &record)
@@ -250,6 +316,9 @@ void UnitActor::actAimBone(Unit &unit, float wantedYaw)
         relative = half;
     else
         relative = std::fmod(wantedYaw - heading + 720.0f, 360.0f) - float(v.aimbonedirection);
+    // Nothing to aim at: straight ahead.
+    if (!unit.getTargeting().hasTarget() && !unit.isDirectControl())
+        relative = 0.0f;
     const float s = std::max(float(v.aimrotspeed), 0.0f);
     const float accuracy = std::max(float(v.aimrotaccuracy) * s, 0.0f);
     const float target = std::fmod(relative + 720.0f, 360.0f);
@@ -258,8 +327,40 @@ void UnitActor::actAimBone(Unit &unit, float wantedYaw)
     b = std::fmod(b + float(getRotationDirection(b, target, accuracy)) * s + 360.0f, 360.0f);
     actTurningSound(unit, b != before);
     unit.setLastBoneAimDirection(v.vehicle ? 180.0f : b);
+    float yaw = b + unit.getTwistLimit(), pitch = unit.getBoneAimValue();
+    if (unit.getHitReactionTime() > 0)
+    {
+        const float twist = computeHitTwist(unit.getHitReactionTime(), float(v.hitanimationtime) / 15.0f,
+                                            float(v.hitanimationangle));
+        // The shown twist eases towards the curve.
+        const float previous = unit.getHitReactionTwist();
+        float shown = previous + (twist - previous) * 0.25f;
+        shown = shown < twist ? std::min(shown + 1.0f, twist) : std::max(shown - 1.0f, twist);
+        Vector3 from = unit.getHitReactionDirection();
+        from.y = 0.0f;
+        const float length = std::sqrt(from.x * from.x + from.z * from.z);
+        float forward = 0.0f, side = 0.0f;
+        if (length > 0.0f)
+        {
+            const float h = heading * DEG;
+            forward = (from.x * -std::sin(h) + from.z * -std::cos(h)) / length;
+            side = (from.x * std::cos(h) - from.z * std::sin(h)) / length;
+        }
+        const float value = shown * (unit.getHitReactionValue() * 0.5f + 0.5f);
+        yaw += v.hitanimationtwistfactor * value * side;
+        pitch += value * forward;
+        unit.setHitReactionTwist(value);
+    }
     if (unit.getVisualObject() != nullptr)
-        unit.getVisualObject()->rotateBone(bone, b + unit.getTwistLimit(), unit.getBoneAimValue());
+        unit.getVisualObject()->rotateBone(bone, yaw, pitch);
+}
+
+float computeHitTwist(int ticksLeft, float reactionTicks, float angle)
+{
+    const float p = 1.0f - float(ticksLeft) / std::max(reactionTicks, 1.0f);
+    const float shape = p < 0.25f ? std::sin(2.0f * p * 3.1415f)
+                                  : std::sin(((p - 0.25f) * 1.333f + 0.5f) * 3.1415f) * 0.5f + 0.5f;
+    return shape * angle;
 }
 
 void UnitActor::actTurningSound(Unit &unit, bool turning)
@@ -413,7 +514,10 @@ void UnitActor::decideFire(Unit &unit, UnitActRecord &record, bool fireRequest, 
     }
     Unit *target = targeting.getTargetUnit();
     Vector3 point = targeting.getTargetPosition();
-    if (target != nullptr)
+    Vector3 helper;
+    if (target != nullptr && getFirstPersonAimPoint(*target, helper))
+        point = helper;
+    else if (target != nullptr)
         point.y = target->getPosition().y + 1.0f;
     const float dx = point.x - pos.x, dz = point.z - pos.z;
     const float flat = std::sqrt(dx * dx + dz * dz);
@@ -524,10 +628,34 @@ bool UnitActor::fireAtTarget(Unit &unit, const Vector3 &point)
         if (w == nullptr || !unit.isWeaponActive(i))
             continue;
         const Weapon::Values &wv = w->getValues();
-        // 3. Remote triggers and launch charges: join with projectiles and
-        //    the player's launch controls.
-        if (w->isLaunchSpeedSet())
+        // A remote trigger sets off what the unit has in flight instead.
+        if (wv.remoteTrigger && combatServices != nullptr && combatServices->triggerRemoteProjectiles(unit))
+        {
+            if (wv.remoteTriggerSound)
+                world->playSound(wv.remoteTriggerSound->c_str(), unit.getPosition(), 100,
+                                 unit.getUnitType()->getValues().soundrange, 10);
             continue;
+        }
+        // A launch weapon charges while held and fires once let go.
+        if (w->isLaunchSpeedSet())
+        {
+            AnimationSet *set = unit.getAnimationSet();
+            if (!unit.isWeaponOutOfAmmo(i) && unit.getWeaponWaitDelay(i) == 0 && unit.getWeaponReloadDelay(i) == 0)
+            {
+                const bool starting = !(unit.getLaunchCharge() > 0.0f);
+                unit.setLaunchCharge(std::min(unit.getLaunchCharge() + wv.launchSpeedAdd, wv.launchSpeedMultiplier));
+                if (starting && wv.launchSpeedAnimation && set != nullptr)
+                {
+                    Animator::endBlendAnimation(&unit, 2, true);
+                    set->animate(&unit, ANIM_SPECIAL30);
+                    unit.setAniRecordBlendAnimation(ANIM_SPECIAL30);
+                }
+            }
+            if (!unit.isLaunchFire())
+                continue;
+            if (wv.launchSpeedAnimation && set != nullptr)
+                set->animate(&unit, ANIM_SPECIAL31);
+        }
         if (wv.range > 0.0f && g > wv.range * wv.range)
             continue;
         if (unit.getWeaponWaitDelay(i) != 0 || unit.getWeaponReloadDelay(i) != 0)
@@ -578,7 +706,10 @@ void UnitActor::startShot(Unit &unit, int slot, Unit *target)
         unit.setBurstCount(unit.getBurstCount() - 1);
     else
         unit.setBurstCount(std::min(unit.getWeaponClip(slot), wv.burstFireAmount));
-    // 4. The top-down spread kick: joins with the direct-control spread.
+    // Top-down shooting: each shot kicks the spread up within the weapon's bounds.
+    if (world->getIntOption(OPTION_GAME_MODE_TOPDOWN_SHOOTER) != 0)
+        unit.setSpread(std::clamp(unit.getSpread() + float(wv.kickback) / 100.0f, wv.minSpread,
+                                  std::max(wv.minSpread, wv.maxSpread)));
     unit.setWeaponFireTime(slot, wv.repeatDelay != 0 ? wv.repeatAmount * wv.repeatDelay
                                                      : std::max(wv.raytraceAmount, 1));
     if (wv.walkStopAtPhase == 0 && unit.getStopDelay() < wv.walkStopTime)
@@ -588,12 +719,71 @@ void UnitActor::startShot(Unit &unit, int slot, Unit *target)
         unit.setSavedSpeed(unit.getSpeed());
         unit.setSpeed(UNIT_SPEED_SLOW);
     }
-    // 5. The shot animation and the prepare-fire sound: join with the
-    //    unit's shot animations and weapon sounds.
+    if (!w->hasLaunchSpeedAnimation() && (!isJumping(unit) || unit.getUnitType()->getValues().firewhilejumping))
+        playShotAnimation(unit, slot);
     unit.setHeat(std::min(unit.getHeat() + wv.heatGen, unit.getMaxHeat()));
     unit.setEnergy(unit.getEnergy() - wv.powerUsage);
+    if (wait > 1 || wv.singleShot)
+        playWeaponSound(unit, slot, partTextOrNull(wv.prepareFireSound));
     if (wv.dropWeapon || wv.manualWeapon)
         unit.getTargeting().clearTarget();
+}
+
+void UnitActor::playShotAnimation(Unit &unit, int slot)
+{
+    AnimationSet *set = unit.getAnimationSet();
+    if (set == nullptr)
+        return;
+    auto play = [&](int a) { set->animate(&unit, a); };
+    const int selected = unit.getSelectedWeapon();
+    const Weapon *shown = selected >= 0 && selected < UNIT_MAX_WEAPONS && unit.isWeaponVisible(selected)
+                              ? unit.getWeaponType(selected)
+                              : nullptr;
+    int played = 0;
+    bool standing = false;
+    if (unit.getSpeed() == UNIT_SPEED_CRAWL)
+    {
+        Animator::endBlendAnimation(&unit, 2, true);
+        played = ANIM_SHOOT_PRONE;
+    }
+    else if (unit.getWeaponSlotPosition(slot) == 3)
+        played = ANIM_SHOOT_RIGHT_ARM;
+    else if (unit.getWeaponSlotPosition(slot) == 2)
+        played = ANIM_SHOOT_LEFT_ARM;
+    else if (shown != nullptr && set->isAnimationInSet(ANIM_SHOOT_TYPE0))
+    {
+        const int t = shown->getValues().weaponAnimationType;
+        const bool typed = t >= 0 && t <= 7;
+        if (!typed || set->getAnimationBlendNumber(ANIM_SHOOT_TYPE0 + t) == 0)
+            play(ANIM_STAND);
+        if (typed)
+        {
+            const Vector3 &vel = unit.getVelocity();
+            const bool still = (std::fabs(vel.x) < 0.01f && std::fabs(vel.z) < 0.01f) || unit.getStopDelay() > 0;
+            if (still && set->isAnimationInSet(ANIM_SHOOT_TYPE0_STANDING + t))
+            {
+                play(ANIM_STAND);
+                played = ANIM_SHOOT_TYPE0_STANDING + t;
+                standing = true;
+            }
+            else
+            {
+                play(set->isAnimationInSet(ANIM_AIM_TYPE0 + t) ? ANIM_AIM_TYPE0 + t : ANIM_AIM);
+                played = ANIM_SHOOT_TYPE0 + t;
+            }
+        }
+    }
+    else
+    {
+        if (set->getAnimationBlendNumber(ANIM_SHOOT) == 0)
+            play(ANIM_STAND);
+        played = ANIM_SHOOT;
+    }
+    unit.setAnimationFlag(standing);
+    if (played == 0)
+        return;
+    play(played);
+    unit.setAniRecordBlendAnimation(played);
 }
 
 // [SECTION] Weaponry per tick
@@ -625,7 +815,6 @@ Bullet *UnitActor::chooseRechargeBullet(Bullet *bullet, int number)
 void UnitActor::actWeaponry(Unit &unit, UnitActRecord &record, bool fireRequest, bool moving)
 {
     (void)fireRequest;
-    (void)moving;
     const UnitTypeValues &v = unit.getUnitType()->getValues();
     handlePointerWeapon(unit);
     actTargetLock(unit);
@@ -637,6 +826,7 @@ void UnitActor::actWeaponry(Unit &unit, UnitActRecord &record, bool fireRequest,
             !UnitLevelAI::isEnabledForPlayer(unit.getOwner()))
             return;
     }
+    actSpreadRecovery(unit);
     for (int i = 0; i < UNIT_MAX_WEAPONS; i++)
     {
         Weapon *w = unit.getWeaponType(i);
@@ -654,7 +844,9 @@ void UnitActor::actWeaponry(Unit &unit, UnitActRecord &record, bool fireRequest,
         }
         const int sideBySide = bullet->getPartTypeIdString() == "B_Xenon1" ? 4 : 1;
         bool realShot = false, firstShot = false;
-        int copies = 0;
+        // A further ray of a many-ray shot: no sound or flash of its own.
+        bool furtherRay = false;
+        int copies = 0, burstIndex = 0;
         if (unit.getWeaponWaitDelay(i) >= 1)
         {
             unit.setWeaponWaitDelay(i, unit.getWeaponWaitDelay(i) - 1);
@@ -683,6 +875,7 @@ void UnitActor::actWeaponry(Unit &unit, UnitActRecord &record, bool fireRequest,
                         const int k = wv.repeatAmount - m / d;
                         const int r = std::max(wv.raytraceAmount, 1);
                         const int period = std::max((r + wv.repeatAmount - 1) / r, 1);
+                        burstIndex = k;
                         if (k % period != 0)
                             copies = 1;
                         else
@@ -692,6 +885,14 @@ void UnitActor::actWeaponry(Unit &unit, UnitActRecord &record, bool fireRequest,
                     {
                         realShot = true;
                         copies = wv.repeatAmount;
+                        burstIndex = std::max(wv.raytraceAmount, 1) - m;
+                    }
+                    else if (d == 0 && wv.raytraceAmount > 1)
+                    {
+                        // A single shot of many rays: one more each tick of
+                        // its fire ticks, so that all of them leave.
+                        realShot = furtherRay = true;
+                        burstIndex = wv.raytraceAmount - m;
                     }
                 }
             }
@@ -712,10 +913,12 @@ void UnitActor::actWeaponry(Unit &unit, UnitActRecord &record, bool fireRequest,
                 continue;
         }
         unit.setLaunchFire(false);
-        playWeaponSound(unit, i, partTextOrNull(firstShot ? wv.fireSound : wv.repeatSound));
+        if (!furtherRay)
+            playWeaponSound(unit, i, partTextOrNull(firstShot ? wv.fireSound : wv.repeatSound));
         // The model's light flash goes with every muzzle flash.
-        unit.advanceWeaponBarrel(i);
-        if (wv.repeatAmount == 1 || wv.repeatDelay > 0 || firstShot)
+        if (!furtherRay)
+            unit.advanceWeaponBarrel(i);
+        if (!furtherRay && (wv.repeatAmount == 1 || wv.repeatDelay > 0 || firstShot))
         {
             if (wv.muzzleflashEffect[0])
             {
@@ -732,7 +935,7 @@ void UnitActor::actWeaponry(Unit &unit, UnitActRecord &record, bool fireRequest,
         }
         if (combatServices == nullptr)
             continue;
-        ShotRequest shot = aimShot(unit, i, bullet);
+        ShotRequest shot = aimShot(unit, i, bullet, burstIndex, moving);
         if (realShot)
             for (int k = 0; k < sideBySide; k++)
             {
@@ -974,10 +1177,22 @@ void UnitActor::actTargetLock(Unit &unit)
         if (isWithinRadius(pointed.position, locked->getPosition().x, locked->getPosition().z, reach))
             candidate = locked;
     }
-    // 11. Without a pointed unit, the unit hit by a ray from the eye towards
-    //     the pointed point: joins with the game scene's ray trace.
     if (candidate == nullptr)
         candidate = pointed.unit;
+    // Without a pointed unit, what a ray from the eye towards the pointed
+    // point meets (over twice its distance).
+    if (candidate == nullptr && combatServices != nullptr)
+    {
+        const Vector3 eye = unit.getPosition() + Vector3(0.0f, 1.7f, 0.0f);
+        const Vector3 towards = pointed.position - Vector3(0.0f, 0.85f, 0.0f) - eye;
+        const float length = std::sqrt(towards.x * towards.x + towards.y * towards.y + towards.z * towards.z);
+        Unit *hitUnit = nullptr;
+        Vector3 hitPoint;
+        if (length > 0.0f &&
+            combatServices->traceLineOfFire(unit, nullptr, eye, towards * (1.0f / length), length * 2.0f, hitUnit,
+                                            hitPoint))
+            candidate = hitUnit;
+    }
     if (candidate == nullptr || !candidate->isActive() || candidate->isDestroyed() || candidate->getOwner() != 1)
         return;
     const Weapon::Values &wv = w->getValues();
@@ -990,148 +1205,6 @@ void UnitActor::actTargetLock(Unit &unit)
             world->playSound(wv.targetLockSound->c_str(), unit.getPosition(), 100, v.soundrange, 10);
         candidate->setTargetLockFull(true);
     }
-}
-
-bool UnitActor::findAutoAimTarget(Unit &unit, const Vector3 &aimPoint, Unit *&found, bool &precise)
-{
-    found = nullptr;
-    precise = false;
-    const bool horizontal = world->getIntOption(OPTION_AUTOAIM_HORIZONTAL) != 0;
-    if (!horizontal && world->getIntOption(OPTION_AUTOAIM_VERTICAL) == 0)
-        return false;
-    UnitList *units = world->getUnits();
-    if (units == nullptr)
-        return false;
-    const Vector3 &pos = unit.getPosition();
-    const float aimYaw = calculateYawBetweenPositions(pos, aimPoint);
-    float best = 400.0f;
-    LinkedListIterator it(units->getAllUnits());
-    while (it.hasNext())
-    {
-        Unit *other = static_cast<Unit *>(it.next());
-        if (other == &unit || !other->isActive() || other->isDestroyed())
-            continue;
-        if (combatServices == nullptr || !combatServices->isHostile(unit.getOwner(), other->getOwner()))
-            continue;
-        const Vector3 d = other->getPosition() - pos;
-        const float squared = d.x * d.x + d.y * d.y + d.z * d.z;
-        if (squared >= best)
-            continue;
-        const bool close = squared < 4.0f;
-        const float narrow = close ? 25.0f : (horizontal ? 10.0f : 5.0f);
-        const float wide = close ? 25.0f : 20.0f;
-        const float off = std::fabs(getRotationDelta(aimYaw, calculateYawBetweenPositions(pos, other->getPosition()), 0.0f));
-        if (off < narrow)
-        {
-            found = other;
-            precise = true;
-            best = squared;
-        }
-        else if (off < wide)
-        {
-            found = other;
-            precise = false;
-            best = squared;
-        }
-    }
-    return found != nullptr;
-}
-
-ShotRequest UnitActor::aimShot(Unit &unit, int slot, Bullet *bullet)
-{
-    const Weapon::Values &wv = unit.getWeaponType(slot)->getValues();
-    const Vector3 &pos = unit.getPosition();
-    const bool crawling = unit.getSpeed() == UNIT_SPEED_CRAWL;
-    ShotRequest shot;
-    shot.shooter = &unit;
-    shot.bullet = bullet;
-    shot.slot = slot;
-    shot.eye = pos + Vector3(0.0f, crawling ? 0.4f : 1.7f, 0.0f);
-    shot.barrel = pos + Vector3(0.0f, crawling ? 0.3f : 1.6f, 0.0f);
-    if (wv.fireFromWeaponBarrel)
-        findWeaponBarrel(unit, *unit.getWeaponType(slot), unit.getWeaponBarrel(slot), "UnitActor::actWeaponry",
-                         shot.barrel);
-    if (wv.raytraceFromWeaponBarrel)
-        shot.eye = shot.barrel;
-    else if (wv.weaponRayHeightFromBarrel)
-        shot.eye.y = shot.barrel.y;
-    const UnitTargeting &targeting = unit.getTargeting();
-    const Vector3 rot = unit.getRotation();
-    IUnitControlInput *input = getUnitControlInput();
-    const bool pointerAim = unit.isDirectControl() && input != nullptr &&
-                            world->getIntOption(OPTION_GAME_MODE_TOPDOWN_SHOOTER) != 0 &&
-                            input->isFirstPersonView(unit.getOwner()) == unit.isSideways();
-    const IUnitControlInput::PointerTarget pointed =
-        pointerAim ? input->getPointerTarget(unit.getOwner()) : IUnitControlInput::PointerTarget();
-    if (pointed.valid)
-    {
-        if (pointed.unit != nullptr)
-        {
-            shot.targetUnit = pointed.unit;
-            shot.point = pointed.unit->getPosition() + pointed.unit->getAimOffset();
-        }
-        else
-        {
-            shot.point = pointed.position;
-            Unit *found = nullptr;
-            bool precise = false;
-            if (!wv.noAutoAim && findAutoAimTarget(unit, shot.point, found, precise))
-            {
-                if (precise)
-                {
-                    shot.targetUnit = found;
-                    shot.point = found->getPosition() + found->getAimOffset();
-                }
-                else
-                    shot.point.y = found->getPosition().y + found->getAimOffset().y;
-            }
-            if (isParabolic(bullet))
-            {
-                const GameMap *map = world->getMap();
-                Vector3 far = pos + (shot.point - pos) * 1.5f;
-                if (map != nullptr)
-                {
-                    map->clampToInnerBounds(far.x, far.z);
-                    far.y = map->getScaledHeightAt(far.x, far.z);
-                }
-                shot.point = far;
-            }
-        }
-    }
-    else if (unit.isDirectControl())
-    {
-        const float p = (rot.x + unit.getInterfaceAimValue()) * DEG;
-        const float reach = wv.range - 0.1f;
-        shot.point = Vector3(pos.x - reach * std::sin(rot.y * DEG), pos.y + 1.7f - reach * std::sin(p),
-                             pos.z - reach * std::cos(rot.y * DEG));
-    }
-    else
-    {
-        shot.targetUnit = targeting.getTargetUnit();
-        shot.point = targeting.getTargetPosition();
-    }
-    Vector3 d = shot.point - shot.eye;
-    const float len = std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z);
-    d = len > 0.0f ? Vector3(d.x / len, d.y / len, d.z / len) : Vector3(-std::sin(rot.y * DEG), 0.0f,
-                                                                          -std::cos(rot.y * DEG));
-    // 10. Aim pitch, direction limits, accuracy and spread, flattening and
-    //     sweeps: join with the unit's aim pitch and spread model.
-    if (shot.targetUnit != nullptr)
-    {
-        const Vector3 &tv = shot.targetUnit->getVelocity();
-        const float tl = std::sqrt(tv.x * tv.x + tv.y * tv.y + tv.z * tv.z);
-        if (tl > 0.001f)
-        {
-            d = d - Vector3(tv.x / tl * 0.06f, tv.y / tl * 0.06f, tv.z / tl * 0.06f);
-            const float dl = std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z);
-            if (dl > 0.0f)
-                d = Vector3(d.x / dl, d.y / dl, d.z / dl);
-        }
-    }
-    shot.direction = d;
-    shot.range = wv.projectileRange > 0.0f ? wv.projectileRange : wv.range;
-    shot.launchFactor = unit.getWeaponType(slot)->isLaunchSpeedSet() ? unit.getLaunchCharge() + 1.0f : 1.0f;
-    return shot;
 }
 
 } // namespace game

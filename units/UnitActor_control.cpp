@@ -37,10 +37,7 @@ bool isWeaponId(const Weapon *weapon, const char *id)
 }
 
 // A weapon without an ammunition slot never runs dry.
-bool isOutOfAmmo(const Unit &unit, int slot)
-{
-    return unit.getWeaponAmmoSlot(slot) >= 0 && unit.getWeaponAmmoAmount(slot) <= 0;
-}
+bool isOutOfAmmo(const Unit &unit, int slot) { return unit.isWeaponOutOfAmmo(slot); }
 
 bool isClipEmpty(const Unit &unit, int slot)
 {

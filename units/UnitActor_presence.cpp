@@ -15,10 +15,15 @@
 #include "units/UnitLevelAI.h"
 #include "units/UnitList.h"
 #include "units/UnitType.h"
+#include "core/Timer.h"
+#include "platform/engine/IVrell3D_Model.h"
+#include "visual/models/AnimationSet.h"
+#include "visual/models/Animator.h"
 #include "visual/models/VisualObject.h"
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 #include <vector>
 
 namespace game
@@ -56,13 +61,13 @@ void UnitActor::actFootsteps(Unit &unit)
     const bool soundDue = v.walkonmaterial_soundeffecttimeout < (tick - footstepSoundTick) * 15;
     if (!effectDue && !soundDue)
         return;
-    // 1. The footstep markers of the model's running animation (a step fires
-    //    inside its marker's time window, at its bone): joins with the
-    //    model's animation times; until then every step is timed.
+    std::string bone;
+    if (!takeFootstepMarker(unit, bone))
+        return;
     const GameMap *map = world->getMap();
     const Vector3 &p = unit.getPosition();
     const WalkOnMaterial *material = nullptr;
-    if (map->isInsideScaledBounds(p.x, p.z))
+    if (map != nullptr && map->isInsideScaledBounds(p.x, p.z))
     {
         const int col = map->scaledToObstacleX(p.x), row = map->scaledToObstacleY(p.z);
         const AreaMap *area = map->getAreaMap();
@@ -78,7 +83,21 @@ void UnitActor::actFootsteps(Unit &unit)
                 Logger::getInstance()->error(
                     "UnitType::actWalk - No walk on material visual effect with given name found.");
             else
-                world->createUnitEffect(unit, material->particleEffect.c_str(), p, unit.getRotation(), 0, 33);
+            {
+                Vector3 at = p;
+                if (!bone.empty())
+                {
+                    const std::string helper = "HELPER_BONE_" + bone;
+                    VisualObject *visual = unit.getVisualObject();
+                    if (visual == nullptr || !getModelHelperPosition(visual->getVisualObjectModel(), helper.c_str(), at))
+                    {
+                        Logger::getInstance()->warning("UnitType::actWalk - No such bone helper for footstep");
+                        Logger::getInstance()->warning(helper.c_str());
+                        at = p;
+                    }
+                }
+                world->createUnitEffect(unit, material->particleEffect.c_str(), at, unit.getRotation(), 0, 33);
+            }
         }
     }
     if (soundDue)
@@ -91,6 +110,37 @@ void UnitActor::actFootsteps(Unit &unit)
             world->playSound(sound.soundEffect.c_str(), p, sound.soundVolume, float(sound.soundRange), 10);
         }
     }
+}
+
+bool UnitActor::takeFootstepMarker(Unit &unit, std::string &bone)
+{
+    std::vector<FootstepRecord> &markers = unit.getFootstepMarkers();
+    const AnimationSet *set = unit.getAnimationSet();
+    VisualObject *visual = unit.getVisualObject();
+    IVrell3D_Model *model = visual != nullptr ? visual->getVisualObjectModel() : nullptr;
+    if (markers.empty() || set == nullptr || model == nullptr)
+        return true;
+    const int playing = unit.getAnimation();
+    IVrell3D_Animation *animation = Animator::getLoadedAnimation(playing);
+    const int time = animation != nullptr ? model->getAnimationTime(animation) : -1;
+    const int now = Timer::getTime();
+    const float speed = unit.getAnimationSpeedFactor() > 0.0f ? unit.getAnimationSpeedFactor() : 1.0f;
+    bool belongs = false, fired = false;
+    for (FootstepRecord &marker : markers)
+    {
+        if (set->getAnimationFileNumber(marker.animation) != playing)
+            continue;
+        belongs = true;
+        // A step at most once a window, and only inside it.
+        if (float(marker.timeMax - marker.timeMin) / speed + float(marker.state) < float(now) &&
+            time > marker.timeMin && time < marker.timeMax)
+        {
+            marker.state = now;
+            bone = marker.helperBone;
+            fired = true;
+        }
+    }
+    return fired || !belongs;
 }
 
 void UnitActor::actOutdoorBreathingSteam(Unit &unit)

@@ -261,8 +261,13 @@ void UnitActor::actStunned(Unit &unit, UnitActRecord &record)
         return;
     record.stateAnimation = 6;
     countDown(unit);
-    // 1. The aim-bone turning sound stops and the pointer effects are
-    //    cleared: join with aiming and pointer weapons.
+    // A stunned unit neither turns its aim bone nor points.
+    if (unit.getTurningSoundHandle() != -1)
+    {
+        world->stopSound(unit.getTurningSoundHandle());
+        unit.setTurningSoundHandle(-1);
+    }
+    world->clearPointer(unit);
 }
 
 void UnitActor::actStagger(Unit &unit, UnitActRecord &record)

@@ -7,6 +7,7 @@
 #include "terrain/Path.h"
 #include "units/Unit.h"
 #include "units/UnitActor.h"
+#include "units/UnitLevelAI.h"
 #include "units/UnitList.h"
 #include "units/UnitType.h"
 
@@ -41,7 +42,31 @@ float jumpTimingFactor(const char *text, int length, int counter)
     return digit >= 0 && digit <= 9 ? float(digit) / 8.0f : 1.0f;
 }
 
+// Sideways, a unit that walks backwards not at all stops rather than walk
+// away from where it aims.
+bool stopsAgainstAim(const Unit &unit, const UnitTypeValues &v, bool left, bool right)
+{
+    if (v.backwardmovementfactor != 0.0f)
+        return false;
+    const float aimX = UnitActor::getAimPoint(unit).x, x = unit.getPosition().x;
+    return (left && aimX > x) || (right && aimX < x);
+}
+
 } // namespace
+
+void UnitActor::startSideJump(Unit &unit, const UnitTypeValues &v, Vector3 &velocity, bool jumping)
+{
+    if (!((unit.isOnSideFloor() && !jumping) || v.sidewaysjumpallowedinair) || unit.getJumpNotAllowedTime() != 0)
+        return;
+    // Up the side view's vertical: the map's z.
+    velocity.z = v.jumpspeed / TICKS_PER_SECOND;
+    unit.setSpeed(UNIT_SPEED_JUMP);
+    if (UnitLevelAI *ai = unit.getUnitLevelAI())
+        ai->setJumpContinuePending();
+    unit.setJumpCounter(SIDE_JUMP_TICKS);
+    unit.setJumpLength(SIDE_JUMP_TICKS);
+    unit.setJumpAnimation(0);
+}
 
 // [SECTION] Routes
 
@@ -264,12 +289,26 @@ void UnitActor::actWalk(Unit &unit, UnitActRecord &record, bool moving, bool for
                                         std::fabs(velocity.z) > 0.01f;
                 if (accelerate)
                 {
-                    const float acc = v.acceleration / TICKS_PER_SECOND * unit.getTimeFactor();
+                    float acc = v.acceleration / TICKS_PER_SECOND * unit.getTimeFactor();
                     if (unit.isSideways())
                     {
-                        // 2. Sideways acceleration, the aim-side stop and the
-                        //    jump start: join with direct control.
-                        velocity.x -= std::sin(direction * DEG) * acc;
+                        const float push = -std::sin(direction * DEG);
+                        if (jumping)
+                        {
+                            acc = v.jumpacceleration / TICKS_PER_SECOND;
+                            if ((push > 0.0f && velocity.x > v.jumpaccelerationspeedlimit) ||
+                                (push < 0.0f && velocity.x < -v.jumpaccelerationspeedlimit))
+                                acc = 0.0f;
+                        }
+                        if (stopsAgainstAim(unit, v, left, right))
+                        {
+                            acc = 0.0f;
+                            applyFriction(velocity, frictionFactor);
+                            record.standRequest = true;
+                        }
+                        velocity.x += push * acc;
+                        if (forward)
+                            startSideJump(unit, v, velocity, jumping);
                     }
                     else
                     {
@@ -303,8 +342,16 @@ void UnitActor::actWalk(Unit &unit, UnitActRecord &record, bool moving, bool for
                 if (jumping)
                 {
                     const char *timing = partTextOrNull(v.jumptiming);
-                    // 3. The backward and sideways timing texts by the jump
-                    //    animation flags: join with jumps.
+                    if (!unit.isSideways())
+                    {
+                        // Jumps back or to a side run on their own timing.
+                        const bool ahead = unit.getJumpAnimationFlag(0), back = unit.getJumpAnimationFlag(1);
+                        const bool side = unit.getJumpAnimationFlag(2) || unit.getJumpAnimationFlag(3);
+                        if (back)
+                            timing = partTextOrNull(v.jumptimingbackward);
+                        else if (side && !ahead)
+                            timing = partTextOrNull(v.jumptimingsideways);
+                    }
                     top *= jumpTimingFactor(timing, unit.getJumpLength(), unit.getJumpCounter());
                 }
                 if (!(jumping && !v.slowdownjump))
@@ -345,9 +392,15 @@ void UnitActor::actWalk(Unit &unit, UnitActRecord &record, bool moving, bool for
                 }
                 if (unit.isSideways())
                 {
-                    // 2. Sideways acceleration and the side jump: join with
-                    //    direct control.
+                    if (stopsAgainstAim(unit, v, left, right))
+                    {
+                        a = 0.0f;
+                        record.standRequest = true;
+                    }
                     velocity.x -= std::sin(heading * DEG) * a;
+                    // Up the side view's vertical, without a jump.
+                    if (forward && unit.isOnSideFloor())
+                        velocity.z = v.jumpspeed / TICKS_PER_SECOND;
                 }
                 else
                 {

@@ -51,8 +51,21 @@ class IUnitCombatServices
         return false;
     }
     virtual bool isHostile(int owner, int other) const = 0;
+    // A unit of a side not hostile to the player sees the point.
+    virtual bool isPointInFriendlySight(int player, const Vector3 &point)
+    {
+        (void)player, (void)point;
+        return false;
+    }
     // Makes, launches and lists one projectile of a shot.
     virtual void launchShot(const ShotRequest &shot) = 0;
+    // Sets off the shooter's remote-triggered projectiles still in flight
+    // (their life ends next tick); whether there were any.
+    virtual bool triggerRemoteProjectiles(Unit &shooter)
+    {
+        (void)shooter;
+        return false;
+    }
     // Forgets the slot's stored salvo projectile.
     virtual void dropStoredShot(Unit &shooter, int slot) = 0;
     // A projectile of the bullet from the squasher that hits the squashed

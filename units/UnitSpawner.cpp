@@ -140,6 +140,18 @@ void giveFlashlight(Game &game, Unit &unit, const UnitType &type)
             return map != nullptr ? flashlightLightLevelAt(*map, x, z) : 0.0f;
         },
         [&game] { return game.getTickCount(); }, [&game] { return game.getGameRandom().nextInt(); });
+    // Its light is a spot of type "flashlight". The spot keeps no model of
+    // the unit: the unit's look is made anew when its parts change, and the
+    // spot would keep the old one.
+    light->setSpotMaker(
+        [&game](Unit *) -> std::unique_ptr<Spotlight>
+        {
+            ui::GameUI *gameUI = game.getGameUI();
+            if (gameUI == nullptr || gameUI->getTerrain() == nullptr)
+                return nullptr;
+            return std::make_unique<Spotlight>(gameUI->getEngine(), gameUI->getTerrain()->getEngineTerrain(),
+                                               gameUI->getScene(), nullptr, "flashlight");
+        });
     light->setLightOffset(float(type.getValues().flashlightoffset));
     light->setRotation((unit.getLastBoneAimDirection() + unit.getRotation().y +
                         float(type.getValues().aimbonedirection)) *

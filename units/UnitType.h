@@ -101,7 +101,8 @@ class UnitActor;
                                                                 X(mechcontrols, false)                       \
                                                                     X(sentryguncontrols, false)              \
                                                                         X(runhitscriptwithoutshooter, false) \
-                                                                            X(allowtargetlock, false)
+                                                                            X(allowtargetlock, false) X(frontarmor, false)   \
+                                                                                X(smalltarget, false)
 
 inline constexpr int UNIT_GORE_TYPES = 13;
 inline constexpr int UNIT_GORE_VARIANTS = 8;
@@ -191,6 +192,10 @@ class UnitType
     const WalkOnMaterial *getWalkOnMaterial(int index) const;
     bool hasWalkOnMaterialData() const { return walkOnMaterialData; }
     bool isPointedWith(int mask) const { return (values.pointedwith & mask) != 0; }
+    // Shots that meet the unit's face do it no harm.
+    bool hasFrontArmor() const { return values.frontarmor; }
+    // A scatter shot's pieces can still strike it close to the muzzle.
+    bool isSmallTarget() const { return values.smalltarget; }
     const std::vector<FootstepRecord> &getFootsteps() const { return footsteps; }
 
     // 0..15 for a material name, -1 otherwise.

@@ -2,6 +2,7 @@
 #pragma once
 #include "platform/engine/IVrell3D.h"
 #include "platform/engine/IVrell3D_Model.h"
+#include "platform/engine/TerrainObjectIndex.h"
 #include "platform/engine/World.h"
 
 #include <algorithm>
@@ -306,7 +307,14 @@ class TerrainImpl final : public IVrell3D_Terrain
         std::vector<Vrell3D_TerrainInstance> instances;
     };
     void placeModel(ObjectModel &model, const Vrell3D_TerrainInstance &instance) const;
+    // The index with every handed-out record back in its cell.
+    const TerrainObjectIndex &objectIndex() const;
+    // The farthest any model's geometry reaches from its origin, for the
+    // cells a ray must look at.
+    float modelReach() const;
     std::vector<ObjectModel> objectModels;
+    mutable TerrainObjectIndex instanceIndex;
+    mutable float reach = -1;
 };
 
 } // namespace vrell

@@ -303,6 +303,7 @@ int TerrainImpl::addModel(IVrell3D_Model *model, IVrell3D_Model *damaged, const 
 {
     ObjectModel entry{model, damaged, {animation1 ? animation1 : "", animation2 ? animation2 : ""}, {}};
     objectModels.push_back(std::move(entry));
+    reach = -1;
     return int(objectModels.size()) - 1;
 }
 
@@ -317,6 +318,7 @@ int TerrainImpl::addInstance(int model, const Vector3 &position, const Quaternio
     instance.color[0] = colour.r, instance.color[1] = colour.g, instance.color[2] = colour.b;
     std::vector<Vrell3D_TerrainInstance> &list = objectModels[size_t(model)].instances;
     list.push_back(instance);
+    instanceIndex.add(model, int(list.size()) - 1, position);
     return int(list.size()) - 1;
 }
 
@@ -329,7 +331,39 @@ Vrell3D_TerrainInstance *TerrainImpl::getInstance(int model, int instance)
 {
     if (instance < 0 || instance >= getInstanceCount(model))
         return nullptr;
+    // The caller may move it.
+    instanceIndex.touch(model, instance);
     return &objectModels[size_t(model)].instances[size_t(instance)];
+}
+
+const TerrainObjectIndex &TerrainImpl::objectIndex() const
+{
+    instanceIndex.refresh([this](int model, int instance)
+                          { return objectModels[size_t(model)].instances[size_t(instance)].position; });
+    return instanceIndex;
+}
+
+float TerrainImpl::modelReach() const
+{
+    if (reach >= 0)
+        return reach;
+    reach = 0;
+    for (const ObjectModel &entry : objectModels)
+        for (IVrell3D_Model *model : {entry.model, entry.damaged})
+        {
+            if (model == nullptr)
+                continue;
+            const Vector3 keptPosition = model->getPosition();
+            const Quaternion keptRotation = model->getRotation();
+            model->setPosition(Vector3());
+            model->setRotation(Quaternion());
+            Vector3 low, high;
+            if (model->getBoundingBox(low, high))
+                reach = std::max({reach, low.getLength(), high.getLength()});
+            model->setPosition(keptPosition);
+            model->setRotation(keptRotation);
+        }
+    return reach;
 }
 
 void TerrainImpl::removeInstance(int model, int instance)
@@ -363,14 +397,17 @@ bool TerrainImpl::getInstanceBox(int model, int instance, Vector3 &minimum, Vect
 std::vector<std::pair<int, int>> TerrainImpl::findInstances(const Vector3 &centre, float radius) const
 {
     std::vector<std::pair<int, int>> found;
+    if (!(radius >= 0))
+        return found;
     const float limit = radius * radius;
-    for (size_t m = 0; m < objectModels.size(); ++m)
-        for (size_t i = 0; i < objectModels[m].instances.size(); ++i)
-        {
-            const Vrell3D_TerrainInstance &instance = objectModels[m].instances[i];
-            if (!instance.removed && (instance.position - centre).getLengthSquared() <= limit)
-                found.emplace_back(int(m), int(i));
-        }
+    objectIndex().collect(centre.x - radius, centre.z - radius, centre.x + radius, centre.z + radius, found);
+    std::sort(found.begin(), found.end());
+    auto outside = [&](const std::pair<int, int> &entry)
+    {
+        const Vrell3D_TerrainInstance &instance = objectModels[size_t(entry.first)].instances[size_t(entry.second)];
+        return instance.removed || !((instance.position - centre).getLengthSquared() <= limit);
+    };
+    found.erase(std::remove_if(found.begin(), found.end(), outside), found.end());
     return found;
 }
 
@@ -403,27 +440,52 @@ void TerrainImpl::traceRay(const Vector3 &origin, const Vector3 &direction, floa
         trace.groundNormal = ground.normal;
     }
     std::vector<Vrell3D_TerrainObjectHit> hits;
-    for (size_t m = 0; m < objectModels.size(); ++m)
+    if (!(range > 0))
+        return;
+    // Only the instances whose cells the ray's ground box, widened by the
+    // largest model, meets; a ray without end meets them all.
+    const float margin = modelReach();
+    std::vector<std::pair<int, int>> candidates;
+    if (std::isfinite(range))
     {
-        ObjectModel &model = objectModels[m];
+        const Vector3 end = origin + direction * range;
+        objectIndex().collect(std::min(origin.x, end.x) - margin, std::min(origin.z, end.z) - margin,
+                              std::max(origin.x, end.x) + margin, std::max(origin.z, end.z) + margin, candidates);
+    }
+    else
+    {
+        const float all = std::numeric_limits<float>::max();
+        objectIndex().collect(-all, -all, all, all, candidates);
+    }
+    std::sort(candidates.begin(), candidates.end());
+    for (size_t k = 0; k < candidates.size();)
+    {
+        const int m = candidates[k].first;
+        ObjectModel &model = objectModels[size_t(m)];
         if (model.model == nullptr)
+        {
+            while (k < candidates.size() && candidates[k].first == m)
+                ++k;
             continue;
+        }
         const Vector3 keptPosition = model.model->getPosition();
         const Quaternion keptRotation = model.model->getRotation();
-        for (size_t i = 0; i < model.instances.size(); ++i)
+        for (; k < candidates.size() && candidates[k].first == m; ++k)
         {
-            const Vrell3D_TerrainInstance &instance = model.instances[i];
+            const int i = candidates[k].second;
+            const Vrell3D_TerrainInstance &instance = model.instances[size_t(i)];
             if (instance.removed)
                 continue;
             placeModel(model, instance);
             Vrell3D_RayHit hit;
             if (model.model->rayTest(origin, direction, range, hit))
-                hits.push_back({int(m), int(i), hit.distance, hit.position, hit.normal});
+                hits.push_back({m, i, hit.distance, hit.position, hit.normal});
         }
         model.model->setPosition(keptPosition);
         model.model->setRotation(keptRotation);
     }
-    std::sort(hits.begin(), hits.end(), [](const auto &a, const auto &b) { return a.distance < b.distance; });
+    std::stable_sort(hits.begin(), hits.end(),
+                     [](const auto &a, const auto &b) { return a.distance < b.distance; });
     trace.objectHits = int(std::min<size_t>(hits.size(), 2));
     for (int k = 0; k < trace.objectHits; ++k)
         trace.objects[k] = hits[size_t(k)];

@@ -342,6 +342,13 @@ bool input_is_key_down(int code)
     return validCode(code) && state.codes[code] != 0;
 }
 
+bool input_poll_key_down(int code)
+{
+    if (backend != nullptr)
+        updateKeyboard();
+    return input_is_key_down(code);
+}
+
 bool input_was_key_pressed(int code)
 {
     return validCode(code) && state.codes[code] != 0 && state.previous[code] == 0;

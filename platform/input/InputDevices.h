@@ -93,6 +93,10 @@ int input_update();
 
 // Codes outside 0..1813 read as up.
 bool input_is_key_down(int code);
+// Reads the keyboard afresh (the window's pending key events with it), for
+// long work between frames that a key may abandon; the key states of the
+// frame take the reading.
+bool input_poll_key_down(int code);
 // Down now and up before the last input_update.
 bool input_was_key_pressed(int code);
 

@@ -66,7 +66,8 @@ struct ObjectFileModel
     int toppleMode = -1;
     float height = 0;
     float lightingExtraRange = 0;
-    bool fireThrough = true;
+    // Writers make blocking models unless told; the file always carries it.
+    bool fireThrough = false;
     std::string breakModel, explosionEffect, explosionScript, explosionProjectile;
     std::vector<std::string> explosionSounds;
     std::string materialName;

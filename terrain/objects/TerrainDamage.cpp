@@ -153,7 +153,7 @@ int Terrain::createTerrainObject(int model, int sourceId, const Vector3 &positio
         return 0;
     }
     std::vector<TerrainObjectInstance> &list = d.models[size_t(model)].instances;
-    if (list.size() >= 8192)
+    if (list.size() >= size_t(maxTerrainObjectInstances))
     {
         log()->error("Terrain::createTerrainObject - Too many instances of given terrain object model.");
         return 0;
@@ -309,6 +309,13 @@ bool TerrainData::breakObject(int model, int instance, int damage, std::vector<T
     if (topLevel)
         knockDownList = &worklist;
 
+    if (!vanish && models[size_t(result)].instances.size() >= size_t(maxTerrainObjectInstances))
+    {
+        // A replacement past the last id would read as another object.
+        log()->error("Terrain::breakObject - Too many instances of the break model, the object vanishes.");
+        log()->debug(models[size_t(result)].info.fileName);
+        vanish = true;
+    }
     if (!vanish)
     {
         // Replacement by the chain's model.
@@ -381,8 +388,10 @@ bool TerrainData::breakObject(int model, int instance, int damage, std::vector<T
     }
 
     record = &models[size_t(model)].instances[size_t(instance)];
-    record->deleted = true;
+    // The footprint goes while the instance still counts as live: the
+    // painter refuses deleted ones.
     unpaintObjectObstacle(model, instance);
+    record->deleted = true;
     stopObjectAmbientSound(model, instance);
     record->ambientSound = -1;
     record->physicsObject.reset();

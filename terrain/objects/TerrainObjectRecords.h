@@ -37,9 +37,12 @@ inline void unpackTerrainObjectId(int id, int &model, int &instance)
     model = id & 0x3ff;
     instance = (id >> 11) & 0xfff;
 }
+// The most instances a model holds: loaded, created and break replacements
+// alike, so every live instance keeps an id of its own.
+inline constexpr int maxTerrainObjectInstances = 4096;
 inline bool isPackableTerrainObject(int model, int instance)
 {
-    return model >= 0 && model < 1024 && instance >= 0 && instance < 4096;
+    return model >= 0 && model < 1024 && instance >= 0 && instance < maxTerrainObjectInstances;
 }
 
 // The three axis angles (radians) kept next to a rotation.

@@ -3,7 +3,12 @@
 // mission end, saves loaded in the middle of a mission, and the cinematic
 // and custom script processes.
 #include "game/Game.h"
+#include "items/Bullet.h"
 #include "items/ItemManager.h"
+#include "items/Projectile.h"
+#include "items/ProjectileActor.h"
+#include "units/Unit.h"
+#include "units/UnitType.h"
 #include "scripting/GameScripting.h"
 
 #include "core/GameOptionManager.h"
@@ -344,4 +349,46 @@ TEST_F(CombatFixture, PhysicsCacheIsReadUnlessForcedOrStaleWithAutoRecreate)
     std::filesystem::last_write_time("m/pcache.bin", now + std::chrono::seconds(10));
     std::filesystem::last_write_time("m/objects.bin", now + std::chrono::seconds(20));
     EXPECT_TRUE(Game::isPhysicsCacheRecreated("m/pcache.bin", "m/scene.bin"));
+}
+
+TEST_F(CombatFixture, AHarderDifficultyTakesMoreHitPointsFromThePlayersUnits)
+{
+    startNewGame();
+    game->setPaused(false);
+    game->getGameScripting()->newGlobalIntVariable("damage_amount_level", 0);
+    Bullet bullet;
+    bullet.setData("id", "B_Test");
+    bullet.setSub("hit");
+    bullet.setData("hp", "40");
+    bullet.setSub(nullptr);
+    ArmorUnitType type;
+    struct Case
+    {
+        int level;
+        int controlType;
+        int hpTaken;
+    } cases[] = {
+        {75, 2, 40},  // factor 1
+        {125, 2, 60}, // factor 1.5
+        {25, 3, 20},  // factor 0.5
+        {125, 0, 40}, // not a player's unit: no factor
+    };
+    for (const Case &c : cases)
+    {
+        SCOPED_TRACE(c.level);
+        game->getGameScripting()->setGlobalIntVariableValue("damage_amount_level", c.level);
+        // Read again within 101 ticks.
+        for (int i = 0; i < 102; ++i)
+            game->run();
+        ArmorUnit unit(0);
+        unit.setUnitType(&type);
+        unit.setMaxHP(1000);
+        unit.setHP(1000);
+        unit.setActive(true);
+        unit.setDirectControlType(c.controlType);
+        Projectile shot(nullptr, &bullet);
+        Vector3 push;
+        game->getProjectileActor()->damageUnit(&shot, &unit, nullptr, push, 1.0f, true);
+        EXPECT_EQ(unit.getHP(), 1000 - c.hpTaken);
+    }
 }

@@ -322,7 +322,7 @@ TEST_F(FlightFixture, SplitPiecesFindTheUnitOnTheWayAndStopLooking)
                            nullptr, 1.0f);
     EXPECT_EQ(p->getHitUnit(), nullptr);
     EXPECT_EQ(p->getLifeTime(), 40);
-    EXPECT_EQ(world.missing, std::vector<std::string>{"UnitType::isSmallTarget"});
+    EXPECT_TRUE(world.missing.empty());
     world.rays.clear();
     std::vector<int> piecesAt;
     for (int tick = 1; tick <= 30 && p->getHitUnit() == nullptr; ++tick)
@@ -343,6 +343,35 @@ TEST_F(FlightFixture, SplitPiecesFindTheUnitOnTheWayAndStopLooking)
     const size_t made = world.rays.size();
     actor.act(p);
     EXPECT_EQ(world.rays.size(), made);
+}
+
+TEST_F(FlightFixture, SplitShotsStillStrikeSmallTargetsCloseToTheMuzzle)
+{
+    ArmorUnitType smallType;
+    smallType.getValues().smalltarget = true;
+    Unit *shooter = addUnit(0, Vector3());
+    Unit *smallNear = addUnit(1, Vector3(2.9f, 0, 0));
+    Unit *smallFar = addUnit(1, Vector3(3.1f, 0, 0));
+    Unit *bigNear = addUnit(1, Vector3(0, 0, 2));
+    for (Unit *small : {smallNear, smallFar})
+        small->setUnitType(&smallType);
+    Bullet *shot = bullet("B_Split", {{"pathtype", "direct"}, {"velocity", "67"}, {"splitraytrace", "4"}});
+    std::map<Unit *, bool> seen;
+    world.ray = [&](const Vector3 &, const Vector3 &, float)
+    {
+        for (Unit *unit : {shooter, smallNear, smallFar, bigNear})
+            seen[unit] = world.sees(unit);
+        return Hit();
+    };
+    Projectile p(shooter, shot);
+    actor.launchProjectile(shooter, nullptr, &p, shot, Vector3(), Vector3(), Vector3(40, 0, 0), Vector3(1, 0, 0), 40,
+                           nullptr, 1.0f);
+    EXPECT_TRUE(seen[smallNear]) << "a small target within 3 of the muzzle";
+    EXPECT_FALSE(seen[smallFar]);
+    EXPECT_FALSE(seen[bigNear]);
+    EXPECT_FALSE(seen[shooter]);
+    for (Unit *unit : {shooter, smallNear, smallFar, bigNear})
+        EXPECT_TRUE(world.sees(unit));
 }
 
 TEST_F(FlightFixture, FireAndBlastsCloseBySetOffAShotThatFearsThem)
@@ -464,7 +493,7 @@ TEST_F(FlightFixture, EffectsOfShotsFlashFollowAndPushFluids)
     riding.setFollowHandle(handle);
     actor.createVisualEffect(&riding, false, nullptr);
     EXPECT_TRUE(riding.isFollowing());
-    EXPECT_EQ(world.missing, std::vector<std::string>{"VisualEffect::setFollowHandle"});
+    EXPECT_TRUE(world.missing.empty());
     world.objects[handle] = Vector3(3, 4, 5);
     Projectile *moving = add(nullptr, bullet("B_Ride", {{"pathtype", "static"}}));
     moving->setFollowHandle(handle);
@@ -509,6 +538,13 @@ TEST_F(FlightFixture, HostileEyesSeeAPlaceUnlessSomethingStandsWellBeforeIt)
         }
         EXPECT_TRUE(world.sees(watcher) && world.sees(smallFriend));
     }
+    // The same eyes spot the place for their own side while they live.
+    world.ray = nullptr;
+    EXPECT_TRUE(actor.isSeenByFriendlyUnit(1, Vector3(8, 0, 0)));
+    EXPECT_FALSE(actor.isSeenByFriendlyUnit(2, Vector3(8, 0, 0))) << "no unit of side 2";
+    watcher->setHP(0);
+    smallFriend->setHP(0);
+    EXPECT_FALSE(actor.isSeenByFriendlyUnit(1, Vector3(8, 0, 0)));
 }
 
 TEST_F(FlightFixture, AGroundHitStrikesOnTheGroundInsideTheMap)
@@ -557,21 +593,28 @@ TEST_F(FlightFixture, TheDemosPelletsFlyHitAndKillARaider)
     raider->setHP(60);
     world.ray = [&](const Vector3 &origin, const Vector3 &, float)
     { return world.sees(raider) ? unitHit(raider, Vector3(10, 1, 0), 10 - origin.x) : Hit(); };
+    // A shot of the scatter gun is its six pellets.
+    const int pellets = weapon->getValues().raytraceAmount;
+    EXPECT_EQ(pellets, 6);
     int shots = 0;
     while (!raider->isDestroyed() && shots < 20)
     {
-        Projectile *p = add(walker, pellet);
-        actor.launchProjectile(walker, nullptr, p, pellet, Vector3(0, 1, 0), Vector3(0, 1, 0),
-                               Vector3(10, 1, 0), Vector3(1, 0, 0), weapon->getRange(), raider, 1.0f);
-        EXPECT_EQ(p->getHitUnit(), raider);
-        for (int tick = 0; tick < 100 && !list.getProjectiles().empty(); ++tick)
-            actor.act(list.getProjectiles().front());
-        EXPECT_TRUE(list.getProjectiles().empty());
+        for (int k = 0; k < pellets && !raider->isDestroyed(); ++k)
+        {
+            Projectile *p = add(walker, pellet);
+            actor.launchProjectile(walker, nullptr, p, pellet, Vector3(0, 1, 0), Vector3(0, 1, 0),
+                                   Vector3(10, 1, 0), Vector3(1, 0, 0), weapon->getRange(), raider, 1.0f);
+            EXPECT_EQ(p->getHitUnit(), raider);
+            for (int tick = 0; tick < 100 && !list.getProjectiles().empty(); ++tick)
+                actor.act(list.getProjectiles().front());
+            EXPECT_TRUE(list.getProjectiles().empty());
+        }
         ++shots;
-        // "hp" 12 at 10 units from the muzzle falls to about two thirds: 7.
-        EXPECT_EQ(raider->getHP(), std::max(60 - 7 * shots, 0));
+        // "hp" 8 at 10 units from the muzzle falls to about two thirds: 5
+        // a pellet, 30 a shot.
+        EXPECT_EQ(raider->getHP(), std::max(60 - 30 * shots, 0));
     }
     EXPECT_TRUE(raider->isDestroyed());
-    EXPECT_EQ(shots, 9);
+    EXPECT_EQ(shots, 2);
     EXPECT_EQ(raider->getHitByUnit(), walker);
 }

@@ -105,6 +105,10 @@ TEST(ProjectilePath, SetPathAsTableOfCases)
         {padded.get(), Vector3(0, 0, 10), 3.0f, 3, Vector3(0, 0, 10.0f / 3.0f), 180.0f},
         // Tiny speeds on direct paths creep at 0.01.
         {plain.get(), Vector3(0, 0, 1), 0.0f, 100, Vector3(0, 0, 0.01f), 180.0f},
+        // A path too long for its speed flies for the longest time kept.
+        {plain.get(), Vector3(0, 0, 1e30f), 0.0f, std::numeric_limits<int>::max() / 2, Vector3(0, 0, 0.01f), 180.0f},
+        {plain.get(), Vector3(0, 0, 3e38f), 1e-30f, std::numeric_limits<int>::max() / 2, Vector3(0, 0, 0.01f),
+         180.0f},
     };
     for (const Case &c : cases)
     {
@@ -301,6 +305,37 @@ TEST_F(ProjectileActorFixture, DirectShotsIntoTheBackHurtByTheBackFactor)
         actor.damageUnit(&p, target, nullptr, push, 1.0f, c.direct);
         EXPECT_EQ(target->getHP(), 100 - c.hpTaken);
     }
+}
+
+TEST_F(ProjectileActorFixture, FrontArmourTurnsShotsIntoItsFace)
+{
+    // The target faces -z (heading 0); shots flying +z meet its face.
+    struct Case
+    {
+        const char *what;
+        bool frontArmour;
+        Vector3 velocity;
+        int hpTaken;
+    } cases[] = {
+        {"armour, into the face", true, Vector3(0, 0, 1), 0},
+        {"armour, into the face at a slant", true, Vector3(0.9f, 0, 0.1f), 0},
+        {"armour, into the back", true, Vector3(0, 0, -1), 20},
+        {"no armour, into the face", false, Vector3(0, 0, 1), 10},
+    };
+    for (const Case &c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        unitType.getValues().frontarmor = c.frontArmour;
+        Unit *shooter = addUnit(0, Vector3(0, 0, 5), 100);
+        Unit *target = addUnit(1, Vector3(), 100);
+        auto bullet = makeBullet("B_Gun", {}, {{"hp", "14"}});
+        Projectile p(shooter, bullet.get());
+        p.setVelocity(c.velocity);
+        Vector3 push = c.velocity;
+        actor.damageUnit(&p, target, nullptr, push, 1.0f, true);
+        EXPECT_EQ(target->getHP(), 100 - c.hpTaken);
+    }
+    unitType.getValues().frontarmor = false;
 }
 
 TEST_F(ProjectileActorFixture, WornOutHeadsAndArmourKill)

@@ -9,6 +9,8 @@
 #include "items/Weapon.h"
 #include "particles/ParticleSpawner.h"
 
+#include <climits>
+#include <cstdint>
 #include <map>
 
 using namespace particle;
@@ -118,6 +120,12 @@ TEST_F(SpawnerTest, WaitTakesUpToVaryPercentOff)
     world->next = 0;
     EXPECT_EQ(ParticleSpawner::wait(*world, 100, 150), 0); // vary clamped to 100: g 0 takes all off
     EXPECT_EQ(ParticleSpawner::wait(*world, 100, -5), 100);
+    // The longest wait a weapon file can give ("firewaittime" INT_MAX ms).
+    const int longest = INT_MAX / 15;
+    world->randoms = {0, 7};
+    world->next = 0;
+    EXPECT_EQ(ParticleSpawner::wait(*world, longest, 0), longest);
+    EXPECT_EQ(ParticleSpawner::wait(*world, longest, 20), int(int64_t(longest) * 87 / 100));
 }
 
 TEST_F(SpawnerTest, BelowTheTopLevelOnlyDistanceCounts)

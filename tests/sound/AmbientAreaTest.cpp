@@ -227,6 +227,60 @@ TEST_F(AmbientArea, FadeOutsAreNeverLengthened)
     EXPECT_EQ(area.getFadeElapsed(), 50);
 }
 
+TEST_F(AmbientArea, TimesPastAnHourAreClampedWithALine)
+{
+    start();
+    AmbientAreaManager manager(mixer.get());
+    manager.loadAreaText(R"(Outdoor
+{
+  Default
+  {
+    Ambient
+    {
+      file = ambient/wind.wav
+      fade_time = 2147483647
+    }
+    Random
+    {
+      min_time = -2147483647
+      max_time = 2147483647
+      ambient/a.wav
+    }
+  }
+}
+)",
+                         "loud.txt");
+    const sfx::AmbientAreaDefinition &area = manager.getGroup(1).areas.at("Default");
+    EXPECT_EQ(area.fadeTime, 3600000);
+    EXPECT_EQ(area.minTime, 0);
+    EXPECT_EQ(area.maxTime, 3600000);
+    for (const char *key : {"fade_time", "min_time", "max_time"})
+        EXPECT_TRUE(log.contains("loud.txt: ambient area \"Default\": \"" + std::string(key) + "\"", 2)) << key;
+
+    // The random delay stays in its span, draw after draw.
+    manager.playAreaSounds();
+    for (int i = 0; i < 20; ++i)
+    {
+        manager.getGroup(1).areas.at("Default").randomElapsed = area.nextDelay + 1;
+        manager.update(0);
+        ASSERT_EQ(manager.getRandomStreams().size(), 1u);
+        EXPECT_GE(area.nextDelay, 0);
+        EXPECT_LE(area.nextDelay, 3600000);
+        recorder->finish(manager.getRandomStreams()[0]->getStream()->channel);
+        manager.update(0);
+    }
+
+    // A fade-in of the longest time turned round fades out from its level.
+    AmbientAreaStream &wind = *manager.getAreaStreams()[0];
+    manager.update(100);
+    const float before = wind.getVolume();
+    wind.fadeOut(2147483647);
+    EXPECT_LE(wind.getVolume(), before + 1e-6f);
+    manager.update(100);
+    EXPECT_LE(wind.getVolume(), before);
+    EXPECT_EQ(wind.getFadeState(), AmbientAreaStream::FadingOut);
+}
+
 TEST_F(AmbientArea, RandomSoundsInTurnWhileNoneLasts)
 {
     start();

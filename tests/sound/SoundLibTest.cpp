@@ -121,6 +121,14 @@ TEST_F(SoundLibTest, BrokenSamplesAreNotRetriedUntilAnotherLoads)
     EXPECT_TRUE(
         log.contains("SoundLib::loadSample - Failsafe, this sample needs to be fixed: sounds/broken.wav", 1));
     EXPECT_EQ(recorder->callText(), ""); // no library call at all
+    EXPECT_FALSE(log.contains("DON'T IGNORE THIS"));
+    for (bool developer : {false, true})
+    {
+        lib->setDeveloperProfileCheck([developer] { return developer; });
+        log.clear();
+        EXPECT_EQ(lib->loadSample("sounds/broken.wav"), nullptr);
+        EXPECT_EQ(log.contains("SoundLib::loadSample - DON'T IGNORE THIS - FIX IT!!!", 1), developer);
+    }
 
     std::unique_ptr<sfx::SoundLibSample> good(lib->loadSample("sounds/beep.wav"));
     ASSERT_NE(good, nullptr);

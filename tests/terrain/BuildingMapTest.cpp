@@ -288,10 +288,11 @@ TEST(BuildingMap, EscapeAbandonsTheRebuild)
     input::ScriptedInput keyboard;
     input_use_backend(&keyboard);
     ASSERT_EQ(input_init(nullptr, INPUT_INIT_KEYBOARD), 1);
+    input_update();
+    // Pressed once the rebuild runs: no frame reads the keyboard meanwhile.
     input::ScriptedInput::Frame held;
     held.keys = {DIK_ESCAPE};
     keyboard.setFrame(held);
-    input_update();
     {
         RoomModel room(true);
         BuildingMap map("room.v3d", room.model, 0, 0, 0);
@@ -315,6 +316,26 @@ TEST(BuildingMap, EscapeAbandonsTheRebuild)
     }
     input_shutdown();
     input_use_backend(nullptr);
+    GameOptionManager::cleanInstance();
+    GameConfigs::cleanInstance();
+}
+
+// A model named outside the game folder gets its map, but no cache beside it.
+TEST(BuildingMap, CacheNamesStayInTheGameFolder)
+{
+    LoggedWorkingDir dir;
+    usePlainFilePackage();
+    GameOptionManager::getInstance()->load();
+    setRecreateOptions(true, true);
+    std::filesystem::remove("../room.bin");
+    {
+        RoomModel room(true);
+        BuildingMap map("../room.v3d", room.model, 0, 0, 0);
+        EXPECT_GT(map.getData().width, 0);
+    }
+    EXPECT_FALSE(std::filesystem::exists("../room.bin"));
+    EXPECT_NE(dir.log().find("BuildingMap::saveBinary - refusing a path outside the game folder: ../room.bin"),
+              std::string::npos);
     GameOptionManager::cleanInstance();
     GameConfigs::cleanInstance();
 }

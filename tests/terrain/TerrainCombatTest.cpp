@@ -21,6 +21,7 @@
 #include <chrono>
 #include <filesystem>
 #include <random>
+#include <set>
 
 using namespace game;
 
@@ -58,6 +59,39 @@ ObjectFileInstance at(float x, float z, float offset = 0)
 }
 
 } // namespace
+
+TEST_F(Mission, FireThroughObjectsLetRaysPass)
+{
+    // A fence whose net is named fire-through, a model marked fire-through
+    // as a whole, and a plain wall, each in its own lane.
+    vrell::ModelFile fence;
+    fence.materials.push_back(vrell::ModelFileMaterial());
+    fence.objects.push_back(vrell::makeBoxObject("FireThroughNet", Vector3(0.2f, 2, 2), 0));
+    std::vector<unsigned char> bytes;
+    ASSERT_TRUE(vrell::writeModelFile(fence, bytes));
+    writeWholeFile("fence.v3d", std::string(bytes.begin(), bytes.end()));
+    writeBox("grate.v3d", Vector3(0.2f, 2, 2));
+    writeBox("wall.v3d", Vector3(0.2f, 2, 2));
+    ObjectFileModel net = chainModel("fence.v3d", 10, "");
+    net.instances = {at(4, -6)};
+    ObjectFileModel grate = chainModel("grate.v3d", 10, "");
+    grate.fireThrough = true;
+    grate.instances = {at(4, 0)};
+    ObjectFileModel wall = chainModel("wall.v3d", 10, "");
+    wall.instances = {at(4, 6)};
+    load({net, grate, wall});
+    const struct
+    {
+        float z;
+        int hits;
+    } lanes[] = {{-6, 0}, {0, 0}, {6, 1}};
+    for (const auto &lane : lanes)
+    {
+        Vrell3D_TerrainTrace trace;
+        terrain->getEngineTerrain()->traceRay(Vector3(0, 0.5f, lane.z), Vector3(1, 0, 0), 10, trace);
+        EXPECT_EQ(trace.objectHits, lane.hits) << lane.z;
+    }
+}
 
 TEST_F(Mission, BreakChainTable)
 {
@@ -149,15 +183,37 @@ TEST_F(Mission, LoadedInstancesStopAt4096)
     EXPECT_EQ(log.count("Too many instances of a terrain object model (at most 4096)"), 1);
 }
 
-TEST_F(Mission, CreatedInstancesStopAt8192)
+TEST_F(Mission, EveryLiveInstanceKeepsAnIdOfItsOwn)
 {
     ObjectFileModel crate = chainModel("crate.v3d", 10, "");
-    load({crate});
+    crate.instances = {at(0, 0)};
+    ObjectFileModel barrel = chainModel("barrel.v3d", 10, "pieces.v3d");
+    barrel.instances = {at(4, 0)};
+    ObjectFileModel pieces = chainModel("pieces.v3d", 10, "");
+    load({crate, barrel, pieces});
     LogCapture log;
-    for (int k = 0; k < 8192; ++k)
-        ASSERT_NE(terrain->createTerrainObject(0, 0, Vector3(0, 1, 0), Quaternion(), Vector3()), 0);
+    // Created objects stop where the id's instance number ends.
+    std::set<int> ids{id(0, 0)};
+    for (int k = 1; k < 4096; ++k)
+    {
+        const int made = terrain->createTerrainObject(0, 0, Vector3(k * 0.01f, 1, 0), Quaternion(), Vector3());
+        ASSERT_NE(made, 0) << k;
+        ASSERT_TRUE(ids.insert(made).second) << k;
+    }
     EXPECT_EQ(terrain->createTerrainObject(0, 0, Vector3(0, 1, 0), Quaternion(), Vector3()), 0);
-    EXPECT_EQ(log.count("Too many instances of given terrain object model."), 1);
+    EXPECT_EQ(terrain->createTerrainObject(0, id(0, 5), Vector3(), Quaternion(), Vector3()), 0);
+    EXPECT_EQ(log.count("Too many instances of given terrain object model."), 2);
+    EXPECT_EQ(terrain->getObjectPosition(id(0, 0)).x, 0.0f) << "object 0 is itself";
+
+    // A break whose model is full vanishes instead of aliasing object 0.
+    for (int k = 0; k < 4096; ++k)
+        ASSERT_NE(terrain->createTerrainObject(2, 0, Vector3(0, 1, -4), Quaternion(), Vector3()), 0);
+    std::vector<TerrainObjectObstacleInfo> obstacles;
+    std::vector<TerrainObjectExplosionEvent> events;
+    EXPECT_TRUE(terrain->breakObjectByContact(1, 0, 10, obstacles, events, Vector3(), Vector3(), false, false));
+    EXPECT_FALSE(terrain->doesObjectExist(id(1, 0)));
+    EXPECT_EQ(terrain->getData().models[2].instances.size(), 4096u);
+    EXPECT_EQ(log.count("Too many instances of the break model, the object vanishes."), 1);
 }
 
 namespace
@@ -246,6 +302,30 @@ TEST_F(Mission, MovedCratesPutBackLeaveTheGridsAsTheyWere)
     for (int k = 0; k < 50; ++k)
         terrain->deleteObject(id(0, k));
     EXPECT_EQ(paintedCells(map, *scene.getPathfind()), 0);
+}
+
+TEST_F(Mission, MovedCratesThatBreakFreeTheirCells)
+{
+    writeBox("crate.v3d", Vector3(1, 1, 1));
+    ObjectFileModel crate = chainModel("crate.v3d", 10, "(disappear)");
+    crate.physicsType = 2;
+    crate.instances = {at(0, 0), at(6, 0)};
+    load({crate});
+    GameScene scene(engine, engine->getScene(), terrain.get(), &map);
+    const long long before = obstacleSum(map, *scene.getPathfind());
+    // Physics moved both; one is shot, the other caught in an explosion.
+    terrain->setObjectPositionAndRotation(0, 0, Vector3(2, 0.5f, 1), Quaternion(0, 0.7f, 0));
+    terrain->setObjectPositionAndRotation(0, 1, Vector3(8, 0.5f, -1), Quaternion());
+    EXPECT_GE(paintedCells(map, *scene.getPathfind()), 2 * 64);
+    LogCapture log;
+    std::vector<TerrainObjectObstacleInfo> obstacles;
+    std::vector<TerrainObjectExplosionEvent> events;
+    EXPECT_TRUE(terrain->breakObjectByContact(0, 0, 10, obstacles, events, Vector3(), Vector3(), false, false));
+    terrain->breakObjects(Vector3(8, 0.5f, -1), Vector3(1, 0, 0), 2, obstacles, events, 100, false, false);
+    EXPECT_FALSE(terrain->doesObjectExist(id(0, 1)));
+    EXPECT_EQ(paintedCells(map, *scene.getPathfind()), 0);
+    EXPECT_EQ(obstacleSum(map, *scene.getPathfind()), before);
+    EXPECT_EQ(log.count("uknown model"), 0);
 }
 
 TEST_F(Mission, PhysicsCacheFile)

@@ -10,6 +10,9 @@
 #include "platform/engine/IVrell3D_Model.h"
 #include "platform/engine/ModelFile.h"
 #include "terrain/BuildingRoofManager.h"
+#include "terrain/Terrain.h"
+#include "terrain/objects/ObjectFile.h"
+#include "terrain/objects/SceneFile.h"
 #include "visual/models/VisualObject.h"
 #include "visual/models/VisualObjectModel.h"
 
@@ -89,4 +92,30 @@ TEST_F(BuildingsTest, ShowsJoinsTheRoofsAndLeavesThem)
     game->deleteAllBuildings();
     EXPECT_TRUE(roofs->getBuildingModels().empty());
     EXPECT_TRUE(game->getBuildingList()->getBuildings().empty());
+}
+
+TEST_F(BuildingsTest, TheTerrainsSunLightsThemWhole)
+{
+    game::SceneFile ground;
+    ground.width = ground.height = 17;
+    ground.realSizeX = ground.realSizeZ = 64;
+    ground.realHeight = 10;
+    ground.heightmap.assign(17 * 17, 0);
+    ground.sunDirection[0] = 0.6f, ground.sunDirection[1] = -0.8f, ground.sunDirection[2] = 0;
+    const std::vector<uint8_t> scene = game::writeSceneFile(ground, 8);
+    engine->files.put("m/scene.bin", std::string(scene.begin(), scene.end()));
+    const std::vector<uint8_t> objects = game::writeObjectFile(game::ObjectFile(), 22);
+    engine->files.put("m/objects.bin", std::string(objects.begin(), objects.end()));
+    gameUI->loadTerrain(game->getGameMap(), "m");
+    ASSERT_NE(gameUI->getTerrain(), nullptr);
+    game::Building *hut = game::createBuilding(game.get(), Vector3(3, 0, 4), "Data/Buildings/hut.v3d", nullptr);
+    ASSERT_NE(hut->getVisualObject(), nullptr);
+    IVrell3D_Model *model = hut->getVisualObject()->getVisualObjectModel();
+    Vector3 direction;
+    float strength = 0;
+    ASSERT_TRUE(model->getSunlight(direction, strength));
+    EXPECT_FLOAT_EQ(direction.x, 0.6f);
+    EXPECT_FLOAT_EQ(direction.y, -0.8f);
+    EXPECT_EQ(strength, 1.0f);
+    EXPECT_EQ(model->getSunlightFactor(), 1.0f);
 }

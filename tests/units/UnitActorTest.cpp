@@ -370,3 +370,112 @@ TEST(UnitActorStates, CorpsesSinkFasterFarAwayAndStayWithOptionZero)
         EXPECT_EQ(w.unit.getPosition().x == -99999.0f, c.parked);
     }
 }
+
+TEST(UnitActorStates, AStunnedUnitStopsItsTurningSoundAndPointer)
+{
+    struct StunWorld : FlatWorld
+    {
+        std::vector<int> stopped;
+        int pointerClears = 0;
+        void stopSound(int handle) override { stopped.push_back(handle); }
+        void clearPointer(Unit &) override { pointerClears++; }
+    };
+    StunWorld world;
+    ArmorUnitType type;
+    ArmorUnit unit(0);
+    unit.setUnitType(&type);
+    ArmorUnitActor actor(&world);
+    unit.setMoveState(15);
+    unit.setMoveStateCounter(3);
+    unit.setTurningSoundHandle(7);
+    UnitActRecord record;
+    actor.actStunned(unit, record);
+    EXPECT_EQ(world.stopped, std::vector<int>{7});
+    EXPECT_EQ(unit.getTurningSoundHandle(), -1);
+    EXPECT_EQ(world.pointerClears, 1);
+    actor.actStunned(unit, record);
+    EXPECT_EQ(world.stopped.size(), 1u) << "a forgotten sound is not stopped again";
+    EXPECT_EQ(world.pointerClears, 2);
+}
+
+TEST(UnitActorWalk, SidewaysUnitsPushAlongXStopAgainstTheirAimAndJumpUp)
+{
+    struct Case
+    {
+        const char *what;
+        bool left, right, forward;
+        float backwardFactor;
+        float aimX;
+        bool onFloor;
+        int cooldown;
+        bool pushed, stands, jumps;
+    } cases[] = {
+        // At heading 0 the right goes along -x, the left along +x.
+        {"right pushes", false, true, false, 1.0f, 10.0f, true, 0, true, false, false},
+        {"left, the aim on the other side, no backward walk: stops", true, false, false, 0.0f, 10.0f, true, 0, false, true,
+         false},
+        {"left with the aim on its side walks", true, false, false, 0.0f, -10.0f, true, 0, true, false, false},
+        {"forward on the floor jumps", false, true, true, 1.0f, 10.0f, true, 0, true, false, true},
+        {"not in the air", false, true, true, 1.0f, 10.0f, false, 0, true, false, false},
+        {"nor during the cooldown", false, true, true, 1.0f, 10.0f, true, 5, true, false, false},
+    };
+    for (const Case &c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        Walker w;
+        w.type.getValues().backwardmovementfactor = c.backwardFactor;
+        w.type.getValues().jumpspeed = 6.7f;
+        w.unit.setSideways(true);
+        w.unit.setOnGround(true);
+        w.unit.setOnSideFloor(c.onFloor);
+        w.unit.setJumpNotAllowedTime(c.cooldown);
+        w.unit.setDirectControl(true);
+        w.unit.getTargeting().setAimPosition(Vector3(c.aimX, 0.0f, 0.0f));
+        w.unit.setRotation(0.0f, 0.0f, 0.0f);
+        w.unit.setVelocity(Vector3());
+        UnitActRecord record;
+        bool hover = false;
+        w.actor.actWalk(w.unit, record, true, c.forward, false, c.left, c.right, false, hover);
+        const Vector3 &v = w.unit.getVelocity();
+        EXPECT_EQ(v.x != 0.0f, c.pushed);
+        if (c.pushed)
+        {
+            EXPECT_EQ(v.x > 0.0f, c.left);
+        }
+        EXPECT_EQ(record.standRequest, c.stands);
+        EXPECT_EQ(w.unit.getSpeed() == UNIT_SPEED_JUMP, c.jumps);
+        if (c.jumps)
+        {
+            EXPECT_NEAR(v.z, 0.1f, 1e-5f) << "up the side view by the jump speed";
+            EXPECT_EQ(w.unit.getJumpCounter(), UnitActor::SIDE_JUMP_TICKS);
+        }
+    }
+}
+
+TEST(UnitActorWalk, BackwardAndSidewaysJumpsRunOnTheirOwnTiming)
+{
+    // Timing texts of 16 digits: 8 is full speed.
+    struct Case
+    {
+        bool forward, backward, left;
+        float topShare;
+    } cases[] = {{true, false, false, 1.0f}, {false, true, false, 0.5f}, {false, false, true, 0.25f},
+                 {true, false, true, 1.0f}};
+    for (const Case &c : cases)
+    {
+        Walker w;
+        w.type.getValues().jumpspeed = 6.7f;
+        w.type.getValues().acceleration = 670.0f;
+        w.type.setData("jumptiming", "8888888888888888");
+        w.type.setData("jumptimingbackward", "4444444444444444");
+        w.type.setData("jumptimingsideways", "2222222222222222");
+        w.unit.setOnGround(true);
+        w.actor.startJump(w.unit, c.forward, c.backward, c.left, false, 100);
+        w.unit.setSpeed(UNIT_SPEED_JUMP);
+        UnitActRecord record;
+        bool hover = false;
+        w.actor.actWalk(w.unit, record, true, c.forward, c.backward, c.left, false, false, hover);
+        EXPECT_NEAR(w.unit.getVelocity().getLength(), 0.1f * c.topShare, 1e-4f)
+            << c.forward << c.backward << c.left;
+    }
+}

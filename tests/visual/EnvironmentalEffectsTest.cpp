@@ -136,6 +136,12 @@ TEST_F(EnvironmentTest, FadesEndOnTheirTickAndEffectsFollowTheViewer)
     manager->fadeOutAllEffects(0);
     manager->run();
     EXPECT_TRUE(manager->getEffects().empty());
+    // A fade-in of no length ends too, at full emission.
+    manager->addParticleEffect("rain", true);
+    manager->fadeInAllEffects(0);
+    manager->run();
+    EXPECT_EQ(manager->getEffects().front().fadeState, 0);
+    manager->removeAllEffects();
     // -1: the default time; fading in restarts from nothing.
     manager->addParticleEffect("rain", true);
     manager->fadeInAllEffects(-1);

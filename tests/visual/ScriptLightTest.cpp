@@ -7,6 +7,7 @@
 #include "terrain/ColorMap.h"
 #include "visual/lights/LightManager.h"
 #include "visual/lights/Spotlight.h"
+#include "items/Flashlight.h"
 
 #include <memory>
 
@@ -317,4 +318,60 @@ TEST_F(LightSceneTest, FlashlightFlareFollowsTheColourAndDirection)
     flashlight.setPosition(Vector3(5, 1, 0));
     EXPECT_NEAR(flashlight.getSpot()->getState().position.x, 4.85f, 1e-4f);
     EXPECT_EQ(engine->getScene()->getModelCount(), 1);
+}
+
+TEST_F(LightSceneTest, AUnitsFlashlightLightsWhatLiesInFrontOfIt)
+{
+    vrell::ModelFile flare;
+    flare.materials.push_back({});
+    flare.objects.push_back(vrell::makeBoxObject("Flare", Vector3(0.2f, 0.2f, 0.2f), 0));
+    put("Data/Models/Effects/flashlight_flare.v3d", modelBytes(flare));
+    put("Data/Textures/Projective_Lights/flashlight.tga", tinyPng());
+    IVrell3D_Terrain *groundTerrain = terrain;
+    Flashlight light(nullptr, FlashlightLightLevel(), [] { return 0; }, [] { return 0; });
+    int made = 0;
+    light.setSpotMaker(
+        [&](Unit *)
+        {
+            made++;
+            return std::make_unique<Spotlight>(engine, groundTerrain, engine->getScene(), nullptr, "flashlight");
+        });
+    // A unit at the origin facing -z (heading 0): one model 8 ahead, one 8 behind.
+    const Vector3 lamp(0, 1.5f, 0), ahead(0, 0, -8), behind(0, 0, 8);
+    light.setRotation(0.0f);
+    light.update(lamp);
+    EXPECT_EQ(light.getSpotlight(), nullptr) << "no light while off";
+    light.setOn(true);
+    ASSERT_NE(light.getSpotlight(), nullptr);
+    ASSERT_NE(light.getSpotlight()->getSpot(), nullptr);
+    light.update(lamp);
+    const Vrell3D_SpotState &spot = light.getSpotlight()->getSpot()->getState();
+    auto lit = [&](const Vector3 &at)
+    {
+        const Vector3 to = at - spot.position;
+        const Vector3 d = spot.direction.getNormalized();
+        const float cosine = (to.x * d.x + to.y * d.y + to.z * d.z) / to.getLength();
+        return to.getLength() <= spot.range && cosine >= std::cos(spot.fov * 0.5f * 3.1415927f / 180.0f);
+    };
+    EXPECT_TRUE(lit(ahead));
+    EXPECT_FALSE(lit(behind));
+    // Turned to heading 90 (facing -x) it lights a model there instead.
+    light.setRotation(90.0f * 0.017453292f);
+    EXPECT_TRUE(lit(Vector3(-8, 0, 0)));
+    EXPECT_FALSE(lit(ahead));
+
+    // The interface's brightness holds for one frame.
+    light.setBrightness(0.5f);
+    light.applyBrightness();
+    EXPECT_FLOAT_EQ(spot.colour[0], 0.5f);
+    light.applyBrightness();
+    EXPECT_FLOAT_EQ(spot.colour[0], 1.0f);
+
+    // Switching off deletes the light with its flare; on again makes a new one.
+    EXPECT_EQ(engine->getScene()->getModelCount(), 1);
+    light.setOn(false);
+    EXPECT_EQ(light.getSpotlight(), nullptr);
+    EXPECT_EQ(engine->getScene()->getModelCount(), 0);
+    light.setOn(true);
+    EXPECT_EQ(made, 2);
 }

@@ -4,6 +4,8 @@
 #include "visual/effects/VisualEffectType.h"
 #include "visual/models/VisualObject.h"
 
+#include <climits>
+
 namespace types = visual_effect_types;
 
 namespace
@@ -84,4 +86,37 @@ TEST_F(VisualTest, EffectTypeModelsAreMadeOnceWithTheirEffect)
     delete first;
     delete bare;
     types::deleteTable();
+}
+
+TEST_F(VisualTest, EffectTypeNumbersPastTheirRangeAreClampedWithTheLine)
+{
+    struct Case
+    {
+        const char *line;
+        int amount;
+        int variation;
+        int shake;
+        const char *logged;
+    } cases[] = {
+        {"decalamount = 99999999999", 3000, 0, 0, "VisualEffectManager - Decal amount outside 0..3000, clamped."},
+        {"decalamountvariation = 2147483647", 0, 3000, 0, "Decal amount outside 0..3000"},
+        {"decalamount = -4", 0, 0, 0, "Decal amount outside 0..3000"},
+        {"camerashakeamount = -99999999999", 0, 0, INT_MIN, "VisualEffectManager - Number out of range, clamped."},
+        {"camerashakeamount = 2147483648", 0, 0, INT_MAX, "Number out of range"},
+        {"decalamount = 12", 12, 0, 0, nullptr},
+    };
+    for (const Case &c : cases)
+    {
+        log.clear();
+        types::loadVisualEffectTypesFromText(block(std::string("name = e\n") + c.line), "fx.txt");
+        const VisualEffectType &type = *types::getVisualEffectType(1);
+        EXPECT_EQ(type.getDecalAmount(), c.amount) << c.line;
+        EXPECT_EQ(type.getDecalAmountVariation(), c.variation) << c.line;
+        EXPECT_EQ(type.getCameraShakeAmount(), c.shake) << c.line;
+        if (c.logged != nullptr)
+            EXPECT_TRUE(log.contains(std::string(c.logged), 1) && log.contains(", line 4)", 1)) << c.line;
+        else
+            EXPECT_FALSE(log.contains("clamped")) << c.line;
+        types::deleteTable();
+    }
 }

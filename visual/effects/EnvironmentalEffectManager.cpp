@@ -228,7 +228,8 @@ bool EnvironmentalEffectManager::advanceFade(Effect &effect, int milliseconds)
     bool alive = true;
     if (effect.fadeState == 1)
     {
-        if (f > 1.0f)
+        // A 0 ms fade-in is over too, though f only reaches 1.
+        if (f > 1.0f || effect.fadeDuration <= 0)
         {
             f = 1.0f;
             effect.fadeState = 0;

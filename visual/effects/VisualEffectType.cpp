@@ -6,7 +6,8 @@
 #include "visual/models/VisualObject.h"
 #include "visual/models/VisualObjectModel.h"
 
-#include <cstdlib>
+#include <algorithm>
+#include <climits>
 #include <vector>
 
 namespace
@@ -20,10 +21,51 @@ void makeTable()
         table->push_back(std::make_unique<VisualEffectType>());
 }
 
-// Leading decimal digits, 0 when there are none.
-int integerOf(const std::string &value)
+// More decals than the game ever keeps ("decal_max_amount" at its highest)
+// would only loop.
+constexpr int maxDecalAmount = 3000;
+
+// Leading decimal digits, 0 when there are none; digits past an int clamp to
+// its end and say so in *problem.
+int integerOf(const std::string &value, std::string *problem)
 {
-    return std::atoi(value.c_str());
+    const char *p = value.c_str();
+    while (*p == ' ' || *p == '\t')
+        ++p;
+    const bool negative = *p == '-';
+    if (*p == '-' || *p == '+')
+        ++p;
+    long long number = 0;
+    bool clamped = false;
+    for (; *p >= '0' && *p <= '9'; ++p)
+    {
+        number = number * 10 + (*p - '0');
+        if (number > 1LL << 31)
+        {
+            number = 1LL << 31;
+            clamped = true;
+        }
+    }
+    if (negative)
+        number = -number;
+    if (number > INT_MAX || number < INT_MIN)
+        clamped = true;
+    if (clamped && problem != nullptr)
+        *problem = "VisualEffectManager - Number out of range, clamped.";
+    return int(std::clamp<long long>(number, INT_MIN, INT_MAX));
+}
+
+int decalCountOf(const std::string &value, std::string *problem)
+{
+    const int number = integerOf(value, problem);
+    if (number < 0 || number > maxDecalAmount)
+    {
+        if (problem != nullptr)
+            *problem = "VisualEffectManager - Decal amount outside 0.." + std::to_string(maxDecalAmount) +
+                       ", clamped.";
+        return std::clamp(number, 0, maxDecalAmount);
+    }
+    return number;
 }
 
 // The lines of the file into the table; every problem is reported with the
@@ -49,8 +91,11 @@ void parseLines(SimpleParser &parser)
                         parser.error("VisualEffectManager - Duplicate visual effect name.");
                         break;
                     }
-            if (!entry.setData(k, v))
+            std::string problem;
+            if (!entry.setData(k, v, &problem))
                 parser.error("VisualEffectManager - Unknown command or bad key/value pair.");
+            else if (!problem.empty())
+                parser.error(problem);
             continue;
         }
         const std::string text = line ? line : "";
@@ -85,7 +130,7 @@ VisualEffectType::VisualEffectType() = default;
 
 VisualEffectType::~VisualEffectType() = default;
 
-bool VisualEffectType::setData(const std::string &key, const std::string &value)
+bool VisualEffectType::setData(const std::string &key, const std::string &value, std::string *problem)
 {
     // An empty value is no value.
     const bool given = !value.empty();
@@ -141,13 +186,13 @@ bool VisualEffectType::setData(const std::string &key, const std::string &value)
     if (key == "decaleffect")
         return text(decalEffectName);
     if (key == "decalamount")
-        return decalAmount = integerOf(value), true;
+        return decalAmount = decalCountOf(value, problem), true;
     if (key == "decalamountvariation")
-        return decalAmountVariation = integerOf(value), true;
+        return decalAmountVariation = decalCountOf(value, problem), true;
     if (key == "decalpositionrandom")
-        return decalPositionRandom = integerOf(value), true;
+        return decalPositionRandom = integerOf(value, problem), true;
     if (key == "decalautoremove")
-        return decalAutoRemove = integerOf(value) != 0, true;
+        return decalAutoRemove = integerOf(value, problem) != 0, true;
     if (key == "decalpositioning")
     {
         int chosen = 0;
@@ -157,9 +202,9 @@ bool VisualEffectType::setData(const std::string &key, const std::string &value)
         return true;
     }
     if (key == "camerashakeamount")
-        return cameraShakeAmount = integerOf(value), true;
+        return cameraShakeAmount = integerOf(value, problem), true;
     if (key == "attachtospawnmodel")
-        return attachToSpawnModel = integerOf(value) != 0, true;
+        return attachToSpawnModel = integerOf(value, problem) != 0, true;
     if (key == "follow")
         return choice(follow, {"none", "object", "origin"});
     if (key == "type")

@@ -85,7 +85,8 @@ class VisualEffectType
     // Applies one key = value line; false for a key that names nothing or a
     // value that none of a fixed key's values match (the field then keeps
     // its value).
-    bool setData(const std::string &key, const std::string &value);
+    // A number past its range is clamped and *problem names why.
+    bool setData(const std::string &key, const std::string &value, std::string *problem = nullptr);
 
   private:
     std::string name;
