@@ -409,13 +409,16 @@ void AniTool::smoothAim(int a)
     int n = int(aim.size());
     for (int i = 1; i < n; ++i)
     {
-        // Wild values would never come back into range: leave them be.
-        if (!std::isfinite(aim[i]) || !std::isfinite(aim[i - 1]) || std::fabs(aim[i] - aim[i - 1]) > 3.6e6f)
+        // Each aim within half a turn of the one before, in one step: whole
+        // turns taken off by fmod, so a far aim ends as a near one does.
+        if (!std::isfinite(aim[i]) || !std::isfinite(aim[i - 1]))
             continue;
-        while (aim[i] > aim[i - 1] + 180)
-            aim[i] -= 360;
-        while (aim[i - 1] - 180 > aim[i])
-            aim[i] += 360;
+        float d = std::fmod(aim[i] - aim[i - 1], 360.0f);
+        if (d > 180)
+            d -= 360;
+        else if (d < -180)
+            d += 360;
+        aim[i] = aim[i - 1] + d;
     }
     std::vector<float> out = aim;
     for (int i = 0; i < n; ++i)

@@ -5,6 +5,7 @@
 
 #include "ani/Ani_local.h"
 #include "core/Logger.h"
+#include "core/MathUtils.h"
 #include "script/ScriptProcess.h"
 #include "scripting/GameScriptData.h"
 #include "items/PartType.h"
@@ -84,17 +85,18 @@ void Ani::aniOnGround(float h)
 
 void Ani::aniRots(float a, float b, float c)
 {
+    if (!std::isfinite(a) || !std::isfinite(b) || !std::isfinite(c))
+    {
+        Logger::getInstance()->warning("Ani::aniRots - Rotation is not a finite angle, ignored.");
+        return;
+    }
     float d = impl->axisRotation + getGlobalRotation();
     if (d == 0)
     {
         impl->unit->setRotation(a, b, c);
         return;
     }
-    float heading = getGlobalRotation() + (impl->axisRotation + b);
-    while (heading >= 360)
-        heading = heading - 360;
-    while (heading < 0)
-        heading = heading + 360;
+    const float heading = wrapDegrees360(getGlobalRotation() + (impl->axisRotation + b));
     impl->unit->setRotation(a, heading, c);
 }
 

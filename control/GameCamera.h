@@ -7,6 +7,7 @@
 // [SECTION] GameCamera
 // [SECTION] Autozoom
 #pragma once
+#include <algorithm>
 #include "core/Vector.h"
 
 #include <memory>
@@ -149,6 +150,12 @@ class GameCamera
     float getTargetZoom() const { return targetZoom; }
     // The zoom glides toward it; below 0 means none.
     void setTargetZoom(float value) { targetZoom = value; }
+    // The farthest and the middle zoom (the zoom key's steps and the wheel's
+    // far end), and the nearest the wheel and keys go.
+    void setFollowDistances(float farthest, float middle) { zoomMax = std::max(farthest, zoomMin), zoomMiddle = middle; }
+    void setZoomLimit(float nearest) { zoomMin = nearest, zoomMax = std::max(zoomMax, nearest); }
+    float getZoomMin() const { return zoomMin; }
+    float getZoomMax() const { return zoomMax; }
     float getForwardSpeed() const { return forwardSpeed; }
     void resetLookDistance() { lookDistance = 80; }
     // How far ahead the camera looks at its target.

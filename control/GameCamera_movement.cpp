@@ -407,8 +407,8 @@ void GameCamera::doMovement(float dt)
         }
     }
 
-    // 21. Map bounds.
-    if (map != nullptr)
+    // 21. Map bounds, once a terrain gave the map its size.
+    if (map != nullptr && map->getScaledSizeX() > 0 && map->getScaledSizeY() > 0)
         map->clampToInnerBounds(position.x, position.z);
 
     // 22. Limiter.

@@ -43,8 +43,9 @@ struct AreaTriggerTree::Data
     std::vector<std::shared_ptr<TriggerArea>> areas;
     std::vector<std::shared_ptr<TrackedObject>> trackedObjects;
     int elapsed = 0;
+    float extentX, extentZ;
 
-    Data(float sx, float sz) : tree(sx, sz) {}
+    Data(float sx, float sz) : tree(sx, sz), extentX(sx), extentZ(sz) {}
 
     TriggerArea *getArea(int index, const char *method)
     {
@@ -70,6 +71,16 @@ float saneExtent(float s)
     return Tree::saneExtent(s);
 }
 } // namespace
+
+float AreaTriggerTree::getExtentX() const
+{
+    return data->extentX;
+}
+
+float AreaTriggerTree::getExtentZ() const
+{
+    return data->extentZ;
+}
 
 AreaTriggerTree::AreaTriggerTree(float sx, float sz)
     : data(std::make_unique<Data>(saneExtent(sx), saneExtent(sz)))

@@ -61,8 +61,10 @@ class AreaTriggerTree
     // Checks at most once per call, when more than 200 ms have gathered.
     void update(int milliseconds);
 
-    // For tests and diagnostics: areas in use.
+    // For tests and diagnostics: areas in use, and the half sizes covered.
     int getAreaCount() const;
+    float getExtentX() const;
+    float getExtentZ() const;
 
   private:
     struct Data;

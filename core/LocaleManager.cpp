@@ -281,6 +281,12 @@ bool LocaleManager::hasString(int bank, const char *key) const
     return resource != nullptr && resource->getString(key) != nullptr;
 }
 
+size_t LocaleManager::getStringCount(int bank) const
+{
+    LocaleResource *resource = getResource(bank);
+    return resource != nullptr ? resource->getStringCount() : 0;
+}
+
 bool LocaleManager::tryGetString(int bank, const char *key, const char **result) const
 {
     LocaleResource *resource = getResource(bank);

@@ -21,6 +21,8 @@ class LocaleResource
     void setString(const char *key, const char *value);
     // The value, or null.
     const char *getString(const char *key) const;
+    // How many texts the bank holds.
+    size_t getStringCount() const { return strings.size(); }
     // The text with each "$(key)" replaced by the key's value (values are not
     // expanded again). An undefined key is logged, appended to
     // "missing_locales.txt" and its reference kept. The result lives in one
@@ -64,6 +66,8 @@ class LocaleManager
     // Null when the bank, its language or its texts do not exist.
     LocaleResource *getResource(int bank) const;
     bool hasString(int bank, const char *key) const;
+    // How many texts the bank holds in its language (0 without one).
+    size_t getStringCount(int bank) const;
     bool tryGetString(int bank, const char *key, const char **result) const;
     // The text; a missing one is logged and answered "(LOCALIZATION MISSING)".
     const char *getString(int bank, const char *key) const;

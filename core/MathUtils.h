@@ -39,6 +39,18 @@ inline float calculateYawBetweenPositions(const Vector3 &from, const Vector3 &to
     return angles.y;
 }
 
+// The angle in 0 up to 360 (360 itself is 0), in one step however many turns
+// it holds; a non-finite angle gives 0.
+inline float wrapDegrees360(float angle)
+{
+    if (!std::isfinite(angle))
+        return 0.0f;
+    angle = std::fmod(angle, 360.0f);
+    if (angle < 0.0f)
+        angle += 360.0f;
+    return angle >= 360.0f ? 0.0f : angle;
+}
+
 // The signed turn from current to target in -180..180 for headings in 0..360,
 // or 0 when it is within the tolerance.
 inline float getRotationDelta(float current, float target, float tolerance)

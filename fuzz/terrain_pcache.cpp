@@ -1,7 +1,7 @@
 // Fuzzes "pcache.bin" as a combat start applies it to a mission's terrain
-// objects: a record whose has-physics byte is set places its instance
-// exactly, every other instance keeps its place, and nothing reads beyond
-// the records the file holds whole. The mission (5 instances) is made once.
+// objects: a cache taken holds exactly one record an instance, and a record
+// whose has-physics byte is set places its instance exactly; a cache refused
+// moves nothing. The mission (5 instances) is made once.
 #include "core/FilePackageManager.h"
 #include "core/GameOptionManager.h"
 #include "core/StandardPackage.h"
@@ -91,7 +91,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         for (TerrainObjectInstance &instance : model.instances)
             instance = mission.original[k++];
     write("m/pcache.bin", data, size);
-    mission.terrain->loadPhysicsCache("m");
+    const bool taken = mission.terrain->loadPhysicsCache("m");
+    if (taken && size != mission.original.size() * 29)
+        abort();
     k = 0;
     for (const TerrainObjectModel &model : d.models)
         for (const TerrainObjectInstance &instance : model.instances)
@@ -99,7 +101,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
             const TerrainObjectInstance &before = mission.original[k];
             const size_t at = k * 29;
             ++k;
-            if (at + 29 <= size && data[at] != 0)
+            if (taken && data[at] != 0)
             {
                 float x = 0, y = 0, z = 0;
                 std::memcpy(&x, data + at + 1, 4);

@@ -50,6 +50,7 @@
 #include "terrain/MapLayerManager.h"
 #include "terrain/WaterArea.h"
 #include "units/Unit.h"
+#include "units/UnitLevelAI.h"
 #include "units/UnitList.h"
 #include "units/UnitVariables.h"
 #include "units/UnitVisibility.h"
@@ -257,6 +258,7 @@ void Game::cleanup()
         while (it.hasNext())
             UnitSpawner::retireUnitCompletely(*this, *static_cast<Unit *>(it.next()));
     }
+    deleteRetiredObjects();
     gameScene.reset();
     // 5. The animation manager (its Anis run processes of the scripting),
     //    then GameScripting.
@@ -302,6 +304,7 @@ void Game::cleanup()
     // 11. Per unit: its Character unbound and deleted; its part visuals and
     //     parts; then the unit itself.
     deleteAllUnits();
+    deleteRetiredObjects();
     // 12. Parts; the item manager, item list, upgrade manager; part type
     //     availability; buildings and their list; projectiles and their
     //     list; part and unit lists.
@@ -364,6 +367,51 @@ void Game::cleanup()
     mapLayerManager.reset();
     if (currentGame == this)
         currentGame = nullptr;
+}
+
+// [SECTION] Safe points
+
+void Game::deleteAtSafePoint(Unit *unit)
+{
+    if (unit != nullptr)
+        retiredUnits.push_back(unit);
+}
+
+void Game::deleteAtSafePoint(UnitLevelAI *ai)
+{
+    if (ai != nullptr)
+        retiredLevelAIs.push_back(ai);
+}
+
+void Game::deleteAtSafePoint(Part *part)
+{
+    if (part != nullptr)
+        retiredParts.push_back(part);
+}
+
+void Game::deleteRetiredObjects()
+{
+    // The level AIs first: their processes name their units.
+    while (!retiredLevelAIs.empty() || !retiredUnits.empty() || !retiredParts.empty())
+    {
+        std::vector<UnitLevelAI *> ais;
+        ais.swap(retiredLevelAIs);
+        for (UnitLevelAI *ai : ais)
+            delete ai;
+        std::vector<Unit *> units;
+        units.swap(retiredUnits);
+        for (Unit *unit : units)
+        {
+            Character *character = unit->getCharacter();
+            unit->setCharacter(nullptr);
+            delete character;
+            delete unit;
+        }
+        std::vector<Part *> parts;
+        parts.swap(retiredParts);
+        for (Part *part : parts)
+            delete part;
+    }
 }
 
 void Game::deleteAllUnits()

@@ -86,6 +86,7 @@ class EnvironmentalEffectHost;
 class EnvironmentalEffectManager;
 class IUnitRemovalListener;
 class Unit;
+class UnitLevelAI;
 class Part;
 
 class Game
@@ -108,6 +109,22 @@ class Game
     void newGame(bool tickStep8);
     // One tick of 15 ms.
     void run();
+
+    // [SECTION] Safe points
+    // What leaves the game has told every holder already (the unit list's
+    // removal notice) but may still be in use by the script command, sub,
+    // tick step or callback that retired it. It is deleted here, once that
+    // has returned: at the start and the end of every tick, after the units
+    // go at combat end, and at clean-up. Takes the object.
+    void deleteAtSafePoint(Unit *unit);
+    void deleteAtSafePoint(UnitLevelAI *ai);
+    // A part out of its tree and the part list.
+    void deleteAtSafePoint(Part *part);
+    void deleteRetiredObjects();
+    int getRetiredObjectCount() const
+    {
+        return int(retiredUnits.size() + retiredLevelAIs.size() + retiredParts.size());
+    }
 
     // [SECTION] Timed events
     // Takes the event; events of one tick run in the order they were added.
@@ -536,6 +553,10 @@ class Game
         std::string script;
     };
     std::vector<CustomScriptProcess> customScriptProcesses;
+    // Awaiting the next safe point.
+    std::vector<Unit *> retiredUnits;
+    std::vector<UnitLevelAI *> retiredLevelAIs;
+    std::vector<Part *> retiredParts;
     // The custom process running now, and whether it asked to be stopped.
     ScriptProcess *runningCustomProcess = nullptr;
     bool runningCustomProcessStopped = false;

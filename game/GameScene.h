@@ -161,13 +161,15 @@ class GameScene final : public IMovingObstacleCells
     void initTerrainMaterial();
     // The material number of a palette slot (0..15).
     static int getTerrainMaterialForPaletteSlot(int slot);
+    // A line of the debug views (argb colour), in a ring of slots: the
+    // oldest goes when all are taken.
+    void addDebugLine(const Vector3 &from, const Vector3 &to, uint32_t colour, float width);
 
   private:
     void stamp(int col, int row, int height, int kind);
     void paintFootprint(Unit &unit, int col, int row, int size, int height, bool directional, bool front,
                         bool back, int halfWidth, float rotation, bool add, bool countOverlap);
     void modifyTerrainObstaclesImpl(const std::vector<TerrainObjectObstacleInfo> &records, bool adding);
-    void addDebugLine(const Vector3 &from, const Vector3 &to, uint32_t colour, float width);
     void clearDebugLine(int slot);
 
     IVrell3D *engine;

@@ -48,6 +48,7 @@
 #include "ui/GameUI.h"
 #include "ui/LoadingMessageFrame.h"
 #include "particles/ParticleEffect.h"
+#include "platform/win/Window.h"
 #include "visual/effects/EnvironmentalEffectManager.h"
 #include "visual/effects/VisualEffectManager.h"
 #include "ui/LoadingWindow.h"
@@ -79,6 +80,9 @@ constexpr int outcomeMessageMs = 6000;
 constexpr int endFadeMs = 2000;
 constexpr int outcomeMessageChannel = 3;
 constexpr int stabilisingSteps = 12060;
+// A settle that has not come to rest in this time never will (hundreds of
+// crates on one another): the places reached are kept.
+constexpr int stabilisingTimeLimitMs = 20000;
 
 int elapsedSince(int start)
 {
@@ -366,9 +370,12 @@ bool Game::startCombatPhysicsCache()
     if (!isPhysicsCacheRecreated(cachePath, scenePath))
     {
         log->debug("About to load physics state cache file.");
-        terrain->loadPhysicsCache(directory);
-        log->debug("Physics state cache file loaded.");
-        return true;
+        // A refused cache is settled and written again, never kept.
+        if (terrain->loadPhysicsCache(directory))
+        {
+            log->debug("Physics state cache file loaded.");
+            return true;
+        }
     }
     log->debug("About to simulate physics to stable state for cache file.");
     const int start = Timer::getTime();
@@ -384,10 +391,27 @@ bool Game::startCombatPhysicsCache()
     startCombatPhysics(false);
     // The objects follow their physics objects each step; the footprints
     // they leave are painted only after the run.
+    // The run answers a termination request at once and stops at its time
+    // limit; a run cut short by the request is not written, as its places
+    // are no settled ones.
     std::vector<TerrainObjectObstacleInfo> moved;
+    bool terminated = false;
     if (gamePhysics && gamePhysics->getPhysicsLib() != nullptr)
         for (int step = 0; step < stabilisingSteps; ++step)
         {
+            if ((terminated = win::terminationRequested()))
+            {
+                log->info("Game::startCombat - Physics stabilization stopped after " + std::to_string(step) +
+                          " steps: termination requested.");
+                break;
+            }
+            if (elapsedSince(start) > stabilisingTimeLimitMs)
+            {
+                log->warning("Game::startCombat - Physics stabilization stopped after " + std::to_string(step) +
+                             " of " + std::to_string(stabilisingSteps) + " steps at its time limit of " +
+                             std::to_string(stabilisingTimeLimitMs / 1000) + " s, places kept: " + cachePath);
+                break;
+            }
             gamePhysics->run(nullptr, nullptr);
             terrain->updateMovedObjects(gamePhysics.get(), moved, nullptr);
             moved.clear();
@@ -395,7 +419,8 @@ bool Game::startCombatPhysicsCache()
     terrain->setObstaclePaintingEnabled(painting);
     for (Building *building : buildingList->getBuildings())
         building->deletePhysics();
-    terrain->savePhysicsCache(directory);
+    if (!terminated)
+        terrain->savePhysicsCache(directory);
     terrain->releaseObjectPhysics();
     endCombatPhysics();
     if (hardware)
@@ -501,6 +526,9 @@ void Game::endCombat()
         while (it.hasNext())
             UnitSpawner::retireUnit(*this, *static_cast<Unit *>(it.next()));
     }
+    // Combat end runs from the main loop and the tick's end checks, never
+    // inside a script: the retired units go before the scene does.
+    deleteRetiredObjects();
     // 6. The combat window, the menu music; the combat's effects let go of
     //    what they followed and of their holders, then end with the terrain
     //    (their lights before the light managers, their particles before

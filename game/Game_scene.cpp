@@ -1,6 +1,7 @@
 // The combat's game scene: made over the interface's terrain at combat
 // start, with the obstacle grids painted or read from their cache.
 #include "game/Game.h"
+#include "scripting/GameScripting.h"
 
 #include "core/Logger.h"
 #include "game/GameScene.h"
@@ -28,6 +29,7 @@ bool Game::createCombatScene(const std::string &missionDirectory)
     gameScene.reset();
     gameScene = std::make_unique<GameScene>(gameUI->getEngine(), gameUI->getScene(), terrain, gameMap.get());
     gameMap->loadObstacleAndAreaMap(gameScene->getPathfind());
+    gameScripting->setUnitAreaExtent(gameMap->getSizes().halfSizeX, gameMap->getSizes().halfSizeY);
     createWaterAndMapLayers(missionDirectory);
     // The particles' ground, walls and building insides.
     if (VisualEffectManager *effects = gameUI->getVisualEffectManager())

@@ -81,6 +81,8 @@ void Game::record(GameTickStep step)
 
 void Game::run()
 {
+    // What a callback between ticks retired goes first.
+    deleteRetiredObjects();
     // 1. Timed events that are due.
     runTimedEvents();
     // 2. Tick gate: a stopped tick changes nothing, not even the counter.
@@ -131,6 +133,8 @@ void Game::run()
     runUnitVisualSteps();
     // 7. The counter advances.
     advanceTickCount();
+    // Every step has returned: a safe point.
+    deleteRetiredObjects();
 }
 
 // An event of a passed tick is dropped unrun, and the events behind it wait
@@ -310,7 +314,8 @@ void Game::runUnits()
         if (UnitLevelAI *ai = unit->getUnitLevelAI())
         {
             ai->runUnitAI();
-            if (removed.wasRemoved(unit))
+            // Its own subs may have retired it.
+            if (removed.wasRemoved(unit) || !unit->isActive())
                 continue;
         }
         if (unit->getUnitType() == nullptr || !doesUnitActThisTick(handling, tickCount, k))

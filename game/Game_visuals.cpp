@@ -9,6 +9,7 @@
 #include "items/Bullet.h"
 #include "items/PartType.h"
 #include "items/Weapon.h"
+#include "scripting/GameScriptData.h"
 #include "units/Unit.h"
 #include "units/UnitActor.h"
 #include "units/UnitLevelAI.h"
@@ -329,7 +330,10 @@ void Game::detachOrDeleteParts(Unit *unit, Part *part, bool deleteAll)
         {
             if (partList)
                 partList->removePart(p);
-            delete p;
+            GameScriptData::forgetPartEverywhere(p);
+            // A projectile's hit or a script may still hold it (a hit chain
+            // that re-equips or retires the unit it hit).
+            deleteAtSafePoint(p);
         }
     }
 }

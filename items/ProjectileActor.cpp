@@ -994,7 +994,9 @@ void ProjectileActor::damageUnit(Projectile *projectile, Unit *unit, Part *part,
     const bool recordHit = bullet->getPartTypeIdString() != "B_GFlare" && !unit->isDestroyed();
     const Bullet::Values &values = bullet->getValues();
 
-    // Hit chain for the unit.
+    // Hit chain for the unit. Its script may retire the unit: the hit ends
+    // there.
+    const bool wasActive = unit->isActive();
     if (!direct)
     {
         Vector3 dir = unit->getPosition() - projectile->getPosition();
@@ -1002,11 +1004,15 @@ void ProjectileActor::damageUnit(Projectile *projectile, Unit *unit, Part *part,
         const int type =
             isMetallic(unit) ? HIT_INDIRECT_METALLIC : (isType2(unit) ? HIT_INDIRECT_TYPE2 : HIT_INDIRECT);
         doHitChain(projectile, unit->getPosition(), type, dir, unit);
+        if (wasActive && !unit->isActive())
+            return;
     }
     else
     {
         Projectile *made = doHitChain(projectile, projectile->getEndPoint(), projectile->getHitType(),
                                       projectile->getDirection(), unit);
+        if (wasActive && !unit->isActive())
+            return;
         if (made != nullptr && values.sticky)
         {
             made->setFollowing(true);

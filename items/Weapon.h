@@ -123,6 +123,8 @@ class Weapon : public PartType
     int getClipSize() const { return values.clipSize; }
     int getClipReloadTime() const { return values.clipReloadTime; }
     bool isSingleReloading() const { return values.singleReloading; }
+    // Fires once a press ("firebyclick").
+    bool isFireByClick() const { return values.fireByClick; }
     int getBarrelNumber() const { return values.barrelNumber; }
     int getBarrelRotateToNumber() const { return values.barrelRotateToNumber; }
     Weapon *getAttachedWeaponType() const { return values.attachedWeaponType; }

@@ -51,10 +51,12 @@ const char *orNull(const std::string &name)
     return name.empty() ? nullptr : name.c_str();
 }
 
-// Volumes are whole percents: 0.999 is 99.
+// Volumes are whole percents: 0.999 is 99. A slider opens at volume / 100
+// in a float, a hair below the percent for half of them; the small bias
+// brings those back, so a visit that touches no slider keeps every volume.
 int percent(float value)
 {
-    return int(value * 100.0);
+    return int(value * 100.0 + 1e-4);
 }
 } // namespace
 

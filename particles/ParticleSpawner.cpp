@@ -175,7 +175,15 @@ void ParticleSpawnerManager::run()
         if (view == nullptr || level < 100)
             spawner.outOfView = squared >= 400.0f;
         else
-            spawner.outOfView = !(view->isSphereVisible(spawner.position, 10.0f) && squared <= 10000.0f);
+        {
+            // The view meets spheres as spheres; a spawner behind the eye
+            // still counts as out of view, however near.
+            float sx = 0, sy = 0;
+            const bool ahead = view->getCamera() == nullptr ||
+                               view->getCamera()->projectPoint(spawner.position.x, spawner.position.y,
+                                                               spawner.position.z, sx, sy);
+            spawner.outOfView = !(ahead && view->isSphereVisible(spawner.position, 10.0f) && squared <= 10000.0f);
+        }
         spawner.tick();
     }
 }

@@ -249,6 +249,13 @@ std::string Script::getProcessInfo(const ScriptProcess *process, bool full) cons
     return out;
 }
 
+std::optional<std::string> Script::getDumpText(const ScriptProcess *process, bool full)
+{
+    if (process == nullptr || process->script == nullptr)
+        return std::nullopt;
+    return process->script->getProcessInfo(process, full);
+}
+
 void Script::reportProcessMessage(const ScriptProcess *process, const char *text, int level)
 {
     Logger *log = Logger::getInstance();

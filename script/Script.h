@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -165,6 +166,9 @@ class Script
     // [SECTION] listing and completion
     // full: header and every command; else the ten commands around the ip.
     std::string getProcessInfo(const ScriptProcess *process, bool full) const;
+    // The dump of a process: its script's listing in the short or full form;
+    // nothing for no process or one without a script.
+    static std::optional<std::string> getDumpText(const ScriptProcess *process, bool full);
     ScriptCompletion completeCommandName(std::string_view prefix) const;
     // Levels 1 error, 2 warning, 3 info (each followed by the script's name and
     // the short listing at debug level), 4 debug (text only).

@@ -19,6 +19,7 @@
 #include "ui/GameUI.h"
 #include "units/SelectionVisualizer.h"
 #include "units/Unit.h"
+#include "units/UnitLevelAI.h"
 #include "units/UnitList.h"
 #include "units/UnitSelection.h"
 #include "units/UnitPhysics.h"
@@ -76,14 +77,6 @@ Unit *devUnit(Game *game)
     if (devUnitId == UNIFIED_HANDLE_NONE || game == nullptr || game->getUnitList() == nullptr)
         return nullptr;
     return game->getUnitList()->getUnitById(devUnitId);
-}
-
-void missing(ScriptProcess *process, Game *game, int command, const char *callee)
-{
-    const char *name = GameScripting::getCommandName(command);
-    process->warning((std::string("DevScripting::process - ") + name + ": " + callee + " is not built yet.").c_str());
-    if (game != nullptr)
-        game->reportMissingCall(callee, name);
 }
 
 void sideSwap(ScriptProcess *process, Game *game, int side)
@@ -208,10 +201,30 @@ void DevScripting::process(ScriptProcess *process, int command, int intData, con
     }
     case 702:
     case 703:
+    {
+        log->debug(command == 702 ? "Script dump command encountered, output follows..."
+                                  : "Full script dump command encountered, output follows...");
+        const std::optional<std::string> dump = Script::getDumpText(process, command == 703);
+        log->debug(dump ? *dump : std::string("Null output."));
+        return;
+    }
     case 714:
     case 715:
-        missing(process, game, command, "Script::getDumpText");
+    {
+        // The dev unit's main script process, when it has one.
+        Unit *unit = devUnit(game);
+        if (unit == nullptr)
+            return;
+        const ScriptProcess *main =
+            unit->getUnitLevelAI() != nullptr ? unit->getUnitLevelAI()->getMainProcess() : nullptr;
+        if (main == nullptr && command == 714)
+            return;
+        log->debug(command == 714 ? "Dev unit script dump command encountered, output follows..."
+                                  : "Dev unit full script dump command encountered, output follows...");
+        if (const std::optional<std::string> dump = Script::getDumpText(main, command == 715))
+            log->debug(*dump);
         return;
+    }
     case 704:
     {
         Unit *dev = devUnit(game);
@@ -306,9 +319,15 @@ void DevScripting::process(ScriptProcess *process, int command, int intData, con
             game->getGameUI()->openScoreWindow(game->getLocalPlayer());
         return;
     case 727:
+        if (gameUI != nullptr)
+            gameUI->openMissionSelectionWindow();
+        return;
     case 728:
+        // No mission selection window is ever open to take the button.
+        return;
     case 729:
-        missing(process, game, command, "the menu windows");
+        if (gameUI != nullptr)
+            gameUI->openMainMenuWindow(intData);
         return;
     case 730:
         if (stringData == nullptr)
@@ -326,7 +345,8 @@ void DevScripting::process(ScriptProcess *process, int command, int intData, con
             game->stopAllCustomScriptProcesses();
         return;
     case 733:
-        missing(process, game, command, "GameUI::forceCursorVisibility");
+        if (gameUI != nullptr)
+            gameUI->forceCursorVisibility(intData != 0);
         return;
     case 734:
         return;

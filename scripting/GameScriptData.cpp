@@ -1,6 +1,11 @@
 #include "scripting/GameScriptData.h"
 
+#include "items/Part.h"
+
+#include <algorithm>
 #include <cstring>
+#include <unordered_set>
+#include <vector>
 
 namespace game
 {
@@ -20,10 +25,23 @@ void replaceText(char *&target, const char *text)
     delete[] target;
     target = copy;
 }
+// The data of every live process, in the order made.
+std::vector<GameScriptData *> &liveData()
+{
+    static std::vector<GameScriptData *> all;
+    return all;
+}
 } // namespace
+
+GameScriptData::GameScriptData()
+{
+    liveData().push_back(this);
+}
 
 GameScriptData::~GameScriptData()
 {
+    std::vector<GameScriptData *> &all = liveData();
+    all.erase(std::find(all.begin(), all.end(), this));
     delete[] pathName;
     delete[] stringValue;
 }
@@ -52,6 +70,41 @@ void GameScriptData::clear()
     pathNumber = 0;
     floatValue = 0.0f;
     unifiedHandle = UNIFIED_HANDLE_NONE;
+}
+
+void GameScriptData::forgetUnitEverywhere(const Unit *gone)
+{
+    if (gone == nullptr)
+        return;
+    for (GameScriptData *data : liveData())
+        for (Unit **slot : {&data->unit, &data->originalUnit, &data->alertingUnit, &data->spottedUnit,
+                            &data->eventUnit, &data->noiseValue})
+            if (*slot == gone)
+                *slot = nullptr;
+}
+
+void GameScriptData::forgetPartEverywhere(const Part *gone)
+{
+    if (gone == nullptr)
+        return;
+    for (GameScriptData *data : liveData())
+        if (data->part == gone)
+            data->part = nullptr;
+}
+
+void GameScriptData::forgetPartTreeEverywhere(const Part *root)
+{
+    if (root == nullptr)
+        return;
+    std::vector<const Part *> parts{root};
+    std::unordered_set<const Part *> seen{root};
+    for (size_t i = 0; i < parts.size(); i++)
+        for (int slot = 0; slot < PART_SUB_SLOTS; slot++)
+            if (const Part *sub = parts[i]->getSubPart(slot); sub != nullptr && seen.insert(sub).second)
+                parts.push_back(sub);
+    for (GameScriptData *data : liveData())
+        if (data->part != nullptr && seen.count(data->part) != 0)
+            data->part = nullptr;
 }
 
 void GameScriptData::setStringValue(const char *text)

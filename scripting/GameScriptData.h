@@ -18,10 +18,19 @@ class Decoration;
 class GameScriptData
 {
   public:
-    GameScriptData() = default;
+    GameScriptData();
     ~GameScriptData();
     GameScriptData(const GameScriptData &) = delete;
     GameScriptData &operator=(const GameScriptData &) = delete;
+
+    // Every live process's data (custom, cinematic, unit main and level-AI
+    // processes, runs to completion, the kept single-command and spare
+    // ones) lets go of a unit that leaves the game, or of a part that is
+    // freed: their registers become null.
+    static void forgetUnitEverywhere(const Unit *gone);
+    static void forgetPartEverywhere(const Part *gone);
+    // Parts: the whole tree under the root (each part once).
+    static void forgetPartTreeEverywhere(const Part *root);
 
     // Every register back to its first value, the texts freed: a process
     // kept for another start begins as a new one. Names every member below.

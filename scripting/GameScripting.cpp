@@ -192,9 +192,7 @@ GameScripting::GameScripting(Game *game) : game(game)
         return made;
     }();
     manager->setDirectCommands(gameCommandSlotCount, forms.direct.data(), forms.operations.data());
-    // 4. The unit area tree over the map's world size in x and z: the size
-    //    joins with the game map. Until then the tree is one cell; areas
-    //    and their checks work the same, only without the spatial split.
+    // 4. The unit area tree: one cell until a map gives its size.
     unitAreas = std::make_unique<AreaTriggerTree>(0.0f, 0.0f);
     scriptRunnerAdapter = std::make_unique<RunnerAdapter>(this);
     if (UnitList *units = game ? game->getUnitList() : nullptr)

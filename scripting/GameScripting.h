@@ -102,6 +102,10 @@ class GameScripting : public IScriptProcessor,
     // Once per game tick.
     void updateUnitAreas();
     int getUnitAreaCount() const { return unitAreas ? unitAreas->getAreaCount() : 0; }
+    // A loaded map's half sizes in x and z: the area tree is made again over
+    // them while it holds no area.
+    void setUnitAreaExtent(float halfX, float halfZ);
+    const AreaTriggerTree *getUnitAreas() const { return unitAreas.get(); }
 
     // Once per game tick for every long-running process: its waits, then a
     // slice of Script::run with the run flag.

@@ -208,12 +208,18 @@ bool GameScripting::hasUnitArrived(Unit *unit) const
         if (!(std::fabs(at.x - destination.x) < accuracy && std::fabs(at.z - destination.z) < accuracy))
             return false;
     }
-    // 2. A facing request still pending keeps the wait: joins with the
-    //    unit's turning.
-    return true;
+    // 2. A facing request still pending keeps the wait.
+    return !unit->isTurnTarget();
 }
 
 // [SECTION] Unit trigger areas
+
+void GameScripting::setUnitAreaExtent(float halfX, float halfZ)
+{
+    if (unitAreas && unitAreas->getAreaCount() > 0)
+        return;
+    unitAreas = std::make_unique<AreaTriggerTree>(halfX, halfZ);
+}
 
 void GameScripting::setUnitArea(Unit *unit, const Vector3 &centre, float range, int clip,
                                 const std::vector<Unit *> &listeners)
@@ -247,6 +253,8 @@ void GameScripting::areaTriggered(int areaIndex, Unit *owner)
 
 void GameScripting::onUnitRemoved(Unit &unit)
 {
+    // Every live process's registers let go of it.
+    GameScriptData::forgetUnitEverywhere(&unit);
     // The process-wide holders: the running hit chains and the shooter of
     // the next projectile tracker.
     HitChainContextScope::forgetUnit(unit);

@@ -169,10 +169,11 @@ void spawnChained(HitChainContext &c, Game *game)
         const float z = static_cast<float>(random.nextInt() % 360);
         projectile->setRotation(Vector3(x, y, z));
     }
+    // The start finishes as a shot's does: the projectile's visual effect,
+    // following the hit unit when the chain starts from it.
     if (c.originToHitUnit)
         projectile->setParentUnit(c.hitUnit);
-    // place 1: the projectile's visual effect (the projectile actor's start
-    // with the visual effects).
+    game->getProjectileActor()->createVisualEffect(projectile, c.originToHitUnit, c.hitUnit);
 }
 } // namespace
 

@@ -41,16 +41,6 @@ struct MiscFrame
             return gsd->getStringValue();
         return stringData;
     }
-    // A numbered place: the callee is not built yet; value 0 where the
-    // command writes one.
-    void missing(const char *callee, bool writesValue = false) const
-    {
-        warning(std::string("MiscScripting::process - ") + name() + ": " + callee + " is not built yet.");
-        if (writesValue)
-            *value = 0;
-        if (game != nullptr)
-            game->reportMissingCall(callee, name());
-    }
 };
 
 // The command groups; false for an id of another group.

@@ -22,6 +22,8 @@
 #include "ui/GameUI.h"
 #include "units/AlienSpawner.h"
 #include "visual/models/Animator.h"
+#include "visual/models/VisualObject.h"
+#include "visual/models/VisualObjectModel.h"
 #include "visual/models/TextureCache.h"
 
 #include <cmath>
@@ -81,9 +83,9 @@ void attachAddedSpawner(const MiscFrame &f)
     f.game->getParticleSpawnerManager()->attachSpawnerToObject(spawner, object);
 }
 
-// A weapon type by its text (five characters or more through the name
-// hash, shorter ones as the id's own bytes); null after the command's error.
-Weapon *weaponOf(const MiscFrame &f, const char *text, const std::string &head)
+// A part type by its text: five characters or more through the name hash,
+// shorter ones as the id's own bytes.
+PartType *partTypeOf(const char *text)
 {
     int id = 0;
     const size_t length = std::strlen(text);
@@ -95,7 +97,13 @@ Weapon *weaponOf(const MiscFrame &f, const char *text, const std::string &head)
         std::memcpy(bytes, text, length);
         id = int(uint32_t(bytes[0]) | uint32_t(bytes[1]) << 8 | uint32_t(bytes[2]) << 16 | uint32_t(bytes[3]) << 24);
     }
-    PartType *type = getPartTypeById(id);
+    return getPartTypeById(id);
+}
+
+// A weapon type by its text; null after the command's error.
+Weapon *weaponOf(const MiscFrame &f, const char *text, const std::string &head)
+{
+    PartType *type = partTypeOf(text);
     if (type == nullptr)
     {
         f.error(head + "reference to unloaded part type.");
@@ -107,6 +115,19 @@ Weapon *weaponOf(const MiscFrame &f, const char *text, const std::string &head)
         return nullptr;
     }
     return dynamic_cast<Weapon *>(type);
+}
+
+// One instance of the type's model made and dropped: the model stays
+// loaded in the game's model storage for the parts made later.
+void preloadPartTypeModel(const MiscFrame &f)
+{
+    const PartType *type = partTypeOf(f.stringData);
+    if (type == nullptr)
+        f.error(prefix + "preloadPartTypeModel reference to unloaded part type.");
+    else if (type->getModelName() == nullptr)
+        f.error(prefix + "preloadPartTypeModel part type has no model.");
+    else if (f.game != nullptr)
+        delete f.game->getModelStorage()->getVisualObjectModel(type->getModelName())->getNewObjectInstance();
 }
 
 // The position register held inside the map, and the value register as a
@@ -518,7 +539,7 @@ bool processWorldAndVarn(const MiscFrame &f)
         else if (f.command == 1594)
             Animator::preloadAnimation(f.stringData);
         else
-            f.missing("the part type model preload");
+            preloadPartTypeModel(f);
         return true;
     case 1423:
         if (ui::GameUI *gameUI = f.ui(); gameUI != nullptr && f.game->isInCombat())

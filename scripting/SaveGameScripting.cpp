@@ -2,10 +2,15 @@
 // save writer made them and are decoded by the game's save commands.
 #include "scripting/SaveGameScripting.h"
 
+#include "control/GameController.h"
+#include "core/GameOptionIds.h"
+#include "core/GameOptionManager.h"
 #include "game/Game.h"
+#include "game/GameProfiles.h"
 #include "game/SaveGameCommands.h"
 #include "script/CheckedIntValue.h"
 #include "script/ScriptProcess.h"
+#include "ui/GameUI.h"
 
 namespace game
 {
@@ -23,6 +28,36 @@ enum SaveCommandId
     SET_LOAD_MISSION_FILE = 1633,
     SET_MISSION_ID = 1635,
 };
+
+// The player's controller takes the profile's key bindings (or is reset for
+// an empty name); an enabled player's cursor and control scheme options
+// follow the controller's type.
+void loadProfileControls(Game &game, int player, bool noProfile)
+{
+    static const int enabledOptions[4] = {OPTION_1ST_PLAYER_ENABLED, OPTION_2ND_PLAYER_ENABLED,
+                                          OPTION_3RD_PLAYER_ENABLED, OPTION_4TH_PLAYER_ENABLED};
+    static const int cursorOptions[4] = {OPTION_1ST_PLAYER_HAS_CURSOR, OPTION_2ND_PLAYER_HAS_CURSOR,
+                                         OPTION_3RD_PLAYER_HAS_CURSOR, OPTION_4TH_PLAYER_HAS_CURSOR};
+    static const int schemeOptions[4] = {OPTION_1ST_PLAYER_CONTROL_SCHEME, OPTION_2ND_PLAYER_CONTROL_SCHEME,
+                                         OPTION_3RD_PLAYER_CONTROL_SCHEME, OPTION_4TH_PLAYER_CONTROL_SCHEME};
+    ui::GameController *controller = game.getGameUI() != nullptr ? game.getGameUI()->getController(player) : nullptr;
+    if (controller == nullptr)
+        return;
+    if (noProfile)
+    {
+        controller->reset();
+        return;
+    }
+    const GameProfiles *profiles = game.getGameProfiles();
+    controller->loadProfileConfiguration(profiles != nullptr ? profiles->getCurrentProfile(player) : nullptr);
+    if (!getOptionBool(enabledOptions[player]))
+        return;
+    const int type = controller->getControllerType();
+    GameOptionManager *options = GameOptionManager::getInstance();
+    options->setBooleanOptionValue(cursorOptions[player],
+                                   type >= ui::GameController::CONTROLLER_TYPE_JOYSTICK && type <= 108);
+    options->setIntOptionValue(schemeOptions[player], type);
+}
 
 void setInfo(ScriptProcess *process, SaveGameInfoField field, const char *text, const char *missing)
 {
@@ -77,10 +112,10 @@ bool processSaveGameCommand(ScriptProcess *process, int command, const char *str
             return true;
         }
         if (game != nullptr)
+        {
             setProfileCommand(*game, stringData, player);
-        // The player's controller loads the profile's key bindings (or is
-        // reset for an empty name), and its cursor and control scheme options
-        // follow: joins with the game interface's controllers.
+            loadProfileControls(*game, player, stringData[0] == '\0');
+        }
         return true;
     }
     case SET_LOAD_MISSION_FILE:

@@ -2,10 +2,6 @@
 // one, then the commands of ids 1 to 175 (selection, walking and stored
 // paths, positions and jumps, combat state and the AI, creation and part
 // trees); the command groups of ids 176 to 350 are in UnitScripting_*.cpp.
-//
-// Calls into pieces that are not built yet are numbered places: the command
-// warns through its process, naming itself and what it misses, leaves the
-// neutral result and tells the game's test hook.
 #include "scripting/UnitScripting.h"
 #include "scripting/UnitScriptingFrame.h"
 
@@ -2377,6 +2373,7 @@ bool runCreation(const Frame &frame)
             else
             {
                 unit->setRootPart(nullptr);
+                GameScriptData::forgetPartTreeEverywhere(old);
                 deletePartTree(old, nullptr);
             }
         }

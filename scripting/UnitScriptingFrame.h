@@ -77,13 +77,6 @@ struct Frame
         return unit != nullptr;
     }
 
-    // A numbered place: the callee is not built yet.
-    void missing(const char *callee) const
-    {
-        warning(std::string("UnitScripting::process - ") + name() + ": " + callee + " is not built yet.");
-        if (game != nullptr)
-            game->reportMissingCall(callee, name());
-    }
 };
 
 inline bool equals(const char *text, const char *word)

@@ -10,7 +10,9 @@
 #include "items/PlayerWeaponry.h"
 #include "items/Weapon.h"
 #include "scripting/UnitScriptingFrame.h"
+#include "units/UnitActor.h"
 #include "units/UnitInventory.h"
+#include "units/UnitList.h"
 #include "units/UnitType.h"
 #include "visual/models/VisualObject.h"
 #include "visual/models/VisualObjectModel.h"
@@ -19,6 +21,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 namespace game
 {
@@ -461,6 +464,7 @@ void deleteAllParts(const Frame &frame)
                 // The part register never keeps a part that is gone.
                 if (treeHolds(sub, frame.gsd->part))
                     frame.gsd->part = root;
+                GameScriptData::forgetPartTreeEverywhere(sub);
                 root->setSubPart(slot, nullptr);
                 deletePartTree(sub, frame.game != nullptr ? frame.game->getPartList() : nullptr);
             }
@@ -684,10 +688,26 @@ bool runHealth(const Frame &frame)
         std::string key, value;
         if (!splitPair(text, key, value))
             return true;
-        // Units of the type keep their obstacles while nothing paints them
-        // (the actor's obstacle round trip joins with unit actors).
+        // The type's units lift the obstacles they mark and put them back
+        // after the change, so that a new block radius takes effect.
+        const UnitType *type = unit->getUnitType();
+        std::vector<Unit *> marked;
+        if (frame.game != nullptr && frame.game->getUnitList() != nullptr)
+            forEachUnit(frame.game->getUnitList()->getAllUnits(),
+                        [&](Unit *other)
+                        {
+                            UnitActor *actor = getUnitActorForUnit(other);
+                            if (other->getUnitType() == type && other->isFootprintPainted() && actor != nullptr)
+                            {
+                                actor->removeUnitObstacle(*other);
+                                marked.push_back(other);
+                            }
+                            return true;
+                        });
         if (!unit->getUnitType()->setRootData(key.c_str(), value.c_str()))
             frame.error("UnitScripting::process - setUnitTypeData failed.");
+        for (Unit *other : marked)
+            getUnitActorForUnit(other)->addUnitObstacle(*other);
         return true;
     }
     case SetPlayerWeaponry:

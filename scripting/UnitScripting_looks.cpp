@@ -12,6 +12,7 @@
 #include "ui/GameUI.h"
 #include "ui/TargetDisplayWindow.h"
 #include "ui/UnitHealthBarWindow.h"
+#include "units/UnitActor.h"
 #include "units/UnitList.h"
 #include "units/UnitPhysics.h"
 #include "units/UnitType.h"
@@ -149,7 +150,23 @@ void noClip(const Frame &frame)
     const bool on = frame.intData == 1;
     unit->setCollisionCheck(!on);
     unit->setObstacleEnabled(!on);
-    frame.missing(on ? "UnitActor::removeUnitObstacle" : "UnitActor::addUnitObstacle");
+    UnitActor *actor = getUnitActorForUnit(unit);
+    if (on)
+    {
+        if (actor != nullptr)
+            actor->removeUnitObstacle(*unit);
+        if (unit->getPhysicsObject() != nullptr)
+            UnitPhysics::deleteUnitPhysicsObject(*unit);
+        return;
+    }
+    if (actor != nullptr)
+        actor->addUnitObstacle(*unit);
+    if (unit->getPhysicsObject() == nullptr && getOptionBool(OPTION_PHYSICS_ENABLED) && frame.game != nullptr &&
+        frame.game->getGamePhysics() != nullptr)
+        UnitPhysics::createUnitPhysicsObject(*unit, frame.game->getGamePhysics(),
+                                             frame.game->getUnitList()->getIdForUnit(unit),
+                                             getOptionBool(OPTION_PHYSICS_FLUIDS_ENABLED),
+                                             physics::ObjectDurabilityParser().getDurabilityTypeIndexByName("unit"));
 }
 
 } // namespace

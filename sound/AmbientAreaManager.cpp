@@ -55,8 +55,13 @@ bool validType(int type)
 
 // [SECTION] Area definitions
 
+// Missing random files of one ambient file named each on a line of their own;
+// the rest are counted in one line, so a file naming thousands of missing
+// sounds cannot flood the log.
+constexpr int missingFilesNamed = 20;
+
 void AmbientAreaDefinition::load(const ParserGroup &group, const std::string &fileName,
-                                 const std::string &areaName)
+                                 const std::string &areaName, int *missingFiles)
 {
     const ParserGroup &ambient = group.getSubGroup("Ambient");
     file = ambient.getValue("file");
@@ -75,7 +80,9 @@ void AmbientAreaDefinition::load(const ParserGroup &group, const std::string &fi
         // Probed where the stream will open it: in the packages.
         if (norquell::filesystem::FilePackageManager::getInstance().getFile(name).isEof())
         {
-            Logger::getInstance()->error("Random ambient file not found: " + name);
+            const int missing = missingFiles != nullptr ? (*missingFiles)++ : 0;
+            if (missing < missingFilesNamed)
+                Logger::getInstance()->error("Random ambient file not found: " + name + " (in " + fileName + ")");
             continue;
         }
         randomFiles.push_back(name);
@@ -88,8 +95,13 @@ void AmbientAreaGroup::load(const ParserGroup &group, const std::string &fileNam
 {
     areas.clear();
     currentArea = "Default";
+    int missingFiles = 0;
     for (int i = 0; i < group.getSubGroupCount(); ++i)
-        getArea(group.getSubGroupName(i)).load(group.getSubGroupByIndex(i), fileName, group.getSubGroupName(i));
+        getArea(group.getSubGroupName(i))
+            .load(group.getSubGroupByIndex(i), fileName, group.getSubGroupName(i), &missingFiles);
+    if (missingFiles > missingFilesNamed)
+        Logger::getInstance()->error(std::to_string(missingFiles - missingFilesNamed) +
+                                     " more random ambient files not found: " + fileName);
     AmbientAreaDefinition silent;
     silent.fadeTime = 333;
     areas[silentAreaName] = silent;

@@ -61,8 +61,10 @@ struct AmbientAreaDefinition
     int nextRandomIndex = 0;
 
     // The file and area names name the area in the lines about clamped times.
+    // missingFiles counts the random files not found over the whole file:
+    // only the first few get a line of their own.
     void load(const norquell::editor::ParserGroup &group, const std::string &fileName,
-              const std::string &areaName);
+              const std::string &areaName, int *missingFiles = nullptr);
 };
 
 struct AmbientAreaGroup

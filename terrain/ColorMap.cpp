@@ -30,8 +30,8 @@ ColorMap::ColorMap(const GameMap *map, const char *path, float sizeX, float size
     // the three-texel reads have nothing to read.
     if (w < 2 || h < 2 || (long long)w > (long long)(fileSize - 12) / 3 / h)
     {
-        Logger::getInstance()->warning("ColorMap - Color map size does not match the file, no colors read.");
-        Logger::getInstance()->debug(path);
+        Logger::getInstance()->warning(std::string("ColorMap - Color map size does not match the file, no colors read: ") +
+                                       path);
         return;
     }
     const size_t count = size_t(w) * size_t(h);

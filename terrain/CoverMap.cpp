@@ -60,8 +60,7 @@ bool CoverMap::load(const std::string &path)
     RleFile *file = rle_fopen(path.c_str(), "rb");
     if (file == nullptr)
     {
-        log->error("CoverMap::load - Could not open file.");
-        log->debug(path);
+        log->error(std::string("CoverMap::load - Could not open file: ") + path);
         return false;
     }
     bool ok = true;
@@ -69,13 +68,11 @@ bool CoverMap::load(const std::string &path)
         ok = rle_fread(&cells[size_t(row) * size_t(width)], 2, width, file) == width;
     if (!ok)
     {
-        log->error("CoverMap::load - Error reading file.");
-        log->debug(path);
+        log->error(std::string("CoverMap::load - Error reading file: ") + path);
     }
     if (rle_ferror(file))
     {
-        log->error("CoverMap::load - Error while reading/unpacking file.");
-        log->debug(path);
+        log->error(std::string("CoverMap::load - Error while reading/unpacking file: ") + path);
         ok = false;
     }
     rle_fclose(file);
@@ -88,8 +85,7 @@ bool CoverMap::save(const std::string &path) const
     RleFile *file = rle_fopen(path.c_str(), "wb");
     if (file == nullptr)
     {
-        log->error("CoverMap::save - Could not open file.");
-        log->debug(path);
+        log->error(std::string("CoverMap::save - Could not open file: ") + path);
         return false;
     }
     bool ok = true;
@@ -97,8 +93,7 @@ bool CoverMap::save(const std::string &path) const
         ok = rle_fwrite(&cells[size_t(row) * size_t(width)], 2, width, file) == width;
     if (!ok)
     {
-        log->error("CoverMap::save - Error writing file.");
-        log->debug(path);
+        log->error(std::string("CoverMap::save - Error writing file: ") + path);
     }
     // The file appears only when every row went through.
     rle_fclose(file);

@@ -194,8 +194,7 @@ bool GameMap::loadObstacleAndAreaImpl(const std::string &path, IObstacleCounters
     RleFile *file = rle_fopen(path.c_str(), "rb");
     if (file == nullptr)
     {
-        log->error("GameMap::loadObstacleAndAreaImpl - Could not open file.");
-        log->debug(path);
+        log->error(std::string("GameMap::loadObstacleAndAreaImpl - Could not open file: ") + path);
         return false;
     }
     const int w = sizes.obstacleWidth, h = sizes.obstacleHeight;
@@ -208,16 +207,16 @@ bool GameMap::loadObstacleAndAreaImpl(const std::string &path, IObstacleCounters
     };
     const char *failure = nullptr;
     if (!readRows(obstacleMap.data(), h, w))
-        failure = "GameMap::loadObstacleAndAreaImpl - Error reading file (at obstaclemap).";
+        failure = "GameMap::loadObstacleAndAreaImpl - Error reading file (at obstaclemap)";
     else if (!readRows(areaMap->getData(), h, w))
-        failure = "GameMap::loadObstacleAndAreaImpl - Error reading file (at areamap).";
+        failure = "GameMap::loadObstacleAndAreaImpl - Error reading file (at areamap)";
     else
     {
         std::vector<uint8_t> row(size_t(std::max(w, 0)));
         for (int y = 0; y < h && failure == nullptr; ++y)
         {
             if (rle_fread(row.data(), 1, w, file) != w)
-                failure = "GameMap::loadObstacleAndAreaImpl - Error reading file (at pathfinder).";
+                failure = "GameMap::loadObstacleAndAreaImpl - Error reading file (at pathfinder)";
             else if (counters != nullptr)
                 for (int x = 0; x < w; ++x)
                     counters->setObstacleCount(x, y, row[size_t(x)]);
@@ -231,21 +230,19 @@ bool GameMap::loadObstacleAndAreaImpl(const std::string &path, IObstacleCounters
             {
                 // A partial floor map is never put in place.
                 loadedObstacleHeightMap.clear();
-                failure = "GameMap::loadObstacleAndAreaImpl - Error reading file (at heightmap).";
+                failure = "GameMap::loadObstacleAndAreaImpl - Error reading file (at heightmap)";
             }
         }
     }
     if (failure != nullptr)
     {
-        log->error(failure);
-        log->debug(path);
+        log->error(std::string(failure) + ": " + path);
     }
     else
         log->debug("GameMap::loadObstacleAndAreaImpl - Obstacle/area map successfully loaded.");
     if (rle_ferror(file))
     {
-        log->error("GameMap::loadObstacleAndAreaImpl - Error while reading/unpacking file.");
-        log->debug(path);
+        log->error(std::string("GameMap::loadObstacleAndAreaImpl - Error while reading/unpacking file: ") + path);
     }
     rle_fclose(file);
     return failure == nullptr;
@@ -259,8 +256,7 @@ bool GameMap::saveObstacleAndAreaImpl(const std::string &path, IObstacleCounters
     RleFile *file = rle_fopen(path.c_str(), "wb");
     if (file == nullptr)
     {
-        log->error("GameMap::saveObstacleAndAreaImpl - Could not open file.");
-        log->debug(path);
+        log->error(std::string("GameMap::saveObstacleAndAreaImpl - Could not open file: ") + path);
         return false;
     }
     const int w = sizes.obstacleWidth, h = sizes.obstacleHeight;
@@ -276,9 +272,9 @@ bool GameMap::saveObstacleAndAreaImpl(const std::string &path, IObstacleCounters
         std::copy(obstacleHeightMap, obstacleHeightMap + floors.size(), floors.begin());
     const char *failure = nullptr;
     if (!writeRows(obstacleMap.data(), h, w))
-        failure = "GameMap::saveObstacleAndAreaImpl - Error writing file (at obstaclemap).";
+        failure = "GameMap::saveObstacleAndAreaImpl - Error writing file (at obstaclemap)";
     else if (!writeRows(areaMap->getData(), h, w))
-        failure = "GameMap::saveObstacleAndAreaImpl - Error writing file (at areamap).";
+        failure = "GameMap::saveObstacleAndAreaImpl - Error writing file (at areamap)";
     else
     {
         std::vector<uint8_t> row(size_t(std::max(w, 0)));
@@ -287,22 +283,20 @@ bool GameMap::saveObstacleAndAreaImpl(const std::string &path, IObstacleCounters
             for (int x = 0; x < w; ++x)
                 row[size_t(x)] = uint8_t(counters != nullptr ? counters->getObstacleCount(x, y) : 0);
             if (rle_fwrite(row.data(), 1, w, file) != w)
-                failure = "GameMap::saveObstacleAndAreaImpl - Error writing file (at pathfinder).";
+                failure = "GameMap::saveObstacleAndAreaImpl - Error writing file (at pathfinder)";
         }
         if (failure == nullptr && !writeRows(floors.data(), h / 2, w / 2))
-            failure = "GameMap::saveObstacleAndAreaImpl - Error writing file (at heightmap).";
+            failure = "GameMap::saveObstacleAndAreaImpl - Error writing file (at heightmap)";
     }
     if (failure != nullptr)
     {
-        log->error(failure);
-        log->debug(path);
+        log->error(std::string(failure) + ": " + path);
     }
     else
         log->debug("GameMap::saveObstacleAndAreaImpl - Obstacle/area map successfully saved.");
     if (rle_ferror(file))
     {
-        log->error("GameMap::saveObstacleAndAreaImpl - Error while writing/packing file.");
-        log->debug(path);
+        log->error(std::string("GameMap::saveObstacleAndAreaImpl - Error while writing/packing file: ") + path);
         failure = "";
     }
     // The file replaces the old one only when every record went through.

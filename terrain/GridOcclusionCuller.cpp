@@ -65,15 +65,14 @@ bool GridOcclusionCuller::save(const std::string &path) const
     Logger *log = Logger::getInstance();
     if (!isSafeRelativePath(path))
     {
-        log->error("GridOcclusionCuller::save - Refused file name (absolute or outside the game directory).");
-        log->debug(path);
+        log->error(std::string("GridOcclusionCuller::save - Refused file name (absolute or outside the game directory): ") +
+                   path);
         return false;
     }
     AtomicFileWriter writer(path);
     if (!writer.isOpen())
     {
-        log->error("GridOcclusionCuller::save - Could not open file for writing.");
-        log->debug(path);
+        log->error(std::string("GridOcclusionCuller::save - Could not open file for writing: ") + path);
         return false;
     }
     std::string data;
@@ -82,8 +81,7 @@ bool GridOcclusionCuller::save(const std::string &path) const
     appendInts(data, masks);
     if (!writer.write(data.data(), data.size()) || !writer.commit())
     {
-        log->error("GridOcclusionCuller::save - Error writing to file.");
-        log->debug(path);
+        log->error(std::string("GridOcclusionCuller::save - Error writing to file: ") + path);
         return false;
     }
     return true;
@@ -94,15 +92,14 @@ bool GridOcclusionCuller::load(const std::string &path)
     Logger *log = Logger::getInstance();
     if (!isSafeRelativePath(path))
     {
-        log->error("GridOcclusionCuller::load - Refused file name (absolute or outside the game directory).");
-        log->debug(path);
+        log->error(std::string("GridOcclusionCuller::load - Refused file name (absolute or outside the game directory): ") +
+                   path);
         return false;
     }
     std::ifstream in(path, std::ios::binary);
     if (!in)
     {
-        log->error("GridOcclusionCuller::load - Could not open file for reading.");
-        log->debug(path);
+        log->error(std::string("GridOcclusionCuller::load - Could not open file for reading: ") + path);
         return false;
     }
     const size_t needed = (areas.size() + masks.size()) * 4;
@@ -110,8 +107,7 @@ bool GridOcclusionCuller::load(const std::string &path)
     in.read(data.data(), std::streamsize(needed));
     if (size_t(in.gcount()) != needed)
     {
-        log->error("GridOcclusionCuller::load - Error reading from file.");
-        log->debug(path);
+        log->error(std::string("GridOcclusionCuller::load - Error reading from file: ") + path);
         return false;
     }
     auto readInts = [&](std::vector<int32_t> &values, size_t offset)

@@ -114,18 +114,22 @@ bool TerrainData::loadScene()
     const std::string path = missionDirectory + "/scene.bin";
     const std::vector<uint8_t> bytes = readWholeFile(path);
     const SceneReadResult result = readSceneFile(bytes, sceneFile);
-    if (result == SceneReadResult::NoGround)
+    if (result == SceneReadResult::NoGround || result == SceneReadResult::OutOfRange)
     {
-        log()->error("Terrain::loadScene - Failed to load scene.bin.");
-        log()->debug(missionDirectory.c_str());
+        if (result == SceneReadResult::OutOfRange)
+            log()->error(("Terrain::loadScene - scene.bin map size or real size out of range (at most " +
+                          std::to_string(maxSceneSide) + " cells a side), refused: " + path)
+                             .c_str());
+        else
+            log()->error(("Terrain::loadScene - Failed to load scene.bin: " + path).c_str());
         log()->warning("This is a fatal error, program will terminate now to prevent crashing later on.");
         sceneFile = SceneFile();
         return ground = false;
     }
     if (result == SceneReadResult::Truncated)
     {
-        log()->warning("Terrain::loadScene - scene.bin ends before its counts say, the rest is left out.");
-        log()->debug(path.c_str());
+        log()->warning(
+            ("Terrain::loadScene - scene.bin ends before its counts say, the rest is left out: " + path).c_str());
     }
     const SceneFile &s = sceneFile;
     obstacleHeightMap.assign(size_t(s.width) * size_t(s.height) * 16, 0);
@@ -139,8 +143,7 @@ bool TerrainData::loadScene()
         std::shared_ptr<IVrell3D_Texture> texture = shareTexture(engine->loadTexture(name.c_str()));
         if (!texture)
         {
-            log()->warning("Terrain::loadScene - Unable to load texture.");
-            log()->debug(name.c_str());
+            log()->warning(std::string("Terrain::loadScene - Unable to load texture: ") + name);
             texture = shareTexture(engine->loadTexture("Data/Textures/missing.dds"));
         }
         textures.push_back(texture);
@@ -223,11 +226,22 @@ void TerrainData::applySceneSettings()
     const bool half = getOptionInt(OPTION_TEXTURE_DETAIL_LEVEL) <= 50;
     const uint32_t black = 0;
     blackLightmap = makeTexture(engine, &black, 1);
-    for (int block = 0; block < s.blockCount; ++block)
+    // Only the blocks the ground has get one, and only from an entry whose
+    // bytes hold the whole lightmap: the textures never outgrow the file.
+    const int blocks = std::min(s.blockCount, engineTerrain->getBlockCount());
+    const size_t lightmapBytes = size_t(s.lightmapSize) * size_t(s.lightmapSize) * 3;
+    bool shortReported = false;
+    for (int block = 0; block < blocks; ++block)
     {
         auto entry = s.lightmaps.find(block);
-        if (entry == s.lightmaps.end() || entry->second.empty())
+        const bool present = entry != s.lightmaps.end() && !entry->second.empty();
+        if (!present || entry->second.size() < lightmapBytes)
         {
+            if (present && !shortReported)
+                log()->warning(("Terrain::loadScene - A lightmap holds fewer bytes than its size asks, left black: " +
+                                missionDirectory + "/scene.bin")
+                                   .c_str());
+            shortReported = shortReported || present;
             engineTerrain->setBlockLightmap(block, blackLightmap.get());
             continue;
         }
@@ -243,8 +257,8 @@ int TerrainData::addModel(TerrainObjectModel model)
 {
     if (models.size() >= 1024)
     {
-        log()->error("TerrainData::addModel - Too many terrain object models (at most 1024), model left out.");
-        log()->debug(model.info.fileName.c_str());
+        log()->error(std::string("TerrainData::addModel - Too many terrain object models (at most 1024), model left out: ") +
+                     model.info.fileName);
         return -1;
     }
     const int number = int(models.size());
@@ -264,8 +278,8 @@ int TerrainData::addInstance(int model, const TerrainObjectInstance &instance)
     if (list.size() >= size_t(maxTerrainObjectInstances))
     {
         log()->error("TerrainData::addInstance - Too many instances of a terrain object model (at most 4096), "
-                     "instance left out.");
-        log()->debug(models[size_t(model)].info.fileName.c_str());
+                     "instance left out: " +
+                     models[size_t(model)].info.fileName);
         return -1;
     }
     list.push_back(instance);
@@ -279,11 +293,10 @@ int TerrainData::addInstance(int model, const TerrainObjectInstance &instance)
 void TerrainData::loadObjects()
 {
     ObjectFile file;
-    if (!readObjectFile(readWholeFile(missionDirectory + "/objects.bin"), file))
-    {
-        log()->warning("Terrain::loadObjects - objects.bin ends before its counts say, the rest is left out.");
-        log()->debug(missionDirectory.c_str());
-    }
+    const std::string path = missionDirectory + "/objects.bin";
+    if (!readObjectFile(readWholeFile(path), file))
+        log()->warning(
+            ("Terrain::loadObjects - objects.bin ends before its counts say, the rest is left out: " + path).c_str());
     const int v = file.version;
     for (ObjectFileModel &read : file.models)
     {
@@ -313,6 +326,8 @@ void TerrainData::loadObjects()
         }
         if (!getOptionBool(OPTION_ENVIRONMENT_ANIMATIONS) && info.environmentAnimations.empty())
             info.environmentAnimationNames[0].clear(), info.environmentAnimationNames[1].clear();
+        for (const std::string &refused : refuseUnsoundModelValues(read))
+            log()->warning(("Terrain::loadObjects - " + refused + ": " + path + " (" + read.fileName + ")").c_str());
         info.hitPoints = read.hitPoints;
         info.damageTextureMode = read.damageTextureMode;
         info.physicsType = read.physicsType;
@@ -378,16 +393,22 @@ void TerrainData::loadObjects()
                 kept.collisionGroup = 11;
             else
             {
-                log()->warning("Terrain::loadScene - Terrain object has unsupported collision group.");
-                log()->debug(kept.fileName.c_str());
+                log()->warning(std::string("Terrain::loadScene - Terrain object has unsupported collision group: ") +
+                               kept.fileName);
             }
         }
         if (!meta("script").empty())
             kept.script = meta("script");
         // 15. The instances.
         const bool fadeToZero = kept.damageTextureMode == 2;
+        int unplaced = 0;
         for (const ObjectFileInstance &o : read.instances)
         {
+            if (!isInstancePlaceSound(o))
+            {
+                ++unplaced;
+                continue;
+            }
             TerrainObjectInstance instance;
             instance.x = o.x;
             instance.z = o.z;
@@ -429,6 +450,11 @@ void TerrainData::loadObjects()
             if (fadeToZero && engineInstance != nullptr)
                 engineInstance->damageFade = 0;
         }
+        if (unplaced > 0)
+            log()->warning(("Terrain::loadObjects - " + std::to_string(unplaced) +
+                            " instances with a place that is no number or beyond the map left out: " + path + " (" +
+                            kept.fileName + ")")
+                               .c_str());
     }
 }
 

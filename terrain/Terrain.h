@@ -174,9 +174,12 @@ class Terrain final : public physics::ITrackableObjectFactory
 
     // [physics cache] "pcache.bin" of the mission directory
     // (TerrainPhysicsCache.cpp): every instance's place, written whole;
-    // applied to the instances whose record had physics.
+    // applied to the instances whose record had physics. A cache that does
+    // not hold one record for every instance, or holds a place that is no
+    // place, is refused whole (false, one line naming it): nothing moves
+    // and the caller settles again.
     void savePhysicsCache(const std::string &missionDirectory) const;
-    void loadPhysicsCache(const std::string &missionDirectory);
+    bool loadPhysicsCache(const std::string &missionDirectory);
 
     // [meta values]
     bool hasMetaValue(int id, const std::string &key) const;

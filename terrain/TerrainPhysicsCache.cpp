@@ -33,29 +33,40 @@ void Terrain::savePhysicsCache(const std::string &missionDirectory) const
         Logger::getInstance()->error("Terrain::savePhysicsCache - Cache data save error.");
 }
 
-void Terrain::loadPhysicsCache(const std::string &missionDirectory)
+bool Terrain::loadPhysicsCache(const std::string &missionDirectory)
 {
     const std::string path = missionDirectory + "/pcache.bin";
+    size_t instances = 0;
+    for (const TerrainObjectModel &model : data->models)
+        instances += model.instances.size();
+    // A cache of another count of instances is stale: refused unread, so a
+    // huge file costs nothing.
     norquell::filesystem::InputStream stream = norquell::filesystem::FilePackageManager::getInstance().getFile(path);
     const int size = std::max(stream.getSize(), 0);
+    if (size_t(size) != instances * physicsCacheRecordSize)
+    {
+        Logger::getInstance()->error(
+            ("Terrain::loadPhysicsCache - Cache data amount did not match expected data amount: " + path).c_str());
+        return false;
+    }
     std::vector<uint8_t> bytes(size_t(size), 0);
     if (size > 0)
         stream.read(reinterpret_cast<char *>(bytes.data()), size);
     const std::vector<PhysicsCacheRecord> records = readPhysicsCache(bytes);
+    for (const PhysicsCacheRecord &record : records)
+        if (record.hasPhysics && !isSettledPlaceSound(record.position, record.rotation))
+        {
+            Logger::getInstance()->error(
+                ("Terrain::loadPhysicsCache - Cache holds a place that is not finite or a rotation that is none, "
+                 "refused: " +
+                 path)
+                    .c_str());
+            return false;
+        }
     size_t next = 0;
-    bool reported = false;
     for (size_t m = 0; m < data->models.size(); ++m)
         for (size_t i = 0; i < data->models[m].instances.size(); ++i, ++next)
         {
-            if (next >= records.size())
-            {
-                // Once: the rest keep their places from "objects.bin".
-                if (!reported)
-                    Logger::getInstance()->error(
-                        "Terrain::loadPhysicsCache - Cache data amount did not match expected data amount.");
-                reported = true;
-                continue;
-            }
             const PhysicsCacheRecord &record = records[next];
             if (!record.hasPhysics)
                 continue;
@@ -77,6 +88,7 @@ void Terrain::loadPhysicsCache(const std::string &missionDirectory)
                     engineInstance->rotation = record.rotation;
                 }
         }
+    return true;
 }
 
 } // namespace game

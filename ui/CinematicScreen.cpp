@@ -19,6 +19,7 @@
 #include "gui/WexelWindow.h"
 #include "platform/engine/IVrell3D.h"
 #include "ui/GameUI.h"
+#include "ui/HudSupport.h"
 
 #include <algorithm>
 #include <climits>
@@ -208,13 +209,15 @@ void CinematicScreen::Impl::build(IPCMStreamBuilder *streamBuilder, IVrell3D *en
     window->Raise();
     window->Show();
 
-    for (int i = 0; i < k.integer("_image_amount"); ++i)
+    const int images = hudAmount(k.key("_image_amount"));
+    for (int i = 0; i < images; ++i)
     {
         const std::string image = indexed("_image_", i);
         imageChanges.emplace(k.integer(image + "_time"), ImageChange{k.integer(image + "_length"),
                                                                        k.text(image + "_img")});
     }
-    for (int i = 0; i < k.integer("_effects_amount"); ++i)
+    const int effects = hudAmount(k.key("_effects_amount"));
+    for (int i = 0; i < effects; ++i)
     {
         const std::string effect = indexed("_effect_", i);
         const int time = k.integer(effect + "_time");
@@ -225,14 +228,14 @@ void CinematicScreen::Impl::build(IPCMStreamBuilder *streamBuilder, IVrell3D *en
             windowEffects.emplace(time, entry);
     }
 
-    const int areas = std::max(0, k.integer("_textarea_amount"));
+    const int areas = hudAmount(k.key("_textarea_amount"));
     typing.resize(static_cast<size_t>(areas));
     for (int i = 0; i < areas; ++i)
         buildTextArea(k, i);
 
     if (k.has("_textfader_amount"))
     {
-        faders.resize(static_cast<size_t>(std::max(0, k.integer("_textfader_amount"))));
+        faders.resize(static_cast<size_t>(hudAmount(k.key("_textfader_amount"))));
         const int now = Timer::getTime();
         for (size_t i = 0; i < faders.size(); ++i)
         {
@@ -270,7 +273,7 @@ void CinematicScreen::Impl::build(IPCMStreamBuilder *streamBuilder, IVrell3D *en
 
     if (k.has("_soundeffect_amount"))
     {
-        const int count = k.integer("_soundeffect_amount");
+        const int count = hudAmount(k.key("_soundeffect_amount"));
         for (int i = 0; i < count; ++i)
         {
             const std::string s = indexed("_soundeffect_", i);
@@ -341,7 +344,8 @@ void CinematicScreen::Impl::buildTextArea(const Keys &k, int i)
     if (k.has(area + "_typingsound"))
         typing[static_cast<size_t>(i)].sound = k.text(area + "_typingsound");
 
-    for (int j = 0; j < k.integer(area + "_text_amount"); ++j)
+    const int texts = hudAmount(k.key(area + "_text_amount"));
+    for (int j = 0; j < texts; ++j)
     {
         const std::string entry = area + indexed("_text_", j);
         const int time = k.integer(entry + "_insert_time");

@@ -22,6 +22,11 @@
 #include "units/UnitActor.h"
 #include "units/UnitInventory.h"
 #include "units/UnitList.h"
+#include "units/UnitSelection.h"
+#include "units/UnitTargeting.h"
+#include "units/UnitType.h"
+#include "units/UnitVisibility.h"
+#include "terrain/GameMap.h"
 
 #include <cstdlib>
 #include <string>
@@ -156,19 +161,15 @@ void CombatWindow::doCombatControls(int elapsedMs)
     const bool both = pressed(own, "stop_and_cease_fire");
     if (stop || ceaseFire || both)
     {
-        std::vector<game::Unit *> units;
-        if (game->getUnitList() != nullptr)
+        const std::vector<game::Unit *> units = activeSelectedUnits();
+        for (game::Unit *unit : units)
         {
-            LinkedListIterator it(game->getUnitList()->getOwnedUnits(clientNumber));
-            while (it.hasNext())
-            {
-                auto *unit = static_cast<game::Unit *>(it.next());
-                if (unit->isActive() && unit->isSelected())
-                    units.push_back(unit);
-            }
+            if (stop || both)
+                if (game::UnitActor *actor = game::getUnitActorForUnit(unit))
+                    actor->stopUnit(*unit);
+            if (ceaseFire || both)
+                unit->getTargeting().clearTarget();
         }
-        // UnitActor::stopUnits and UnitTargeting::ceaseFire on them: join
-        // with the unit actors.
         ui->requestCombatWindowUpdate(game->getLocalPlayer());
     }
     // 3. The next active unit of the client.
@@ -243,8 +244,21 @@ void CombatWindow::runFirstPersonControls(int k, game::Unit *unit, int elapsedMs
         else
             needsReload = true;
     }
-    // b-c. The unit's reload request joins with the unit's reload.
-    if (pressed(controller, "reload") || needsReload)
+    // b. A request stays only while a singly reloading weapon (or its
+    //    attached one) needs it.
+    if (unit->isReloadRequested())
+    {
+        const int slot = unit->getSelectedWeapon();
+        game::Weapon *selected = slot >= 0 ? unit->getWeaponType(slot) : nullptr;
+        if (selected != nullptr && !selected->isSingleReloading())
+        {
+            game::Weapon *attached = selected->getAttachedWeaponType();
+            if (attached == nullptr || !attached->isSingleReloading())
+                unit->setReloadRequested(false);
+        }
+    }
+    // c.
+    if (pressed(controller, "reload") || needsReload || unit->isReloadRequested())
         if (game::UnitActor *actor = game::getUnitActorForUnit(unit))
             actor->reloadWeapons(*unit);
     game::IUnitInventoryHost *inventory = game->getInventoryHost();
@@ -291,7 +305,8 @@ void CombatWindow::changeWeapon(int k, game::Unit *unit)
     GameController *controller = gameUI()->getController(k);
     // h.
     const bool canSwitchNow = canSwitchWeaponNow(unit);
-    int candidate = pendingWeapons[k] != -1 && canSwitchNow ? pendingWeapons[k] : -1;
+    const int pending = unit->getPendingWeapon();
+    int candidate = pending != -1 && canSwitchNow ? pending : -1;
     const int current = partOfSlot(unit, unit->getSelectedWeapon());
     WeaponCycleView view;
     view.slotOfPart = [unit](int part)
@@ -336,8 +351,8 @@ void CombatWindow::changeWeapon(int k, game::Unit *unit)
     if (anyKey)
         candidate = weaponKeyChoice(view, candidate, keys);
     // k.
-    const WeaponSwitch change = decideWeaponSwitch(candidate, current, canSwitchNow, pendingWeapons[k]);
-    pendingWeapons[k] = change.pending;
+    const WeaponSwitch change = decideWeaponSwitch(candidate, current, canSwitchNow, pending);
+    unit->setPendingWeapon(change.pending);
     if (!change.selectNow)
         return;
     // The thrown weapon's aim value (-1 while "grenade" is held, else 0) and
@@ -349,19 +364,57 @@ void CombatWindow::changeWeapon(int k, game::Unit *unit)
 
 // [SECTION] Selection helpers
 
+std::vector<game::Unit *> CombatWindow::activeSelectedUnits() const
+{
+    std::vector<game::Unit *> units;
+    if (game->getUnitList() == nullptr)
+        return units;
+    LinkedListIterator it(game->getUnitList()->getOwnedUnits(clientNumber));
+    while (it.hasNext())
+    {
+        auto *unit = static_cast<game::Unit *>(it.next());
+        if (unit->isActive() && unit->isSelected())
+            units.push_back(unit);
+    }
+    return units;
+}
+
+// The actor a group's order goes through: that of its first unit with one.
+game::UnitActor *CombatWindow::groupActor(const std::vector<game::Unit *> &units)
+{
+    for (game::Unit *unit : units)
+        if (unit->getUnitType() != nullptr)
+            if (game::UnitActor *actor = unit->getUnitType()->getUnitActor())
+                return actor;
+    return nullptr;
+}
+
 void CombatWindow::selectAllToggle()
 {
-    // UnitSelection::selectAllUnits (whether an owned, unselected, living
-    // unit exists), then the first-person unit of client 0 deselected: join
-    // with the unit selection.
+    game::UnitSelection *selection = game->getUnitSelection(clientNumber);
+    if (selection == nullptr || game->getUnitList() == nullptr)
+        return;
+    bool someUnselected = false;
+    LinkedListIterator it(game->getUnitList()->getOwnedUnits(clientNumber));
+    while (it.hasNext() && !someUnselected)
+    {
+        auto *unit = static_cast<game::Unit *>(it.next());
+        someUnselected = !unit->isSelected() && !isOut(unit);
+    }
+    selection->selectAllUnits(someUnselected);
+    if (game::Unit *firstPerson = gameUI()->getFirstPersonUnit(0))
+        selection->selectUnit(firstPerson, false);
 }
 
 void CombatWindow::selectOnly(game::Unit *unit)
 {
-    if (unit == nullptr)
+    game::UnitSelection *selection = game->getUnitSelection(clientNumber);
+    if (unit == nullptr || selection == nullptr)
         return;
-    // Deselect all, select the unit, deselect it again when it is client
-    // 0's first-person unit: join with the unit selection.
+    selection->selectAllUnits(false);
+    selection->selectUnit(unit, true);
+    if (unit == gameUI()->getFirstPersonUnit(0))
+        selection->selectUnit(unit, false);
 }
 
 void CombatWindow::clickOnUnit(game::Unit *unit)
@@ -369,24 +422,43 @@ void CombatWindow::clickOnUnit(game::Unit *unit)
     GameUI *ui = gameUI();
     if (unit == nullptr || ui == nullptr)
         return;
-    // UnitVisibility::isSeenByPlayer joins with unit visibility: a hostile
-    // unit counts as seen until then.
-    const bool hostile = unit->getOwner() >= 0 && unit->getOwner() < 4 && game->isHostile(clientNumber, unit->getOwner());
+    const bool hostile = unit->getOwner() >= 0 && unit->getOwner() < 4 &&
+                         game->isHostile(clientNumber, unit->getOwner()) &&
+                         unit->getVisibility().isSeenByPlayer(clientNumber);
     if (hostile || held(ui->getController(clientNumber), "force_attack"))
     {
-        const Vector3 &position = unit->getPosition();
-        orderSelected(position.x, position.y, position.z, unit);
+        if (hasSelectedUnits())
+        {
+            const Vector3 &position = unit->getPosition();
+            orderSelected(position.x, position.y, position.z, unit);
+        }
     }
     else if (unit->getOwner() == clientNumber)
         selectOnly(unit);
 }
 
-void CombatWindow::orderSelected(float, float, float, game::Unit *)
+bool CombatWindow::hasSelectedUnits() const
 {
-    // The client's active selected units attack the unit or the point in
-    // mode 3 ("force_attack"), 4 (target-based weapons) or 2
-    // (UnitActor::orderGroupAttack, orderGroupAttackPosition): join with the
-    // group orders.
+    const game::UnitSelection *selection = game->getUnitSelection(clientNumber);
+    return selection != nullptr && selection->getSelectionCount() > 0;
+}
+
+void CombatWindow::orderSelected(float x, float y, float z, game::Unit *target)
+{
+    const std::vector<game::Unit *> units = activeSelectedUnits();
+    int mode = 2;
+    if (held(gameUI()->getController(clientNumber), "force_attack"))
+        mode = 3;
+    else if (game::getOptionBool(game::OPTION_TARGET_BASED_WEAPON_CHOOSE) && target != nullptr &&
+             target->getUnitType() != nullptr && target->getUnitType()->getValues().vehicle)
+        mode = 4;
+    if (game::UnitActor *actor = groupActor(units))
+    {
+        if (target != nullptr)
+            actor->orderGroupAttack(units, target, mode);
+        else
+            actor->orderGroupAttackPosition(units, Vector3(x, y, z), mode);
+    }
     updateUnitPointers();
 }
 
@@ -416,8 +488,9 @@ void CombatWindow::CursorEvent(WexelButtonEvent *event)
         // 3.
         if (gui != nullptr)
             gui->SetCursorImageState(0, 1);
-        // GameCamera::setMovement (1..4, false) joins with the camera's
-        // movements.
+        if (GameCamera *camera = ui->getGameCamera())
+            for (int movement = 1; movement <= 4; ++movement)
+                camera->setMovement(movement, false);
         break;
     case 2:
         // 4. A rectangle starts with the left button.
@@ -444,12 +517,19 @@ void CombatWindow::CursorEvent(WexelButtonEvent *event)
         const CursorTarget &target = ui->getCursorTarget(0);
         if (!target.valid)
             break;
-        // A picked unit goes to clickOnUnit; the ground point's height
-        // (GameMap::getScaledHeightAt) joins with terrain.
+        if (target.unit != nullptr)
+        {
+            clickOnUnit(target.unit);
+            break;
+        }
+        if (!hasSelectedUnits())
+            break;
+        const float groundY =
+            game->getGameMap() != nullptr ? game->getGameMap()->getScaledHeightAt(target.x, target.z) : 0.0f;
         GameController *controller = ui->getController(clientNumber);
         if (held(controller, "force_attack"))
         {
-            orderSelected(target.x, 0, target.z, nullptr);
+            orderSelected(target.x, groundY, target.z, nullptr);
             break;
         }
         const int now = Timer::getTime();
@@ -465,8 +545,9 @@ void CombatWindow::CursorEvent(WexelButtonEvent *event)
             lastMoveOrderTarget[2] = target.z;
             lastMoveOrderTime = now;
         }
-        // UnitActor::orderGroupMove (the active selected units, the point,
-        // mode): joins with the group orders.
+        const std::vector<game::Unit *> units = activeSelectedUnits();
+        if (game::UnitActor *actor = groupActor(units))
+            actor->orderGroupMove(units, Vector3(target.x, groundY, target.z), mode);
         updateUnitPointers();
         break;
     }

@@ -272,7 +272,10 @@ CombatMessageListWindow::CombatMessageListWindow(Wexel *gui, const char *channel
     : CombatMessageWindow(gui, nullptr, 0, channel, face)
 {
     const std::string prefix = "gui_message_" + channelName + "_";
-    const int count = std::max(1, key(prefix + "number_of_elements", 1));
+    // Far more lines than any screen shows would only take memory.
+    constexpr int mostLines = 1000;
+    const std::string countKey = prefix + "number_of_elements";
+    const int count = std::max(1, cappedAmount(countKey, key(countKey, 1), mostLines));
     textHeight = key(prefix + "text_height", 20);
     fadeStartTime = key(prefix + "fade_start_time", 5000);
     fadeEndTime = key(prefix + "fade_end_time", 6000);

@@ -142,7 +142,7 @@ void CombatRadar::update()
             const game::UnitType *type = unit->getUnitType();
             const float size = type != nullptr ? type->getValues().size : 0.0f;
             if (!unit->isActive() || unit->isDestroyed() ||
-                !unit->getVisibility().isSeenByPlayer(clientNumber) || size < 0.5f)
+                !unit->getVisibility().wasSightedByPlayer(clientNumber) || size < 0.5f)
                 continue;
             const float dx = unit->getPosition().x - centreX, dz = unit->getPosition().z - centreZ;
             if (!(dx * dx + dz * dz < radarRange * radarRange))

@@ -15,6 +15,7 @@
 #include "ui/CombatSubWindow.h"
 #include "ui/DefaultGuiResources.h"
 #include "ui/GameUI.h"
+#include "ui/MapWindow.h"
 #include "ui/UnitHealthBarWindow.h"
 #include "items/Weapon.h"
 #include "terrain/GameMap.h"
@@ -497,9 +498,10 @@ bool CombatWindow::isCursorTakenByWindow() const
     GameUI *ui = gameUI();
     if (ui == nullptr)
         return false;
-    // The map, upgrade and log windows join with their windows.
     return ui->getMenuCollection(game->getLocalPlayer()) != nullptr || ui->isLoadingWindowOpen() ||
-           ui->isTerminalWindowOpen();
+           ui->isTerminalWindowOpen() || (ui->getMapWindow() != nullptr && ui->getMapWindow()->isActive()) ||
+           ui->getUpgradeWindow() != nullptr ||
+           ui->getLogWindow() != nullptr;
 }
 
 void CombatWindow::updateCursorStates()

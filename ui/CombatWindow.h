@@ -11,6 +11,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 class Wexel;
 class WexelWindow;
@@ -19,6 +20,7 @@ namespace game
 {
 class Game;
 class Unit;
+class UnitActor;
 } // namespace game
 
 namespace ui
@@ -143,7 +145,6 @@ class CombatWindow : public IWexelButtonListener, public game::IUnitSelectionLis
     int getClientNumber() const { return clientNumber; }
     int getPressX() const { return pressX; }
     int getPressY() const { return pressY; }
-    int getPendingWeapon(int client) const { return client >= 0 && client < 4 ? pendingWeapons[client] : -1; }
 
     // The aim cursor's image state: 29 while reloading, else by the spread.
     static int aimCursorState(bool reloading, float spread);
@@ -166,6 +167,10 @@ class CombatWindow : public IWexelButtonListener, public game::IUnitSelectionLis
     bool isCursorTakenByWindow() const;
     // Attack orders of the selected units on a point or a unit.
     void orderSelected(float x, float y, float z, game::Unit *target);
+    // The client's owned units that are active and selected, in list order.
+    std::vector<game::Unit *> activeSelectedUnits() const;
+    bool hasSelectedUnits() const;
+    static game::UnitActor *groupActor(const std::vector<game::Unit *> &units);
     void runFirstPersonControls(int client, game::Unit *unit, int elapsedMs);
     void changeWeapon(int client, game::Unit *unit);
 
@@ -202,9 +207,6 @@ class CombatWindow : public IWexelButtonListener, public game::IUnitSelectionLis
     // highlightModels: join with the terrain's highlight models.
     std::unique_ptr<GamePointers> gamePointers;
     CombatSubWindowFactory *factory = nullptr;
-    // The part each client's first-person unit switches to when it can (-1
-    // none); the unit keeps it itself once units hold a pending weapon.
-    int pendingWeapons[4] = {-1, -1, -1, -1};
 };
 
 } // namespace ui

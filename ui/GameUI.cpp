@@ -124,8 +124,8 @@ GameUI::GameUI(Wexel *gui, game::Game *game, IVrell3D *engine, IVrell3D_Scene *s
     // 9. Visual effect manager; the game's environmental effect manager.
     visualEffectManager = std::make_unique<VisualEffectManager>(engine, scene);
     createEnvironmentalEffects();
-    // 10-11. Per-client windows and menus all none, quit and save/load flags
-    //    false: join with their windows.
+    // 10-11. Per-client windows and menus none, quit and save/load flags
+    //    false: the members start so.
     // 12. Log entries and the terminal.
     logEntries = std::make_unique<LogEntryRegistry>();
     logTerminal = std::make_unique<LogTerminal>(gui, game);
@@ -292,8 +292,8 @@ GameUI::~GameUI()
         delete controller;
         controller = nullptr;
     }
-    // 10-11. The screen windows, the terminal and the log entries; the
-    //    per-client windows join with their windows.
+    // 10-11. The screen windows, the terminal and the log entries (the
+    //    per-client windows went first).
     closeAniRecorderWindow();
     deleteScreenWindows();
     logTerminal.reset();
@@ -450,19 +450,35 @@ void GameUI::updateOcclusionArea()
 
 void GameUI::createCameras()
 {
-    // 1. On the scene and the controllers; the game map joins with terrain.
+    // 1. On the scene, the game's map and the controllers.
+    const game::GameMap *map = game != nullptr ? game->getGameMap() : nullptr;
     for (GameCamera *&camera : cameras)
-        camera = new GameCamera(scene, nullptr, controllers);
-    // 2. Camera 0 in mode 3. Its follow distances (80, 40) and kind 1, the
-    //    zoom limits (20, or "camera_default_zoom" plus the per-player
-    //    increment in top-down mode), auto-rotation off and the view limiter
-    //    bound join with the camera's settings of those.
+        camera = new GameCamera(scene, map, controllers);
+    // 2. Camera 0 in mode 3, following from 80 out to 40; the wheel stops at
+    //    20 (or "camera_default_zoom" plus the per-player increment in
+    //    top-down mode), short of the unit's model.
     cameras[0]->setCameraMode(3);
+    cameras[0]->setFollowDistances(80, 40);
+    float nearest = 20;
     if (game::getOptionBool(game::OPTION_GAME_MODE_TOPDOWN_SHOOTER))
+    {
+        int players = 1;
+        for (int id : {game::OPTION_2ND_PLAYER_ENABLED, game::OPTION_3RD_PLAYER_ENABLED,
+                       game::OPTION_4TH_PLAYER_ENABLED})
+            players += game::getOptionBool(id) ? 1 : 0;
         cameras[0]->setFOV(static_cast<float>(game::getOptionInt(game::OPTION_CAMERA_DEFAULT_FOV)));
+        nearest = game::getOptionFloat(game::OPTION_CAMERA_DEFAULT_ZOOM) +
+                  game::getOptionFloat(game::OPTION_CAMERA_DEFAULT_ZOOM_PLAYER_INC) * float(players);
+    }
+    cameras[0]->setZoomLimit(nearest);
     if (!game::getOptionBool(game::OPTION_NO_CAMERA_BOUNDARIES))
         cameras[0]->setPositionLimiter(viewLimiter.get());
-    // 3-4. Cameras 1 to 3: their follow distances, kinds and limits likewise.
+    // 3-4. Camera 1 follows from 80 to 40 and zooms to 100; cameras 2 and 3
+    //      follow from 200 to 50.
+    cameras[1]->setFollowDistances(80, 40);
+    cameras[1]->setZoomLimit(100);
+    for (int i : {2, 3})
+        cameras[i]->setFollowDistances(200, 50);
     // 5. Camera 0 is current.
     currentCamera = cameras[0];
     if (topdownShooter)
@@ -472,7 +488,7 @@ void GameUI::createCameras()
         cameras[0]->setUpVector(Vector3(0, 0, 1));
     else
         cameras[0]->setUpVector(Vector3(0, 1, 0));
-    // 7. The process-wide camera pointer joins with the camera's users.
+    // 7. Every user reaches the current camera through getGameCamera.
 }
 
 void GameUI::deleteCameras()
@@ -588,8 +604,8 @@ void GameUI::startCombatUI()
     delete tabButtons;
     tabButtons = new TabButtons(gui, game);
     tabButtons->hide();
-    // 5. The script commands' start-of-combat hook: joins with the script
-    //    bridge.
+    // 5. The script commands' start-of-combat hook is the hand-over of the
+    //    queued portals at 3.
     // 6. No forced ambient light left over from the last mission.
     if (IVrell3D_Terrain *engineTerrain = terrain ? terrain->getEngineTerrain() : nullptr)
         engineTerrain->setLightingParameter(2, 0.0f);
@@ -670,7 +686,7 @@ void GameUI::nextInterfaceGeneration()
     // 5. The visual object models and the part types' models.
     if (game != nullptr)
         game->clearModelStorage();
-    //    deleteAllPartTypeModels: joins with part types.
+    //    Part types hold only their models' names: nothing more to free.
     // 6.
     delete textureSwitcher;
     textureSwitcher = nullptr;
@@ -721,8 +737,7 @@ void GameUI::nextInterfaceGeneration()
     if (gui != nullptr)
         gui->SetCursorImageState(0, 1);
     // 15. A terrain creator on the new scene; the visual effect manager with
-    //    its particle effects (the environmental effect manager joins with
-    //    the environmental effects).
+    //    its particle effects, and the environmental effects on it.
     visualEffectManager = std::make_unique<VisualEffectManager>(engine, scene);
     visualEffectManager->loadParticleEffects();
     if (terrain)
@@ -960,9 +975,18 @@ bool GameUI::isDirectControl(int action, game::Unit *unit)
         last = slot;
         if (!down(control) || messageBoxShown)
             return false;
-        // Fire-by-click weapons need a new press (Weapon::isFireByClick with
-        // the previous fire state), and a requested reload fires only on a
-        // press of this frame (Unit::isReloadRequested): join with weapons.
+        // Fire-by-click weapons need a new press; so does a requested reload.
+        game::Weapon *weapon = nullptr;
+        if (primary)
+            weapon = slot >= 0 ? unit->getWeaponType(slot) : nullptr;
+        else if (game::Weapon *selected =
+                     unit->getSelectedWeapon() >= 0 ? unit->getWeaponType(unit->getSelectedWeapon()) : nullptr)
+            weapon = selected->getAttachedWeaponType();
+        const bool wasDown = primary ? previousPrimaryFire[p] : previousSecondaryFire[p];
+        if (slot != -1 && weapon != nullptr && weapon->isFireByClick() && wasDown)
+            return false;
+        if (unit->isReloadRequested())
+            return c->wasPressed(controlId(control));
         return true;
     }
     case 6:
@@ -1213,8 +1237,8 @@ void GameUI::runUI(int now)
         effects->run(elapsed);
     // 33.
     ambientAreaManager->update(elapsed);
-    // 34. The combat window raises its message windows; the map, upgrade and
-    //     log windows that would stop it join with their windows.
+    // 34. The combat window raises its message windows unless a menu, the
+    //     map, upgrade or log window is up.
     if (CombatWindow *window = game != nullptr ? getCombatWindow(game->getLocalPlayer()) : nullptr)
         if (getMenuCollection(0) == nullptr && (mapWindow == nullptr || !mapWindow->isActive()) &&
             upgradeWindow == nullptr && logWindow == nullptr)

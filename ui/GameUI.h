@@ -11,6 +11,7 @@
 #include "sound/AmbientSoundManager.h"
 
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -175,6 +176,11 @@ class GameUI : public IMessageBoxListener, public IKeyreader, public sfx::ISound
     void closeMenu(int client);
     void startMenuBackground(int client);
     void openInGameMenu(int menuId);
+    // The menus of client 0 opened at that menu, the game paused behind them.
+    void openMainMenuWindow(int menuId) { openInGameMenu(menuId); }
+    // The game has no mission selection window: the game pauses and the
+    // terrain stops drawing as for one, and none is ever open for buttons.
+    void openMissionSelectionWindow();
     void resumeFromMenu();
     menus::MenuCollection *getMenuCollection(int client) const;
 
@@ -334,10 +340,10 @@ class GameUI : public IMessageBoxListener, public IKeyreader, public sfx::ISound
         return player >= 0 && player < playerCount && firstPersonView[player];
     }
     void setFirstPersonView(int player, bool value) { firstPersonView[player] = value; }
-    // A unit came into or went out of the player's sight; counted for the
-    // markers (the markers join with the combat window's unit markers).
-    void notifyUnitSpotted(int player, game::Unit *) { unitSightNotices[player]++; }
-    void notifyUnitLost(int player, game::Unit *) { unitSightNotices[player]++; }
+    // A unit came into or went out of the player's sight: it joins or leaves
+    // the player's offscreen pointer list; the notices are counted.
+    void notifyUnitSpotted(int player, game::Unit *unit);
+    void notifyUnitLost(int player, game::Unit *unit);
     int getUnitSightNotices(int player) const { return unitSightNotices[player]; }
     // Direct control of a first-person unit: actions 1 forward, 2 backward,
     // 3 left, 4 right, 5 primary fire, 6 and 7 turning, 8 secondary fire,
@@ -352,6 +358,8 @@ class GameUI : public IMessageBoxListener, public IKeyreader, public sfx::ISound
     bool isScoreScreenPending() const { return false; }
     bool isPendingScreenOpen() const { return false; }
     const CursorTarget &getCursorTarget(int player) const { return cursorTargets[player]; }
+    // The player's pick until the next frame picks anew.
+    void setCursorTarget(int player, const CursorTarget &target) { cursorTargets[player] = target; }
     // What lies under the player's cursor (through units unless
     // "gui_cursor_raytrace_hits_units"); invalid without a screen picker or
     // for a player who is not enabled.
@@ -455,6 +463,10 @@ class GameUI : public IMessageBoxListener, public IKeyreader, public sfx::ISound
     void applyPauseKeys(bool pause, bool tacticalMode, bool controlModeSwitch);
     // The cursor queries.
     bool hasInGameCursor(int client) const;
+    // Scripts show the in-game cursor whatever the view (a cutscene's
+    // choice, a tutorial pointing at the screen) until they let it go.
+    void forceCursorVisibility(bool visible) { cursorForcedVisible = visible; }
+    bool isCursorVisibilityForced() const { return cursorForcedVisible; }
     bool isTopdownView(int client) const;
     bool isAimCursorMode(int client) const;
 
@@ -512,8 +524,8 @@ class GameUI : public IMessageBoxListener, public IKeyreader, public sfx::ISound
     bool isVarnGrabLatched() const { return varnGrabLatch; }
 
   private:
-    // Whether a game function not built yet was asked for: the test hook of
-    // the Game hears of it.
+    // A step of the interface that this platform leaves out was asked for:
+    // the Game's test hook hears of it, and the log once for each step.
     void reportMissing(const char *call, const char *argument = "") const;
     void leaveDirectControl(game::Unit *unit, bool keepAimMarker);
     // The terrain's objects among the game's trackables, or out of them.
@@ -552,7 +564,6 @@ class GameUI : public IMessageBoxListener, public IKeyreader, public sfx::ISound
     sfx::MusicPlaylist *musicPlaylist = nullptr;
     sfx::AmbientAreaManager *ambientAreaManager = nullptr;
     sfx::SoundLooper *soundLooper = nullptr;
-    // camera area system: joins with the game cameras.
     bool quitRequested = false;
     bool messageBoxShown = false;
     menus::MenuCollection *menuCollections[playerCount] = {};
@@ -561,6 +572,7 @@ class GameUI : public IMessageBoxListener, public IKeyreader, public sfx::ISound
     LoadingWindow *loadingWindow = nullptr;
     std::unique_ptr<CinematicScreen> cinematicScreen;
     bool developerAim = false;
+    bool cursorForcedVisible = false;
     float firstPersonPitch = 0;
     float previousFirstPersonPitch = 0;
     Vector3 firstPersonMotion;
@@ -578,13 +590,11 @@ class GameUI : public IMessageBoxListener, public IKeyreader, public sfx::ISound
     game::AniRecorderWindow *retiredRecorderWindow = nullptr;
     CursorTarget cursorTargets[playerCount];
     CombatWindow *combatWindows[playerCount] = {};
-    // recorder dialogs, menu collections, overlay windows,
-    // message boxes (kinds 1 and 2, 3 and 4) per client; loading, recorder,
-    // terminal, cinematic, map, log, upgrade, tab and score windows; log
-    // manager: join with their windows.
+    // Below: menu collections and message boxes (kinds 1 and 2, 3 and 4)
+    // per client; loading, recorder, terminal, cinematic, map, log, upgrade,
+    // tab and score windows.
     bool saveLoadBlocked = false;
     UIEffects *effects = nullptr;
-    // camera view limiter: joins with units.
     std::unique_ptr<VisualEffectManager> visualEffectManager;
     // Made after the visual effect manager and deleted before it.
     std::unique_ptr<game::EnvironmentalEffectManager> environmentalEffects;
@@ -603,6 +613,7 @@ class GameUI : public IMessageBoxListener, public IKeyreader, public sfx::ISound
     game::Unit *firstPersonUnits[playerCount] = {};
     bool firstPersonView[playerCount] = {};
     int unitSightNotices[playerCount] = {};
+    mutable std::set<std::string> reportedMissing;
     bool topdownShooter = false;
     float cameraRange = 0;
     LinkedList *uiStates = nullptr;
@@ -632,8 +643,8 @@ class GameUI : public IMessageBoxListener, public IKeyreader, public sfx::ISound
     // The mission's light managers, made over its terrain by loadTerrain.
     std::unique_ptr<game::LightManager> lightManager;
     std::unique_ptr<game::DynamicLightManager> dynamicLightManager;
-    // The lip-sync manager of the mission; loadTerrain, which makes it on
-    // the level's engine terrain, joins with terrain loading.
+    // The lip-sync manager of the mission, made by loadTerrain on the
+    // level's engine terrain.
     sfx::LipsyncManager *lipsyncManager = nullptr;
     Vector3 listenerPosition;
     std::vector<int> loopingSoundHandles;

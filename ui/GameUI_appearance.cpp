@@ -238,7 +238,7 @@ void GameUI::runUnitAppearance(int elapsed)
             else if (flashlight != nullptr && flashlight->isFlashlightOn())
                 range = flashlight->getEnergyRatio() * 6.0f + 8.0f;
             halo->setFakelightRangeAndColor(range, colour);
-            halo->setPosition(at);
+            halo->setPosition(at + Vector3(0, game::Spotlight::carriedHeight, 0));
             halo->updateFakelight();
         }
     }

@@ -177,6 +177,22 @@ void GameUI::updateTargetDisplay()
         window->updateTargetDisplay();
 }
 
+void GameUI::notifyUnitSpotted(int player, game::Unit *unit)
+{
+    if (player < 0 || player >= playerCount)
+        return;
+    unitSightNotices[player]++;
+    addOffscreenPointerUnit(player, unit);
+}
+
+void GameUI::notifyUnitLost(int player, game::Unit *unit)
+{
+    if (player < 0 || player >= playerCount)
+        return;
+    unitSightNotices[player]++;
+    removeOffscreenPointerUnit(player, unit);
+}
+
 void GameUI::addOffscreenPointerUnit(int client, game::Unit *unit)
 {
     if (CombatWindow *window = getCombatWindow(client))
@@ -241,6 +257,8 @@ void GameUI::setControlsEnabled(int, bool enabled)
 
 bool GameUI::hasInGameCursor(int client) const
 {
+    if (cursorForcedVisible)
+        return true;
     const int local = game != nullptr ? game->getLocalPlayer() : 0;
     CombatWindow *window = getCombatWindow(local);
     if (window != nullptr && !window->isVisible() && !developerAim)

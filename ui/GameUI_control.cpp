@@ -54,11 +54,7 @@ bool standing(const game::Unit *u)
 
 float wrap360(float a)
 {
-    while (a >= 360.0f)
-        a -= 360.0f;
-    while (a < 0.0f)
-        a += 360.0f;
-    return a;
+    return wrapDegrees360(a);
 }
 
 bool lookModeHeld(GameController *c)

@@ -1,6 +1,7 @@
 // The interface's key paths of a frame: the players' script and screen keys,
 // the quit and escape chain, pause and tactical pause, and screenshots.
 #include "ui/GameUI.h"
+#include "ani/AniRecorderWindow.h"
 #include "ui/GameUI_local.h"
 
 #include "control/GameCamera.h"
@@ -8,9 +9,11 @@
 #include "core/GameOptionIds.h"
 #include "core/GameOptionManager.h"
 #include "core/LocaleManager.h"
+#include "core/Logger.h"
 #include "game/Game.h"
 #include "game/Screenshot.h"
 #include "gui/Wexel.h"
+#include "gui/WexelWindow.h"
 #include "menus/MenuCollection.h"
 #include "platform/engine/IVrell3D.h"
 #include "platform/input/InputDevices.h"
@@ -81,6 +84,9 @@ void GameUI::reportMissing(const char *call, const char *argument) const
 {
     if (game != nullptr)
         game->reportMissingCall(call, argument);
+    // A line for each step once, so that a played session's log shows it.
+    if (reportedMissing.insert(call).second)
+        Logger::getInstance()->warning(std::string("GameUI - Not done on this platform: ") + call);
 }
 
 // [SECTION] Player keys
@@ -223,8 +229,12 @@ void GameUI::runEscapeActions(int client)
         return;
     EscapeState state;
     state.messageBoxShown = messageBoxShown;
-    // Place 42.1: the recorder dialog of the client; place 42.9: the
-    // client's overlay window.
+    // The animation recorder window is the recorder dialog (one for every
+    // client), its question box the inner dialog; no overlay window is ever
+    // made, so that step never applies.
+    WexelWindow *recorder = aniRecorderWindow != nullptr ? aniRecorderWindow->getWindow() : nullptr;
+    state.recorderDialogVisible = recorder != nullptr && recorder->IsVisible();
+    state.recorderInnerDialogOpen = state.recorderDialogVisible && aniRecorderWindow->getQuestionBox() != nullptr;
     state.upgradeWindow = upgradeWindow != nullptr;
     state.logWindow = logWindow != nullptr;
     state.terminalOpen = isTerminalWindowOpen();
@@ -239,6 +249,17 @@ void GameUI::runEscapeActions(int client)
     state.quitRequested = quitRequested;
     switch (chooseEscapeAction(state))
     {
+    case EscapeAction::CloseRecorderInnerDialog:
+        // As its second button (keep) would.
+        aniRecorderWindow->messageBoxClosed(aniRecorderWindow->getQuestionBox(), game::AniRecorderWindow::questionId,
+                                            1);
+        break;
+    case EscapeAction::CloseRecorderDialog:
+        closeAniRecorderWindow();
+        openMenu(client);
+        if (gui != nullptr)
+            gui->SetCursorImageState(0, 1);
+        break;
     case EscapeAction::RaiseMessageBox:
         if (messageBoxes34[client] != nullptr)
             messageBoxes34[client]->raise();
@@ -316,8 +337,8 @@ void GameUI::runPauseKeys()
 
 void GameUI::applyPauseKeys(bool pause, bool tacticalMode, bool controlModeSwitch)
 {
-    // Place 42.8: nothing while the mission is over (Game::isMissionOver).
-    if (game != nullptr && (pause || tacticalMode) && !isAnyScreenOpen())
+    // Nothing once the mission's outcome is shown.
+    if (game != nullptr && !game->isMissionEnding() && (pause || tacticalMode) && !isAnyScreenOpen())
     {
         CombatWindow *window = getCombatWindow(game->getLocalPlayer());
         // 1. Pausing parks the camera scroll, unpausing gives it back.

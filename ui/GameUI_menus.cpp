@@ -72,6 +72,13 @@ void GameUI::openInGameMenu(int menuId)
     menuCollections[0]->showAll();
 }
 
+void GameUI::openMissionSelectionWindow()
+{
+    if (game != nullptr)
+        game->setPaused(true);
+    setTerrainRenderFlag(false);
+}
+
 void GameUI::resumeFromMenu()
 {
     if (menuCollections[0] == nullptr)

@@ -68,7 +68,11 @@ std::string GameVideoPlayer::findExternalPlayer()
 
 std::vector<std::string> GameVideoPlayer::playerArguments(const std::string &program, const char *fileName)
 {
-    return {program, fileName != nullptr ? fileName : ""};
+    std::string file = fileName != nullptr ? fileName : "";
+    // A name that begins with "-" would be read as one of the player's options.
+    if (!file.empty() && file[0] == '-')
+        file = "./" + file;
+    return {program, file};
 }
 
 void GameVideoPlayer::playVideo(IVrell3D *engine, const char *fileName, IPCMStreamBuilder *streamBuilder)

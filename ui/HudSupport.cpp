@@ -1,10 +1,15 @@
 #include "ui/HudSupport.h"
 
 #include "core/LocaleManager.h"
+#include "core/Logger.h"
 #include "gui/Wexel.h"
 #include "gui/WexelButton.h"
 #include "gui/WexelWindow.h"
 #include "ui/DefaultGuiResources.h"
+
+#include <algorithm>
+#include <climits>
+#include <string>
 
 namespace ui
 {
@@ -59,6 +64,22 @@ bool hasHudKey(const std::string &key)
 {
     const char *value = nullptr;
     return game::KRLocaleManager::getInstance()->tryGetString(game::KRLocaleManager::BANK_GUI, key.c_str(), &value);
+}
+
+int cappedAmount(const std::string &key, int value, int most)
+{
+    if (value <= most)
+        return std::max(0, value);
+    Logger::getInstance()->warning("GUI key " + key + " asks for " + std::to_string(value) + " entries; " +
+                                   std::to_string(most) + " are used.");
+    return std::max(0, most);
+}
+
+int hudAmount(const std::string &key, int defaultValue)
+{
+    const size_t texts =
+        game::KRLocaleManager::getInstance()->getStringCount(game::KRLocaleManager::BANK_GUI);
+    return cappedAmount(key, hudInt(key, defaultValue), int(std::min<size_t>(texts, INT_MAX)));
 }
 
 void hideHudWindow(WexelWindow *window, int fadeMs)

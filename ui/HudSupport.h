@@ -25,6 +25,12 @@ std::string hudString(const std::string &key);
 // As hudString, without the log line of a missing key.
 std::string hudOptionalString(const std::string &key);
 bool hasHudKey(const std::string &key);
+// An amount of indexed entries read from the bank, 0 up to the number of
+// texts the bank holds (each entry needs keys of its own); a larger one is
+// logged with its key and cut to that.
+int hudAmount(const std::string &key, int defaultValue = 0);
+// An amount held at most; a larger one is logged with its key and cut.
+int cappedAmount(const std::string &key, int value, int most);
 // Shared by the HUD subwindows: a fade of fadeMs (or at once for 0).
 void hideHudWindow(WexelWindow *window, int fadeMs);
 void showHudWindow(WexelWindow *window, int fadeMs);

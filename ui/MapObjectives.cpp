@@ -23,6 +23,7 @@ void MapPortalSearch::search()
     if (startLayer.empty() || targetLayer.empty() || startLayer == targetLayer)
         return;
     routes.clear();
+    bestCost = -1;
     extendRoute(MapPortalRoute());
     const MapPortalRoute *best = nullptr;
     for (const MapPortalRoute &route : routes)
@@ -36,6 +37,14 @@ void MapPortalSearch::search()
     }
     resultX = best->portals.front()->originX;
     resultZ = best->portals.front()->originZ;
+}
+
+// Squared distances only add, so a route that has reached the best cost
+// found can only end dearer or tied, and a tie keeps the first found: it is
+// dropped with every chain it would have led to.
+bool MapPortalSearch::cheaperThanBest(float cost) const
+{
+    return bestCost < 0 || cost < bestCost;
 }
 
 void MapPortalSearch::extendRoute(const MapPortalRoute &route)
@@ -54,17 +63,23 @@ void MapPortalSearch::extendRoute(const MapPortalRoute &route)
             continue;
         MapPortalRoute next = route;
         next.cost += (px - p.originX) * (px - p.originX) + (pz - p.originZ) * (pz - p.originZ);
+        if (!cheaperThanBest(next.cost))
+            continue;
         next.portals.push_back(&p);
         if (p.toLayer == targetLayer)
         {
             next.cost += (targetX - p.destinationX) * (targetX - p.destinationX) +
                          (targetZ - p.destinationZ) * (targetZ - p.destinationZ);
+            if (!cheaperThanBest(next.cost))
+                continue;
+            bestCost = next.cost;
             routes.push_back(std::move(next));
         }
         else
         {
             next.cost += (px - p.destinationX) * (px - p.destinationX) + (pz - p.destinationZ) * (pz - p.destinationZ);
-            extendRoute(next);
+            if (cheaperThanBest(next.cost))
+                extendRoute(next);
         }
     }
 }

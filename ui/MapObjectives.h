@@ -58,15 +58,20 @@ class MapPortalSearch
     void search();
     float getResultX() const { return resultX; }
     float getResultZ() const { return resultZ; }
+    // The routes found cheaper than every one before them, in order.
     const std::vector<MapPortalRoute> &getRoutes() const { return routes; }
 
   private:
     void extendRoute(const MapPortalRoute &route);
+    bool cheaperThanBest(float cost) const;
 
     const MapPortalTable &portals;
     std::string startLayer, targetLayer;
     float startX, startZ, targetX, targetZ;
+    // Each cheaper than the one before; the cost of the last, or -1 before
+    // the first.
     std::vector<MapPortalRoute> routes;
+    float bestCost = -1;
     float resultX, resultZ;
 };
 

@@ -31,10 +31,23 @@ constexpr int fadeMs = 500;
 constexpr int keyEscape = 1, keyEnter = 28, keyBackspace = 14;
 } // namespace
 
+std::string markupFreeName(const std::string &name)
+{
+    std::string shown = name;
+    for (char &c : shown)
+        if (c == '<')
+            c = '[';
+        else if (c == '>')
+            c = ']';
+        else if (c == '\n' || c == '\r')
+            c = ' ';
+    return shown;
+}
+
 std::string fillScoreTemplate(const std::string &text, const std::string &name, const std::string &time, int kills)
 {
     std::string filled = text;
-    replaceAll(filled, "($name)", name);
+    replaceAll(filled, "($name)", markupFreeName(name));
     replaceAll(filled, "($time)", time);
     replaceAll(filled, "($kills)", std::to_string(kills));
     for (const char *zero : {"($totalscore)", "($scoretime)", "($scorekills)"})
@@ -202,12 +215,12 @@ void ScoreWindow::showList(bool withRun)
         const std::string rank = std::to_string(i + 1);
         if (run)
         {
-            namesText += "<h1>" + entry.playerName + "</h1><br><i>" + entry.time + " (" + entry.score + "p)</i><br><br><br>";
+            namesText += "<h1>" + markupFreeName(entry.playerName) + "</h1><br><i>" + entry.time + " (" + entry.score + "p)</i><br><br><br>";
             ranksText += "   <h1>" + rank + ".</h1><br><br><br><br>";
         }
         else
         {
-            namesText += "<b>" + entry.playerName + "</b><br>" + entry.time + " (" + entry.score + "p)<br><br><br>";
+            namesText += "<b>" + markupFreeName(entry.playerName) + "</b><br>" + entry.time + " (" + entry.score + "p)<br><br><br>";
             ranksText += "   <b>" + rank + ".</b><br><br><br><br>";
         }
         shownEntries.push_back(entry);

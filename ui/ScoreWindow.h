@@ -27,6 +27,10 @@ namespace ui
 
 // The score template filled: every "($name)", "($time)", "($kills)" and the
 // three score placeholders (filled with "0").
+// A typed name as the formatted text shows it: its markup has no escape, so
+// angle brackets become square ones and line ends spaces ("<h1>" in a name
+// is no heading, "<br>" no line break).
+std::string markupFreeName(const std::string &name);
 std::string fillScoreTemplate(const std::string &text, const std::string &name, const std::string &time, int kills);
 
 // The star an entry earns: 2 ultimate (above the ultimate threshold), 1

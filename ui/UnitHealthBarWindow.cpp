@@ -4,6 +4,7 @@
 #include "game/Game.h"
 #include "ui/ElaborateBarWindow.h"
 #include "units/Unit.h"
+#include "units/UnitList.h"
 
 #include <algorithm>
 
@@ -38,10 +39,15 @@ UnitHealthBarWindow::UnitHealthBarWindow(Wexel *gui, game::Game *game, int clien
     flashBar->configure("unit_health_bar_flash");
     flashBar->setValue(0);
     flashBar->hide(0);
+    watchedUnits = game != nullptr ? game->getUnitList() : nullptr;
+    if (watchedUnits != nullptr)
+        watchedUnits->addRemovalListener(this);
 }
 
 UnitHealthBarWindow::~UnitHealthBarWindow()
 {
+    if (watchedUnits != nullptr)
+        watchedUnits->removeRemovalListener(this);
     flashBar.reset();
     bar.reset();
 }
@@ -50,6 +56,15 @@ void UnitHealthBarWindow::setUnit(game::Unit *newUnit)
 {
     unit = newUnit;
     bar->setValueSource(new UnitHealthSource(unit));
+}
+
+void UnitHealthBarWindow::onUnitRemoved(game::Unit &gone)
+{
+    if (&gone != unit)
+        return;
+    setUnit(nullptr);
+    flashing = false;
+    flashBar->hide(0);
 }
 
 void UnitHealthBarWindow::setFlashingToValue(int hitPoints)

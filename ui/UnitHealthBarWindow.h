@@ -4,12 +4,14 @@
 #pragma once
 #include "gui/WexelWindow.h"
 #include "ui/CombatSubWindow.h"
+#include "units/IUnitRemovalListener.h"
 
 #include <memory>
 
 namespace game
 {
 class Unit;
+class UnitList;
 } // namespace game
 
 namespace ui
@@ -17,7 +19,11 @@ namespace ui
 
 class ElaborateBarWindow;
 
-class UnitHealthBarWindow final : public ICombatSubWindow, public IWexelWindowListener
+// A unit that leaves the game leaves the bar empty: the bar listens to the
+// unit list's removal notice.
+class UnitHealthBarWindow final : public ICombatSubWindow,
+                                  public IWexelWindowListener,
+                                  public game::IUnitRemovalListener
 {
   public:
     UnitHealthBarWindow(Wexel *gui, game::Game *game, int clientNumber);
@@ -32,6 +38,8 @@ class UnitHealthBarWindow final : public ICombatSubWindow, public IWexelWindowLi
     void show(int fadeMs) override;
     void update() override;
     void EffectEvent(WexelWindowEvent *event) override;
+    void onUnitRemoved(game::Unit &gone) override;
+    game::Unit *getUnit() const { return unit; }
 
     // HP / max HP, 0 without a unit or maximum.
     static float healthFraction(const game::Unit *unit);
@@ -42,6 +50,7 @@ class UnitHealthBarWindow final : public ICombatSubWindow, public IWexelWindowLi
 
   private:
     game::Game *game;
+    game::UnitList *watchedUnits = nullptr;
     std::unique_ptr<ElaborateBarWindow> bar;
     std::unique_ptr<ElaborateBarWindow> flashBar;
     float flashingValue = 0;

@@ -198,9 +198,15 @@ void ScriptableAIDirectControl::run(UnitDirectControlInput &input)
         {EVENT_STATIC_TOUCH_LEFT, dueWallLeft, "event_static_touch_left"},
         {EVENT_STATIC_TOUCH_RIGHT, dueWallRight, "event_static_touch_right"},
     };
+    // A sub may retire the unit: nothing more runs for it then.
+    auto retired = [this]() { return unit != nullptr && !unit->isActive(); };
     for (const auto &s : subs)
         if ((listenedEvents & s.bit) && s.due)
+        {
             runSub(s.sub);
+            if (retired())
+                return;
+        }
 
     for (int i = 0; i < customEventCount; i++)
     {
@@ -213,6 +219,8 @@ void ScriptableAIDirectControl::run(UnitDirectControlInput &input)
             const std::string sub = std::move(e.sub);
             e.sub.clear();
             runSub(sub.c_str());
+            if (retired())
+                return;
         }
     }
     while (customEventCount > 0 && customEvents[customEventCount - 1].delay == 0)

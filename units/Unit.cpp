@@ -14,6 +14,7 @@
 #include "terrain/Path.h"
 #include "units/UnitType.h"
 #include "visual/models/AnimationSet.h"
+#include "visual/effects/VisualEffect.h"
 #include "visual/models/VisualObject.h"
 
 #include <algorithm>
@@ -69,8 +70,9 @@ Unit::~Unit()
         delete projectile;
         projectile = nullptr;
     }
-    // 9. The four visual effect references are released: joins with the
-    //    visual effects.
+    // Its own references to its effects (a retired unit let go of them
+    // already).
+    releaseVisualEffects();
     if (items)
         for (int i = 0; i < UNIT_MAX_ITEMS; i++)
             delete items[size_t(i)];
@@ -266,10 +268,9 @@ void Unit::setVisualObject(VisualObject *object)
     visualObject = object;
     if (object != nullptr)
         object->setOwner(getUnitTypeTag(), this);
-    // 9. The pointer beam and hit effects are released: joins with the
-    //    visual effects.
-    pointerEffect = nullptr;
-    pointerHitEffect = nullptr;
+    // The pointer beam and hit effects were attached to the old model.
+    holdVisualEffect(pointerEffect, nullptr);
+    holdVisualEffect(pointerHitEffect, nullptr);
 }
 
 void Unit::setPath(Path *newPath)
@@ -939,18 +940,44 @@ void Unit::advanceFades()
         lastLightingPosition = FAR_LIGHTING_POSITION;
 }
 
+// The unit takes its own reference, so that an effect the manager lets go
+// of (its lifetime over, a mission change) stays whole while the unit names
+// it. The slot is emptied before the old effect is released: its end may
+// call back here to clear the slot. An effect whose time with the unit ran
+// out is let go without ending it: the manager ends it at its own time.
+void Unit::holdVisualEffect(VisualEffect *&slot, VisualEffect *effect, bool endOld)
+{
+    if (effect == slot)
+        return;
+    if (effect != nullptr)
+        effect->addReference();
+    VisualEffect *old = slot;
+    slot = effect;
+    if (old != nullptr)
+    {
+        if (endOld)
+            old->setDestroyed();
+        old->freeReference();
+    }
+}
+
+void Unit::releaseVisualEffects()
+{
+    holdVisualEffect(muzzleflashEffect, nullptr);
+    holdVisualEffect(ejectEffect, nullptr);
+    holdVisualEffect(pointerEffect, nullptr);
+    holdVisualEffect(pointerHitEffect, nullptr);
+}
+
 void Unit::setMuzzleflashVisualEffect(VisualEffect *effect, int ticks)
 {
-    // 9. The old effect is set destroyed and released, the new one gets a
-    //    reference: joins with the visual effects.
-    muzzleflashEffect = effect;
+    holdVisualEffect(muzzleflashEffect, effect);
     muzzleflashTime = effect != nullptr ? std::max(ticks, 1) : ticks;
 }
 
 void Unit::setEjectVisualEffect(VisualEffect *effect, int ticks)
 {
-    // 9. References as for the muzzle flash.
-    ejectEffect = effect;
+    holdVisualEffect(ejectEffect, effect);
     ejectTime = effect != nullptr ? std::max(ticks, 1) : ticks;
 }
 
@@ -966,14 +993,12 @@ void Unit::refreshMuzzleflash(int ticks, int value)
 
 void Unit::setPointerVisualEffect(VisualEffect *effect)
 {
-    // 9. References as for the muzzle flash.
-    pointerEffect = effect;
+    holdVisualEffect(pointerEffect, effect);
 }
 
 void Unit::setPointerHitVisualEffect(VisualEffect *effect)
 {
-    // 9. References as for the muzzle flash.
-    pointerHitEffect = effect;
+    holdVisualEffect(pointerHitEffect, effect);
 }
 
 void Unit::createAnimationSet()
@@ -998,7 +1023,7 @@ void Unit::advanceMuzzleflash()
     if (muzzleflashTime > 0)
     {
         if (muzzleflashTime == 1)
-            muzzleflashEffect = nullptr;
+            holdVisualEffect(muzzleflashEffect, nullptr, false);
         muzzleflashTime--;
     }
 }
@@ -1008,7 +1033,7 @@ void Unit::advanceEject()
     if (ejectTime > 0)
     {
         if (ejectTime == 1)
-            ejectEffect = nullptr;
+            holdVisualEffect(ejectEffect, nullptr, false);
         ejectTime--;
     }
 }

@@ -400,6 +400,14 @@ class Unit : public GameObject,
     void advanceWeaponEjectBarrel(int slot);
     void setSelectedWeapon(int slot) { selectedWeapon = slot; }
     int getSelectedWeapon() const { return selectedWeapon; }
+    // The part the unit switches to once it can (-1 none): a switch asked for
+    // while it reloads or fires.
+    void setPendingWeapon(int partTypeId) { pendingWeapon = partTypeId; }
+    int getPendingWeapon() const { return pendingWeapon; }
+    // A reload asked for and not yet done: the combat controls reload, and
+    // the fire key then fires only on a fresh press.
+    void setReloadRequested(bool value) { reloadRequested = value; }
+    bool isReloadRequested() const { return reloadRequested; }
     void setSelectedSecondaryWeapon(int slot) { selectedSecondaryWeapon = slot; }
     int getSelectedSecondaryWeapon() const { return selectedSecondaryWeapon; }
     bool isReloading() const { return reloading; }
@@ -472,6 +480,8 @@ class Unit : public GameObject,
     void setPointerHitVisualEffect(VisualEffect *effect);
     VisualEffect *getPointerVisualEffect() const { return pointerEffect; }
     VisualEffect *getPointerHitVisualEffect() const { return pointerHitEffect; }
+    // The four effects let go of (and ended), as the unit leaves the game.
+    void releaseVisualEffects();
     // The type's animation set by name, when it names one.
     void createAnimationSet();
     void clearAniRecordFire() { aniRecordFire = AniRecordFire(); }
@@ -790,6 +800,7 @@ class Unit : public GameObject,
     void setRootPartModelName(const std::string &value) { rootPartModelName = value; }
 
   private:
+    void holdVisualEffect(VisualEffect *&slot, VisualEffect *effect, bool endOld = true);
     static const TypeTag typeTag;
     // Stops when the visitor answers false.
     void walkPartsBreadthFirst(const std::function<bool(Part *)> &visit) const;
@@ -939,6 +950,8 @@ class Unit : public GameObject,
     int forcedAnimation = 0;
     std::unique_ptr<Item *[]> items;
     int selectedWeapon = -1;
+    int pendingWeapon = -1;
+    bool reloadRequested = false;
     int selectedSecondaryWeapon = -1;
     std::unique_ptr<Flashlight> flashlight;
     float aimPitch = 0.0f;

@@ -576,7 +576,12 @@ void ArmorUnitActor::act(Unit &unit)
                 if (unit.getDirectControlType() == DIRECT_CONTROL_PLAYER)
                     actPlayerControls(unit, flags);
                 else if (unit.getDirectControlType() == DIRECT_CONTROL_SCRIPTED)
+                {
                     actScriptedControls(unit, flags);
+                    // Its own sub may have retired it.
+                    if (!unit.isActive())
+                        return;
+                }
                 moving = flags.moving;
                 turning = flags.turning;
                 for (int i = 0; i < 4; i++)

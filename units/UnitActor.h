@@ -8,6 +8,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 class VisualEffect;
 
@@ -289,6 +290,14 @@ class UnitActor
     static bool isCloserToReference(const Unit *a, const Unit *b);
     // Runs execute for the units in reach, nearest first, until one succeeds.
     bool executeNearestUnit(Unit &unit, const std::function<bool(Unit &other)> &execute);
+
+    // Orders of a group (UnitActor_orders.cpp), on the group orders of this
+    // actor's world: a move about the point keeping the group's shape (mode
+    // 0 normal, 1 fast, 2 special move); an attack on a unit or on a point
+    // (attack mode 2 normal, 3 forced, 4 the target decides the weapons).
+    void orderGroupMove(const std::vector<Unit *> &units, const Vector3 &point, int mode);
+    void orderGroupAttack(const std::vector<Unit *> &units, Unit *target, int attackMode);
+    void orderGroupAttackPosition(const std::vector<Unit *> &units, const Vector3 &point, int attackMode);
 
     // Shooting (UnitActor_combat.cpp).
     // dir: the four direction flags of direct control, or null.

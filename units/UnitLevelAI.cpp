@@ -58,7 +58,21 @@ UnitLevelAI::UnitLevelAI(Game *game, Unit *unit) : game(game), unit(unit)
         main = scripting->startUnitScript(unit, unit->getScript(), "main");
 }
 
-UnitLevelAI::~UnitLevelAI() { terminateMainScript(); }
+UnitLevelAI::~UnitLevelAI()
+{
+    // Stopped from outside its own end: no leftover reports at its delete.
+    if (retired && main != nullptr)
+        main->setFinished(false);
+    terminateMainScript();
+}
+
+void UnitLevelAI::retire()
+{
+    retired = true;
+    restartRequested = false;
+    if (main != nullptr)
+        main->setFinished(true);
+}
 
 void UnitLevelAI::terminateMainScript()
 {
@@ -101,7 +115,7 @@ bool UnitLevelAI::isActive() const
 void UnitLevelAI::runMainScriptOnce()
 {
     GameScripting *scripting = game != nullptr ? game->getGameScripting() : nullptr;
-    if (scripting != nullptr && main != nullptr && !main->isFinished() && isActive())
+    if (scripting != nullptr && main != nullptr && !main->isFinished() && isActive() && !retired)
         scripting->runScriptProcess(main, true);
 }
 
@@ -143,7 +157,7 @@ void UnitLevelAI::stepMainProcess()
     if (!isActive())
         return;
     game->getGameScripting()->runScriptProcess(main, true);
-    if (!main->isFinished())
+    if (retired || !main->isFinished())
         return;
     if (!main->isUserStackEmpty())
         main->warning("UnitLevelAI::runUnitAI - Script process user stack not empty when script finished.");
@@ -157,11 +171,18 @@ void UnitLevelAI::stepMainProcess()
 void UnitLevelAI::runUnitAI()
 {
     GameScripting *scripting = game != nullptr ? game->getGameScripting() : nullptr;
-    if (scripting == nullptr)
+    if (scripting == nullptr || retired)
         return;
+    // Each sub may retire the unit: the rest is then left undone.
     stepMainProcess();
+    if (retired)
+        return;
     runReactions();
+    if (retired)
+        return;
     runEvents();
+    if (retired)
+        return;
     loseTargetOutOfSight();
     chooseTarget();
 }
@@ -187,7 +208,11 @@ void UnitLevelAI::runReactions()
         unit->setHitDelay(HIT_DELAY);
         unit->setHitByUnit(nullptr, nullptr);
         if (active || hitScriptWhileDisabled)
+        {
             scripting->runHitScript(unit, shooter, bullet);
+            if (retired)
+                return;
+        }
     }
 
     if (unit->getHitMissDelay() > 0)
@@ -201,7 +226,11 @@ void UnitLevelAI::runReactions()
         unit->setHitMissDelay(HIT_MISS_DELAY);
         unit->setHitMissByUnit(nullptr);
         if (active)
+        {
             scripting->runHitMissScript(unit, by);
+            if (retired)
+                return;
+        }
     }
 
     if (unit->getHearNoiseDelay() > 0)
@@ -215,7 +244,11 @@ void UnitLevelAI::runReactions()
         unit->setHearNoiseDelay(NOISE_DELAY);
         unit->setNoiseByUnit(nullptr);
         if (active)
+        {
             scripting->runHearNoiseScript(unit, by);
+            if (retired)
+                return;
+        }
     }
 
     if (unit->getPointedDelay() > 0)
@@ -230,7 +263,11 @@ void UnitLevelAI::runReactions()
         unit->setPointedBy(nullptr);
         // The pointed sub is given the pointing unit's handle.
         if (active && game->getUnitList() != nullptr)
+        {
             scripting->runPointedScript(unit, static_cast<int>(game->getUnitList()->getIdForUnit(by)));
+            if (retired)
+                return;
+        }
     }
 
     if (unit->getSpottedDelay() <= 0)
@@ -239,7 +276,11 @@ void UnitLevelAI::runReactions()
         {
             unit->setSpottedDelay(SPOTTED_DELAY);
             if (active)
+            {
                 scripting->runSpottedScript(unit, seen);
+                if (retired)
+                    return;
+            }
         }
     }
     else
@@ -256,7 +297,11 @@ void UnitLevelAI::runEvents()
         const int slot = unit->getSelectedWeapon();
         if (slot >= 0 && slot < UNIT_MAX_WEAPONS && unit->getWeaponType(slot) != nullptr &&
             unit->getWeaponReloadDelay(slot) == 1)
+        {
             scripting->runEventScript(unit, "event_fire_complete");
+            if (retired)
+                return;
+        }
     }
     if ((eventMask & (EVENT_JUMP_START | EVENT_JUMP_END | EVENT_JUMP_CONTINUE)) == 0)
         return;
@@ -264,15 +309,25 @@ void UnitLevelAI::runEvents()
     if (speed != previousSpeed)
     {
         if ((eventMask & EVENT_JUMP_START) != 0 && speed == UNIT_SPEED_JUMP)
+        {
             scripting->runEventScript(unit, "event_jump_start");
+            if (retired)
+                return;
+        }
         else if ((eventMask & EVENT_JUMP_END) != 0 && previousSpeed == UNIT_SPEED_JUMP)
+        {
             scripting->runEventScript(unit, "event_jump_end");
+            if (retired)
+                return;
+        }
     }
     previousSpeed = speed;
     if ((eventMask & EVENT_JUMP_CONTINUE) != 0 && jumpContinuePending)
     {
         jumpContinuePending = false;
         scripting->runEventScript(unit, "event_jump_continue");
+        if (retired)
+            return;
     }
 }
 

@@ -34,6 +34,11 @@ class UnitLevelAI
     UnitLevelAI &operator=(const UnitLevelAI &) = delete;
 
     void runUnitAI();
+    // The unit leaves the game, maybe from inside one of this AI's own
+    // runs: the main process is stopped (its run ends after the command)
+    // and nothing more runs; the owner deletes the AI at a safe point.
+    void retire();
+    bool isRetired() const { return retired; }
     void terminateMainScript();
     void restartMainScript();
     // Takes effect once the running process has finished.
@@ -74,6 +79,7 @@ class UnitLevelAI
     bool hitScriptWhileDisabled = false;
     bool temporarilyDisabled = false;
     bool restartRequested = false;
+    bool retired = false;
     uint32_t eventMask = 0;
     int previousSpeed = 3;
     bool jumpContinuePending = false;

@@ -182,7 +182,11 @@ bool UnitSpawner::spawnUnit(Game &game, Unit &unit)
 
     unit.initWeapons();
     unit.setActive(true);
-    delete unit.getUnitLevelAI();
+    if (UnitLevelAI *old = unit.getUnitLevelAI())
+    {
+        old->retire();
+        game.deleteAtSafePoint(old);
+    }
     unit.setUnitLevelAI(new UnitLevelAI(&game, &unit));
     resetCombatState(game, unit, *type);
 
@@ -302,6 +306,8 @@ bool UnitSpawner::spawnUnit(Game &game, Unit &unit)
 void UnitSpawner::retireUnit(Game &game, Unit &unit)
 {
     UnitPhysics::deleteUnitPhysicsObject(unit);
+    // Its effects end while its model is still there to leave.
+    unit.releaseVisualEffects();
     // 8. The halo, the flashlight and the visuals of the parts.
     if (unit.getRootPart() != nullptr)
         game.deleteVisualOfParts(&unit, unit.getRootPart(), false);
@@ -312,8 +318,14 @@ void UnitSpawner::retireUnit(Game &game, Unit &unit)
     unit.setShielded(false);
     unit.returnAmmoToParts();
     unit.deleteCustomWeaponTypes();
-    delete unit.getUnitLevelAI();
-    unit.setUnitLevelAI(nullptr);
+    // The level AI (and its main process) may be the one running now: it
+    // stops, and goes at the next safe point.
+    if (UnitLevelAI *ai = unit.getUnitLevelAI())
+    {
+        unit.setUnitLevelAI(nullptr);
+        ai->retire();
+        game.deleteAtSafePoint(ai);
+    }
     unit.setForcedAnimation(0);
 
     const UnitType *type = unit.getUnitType();
@@ -335,10 +347,9 @@ void UnitSpawner::retireUnit(Game &game, Unit &unit)
     // Every holder of the unit forgets it through the list's removal notice.
     if (UnitList *units = game.getUnitList())
         units->removeUnit(&unit);
-    Character *character = unit.getCharacter();
-    unit.setCharacter(nullptr);
-    delete character;
-    delete &unit;
+    // The script or step that retired it may still hold it: it goes, with
+    // its character, at the next safe point.
+    game.deleteAtSafePoint(&unit);
 }
 
 void UnitSpawner::retireUnitCompletely(Game &game, Unit &unit)

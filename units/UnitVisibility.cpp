@@ -173,6 +173,24 @@ UnitVisibilityUpdater::Sighting UnitVisibilityUpdater::look(Unit &seer, Unit &ta
     return result;
 }
 
+UnitVisibilityUpdater::UnitVisibilityUpdater(IVisibilityWorld *world) : world(world)
+{
+    watchedUnits = world != nullptr ? world->getUnits() : nullptr;
+    if (watchedUnits != nullptr)
+        watchedUnits->addRemovalListener(this);
+}
+
+UnitVisibilityUpdater::~UnitVisibilityUpdater()
+{
+    if (watchedUnits != nullptr)
+        watchedUnits->removeRemovalListener(this);
+}
+
+void UnitVisibilityUpdater::onUnitRemoved(Unit &unit)
+{
+    candidates.erase(std::remove(candidates.begin(), candidates.end(), &unit), candidates.end());
+}
+
 void UnitVisibilityUpdater::reset()
 {
     if (UnitList *units = world->getUnits())

@@ -3,6 +3,7 @@
 #pragma once
 #include "core/Vector.h"
 #include "game/UnifiedHandle.h"
+#include "units/IUnitRemovalListener.h"
 
 #include <vector>
 
@@ -23,6 +24,9 @@ class UnitVisibility
     explicit UnitVisibility(int owner = -1);
     bool isSeenByPlayer(int player) const { return valid(player) && (seen & bit(player)) != 0; }
     bool isDetectedByPlayer(int player) const { return valid(player) && (detected & bit(player)) != 0; }
+    // The radar's sighting: the detected mask, the last pass's copy of the
+    // mask each pass starts with only the owner's bit in.
+    bool wasSightedByPlayer(int player) const { return isDetectedByPlayer(player); }
     bool isSeeingByPlayer(int player) const { return valid(player) && (seeing & bit(player)) != 0; }
     void setSeenByPlayer(int player, bool value);
     void setDetectedByPlayer(int player, bool value);
@@ -71,10 +75,17 @@ class IVisibilityWorld
     virtual void hideVisualObject(Unit *unit) = 0;
 };
 
-class UnitVisibilityUpdater
+// The seer picked in one step is looked through in the next, which may be a
+// later tick: the updater listens to the world's unit list so that a unit
+// that leaves meanwhile leaves the candidates too.
+class UnitVisibilityUpdater final : public IUnitRemovalListener
 {
   public:
-    explicit UnitVisibilityUpdater(IVisibilityWorld *world) : world(world) {}
+    explicit UnitVisibilityUpdater(IVisibilityWorld *world);
+    ~UnitVisibilityUpdater() override;
+    UnitVisibilityUpdater(const UnitVisibilityUpdater &) = delete;
+    UnitVisibilityUpdater &operator=(const UnitVisibilityUpdater &) = delete;
+    void onUnitRemoved(Unit &unit) override;
     void reset();
     // At most a third of the pass's unit count of steps; ends after the
     // first step that cast a ray.
@@ -105,6 +116,7 @@ class UnitVisibilityUpdater
     void addCandidates(int owner);
 
     IVisibilityWorld *world;
+    UnitList *watchedUnits = nullptr;
     // The seers of the pass by id, so that a unit retired meanwhile is
     // passed over rather than reached through a stale pointer.
     std::vector<UnifiedHandle> seers;
@@ -116,6 +128,7 @@ class UnitVisibilityUpdater
     bool enabled = true;
     int passes = 0;
     long long rays = 0;
+    // The current seer's targets, listed units only.
     std::vector<Unit *> candidates;
 };
 

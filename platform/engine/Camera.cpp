@@ -101,8 +101,9 @@ bool sphereInView(const CameraData &camera, float aspect, const float centre[3],
     const float relative[3] = {centre[0] - camera.position[0], centre[1] - camera.position[1],
                                centre[2] - camera.position[2]};
     const float u = dot(relative, right), v = dot(relative, up), w = dot(relative, forward);
-    // A centre behind the eye is out of view, however large the sphere.
-    if (w <= 0 || w - radius > camera.range)
+    // Only a sphere wholly behind the eye or past the range is out of view:
+    // a long one whose centre is behind may still reach into the frustum.
+    if (!(radius >= 0) || w + radius <= 0 || w - radius > camera.range)
         return false;
     if (camera.orthographic)
     {

@@ -1,6 +1,9 @@
 #include "terrain/objects/ObjectFile.h"
 
 #include "terrain/objects/Bytes.h"
+#include "terrain/objects/SceneFile.h"
+
+#include <cmath>
 
 namespace game
 {
@@ -290,6 +293,33 @@ std::string expandFilenameEffect(const std::string &effect, const std::string &m
     if (name.size() < 4)
         return effect;
     return name.substr(0, name.size() - 4) + effect.substr(tag.size());
+}
+
+bool isInstancePlaceSound(const ObjectFileInstance &o)
+{
+    const auto near = [](float v) { return std::isfinite(v) && std::fabs(v) <= maxSceneRealSize; };
+    return near(o.x) && near(o.z) && near(o.angles[0]) && near(o.angles[1]) && near(o.angles[2]) &&
+           near(o.heightOffset) && near(o.groundHeight);
+}
+
+std::vector<std::string> refuseUnsoundModelValues(ObjectFileModel &m)
+{
+    std::vector<std::string> refused;
+    bool sizeSound = std::isfinite(m.mass) && m.mass >= 0;
+    for (float size : m.physicsSize)
+        sizeSound = sizeSound && std::isfinite(size) && size >= 0 && size <= maxPhysicsSize;
+    if (!sizeSound && m.physicsType != 0)
+    {
+        m.physicsType = 0;
+        refused.push_back("Physics size or mass not a number or out of range, the model gets no physics");
+    }
+    if (m.hitPoints < -maxHitPoints || m.hitPoints > maxHitPoints)
+    {
+        // Below zero already means the object never breaks.
+        m.hitPoints = m.hitPoints < 0 ? -1 : maxHitPoints;
+        refused.push_back("Hit points out of range, taken as " + std::to_string(m.hitPoints));
+    }
+    return refused;
 }
 
 } // namespace game

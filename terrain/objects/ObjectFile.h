@@ -96,6 +96,18 @@ struct ObjectFile
 // the one being read is dropped).
 bool readObjectFile(std::span<const uint8_t> bytes, ObjectFile &file);
 
+// Physics sizes past this (each way) and hit points past this (either sign)
+// are no object a tool writes.
+inline constexpr float maxPhysicsSize = 1000.0f;
+inline constexpr int maxHitPoints = 1000000000;
+// Place, angles, height offset and ground height finite and within the
+// largest map: an instance can stand there.
+bool isInstancePlaceSound(const ObjectFileInstance &instance);
+// Makes a model's values safe to use: a physics size or mass that is no
+// number or out of range leaves the model without physics, hit points out
+// of range are brought in. One text for each value refused.
+std::vector<std::string> refuseUnsoundModelValues(ObjectFileModel &model);
+
 // The file in the given version (1 to 22); fields that version lacks are
 // left out.
 std::vector<uint8_t> writeObjectFile(const ObjectFile &file, int version);

@@ -1,6 +1,9 @@
 #include "terrain/objects/PhysicsCacheFile.h"
 
 #include "terrain/objects/Bytes.h"
+#include "terrain/objects/SceneFile.h"
+
+#include <cmath>
 
 namespace game
 {
@@ -34,6 +37,17 @@ std::vector<PhysicsCacheRecord> readPhysicsCache(std::span<const uint8_t> bytes)
         r.rotation.w = in.f32();
     }
     return records;
+}
+
+bool isSettledPlaceSound(const Vector3 &position, const Quaternion &rotation)
+{
+    for (float v : {position.x, position.y, position.z})
+        if (!std::isfinite(v) || std::fabs(v) > maxSceneRealSize)
+            return false;
+    const float length = rotation.x * rotation.x + rotation.y * rotation.y + rotation.z * rotation.z +
+                         rotation.w * rotation.w;
+    // Saved rotations are unit ones up to float rounding.
+    return std::isfinite(length) && length > 0.5f && length < 2.0f;
 }
 
 } // namespace game

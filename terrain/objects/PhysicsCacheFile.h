@@ -29,5 +29,8 @@ inline constexpr size_t physicsCacheRecordSize = 29;
 std::vector<uint8_t> writePhysicsCache(std::span<const PhysicsCacheRecord> records);
 // The records the bytes hold whole, in order.
 std::vector<PhysicsCacheRecord> readPhysicsCache(std::span<const uint8_t> bytes);
+// Finite, within the largest map, and a rotation that is one (not the zero
+// quaternion): a settled place can only be such.
+bool isSettledPlaceSound(const Vector3 &position, const Quaternion &rotation);
 
 } // namespace game

@@ -3,6 +3,7 @@
 #include "terrain/objects/Bytes.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace game
 {
@@ -130,6 +131,11 @@ SceneReadResult readRest(ByteReader &in, SceneFile &s)
 
 } // namespace
 
+bool isSceneSizeSound(float size)
+{
+    return std::isfinite(size) && size > 0 && size <= maxSceneRealSize;
+}
+
 SceneReadResult readSceneFile(std::span<const uint8_t> bytes, SceneFile &s)
 {
     s = SceneFile();
@@ -144,18 +150,27 @@ SceneReadResult readSceneFile(std::span<const uint8_t> bytes, SceneFile &s)
     s.realSizeZ = in.f32();
     if (in.isShort() || s.version <= 2)
         return SceneReadResult::NoGround;
+    // Every grid of the map is sized from these before anything else is
+    // read: a side past the limit or a size that is no number is refused
+    // here, before a byte of them is allocated.
+    if (s.width > maxSceneSide || s.height > maxSceneSide || !isSceneSizeSound(s.realSizeX) ||
+        !isSceneSizeSound(s.realSizeZ) || !std::isfinite(s.realHeight) || s.realHeight < 0 ||
+        s.realHeight > maxSceneRealSize)
+        return SceneReadResult::OutOfRange;
     if (s.width <= 0 || s.height <= 0 || !in.fits(1LL * s.width * s.height, 2))
         return SceneReadResult::NoGround;
     const size_t cells = size_t(s.width) * size_t(s.height);
     s.heightmap.resize(cells);
     for (uint16_t &h : s.heightmap)
         h = in.u16();
-    if (s.version <= 7 && !in.fits(16LL * s.width * s.height, 2))
-        return SceneReadResult::NoGround;
-    s.legacyObstacles.assign(cells * 16, 0);
     if (s.version <= 7)
+    {
+        if (!in.fits(16LL * s.width * s.height, 2))
+            return SceneReadResult::NoGround;
+        s.legacyObstacles.assign(cells * 16, 0);
         for (uint16_t &o : s.legacyObstacles)
             o = in.u16();
+    }
     return readRest(in, s);
 }
 

@@ -57,7 +57,7 @@ struct SceneFile
     int width = 0, height = 0;
     float realSizeX = 0, realHeight = 0, realSizeZ = 0;
     std::vector<uint16_t> heightmap;
-    // 4W x 4H, zero where the file has none (version 8 on).
+    // 4W x 4H; empty where the file has none (version 8 on).
     std::vector<uint16_t> legacyObstacles;
     int detail = 5;
     uint8_t ambient[3] = {}, sunColor[3] = {}, fogColor[3] = {};
@@ -84,9 +84,25 @@ enum class SceneReadResult
     // The heightmap read but a later count overran the file; what followed
     // stays at its defaults.
     Truncated,
+    // A heightmap side past maxSceneSide, or a real size that is not a
+    // finite positive number (a height not finite or below zero): refused
+    // before anything is allocated. The mission cannot be played.
+    OutOfRange,
 };
 
-// Reads the whole file; on NoGround nothing in scene is to be used.
+// The largest heightmap side taken: 8 x 8 obstacle cells a heightmap cell,
+// so 8192 obstacle cells a side, which keeps the map's grids (obstacle,
+// area, cover, brightness, heat) and the ground within about 1.5 GB.
+inline constexpr int maxSceneSide = 1024;
+// Real sizes beyond this are no map a tool writes; every size derived from
+// them would lose its cells.
+inline constexpr float maxSceneRealSize = 1.0e6f;
+
+// A real size (X or Z) a map can have: finite, above zero, within bounds.
+bool isSceneSizeSound(float size);
+
+// Reads the whole file; on NoGround or OutOfRange nothing in scene is to be
+// used.
 SceneReadResult readSceneFile(std::span<const uint8_t> bytes, SceneFile &scene);
 
 // The file in the given version (3 to 8). A block's blend pairs go in one

@@ -242,7 +242,8 @@ bool TerrainData::breakObject(int model, int instance, int damage, std::vector<T
     }
     if (onlyWithProjectile && info.explosionProjectile.empty())
         return false;
-    int remaining = damage - hp;
+    // Wide: a chain of models with huge hit points must not wrap around.
+    long long remaining = (long long)damage - hp;
     Vector3 push = direction;
     if (!keepDirection && push.getLengthSquared() > 0.00001f)
         push.normalize();

@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <string>
 
 using game::Ani;
@@ -77,6 +79,15 @@ TEST_F(AniPlaybackTest, HeadingsWrap)
         ani.aniRots(0, c.heading, 0);
         EXPECT_NEAR(unit.getRotation().y, c.expected, 1e-4);
     }
+    // A far heading wraps in one step; a non-finite one is refused.
+    Ani::setGlobalRotation(20);
+    ani.aniAxis(0);
+    ani.aniRots(0, 1e30f, 0);
+    EXPECT_TRUE(unit.getRotation().y >= 0 && unit.getRotation().y < 360) << unit.getRotation().y;
+    unit.setRotation(0, 40, 0);
+    ani.aniRots(0, INFINITY, 0);
+    EXPECT_FLOAT_EQ(unit.getRotation().y, 40);
+    EXPECT_TRUE(log.contains("Ani::aniRots - Rotation is not a finite angle, ignored."));
     ani.aniAxis(0);
     Ani::setGlobalRotation(0);
     unit.setRotation(0, 350, 0);

@@ -118,6 +118,11 @@ TEST_F(AniToolTest, AimsAreUnwrappedBeforeSmoothing)
     EXPECT_NE(text.find("aniAim 170\r\n"), std::string::npos) << text;
     EXPECT_NE(text.find("aniAim 185\r\n"), std::string::npos) << text;
     EXPECT_EQ(text.find("aniAim -175"), std::string::npos) << text;
+    // Aims far past a float's whole degrees end within half a turn at once.
+    tool.setText(makeRecord({{}, {}, {}}, {0, 1e10f, -1e10f}));
+    selectAll(tool);
+    tool.smoothAim(0);
+    EXPECT_EQ(tool.getTickCount(), 3);
 }
 
 TEST_F(AniToolTest, DeletingTicksAndCommentedTicks)

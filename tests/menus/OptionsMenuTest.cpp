@@ -292,6 +292,22 @@ TEST_F(OptionsMenuTest, VolumeSlidersSetWholePercentsAndAmbientFollowsEffects)
     EXPECT_NEAR(game::getOptionInt(game::OPTION_MUSIC_VOLUME), 25, 1);
 }
 
+// A visit that touches no slider keeps every volume (29 stayed 28 once).
+TEST_F(OptionsMenuTest, VisitWithoutTouchingSlidersKeepsEveryVolume)
+{
+    for (int volume = 0; volume <= 100; ++volume)
+    {
+        for (int id : {game::OPTION_MUSIC_VOLUME, game::OPTION_FX_VOLUME, game::OPTION_SPEECH_VOLUME})
+            options()->setIntOptionValue(id, volume);
+        ASSERT_NE(open(), nullptr);
+        collection->closeMenu();
+        collection.reset();
+        EXPECT_EQ(game::getOptionInt(game::OPTION_MUSIC_VOLUME), volume);
+        EXPECT_EQ(game::getOptionInt(game::OPTION_FX_VOLUME), volume);
+        EXPECT_EQ(game::getOptionInt(game::OPTION_SPEECH_VOLUME), volume);
+    }
+}
+
 TEST_F(OptionsMenuTest, GammaSliderSpansThreeQuartersToTwoAndAQuarter)
 {
     options()->setFloatOptionValue(game::OPTION_GAMMA, 1.0f);

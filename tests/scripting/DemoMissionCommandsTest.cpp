@@ -3,6 +3,12 @@
 #include "DemoMissionSupport.h"
 
 #include "game/Game.h"
+#include "game/GameTickSteps.h"
+#include "items/Bullet.h"
+#include "items/PartTypeParser.h"
+#include "items/Projectile.h"
+#include "items/ProjectileActor.h"
+#include "visual/models/VisualObjectModel.h"
 #include "scripting/GameCommandTable.h"
 
 #include <algorithm>
@@ -10,6 +16,8 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <string_view>
+#include <vector>
 #include <functional>
 
 using namespace game;
@@ -174,4 +182,107 @@ TEST_F(DemoMissionCommands, PositionsThatAreNotNumbersAreRefused)
         for (int i = 0; i < 5; ++i)
             game->run();
     }
+}
+
+namespace
+{
+struct MissingCalls : IGameTestHook
+{
+    void onTickStep(GameTickStep) override {}
+    void onMissingCall(std::string_view call, std::string_view argument) override
+    {
+        calls.push_back(std::string(call) + " <- " + std::string(argument));
+    }
+    std::vector<std::string> calls;
+};
+} // namespace
+
+// Every record of the command table once, as the walker's script line with
+// a plain argument (1, 1.0 or "1"), and a game tick after each: every
+// command answers with its work or its own message, none with a step that
+// is not built. devExit is left out: it ends the program there and then.
+TEST_F(DemoMissionCommands, EveryCommandOfTheTableDoesItsWork)
+{
+    MissingCalls hook;
+    game->setTestHook(&hook);
+    std::vector<std::string> unbuilt;
+    int run = 0;
+    for (int i = 0; i < gameCommandTableSize && gameCommandTable[i].id != gameCommandTableEndId; ++i)
+    {
+        const GameCommandRecord &record = gameCommandTable[i];
+        if (record.id == 0 || std::strcmp(record.name, "devExit") == 0)
+            continue;
+        log.clear();
+        hook.calls.clear();
+        switch (record.parameterType)
+        {
+        case 1:
+            command(record.id, 1, nullptr, 1);
+            break;
+        case 2:
+            command(record.id, 0, "1", 1);
+            break;
+        case 3:
+            command(record.id, 1.0f, 1);
+            break;
+        default:
+            command(record.id, 0, nullptr, 1);
+            break;
+        }
+        game->run();
+        ++run;
+        for (const std::string &line : log.lines())
+            if (line.find("not built yet") != std::string::npos)
+                unbuilt.push_back(std::string(record.name) + ": " + line);
+        // The calls the commands report as missing name the command; the
+        // game's own notes of a missing interface (headless, no message can
+        // show) are not the command's.
+        for (const std::string &call : hook.calls)
+            if (call.ends_with(std::string(" <- ") + record.name) || call.starts_with("GameUI::openLoadingWindow"))
+                unbuilt.push_back(std::string(record.name) + ": " + call);
+    }
+    game->setTestHook(nullptr);
+    EXPECT_EQ(run, 1461);
+    EXPECT_EQ(unbuilt, std::vector<std::string>());
+}
+
+// A part type's model loads into the game's model storage once, for the
+// parts made later; types without a model or not loaded are refused.
+TEST_F(DemoMissionCommands, PreloadPartTypeModelLoadsTheModel)
+{
+    const std::string parts = "part : Weap\n{\ntype = Weap\nid = W_Shown\nmodel = Data/Models/shown.v3d\n}\n";
+    PartTypeParser().loadPartTypesFromMemory("shown.krp", parts.data(), parts.size());
+    const int before = game->getModelStorage()->getModelCount();
+    log.clear();
+    command(1593, 0, "W_Shown");
+    EXPECT_EQ(game->getModelStorage()->getModelCount(), before + 1);
+    command(1593, 0, "W_Shown");
+    EXPECT_EQ(game->getModelStorage()->getModelCount(), before + 1);
+    EXPECT_FALSE(log.contains("E: MiscScripting::process - preloadPartTypeModel part type has no model."));
+    command(1593, 0, "W_Scatter");
+    EXPECT_TRUE(log.contains("E: MiscScripting::process - preloadPartTypeModel part type has no model."));
+    command(1593, 0, "W_Nowhere");
+    EXPECT_TRUE(log.contains("E: MiscScripting::process - preloadPartTypeModel reference to unloaded part type."));
+}
+
+// A chained projectile starts as a shot does, with its bullet's visual
+// effect: one chained from the hit unit follows that unit.
+TEST_F(DemoMissionCommands, ChainedProjectilesStartWithTheirVisualEffect)
+{
+    Unit *raider = game->getUnitList()->getUnitByIdString("raider1");
+    ASSERT_NE(raider, nullptr);
+    auto *hit = dynamic_cast<Bullet *>(getPartTypeById(partTypeIdFromString("B_PelletHit")));
+    ASSERT_NE(hit, nullptr);
+    ASSERT_GT(hit->getVisualEffect(), 0);
+    const std::string text = "script chain\nsub hitchain\nprojSetChainedOriginToHitUnit 1\nprojSpawnChained\n"
+                             "endSub\nendScript\n";
+    ScriptManager::getInstance()->loadScripts("chain.krs", text.c_str(), int(text.size()), true);
+    Projectile origin(walker, hit);
+    origin.setPosition(raider->getPosition());
+    const size_t before = game->getProjectileList()->getProjectiles().size();
+    game->getGameScripting()->runHitChainScript("chain", &origin, raider, walker, hit, raider->getPosition(), 1,
+                                                Vector3(0, 0, 1), Vector3(0, 1, 0));
+    const auto &projectiles = game->getProjectileList()->getProjectiles();
+    ASSERT_EQ(projectiles.size(), before + 1);
+    EXPECT_TRUE(projectiles[before]->isFollowing());
 }

@@ -5,6 +5,7 @@
 #include "../script/ScriptTestSupport.h"
 
 #include "core/FilePackageManager.h"
+#include "core/Logger.h"
 #include "core/GameOptionManager.h"
 #include "core/StandardPackage.h"
 #include "game/Game.h"
@@ -15,6 +16,7 @@
 #include "scripting/GameScripting.h"
 #include "units/Unit.h"
 #include "units/UnitActor.h"
+#include "units/UnitLevelAI.h"
 #include "units/UnitList.h"
 #include "units/UnitType.h"
 
@@ -45,6 +47,8 @@ class DemoMissionCommands : public ::testing::Test
     {
         namespace fs = std::filesystem;
         old = fs::current_path();
+        logLevel = Logger::getInstance()->getLogLevel();
+        listenerLevel = Logger::getInstance()->getListenerLogLevel();
         dir = fs::temp_directory_path() /
               ("varn_demo_mission_" + std::to_string(getpid()) + "_" +
                ::testing::UnitTest::GetInstance()->current_test_info()->name());
@@ -85,6 +89,11 @@ class DemoMissionCommands : public ::testing::Test
         game::GameOptionManager::cleanInstance();
         std::filesystem::current_path(old);
         std::filesystem::remove_all(dir);
+        // The mission's options and commands set the log's levels and the
+        // level AIs' switches.
+        game::UnitLevelAI::resetAllPlayers();
+        Logger::getInstance()->setLogLevel(logLevel);
+        Logger::getInstance()->setListenerLogLevel(listenerLevel);
     }
 
     // One command as a line of the walker's script would run it (current
@@ -117,4 +126,5 @@ class DemoMissionCommands : public ::testing::Test
 
   private:
     std::filesystem::path old, dir;
+    int logLevel = 0, listenerLevel = 0;
 };

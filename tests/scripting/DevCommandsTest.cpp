@@ -83,6 +83,15 @@ TEST_F(DevCommands, DumpsAndReloadsAnswerEachTime)
           "loaded (call ignored)."}},
         {"dumpEffectsInfo", {"W: DevScripting::process - dumpEffectsInfo cannot get info for null scene."}},
         {"dumpStatusInfo", {"W: DevScripting::process - dumpStatusInfo cannot get info for null scene."}},
+        // The listing around the command (marked by "@"), or the whole script.
+        {"setValue 7\nscriptDump",
+         {"D: Script dump command encountered, output follows...",
+          "D: \r\nScript: t\r\nProcess last value: 7\r\nProcess secondary value: 0\r\n"}},
+        {"fullScriptDump",
+         {"D: Full script dump command encountered, output follows...", "D: \r\nScript: t\r\nSize: "}},
+        // No dev unit: nothing to dump.
+        {"devUnitScriptDump", {}},
+        {"devUnitFullScriptDump", {}},
     };
     for (const Case &c : cases)
     {
@@ -95,7 +104,11 @@ TEST_F(DevCommands, DumpsAndReloadsAnswerEachTime)
             EXPECT_GT(at, previous) << c.command << ": " << line;
             previous = at;
         }
-        EXPECT_EQ(lineStarting("W: DevScripting::process - " + std::string(c.command) + ":"), -1)
-            << c.command << " is no numbered place";
+        for (const std::string &line : log.lines())
+            EXPECT_EQ(line.find("not built yet"), std::string::npos) << c.command << ": " << line;
+        if (c.lines.empty())
+        {
+            EXPECT_EQ(lineStarting("D: Dev unit"), -1) << c.command;
+        }
     }
 }

@@ -4,6 +4,7 @@
 #include "../core/TestFiles.h"
 #include "../items/PartTestSupport.h"
 
+#include "core/LinkedList.h"
 #include "game/Game.h"
 #include "game/GameTickSteps.h"
 #include "scripting/PositionTexts.h"
@@ -27,6 +28,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <map>
@@ -131,7 +133,13 @@ class UnitCommands : public PartTypesFixture
         if (prepare)
             prepare(*gsd);
         for (int pass = 0; pass < 5000 && !process->isFinished(); ++pass)
+        {
             scripting->runScriptProcess(process, true);
+            // No actor turns the units here: a facing request is met at once.
+            LinkedListIterator units(game->getUnitList()->getAllUnits());
+            while (units.hasNext())
+                static_cast<Unit *>(units.next())->clearTurnTarget();
+        }
         EXPECT_TRUE(process->isFinished());
         outcome.value = process->getLastValue()->getStoredValue();
         outcome.valueSet = process->getLastValue()->isInitialized();
@@ -980,4 +988,31 @@ TEST_F(UnitCommands, LineOfJumpAheadAndAtTheTarget)
     EXPECT_EQ(run("isLineOfJumpForwardAtTarget", hostile).value, 0);
     hostile->setRotation(0, 90, 0); // facing -x
     EXPECT_EQ(run("isLineOfJumpForwardAtTarget", hostile).value, 1);
+}
+
+// No-clip lifts the unit's obstacle through its actor and paints it again;
+// a type change lifts every marked unit of the type and puts it back, so a
+// new block radius is painted.
+TEST_F(UnitCommands, NoClipAndTypeDataGoThroughTheActorsObstacles)
+{
+    RouteRecorder actor(game->getUnitWorld());
+    setUnitActorSlot(0, &actor);
+    run("setUnitNoClip 1", hostile);
+    EXPECT_FALSE(hostile->isObstacleEnabled());
+    run("setUnitNoClip 2", hostile);
+    run("setUnitNoClip 0", hostile);
+    EXPECT_TRUE(hostile->isObstacleEnabled());
+    EXPECT_EQ(actor.calls, (std::vector<std::string>{name(*hostile) + " lifted", name(*hostile) + " painted"}));
+
+    actor.calls.clear();
+    player->setFootprintPainted(true);
+    hostile->setFootprintPainted(true);
+    run("setUnitTypeData \"blockradius=2\"", hostile);
+    // The two marked units are lifted before the change and painted after;
+    // the unmarked one of the type is left alone.
+    ASSERT_EQ(actor.calls.size(), 4u);
+    EXPECT_TRUE(actor.calls[0].ends_with(" lifted") && actor.calls[1].ends_with(" lifted"));
+    EXPECT_TRUE(actor.calls[2].ends_with(" painted") && actor.calls[3].ends_with(" painted"));
+    EXPECT_EQ(std::count(actor.calls.begin(), actor.calls.end(), name(*friendUnit) + " lifted"), 0);
+    setUnitActorSlot(0, nullptr);
 }

@@ -180,6 +180,11 @@ TEST_F(UnitEvents, UnitProcessWaitsForItsDestination)
     scripting->runScriptProcess(process, true);
     EXPECT_FALSE(process->isFinished());
     unit->setPosition(Vector3(2.1f, 0, 0)); // within 1 in both x and z
+    // Arrived, but still to turn to the heading asked for: the wait holds.
+    unit->setTurnTarget(90.0f);
+    scripting->runScriptProcess(process, true);
+    EXPECT_FALSE(process->isFinished());
+    unit->clearTurnTarget();
     scripting->runScriptProcess(process, true);
     EXPECT_TRUE(process->isFinished());
     EXPECT_FALSE(gsd->waitForDestination);
@@ -234,4 +239,20 @@ TEST_F(UnitEvents, UnitAreasForgetUnitsThatGo)
     game->getUnitList()->removeUnit(owner);
     delete owner;
     EXPECT_EQ(scripting->getUnitAreaCount(), 0);
+}
+
+TEST_F(UnitEvents, UnitAreaTreeCoversTheLoadedMap)
+{
+    // One cell until a map gives its half sizes.
+    EXPECT_EQ(scripting->getUnitAreas()->getExtentX(), 0.0f);
+    scripting->setUnitAreaExtent(32.0f, 48.0f);
+    EXPECT_EQ(scripting->getUnitAreas()->getExtentX(), 32.0f);
+    EXPECT_EQ(scripting->getUnitAreas()->getExtentZ(), 48.0f);
+    // Areas in place keep their tree.
+    Unit *owner = add(&guard, 1, Vector3(0, 0, 0), nullptr);
+    Unit *player = add(&guard, 0, Vector3(50, 0, 0), nullptr);
+    scripting->setUnitArea(owner, Vector3(0, 0, 0), 10.0f, 12, {player, nullptr});
+    scripting->setUnitAreaExtent(8.0f, 8.0f);
+    EXPECT_EQ(scripting->getUnitAreas()->getExtentX(), 32.0f);
+    EXPECT_EQ(scripting->getUnitAreaCount(), 1);
 }

@@ -93,6 +93,26 @@ class AmbientArea : public SoundFixture
 };
 } // namespace
 
+// A file naming thousands of missing random sounds writes a few lines, not
+// one a sound: the first ones by name, the rest counted in one line.
+TEST_F(AmbientArea, ManyMissingRandomFilesAreFolded)
+{
+    std::string text = "Outdoor\n{\n";
+    for (int area = 0; area < 100; ++area)
+    {
+        text += "  Area" + std::to_string(area) + "\n  {\n    Random\n    {\n";
+        for (int k = 0; k < 50; ++k)
+            text += "      ambient/none_" + std::to_string(area) + "_" + std::to_string(k) + ".wav\n";
+        text += "    }\n  }\n";
+    }
+    text += "}\n";
+    AmbientAreaManager manager(nullptr);
+    manager.loadAreaText(text, "many.txt");
+    EXPECT_EQ(log.count("Random ambient file not found: ", 1), 20);
+    EXPECT_EQ(log.count("Random ambient file not found: ambient/none_0_0.wav (in many.txt)", 1), 1);
+    EXPECT_EQ(log.count("4980 more random ambient files not found: many.txt", 1), 1);
+}
+
 TEST_F(AmbientArea, FileRules)
 {
     AmbientAreaManager manager(nullptr);

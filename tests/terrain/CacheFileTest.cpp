@@ -105,7 +105,7 @@ TEST_F(CacheFiles, ATruncatedHeightSectionIsNotLoaded)
     Counters read;
     LogCapture log;
     EXPECT_FALSE(second->map.loadObstacleAndAreaImpl("m/obstacle.bin", &read));
-    EXPECT_TRUE(log.contains("GameMap::loadObstacleAndAreaImpl - Error reading file (at heightmap).", 1));
+    EXPECT_TRUE(log.contains("GameMap::loadObstacleAndAreaImpl - Error reading file (at heightmap): ", 1));
     // What was read stays; the floors are not touched, not even later.
     EXPECT_EQ(second->map.getObstacleValueAt(5, 7), 300);
     EXPECT_EQ(read.getObstacleCount(5, 7), 3);
@@ -115,9 +115,9 @@ TEST_F(CacheFiles, ATruncatedHeightSectionIsNotLoaded)
     // A short cover file fails too.
     writeWholeFile("m/cover.bin", "RLE1");
     EXPECT_FALSE(second->map.getCoverMap()->load("m/cover.bin"));
-    EXPECT_TRUE(log.contains("CoverMap::load - Error reading file.", 1));
+    EXPECT_TRUE(log.contains("CoverMap::load - Error reading file: ", 1));
     EXPECT_FALSE(second->map.getCoverMap()->load("m/none.bin"));
-    EXPECT_TRUE(log.contains("CoverMap::load - Could not open file.", 1));
+    EXPECT_TRUE(log.contains("CoverMap::load - Could not open file: ", 1));
 }
 
 TEST_F(CacheFiles, OptionsDecideWhetherTheCachesAreReadAndWritten)

@@ -62,13 +62,13 @@ TEST(GridOcclusion, FilesRoundTripAndBadOnesLeaveTheGrid)
     // A file for a smaller grid fails and changes nothing.
     GridOcclusionCuller bigger(64, 64, 8, 8);
     EXPECT_FALSE(bigger.load("grid.bin"));
-    EXPECT_TRUE(log.contains("GridOcclusionCuller::load - Error reading from file.", 1));
+    EXPECT_TRUE(log.contains("GridOcclusionCuller::load - Error reading from file: grid.bin", 1));
     EXPECT_EQ(bigger.getCameraArea(1, 2), 1);
     // One for a larger grid loads (the cells are then wrong).
     GridOcclusionCuller smaller(64, 64, 2, 2);
     EXPECT_TRUE(smaller.load("grid.bin"));
     EXPECT_FALSE(loaded.load("missing.bin"));
-    EXPECT_TRUE(log.contains("GridOcclusionCuller::load - Could not open file for reading.", 1));
+    EXPECT_TRUE(log.contains("GridOcclusionCuller::load - Could not open file for reading: ", 1));
     // Script names may not leave the game's directory.
     const char *refused[] = {"/tmp/grid.bin", "../grid.bin", "a/../../grid.bin", "a\\..\\grid.bin", "C:grid.bin", ""};
     for (const char *name : refused)

@@ -336,15 +336,14 @@ TEST_F(Mission, PhysicsCacheFile)
     terrain->savePhysicsCache("m");
     EXPECT_EQ(readWholeFile("m/pcache.bin").size(), 87u);
 
-    std::vector<PhysicsCacheRecord> records(2);
+    std::vector<PhysicsCacheRecord> records(3);
     records[0] = {true, Vector3(1, 2, 3), Quaternion(0, 0, 0, 1)};
     records[1] = {false, Vector3(9, 9, 9), Quaternion(0, 0, 0, 1)};
-    const std::vector<uint8_t> two = writePhysicsCache(records);
-    ASSERT_EQ(two.size(), 58u);
-    writeWholeFile("m/pcache.bin", std::string(two.begin(), two.end()));
-    LogCapture log;
-    terrain->loadPhysicsCache("m");
-    EXPECT_EQ(log.count("Cache data amount did not match expected data amount."), 1);
+    records[2] = {true, Vector3(4, 0, 0), Quaternion(0, 0, 0, 1)};
+    const std::vector<uint8_t> three = writePhysicsCache(records);
+    ASSERT_EQ(three.size(), 87u);
+    writeWholeFile("m/pcache.bin", std::string(three.begin(), three.end()));
+    EXPECT_TRUE(terrain->loadPhysicsCache("m"));
     EXPECT_FLOAT_EQ(terrain->getObjectPosition(id(0, 0)).z, 3);
     EXPECT_FLOAT_EQ(terrain->getObjectPosition(id(0, 1)).x, 0) << "has-physics 0 changes nothing";
     EXPECT_FLOAT_EQ(terrain->getObjectPosition(id(0, 2)).x, 4);

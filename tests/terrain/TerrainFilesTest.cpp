@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <limits>
+
 using namespace game;
 
 namespace
@@ -82,8 +85,12 @@ TEST(SceneFile, VersionsCarryTheirFields)
         SceneFile s;
         ASSERT_EQ(readSceneFile(sceneOfVersion(c.version), s), SceneReadResult::Ok);
         EXPECT_EQ(s.heightmap, (std::vector<uint16_t>{100, 60000}));
-        ASSERT_EQ(s.legacyObstacles.size(), 32u);
-        EXPECT_EQ(s.legacyObstacles[0], c.firstLegacy);
+        // Version 8 holds none, and none is made up for it.
+        ASSERT_EQ(s.legacyObstacles.size(), c.version <= 7 ? 32u : 0u);
+        if (c.version <= 7)
+        {
+            EXPECT_EQ(s.legacyObstacles[0], c.firstLegacy);
+        }
         EXPECT_EQ(s.detail, 7);
         EXPECT_EQ(s.sunColor[0], 200);
         EXPECT_EQ(s.sunDirection[1], -1);
@@ -205,10 +212,35 @@ TEST(SceneFile, BadFilesLoseNoMoreThanTheyMust)
     textures[79] = 0xff, textures[80] = 0xff, textures[81] = 0xff, textures[82] = 0x7f;
     std::vector<uint8_t> cut = sceneOfVersion(8);
     cut.resize(cut.size() - 6);
+    // Real sizes sit at 12 (X), 16 (height) and 20 (Z).
+    const auto withFloat = [](size_t at, float value)
+    {
+        std::vector<uint8_t> bytes = sceneOfVersion(8);
+        std::memcpy(&bytes[at], &value, 4);
+        return bytes;
+    };
+    // A side one past the limit, its heightmap whole in the file: refused
+    // before the reader allocates it.
+    ByteWriter past;
+    past.i32(8);
+    past.i32(maxSceneSide + 1);
+    past.i32(1);
+    for (float f : {64.0f, 20.0f, 32.0f})
+        past.f32(f);
+    for (int i = 0; i <= maxSceneSide; ++i)
+        past.u16(0);
+    const float nan = std::numeric_limits<float>::quiet_NaN(), inf = std::numeric_limits<float>::infinity();
     Case cases[] = {{"empty", {}, SceneReadResult::NoGround},
+                    {"size X NaN", withFloat(12, nan), SceneReadResult::OutOfRange},
+                    {"size Z infinite", withFloat(20, inf), SceneReadResult::OutOfRange},
+                    {"size X zero", withFloat(12, 0), SceneReadResult::OutOfRange},
+                    {"size Z negative", withFloat(20, -5), SceneReadResult::OutOfRange},
+                    {"size X huge", withFloat(12, 1e38f), SceneReadResult::OutOfRange},
+                    {"height NaN", withFloat(16, nan), SceneReadResult::OutOfRange},
+                    {"side past the limit", past.bytes, SceneReadResult::OutOfRange},
                     {"version 2", version2, SceneReadResult::NoGround},
                     {"header only", std::vector<uint8_t>(cut.begin(), cut.begin() + 24), SceneReadResult::NoGround},
-                    {"heightmap too wide", wide, SceneReadResult::NoGround},
+                    {"heightmap too wide", wide, SceneReadResult::OutOfRange},
                     {"texture count", textures, SceneReadResult::Truncated},
                     {"short lightmap", cut, SceneReadResult::Truncated}};
     for (const Case &c : cases)
@@ -219,6 +251,10 @@ TEST(SceneFile, BadFilesLoseNoMoreThanTheyMust)
         if (c.result == SceneReadResult::Truncated)
         {
             EXPECT_EQ(s.heightmap.size(), 2u);
+        }
+        if (c.result == SceneReadResult::OutOfRange)
+        {
+            EXPECT_TRUE(s.heightmap.empty());
         }
         EXPECT_TRUE(s.textures.empty() || s.textures.size() == 1);
     }

@@ -22,6 +22,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 
 using namespace game;
 
@@ -150,7 +151,7 @@ TEST_F(Mission, MissingSceneIsNoGround)
     EXPECT_FALSE(terrain->hasGround());
     EXPECT_EQ(terrain->getEngineTerrain(), nullptr);
     EXPECT_EQ(map.getEngineTerrain(), nullptr);
-    EXPECT_EQ(log.count("Terrain::loadScene - Failed to load scene.bin.", 1), 1);
+    EXPECT_EQ(log.count("Terrain::loadScene - Failed to load scene.bin: m/scene.bin", 1), 1);
     EXPECT_EQ(log.count("This is a fatal error, program will terminate now", 2), 1);
 }
 
@@ -349,8 +350,7 @@ TEST_F(Mission, ChainHolderIdStrings)
 }
 
 // "pcache.bin": every instance in order, written whole; on loading only the
-// records with physics move their instance, and a short file leaves the
-// instances it cannot hold where "objects.bin" put them, with one error.
+// records with physics move their instance.
 TEST_F(Mission, PhysicsCacheAppliesRecordsWithPhysicsAndSavesEveryInstance)
 {
     load({model("Data/Models/crate.v3d", "wood", 3)});
@@ -359,21 +359,16 @@ TEST_F(Mission, PhysicsCacheAppliesRecordsWithPhysicsAndSavesEveryInstance)
     records[0].position = Vector3(5, 6, 7);
     records[0].rotation = Quaternion(0, 0.7071068f, 0, 0.7071068f);
     records[1].position = Vector3(9, 9, 9); // no physics: ignored
-    records[2].hasPhysics = true;
     const std::vector<uint8_t> bytes = writePhysicsCache(records);
-    writeWholeFile("m/pcache.bin", std::string(bytes.begin(), bytes.begin() + 58));
+    writeWholeFile("m/pcache.bin", std::string(bytes.begin(), bytes.end()));
     const Vector3 second = terrain->getObjectPosition(id(0, 1));
-    const Vector3 third = terrain->getObjectPosition(id(0, 2));
-    LogCapture log;
-    terrain->loadPhysicsCache("m");
-    EXPECT_EQ(log.count("Terrain::loadPhysicsCache - Cache data amount did not match expected data amount.", 1), 1);
+    EXPECT_TRUE(terrain->loadPhysicsCache("m"));
     const Vector3 first = terrain->getObjectPosition(id(0, 0));
     EXPECT_FLOAT_EQ(first.x, 5);
     EXPECT_FLOAT_EQ(first.y, 6);
     EXPECT_FLOAT_EQ(first.z, 7);
     EXPECT_NEAR(terrain->getObjectRotation(id(0, 0)).y, 0.7071068f, 1e-5f);
     EXPECT_FLOAT_EQ(terrain->getObjectPosition(id(0, 1)).x, second.x);
-    EXPECT_FLOAT_EQ(terrain->getObjectPosition(id(0, 2)).x, third.x);
 
     terrain->savePhysicsCache("m");
     const std::string saved = readWholeFile("m/pcache.bin");
@@ -384,6 +379,49 @@ TEST_F(Mission, PhysicsCacheAppliesRecordsWithPhysicsAndSavesEveryInstance)
     EXPECT_FLOAT_EQ(back[0].position.z, 7);
     // Without physics objects nothing is marked as settled.
     EXPECT_FALSE(back[0].hasPhysics);
+}
+
+// A cache of another count of records, or one with a place that is no place,
+// is refused whole with a line naming it: nothing moves, so the caller can
+// settle again.
+TEST_F(Mission, PhysicsCacheThatLiesIsRefusedWhole)
+{
+    load({model("Data/Models/crate.v3d", "wood", 3)});
+    const float inf = std::numeric_limits<float>::infinity(), nan = std::numeric_limits<float>::quiet_NaN();
+    struct Case
+    {
+        const char *what;
+        size_t keep; // bytes of the three records kept (0: all, plus the padding)
+        size_t padding;
+        Vector3 position;
+        Quaternion rotation;
+        const char *line;
+    } cases[] = {
+        {"short", 58, 0, Vector3(1, 1, 1), Quaternion(), "did not match expected data amount: m/pcache.bin"},
+        {"longer than its records", 0, 200000, Vector3(1, 1, 1), Quaternion(),
+         "did not match expected data amount: m/pcache.bin"},
+        {"NaN place", 0, 0, Vector3(nan, 1, 1), Quaternion(), "refused: m/pcache.bin"},
+        {"infinite place", 0, 0, Vector3(1, inf, 1), Quaternion(), "refused: m/pcache.bin"},
+        {"far place", 0, 0, Vector3(1, 1, 1e38f), Quaternion(), "refused: m/pcache.bin"},
+        {"zero rotation", 0, 0, Vector3(1, 1, 1), Quaternion(0, 0, 0, 0), "refused: m/pcache.bin"},
+    };
+    const Vector3 before = terrain->getObjectPosition(id(0, 0));
+    for (const Case &c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        std::vector<PhysicsCacheRecord> records(3);
+        records[0] = {true, Vector3(2, 2, 2), Quaternion()};
+        records[2] = {true, c.position, c.rotation};
+        std::vector<uint8_t> bytes = writePhysicsCache(records);
+        if (c.keep != 0)
+            bytes.resize(c.keep);
+        bytes.resize(bytes.size() + c.padding, 0);
+        writeWholeFile("m/pcache.bin", std::string(bytes.begin(), bytes.end()));
+        LogCapture log;
+        EXPECT_FALSE(terrain->loadPhysicsCache("m"));
+        EXPECT_EQ(log.count(c.line, 1), 1);
+        EXPECT_FLOAT_EQ(terrain->getObjectPosition(id(0, 0)).x, before.x) << "nothing moves";
+    }
 }
 
 TEST(EngineTerrain, RadiusWalkMayRemoveWhatItVisits)

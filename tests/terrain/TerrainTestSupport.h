@@ -94,6 +94,8 @@ class Mission : public ::testing::Test
         s.blockCount = 2;
         s.lightmaps[0] = std::vector<uint8_t>(12, 200);
         s.lightmapSize = 2;
+        if (editScene)
+            editScene(s);
         const std::vector<uint8_t> bytes = writeSceneFile(s, 8);
         writeWholeFile("m/scene.bin", std::string(bytes.begin(), bytes.end()));
     }
@@ -129,6 +131,8 @@ class Mission : public ::testing::Test
     LoggedWorkingDir here;
     // Ground at height 2 everywhere instead of the rise along x.
     bool flat = false;
+    // Changes the scene written by load, when set.
+    std::function<void(SceneFile &)> editScene;
     // Handed to the terrain when set before load.
     sfx::AmbientSoundManager *sounds = nullptr;
     IVrell3D *engine = nullptr;

@@ -174,6 +174,23 @@ TEST_F(CinematicScreenTest, DefinitionFromTheKeys)
     EXPECT_TRUE(s.isFinished());
 }
 
+// Amounts far past what the bank holds are cut to it, with a line each
+// (a text area amount of two thousand million threw out of the constructor).
+TEST_F(CinematicScreenTest, AmountsAreHeldToWhatTheBankHolds)
+{
+    const std::string huge = " = 2000000000\n";
+    CinematicScreen &s = open("cinematic_screen_t_textarea_amount" + huge + "cinematic_screen_t_image_amount" + huge +
+                              "cinematic_screen_t_effects_amount" + huge + "cinematic_screen_t_textfader_amount" +
+                              huge + "cinematic_screen_t_soundeffect_amount" + huge +
+                              "cinematic_screen_t_textarea_0_text_amount" + huge);
+    EXPECT_EQ(s.getTextAreaCount(), 6);
+    EXPECT_EQ(s.getSounds().size(), 6u);
+    for (const char *key : {"textarea_amount", "image_amount", "effects_amount", "textfader_amount",
+                            "soundeffect_amount", "textarea_0_text_amount"})
+        EXPECT_EQ(logCount(std::string("GUI key cinematic_screen_t_") + key + " asks for 2000000000 entries; 6 are used."), 1)
+            << key;
+}
+
 TEST_F(CinematicScreenTest, TypingInsertsAndImageChangesOneAStep)
 {
     CinematicScreen &s = open("cinematic_screen_t_window_w = 1024\ncinematic_screen_t_window_h = 768\n"

@@ -17,6 +17,7 @@
 #include "ui/GameConsole.h"
 #include "ui/GameConsoleWindow.h"
 #include "ui/GameUI.h"
+#include "items/Weapon.h"
 #include "ui/UIEffects.h"
 #include "terrain/GameMap.h"
 #include "units/Unit.h"
@@ -321,6 +322,30 @@ TEST_F(GameUITest, DirectControlOfTheFirstPersonUnit)
     c->setControlOn(id("weapon_select_mode"));
     EXPECT_FALSE(gameUI->isDirectControl(5, &unit));
     c->setControlOff(id("weapon_select_mode"));
+    // A fire-by-click weapon fires only on a new press: the attack held since
+    // the last frame does not fire it; a held attack of a requested reload
+    // neither.
+    game::Weapon clicked;
+    clicked.setData("firebyclick", "1");
+    unit.setWeaponType(0, &clicked);
+    unit.setSelectedWeapon(0);
+    EXPECT_FALSE(gameUI->isDirectControl(5, &unit)) << "the weapon changed while attack was down";
+    c->setControlOff(id("attack"));
+    EXPECT_FALSE(gameUI->isDirectControl(5, &unit));
+    gameUI->setFiresPreviously(&unit);
+    c->setControlOn(id("attack"));
+    EXPECT_TRUE(gameUI->isDirectControl(5, &unit)) << "a new press";
+    gameUI->setFiresPreviously(&unit);
+    EXPECT_FALSE(gameUI->isDirectControl(5, &unit)) << "held";
+    c->setControlOff(id("attack"));
+    gameUI->setFiresPreviously(&unit);
+    c->setControlOn(id("attack"));
+    unit.setReloadRequested(true);
+    EXPECT_FALSE(gameUI->isDirectControl(5, &unit)) << "a reload asked for: only a press of this frame fires";
+    unit.setReloadRequested(false);
+    EXPECT_TRUE(gameUI->isDirectControl(5, &unit));
+    unit.setWeaponType(0, nullptr);
+    unit.setSelectedWeapon(-1);
     log.clear();
     EXPECT_FALSE(gameUI->isDirectControl(11, &unit));
     EXPECT_TRUE(log.contains("GameUI::isDirectControl - Unknown control."));

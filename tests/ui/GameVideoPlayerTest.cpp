@@ -106,6 +106,10 @@ TEST_F(GameVideoPlayerTest, TheExternalPlayerGetsTheFileAsOneArgument)
                                                        "GameVideoPlayer::playVideo - Using external video player.",
                                                        program + " Data/Videos/my logo; rm -rf x.wmv"}));
 
+    // A name that begins with "-" reaches the player as a file, not an option.
+    GameVideoPlayer::playVideo(engine->engine, "-fs.wmv", nullptr);
+    EXPECT_EQ(recorded(), "1\n./-fs.wmv\n");
+
     // Without a file nothing starts.
     std::filesystem::remove(directory / "args.txt");
     log.clear();

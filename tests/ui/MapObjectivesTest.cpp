@@ -10,6 +10,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <limits>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -82,6 +85,69 @@ TEST_F(UiTest, PortalRouteSearch)
     EXPECT_EQ(r.x, 100);
     EXPECT_EQ(logCount("MapWindow -- Search portal route failed to find path"), 1);
     EXPECT_EQ(logCount("C, A"), 1);
+}
+
+namespace
+{
+// Every chain, as the search walked them before it dropped dear ones: the
+// cheapest, the first on a tie, as (origin x, origin z) of its first portal.
+void everyChain(const MapPortalTable &table, const std::string &start, const std::string &target,
+                const std::string &layer, float px, float pz, std::vector<std::string> &entered, float cost,
+                const ui::MapPortal *first, float &best, const ui::MapPortal *&bestFirst)
+{
+    const auto found = table.find(layer);
+    if (found == table.end())
+        return;
+    for (const ui::MapPortal &p : found->second)
+    {
+        if (p.toLayer == start || std::find(entered.begin(), entered.end(), p.toLayer) != entered.end())
+            continue;
+        float c = cost + (px - p.originX) * (px - p.originX) + (pz - p.originZ) * (pz - p.originZ);
+        const ui::MapPortal *f = first != nullptr ? first : &p;
+        if (p.toLayer == target)
+        {
+            c += (100 - p.destinationX) * (100 - p.destinationX) + (100 - p.destinationZ) * (100 - p.destinationZ);
+            if (bestFirst == nullptr || c < best)
+                best = c, bestFirst = f;
+            continue;
+        }
+        c += (px - p.destinationX) * (px - p.destinationX) + (pz - p.destinationZ) * (pz - p.destinationZ);
+        entered.push_back(p.toLayer);
+        everyChain(table, start, target, p.toLayer, p.destinationX, p.destinationZ, entered, c, f, best, bestFirst);
+        entered.pop_back();
+    }
+}
+} // namespace
+
+// Dropping routes that reached the best cost found picks the same portal as
+// walking every chain, ties included (few coordinates make many ties).
+TEST(PortalRoutes, DroppingDearRoutesKeepsTheCheapestAndTheFirstOfATie)
+{
+    std::mt19937 random(64);
+    std::uniform_int_distribution<int> coordinate(0, 3);
+    for (int round = 0; round < 300; ++round)
+    {
+        MapPortalTable table;
+        const int layers = 2 + round % 5;
+        for (int from = 0; from < layers; ++from)
+            for (int to = 0; to < layers; ++to)
+                if (from != to && coordinate(random) != 0)
+                    portal(table, std::string(1, char('A' + from)), std::string(1, char('A' + to)),
+                           float(coordinate(random) * 40), float(coordinate(random) * 40),
+                           float(coordinate(random) * 40), float(coordinate(random) * 40));
+        const std::string target(1, char('A' + layers - 1));
+        std::vector<std::string> entered;
+        float best = std::numeric_limits<float>::max();
+        const ui::MapPortal *bestFirst = nullptr;
+        everyChain(table, "A", target, "A", 0, 0, entered, 0, nullptr, best, bestFirst);
+        MapPortalSearch search(table, "A", 0, 0, target, 100, 100);
+        search.search();
+        if (bestFirst == nullptr)
+            continue;
+        ASSERT_FALSE(search.getRoutes().empty()) << round;
+        EXPECT_EQ(search.getRoutes().back().portals.front(), bestFirst) << round;
+        EXPECT_EQ(search.getRoutes().back().cost, best) << round;
+    }
 }
 
 TEST_F(UiTest, ObjectivesAndTheirCheckpoint)

@@ -14,6 +14,11 @@
 #include "platform/engine/IVrell3D_Model.h"
 #include "terrain/AreaMap.h"
 #include "terrain/GameMap.h"
+#include "terrain/Terrain.h"
+#include "terrain/objects/ObjectFile.h"
+#include "terrain/objects/SceneFile.h"
+#include "platform/engine/IVrell3D_Terrain.h"
+#include "visual/lights/Spotlight.h"
 #include "ui/CombatWindow.h"
 #include "ui/EscapeChain.h"
 #include "ui/LoadingWindow.h"
@@ -162,6 +167,40 @@ TEST_F(PlayKeysTest, PauseParksTheCameraScroll)
     game->setPaused(false);
     press(25);
     EXPECT_FALSE(game->isPaused());
+    game->setInCombat(false);
+}
+
+// Escape closes a shown animation recorder window and brings up the menu.
+TEST_F(PlayKeysTest, EscapeClosesTheRecorderWindowFirst)
+{
+    game->setInCombat(true);
+    gameUI->openCombatWindow(0, false);
+    gameUI->openAniRecorderWindow();
+    ASSERT_NE(gameUI->getAniRecorderWindow(), nullptr);
+    gameUI->runEscapeActions(0);
+    EXPECT_EQ(gameUI->getAniRecorderWindow(), nullptr);
+    EXPECT_NE(gameUI->getMenuCollection(0), nullptr);
+    gameUI->closeMenu(0);
+    game->setInCombat(false);
+}
+
+// Once the mission's outcome shows, neither pause key acts.
+TEST_F(PlayKeysTest, NoPauseOnceTheMissionIsOver)
+{
+    game->setInCombat(true);
+    gameUI->openCombatWindow(0, false);
+    for (bool success : {true, false})
+    {
+        game->setSuccessCountdown(success ? -1 : 0);
+        game->setFailureCountdown(success ? 0 : -1);
+        gameUI->applyPauseKeys(true, true, false);
+        EXPECT_FALSE(game->isPaused()) << success;
+        EXPECT_FALSE(game->isUIPaused()) << success;
+    }
+    game->setFailureCountdown(0);
+    gameUI->applyPauseKeys(true, false, false);
+    EXPECT_TRUE(game->isPaused());
+    gameUI->applyPauseKeys(true, false, false);
     game->setInCombat(false);
 }
 
@@ -328,12 +367,60 @@ TEST_F(CombatTest, FirstPersonUnitKeepsALightingFloorInTheDark)
     game->setInCombat(false);
 }
 
+// The player halo lights the ground under a unit that stands on it.
+TEST_F(CombatTest, PlayerHaloShowsUnderTheUnit)
+{
+    game::SceneFile ground;
+    ground.width = ground.height = 17;
+    ground.realSizeX = ground.realSizeZ = 64;
+    ground.realHeight = 10;
+    ground.heightmap.assign(17 * 17, 0);
+    const std::vector<uint8_t> scene = game::writeSceneFile(ground, 8);
+    engine->files.put("m/scene.bin", std::string(scene.begin(), scene.end()));
+    const std::vector<uint8_t> objects = game::writeObjectFile(game::ObjectFile(), 22);
+    engine->files.put("m/objects.bin", std::string(objects.begin(), objects.end()));
+    const std::vector<unsigned char> vision = solidPng(4, 4, 200, 200, 200);
+    engine->files.put("Data\\Textures\\Lights\\PlayerDefaultVision.dds", std::string(vision.begin(), vision.end()));
+    gameUI->loadTerrain(game->getGameMap(), "m");
+    ASSERT_NE(gameUI->getTerrain(), nullptr);
+    IVrell3D_Terrain *engineTerrain = gameUI->getTerrain()->getEngineTerrain();
+
+    game->getUnitList()->createSpatialTree(200, 200);
+    game::Unit unit;
+    IVrell3D_Model *model = engine->engine->createModel();
+    VisualObject visual(model, engine->engine->getScene(), engine->engine, nullptr);
+    unit.setVisualObject(&visual);
+    unit.setPosition(Vector3(3, engineTerrain->getHeight(3, 4), 4));
+    unit.setHalo(new game::Spotlight(engine->engine, engineTerrain, engine->engine->getScene(), nullptr, "playerhalo"));
+    ASSERT_TRUE(unit.getHalo()->isFakelightOn());
+    game->getUnitList()->addUnit(&unit);
+    const size_t before = engineTerrain->getRenderer()->getFakeLightDraws().size();
+    gameUI->runUnitAppearance(16);
+    const auto &draws = engineTerrain->getRenderer()->getFakeLightDraws();
+    EXPECT_EQ(draws.size(), before + 1);
+    if (draws.size() == before + 1)
+    {
+        EXPECT_LT(draws.back().minX, 3.0f);
+        EXPECT_GT(draws.back().maxX, 3.0f);
+        EXPECT_GT(draws.back().colour[0], 0.0f);
+    }
+    game->getUnitList()->removeUnit(&unit);
+    delete unit.getHalo();
+    unit.setHalo(nullptr);
+    unit.setVisualObject(nullptr);
+}
+
 // [SECTION] First-person control
 
 TEST(PlayerControl, HeadingPitchAndViewPitch)
 {
     EXPECT_FLOAT_EQ(ui::firstPersonHeading(350, 100), 10);
     EXPECT_FLOAT_EQ(ui::firstPersonHeading(10, -100), 350);
+    // Far and non-finite headings come back in one step (they looped for ever).
+    const float far = ui::firstPersonHeading(1e30f, 0);
+    EXPECT_TRUE(far >= 0 && far < 360) << far;
+    EXPECT_FLOAT_EQ(ui::firstPersonHeading(INFINITY, 0), 0);
+    EXPECT_FLOAT_EQ(ui::firstPersonHeading(10, NAN), 0);
     // Pitch is held at 85 either way and never flips over.
     EXPECT_FLOAT_EQ(ui::firstPersonAimPitch(90, 0), 85);
     EXPECT_FLOAT_EQ(ui::firstPersonAimPitch(300, 150), 85);

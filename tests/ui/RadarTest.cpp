@@ -52,7 +52,9 @@ class RadarTest : public CombatTest
         if (seen)
         {
             unit->getVisibility().setSeenByPlayer(0, true);
+            unit->getVisibility().setDetectedByPlayer(0, true);
             unit->getVisibility().endTick();
+            unit->getVisibility().rollDetected();
         }
         game->getUnitList()->addUnit(unit.get());
         units.push_back(std::move(unit));
@@ -88,8 +90,17 @@ TEST_F(RadarTest, BlipsByDistanceAndKind)
     addUnit(1, 1, 1, nullptr, false);         // not seen by this player
     addUnit(1, 5, 5)->setDestroyed(true);
     addUnit(0, 5, 0);                         // owner 0: not in owner 1's list
+    // Sighted in the last pass but out of sight now: the radar still has it;
+    // in sight but never sighted: not.
+    game::Unit *sighted = addUnit(1, 2, 0, nullptr, false);
+    sighted->getVisibility().setDetectedByPlayer(0, true);
+    sighted->getVisibility().rollDetected();
+    game::Unit *unsighted = addUnit(1, 4, 0, nullptr, false);
+    unsighted->getVisibility().setSeenByPlayer(0, true);
+    unsighted->getVisibility().endTick();
     frame(0);
-    ASSERT_EQ(radar->getBlipCount(), 2);
+    ASSERT_EQ(radar->getBlipCount(), 3);
+    EXPECT_EQ(radar->getBlip(2).unit, sighted);
     const CombatRadar::Blip &east = radar->getBlip(0);
     EXPECT_NEAR(east.distance, 89.775f, 1e-3f);
     EXPECT_FLOAT_EQ(east.angle, 0.0f);

@@ -103,6 +103,7 @@ TEST(ScoreTexts, TemplateAndStars)
     EXPECT_EQ(ui::fillScoreTemplate("($name) ($time) ($kills) ($totalscore)/($scoretime)/($scorekills) ($name)", "Ann",
                                     "01:02", 7),
               "Ann 01:02 7 0/0/0 Ann");
+    EXPECT_EQ(ui::fillScoreTemplate("<b>($name)</b>", "<h1>A<br>\n", "", 0), "<b>[h1]A[br] </b>");
     struct Case
     {
         int score, star;
@@ -190,10 +191,17 @@ TEST_F(ResultWindowsTest, TheNameIsTypedFirstWhenAsked)
     EXPECT_STREQ(window->getNameInput()->GetText(), ">abcdefghijklmnopqrst_");
     window->readKey(0, 14, "backspace");
     EXPECT_EQ(window->getName().size(), 19u);
+    // A typed "<b>" is shown, not taken as markup.
+    for (int i = 0; i < 3; ++i)
+        window->readKey(0, 14, "backspace");
+    window->readKey('<', 51, ",");
+    window->readKey('b', 48, "b");
+    window->readKey('>', 52, ".");
     window->readKey(0, 28, "enter");
     EXPECT_FALSE(window->isReadingName());
     ASSERT_NE(window->getGoOnButton(), nullptr);
-    EXPECT_NE(window->getNamesText().find("<h1>abcdefghijklmnopqrs</h1>"), std::string::npos);
+    EXPECT_NE(window->getNamesText().find("<h1>abcdefghijklmnop[b]</h1>"), std::string::npos)
+        << window->getNamesText();
     gameUI->closeScoreWindowAfterMission();
 }
 

@@ -343,6 +343,31 @@ TEST_F(TargetMarkersTest, UnitHealthBarFlashesOverTheLostSpan)
     EXPECT_EQ(UnitHealthBarWindow::healthFraction(&none), 0.0f) << "max 0 gives 0";
 }
 
+// A unit that leaves the game while the bar shows it: the bar lets go of it
+// (the unit is freed right after; the next update must not read it).
+TEST_F(TargetMarkersTest, UnitHealthBarLetsGoOfARemovedUnit)
+{
+    auto *unit = new game::Unit();
+    unit->setMaxHP(100);
+    unit->setHP(40);
+    game->getUnitList()->addUnit(unit);
+    UnitHealthBarWindow window(wexel.get(), game.get(), 0);
+    window.setUnit(unit);
+    window.setFlashingToValue(70);
+    game::Unit other;
+    game->getUnitList()->addUnit(&other);
+    game->getUnitList()->removeUnit(&other);
+    EXPECT_EQ(window.getUnit(), unit) << "another unit's removal leaves the bar alone";
+    game->getUnitList()->removeUnit(unit);
+    delete unit;
+    EXPECT_EQ(window.getUnit(), nullptr);
+    EXPECT_FALSE(window.isFlashing());
+    window.update();
+    EXPECT_EQ(window.getBar()->getValue(), 0.0f);
+    window.setFlashingToValue(70);
+    EXPECT_FALSE(window.isFlashing()) << "no unit to flash over";
+}
+
 TEST(UpgradePulse, SinglePrecisionSine)
 {
     const struct

@@ -89,7 +89,7 @@ TEST_F(CombatTest, LoadTerrainReplacesTheMissionsTerrain)
     gameUI->loadTerrain(map, "none");
     EXPECT_EQ(gameUI->getTerrain(), nullptr);
     EXPECT_TRUE(gameUI->isFatalStop());
-    EXPECT_TRUE(log.contains("Terrain::loadScene - Failed to load scene.bin."));
+    EXPECT_TRUE(log.contains("Terrain::loadScene - Failed to load scene.bin: none/scene.bin"));
 }
 
 // The ground is not drawn while the in-game menu or the finished loading

@@ -6,6 +6,8 @@
 #include "tests/core/TestHelpers.h"
 
 #include "control/GameCamera.h"
+#include "control/GameController.h"
+#include "game/GameProfiles.h"
 #include "core/Conversion.h"
 #include "core/GameOptionIds.h"
 #include "platform/engine/IVrell3D_Model.h"
@@ -126,6 +128,44 @@ TEST_F(WorldCommandsUI, PauseParksTheCameraScrollAndUnpauseGivesItBack)
     gameUI->setCameraScroll(false);
     run("pause\nunpause");
     EXPECT_FALSE(gameUI->isCameraScrollEnabled());
+}
+
+// The dev commands on the interface's windows: the forced cursor holds
+// whatever hides it, the main menu opens at its id with the game paused,
+// and the mission selection pauses with no window to add buttons to.
+TEST_F(WorldCommandsUI, DevCommandsOpenMenusAndForceTheCursor)
+{
+    run("forceCursorVisibility 1");
+    EXPECT_TRUE(gameUI->isCursorVisibilityForced());
+    if (ui::CombatWindow *window = gameUI->getCombatWindow(0))
+        window->hide(0);
+    EXPECT_TRUE(gameUI->hasInGameCursor(0));
+    run("forceCursorVisibility 0");
+    EXPECT_FALSE(gameUI->isCursorVisibilityForced());
+
+    run("openMainMenuWindow 0");
+    EXPECT_NE(gameUI->getMenuCollection(0), nullptr);
+    EXPECT_TRUE(game->isPaused());
+    gameUI->resumeFromMenu();
+    EXPECT_FALSE(game->isPaused());
+
+    run("openMissionSelectionWindow\nmissionSelectionWindowAddMissionButton m01");
+    EXPECT_TRUE(game->isPaused());
+    EXPECT_FALSE(logged("not built yet"));
+}
+
+// A profile set by script binds the player's controller (the defaults when
+// the player has no profile of its own) and its scheme options follow.
+TEST_F(WorldCommandsUI, SetProfileLoadsThePlayersController)
+{
+    ui::GameController *controller = gameUI->getController(1);
+    ASSERT_NE(controller, nullptr);
+    controller->loadConfiguration("elsewhere.txt");
+    options()->setBooleanOptionValue(game::OPTION_2ND_PLAYER_ENABLED, true);
+    options()->setIntOptionValue(game::OPTION_2ND_PLAYER_CONTROL_SCHEME, -7);
+    run("setProfile nobody", 1);
+    EXPECT_EQ(controller->getConfigurationFile(), game::GameProfiles::defaultKeybinds);
+    EXPECT_EQ(options()->getIntOptionValue(game::OPTION_2ND_PLAYER_CONTROL_SCHEME), controller->getControllerType());
 }
 
 TEST_F(WorldCommandsUI, ConsolePrintsReachTheOnScreenLog)

@@ -6,6 +6,8 @@
 #include "terrain/Path.h"
 #include "tests/items/PartTestSupport.h"
 #include "units/UnitType.h"
+#include "visual/effects/VisualEffect.h"
+#include "visual/effects/VisualEffectType.h"
 
 #include <functional>
 
@@ -256,4 +258,48 @@ TEST_F(PartTypesFixture, AimOffsetAndEffectLayerFollowTheType)
     unit.setEffectLayerDuration(99);
     EXPECT_EQ(unit.getEffectLayerType(), 2);
     EXPECT_EQ(unit.getEffectLayerDuration(), 10);
+}
+
+// The unit holds its own reference to each of its effects: an effect the
+// manager lets go of stays whole while the unit names it, and goes when the
+// unit lets go (its time over, replaced, the unit deleted).
+TEST(UnitEffects, UnitHoldsItsEffectsUntilItLetsGo)
+{
+    VisualEffectType type;
+    // Made as the manager makes them, with the manager's own reference.
+    auto make = [&type]() {
+        auto *effect = new VisualEffect(&type, nullptr, nullptr, Vector3(), Vector3(), Vector3(), 1);
+        effect->addReference();
+        return effect;
+    };
+    const int live = VisualEffect::getLiveCount();
+    {
+        Unit unit;
+        VisualEffect *flash = make();
+        unit.setMuzzleflashVisualEffect(flash, 2);
+        VisualEffect *eject = make();
+        unit.setEjectVisualEffect(eject, 3);
+        VisualEffect *beam = make();
+        unit.setPointerVisualEffect(beam);
+        // The manager lets go of all three (a mission change).
+        for (VisualEffect *effect : {flash, eject, beam})
+            effect->freeReference();
+        ASSERT_EQ(VisualEffect::getLiveCount(), live + 3);
+        EXPECT_EQ(unit.getMuzzleflashVisualEffect()->getReferenceCount(), 1);
+        EXPECT_FALSE(flash->isDestroyed());
+
+        // The flash's time runs out: the unit lets go of it, unended.
+        unit.advanceMuzzleflash();
+        unit.advanceMuzzleflash();
+        EXPECT_EQ(unit.getMuzzleflashVisualEffect(), nullptr);
+        EXPECT_EQ(VisualEffect::getLiveCount(), live + 2);
+
+        // A new eject ends the old one; the manager still holds the new one.
+        VisualEffect *next = make();
+        unit.setEjectVisualEffect(next, 3);
+        EXPECT_EQ(VisualEffect::getLiveCount(), live + 2);
+        EXPECT_EQ(next->getReferenceCount(), 2);
+        next->freeReference();
+    }
+    EXPECT_EQ(VisualEffect::getLiveCount(), live) << "the deleted unit let go of the rest";
 }

@@ -183,6 +183,27 @@ TEST(UnitVisibilityPass, UnitDeletedDuringAPassIsPassedOver)
         EXPECT_NE(u->getSeenEnemy(), gone);
 }
 
+// A seer picked in one step looks in the next; a target that leaves the
+// list in between (retired, and in the game then deleted) is not looked at.
+TEST(UnitVisibilityPass, TargetRemovedBetweenPickAndLookIsNotLookedAt)
+{
+    Field f;
+    Unit &seer = f.add(0, Vector3(0, 0, 0));
+    f.add(1, Vector3(0, 0, -5));
+    Unit &gone = f.add(1, Vector3(0, 0, -3));
+    f.updater.reset();
+    f.updater.step(); // picks the seer and its candidates
+    f.world.list.removeUnit(&gone);
+    f.updater.step();
+    EXPECT_FALSE(gone.getVisibility().isSeenByPlayer(0));
+    EXPECT_NE(seer.getSeenEnemyCandidate(), &gone);
+    // Now freed, as a retire frees it: the rest of the pass must not reach it.
+    f.units.erase(f.units.begin() + 2);
+    f.runPass();
+    f.runPass();
+    EXPECT_TRUE(f.units[1]->getVisibility().isSeenByPlayer(0));
+}
+
 TEST(UnitVisibilityPass, DisabledUpdaterFreezesResults)
 {
     Field f;

@@ -4,8 +4,11 @@
 
 #include "core/GameOptionIds.h"
 #include "core/GameOptionManager.h"
+#include "game/GameScene.h"
 #include "terrain/ColorMap.h"
+#include "terrain/GameMap.h"
 #include "visual/lights/LightManager.h"
+#include "visual/effects/VisualEffectManager.h"
 #include "visual/lights/Spotlight.h"
 #include "items/Flashlight.h"
 
@@ -254,6 +257,31 @@ TEST_F(LightSceneTest, FakeLightSizeAndFadeByHeight)
     }
 }
 
+// At low lighting detail a flash is a fake light only: placed as its effect
+// places it for a gun on the ground, it lights the ground.
+TEST_F(LightSceneTest, LowDetailFlashesOfAUnitOnTheGroundLightIt)
+{
+    put("Data/Textures/Lights/PlayerDefaultVision.dds", tinyPng());
+    GameOptionManager::getInstance()->setIntOptionValue(OPTION_LIGHTING_LEVEL, 50);
+    const auto &draws = terrain->getRenderer()->getFakeLightDraws();
+    const Vector3 gun(3, 0, 2);
+    for (const char *type : {"muzzleflash", "electricflash", "flamerflash"})
+    {
+        Spotlight flash(engine, terrain, engine->getScene(), nullptr, type);
+        ASSERT_TRUE(flash.isFakelightOn()) << type;
+        ASSERT_EQ(flash.getSpot(), nullptr) << type;
+        const VisualEffectManager::SpotPlacement placed = VisualEffectManager::placeSpot(type, gun, &gun, 30);
+        flash.setPosition(placed.position);
+        flash.setFakelightPosition(placed.fakePosition);
+        flash.setFlashTime(0);
+        flash.updateFlash(15);
+        const size_t before = draws.size();
+        flash.updateFakelight();
+        ASSERT_EQ(draws.size(), before + 1) << type;
+        EXPECT_GT(draws.back().colour[0], 0.0f) << type;
+    }
+}
+
 TEST(SpotTypeRegistry, AddingTwiceKeepsTheFirst)
 {
     LogCapture log;
@@ -293,6 +321,22 @@ TEST_F(LightSceneTest, TheLastShadowPlaceFadesBetweenItsNeighbours)
     EXPECT_GT(last, 0.3f);
     EXPECT_LT(last, 1.0f);
     EXPECT_FLOAT_EQ(lights->getShadowLight(2)->getState().fadeFactor, 0.7f);
+
+    // With the debug option the kept casters' areas are outlined, brightest
+    // first: four edges each, greyer by rank.
+    game::GameMap map;
+    map.setEngineTerrain(terrain);
+    game::GameScene scene(engine, engine->getScene(), nullptr, &map);
+    GameOptionManager::getInstance()->setBooleanOptionValue(OPTION_DEBUG_VISUALIZE_POINTLIGHT_SHADOW_AREAS, true);
+    const int before = scene.getDebugLineIndex();
+    lights->updateShadowCasters();
+    GameOptionManager::getInstance()->setBooleanOptionValue(OPTION_DEBUG_VISUALIZE_POINTLIGHT_SHADOW_AREAS, false);
+    EXPECT_GE(scene.getDebugLineIndex() - before, 3 * 4);
+    const IVrell3D_Line *outline = scene.getDebugLine(scene.getDebugLineIndex());
+    ASSERT_NE(outline, nullptr);
+    EXPECT_EQ(outline->getColor() >> 24, 0xFFu);
+    EXPECT_EQ(outline->getColor() & 0xFF, (outline->getColor() >> 8) & 0xFF);
+    EXPECT_LT(outline->getColor() & 0xFF, 0xFFu) << "the third caster's outline is not the first's white";
     lights->setShadowsLevel(100);
 }
 

@@ -172,6 +172,9 @@ TEST_F(EffectManagerTest, SpotsArePlacedByTheirTypeName)
     EXPECT_NEAR(muzzle.position.z, 10 - 9.5f * d.z, 1e-4f); // about 1.56 back
     EXPECT_NEAR(muzzle.position.y, 2.8f, 1e-5f);
     EXPECT_NEAR(muzzle.fakePosition.z, 10 - 9.0f * d.z, 1e-4f);
+    // The fake light rides with the spot, high enough over the gun's ground
+    // to show.
+    EXPECT_NEAR(muzzle.fakePosition.y, 2.8f, 1e-5f);
     const Placement other = VisualEffectManager::placeSpot("explosion", Vector3(0, 1, 0), nullptr, 90);
     EXPECT_NEAR(other.position.y, 3.8f, 1e-5f);
     EXPECT_GT(other.direction.x, 0.99f);

@@ -255,8 +255,9 @@ VisualEffectManager::SpotPlacement VisualEffectManager::placeSpot(const std::str
         {
             const Vector3 o = origin ? *origin : position;
             const Vector3 d = Vector3(std::sin(a), flash.down, std::cos(a)).getNormalized();
-            placed.position = Vector3(o.x - flash.back * d.x, o.y + 2.8f, o.z - flash.back * d.z);
-            placed.fakePosition = Vector3(o.x - flash.fakeBack * d.x, o.y, o.z - flash.fakeBack * d.z);
+            const float up = game::Spotlight::carriedHeight;
+            placed.position = Vector3(o.x - flash.back * d.x, o.y + up, o.z - flash.back * d.z);
+            placed.fakePosition = Vector3(o.x - flash.fakeBack * d.x, o.y + up, o.z - flash.fakeBack * d.z);
             placed.direction = d;
             placed.hasFake = true;
             return placed;

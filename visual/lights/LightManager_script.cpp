@@ -7,6 +7,7 @@
 #include "core/GameOptionIds.h"
 #include "core/GameOptionManager.h"
 #include "core/Matrix.h"
+#include "game/GameScene.h"
 #include "platform/engine/IVrell3D.h"
 #include "terrain/ColorMap.h"
 
@@ -375,10 +376,17 @@ float LightManagerImpl::visibleArea(const ScriptLight &caster, float brightness)
         area += (screen[i - 1] - screen[0]).getCrossWith(screen[i] - screen[0]).getLength() * 0.5f;
     if (getOptionBool(OPTION_DEBUG_VISUALIZE_POINTLIGHT_SHADOW_AREAS))
     {
-        // Place 2: the clipped outline lifted by 0.1, coloured (b, b, b) with
-        // b = min(area, 1) or the given brightness, through the game scene's
-        // debug lines: joins with terrain objects in combat.
-        (void)brightness;
+        // The clipped outline lifted by 0.1, grey by its area or by the
+        // caster's rank.
+        if (game::GameScene *scene = game::GameScene::getCurrent())
+        {
+            const float b = std::clamp(brightness != -1 ? brightness : std::min(area, 1.0f), 0.0f, 1.0f);
+            const uint32_t grey = uint32_t(std::lround(b * 255));
+            const uint32_t colour = 0xFF000000u | grey << 16 | grey << 8 | grey;
+            const Vector3 lift(0, 0.1f, 0);
+            for (size_t i = 0; i < polygon.size(); ++i)
+                scene->addDebugLine(polygon[i] + lift, polygon[(i + 1) % polygon.size()] + lift, colour, 0.05f);
+        }
     }
     return 1 - area;
 }

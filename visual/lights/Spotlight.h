@@ -63,6 +63,11 @@ class Spotlight
         FlashFlamerMuzzle = 5
     };
 
+    // Fake lights a unit carries (its weapon flashes and its halo) ride
+    // at the flash spot's height above the unit's feet: a fake light fades
+    // by its height above the ground and shows nothing below 1.5.
+    static constexpr float carriedHeight = 2.8f;
+
     // An unknown type name, or a texture that cannot be loaded, gives a
     // spotlight that shows nothing. "lighting_level" 50 or less makes the
     // flashes fake lights.

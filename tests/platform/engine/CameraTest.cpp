@@ -213,3 +213,34 @@ TEST_F(EngineCamera, NearClipPlaneSetsWhereDepthStarts)
         EXPECT_NEAR((z * m[10] + m[14]) / (z * m[11] + m[15]), 0, 1e-4f) << c.nearClip;
     }
 }
+
+// Spheres meet the view as spheres: a segment's sphere whose centre has
+// passed behind the eye still shows while it reaches into the view.
+TEST_F(EngineCamera, SpheresBehindTheEyeShowWhileTheyReachIntoTheView)
+{
+    ASSERT_TRUE(engine->createWindowedRenderer(160, 80, false));
+    camera->setPosition(0, 0, 0);
+    camera->setTarget(0, 0, 10);
+    camera->setUpVector(0, 1, 0);
+    camera->setFieldOfView(1.0f, 1.0f);
+    camera->setRange(100);
+    IVrell3D_Scene *scene = engine->getScene();
+    const struct
+    {
+        Vector3 centre;
+        float radius;
+        bool seen;
+    } cases[] = {
+        {{0, 0, 10}, 1, true},    // ahead
+        {{0, 0, -3}, 5, true},    // centre behind, reaching 2 ahead
+        {{0, 0, -3}, 2, false},   // wholly behind
+        {{0, 0, -0.5f}, 1, true}, // round the eye
+        {{0, 0, 104}, 5, true},   // reaching back within the range
+        {{0, 0, 110}, 5, false},  // past it
+        {{40, 0, 10}, 1, false},  // off to the side
+        {{40, 0, -30}, 20, false},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(scene->isSphereVisible(c.centre, c.radius), c.seen)
+            << c.centre.x << " " << c.centre.z << " r " << c.radius;
+}

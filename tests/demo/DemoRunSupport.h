@@ -1,0 +1,150 @@
+// Running the demo game as a program on a copy of the demo: the copy, the
+// start with settings, the wait for its end and for its log lines.
+#pragma once
+#include "../core/TestHelpers.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <csignal>
+#include <cstring>
+#include <filesystem>
+#include <spawn.h>
+#include <sstream>
+#include <string>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+extern char **environ;
+
+namespace
+{
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+// The demo as scripts/play would run it, in a directory of the test's own so
+// that parallel runs never share a log or options file.
+void copyDemo(const TempDir &dir)
+{
+    const fs::path demo = fs::path(VARN_SOURCE_DIR) / "demo";
+    for (const char *made :
+         {"Data/Fonts/default.wxf", "Data/Cursors/cursor_arrow.tga", "Data/GUI/Menus/background.png"})
+        ASSERT_TRUE(fs::exists(demo / made)) << made << " is missing: build the varn_demo_data target";
+    for (const fs::directory_entry &entry : fs::recursive_directory_iterator(demo))
+    {
+        const fs::path relative = fs::relative(entry.path(), demo);
+        const std::string first = relative.begin()->string();
+        // What an earlier play left behind is not demo data.
+        if (first == "log.txt" || first == "log_errors.txt" || first == "Screenshots" ||
+            first == "missing_locales.txt" || relative == fs::path("Config/options.txt"))
+            continue;
+        if (entry.is_directory())
+            fs::create_directories(dir.path() / relative);
+        else if (entry.is_regular_file())
+            fs::copy_file(entry.path(), dir.path() / relative, fs::copy_options::overwrite_existing);
+    }
+}
+
+pid_t startGame(const std::string &dir, std::vector<std::string> args,
+                const std::vector<std::string> &settings)
+{
+    args.insert(args.begin(), VARN_GAME_BINARY);
+    std::vector<char *> argv;
+    for (std::string &arg : args)
+        argv.push_back(arg.data());
+    argv.push_back(nullptr);
+    std::vector<std::string> env(settings);
+    for (char **entry = environ; *entry != nullptr; ++entry)
+    {
+        bool replaced = false;
+        for (const std::string &setting : settings)
+            replaced |= strncmp(*entry, setting.c_str(), setting.find('=') + 1) == 0;
+        if (!replaced)
+            env.emplace_back(*entry);
+    }
+    std::vector<char *> envp;
+    for (std::string &entry : env)
+        envp.push_back(entry.data());
+    envp.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addchdir_np(&actions, dir.c_str());
+    pid_t pid = -1;
+    int result = posix_spawn(&pid, VARN_GAME_BINARY, &actions, nullptr, argv.data(), envp.data());
+    posix_spawn_file_actions_destroy(&actions);
+    return result == 0 ? pid : -1;
+}
+
+// The exit code, or -1 when the program did not end in time (it is killed).
+int waitForExit(pid_t pid, int seconds)
+{
+    auto deadline = Clock::now() + std::chrono::seconds(seconds);
+    while (Clock::now() < deadline)
+    {
+        int status = 0;
+        if (waitpid(pid, &status, WNOHANG) == pid)
+            return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    kill(pid, SIGKILL);
+    waitpid(pid, nullptr, 0);
+    return -1;
+}
+
+[[maybe_unused]] std::vector<std::string> errorLines(const std::string &log)
+{
+    std::vector<std::string> found;
+    std::istringstream lines(log);
+    for (std::string line; std::getline(lines, line);)
+        if (line.rfind("ERROR", 0) == 0)
+            found.push_back(line);
+    return found;
+}
+
+// The player's own script of a test: how it plays the demo mission.
+std::string userAutoexec(const std::string &runbefore, const std::string &runcombat2)
+{
+    return "#!krs -nopp\nscript user_autoexec\npermanentGlobal int,marker\nsub runbefore\n" + runbefore +
+           "\nendSub\nsub runcombat\nendSub\nsub runcombat2\n" + runcombat2 +
+           "\nendSub\nsub runafter\nendSub\nendScript\n";
+}
+
+size_t countOf(const std::string &text, const std::string &part)
+{
+    size_t count = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
+        ++count;
+    return count;
+}
+
+// Waits until the log holds the text the given number of times.
+bool waitForLog(const TempDir &dir, const std::string &text, size_t times, int seconds)
+{
+    auto deadline = Clock::now() + std::chrono::seconds(seconds);
+    while (Clock::now() < deadline)
+    {
+        if (countOf(readWholeFile(dir.file("log.txt")), text) >= times)
+            return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    return false;
+}
+
+// Runs the demo copy without a renderer until its log holds the text that
+// many times, then ends it as a window close would; its exit code goes to
+// `status` (-1 when it did not start).
+[[maybe_unused]] bool runHeadlessUntil(const TempDir &dir, const std::string &text, size_t times, int &status)
+{
+    status = -1;
+    const pid_t pid = startGame(dir.path().string(), {"-windowed", "-loglevel=4"},
+                                {"VARN_RENDERER=null", "VARN_INPUT=scripted"});
+    if (pid <= 0)
+        return false;
+    const bool seen = waitForLog(dir, text, times, 90);
+    kill(pid, SIGTERM);
+    status = waitForExit(pid, 30);
+    return seen;
+}
+} // namespace

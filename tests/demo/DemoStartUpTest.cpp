@@ -1,0 +1,77 @@
+// A start-up that has much to do still answers the request to end: the demo
+// mission with an objects file of 20,000 crates on one another and no
+// physics cache, ended by SIGTERM in the middle of its start.
+#include "../core/TestHelpers.h"
+#include "DemoRunSupport.h"
+
+#include "terrain/objects/ObjectFile.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <csignal>
+#include <filesystem>
+#include <thread>
+
+namespace
+{
+
+constexpr const char *mission = "Data/Missions/m01_crossing";
+
+// The demo's crate model with 20,000 instances half a metre apart in rows
+// of 100 around the place of its first one: each overlaps its neighbours.
+void writeCrowdedObjects(const TempDir &dir)
+{
+    const std::string path = dir.file(std::string(mission) + "/objects.bin");
+    const std::string bytes = readWholeFile(path);
+    game::ObjectFile file;
+    ASSERT_TRUE(game::readObjectFile(std::span(reinterpret_cast<const uint8_t *>(bytes.data()), bytes.size()), file));
+    game::ObjectFileModel *crate = nullptr;
+    for (game::ObjectFileModel &model : file.models)
+        if (model.fileName.find("crate") != std::string::npos && !model.instances.empty())
+            crate = &model;
+    ASSERT_NE(crate, nullptr) << "the demo mission has no crates";
+    const game::ObjectFileInstance first = crate->instances.front();
+    crate->instances.clear();
+    for (int k = 0; k < 20000; ++k)
+    {
+        game::ObjectFileInstance o = first;
+        o.x = first.x + float(k % 100) * 0.5f - 25.0f;
+        o.z = first.z + float(k / 100 % 100) * 0.5f - 25.0f;
+        o.heightOffset = first.heightOffset + float(k / 10000);
+        o.uniqueId = 50000 + uint64_t(k);
+        crate->instances.push_back(o);
+    }
+    const std::vector<uint8_t> written = game::writeObjectFile(file, file.version);
+    writeWholeFile(path, std::string(written.begin(), written.end()));
+    fs::remove(dir.file(std::string(mission) + "/pcache.bin"));
+}
+
+} // namespace
+
+TEST(DemoStartUp, EndsSoonWhenTerminatedWhileSettlingTwentyThousandCrates)
+{
+    TempDir dir;
+    copyDemo(dir);
+    writeCrowdedObjects(dir);
+    if (HasFatalFailure())
+        return;
+    writeWholeFile(dir.file("Config/user_autoexec.krs"), userAutoexec("loadGame \"new\"", ""));
+    const pid_t pid = startGame(dir.path().string(), {"-windowed", "-loglevel=4"},
+                                {"VARN_RENDERER=null", "VARN_INPUT=scripted"});
+    ASSERT_GT(pid, 0);
+    std::this_thread::sleep_for(std::chrono::seconds(10));
+    kill(pid, SIGTERM);
+    const auto asked = std::chrono::steady_clock::now();
+    const int status = waitForExit(pid, 5);
+    const std::string log = readWholeFile(dir.file("log.txt"));
+    EXPECT_EQ(status, 0) << "did not end within five seconds of SIGTERM with status 0\n" << log;
+    EXPECT_LT(std::chrono::steady_clock::now() - asked, std::chrono::seconds(5));
+    EXPECT_TRUE(fs::exists(dir.file("Config/options.txt"))) << "options not saved\n" << log;
+    EXPECT_NE(log.find("About to simulate physics to stable state"), std::string::npos)
+        << "the settle had not begun within ten seconds\n"
+        << log;
+    EXPECT_NE(log.find("termination requested"), std::string::npos) << log;
+    // A settle cut short leaves no cache that would pass for a settled one.
+    EXPECT_FALSE(fs::exists(dir.file(std::string(mission) + "/pcache.bin")));
+}

@@ -1,0 +1,275 @@
+// The demo's first mission as a program, with scripts that keep retiring,
+// recycling and re-equipping units from every kind of script while shots,
+// trackers, the health bar and Anis name them. Under the sanitizer build a
+// use of freed memory ends the program with a report instead of a clean
+// exit.
+#include "DemoRunSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace
+{
+
+// Puts the text before the first place of the anchor in the copied file.
+void insertBefore(const TempDir &dir, const char *file, const std::string &anchor, const std::string &text)
+{
+    std::string whole = readWholeFile(dir.file(file));
+    const size_t at = whole.find(anchor);
+    ASSERT_NE(at, std::string::npos) << file << " no longer has: " << anchor;
+    whole.insert(at, text);
+    writeWholeFile(dir.file(file), whole);
+}
+
+// The scripts of the churn. The driver, a custom process, adds raiders
+// (owner 1) and defenders (owner 0) that shoot each other with the demo's
+// scatter gun, whose unit hit runs a hit chain, and guards under scripted
+// direct control; recycled units come from a type that respawns.
+const char *const STRESS_SCRIPTS = R"(#!krs -nopp
+script stress_driver
+sub main
+local int,round
+setValue 0
+setVariable round
+loop
+waitTick
+waitTick
+waitTick
+getVariable round
+addValue 1
+setVariable round
+// A raider (owner 1) a round, every other one of the type that respawns
+// (addUnit recycles one of those once it is destroyed).
+setPlayer 1
+random 2
+if
+then
+addUnit StressRecycled
+else
+addUnit DemoRaider
+endif
+setUnitScript stress_unit
+call equip
+setPosition "s,0,-12"
+setUnitSpawnCoordinatesToPosition
+spawnUnit
+// Its health bar, a tracker that fires for it, and mostly an Ani.
+openUnitHealthBar
+setTrackerProjectileBullet B_Pellet
+getUnitId
+createTrackerAttachingToTrackableByValue projectile
+random 3
+if
+then
+startAniPlay stress
+endif
+// A defender on the walker's side (owner 0) that fights the raider.
+setPlayer 0
+addUnit DemoRaider
+setUnitScript stress_unit
+call equip
+setPosition "s,1,-16"
+setUnitSpawnCoordinatesToPosition
+spawnUnit
+// A guard (owner 2) under scripted direct control.
+setPlayer 2
+addUnit StressPilot
+setUnitScript stress_pilot
+call equip
+setPosition "s,2,-10"
+setUnitSpawnCoordinatesToPosition
+spawnUnit
+directControlListenToEvent "tick"
+// One of the type that respawns, destroyed at once.
+addUnit StressRecycled
+setUnitScript stress_unit
+call equip
+setPosition "s,-2,-10"
+setUnitSpawnCoordinatesToPosition
+spawnUnit
+destroyUnit
+// The raider closest to the road re-equipped, and now and then retired.
+setPosition "s,0,-12"
+findClosestUnitOfType DemoRaider
+addUnitRootPart T_Frame
+addSubPart W_Scatter
+toRootPart
+random 4
+if
+then
+else
+setValue 977107
+printValue
+deactivateUnit
+endif
+setValue 100
+variableEqualsValue round
+if
+then
+setValue 977001
+printValue
+breakLoop
+endif
+endLoop
+endSub
+sub equip
+addUnitRootPart T_Frame
+addSubPart W_Scatter
+toParentPart
+addSubPart A_Pellets
+toRootPart
+endSub
+endScript
+
+// The units' own script: the level AI's main sub waits and retires the
+// unit now and then; a hit re-equips or retires it.
+script stress_unit
+sub main
+setMode aggressive
+random 3000
+waitValue
+random 3
+if
+then
+setValue 977104
+printValue
+deactivateUnit
+endif
+endSub
+sub hit
+random 2
+if
+then
+addUnitRootPart T_Frame
+addSubPart W_Scatter
+toParentPart
+addSubPart A_Pellets
+toRootPart
+else
+setValue 977101
+printValue
+deactivateUnit
+endif
+endSub
+endScript
+
+// Scripted direct control: forward and firing, and after a while the
+// tick's own sub retires the unit.
+script stress_pilot
+sub event_tick
+directControlForwardOn
+directControlFireOn
+random 40
+if
+then
+else
+setValue 977103
+printValue
+deactivateUnit
+endif
+endSub
+endScript
+
+// The pellet's unit hit: the hit unit is retired or re-equipped.
+script stress_chain
+sub hitchain
+projGetHitUnit
+if
+then
+random 2
+if
+then
+setValue 977102
+printValue
+deactivateUnit
+else
+addUnitRootPart T_Frame
+addSubPart W_Scatter
+toRootPart
+endif
+endif
+endSub
+endScript
+
+// An Ani of a few ticks: its unit may be retired by the others meanwhile.
+script ani_stress
+sub play_ani
+aniTick
+aniTick
+aniTick
+aniTick
+aniTick
+aniTick
+endSub
+endScript
+)";
+
+const char *const STRESS_UNITS = R"(unit : ArmorUnit
+{
+name = StressRecycled
+hp = 20
+size = 1
+maxspeed = 2.5
+turning = 180
+visionrange = 24
+defaultspeed = fast
+aimheightstanding = 1.5
+allowrespawn = 1
+removedestroyed = 1
+permanentplayerunit = 0
+bones = Data/Models/figure.v3d
+}
+unit : ArmorUnit
+{
+name = StressPilot
+hp = 20
+size = 1
+maxspeed = 2.5
+turning = 180
+visionrange = 24
+defaultspeed = fast
+aimheightstanding = 1.5
+directcontrol = 1
+directcontroltype = scriptable
+permanentplayerunit = 0
+bones = Data/Models/figure.v3d
+}
+)";
+
+} // namespace
+
+// A few hundred ticks of the churn: the program logs no error and ends
+// cleanly when asked.
+TEST(DemoStress, UnitsComeAndGoFromEveryKindOfScript)
+{
+    TempDir dir;
+    copyDemo(dir);
+    writeWholeFile(dir.file("Data/Scripts/stress.krs"), STRESS_SCRIPTS);
+    writeWholeFile(dir.file("Data/Units/stress_units.kru"), STRESS_UNITS);
+    insertBefore(dir, "Data/Missions/m01_crossing.txt", "includeScript Data/Missions/m01_crossing.krs",
+                 "includeScript Data/Scripts/stress.krs\n");
+    // The pellet's unit hits run the hit chain.
+    insertBefore(dir, "Data/Parts/Demo/demo_base.krp", "hitsound = Data/Sounds/Demo/hit.wav",
+                 "hitscript = stress_chain\n");
+    // The mission's own check sub retires a raider of the mission.
+    insertBefore(dir, "Data/Missions/m01_crossing.krs", "isMissionRunning\nvariableEqualsValue none",
+                 "setValue 977105\nprintValue\nsetUnitByIdString raider2\ndeactivateUnit\n");
+    writeWholeFile(dir.file("Config/user_autoexec.krs"),
+                   userAutoexec("loadGame \"new\"", "unpause\nstartScriptProcess stress_driver"));
+    int status = -1;
+    EXPECT_TRUE(runHeadlessUntil(dir, "977001", 1, status)) << readWholeFile(dir.file("log.txt"));
+    EXPECT_EQ(status, 0);
+    const std::string log = readWholeFile(dir.file("log.txt"));
+    EXPECT_EQ(errorLines(log), std::vector<std::string>{}) << log;
+    // Each kind of script retired units (the numbers they log just before),
+    // and units were re-equipped and recycled.
+    const struct
+    {
+        const char *value, *kind;
+    } retirers[] = {{"977101", "level-AI hit sub"}, {"977102", "hit chain"},     {"977103", "direct control"},
+                    {"977104", "unit main"},        {"977105", "mission sub"},   {"977107", "custom process"}};
+    for (const auto &retirer : retirers)
+        EXPECT_NE(log.find(std::string("INFO: ") + retirer.value), std::string::npos) << retirer.kind;
+    EXPECT_NE(log.find("addUnitRootPart, detaching old root part"), std::string::npos);
+}
