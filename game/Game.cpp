@@ -4,6 +4,7 @@
 #include "game/Building.h"
 
 #include "visual/models/VisualObjectModel.h"
+#include "control/GameController.h"
 #include "ui/GameUI.h"
 
 #include "ani/Ani.h"
@@ -88,8 +89,8 @@ Game *getCurrentGame()
 
 Game::Game()
 {
-    // 1. GroupOrders (its world set once the unit world exists, below), and
-    //    the shared map layer manager cleared: joins with the game interface.
+    // 1. GroupOrders (its world set once the unit world exists, below); the
+    //    map layer manager comes with each combat.
     groupOrders = std::make_unique<GroupOrders>(nullptr);
     // 2. The current game.
     currentGame = this;
@@ -100,9 +101,8 @@ Game::Game()
     gameObjectLists[0] = std::make_unique<GameObjectList>();
     gameObjectLists[1] = std::make_unique<GameObjectList>();
     setGameObjectList(gameObjectLists[1].get());
-    // 5. Unit list, part list, building list; projectile list (joins with
-    //    items); part type availability; the game map, empty
-    //    until a terrain fills it (handed to GroupOrders: joins with units).
+    // 5. Unit list, part list, building list; projectile list; part type
+    //    availability; the game map, empty until a terrain fills it.
     //    The timed event list is the deque.
     unitList = std::make_unique<UnitList>();
     partList = std::make_unique<PartList>();
@@ -174,8 +174,7 @@ Game::Game()
     // 15. The second handle resolver.
     projectileHandleResolver = std::make_unique<UnifiedHandleResolver>(this);
     // 16. The trackable-object source over the unit list, then the projectile
-    //     tracker type after the tracker factory has the game (joins with
-    //     projectiles).
+    //     tracker type after the tracker factory has the game.
     trackableFactory = std::make_unique<physics::UnifiedHandleTrackableFactory>(unitList.get());
     objectTracker->addTrackableFactory(trackableFactory.get());
     projectileTrackerType = std::make_unique<GameProjectileTrackerType>(*this);
@@ -302,14 +301,13 @@ void Game::cleanup()
     projectileActor.reset();
     projectileWorld.reset();
     gameRandom.reset();
-    // 11. Per unit: its Character unbound and deleted; its part visuals
-    //     (joins with the unit part visuals) and parts; then the unit itself.
+    // 11. Per unit: its Character unbound and deleted; its part visuals and
+    //     parts; then the unit itself.
     deleteAllUnits();
     deleteRetiredObjects();
-    // 12. Parts; projectiles, buildings (join with items and terrain); the
-    //     item manager, item list, upgrade manager, building list (join with
-    //     items and terrain); part type availability; projectile list (joins
-    //     with items); part and unit lists.
+    // 12. Parts; the item manager, item list, upgrade manager; part type
+    //     availability; buildings and their list; projectiles and their
+    //     list; part and unit lists.
     if (partList)
     {
         LinkedList *parts = partList->getAllParts();
@@ -364,8 +362,9 @@ void Game::cleanup()
     temporarySave.reset();
     successMission.reset();
     failureMission.reset();
-    // 17. The shared map layer manager: joins with the game interface
-    //     (GroupOrders and its record went at 9).
+    // 17. The map layer manager, when a combat left one (GroupOrders and its
+    //     record went at 9).
+    mapLayerManager.reset();
     if (currentGame == this)
         currentGame = nullptr;
 }
@@ -616,7 +615,8 @@ void Game::setCooperative(bool on)
         savedAimUpward = getOptionBool(OPTION_GAME_MODE_AIM_UPWARD);
         if (options->getOptionById(OPTION_GAME_MODE_AIM_UPWARD) != nullptr)
             options->setBooleanOptionValue(OPTION_GAME_MODE_AIM_UPWARD, false);
-        // Player 0's controls are reset: joins with player control.
+        if (gameUI != nullptr && gameUI->getController(0) != nullptr)
+            gameUI->getController(0)->reset();
         return;
     }
     if (savedAimUpward && options->getOptionById(OPTION_GAME_MODE_AIM_UPWARD) != nullptr)
@@ -628,9 +628,18 @@ void Game::setCooperative(bool on)
         options->setBooleanOptionValue(OPTION_3RD_PLAYER_ENABLED, false);
         options->setBooleanOptionValue(OPTION_4TH_PLAYER_ENABLED, false);
     }
-    // "1st_player_has_cursor" and "1st_player_control_scheme" from player 0's
-    // controller, and the controllers of players 1 to 3 reset: join with
-    // player control.
+    if (gameUI == nullptr)
+        return;
+    if (ui::GameController *first = gameUI->getController(0))
+    {
+        if (options->getOptionById(OPTION_1ST_PLAYER_HAS_CURSOR) != nullptr)
+            options->setBooleanOptionValue(OPTION_1ST_PLAYER_HAS_CURSOR, first->isMouseControllerType());
+        if (options->getOptionById(OPTION_1ST_PLAYER_CONTROL_SCHEME) != nullptr)
+            options->setIntOptionValue(OPTION_1ST_PLAYER_CONTROL_SCHEME, first->getControllerType());
+    }
+    for (int player = 1; player < ui::GameUI::playerCount; ++player)
+        if (ui::GameController *controller = gameUI->getController(player))
+            controller->reset();
 }
 
 bool Game::isDeveloperProfile() const

@@ -641,10 +641,14 @@ void Game::runMissionEndCountdowns()
     record(GameTickStep::MissionEndCountdowns);
     if (stepOutcomeCountdown(failureCountdown, "gui_mission_MISSION_FAILED"))
         endCombatRequested = true;
-    // The interface's mission end window (none yet: joins with the game
-    // interface) holds the success until it reports done.
     if (stepOutcomeCountdown(successCountdown, "gui_mission_MISSION_COMPLETE"))
     {
+        // The mission end window holds the success until it reports done;
+        // it closes before the loading window opens and the save is asked.
+        if (gameUI != nullptr && gameUI->usesMissionEndWindow() && !gameUI->isMissionEndWindowDone())
+            return;
+        if (gameUI != nullptr && gameUI->hasMissionEndWindow())
+            gameUI->closeMissionEndWindow(localPlayer);
         endCombatRequested = true;
         openLoadingWindowForSuccessMission();
         if (gameScripting)
@@ -655,20 +659,22 @@ void Game::runMissionEndCountdowns()
 void Game::runMissionEndChecks()
 {
     record(GameTickStep::MissionEndChecks);
-    // The mission flow waits for an open score screen; once it is done the
-    // screen closes and the flow goes on.
-    if (gameUI != nullptr && gameUI->isScoreWindowOpen())
-    {
-        if (!gameUI->isScoreFinished())
-            return;
-        gameUI->closeScoreWindowAfterMission();
-    }
-    // Without an end-wait window or a confirmation flag in the interface
-    // (join with the game interface), the request alone ends the mission.
-    if (!endCombatRequested)
+    // A done end-wait window closes, which confirms the end.
+    if (gameUI != nullptr && gameUI->hasEndWaitWindow() && gameUI->isMissionEndWindowDone())
+        gameUI->closeMissionEndWindow(localPlayer);
+    const bool confirmed = gameUI != nullptr && gameUI->isSaveLoadBlocked();
+    const bool waits = gameUI != nullptr && gameUI->hasEndWaitWindow();
+    if (!(endCombatRequested && (endImmediately || !waits)) && !confirmed)
         return;
     // 1.
-    endCombatRequested = false;
+    if (endCombatRequested)
+        endCombatRequested = false;
+    else
+        failureCountdown = -1;
+    // Cleared on every end: a confirmation left standing would end the next
+    // mission at once and refuse its saves.
+    if (gameUI != nullptr)
+        gameUI->setSaveLoadBlocked(false);
     endImmediately = false;
     // 2.
     const bool success = successCountdown < 0;

@@ -198,8 +198,6 @@ void Game::createVisualForParts(Unit *unit, Part *part, bool keepBones)
         const char *file = at.mirrored ? type->getMirrorModelName() : type->getModelName();
         if (part == unit->getRootPart() && !unit->getRootPartModelName().empty())
             file = unit->getRootPartModelName().c_str();
-        // The unit's own torso model joins with the unit's looks; the
-        // torso part's model stands for it.
         if (file != nullptr)
         {
             VisualObject *visual = getModelStorage()->getVisualObjectModel(file)->getNewObjectInstance();
@@ -228,6 +226,7 @@ void Game::createVisualForParts(Unit *unit, Part *part, bool keepBones)
     // The second effect counter's layer (0x1000 above "layer_effects_level"
     // 74) joins with the unit's effect counters.
     unit->setLastLightingPosition(Vector3(-999999.0f, -999999.0f, -999999.0f));
+    unit->applyHitCheck();
     if (!keepBones)
         visual->setVisibilityFactor(unit->getCurrentVisibilityFade());
     if (UnitList *units = getUnitList())

@@ -3,10 +3,13 @@
 
 #include "core/FilePackageManager.h"
 #include "core/InputStream.h"
+#include "core/Logger.h"
 #include "core/Parser.h"
 #include "core/TextUtils.h"
 
 #include <algorithm>
+#include <cmath>
+#include <string>
 
 namespace physics
 {
@@ -45,14 +48,54 @@ float readAngle(const ParserGroup &group, const char *key, float defaultDegrees)
     return readFloat(group, key, defaultDegrees) * degreesToRadians;
 }
 
-void readVarnGroup(const ParserGroup &g, VarnSettings &s)
+// Each box is a physics body simulated every tick: a few hundred already
+// make the game crawl.
+constexpr int maxBoxAmount = 64;
+
+void warnSetting(const std::string &fileName, const char *key, const std::string &text, const std::string &used)
 {
-    s.length = readFloat(g, "length", 8.0f);
+    Logger::getInstance()->warning("VarnSettings - " + fileName + ": \"" + key + "\" value \"" + text +
+                                   "\" is out of range, " + used + " is used.");
+}
+
+// A height may be 0 or below, but must be a number.
+float readFinite(const ParserGroup &g, const std::string &fileName, const char *key, float defaultValue)
+{
+    const float value = readFloat(g, key, defaultValue);
+    if (std::isfinite(value))
+        return value;
+    warnSetting(fileName, key, g.getValue(key), std::to_string(defaultValue));
+    return defaultValue;
+}
+
+// A length or size: a finite number above 0, else the default with a line
+// that says why (a "nan" tail would silently vanish).
+float readLength(const ParserGroup &g, const std::string &fileName, const char *key, float defaultValue)
+{
+    const float value = readFloat(g, key, defaultValue);
+    if (std::isfinite(value) && value > 0.0f)
+        return value;
+    warnSetting(fileName, key, g.getValue(key), std::to_string(defaultValue));
+    return defaultValue;
+}
+
+int readBoxAmount(const ParserGroup &g, const std::string &fileName)
+{
+    const int value = readInt(g, "box_amount", 16);
+    const int bounded = std::clamp(value, 0, maxBoxAmount);
+    if (bounded != value)
+        warnSetting(fileName, "box_amount", g.getValue("box_amount"), std::to_string(bounded));
+    return bounded;
+}
+
+void readVarnGroup(const ParserGroup &g, const std::string &fileName, VarnSettings &s)
+{
+    s.length = readLength(g, fileName, "length", 8.0f);
     s.tailHelper = g.getValueWithDefault("tail_helper", "HELPER_BONE_Tail");
-    s.boxAmount = readInt(g, "box_amount", 16);
+    s.boxAmount = readBoxAmount(g, fileName);
     // Boxes are square in section: one key gives both half sizes.
-    s.boxSizeX = readFloat(g, "box_size_x", 0.1f);
-    s.boxSizeY = readFloat(g, "box_size_x", 0.1f);
+    s.boxSizeX = readLength(g, fileName, "box_size_x", 0.1f);
+    s.boxSizeY = s.boxSizeX;
     s.boxDamping = readFloat(g, "box_damping", 3.0f);
     s.boxMass = readFloat(g, "box_mass", 0.3f);
     s.varnMass = readFloat(g, "varn_mass", 10.0f);
@@ -60,9 +103,9 @@ void readVarnGroup(const ParserGroup &g, VarnSettings &s)
     s.rotateAway = readBool(g, "rotate_away", true);
     s.velocityScaleFactor = readFloat(g, "velocity_scale_factor", 1.0f);
     s.maxVelocityFactor = readFloat(g, "max_velocity_factor", 10.0f);
-    s.maxDistance = readFloat(g, "max_distance", s.length + 1.0f);
-    s.heightWithActor = readFloat(g, "height_with_actor", 1.75f);
-    s.heightWithoutActor = readFloat(g, "height_without_actor", 1.0f);
+    s.maxDistance = readLength(g, fileName, "max_distance", s.length + 1.0f);
+    s.heightWithActor = readFinite(g, fileName, "height_with_actor", 1.75f);
+    s.heightWithoutActor = readFinite(g, fileName, "height_without_actor", 1.0f);
     s.bodyForceFactor = readFloat(g, "body_force_factor", 1.0f);
     s.bodyUpForce = readFloat(g, "body_up_force", 0.3f);
     s.maxThrowAngleAdjust = readAngle(g, "max_throw_angle_adjust", 45);
@@ -177,11 +220,11 @@ void readMassResponses(const ParserGroup &g, VarnSettings &s)
                      [](const MassResponseEntry &a, const MassResponseEntry &b) { return a.mass < b.mass; });
 }
 
-bool readRoot(const ParserGroup &root, VarnSettings &settings)
+bool readRoot(const ParserGroup &root, const std::string &fileName, VarnSettings &settings)
 {
     if (root.getSubGroupCount() == 0)
         return false;
-    readVarnGroup(root.getSubGroup("Varn"), settings);
+    readVarnGroup(root.getSubGroup("Varn"), fileName, settings);
     readControls(root.getSubGroup("Controls"), settings);
     readUnit(root.getSubGroup("Unit"), settings);
     readMassResponses(root.getSubGroup("MassResponse"), settings);
@@ -194,7 +237,7 @@ bool readVarnSettings(std::string_view text, const std::string &fileName, VarnSe
 {
     Parser parser(true, false);
     parser.readText(text, fileName);
-    return readRoot(parser.getRootGroup(), settings);
+    return readRoot(parser.getRootGroup(), fileName, settings);
 }
 
 bool loadVarnSettings(VarnSettings &settings)
@@ -204,7 +247,7 @@ bool loadVarnSettings(VarnSettings &settings)
         norquell::filesystem::FilePackageManager::getInstance().getFile(fileName);
     Parser parser(true, false);
     parser.readStream(stream, fileName);
-    return readRoot(parser.getRootGroup(), settings);
+    return readRoot(parser.getRootGroup(), fileName, settings);
 }
 
 const MassResponseEntry &findMassResponse(const VarnSettings &settings, float mass)

@@ -418,8 +418,8 @@ bool runLooks(const Frame &frame)
             noClip(frame);
         return true;
     case SetUnitNoHit:
-        if (frame.needUnit() && unit->getVisualObject() != nullptr && (frame.intData == 0 || frame.intData == 1))
-            unit->getVisualObject()->setCollisionCheck(frame.intData == 0);
+        if (frame.needUnit() && (frame.intData == 0 || frame.intData == 1))
+            unit->setNoHit(frame.intData == 1);
         return true;
     default:
         return false;

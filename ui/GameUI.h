@@ -421,6 +421,13 @@ class GameUI : public IMessageBoxListener, public IKeyreader, public sfx::ISound
     bool isScoreFinished() const;
     void closeScoreWindowAfterMission();
     ScoreWindow *getScoreWindow() const { return scoreWindow; }
+    // The score screen is the mission end window: an ending mission waits
+    // for it, and closing it unpauses and confirms the end.
+    bool usesMissionEndWindow() const { return scoreWindow != nullptr; }
+    bool hasMissionEndWindow() const { return scoreWindow != nullptr; }
+    bool isMissionEndWindowDone() const { return isScoreFinished(); }
+    void closeMissionEndWindow(int) { closeScoreWindowAfterMission(); }
+    bool hasEndWaitWindow() const { return scoreWindow != nullptr; }
     // The developer's animation recorder panel (at most one).
     void openAniRecorderWindow();
     void closeAniRecorderWindow();

@@ -432,6 +432,22 @@ void Unit::setEffectLayerDuration(int duration)
         effectLayerDuration = duration;
 }
 
+void Unit::setNoHit(bool value)
+{
+    noHit = value;
+    applyHitCheck();
+}
+
+void Unit::applyHitCheck()
+{
+    if (visualObject == nullptr)
+        return;
+    const bool hittable = !noHit && (unitType == nullptr || !unitType->getValues().nocollision);
+    visualObject->setCollisionCheckLocked(false);
+    visualObject->setCollisionCheck(hittable);
+    visualObject->setCollisionCheckLocked(!hittable);
+}
+
 void Unit::addSlowdown(float factor)
 {
     const float addFactor = unitType != nullptr ? unitType->getValues().slowdownaddfactor : 0.0f;

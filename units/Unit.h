@@ -122,6 +122,13 @@ class Unit : public GameObject,
     static const TypeTag *getUnitTypeTag() { return &typeTag; }
     // The animator's view of the unit; the const forms read the same state.
     VisualObject *getVisualObject() const { return visualObject; }
+    // Whether shots and rays hit the unit's model: never for a "nocollision"
+    // type or while a script has made the unit unhittable. The model's check
+    // is locked off then, so a pass that switches every model back on (the
+    // decals') leaves it alone.
+    void setNoHit(bool value);
+    bool isNoHit() const { return noHit; }
+    void applyHitCheck();
     VisualObject *getVisualObject() override { return visualObject; }
     void setAnimation(int value) override { animation = value; }
     int getAnimation() const { return animation; }
@@ -305,6 +312,7 @@ class Unit : public GameObject,
     void addSlowdown(float factor);
     void wearOffSlowdown();
     float getSlowdown() const { return slowdown; }
+    void setSlowdown(float value) { slowdown = value; }
     void updateTargetLock(int time, bool hit);
     void setTargetLockValues(int limit, int releaseTime, int cancelTime)
     {
@@ -978,6 +986,7 @@ class Unit : public GameObject,
     float forcedLightRenderVisibility = 0.0f;
     bool forcedLightRenderVisibilityOn = false;
     bool collisionCheck = false;
+    bool noHit = false;
     bool obstacleEnabled = true;
     bool areaTriggered = false;
     float areaRange = 0.0f;

@@ -13,6 +13,7 @@
 #include "items/Part.h"
 #include "items/PartType.h"
 #include "items/Weapon.h"
+#include "physics/ObjectDurabilityParser.h"
 #include "terrain/GameMap.h"
 #include "ui/GameUI.h"
 #include "units/Unit.h"
@@ -115,8 +116,11 @@ void resetCombatState(Game &game, Unit &unit, const UnitType &type)
     unit.setAISleepTicks(unit.getIdNumber() % 20);
     unit.setCorpseTime(0);
     unit.setTimeFactor(1.0f);
-    // 2. The last lighting position, the slowdown and the pointer visual
-    //    effects: join with the light amount and pointer pieces.
+    unit.setSlowdown(0.0f);
+    // The lighting is recomputed at the next look.
+    unit.setLastLightingPosition(Vector3(-999999.0f, -999999.0f, -999999.0f));
+    unit.setPointerVisualEffect(nullptr);
+    unit.setPointerHitVisualEffect(nullptr);
 }
 } // namespace
 
@@ -293,11 +297,10 @@ bool UnitSpawner::spawnUnit(Game &game, Unit &unit)
     if (!getOptionBool(OPTION_PHYSICS_ENABLED))
         return false;
     UnitList *units = game.getUnitList();
-    // 7. Fluids and the "unit" durability type: join with the physics
-    //    durability table.
-    return UnitPhysics::createUnitPhysicsObject(unit, game.getGamePhysics(),
-                                                units != nullptr ? static_cast<int>(units->getIdForUnit(&unit)) : 0,
-                                                false, 0);
+    return UnitPhysics::createUnitPhysicsObject(
+        unit, game.getGamePhysics(), units != nullptr ? static_cast<int>(units->getIdForUnit(&unit)) : 0,
+        getOptionBool(OPTION_PHYSICS_FLUIDS_ENABLED),
+        physics::ObjectDurabilityParser().getDurabilityTypeIndexByName("unit"));
 }
 
 void UnitSpawner::retireUnit(Game &game, Unit &unit)

@@ -291,6 +291,43 @@ TEST_F(UnitVisuals, ScriptsSwapTheTorsoModelAndKeepItThroughARebuild)
     EXPECT_NE(body->getVisual()->getVisualObjectModel()->findObject("Plate"), nullptr);
 }
 
+// Shots find a unit by its model's collision check: on for a new unit,
+// off for a "nocollision" type and while "setUnitNoHit 1" holds, however
+// often a decal pass switches every model off and on again, and through a
+// rebuild of the look.
+TEST_F(UnitVisuals, AUnitIsHittableAsItsTypeAndScriptsSay)
+{
+    struct Case
+    {
+        bool noCollisionType;
+        const char *script;
+        bool hittable;
+    } cases[] = {
+        {false, nullptr, true},
+        {true, nullptr, false},
+        {false, "setUnitNoHit 1", false},
+        {false, "setUnitNoHit 1\nsetUnitNoHit 0", true},
+        {true, "setUnitNoHit 0", false},
+    };
+    for (const Case &c : cases)
+    {
+        walker.setData("nocollision", c.noCollisionType ? "1" : "0");
+        game::Unit *unit = makeWalker(0);
+        game->createVisualForParts(unit, unit->getRootPart(), false);
+        if (c.script != nullptr)
+            run(c.script, unit);
+        const std::string what = std::string(c.noCollisionType ? "nocollision type" : "plain type") + ", " +
+                                 (c.script != nullptr ? c.script : "no script");
+        EXPECT_EQ(unit->getVisualObject()->getCollisionCheck(), c.hittable) << what;
+        // Decal placement: every unit's model off, then on again.
+        unit->getVisualObject()->setCollisionCheck(false);
+        unit->getVisualObject()->setCollisionCheck(true);
+        EXPECT_EQ(unit->getVisualObject()->getCollisionCheck(), c.hittable) << what << ", after decals";
+        game->rebuildVisualForParts(unit, unit->getRootPart(), false);
+        EXPECT_EQ(unit->getVisualObject()->getCollisionCheck(), c.hittable) << what << ", after a rebuild";
+    }
+}
+
 TEST_F(UnitVisuals, GlowFactorReachesOnlyThisUnitsMaterials)
 {
     game::Unit *unit = makeWalker(0);

@@ -17,6 +17,7 @@
 #include "core/StandardPackage.h"
 #include "platform/engine/IVrell3D.h"
 #include "platform/engine/IVrell3D_Model.h"
+#include "tests/core/LogCapture.h"
 #include "tests/core/TestHelpers.h"
 
 #include <gtest/gtest.h>
@@ -68,6 +69,50 @@ TEST(VarnSettings, NoGroupKeepsEverythingAndNoBoxesDivideByNothing)
     ASSERT_TRUE(readVarnSettings("Varn\n{\nbox_amount = 0\n}\n", "test", s));
     EXPECT_EQ(s.boxAmount, 0);
     EXPECT_FLOAT_EQ(s.halfBoxLength, 0.0f);
+}
+
+// Box counts and lengths a tail cannot be built from are bounded, each with a
+// line naming the file and the key.
+TEST(VarnSettings, BoxAmountAndLengthsAreBoundedWithALine)
+{
+    struct Case
+    {
+        const char *line;
+        const char *key;
+        int boxAmount;
+        float length, boxSize, maxDistance;
+    } cases[] = {
+        {"box_amount = 50000", "box_amount", 64, 8.0f, 0.1f, 9.0f},
+        {"box_amount = -3", "box_amount", 0, 8.0f, 0.1f, 9.0f},
+        {"length = nan", "length", 16, 8.0f, 0.1f, 9.0f},
+        {"length = -2", "length", 16, 8.0f, 0.1f, 9.0f},
+        {"length = inf", "length", 16, 8.0f, 0.1f, 9.0f},
+        {"box_size_x = nan", "box_size_x", 16, 8.0f, 0.1f, 9.0f},
+        {"box_size_x = 0", "box_size_x", 16, 8.0f, 0.1f, 9.0f},
+        {"max_distance = nan", "max_distance", 16, 8.0f, 0.1f, 9.0f},
+        {"height_with_actor = nan", "height_with_actor", 16, 8.0f, 0.1f, 9.0f},
+    };
+    for (const Case &c : cases)
+    {
+        LogCapture log;
+        VarnSettings s;
+        ASSERT_TRUE(readVarnSettings(std::string("Varn\n{\n") + c.line + "\n}\n", "Data/varn_settings.txt", s));
+        EXPECT_EQ(s.boxAmount, c.boxAmount) << c.line;
+        EXPECT_FLOAT_EQ(s.length, c.length) << c.line;
+        EXPECT_FLOAT_EQ(s.boxSizeX, c.boxSize) << c.line;
+        EXPECT_FLOAT_EQ(s.boxSizeY, c.boxSize) << c.line;
+        EXPECT_FLOAT_EQ(s.maxDistance, c.maxDistance) << c.line;
+        EXPECT_TRUE(std::isfinite(s.halfBoxLength) && std::isfinite(s.heightWithActor)) << c.line;
+        EXPECT_TRUE(log.contains(std::string("Data/varn_settings.txt: \"") + c.key + "\"")) << c.line;
+    }
+    // In range: no line.
+    LogCapture log;
+    VarnSettings s;
+    ASSERT_TRUE(readVarnSettings("Varn\n{\nbox_amount = 64\nlength = 2\nheight_with_actor = -1\n}\n",
+                                 "Data/varn_settings.txt", s));
+    EXPECT_EQ(s.boxAmount, 64);
+    EXPECT_FLOAT_EQ(s.heightWithActor, -1.0f);
+    EXPECT_FALSE(log.contains("out of range"));
 }
 
 TEST(VarnSettings, MassResponseBandsWithoutInterpolation)

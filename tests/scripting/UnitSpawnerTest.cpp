@@ -85,6 +85,24 @@ TEST_F(Spawner, SpawnsAtTheCoordinatesWithAFreshCombatState)
     EXPECT_EQ(unit->getGroup(), 7);
 }
 
+// A unit slowed or lit in its last life comes back at full speed and is
+// relit where it stands.
+TEST_F(Spawner, ARespawnedUnitLosesItsSlowdownAndLighting)
+{
+    Unit *unit = add(&hero, 1, Vector3(2, 0, 2));
+    UnitSpawner::spawnUnit(*game, *unit);
+    unit->setSlowdown(0.75f);
+    unit->setLastLightingPosition(Vector3(2, 0, 2));
+    UnitSpawner::setDeactivating(true);
+    UnitSpawner::retireUnit(*game, *unit);
+    UnitSpawner::setDeactivating(false);
+    UnitSpawner::spawnUnit(*game, *unit);
+    EXPECT_FLOAT_EQ(unit->getSlowdown(), 0.0f);
+    EXPECT_FLOAT_EQ(unit->getLastLightingPosition().x, -999999.0f);
+    EXPECT_EQ(unit->getPointerVisualEffect(), nullptr);
+    EXPECT_EQ(unit->getPointerHitVisualEffect(), nullptr);
+}
+
 TEST_F(Spawner, DeactivationKeepsPermanentUnitsAndRetireForgetsTheOthers)
 {
     Unit *player = add(&hero, 1, Vector3(1, 0, 1));

@@ -468,3 +468,48 @@ TEST_F(RecorderWindowTest, TheChosenUnitLeavingTheGameIsChosenNoMore)
     EXPECT_EQ(window->getSelectedUnit(), runner);
     EXPECT_TRUE(window->getButton(9)->IsDisabled() == false);
 }
+
+// A success waits for the mission end window; once it is done the window
+// closes before the loading window opens and the save is asked for, and the
+// mission ends.
+TEST_F(ResultWindowsTest, TheMissionEndWindowHoldsTheSuccessAndClosesFirst)
+{
+    engine->files.put("Data/Missions/missiondefs.txt", "firstmission = Data/Missions/t_menu.txt\n");
+    engine->files.put("Data/Missions/t_menu.txt", "section before\nsetMissionId menu\n");
+    engine->files.put("Data/Missions/t_m1.txt", "section combat\nsetMissionId t_m1\n"
+                                                "setSuccessMission Data/Missions/t_m2.txt\n");
+    engine->files.put("Data/Missions/newgame.krs",
+                      "script newgame\nsub apply_mission\nsetLoadMissionFile \"Data/Missions/t_m1.txt\"\n"
+                      "setMissionId \"t_m1\"\nendSub\nsub apply_variables\nendSub\nendScript\n");
+    game->newGame(false);
+    ASSERT_TRUE(game->loadGame("new"));
+    game->checkMissionStartRequest();
+    game->run();
+    ASSERT_TRUE(game->isInCombat());
+    gameUI->closeLoadingWindow();
+    // Kept through the script reset at the end.
+    Script::newGlobalIntVariable("save_requested", true);
+    game->getGameScripting()->setGlobalIntVariableValue("save_requested", 0);
+
+    game->setSuccessCountdown(1);
+    gameUI->openScoreWindow(0);
+    game->setPaused(false);
+    for (int i = 0; i < 400; ++i)
+        game->run();
+    EXPECT_TRUE(game->isInCombat()) << "held by the open window";
+    EXPECT_TRUE(gameUI->isScoreWindowOpen());
+    EXPECT_FALSE(gameUI->isLoadingWindowOpen());
+    EXPECT_EQ(game->getGameScripting()->getGlobalIntVariableValue("save_requested"), 0);
+
+    clickButton(gameUI->getScoreWindow(), gameUI->getScoreWindow()->getRestartButton());
+    ASSERT_TRUE(gameUI->isMissionEndWindowDone());
+    game->setPaused(false);
+    game->run();
+    EXPECT_FALSE(gameUI->isScoreWindowOpen());
+    EXPECT_TRUE(gameUI->isLoadingWindowOpen());
+    EXPECT_FALSE(game->isInCombat());
+    EXPECT_TRUE(game->isMissionStartRequested());
+    EXPECT_EQ(game->getGameScripting()->getGlobalIntVariableValue("save_requested"), 1);
+    EXPECT_FALSE(gameUI->isSaveLoadBlocked()) << "the next mission may save";
+    gameUI->closeLoadingWindow();
+}
