@@ -200,15 +200,6 @@ void Game::startCombat()
         runTerrainObjectScripts(*gameScripting, "added_pre");
     // 8. The physics state cache.
     const bool cacheLoaded = startCombatPhysicsCache();
-    // A quit asked for during the settle is answered now: the rest of the
-    // start (obstacles, units, the combat physics of every object) would
-    // keep the player waiting for a mission that is never played.
-    if (win::terminationRequested())
-    {
-        log->info("Game::startCombat - Combat start stopped after the physics state cache: termination requested.");
-        startingCombatFlag = false;
-        return;
-    }
     // 9.
     paintCombatObstacles();
     // 10. The user's and the section's combat subs, the objects' last subs.
