@@ -139,6 +139,7 @@ class UnitVisuals : public ::testing::Test
     QuietEngineLog engineLog;
     IVrell3D *engine = nullptr;
     game::ArmorUnitType walker;
+    game::ArmorUnitType crates[2];
     std::unique_ptr<game::Game> game;
 };
 } // namespace
@@ -325,6 +326,38 @@ TEST_F(UnitVisuals, AUnitIsHittableAsItsTypeAndScriptsSay)
         EXPECT_EQ(unit->getVisualObject()->getCollisionCheck(), c.hittable) << what << ", after decals";
         game->rebuildVisualForParts(unit, unit->getRootPart(), false);
         EXPECT_EQ(unit->getVisualObject()->getCollisionCheck(), c.hittable) << what << ", after a rebuild";
+    }
+}
+
+// Nearby-unit searches reach a rigid unit by its model's size: a crate of
+// 8 x 2 x 8 reaches its corners, a boned walker only 2 round it.
+TEST_F(UnitVisuals, ARigidUnitsTreeRadiusIsItsModelsReach)
+{
+    vrell::ModelFile crate;
+    crate.materials.push_back(vrell::ModelFileMaterial());
+    crate.objects.push_back(vrell::makeBoxObject("Crate", Vector3(8.0f, 2.0f, 8.0f), 0));
+    testFiles().files["Data/Models/crate.v3d"] = bytesOf(crate);
+    const std::string parts = "part : Tors\n{\ntype = Tors\nid = T_Crate\nmodel = Data/Models/crate.v3d\n}\n";
+    game::PartTypeParser().loadPartTypesFromMemory("crate.krp", parts.data(), parts.size());
+    game->getUnitList()->createSpatialTree(64.0f, 64.0f);
+    struct Case
+    {
+        const char *bones;
+        float expected;
+    } cases[] = {{nullptr, std::sqrt(4.0f * 4.0f * 2.0f + 1.0f)}, {"Data/Models/walker.b3d", 2.0f}};
+    for (int i = 0; i < 2; i++)
+    {
+        const Case &c = cases[i];
+        game::ArmorUnitType &type = crates[i];
+        type.setData("name", "Crate");
+        if (c.bones != nullptr)
+            type.setData("bones", c.bones);
+        game::Unit *unit = type.newUnitInstance(0);
+        unit->setUnitType(&type);
+        unit->setRootPart(part("T_Crate", 0));
+        game->getUnitList()->addUnit(unit);
+        game->createVisualForParts(unit, unit->getRootPart(), false);
+        EXPECT_NEAR(unit->getTreeRadius(), c.expected, 0.05f) << (c.bones != nullptr ? "boned" : "rigid");
     }
 }
 
