@@ -26,6 +26,7 @@ class VisualObjectModelStorage;
 
 namespace physics
 {
+class GameJointBreaks;
 class GamePhysics;
 class ObjectTracker;
 class UnifiedHandleTrackableFactory;
@@ -560,6 +561,8 @@ class Game
     // The custom process running now, and whether it asked to be stopped.
     ScriptProcess *runningCustomProcess = nullptr;
     bool runningCustomProcessStopped = false;
+    // Outlives the physics that tells it of broken joints.
+    std::unique_ptr<physics::GameJointBreaks> jointBreaks;
     std::unique_ptr<physics::GamePhysics> gamePhysics;
     bool inCombat = false;
     int tickCount = 0;

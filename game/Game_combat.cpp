@@ -454,8 +454,7 @@ void Game::startCombatPhysics(bool combat)
 
 void Game::endCombatPhysics()
 {
-    // The physics objects of buildings go with the world; the items' join
-    // with their subsystem.
+    // The physics objects of buildings go with the world.
     if (buildingList)
         for (Building *building : buildingList->getBuildings())
             building->deletePhysics();
@@ -475,6 +474,9 @@ void Game::endCombat()
     Logger *log = Logger::getInstance();
     // 1.
     log->debug("Game::endCombat - About to delete physics simulation objects...");
+    // The items' bodies go with the world; the items themselves later.
+    if (itemManager)
+        itemManager->deleteAllItemPhysics();
     endCombatPhysics();
     log->debug("Game::endCombat - Physics deleted.");
     // 2. Statistics; trackers and their pool; the alien spawner; the
