@@ -161,7 +161,6 @@ void Game::runMissionStartPhase2()
     startCombat();
     if (upgradeManager)
         upgradeManager->reapplyAll(nullptr);
-    // The interface's pending message text: joins with the game interface.
 }
 
 // [SECTION] Combat start
