@@ -623,11 +623,6 @@ void restorePartTypeOriginals()
         static_cast<PartType *>(it.next())->restoreOriginals();
 }
 
-void releasePartTypeModels()
-{
-    // 2. Release of the engine models: joins with the visual objects.
-}
-
 void deletePartTypes()
 {
     PartTypeParser::clearLoadedFiles();

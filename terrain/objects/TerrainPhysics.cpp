@@ -20,6 +20,7 @@
 #include "terrain/objects/TerrainData.h"
 #include "units/Unit.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -51,6 +52,12 @@ std::string cylinderCookFile;
 void clearStaticMeshModels()
 {
     staticMeshModels.clear();
+}
+
+int getStaticMeshModelCount()
+{
+    return int(std::count_if(staticMeshModels.begin(), staticMeshModels.end(),
+                             [](const StaticMeshModel &m) { return m.model != nullptr; }));
 }
 
 physics::GamePhysics *Terrain::getCurrentPhysics()

@@ -10,6 +10,7 @@
 #include "game/Game.h"
 #include "items/Item.h"
 #include "items/ItemManager.h"
+#include "physics/GamePhysics.h"
 #include "physics/PhysicsObjects.h"
 #include "platform/engine/IVrell3D.h"
 #include "platform/engine/ModelFile.h"
@@ -140,6 +141,20 @@ TEST_F(ItemVisuals, LightingHasAFloorAndBlinkingPulses)
         gun->getVisual()->getVisualObjectModel()->getSelfIllumination(r, g, b);
         EXPECT_NEAR(g, c.gun, 1e-3f);
     }
+}
+
+// At combat end the items' bodies leave the world before it goes; the items
+// stay where they lay until the items go.
+TEST_F(ItemVisuals, ItemBodiesGoBeforeThePhysicsWorld)
+{
+    game::Item *crate = items()->createNewItem(1, Vector3(3, 2, 1));
+    items()->createItemPhysics(crate, 1, game->getGamePhysics());
+    ASSERT_NE(crate->getPhysicsObject(), nullptr);
+    const int pending = game->getGamePhysics()->getPendingCreateCount();
+    items()->deleteAllItemPhysics();
+    EXPECT_EQ(crate->getPhysicsObject(), nullptr);
+    EXPECT_EQ(game->getGamePhysics()->getPendingCreateCount(), pending - 1) << "the body left the physics";
+    EXPECT_FLOAT_EQ(crate->getPosition().x, 3.0f);
 }
 
 TEST_F(ItemVisuals, PhysicsBodyTakesHalfTheModelsBox)

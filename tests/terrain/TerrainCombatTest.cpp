@@ -394,6 +394,13 @@ TEST_F(Mission, TerrainPhysicsByType)
     EXPECT_EQ(group(2), 0);
     EXPECT_EQ(terrain->getObjectPhysicsObject(id(3, 0)), nullptr);
     ASSERT_NE(terrain->getObjectPhysicsObject(id(0, 0)), nullptr);
+    // The two kerbs' engine models are held until their meshes are cooked
+    // in the first run.
+    EXPECT_EQ(getStaticMeshModelCount(), 2);
+    physics.run(nullptr, nullptr);
+    EXPECT_EQ(getStaticMeshModelCount(), 0);
+    EXPECT_NE(physics.getImplementingObject(terrain->getObjectPhysicsObject(id(1, 0)).get()), nullptr);
+    EXPECT_NE(physics.getImplementingObject(terrain->getObjectPhysicsObject(id(2, 0)).get()), nullptr);
     EXPECT_EQ(terrain->getObjectPhysicsObject(id(0, 0))->getOwnerId(), int(0x80000000u));
 
     // Dropped from 1 above the ground it comes to rest on it, its footprint

@@ -251,6 +251,12 @@ TEST_F(PlayKeysTest, SteeredUnitIsInFirstPersonViewOnlyOutsideTheTopDownShooter)
         game::Unit unit;
         game::GameUnitControls controls(*game);
         EXPECT_FALSE(controls.isFirstPersonView(0)) << "no unit steered";
+        // The local player's fire mode, on until switched off; never another's.
+        EXPECT_TRUE(controls.isFireMode(0));
+        EXPECT_FALSE(controls.isFireMode(1));
+        gameUI->setFireMode(0, false);
+        EXPECT_FALSE(controls.isFireMode(0));
+        gameUI->setFireMode(0, true);
         gameUI->setFirstPersonUnit(0, &unit);
         EXPECT_EQ(controls.isFirstPersonView(0), !topdown) << "top-down shooter " << topdown;
         gameUI->setFirstPersonUnit(0, nullptr);
