@@ -145,7 +145,8 @@ class ItemManager
     // An empty or null name only drops the old model.
     void changeItemModel(Item *item, const char *model);
     // Once per frame: the map's light at each item, at least the option
-    // "item_min_lighting" / 100, blinking items pulsing with the time (ms).
+    // "item_min_lighting" / 100, blinking items pulsing with the time (ms);
+    // each item's model is brought to its place.
     void updateItemLighting(const GameMap *map, int timeMs);
 
     // [SECTION] Spawner groups
