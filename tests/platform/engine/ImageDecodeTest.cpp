@@ -19,14 +19,17 @@ std::vector<unsigned char> corpusFile(const std::string &name)
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
+// Both the size query and the decode: the decoder builds the tables already
+// when it reads the size, and a table that overran its arrays still passes
+// that query (the decode fails later, after the damage is done).
 bool decodes(const std::vector<unsigned char> &bytes)
 {
     vrell::Image image;
     int width = 0, height = 0;
     bool sized = vrell::readImageSize(bytes, width, height);
     bool decoded = vrell::decodeImage(bytes, image);
-    EXPECT_EQ(sized, decoded);
-    return decoded;
+    EXPECT_EQ(sized, decoded) << "the size query and the decode disagree";
+    return sized || decoded;
 }
 } // namespace
 
