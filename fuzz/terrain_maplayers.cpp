@@ -2,8 +2,8 @@
 // ("map_<layer>_before.raw", "_after.raw", 1024 x 1024 RGB, read through the
 // packages): the first two bytes tell how many bytes of the rest make the
 // before picture (in 64-byte steps), the rest is the after picture. The
-// player walks a little over the layer and the picture is drawn at a small
-// size, every time in full.
+// player has walked a little over the layer; the picture is drawn at two
+// small sizes, each time read again in full, as the map window does.
 #include "core/FilePackageManager.h"
 #include "terrain/MapLayerManager.h"
 
@@ -30,21 +30,27 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     package->files["Data/Missions/fuzz/map_fuzz_before.raw"] = std::string(bytes, before);
     package->files["Data/Missions/fuzz/map_fuzz_after.raw"] = std::string(bytes + before, size - 2 - before);
 
-    game::MapLayerManager layers(nullptr);
-    layers.setMissionPath("Data/Missions/fuzz");
-    layers.addLayer("fuzz");
-    layers.setLayerStart("fuzz", 0, 0);
-    layers.setLayerEnd("fuzz", 96, 64);
-    for (int step = 0; step < 4; ++step)
-        layers.update(Vector3(10.0f + 12 * step, 0, 20), 100);
-    layers.setActiveLayer("fuzz");
+    // One manager for the process, as one mission keeps it: its picture
+    // buffers (3 MB each) are filled again, not made again, for every input.
+    static game::MapLayerManager *layers = []
+    {
+        auto *created = new game::MapLayerManager(nullptr);
+        created->setMissionPath("Data/Missions/fuzz");
+        created->addLayer("fuzz");
+        created->setLayerStart("fuzz", 0, 0);
+        created->setLayerEnd("fuzz", 96, 64);
+        for (int step = 0; step < 4; ++step)
+            created->update(Vector3(10.0f + 12 * step, 0, 20), 100);
+        return created;
+    }();
+    layers->setActiveLayer("fuzz");
     for (int side : {7, 32})
     {
-        const std::vector<uint32_t> picture = layers.renderPicture(side, side);
+        const std::vector<uint32_t> picture = layers->renderPicture(side, side);
         if (picture.size() != size_t(side) * size_t(side))
             abort();
     }
     float u = -1, v = -1, angle = 0;
-    layers.getMapPosition(Vector3(30, 0, 30), 0.5f, u, v, angle);
+    layers->getMapPosition(Vector3(30, 0, 30), 0.5f, u, v, angle);
     return 0;
 }
