@@ -458,30 +458,32 @@ void Game::readMissionDefinitions()
     GameOption *option = GameOptionManager::getInstance()->getOptionById(OPTION_GAME_MISSIONDEFS);
     if (option != nullptr && option->getStringValue() != nullptr && option->getStringValue()[0] != '\0')
         fileName = option->getStringValue();
+    if (std::optional<std::string> first = readFirstMission(fileName))
+        missionFile = std::move(first);
+}
+
+std::optional<std::string> Game::readFirstMission(const char *fileName)
+{
     SimpleParser parser;
     if (!parser.loadFile(fileName))
     {
         Logger::getInstance()->error("Game - Could not open missiondefs file.");
-        return;
+        return std::nullopt;
     }
-    bool found = false;
+    std::optional<std::string> first;
     while (parser.next())
     {
         const char *key = parser.getKey();
         const char *value = parser.getValue();
         if (key != nullptr && strcmp(key, "firstmission") == 0 && value != nullptr && value[0] != '\0')
-        {
-            missionFile = value;
-            found = true;
-        }
+            first = value;
         else
-        {
             parser.error("Unknown key encountered in mission definitions file.");
-        }
     }
-    if (!found)
+    if (!first)
         Logger::getInstance()->error(std::string("Game - Missing firstmission definition. (file ") +
                                      fileName + ")");
+    return first;
 }
 
 // [SECTION] New game

@@ -286,6 +286,10 @@ class Game
     // a cache older than its scene: the combat start settles the objects
     // anew instead of reading the cache.
     static bool isPhysicsCacheRecreated(const std::string &cache, const std::string &scene);
+    // The mission a new game starts with, from a mission definitions file:
+    // its last "firstmission"; none (with a line naming the file) when the
+    // file cannot be read or names none.
+    static std::optional<std::string> readFirstMission(const char *fileName);
     // Sub "play_cinematic" of the script; refused (logged) while one exists.
     void setCinematicScriptProcess(const char *scriptName);
     bool isCinematicScriptRunning() const { return cinematicProcess != nullptr; }
