@@ -1020,9 +1020,13 @@ std::vector<Vrell3D_ModelDraw> SceneImpl::collectMeshes(int elapsed)
     for (IVrell3D_Terrain *terrain : terrains)
         static_cast<TerrainImpl *>(terrain)->collectDraws(data.meshes);
     data.spots.clear();
+    data.shadows.clear();
     TerrainImpl *lightTerrain = terrains.empty() ? nullptr : static_cast<TerrainImpl *>(terrains.front());
     if (lightTerrain != nullptr)
+    {
         lightTerrain->collectSpots(data.spots);
+        lightTerrain->collectShadows(data.shadows);
+    }
     data.alphaTestPass = lightTerrain == nullptr || lightTerrain->getRenderOption(alphaTestPassOption);
     // The light slots name the first terrain's lights. A scene of its own
     // without one (a conversation face) takes the window scene's: its

@@ -226,6 +226,9 @@ class TerrainImpl final : public IVrell3D_Terrain
     void lightMesh(const int slots[5], MeshDraw &mesh) const;
     // The enabled spots that project a texture.
     void collectSpots(std::vector<SpotDraw> &spots) const;
+    // The enabled shadow lights whose rectangle has an inside and whose
+    // shadow darkens anything.
+    void collectShadows(std::vector<ShadowDraw> &shadows) const;
 
     // Told when the terrain goes, so the scene forgets it.
     std::function<void(IVrell3D_Terrain *)> onRelease;

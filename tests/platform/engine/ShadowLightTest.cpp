@@ -1,0 +1,190 @@
+// Shadow lights drawn by the OpenGL renderer: a plate hung between a shadow
+// light and the ground darkens the ground where it hides the light, inside
+// the light's rectangle and by the light's fade.
+#include "../../core/MemoryFileSource.h"
+#include "SolidPicture.h"
+#include "platform/engine/IVrell3D.h"
+#include "platform/engine/ModelFile.h"
+
+#include <gtest/gtest.h>
+
+#include <stb_image.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace
+{
+struct QuietLogger : IVrell3D_Logger
+{
+    void debug(const char *) override {}
+    void info(const char *) override {}
+    void warning(const char *) override {}
+    void error(const char *) override {}
+};
+
+constexpr int side = 128;
+
+// A grey ground seen from straight above, a 2 x 2 plate hung 2 over it at
+// the origin (not yet in the scene), and a shadow light 6 over the ground
+// at x 4, so that the plate's shadow falls between x -3.5 and -0.5.
+class ShadowLightTest : public ::testing::Test
+{
+  protected:
+    void SetUp() override
+    {
+        setenv("VARN_RENDERER", "gl", 1);
+        vrell::ModelFile file;
+        vrell::ModelFileMaterial grey;
+        grey.color[0] = grey.color[1] = grey.color[2] = 0.6f;
+        file.materials.push_back(grey);
+        file.objects.push_back(vrell::makeBoxObject("Plate", Vector3(2, 0.2f, 2), 0));
+        std::vector<uint8_t> bytes;
+        ASSERT_TRUE(vrell::writeModelFile(file, bytes));
+        files.files["Data/plate.v3d"] = std::vector<unsigned char>(bytes.begin(), bytes.end());
+        engine = IVrell3D::Create_Vrell3D_Interface(true, &files, &logger);
+        unsetenv("VARN_RENDERER");
+        engine->setWindowClassName("VarnVovodTest");
+        if (!engine->createWindowedRenderer(side, side, false))
+            GTEST_SKIP() << "no OpenGL here: " << engine->getErrorString();
+        scene = engine->getScene();
+        IVrell3D_Camera *camera = scene->getCamera();
+        camera->setPosition(0, 20, 0);
+        camera->setTarget(0, 0, 0);
+        camera->setUpVector(0, 0, 1);
+        terrain = engine->createTerrain(4);
+        static const uint16_t flat[16] = {};
+        terrain->initialize(flat, 4, 4, Vector3(40, 100, 40), 4, nullptr, 4, 8);
+        terrain->build();
+        scene->addTerrain(terrain);
+        files.files["Data/grey.png"] = solidPng(160, 160, 160);
+        files.files["Data/full.png"] = solidPng(255, 255, 255);
+        ground = engine->loadTexture("Data/grey.png");
+        weights = engine->loadTexture("Data/full.png");
+        terrain->setLightmapColor({1, 1, 1});
+        const int layer = terrain->addTexture(ground);
+        for (int block = 0; block < terrain->getBlockCount(); ++block)
+            terrain->addBlendTexture(block, weights, layer, -1);
+        plate = engine->createModel();
+        ASSERT_TRUE(plate->loadFile("Data/plate.v3d"));
+        plate->setPosition(Vector3(0, 2, 0));
+        light = terrain->getRenderer()->createShadowLight();
+        light->setPosition(Vector3(4, 6, 0));
+        light->setDirection(Vector3(0, -1, 0));
+        light->setFov(90);
+        light->setRange(10);
+        light->setShadowRectangle(-10, -10, 10, 10, 6);
+        light->setFade(0.2f, 0.2f, 0.2f, 0.8f);
+        light->setEnabled(true);
+    }
+    void TearDown() override
+    {
+        light.reset();
+        if (plate != nullptr)
+        {
+            scene->removeModel(plate);
+            plate->release();
+        }
+        if (terrain != nullptr)
+            terrain->release();
+        for (IVrell3D_Texture *texture : {ground, weights})
+            if (texture != nullptr)
+                texture->release();
+        if (engine != nullptr)
+            engine->release();
+    }
+
+    // The ground's brightness (the sum of its channels) at the world point
+    // in the frame rendered now.
+    int groundAt(float x, float z)
+    {
+        scene->render(true);
+        float sx = 0, sy = 0;
+        EXPECT_TRUE(scene->getCamera()->projectPoint(x, 0, z, sx, sy));
+        const std::string path =
+            (std::filesystem::temp_directory_path() / ("varn_shadow_" + std::to_string(getpid()) + ".png")).string();
+        if (!engine->saveScreenshot(path.c_str()))
+            return -1;
+        int w = 0, h = 0, channels = 0;
+        unsigned char *pixels = stbi_load(path.c_str(), &w, &h, &channels, 3);
+        std::filesystem::remove(path);
+        if (pixels == nullptr)
+            return -1;
+        const int px = std::clamp(int(sx * float(w)), 0, w - 1), py = std::clamp(int(sy * float(h)), 0, h - 1);
+        const unsigned char *p = pixels + (size_t(py) * size_t(w) + size_t(px)) * 3;
+        const int sum = p[0] + p[1] + p[2];
+        stbi_image_free(pixels);
+        return sum;
+    }
+
+    MemoryFiles files;
+    QuietLogger logger;
+    IVrell3D *engine = nullptr;
+    IVrell3D_Scene *scene = nullptr;
+    IVrell3D_Terrain *terrain = nullptr;
+    IVrell3D_Model *plate = nullptr;
+    IVrell3D_Texture *ground = nullptr, *weights = nullptr;
+    std::shared_ptr<IVrell3D_Spot> light;
+};
+} // namespace
+
+// Where the plate hides the light the ground darkens by the fade; beside the
+// shadow, and with the plate casting none, the light gone or the shadow
+// outside the rectangle, the ground is as it was.
+TEST_F(ShadowLightTest, APlateShadowsTheGroundWhereItHidesTheLight)
+{
+    const float shadowX = -2.5f, litX = 2.0f;
+    const int bare = groundAt(shadowX, 0);
+    ASSERT_GT(bare, 60) << "the ground shows";
+    ASSERT_EQ(groundAt(litX, 0), bare) << "the ground is even";
+
+    scene->addModel(plate);
+    const int shadowed = groundAt(shadowX, 0);
+    EXPECT_LT(shadowed, bare * 6 / 10) << "fade 0.2 at factor 0.8 leaves 0.36 of the light";
+    EXPECT_GT(shadowed, bare / 5);
+    EXPECT_EQ(groundAt(litX, 0), bare) << "beside the shadow";
+    EXPECT_EQ(groundAt(shadowX, 3.5f), bare) << "past the plate's far side";
+
+    plate->setNoShadow(true);
+    EXPECT_EQ(groundAt(shadowX, 0), bare) << "a model casting no shadow";
+    plate->setNoShadow(false);
+
+    light->setShadowRectangle(-1, -10, 10, 10, 6);
+    EXPECT_EQ(groundAt(shadowX, 0), bare) << "outside the rectangle (x from 3)";
+    light->setShadowRectangle(-10, -10, 10, 10, 6);
+
+    light->setFade(1, 1, 1, 0.8f);
+    EXPECT_EQ(groundAt(shadowX, 0), bare) << "a caster faded out entirely";
+    light->setFade(0.2f, 0.2f, 0.2f, 0.8f);
+
+    light->setEnabled(false);
+    EXPECT_EQ(groundAt(shadowX, 0), bare) << "the light off";
+    light->setEnabled(true);
+    EXPECT_EQ(groundAt(shadowX, 0), shadowed) << "and on again";
+}
+
+// Terrain objects throw shadows unless the light leaves objects out; the
+// shadow shows in an off-screen tile too.
+TEST_F(ShadowLightTest, TerrainObjectsCastUnlessTheLightLeavesThemOut)
+{
+    const float shadowX = -2.5f;
+    const int bare = groundAt(shadowX, 0);
+    const int model = terrain->addModel(plate, nullptr, "", "");
+    terrain->addInstance(model, Vector3(0, 2, 0), Quaternion(), {1, 1, 1});
+    const int shadowed = groundAt(shadowX, 0);
+    EXPECT_LT(shadowed, bare * 6 / 10);
+    light->setRenderObjects(false);
+    EXPECT_EQ(groundAt(shadowX, 0), bare);
+    light->setRenderObjects(true);
+
+    float sx = 0, sy = 0;
+    ASSERT_TRUE(scene->getCamera()->projectPoint(shadowX, 0, 0, sx, sy));
+    std::vector<unsigned char> tile;
+    ASSERT_TRUE(scene->renderTile(side, side, 0, 0, side, side, tile));
+    const size_t at = (size_t(sy * side) * side + size_t(sx * side)) * 4;
+    ASSERT_LT(at + 2, tile.size());
+    EXPECT_LT(tile[at] + tile[at + 1] + tile[at + 2], bare * 6 / 10);
+}
