@@ -978,7 +978,10 @@ void SceneImpl::endFrame(std::vector<Vrell3D_ModelDraw> &draws)
     lastParticleCalls.swap(particleCalls);
     particleCalls.clear();
     for (IVrell3D_Terrain *terrain : terrains)
+    {
         static_cast<TerrainImpl *>(terrain)->getRendererImpl().fakeLights.clear();
+        static_cast<TerrainImpl *>(terrain)->getRendererImpl().blobShadows.clear();
+    }
     lastModelDraws.swap(draws);
     lastLines.swap(data.lines);
     data.lines.clear();

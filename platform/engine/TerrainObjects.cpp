@@ -248,6 +248,7 @@ void TerrainImpl::collectDraws(std::vector<MeshDraw> &meshes)
         draw.unlit = true;
         meshes.push_back(draw);
     }
+    collectBlobShadows(meshes);
     for (ObjectModel &model : objectModels)
     {
         if (model.model == nullptr)
@@ -296,6 +297,68 @@ void TerrainImpl::collectDraws(std::vector<MeshDraw> &meshes)
         model.model->setRotation(keptRotation);
     }
     decals.collectDraws(meshes);
+}
+
+// Blob shadows: a dark picture, clear at its rim, blended over the ground
+// on a grid of 5 x 5 points that follows the ground's height.
+void TerrainImpl::collectBlobShadows(std::vector<MeshDraw> &meshes)
+{
+    if (renderer.blobShadows.empty())
+        return;
+    if (!blobPicture)
+    {
+        constexpr int size = 32;
+        blobPicture = std::make_shared<TextureData>();
+        blobPicture->name = "blob shadow";
+        blobPicture->image.width = blobPicture->image.height = size;
+        blobPicture->image.rgba.assign(size_t(size) * size * 4, 0);
+        for (int y = 0; y < size; ++y)
+            for (int x = 0; x < size; ++x)
+            {
+                const float dx = (float(x) + 0.5f) / size * 2 - 1, dy = (float(y) + 0.5f) / size * 2 - 1;
+                const float t = std::clamp(1 - std::sqrt(dx * dx + dy * dy), 0.0f, 1.0f);
+                blobPicture->image.rgba[(size_t(y) * size + size_t(x)) * 4 + 3] = uint8_t(std::lround(t * t * (3 - 2 * t) * 255));
+            }
+    }
+    constexpr int steps = 4;
+    for (const Vrell3D_TerrainShadowDraw &blob : renderer.blobShadows)
+    {
+        auto grid = std::make_shared<Geometry>();
+        const float c = std::cos(blob.yaw), s = std::sin(blob.yaw);
+        grid->boundsMin = Vector3(1e30f, 1e30f, 1e30f);
+        grid->boundsMax = Vector3(-1e30f, -1e30f, -1e30f);
+        for (int j = 0; j <= steps; ++j)
+            for (int i = 0; i <= steps; ++i)
+            {
+                const float u = float(i) / steps, v = float(j) / steps;
+                const float along = (u - 0.5f) * blob.width, across = (v - 0.5f) * blob.depth;
+                const float x = blob.point.x + along * c + across * s, z = blob.point.z - along * s + across * c;
+                // On the ground, or on the point's own height where that lies
+                // above it (a unit on a roof).
+                const Vector3 at(x, std::max(getHeight(x, z), blob.point.y) + 0.04f, z);
+                grid->positions.push_back(at);
+                grid->normals.push_back(Vector3(0, 1, 0));
+                grid->uvs.push_back(u);
+                grid->uvs.push_back(v);
+                grid->boundsMin = Vector3(std::min(grid->boundsMin.x, at.x), std::min(grid->boundsMin.y, at.y),
+                                          std::min(grid->boundsMin.z, at.z));
+                grid->boundsMax = Vector3(std::max(grid->boundsMax.x, at.x), std::max(grid->boundsMax.y, at.y),
+                                          std::max(grid->boundsMax.z, at.z));
+            }
+        for (uint32_t j = 0; j < steps; ++j)
+            for (uint32_t i = 0; i < steps; ++i)
+            {
+                const uint32_t a = j * (steps + 1) + i, b = a + 1, d = a + steps + 1, e = d + 1;
+                grid->indices.insert(grid->indices.end(), {a, d, b, b, d, e});
+            }
+        MeshDraw draw;
+        draw.geometry = grid;
+        draw.texture = blobPicture;
+        draw.color[3] = blob.strength;
+        draw.alphaType = 2;
+        draw.unlit = true;
+        meshes.push_back(draw);
+    }
 }
 
 // [SECTION] Objects

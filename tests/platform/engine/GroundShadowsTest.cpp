@@ -1,6 +1,7 @@
-// Shadow lights drawn by the OpenGL renderer: a plate hung between a shadow
-// light and the ground darkens the ground where it hides the light, inside
-// the light's rectangle and by the light's fade.
+// Shadows on the ground drawn by the OpenGL renderer: a plate hung between
+// a shadow light and the ground darkens the ground where it hides the light,
+// inside the light's rectangle and by the light's fade; a blob shadow
+// darkens it round its point.
 #include "../../core/MemoryFileSource.h"
 #include "SolidPicture.h"
 #include "platform/engine/IVrell3D.h"
@@ -31,7 +32,7 @@ constexpr int side = 128;
 // A grey ground seen from straight above, a 2 x 2 plate hung 2 over it at
 // the origin (not yet in the scene), and a shadow light 6 over the ground
 // at x 4, so that the plate's shadow falls between x -3.5 and -0.5.
-class ShadowLightTest : public ::testing::Test
+class GroundShadows : public ::testing::Test
 {
   protected:
     void SetUp() override
@@ -134,7 +135,7 @@ class ShadowLightTest : public ::testing::Test
 // Where the plate hides the light the ground darkens by the fade; beside the
 // shadow, and with the plate casting none, the light gone or the shadow
 // outside the rectangle, the ground is as it was.
-TEST_F(ShadowLightTest, APlateShadowsTheGroundWhereItHidesTheLight)
+TEST_F(GroundShadows, APlateShadowsTheGroundWhereItHidesTheLight)
 {
     const float shadowX = -2.5f, litX = 2.0f;
     const int bare = groundAt(shadowX, 0);
@@ -168,7 +169,7 @@ TEST_F(ShadowLightTest, APlateShadowsTheGroundWhereItHidesTheLight)
 
 // Terrain objects throw shadows unless the light leaves objects out; the
 // shadow shows in an off-screen tile too.
-TEST_F(ShadowLightTest, TerrainObjectsCastUnlessTheLightLeavesThemOut)
+TEST_F(GroundShadows, TerrainObjectsCastUnlessTheLightLeavesThemOut)
 {
     const float shadowX = -2.5f;
     const int bare = groundAt(shadowX, 0);
@@ -187,4 +188,30 @@ TEST_F(ShadowLightTest, TerrainObjectsCastUnlessTheLightLeavesThemOut)
     const size_t at = (size_t(sy * side) * side + size_t(sx * side)) * 4;
     ASSERT_LT(at + 2, tile.size());
     EXPECT_LT(tile[at] + tile[at + 1] + tile[at + 2], bare * 6 / 10);
+}
+
+// A blob shadow darkens the ground round its point for the frame it was
+// asked for: most at its middle, out to half its width along its own x and
+// half its depth along its z, turned with its yaw.
+TEST_F(GroundShadows, ABlobShadowDarkensTheGroundForItsFrame)
+{
+    light->setEnabled(false);
+    IVrell3D_TerrainRenderer *renderer = terrain->getRenderer();
+    const int bare = groundAt(0, 0);
+    const auto blobAt = [&](float yaw, float x, float z)
+    {
+        renderer->drawTerrainShadow(Vector3(0, 0, 0), yaw, 4, 2, 0.8f);
+        EXPECT_EQ(renderer->getTerrainShadowDraws().size(), 1u);
+        return groundAt(x, z);
+    };
+    EXPECT_LT(blobAt(0, 0, 0), bare * 3 / 10) << "0.8 at its middle";
+    EXPECT_LT(blobAt(0, 1.2f, 0), bare) << "along its width";
+    EXPECT_EQ(blobAt(0, 0, 1.2f), bare) << "past half its depth";
+    EXPECT_EQ(blobAt(1.5707964f, 1.2f, 0), bare) << "turned a quarter";
+    EXPECT_LT(blobAt(1.5707964f, 0, 1.2f), bare);
+    EXPECT_TRUE(renderer->getTerrainShadowDraws().empty()) << "taken by the frame";
+    EXPECT_EQ(groundAt(0, 0), bare) << "a frame that asked for none";
+    renderer->drawTerrainShadow(Vector3(0, 0, 0), 0, 4, 2, 0);
+    renderer->drawTerrainShadow(Vector3(0, 0, 0), 0, 0, 2, 1);
+    EXPECT_TRUE(renderer->getTerrainShadowDraws().empty()) << "no strength, no size";
 }
