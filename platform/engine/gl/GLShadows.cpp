@@ -98,18 +98,21 @@ void main()
 // might take.
 const char *shadeVertexShader = R"(
 layout(location = 0) in vec3 position;
+layout(location = 1) in vec3 normal;
 layout(location = 2) in vec2 uv;
 uniform mat4 world;
 uniform mat4 viewProjection;
 uniform vec2 uvOffset;
 uniform mat4 lightViewProjections[LIGHTS];
 out vec3 worldPosition;
+out vec3 worldNormal;
 out vec2 texCoord;
 out vec4 lightSeen[LIGHTS]; // the point in each light's view
 void main()
 {
     vec4 placed = world * vec4(position, 1.0);
     worldPosition = placed.xyz;
+    worldNormal = mat3(world) * normal;
     gl_Position = viewProjection * placed;
     texCoord = uv + uvOffset;
     for (int i = 0; i < LIGHTS; ++i)
@@ -119,12 +122,13 @@ void main()
 
 const char *shadeFragmentShader = R"(
 in vec3 worldPosition;
+in vec3 worldNormal;
 in vec2 texCoord;
 in vec4 lightSeen[LIGHTS];
 uniform sampler2D picture;
 uniform vec4 lightRectangles[LIGHTS]; // x from, z from, x to, z to
 uniform vec3 lightDarkenings[LIGHTS];
-uniform float lightTops[LIGHTS];      // the lights' heights: nothing above is shadowed
+uniform vec3 lightPositions[LIGHTS];  // nothing above a light is shadowed
 uniform vec2 lightQuarters[LIGHTS];   // where each light's map starts in the maps
 uniform sampler2DShadow lightMaps;    // a quarter a light
 out vec4 color;
@@ -134,10 +138,14 @@ float hidden(int i)
 {
     vec4 r = lightRectangles[i];
     vec2 inside = min(worldPosition.xz - r.xy, r.zw - worldPosition.xz) / max((r.zw - r.xy) * 0.1, vec2(0.0001));
-    float edge = clamp(min(inside.x, inside.y), 0.0, 1.0) * step(worldPosition.y, lightTops[i]);
+    float edge = clamp(min(inside.x, inside.y), 0.0, 1.0) * step(worldPosition.y, lightPositions[i].y);
     vec4 seen = lightSeen[i];
     if (edge <= 0.0 || seen.w <= 0.0)
         return 0.0;
+    // A face turned away from the light is in its own shadow: so it is
+    // whole, not in the stripes its map would give at so grazing a slant.
+    if (dot(worldNormal, lightPositions[i] - worldPosition) <= 0.0)
+        return edge;
     vec3 ndc = seen.xyz / seen.w;
     if (abs(ndc.x) > 1.0 || abs(ndc.y) > 1.0 || ndc.z > 1.0)
         return 0.0;
@@ -215,7 +223,7 @@ struct ShadeProgram
     bool failed = false;
     GLint world = -1, viewProjection = -1, uvOffset = -1, picture = -1, maps = -1;
     GLint lightViewProjections[mostLights] = {}, rectangles[mostLights] = {}, darkenings[mostLights] = {},
-          tops[mostLights] = {}, quarters[mostLights] = {};
+          positions[mostLights] = {}, quarters[mostLights] = {};
 };
 
 struct GLShadows::Impl
@@ -297,7 +305,7 @@ struct GLShadows::Impl
             p.lightViewProjections[i] = gl.glGetUniformLocation(p.id, ("lightViewProjections" + at).c_str());
             p.rectangles[i] = gl.glGetUniformLocation(p.id, ("lightRectangles" + at).c_str());
             p.darkenings[i] = gl.glGetUniformLocation(p.id, ("lightDarkenings" + at).c_str());
-            p.tops[i] = gl.glGetUniformLocation(p.id, ("lightTops" + at).c_str());
+            p.positions[i] = gl.glGetUniformLocation(p.id, ("lightPositions" + at).c_str());
             p.quarters[i] = gl.glGetUniformLocation(p.id, ("lightQuarters" + at).c_str());
         }
         return &p;
@@ -490,7 +498,7 @@ void GLShadows::drawShadows(const SceneData &scene, const Matrix &viewProjection
                     gl.glUniform4f(p->rectangles[i], light.rectangle[0], light.rectangle[1], light.rectangle[2],
                                    light.rectangle[3]);
                     gl.glUniform3f(p->darkenings[i], light.darkening[0], light.darkening[1], light.darkening[2]);
-                    gl.glUniform1f(p->tops[i], light.position[1]);
+                    gl.glUniform3f(p->positions[i], light.position[0], light.position[1], light.position[2]);
                     gl.glUniform2f(p->quarters[i], float(s.casting[i] % 2) * 0.5f, float(s.casting[i] / 2) * 0.5f);
                 }
             }

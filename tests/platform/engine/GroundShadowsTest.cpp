@@ -215,3 +215,93 @@ TEST_F(GroundShadows, ABlobShadowDarkensTheGroundForItsFrame)
     renderer->drawTerrainShadow(Vector3(0, 0, 0), 0, 0, 2, 1);
     EXPECT_TRUE(renderer->getTerrainShadowDraws().empty()) << "no strength, no size";
 }
+
+// The picture of both kinds of shadow on a wider stage, kept as
+// "ground_shadows.png" for the documentation: three figures and three
+// crates under a shadow light at the middle, each figure on its blob shadow.
+TEST_F(GroundShadows, AStageOfFiguresAndCratesUnderAShadowLight)
+{
+    light.reset();
+    plate->release();
+    plate = nullptr;
+    engine->release();
+    engine = nullptr;
+    terrain = nullptr;
+    setenv("VARN_RENDERER", "gl", 1);
+    std::vector<uint8_t> bytes;
+    vrell::ModelFile crate;
+    vrell::ModelFileMaterial wood;
+    wood.color[0] = 0.75f, wood.color[1] = 0.55f, wood.color[2] = 0.3f;
+    crate.materials.push_back(wood);
+    crate.objects.push_back(vrell::makeBoxObject("Crate", Vector3(1.2f, 1.2f, 1.2f), 0));
+    ASSERT_TRUE(vrell::writeModelFile(crate, bytes));
+    files.files["Data/crate.v3d"] = std::vector<unsigned char>(bytes.begin(), bytes.end());
+    ASSERT_TRUE(vrell::writeModelFile(vrell::makeRiggedFigure(), bytes));
+    files.files["Data/figure.v3d"] = std::vector<unsigned char>(bytes.begin(), bytes.end());
+    // A checked ground, so that the shadows read against it.
+    std::vector<unsigned char> checks;
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 8; ++x)
+        {
+            const unsigned char v = (x + y) % 2 ? 150 : 120;
+            checks.insert(checks.end(), {static_cast<unsigned char>(v * 0.8f), v, static_cast<unsigned char>(v * 0.6f), 255});
+        }
+    engine = IVrell3D::Create_Vrell3D_Interface(true, &files, &logger);
+    unsetenv("VARN_RENDERER");
+    engine->setWindowClassName("VarnVovodTest");
+    ASSERT_TRUE(engine->createWindowedRenderer(640, 360, false));
+    scene = engine->getScene();
+    scene->setAmbientColor({0.3f, 0.35f, 0.45f});
+    IVrell3D_Camera *camera = scene->getCamera();
+    camera->setPosition(0, 6.5f, -9);
+    camera->setTarget(0, 0.5f, 0.5f);
+    camera->setUpVector(0, 1, 0);
+    camera->setRange(100);
+    terrain = engine->createTerrain(4);
+    static const uint16_t flat[16] = {};
+    terrain->initialize(flat, 4, 4, Vector3(40, 100, 40), 4, nullptr, 4, 8);
+    terrain->build();
+    terrain->setLightmapColor({1, 1, 1});
+    IVrell3D_Texture *checked = engine->createTexture(8, 8, 0);
+    ASSERT_TRUE(checked->uploadRGBA(checks.data(), 8, 8));
+    const int layer = terrain->addTexture(checked);
+    for (int block = 0; block < terrain->getBlockCount(); ++block)
+        terrain->addBlendTexture(block, weights, layer, -1);
+    scene->addTerrain(terrain);
+    std::vector<IVrell3D_Model *> models;
+    const float crates[3][2] = {{-3, 2}, {2.5f, 3}, {3.5f, -1.5f}};
+    const float figures[3][2] = {{-1.5f, -1}, {0.5f, 1}, {-4, -2.5f}};
+    for (const auto &at : crates)
+    {
+        IVrell3D_Model *model = engine->createModel();
+        ASSERT_TRUE(model->loadFile("Data/crate.v3d"));
+        model->setPosition(Vector3(at[0], 0.6f, at[1]));
+        scene->addModel(model);
+        models.push_back(model);
+    }
+    for (const auto &at : figures)
+    {
+        IVrell3D_Model *model = engine->createModel();
+        ASSERT_TRUE(model->loadFile("Data/figure.v3d"));
+        model->setPosition(Vector3(at[0], 0, at[1]));
+        scene->addModel(model);
+        models.push_back(model);
+    }
+    std::shared_ptr<IVrell3D_Spot> lamp = terrain->getRenderer()->createShadowLight();
+    lamp->setPosition(Vector3(0.5f, 6, 0.5f));
+    lamp->setDirection(Vector3(0, -1, 0));
+    lamp->setShadowRectangle(-8, -8, 8, 8, 6);
+    lamp->setFade(0.25f, 0.25f, 0.25f, 0.8f);
+    lamp->setEnabled(true);
+    for (const auto &at : figures)
+        terrain->getRenderer()->drawTerrainShadow(Vector3(at[0], 0, at[1]), 0, 1.6f, 1.2f, 0.6f);
+    scene->render(true);
+    EXPECT_TRUE(engine->saveScreenshot("ground_shadows.png"));
+    lamp.reset();
+    for (IVrell3D_Model *model : models)
+    {
+        scene->removeModel(model);
+        model->release();
+    }
+    checked->release();
+}
