@@ -2,7 +2,11 @@
 // with 200 crates, as a mission's camera sees it: without shadow lights,
 // with one and with the four the light manager hands out at most, each
 // light's rectangle 20 x 20 units. Goal: one shadow light costs at most a
-// third of the frame without, four at most the frame again.
+// third of the frame without, four at most the frame again. With the
+// rasteriser on one thread (LP_NUM_THREADS=0, Debug build, a loaded
+// machine): 42 ms without, 42 ms with one light, 53 ms with four; on its
+// own threads the switch of framebuffers it waits on adds to that under
+// load.
 #include "../tests/core/MemoryFileSource.h"
 #include "platform/engine/IVrell3D.h"
 #include "platform/engine/ModelFile.h"

@@ -453,11 +453,10 @@ void GLShadows::drawShadows(const SceneData &scene, const Matrix &viewProjection
     gl.glPolygonOffset(-1.0f, -2.0f);
     gl.glActiveTexture(GL_TEXTURE4);
     gl.glBindTexture(GL_TEXTURE_2D, s.maps);
-    float highest = -1e30f;
-    for (int i = 0; i < lights; ++i)
-        highest = std::max(highest, lightOf(i).position[1]);
     const ShadeProgram *current = nullptr;
-    // The solid receivers first, then those that cut out clear texels.
+    unsigned currentLights = 0; // the lights (bit k: the k-th casting one) the program holds
+    // The solid receivers first, then those that cut out clear texels. A
+    // mesh is shaded for the lights over it alone.
     for (const bool cut : {false, true})
         for (const MeshDraw &mesh : scene.meshes)
         {
@@ -472,34 +471,46 @@ void GLShadows::drawShadows(const SceneData &scene, const Matrix &viewProjection
                 lowY = std::min(lowY, corner.y);
                 lowZ = std::min(lowZ, corner.z), highZ = std::max(highZ, corner.z);
             }
-            bool under = false;
-            for (int i = 0; i < lights && !under; ++i)
+            unsigned over = 0;
+            int count = 0;
+            for (int k = 0; k < lights; ++k)
             {
-                const float *r = lightOf(i).rectangle;
-                under = lowX <= r[2] && highX >= r[0] && lowZ <= r[3] && highZ >= r[1] &&
-                        lowY < lightOf(i).position[1];
+                const float *r = lightOf(k).rectangle;
+                if (lowX <= r[2] && highX >= r[0] && lowZ <= r[3] && highZ >= r[1] && lowY < lightOf(k).position[1])
+                {
+                    over |= 1u << k;
+                    ++count;
+                }
             }
-            if (!under || lowY >= highest)
+            if (count == 0)
                 continue;
-            const ShadeProgram *p = s.shade(lights, cut, renderer);
+            const ShadeProgram *p = s.shade(count, cut, renderer);
             if (p == nullptr)
                 continue;
             if (p != current)
             {
                 current = p;
+                currentLights = 0;
                 gl.glUseProgram(p->id);
                 gl.glUniformMatrix4fv(p->viewProjection, 1, GL_FALSE, viewProjection.m);
                 gl.glUniform1i(p->picture, 0);
                 gl.glUniform1i(p->maps, 4);
-                for (int i = 0; i < lights; ++i)
+            }
+            if (over != currentLights)
+            {
+                currentLights = over;
+                for (int k = 0, i = 0; k < lights; ++k)
                 {
-                    const ShadowDraw &light = lightOf(i);
+                    if ((over & (1u << k)) == 0)
+                        continue;
+                    const ShadowDraw &light = lightOf(k);
                     gl.glUniformMatrix4fv(p->lightViewProjections[i], 1, GL_FALSE, light.viewProjection.m);
                     gl.glUniform4f(p->rectangles[i], light.rectangle[0], light.rectangle[1], light.rectangle[2],
                                    light.rectangle[3]);
                     gl.glUniform3f(p->darkenings[i], light.darkening[0], light.darkening[1], light.darkening[2]);
                     gl.glUniform3f(p->positions[i], light.position[0], light.position[1], light.position[2]);
-                    gl.glUniform2f(p->quarters[i], float(s.casting[i] % 2) * 0.5f, float(s.casting[i] / 2) * 0.5f);
+                    gl.glUniform2f(p->quarters[i], float(s.casting[k] % 2) * 0.5f, float(s.casting[k] / 2) * 0.5f);
+                    ++i;
                 }
             }
             s.bindPicture(mesh, scene, renderer);

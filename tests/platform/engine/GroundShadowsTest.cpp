@@ -165,6 +165,17 @@ TEST_F(GroundShadows, APlateShadowsTheGroundWhereItHidesTheLight)
     EXPECT_EQ(groundAt(shadowX, 0), bare) << "the light off";
     light->setEnabled(true);
     EXPECT_EQ(groundAt(shadowX, 0), shadowed) << "and on again";
+
+    // A second light on the other side throws the plate's second shadow
+    // the other way, each from its own map.
+    std::shared_ptr<IVrell3D_Spot> second = terrain->getRenderer()->createShadowLight();
+    second->setPosition(Vector3(-4, 6, 0));
+    second->setShadowRectangle(-10, -10, 10, 10, 6);
+    second->setFade(0.2f, 0.2f, 0.2f, 0.8f);
+    second->setEnabled(true);
+    EXPECT_EQ(groundAt(shadowX, 0), shadowed);
+    EXPECT_EQ(groundAt(-shadowX, 0), shadowed) << "the second light's shadow";
+    EXPECT_EQ(groundAt(litX + 3, 0), bare);
 }
 
 // Terrain objects throw shadows unless the light leaves objects out; the
