@@ -55,7 +55,8 @@ struct Vrell3D_TerrainInstance
 };
 
 // What an engine spot light or shadow light was last told. Spot lights
-// project their texture; shadow lights are kept and recorded but not drawn.
+// project their texture; shadow lights darken their rectangle where what
+// stands between them and it hides them.
 struct Vrell3D_SpotState
 {
     bool enabled = false;
