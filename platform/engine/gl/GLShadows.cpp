@@ -436,9 +436,11 @@ void GLShadows::drawShadows(const SceneData &scene, const Matrix &viewProjection
             bottom = std::min(bottom, y), top = std::max(top, y);
         }
     }
-    const int x0 = std::clamp(int(std::floor(left)) - 1, 0, width), x1 = std::clamp(int(std::ceil(right)) + 1, 0, width);
-    const int y0 = std::clamp(int(std::floor(bottom)) - 1, 0, height),
-              y1 = std::clamp(int(std::ceil(top)) + 1, 0, height);
+    // Clamped as floats first: a corner near the eye's plane lies far out.
+    const auto pixel = [](float at, int size) { return int(std::clamp(at, 0.0f, float(size))); };
+    const int x0 = std::max(pixel(std::floor(left), width) - 1, 0), x1 = std::min(pixel(std::ceil(right), width) + 1, width);
+    const int y0 = std::max(pixel(std::floor(bottom), height) - 1, 0),
+              y1 = std::min(pixel(std::ceil(top), height) + 1, height);
     if (x1 <= x0 || y1 <= y0)
         return;
     gl.glEnable(GL_SCISSOR_TEST);
