@@ -230,14 +230,11 @@ TEST_F(GroundShadows, ABlobShadowDarkensTheGroundForItsFrame)
 // The picture of both kinds of shadow on a wider stage, kept as
 // "ground_shadows.png" for the documentation: three figures and three
 // crates under a shadow light at the middle, each figure on its blob shadow.
-TEST_F(GroundShadows, AStageOfFiguresAndCratesUnderAShadowLight)
+TEST(GroundShadowsPicture, AStageOfFiguresAndCratesUnderAShadowLight)
 {
-    light.reset();
-    plate->release();
-    plate = nullptr;
-    engine->release();
-    engine = nullptr;
-    terrain = nullptr;
+    MemoryFiles files;
+    QuietLogger logger;
+    files.files["Data/full.png"] = solidPng(255, 255, 255);
     setenv("VARN_RENDERER", "gl", 1);
     std::vector<uint8_t> bytes;
     vrell::ModelFile crate;
@@ -257,22 +254,27 @@ TEST_F(GroundShadows, AStageOfFiguresAndCratesUnderAShadowLight)
             const unsigned char v = (x + y) % 2 ? 150 : 120;
             checks.insert(checks.end(), {static_cast<unsigned char>(v * 0.8f), v, static_cast<unsigned char>(v * 0.6f), 255});
         }
-    engine = IVrell3D::Create_Vrell3D_Interface(true, &files, &logger);
+    IVrell3D *engine = IVrell3D::Create_Vrell3D_Interface(true, &files, &logger);
     unsetenv("VARN_RENDERER");
     engine->setWindowClassName("VarnVovodTest");
-    ASSERT_TRUE(engine->createWindowedRenderer(640, 360, false));
-    scene = engine->getScene();
+    if (!engine->createWindowedRenderer(640, 360, false))
+    {
+        engine->release();
+        GTEST_SKIP() << "no OpenGL here";
+    }
+    IVrell3D_Scene *scene = engine->getScene();
     scene->setAmbientColor({0.3f, 0.35f, 0.45f});
     IVrell3D_Camera *camera = scene->getCamera();
     camera->setPosition(0, 6.5f, -9);
     camera->setTarget(0, 0.5f, 0.5f);
     camera->setUpVector(0, 1, 0);
     camera->setRange(100);
-    terrain = engine->createTerrain(4);
+    IVrell3D_Terrain *terrain = engine->createTerrain(4);
     static const uint16_t flat[16] = {};
     terrain->initialize(flat, 4, 4, Vector3(40, 100, 40), 4, nullptr, 4, 8);
     terrain->build();
     terrain->setLightmapColor({1, 1, 1});
+    IVrell3D_Texture *weights = engine->loadTexture("Data/full.png");
     IVrell3D_Texture *checked = engine->createTexture(8, 8, 0);
     ASSERT_TRUE(checked->uploadRGBA(checks.data(), 8, 8));
     const int layer = terrain->addTexture(checked);
@@ -314,5 +316,8 @@ TEST_F(GroundShadows, AStageOfFiguresAndCratesUnderAShadowLight)
         scene->removeModel(model);
         model->release();
     }
+    terrain->release();
     checked->release();
+    weights->release();
+    engine->release();
 }
