@@ -234,6 +234,14 @@ bool Cooker::isCookedFileCurrent(const std::string &fileName)
            version == psdk::cookedVersion;
 }
 
+bool Cooker::isCookedFileSound(const std::string &fileName, bool convex)
+{
+    CookedFileReadStream stream(fileName);
+    psdk::MeshData mesh;
+    return psdk::readCookedMesh(stream, convex ? psdk::cookedKindConvex : psdk::cookedKindTriangleMesh, mesh) ==
+           psdk::CookedReadResult::Ok;
+}
+
 // [SECTION] Holders and loading
 
 ConvexMeshHolder::ConvexMeshHolder(psdk::Sdk *sdk, std::shared_ptr<psdk::ConvexMesh> mesh)

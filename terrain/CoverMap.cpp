@@ -76,6 +76,9 @@ bool CoverMap::load(const std::string &path)
         ok = false;
     }
     rle_fclose(file);
+    // Nothing of a refused file is kept in the cells.
+    if (!ok)
+        std::fill(cells.begin(), cells.end(), uint16_t(0));
     return ok;
 }
 
