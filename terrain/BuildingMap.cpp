@@ -16,6 +16,7 @@
 #include "platform/engine/IVrell3D_Model.h"
 #include "platform/input/InputDevices.h"
 #include "platform/input/KeyCodes.h"
+#include "platform/win/Window.h"
 #include "terrain/FloodFill.h"
 #include "terrain/objects/TerrainObjectRecords.h"
 
@@ -368,11 +369,11 @@ class CollisionFlags
     std::vector<bool> flags;
 };
 
-// Escape held now: the keyboard is read afresh each cell, since no frame
-// runs during a rebuild.
+// Escape held now (the keyboard is read afresh each cell, since no frame
+// runs during a rebuild), or the program asked to end.
 bool abortRequested()
 {
-    return input_poll_key_down(DIK_ESCAPE);
+    return win::terminationRequested() || input_poll_key_down(DIK_ESCAPE);
 }
 } // namespace
 

@@ -359,8 +359,9 @@ void GameMap::createCoverMap()
     if (refused)
         log->warning("GameMap::setData - Failed to load covermap (will attempt to recreate it): " + path);
     ui::showLoadingMessage(getLocaleGuiString("gui_loading_regen_bin_convermap"));
-    coverMap->calculate(obstacleMap.data());
-    if (!coverMap->save(path))
+    if (!coverMap->calculate(obstacleMap.data()))
+        log->info("GameMap::createCoverMap - Covermap not made, termination requested: " + path);
+    else if (!coverMap->save(path))
         log->warning("GameMap::setData - Failed to save covermap.");
 }
 

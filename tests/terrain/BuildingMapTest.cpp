@@ -9,6 +9,7 @@
 #include "platform/input/InputDevices.h"
 #include "platform/input/KeyCodes.h"
 #include "platform/input/scripted/ScriptedInput.h"
+#include "platform/win/Window.h"
 #include "RoomModel.h"
 #include "terrain/BuildingRoofManager.h"
 #include "core/GameConfigs.h"
@@ -18,6 +19,8 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -353,6 +356,33 @@ TEST(BuildingMap, EscapeAbandonsTheRebuild)
     input_use_backend(nullptr);
     GameOptionManager::cleanInstance();
     GameConfigs::cleanInstance();
+}
+
+// A request to end the program abandons a rebuild as Escape does (in a child
+// process, which the request ends).
+TEST(BuildingMap, TerminationRequestAbandonsTheRebuild)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            LoggedWorkingDir dir;
+            usePlainFilePackage();
+            GameOptionManager::getInstance()->load();
+            setRecreateOptions(true, true);
+            win::installTerminationHandler();
+            std::raise(SIGTERM);
+            int width = -1;
+            {
+                RoomModel room(true);
+                BuildingMap map("room.v3d", room.model, 0, 0, 0);
+                width = map.getData().width;
+            }
+            const bool abandoned = width == 0 && !std::filesystem::exists("room.bin") &&
+                                   dir.log().find("BuildingMap - Skipped binary creation!: room.bin") !=
+                                       std::string::npos;
+            std::exit(abandoned ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
 }
 
 // A model named outside the game folder gets its map, but no cache beside it.

@@ -7,12 +7,15 @@
 #include "core/GameOptionIds.h"
 #include "core/GameOptionManager.h"
 #include "core/RLE1.h"
+#include "platform/win/Window.h"
 #include "terrain/CoverMap.h"
 #include "tests/core/LogCapture.h"
 #include "tests/core/TestHelpers.h"
 
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <cstdlib>
 #include <filesystem>
 
 using namespace game;
@@ -125,6 +128,27 @@ TEST_F(CacheFiles, ATruncatedCacheIsNotUsed)
     EXPECT_EQ(second->map.getCoverMap()->getCell(5, 8), 0);
     EXPECT_FALSE(second->map.getCoverMap()->load("m/none.bin"));
     EXPECT_TRUE(log.contains("CoverMap::load - Could not open file: ", 1));
+}
+
+// A request to end the program cuts the cover map short, and nothing of it
+// is written (in a child process, which the request ends).
+TEST_F(CacheFiles, TerminationRequestLeavesNoCoverMap)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            auto run = mission();
+            Counters counters;
+            paint(run->map, counters);
+            win::installTerminationHandler();
+            std::raise(SIGTERM);
+            LogCapture log;
+            run->map.createCoverMap();
+            const bool cut = !std::filesystem::exists("m/cover.bin") &&
+                             log.contains("Covermap not made, termination requested: m/cover.bin", 3);
+            std::exit(cut ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
 }
 
 TEST_F(CacheFiles, OptionsDecideWhetherTheCachesAreReadAndWritten)
