@@ -458,7 +458,7 @@ void Game::readMissionDefinitions()
     SimpleParser parser;
     if (!parser.loadFile(fileName))
     {
-        Logger::getInstance()->error("Game - Could not open missiondefs file.");
+        Logger::getInstance()->error(std::string("Game - Could not open missiondefs file: ") + fileName);
         return;
     }
     bool found = false;

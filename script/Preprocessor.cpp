@@ -82,7 +82,7 @@ bool Preprocessor::preprocess(const char *checkFile, const char *command, const 
         in.close();
         if (!text.str().empty())
         {
-            log->error("Preprocess error, output follows...");
+            log->error(std::string("Preprocess error, output follows: ") + inputFile);
             log->error(text.str());
             ok = false;
         }
@@ -113,8 +113,7 @@ bool Preprocessor::preprocess(const char *checkFile, const char *command, const 
     std::filesystem::rename(outputTemporary, target, error);
     if (error)
     {
-        log->error("Preprocessor::preprocess - Failed to replace the preprocessed file.");
-        log->debug(target);
+        log->error("Preprocessor::preprocess - Failed to replace the preprocessed file: " + target);
         removeFile(outputTemporary);
         return false;
     }

@@ -293,8 +293,7 @@ void AmbientAreaManager::Data::applyCurrentArea()
     std::shared_ptr<SoundStream> stream = mixer->loadStream(area.file.c_str(), ambientStreamType);
     if (!stream)
     {
-        Logger::getInstance()->warning("Unable to load ambient stream");
-        Logger::getInstance()->warning(area.file);
+        Logger::getInstance()->warning("Unable to load ambient stream: " + area.file);
         return;
     }
     areaStreams.push_back(std::make_shared<AmbientAreaStream>(area.file, stream, area.fadeTime, area.volume));
@@ -333,8 +332,7 @@ void AmbientAreaManager::Data::runRandomSounds(int ms)
         std::shared_ptr<SoundStream> stream = mixer->loadStream(file.c_str(), ambientStreamType);
         if (!stream)
         {
-            Logger::getInstance()->warning("Unable to load random ambient stream");
-            Logger::getInstance()->warning(file);
+            Logger::getInstance()->warning("Unable to load random ambient stream: " + file);
         }
         else
             randomStreams.push_back(std::make_shared<AmbientAreaStream>(stream, volume, pan));
