@@ -458,7 +458,7 @@ void Game::readMissionDefinitions()
     SimpleParser parser;
     if (!parser.loadFile(fileName))
     {
-        Logger::getInstance()->error(std::string("Game - Could not open missiondefs file: ") + fileName);
+        Logger::getInstance()->error("Game - Could not open missiondefs file.");
         return;
     }
     bool found = false;

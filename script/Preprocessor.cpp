@@ -82,7 +82,7 @@ bool Preprocessor::preprocess(const char *checkFile, const char *command, const 
         in.close();
         if (!text.str().empty())
         {
-            log->error(std::string("Preprocess error, output follows: ") + inputFile);
+            log->error("Preprocess error, output follows...");
             log->error(text.str());
             ok = false;
         }

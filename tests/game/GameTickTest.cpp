@@ -355,7 +355,7 @@ TEST(GameMissionDefinitions, FirstMissionAndBadFiles)
          "Unknown key encountered in mission definitions file."},
         {"// nothing\n", nullptr, "Game - Missing firstmission definition."},
         {"firstmission\n", nullptr, "Game - Missing firstmission definition."},
-        {nullptr, nullptr, "Game - Could not open missiondefs file: Data/Missions/missiondefs.txt"},
+        {nullptr, nullptr, "Game - Could not open missiondefs file."},
     };
     for (const Case &c : cases)
     {

@@ -178,7 +178,7 @@ TEST_F(ScriptFiles, APreprocessErrorIsLoggedAndKeepsTheOldFile)
     manager->loadScripts("data/m1.krs", nullptr, false);
     std::vector<std::string> problems = log.problems();
     ASSERT_GE(problems.size(), 2u);
-    EXPECT_EQ(problems[0], "E: Preprocess error, output follows: data/m1.krs");
+    EXPECT_EQ(problems[0], "E: Preprocess error, output follows...");
     EXPECT_NE(problems[1].find("missing.krh"), std::string::npos) << problems[1];
     EXPECT_EQ(readWholeFile("data/m1.krps"), oldScript);
     EXPECT_FALSE(fs::exists("serr.tmp"));
@@ -198,7 +198,7 @@ TEST_F(ScriptFiles, PreprocessorOutcomes)
     const PreprocessCase cases[] = {
         {"writes its output", "cp \"$2\" \"$1\"", true, ""},
         {"errors in serr.tmp", "cp \"$2\" \"$1\"; echo 'line 3: bad' > serr.tmp", false,
-         "E: Preprocess error, output follows: a b.krs"},
+         "E: Preprocess error, output follows..."},
         {"no output", "true", false,
          "E: Preprocessor::preprocess - Preprocessor wrote no krps.tmp, the old preprocessed file is kept."},
         {"failing exit", "cp \"$2\" \"$1\"; exit 3", false,
