@@ -65,8 +65,7 @@ void Character::read(const char *fileName)
     if (!norquell::filesystem::FilePackageManager::getInstance().readFile(fileName, bytes,
                                                                           norquell::filesystem::maxTextFileBytes))
     {
-        Logger::getInstance()->error("Character - Could not open file.");
-        Logger::getInstance()->debug(fileName);
+        Logger::getInstance()->error(std::string("Character - Could not open file: ") + (fileName ? fileName : "(null)"));
         return;
     }
     // A leading byte order mark belongs to no line.

@@ -85,6 +85,18 @@ constexpr int stabilisingSteps = 12060;
 // crates on one another): the places reached are kept.
 constexpr int stabilisingTimeLimitMs = 20000;
 
+// Between the long steps of the combat start (the settle, the painting and
+// the cover map of a large map, the ground's physics): a request to end the
+// program skips what is left of them, so nothing is settled, painted or
+// written for a start that ends at once.
+bool startStepStopped(const char *step)
+{
+    if (!win::terminationRequested())
+        return false;
+    Logger::getInstance()->info(std::string("Game::startCombat - ") + step + " skipped: termination requested.");
+    return true;
+}
+
 int elapsedSince(int start)
 {
     Timer::update();
@@ -193,9 +205,10 @@ void Game::startCombat()
     if (terrain != nullptr && gameScripting)
         runTerrainObjectScripts(*gameScripting, "added_pre");
     // 8. The physics state cache.
-    const bool cacheLoaded = startCombatPhysicsCache();
+    const bool cacheLoaded = !startStepStopped("Physics state cache") && startCombatPhysicsCache();
     // 9.
-    paintCombatObstacles();
+    if (!startStepStopped("Obstacle painting"))
+        paintCombatObstacles();
     // 10. The user's and the section's combat subs, the objects' last subs.
     loadUserAutoexec();
     runMissionScript("user_autoexec", "runcombat");
@@ -311,7 +324,7 @@ void Game::startCombat()
         if (stats)
             stats->startMission(getMissionId());
     // 20.
-    if (getOptionBool(OPTION_PHYSICS_ENABLED))
+    if (getOptionBool(OPTION_PHYSICS_ENABLED) && !startStepStopped("Physics creation"))
     {
         log->debug("Game::startCombat - About to create physics simulation objects...");
         startCombatPhysics(true);
@@ -385,6 +398,10 @@ bool Game::startCombatPhysicsCache()
     const bool painting = terrain->isObstaclePaintingEnabled();
     terrain->setObstaclePaintingEnabled(false);
     startCombatPhysics(false);
+    // The time limit is the run's own: making the ground's physics of a
+    // large map takes long before the first step.
+    Timer::update();
+    const int settleStart = Timer::getTime();
     // The objects follow their physics objects each step; the footprints
     // they leave are painted only after the run.
     // The run answers a termination request at once and stops at its time
@@ -401,7 +418,7 @@ bool Game::startCombatPhysicsCache()
                           " steps: termination requested.");
                 break;
             }
-            if (elapsedSince(start) > stabilisingTimeLimitMs)
+            if (elapsedSince(settleStart) > stabilisingTimeLimitMs)
             {
                 log->warning("Game::startCombat - Physics stabilization stopped after " + std::to_string(step) +
                              " of " + std::to_string(stabilisingSteps) + " steps at its time limit of " +

@@ -594,7 +594,7 @@ void createPartTypes()
     SimpleParser list;
     if (!list.loadFile("Data/Parts/partlist.txt"))
     {
-        Logger::getInstance()->error("createPartTypes - Unable to load partlist.");
+        Logger::getInstance()->error("createPartTypes - Unable to load partlist: Data/Parts/partlist.txt");
         return;
     }
     using namespace norquell::filesystem;

@@ -21,6 +21,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
 #include <functional>
 
 using namespace physics;
@@ -565,4 +566,26 @@ TEST_F(GamePhysicsTest, StackedUnitBodiesGetTheTurnedNormalOnBullet)
         physics.run(nullptr, nullptr);
     EXPECT_GT(compared, 0);
     EXPECT_NEAR(upper.getPosition().y, 1.0f, 0.05f);
+}
+
+// A damaged cook file beside its model is cooked again from the model and
+// used; without a model to cook from it goes, with a line naming both files.
+TEST_F(GamePhysicsTest, RefusedCookFileIsCookedAgainFromItsModel)
+{
+    physics.createPhysics(nullptr);
+    FakeModel model;
+    Cooker cooker;
+    ASSERT_TRUE(cooker.cookMesh("shelf.v3d.cook", model));
+    const std::string good = readWholeFile("shelf.v3d.cook");
+    for (const char *file : {"shelf.v3d.cook", "stool.v3d.cook"})
+        writeWholeFile(file, good.substr(0, good.size() - 4));
+    StaticPhysicsObject shelf(&physics, "shelf.v3d", &model, Vector3(), Quaternion(), 2);
+    StaticPhysicsObject stool(&physics, "stool.v3d", nullptr, Vector3(), Quaternion(), 2);
+    physics.run(nullptr, nullptr);
+    EXPECT_NE(physics.getImplementingObject(&shelf), nullptr);
+    EXPECT_EQ(readWholeFile("shelf.v3d.cook"), good);
+    EXPECT_EQ(physics.getImplementingObject(&stool), nullptr);
+    EXPECT_TRUE(logs.contains(
+        "StaticPhysicsObject::getMesh - loading cooked file failed: stool.v3d.cook (cooked from stool.v3d)", 1));
+    EXPECT_FALSE(std::filesystem::exists("stool.v3d.cook"));
 }
