@@ -3,6 +3,7 @@
 // swapped by changeItemModel, lit from the map with a floor, and a physics
 // body the size of the model.
 #include "../core/TestFiles.h"
+#include "../support/EngineTestSupport.h"
 
 #include "core/FilePackageManager.h"
 #include "core/GameOptionIds.h"
@@ -27,14 +28,6 @@
 
 namespace
 {
-struct QuietEngineLog : IVrell3D_Logger
-{
-    void debug(const char *) override {}
-    void info(const char *) override {}
-    void warning(const char *) override {}
-    void error(const char *) override {}
-};
-
 std::string boxFile(float half)
 {
     vrell::ModelFile box;
@@ -76,7 +69,7 @@ class ItemVisuals : public ::testing::Test
     }
     game::ItemManager *items() { return game->getItemManager(); }
 
-    QuietEngineLog engineLog;
+    QuietEngineLogger engineLog;
     IVrell3D *engine = nullptr;
     std::unique_ptr<game::Game> game;
 };

@@ -2,6 +2,7 @@
 // combined in at bones and helpers, taken off again, and the parts a
 // player keeps when his unit goes.
 #include "../core/LogCapture.h"
+#include "../support/EngineTestSupport.h"
 #include "../core/TestFiles.h"
 
 #include "core/FilePackageManager.h"
@@ -35,14 +36,6 @@
 
 namespace
 {
-struct QuietEngineLog : IVrell3D_Logger
-{
-    void debug(const char *) override {}
-    void info(const char *) override {}
-    void warning(const char *) override {}
-    void error(const char *) override {}
-};
-
 std::string bytesOf(const vrell::ModelFile &model)
 {
     std::vector<uint8_t> bytes;
@@ -142,7 +135,7 @@ class UnitVisuals : public ::testing::Test
     }
 
     LogCapture log;
-    QuietEngineLog engineLog;
+    QuietEngineLogger engineLog;
     IVrell3D *engine = nullptr;
     game::ArmorUnitType walker;
     game::ArmorUnitType crates[2];
