@@ -43,6 +43,7 @@
 #include "ui/LoadingMessageFrame.h"
 #include "ui/LoadingWindow.h"
 #include "ui/LogEntries.h"
+#include "ui/StickAimCursor.h"
 #include "ui/TabButtons.h"
 #include "menus/MenuCollection.h"
 #include "physics/GamePhysics.h"
@@ -295,6 +296,8 @@ GameUI::~GameUI()
         delete controller;
         controller = nullptr;
     }
+    for (auto &cursor : aimCursors)
+        cursor.reset();
     // 10-11. The screen windows, the terminal and the log entries (the
     //    per-client windows went first).
     closeAniRecorderWindow();

@@ -87,6 +87,7 @@ class VarnControllerControl;
 
 class UIEffects;
 class CameraSystemMixer;
+class StickAimCursor;
 class OwnedUnitsCameraViewLimiter;
 class GameCamera;
 class GameController;
@@ -345,6 +346,11 @@ class GameUI : public IMessageBoxListener, public IKeyreader, public sfx::ISound
     void notifyUnitSpotted(int player, game::Unit *unit);
     void notifyUnitLost(int player, game::Unit *unit);
     int getUnitSightNotices(int player) const { return unitSightNotices[player]; }
+    // The stick aim cursor of a player who has no GUI cursor; null for none.
+    StickAimCursor *getAimCursor(int player) const
+    {
+        return player >= 0 && player < playerCount ? aimCursors[player].get() : nullptr;
+    }
     // Direct control of a first-person unit: actions 1 forward, 2 backward,
     // 3 left, 4 right, 5 primary fire, 6 and 7 turning, 8 secondary fire,
     // 9 special move, 10 grenade.
@@ -623,7 +629,8 @@ class GameUI : public IMessageBoxListener, public IKeyreader, public sfx::ISound
     GameConsole *console = nullptr;
     sfx::AmbientSoundManager *ambientSoundManager = nullptr;
     bool controlMode = false;
-    // aimCursors[4]: the stick aim cursors; join with units and controllers.
+    // The stick aim cursors of players without a GUI cursor.
+    std::unique_ptr<StickAimCursor> aimCursors[playerCount];
     // x above 255, x below 769, y above 127, y below 705.
     bool screenBounds[playerCount][4];
     int lastPrimaryWeapon[playerCount];

@@ -24,6 +24,7 @@
 #include "terrain/WaterArea.h"
 #include "ui/CombatSelectionRectangle.h"
 #include "ui/CombatWindow.h"
+#include "ui/StickAimCursor.h"
 #include "units/UnitActor.h"
 #include "units/Unit.h"
 #include "units/UnitList.h"
@@ -150,10 +151,14 @@ void GameUI::setFirstPersonUnit(int client, game::Unit *unit)
         Logger::getInstance()->warning("GameUI::setFirstPersonUnit - Client number out of range.");
         return;
     }
-    // 1. The previous unit gives up the player's control. Place 42.15: the
-    //    client's aim cursor.
+    // 1. The previous unit gives up the player's control and the client's
+    //    aim cursor; so does a cursor made while the client had no unit,
+    //    which would otherwise never follow the new one.
+    if (aimCursors[client] && aimCursors[client]->getUnit() != unit)
+        aimCursors[client].reset();
     if (game::Unit *previous = firstPersonUnits[client])
     {
+        aimCursors[client].reset();
         previous->setDirectControl(false);
         const game::UnitType *type = previous->getUnitType();
         previous->setDirectControlType(type != nullptr && type->getValues().directcontrol ? 1 : 0);
@@ -292,8 +297,25 @@ void GameUI::runCursorTargets(int now, int elapsed)
             }
         }
     }
-    // 5. Place 42.15: the stick aim cursors of players without a mouse
-    //    cursor (StickAimCursor), made, stepped and deleted here.
+    // 5. The stick aim cursors of players without a GUI cursor.
+    if (firstPersonUnits[0] != nullptr && currentCamera != nullptr &&
+        (currentCamera->isDirectControlMode() || option(game::OPTION__RESERVED_GAME_SIDEWAYS)) &&
+        currentCamera->isTopdownShooterMode() && !game->isPaused() && !messageBoxShown)
+    {
+        for (int p = 0; p < playerCount; ++p)
+        {
+            if (!option(playerEnabledOptions[p]))
+                continue;
+            if (option(playerHasCursorOptions[p]))
+            {
+                aimCursors[p].reset();
+                continue;
+            }
+            if (!aimCursors[p])
+                aimCursors[p] = std::make_unique<StickAimCursor>(firstPersonUnits[p], gui, game, controllers[p], p);
+            aimCursors[p]->update(elapsed);
+        }
+    }
     // 6.
     for (VisualObject *visual : passedThrough)
         visual->setCollisionCheck(true);
