@@ -101,7 +101,8 @@ struct UIState
     int cameraNumber = 0;
     float cameraTimeFactor = 0;
     float fov = 0;
-    float tiltAngle = 0;
+    // The camera's look distance, which scripts set (80 by default).
+    float lookDistance = 80;
     int id = 0;
 };
 

@@ -510,6 +510,12 @@ TEST(CombatControls, SwitchNowOrLater)
     unit.setWeaponWaitDelay(0, 0);
     unit.setJumpCounter(2);
     EXPECT_FALSE(ui::canSwitchWeaponNow(&unit)) << "jumping";
+    unit.setJumpCounter(0);
+    unit.setActionCounter(1);
+    EXPECT_FALSE(ui::canSwitchWeaponNow(&unit)) << "in an action";
+    weapon.setData("instantswitch", "1");
+    unit.setWeaponWaitDelay(0, 3);
+    EXPECT_TRUE(ui::canSwitchWeaponNow(&unit)) << "a weapon left at any time";
     unit.setWeaponType(0, nullptr);
 }
 

@@ -167,3 +167,35 @@ TEST_F(PlayerAim, TheFrameKeepsAStickAimCursorForAPlayerWithoutAMouse)
     gameUI->runUI(now += 16);
     EXPECT_EQ(gameUI->getAimCursor(0), nullptr);
 }
+
+// [SECTION] Grenade key and look distance
+
+// A spent throw (a negative charge) holds the grenade key back until the key
+// is let go; a weapon change drops a throw being charged.
+TEST_F(PlayerAim, ASpentThrowHoldsTheGrenadeKeyUntilItIsLetGo)
+{
+    bind("grenade", KEY_G);
+    gameUI->setFirstPersonUnit(0, unit.get());
+    hold({KEY_G});
+    EXPECT_TRUE(gameUI->isDirectControl(10, unit.get()));
+    unit->setThrowCharge(-1);
+    EXPECT_FALSE(gameUI->isDirectControl(10, unit.get()));
+    EXPECT_EQ(unit->getThrowCharge(), -1.0f);
+    hold({});
+    EXPECT_FALSE(gameUI->isDirectControl(10, unit.get()));
+    EXPECT_EQ(unit->getThrowCharge(), 0.0f);
+    hold({KEY_G});
+    EXPECT_TRUE(gameUI->isDirectControl(10, unit.get()));
+}
+
+// A cinematic's end gives the camera back the look distance it had.
+TEST_F(PlayerAim, TheStateStackKeepsTheLookDistance)
+{
+    ui::GameCamera *camera = gameUI->getGameCamera();
+    ASSERT_NE(camera, nullptr);
+    camera->setLookDistance(55);
+    ASSERT_TRUE(gameUI->pushUIState());
+    camera->setLookDistance(12);
+    ASSERT_TRUE(gameUI->popUIState());
+    EXPECT_EQ(camera->getLookDistance(), 55.0f);
+}
