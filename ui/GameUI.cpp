@@ -1061,7 +1061,8 @@ void GameUI::resetCameraRange()
 void GameUI::setTimeFactor(float factor)
 {
     gameTimeFactor = factor;
-    // The engine's time factor: joins with the engine's animation clock.
+    if (engine != nullptr)
+        engine->setTimeFactor(factor);
     if (soundMixer != nullptr)
         soundMixer->setFrequencyFactor(factor);
     Timer::setTimeFactor(factor);

@@ -400,6 +400,7 @@ class SceneImpl final : public IVrell3D_Scene
     std::vector<IVrell3D_Line *> lines;
     std::vector<Vrell3D_LineDraw> lastLines, frameLines;
     uint32_t lastRenderTime = 0;
+    float scaledTimeLeft = 0;
     bool rendered = false;
     bool paused = false;
 
@@ -843,6 +844,12 @@ class EngineImpl final : public IVrell3D, public ModelHost
         ++deviceGeneration;
     }
     int getDeviceGeneration() const override { return deviceGeneration; }
+    void setTimeFactor(float factor) override
+    {
+        timeFactor = std::isfinite(factor) && factor > 0 ? factor : 0.0f;
+    }
+    float getTimeFactor() const override { return timeFactor; }
+    float timeFactor = 1.0f;
 
     void release() override
     {
@@ -945,6 +952,11 @@ std::vector<Vrell3D_ModelDraw> SceneImpl::gatherFrame()
     uint32_t now = win::timeGetTime();
     int elapsed = rendered && !paused ? static_cast<int>(std::min<uint32_t>(now - lastRenderTime, 200)) : 0;
     lastRenderTime = now;
+    // The engine's time factor; what a slow clock leaves of a millisecond
+    // waits for the next frame.
+    scaledTimeLeft += float(elapsed) * engine.timeFactor;
+    elapsed = static_cast<int>(std::min(scaledTimeLeft, 10000.0f));
+    scaledTimeLeft -= float(elapsed);
     rendered = true;
     std::vector<Vrell3D_ModelDraw> draws = collectMeshes(elapsed);
     data.lines.clear();

@@ -587,6 +587,11 @@ class IVrell3D
     virtual void recreateDevice() = 0;
     virtual int getDeviceGeneration() const = 0;
 
+    // The speed of every scene's animation clock: 1 as the frames come, 0.5
+    // at half speed; a factor below 0 or not finite counts as 0.
+    virtual void setTimeFactor(float factor) = 0;
+    virtual float getTimeFactor() const = 0;
+
     // Releases the renderer, window and every object of the instance.
     virtual void release() = 0;
 

@@ -551,6 +551,18 @@ TEST_F(ModelTest, ScenesOfTheirOwnAndPausedAnimations)
     win::setManualTime(1350);
     face->render(false);
     EXPECT_EQ(figure->getAnimationTime(swing), 150);
+    // The engine's time factor slows every scene's clock; the part of a
+    // millisecond a frame leaves over goes to the next.
+    engine->setTimeFactor(0.3f);
+    for (int frame = 1; frame <= 10; ++frame)
+    {
+        win::setManualTime(1350 + frame * 5);
+        face->render(false);
+    }
+    EXPECT_EQ(figure->getAnimationTime(swing), 165);
+    engine->setTimeFactor(-2.0f);
+    EXPECT_EQ(engine->getTimeFactor(), 0.0f);
+    engine->setTimeFactor(1.0f);
     win::clearManualTime();
     face->removeModel(figure);
     engine->releaseScene(face);
