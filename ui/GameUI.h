@@ -347,6 +347,9 @@ class GameUI : public IMessageBoxListener, public IKeyreader, public sfx::ISound
     void notifyUnitSpotted(int player, game::Unit *unit);
     void notifyUnitLost(int player, game::Unit *unit);
     int getUnitSightNotices(int player) const { return unitSightNotices[player]; }
+    // Indoors (the unit's cell and its four neighbours on a building floor)
+    // the current camera is kept out of the walls; outdoors it is free.
+    void updateCameraObstacleMode(const game::Unit *unit);
     // The stick aim cursor of a player who has no GUI cursor; null for none.
     StickAimCursor *getAimCursor(int player) const
     {

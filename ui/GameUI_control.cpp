@@ -5,6 +5,7 @@
 #include "ui/GameUI_local.h"
 #include "ui/PlayerControl.h"
 
+#include "control/CameraObstacle.h"
 #include "control/CameraSystem.h"
 #include "control/GameCamera.h"
 #include "control/GameController.h"
@@ -404,6 +405,23 @@ void GameUI::runRoofRound()
 
 // [SECTION] First-person control and the camera
 
+void GameUI::updateCameraObstacleMode(const game::Unit *unit)
+{
+    const game::GameMap *map = game->getGameMap();
+    const Vector3 &at = unit->getPosition();
+    if (map == nullptr || !map->isInsideInnerBounds(at.x, at.z))
+        return;
+    // Indoors when the cell and its four neighbours are all inside.
+    const int col = map->scaledToObstacleX(at.x), row = map->scaledToObstacleY(at.z);
+    const bool indoors = map->isAreaAnySet(col, row, game::AREA_BUILDING_FLOOR) &&
+                         map->isAreaAnySet(col - 1, row, game::AREA_BUILDING_FLOOR) &&
+                         map->isAreaAnySet(col + 1, row, game::AREA_BUILDING_FLOOR) &&
+                         map->isAreaAnySet(col, row - 1, game::AREA_BUILDING_FLOOR) &&
+                         map->isAreaAnySet(col, row + 1, game::AREA_BUILDING_FLOOR);
+    setCameraObstacleMode(indoors ? 1 : 2);
+    setCameraObstacleCamera(currentCamera);
+}
+
 void GameUI::runPlayerControl(int now, int elapsed)
 {
     (void)now;
@@ -588,8 +606,9 @@ void GameUI::runPlayerControl(int now, int elapsed)
                                                   360.0f - currentCamera->getAngle(), 0.0f);
             }
         }
-        // 14. Place 42.19: the indoor camera's obstacle mode
-        //    (setCameraObstacleMode, setCameraObstacleCamera).
+        // 14. Inside a building the camera is kept out of its walls.
+        if (game != nullptr && !game->isCinematicScriptRunning() && currentCamera == cameras[0] && aimUpward)
+            updateCameraObstacleMode(u);
         // 15. The mice stay put for the next read.
         if (!messageBoxShown && gui != nullptr &&
             !(topdownOption && ((aimUpward && isAnyScreenOpen()) || (!aimUpward && topdownShooter))))

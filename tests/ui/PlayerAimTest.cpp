@@ -4,12 +4,14 @@
 // camera's look distance kept across a cinematic.
 #include "tests/ui/CombatTestSupport.h"
 
+#include "control/CameraObstacle.h"
 #include "control/GameCamera.h"
 #include "control/GameController.h"
 #include "core/GameOptionIds.h"
 #include "core/GameOptionManager.h"
 #include "gui/Wexel.h"
 #include "platform/engine/IVrell3D.h"
+#include "terrain/AreaMap.h"
 #include "terrain/GameMap.h"
 #include "terrain/objects/SceneFile.h"
 #include "ui/StickAimCursor.h"
@@ -198,4 +200,42 @@ TEST_F(PlayerAim, TheStateStackKeepsTheLookDistance)
     camera->setLookDistance(12);
     ASSERT_TRUE(gameUI->popUIState());
     EXPECT_EQ(camera->getLookDistance(), 55.0f);
+}
+
+// [SECTION] Camera obstacle handling
+
+// On a building floor (its cell and the four beside it) the current camera
+// takes the indoor handling, which brings the eye in front of a wall between
+// it and the unit; on open ground the eye stays where it is.
+TEST_F(PlayerAim, IndoorsTheCameraComesInFrontOfTheWall)
+{
+    game::GameMap *map = game->getGameMap();
+    ASSERT_NE(map->getAreaMap(), nullptr);
+    ui::GameCamera *camera = gameUI->getGameCamera();
+    const int col = map->scaledToObstacleX(0), row = map->scaledToObstacleY(0);
+    for (auto [dc, dr] : {std::pair{0, 0}, {-1, 0}, {1, 0}, {0, -1}})
+        map->getAreaMap()->setMaskedValue(col + dc, row + dr, 0x10, 0x10);
+    gameUI->updateCameraObstacleMode(unit.get());
+    EXPECT_EQ(ui::getCameraObstacleMode(), 2) << "one neighbour outside";
+    map->getAreaMap()->setMaskedValue(col, row + 1, 0x10, 0x10);
+    gameUI->updateCameraObstacleMode(unit.get());
+    EXPECT_EQ(ui::getCameraObstacleMode(), 1);
+    EXPECT_EQ(ui::getCameraObstacleCamera(), camera);
+
+    // A wall 6 units east of the unit, far higher than the sight line.
+    const int wall = map->scaledToObstacleX(6);
+    for (int r = row - 3; r <= row + 3; ++r)
+        map->setObstacleValueAt(wall, r, 60000);
+    const Vector3 look(0, 5, 0), eye(20, 10, 0);
+    const Vector3 kept = camera->keepOutOfObstacles(look, eye);
+    EXPECT_LT(kept.x, 6.0f);
+    EXPECT_GT(kept.x, 4.0f);
+    EXPECT_NEAR(kept.y, 5 + kept.x / 4, 1e-3f) << "on the line of sight";
+    // Toward the west nothing stands in the way.
+    EXPECT_EQ(camera->keepOutOfObstacles(look, Vector3(-20, 10, 0)).x, -20.0f);
+
+    ui::setCameraObstacleMode(2);
+    EXPECT_EQ(camera->keepOutOfObstacles(look, eye).x, 20.0f) << "outdoors";
+    ui::setCameraObstacleMode(0);
+    ui::setCameraObstacleCamera(nullptr);
 }
