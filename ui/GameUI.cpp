@@ -1251,7 +1251,7 @@ void GameUI::runUI(int now)
     // 32. Screen effects, unless paused in combat without a score window.
     const bool frozen = combat && game->isPaused();
     if (!frozen && effects != nullptr)
-        effects->run(elapsed);
+        effects->run(elapsed, terrain != nullptr ? terrain->getEngineTerrain() : nullptr, scene);
     // 33.
     ambientAreaManager->update(elapsed);
     // 34. The combat window raises its message windows unless a menu, the

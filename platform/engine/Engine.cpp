@@ -331,6 +331,17 @@ class SceneImpl final : public IVrell3D_Scene
     }
     void setPaused(bool value) override { paused = value; }
     bool isPaused() const override { return paused; }
+    void setEffectStrength(float strength) override
+    {
+        data.effectStrength = std::isfinite(strength) ? std::clamp(strength, 0.0f, 1.0f) : 0.0f;
+    }
+    float getEffectStrength() const override { return data.effectStrength; }
+    void getLastFrameColorEffect(float &contrast, float &brightness, Vrell3D_Color &offsets,
+                                 float &effectStrength) const override
+    {
+        contrast = data.colorEffect.contrast, brightness = data.colorEffect.brightness;
+        offsets = data.colorEffect.offsets, effectStrength = data.lastEffectStrength;
+    }
     bool isSphereVisible(const Vector3 &centre, float radius) override;
     int renderParticleQuads(IVrell3D_ParticleBatch *batch, const float *vertices, int count, const int grid[3],
                             const Vrell3D_Color &darkening, bool distortion, bool faceUpward) override
@@ -979,6 +990,7 @@ std::vector<Vrell3D_ModelDraw> SceneImpl::gatherFrame()
         data.particles.push_back(std::move(segments));
     }
     data.lastFog = data.fog;
+    data.lastEffectStrength = data.effectStrength;
     return draws;
 }
 
@@ -1036,6 +1048,7 @@ std::vector<Vrell3D_ModelDraw> SceneImpl::collectMeshes(int elapsed)
     if (lightTerrain != nullptr)
         lightTerrain->collectSpots(data.spots);
     data.alphaTestPass = lightTerrain == nullptr || lightTerrain->getRenderOption(alphaTestPassOption);
+    data.colorEffect = lightTerrain != nullptr ? lightTerrain->getColorEffectData() : ColorEffectData();
     // The light slots name the first terrain's lights. A scene of its own
     // without one (a conversation face) takes the window scene's: its
     // models' light numbers are the level's.
