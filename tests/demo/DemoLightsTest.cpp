@@ -38,5 +38,6 @@ TEST(DemoMission, WalkerStartsUnderTheShadowLight)
     demo.screen.save("demo_window_shadow_light.png");
     EXPECT_EQ(demo.stop(), 0);
     EXPECT_EQ(errorLines(demo.log()), std::vector<std::string>{}) << demo.log();
+    EXPECT_EQ(notDoneLines(demo.log()), std::vector<std::string>{}) << demo.log();
 }
 } // namespace
