@@ -332,6 +332,17 @@ class SceneImpl final : public IVrell3D_Scene
     }
     void setPaused(bool value) override { paused = value; }
     bool isPaused() const override { return paused; }
+    void setEffectStrength(float strength) override
+    {
+        data.effectStrength = std::isfinite(strength) ? std::clamp(strength, 0.0f, 1.0f) : 0.0f;
+    }
+    float getEffectStrength() const override { return data.effectStrength; }
+    void getLastFrameColorEffect(float &contrast, float &brightness, Vrell3D_Color &offsets,
+                                 float &effectStrength) const override
+    {
+        contrast = data.colorEffect.contrast, brightness = data.colorEffect.brightness;
+        offsets = data.colorEffect.offsets, effectStrength = data.lastEffectStrength;
+    }
     bool isSphereVisible(const Vector3 &centre, float radius) override;
     int renderParticleQuads(IVrell3D_ParticleBatch *batch, const float *vertices, int count, const int grid[3],
                             const Vrell3D_Color &darkening, bool distortion, bool faceUpward) override
@@ -401,6 +412,7 @@ class SceneImpl final : public IVrell3D_Scene
     std::vector<IVrell3D_Line *> lines;
     std::vector<Vrell3D_LineDraw> lastLines, frameLines;
     uint32_t lastRenderTime = 0;
+    float scaledTimeLeft = 0;
     bool rendered = false;
     bool paused = false;
 
@@ -844,6 +856,12 @@ class EngineImpl final : public IVrell3D, public ModelHost
         ++deviceGeneration;
     }
     int getDeviceGeneration() const override { return deviceGeneration; }
+    void setTimeFactor(float factor) override
+    {
+        timeFactor = std::isfinite(factor) && factor > 0 ? factor : 0.0f;
+    }
+    float getTimeFactor() const override { return timeFactor; }
+    float timeFactor = 1.0f;
 
     void release() override
     {

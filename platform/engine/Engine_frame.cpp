@@ -14,6 +14,11 @@ std::vector<Vrell3D_ModelDraw> SceneImpl::gatherFrame()
     uint32_t now = win::timeGetTime();
     int elapsed = rendered && !paused ? static_cast<int>(std::min<uint32_t>(now - lastRenderTime, 200)) : 0;
     lastRenderTime = now;
+    // The engine's time factor; what a slow clock leaves of a millisecond
+    // waits for the next frame.
+    scaledTimeLeft += float(elapsed) * engine.timeFactor;
+    elapsed = static_cast<int>(std::min(scaledTimeLeft, 10000.0f));
+    scaledTimeLeft -= float(elapsed);
     rendered = true;
     std::vector<Vrell3D_ModelDraw> draws = collectMeshes(elapsed);
     data.lines.clear();
@@ -36,6 +41,7 @@ std::vector<Vrell3D_ModelDraw> SceneImpl::gatherFrame()
         data.particles.push_back(std::move(segments));
     }
     data.lastFog = data.fog;
+    data.lastEffectStrength = data.effectStrength;
     return draws;
 }
 
@@ -100,6 +106,7 @@ std::vector<Vrell3D_ModelDraw> SceneImpl::collectMeshes(int elapsed)
         lightTerrain->collectShadows(data.shadows);
     }
     data.alphaTestPass = lightTerrain == nullptr || lightTerrain->getRenderOption(alphaTestPassOption);
+    data.colorEffect = lightTerrain != nullptr ? lightTerrain->getColorEffectData() : ColorEffectData();
     // The light slots name the first terrain's lights. A scene of its own
     // without one (a conversation face) takes the window scene's: its
     // models' light numbers are the level's.

@@ -260,6 +260,14 @@ void BulletSdk::releaseScene(Scene &scene)
 
 } // namespace bulletsdk
 
+// The SDK's damping is a rate per second (a velocity loses c of itself each
+// second); Bullet keeps (1 - d) to the power of the step. Rates of 1 and more
+// would otherwise stop a body dead.
+float bulletDamping(float rate)
+{
+    return rate > 0 ? 1.0f - std::exp(-rate) : 0.0f;
+}
+
 std::unique_ptr<Sdk> createBulletSdk(const SdkDesc &, OutputStream *output)
 {
     return std::make_unique<bulletsdk::BulletSdk>(output);

@@ -14,6 +14,7 @@
 #pragma once
 #include "platform/physics/CookedMesh.h"
 #include "platform/physics/PhysicsSdk.h"
+#include "platform/physics/RawBulletScene.h"
 
 #include "core/Logger.h"
 

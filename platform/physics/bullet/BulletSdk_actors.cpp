@@ -82,19 +82,6 @@ BulletActor::~BulletActor()
         scene.world.removeRigidBody(body.get());
 }
 
-namespace
-{
-
-// The SDK's damping is a rate per second (a velocity loses c of itself each
-// second); Bullet keeps (1 - d) to the power of the step. Rates of 1 and more
-// would otherwise stop a body dead.
-float bulletDamping(float rate)
-{
-    return rate > 0 ? 1.0f - std::exp(-rate) : 0.0f;
-}
-
-} // namespace
-
 bool BulletActor::writable(const char *operation) const
 {
     return scene.writable(operation);
