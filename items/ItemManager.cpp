@@ -354,6 +354,13 @@ void ItemManager::deleteAllItems()
     types.clear();
 }
 
+void ItemManager::deleteAllItemPhysics()
+{
+    for (Item *item : list.items)
+        if (item != nullptr)
+            item->setPhysicsObject(nullptr);
+}
+
 ItemSpawnerGroup *ItemManager::findSpawnerGroup(const char *name)
 {
     if (name == nullptr)

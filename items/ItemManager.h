@@ -139,6 +139,9 @@ class ItemManager
     void reEnableTimeDisabledItems();
     // Items, spawner groups and the type table.
     void deleteAllItems();
+    // The bodies of every item, before the physics world goes; the items
+    // stay where their bodies left them.
+    void deleteAllItemPhysics();
     // An empty or null name only drops the old model.
     void changeItemModel(Item *item, const char *model);
     // Once per frame: the map's light at each item, at least the option

@@ -21,6 +21,9 @@ namespace game
 class PartType;
 class UnitType;
 
+// The point that far ahead of the unit along its facing.
+Vector3 aheadOf(const Unit &unit, float distance);
+
 namespace unitcommands
 {
 
@@ -154,21 +157,19 @@ inline Unit *closestUnit(Game *game, const Vector3 &position, float best, bool l
     if (game == nullptr || game->getUnitList() == nullptr)
         return nullptr;
     Unit *found = nullptr;
-    forEachUnit(game->getUnitList()->getAllUnits(),
-                [&](Unit *unit)
-                {
-                    if (!isLiving(unit) || !accept(unit))
-                        return true;
-                    // Searches run for every script every tick: the position
-                    // is read without the virtual call.
-                    const float d = squaredDistance(unit->Unit::getPosition(), position);
-                    if ((found == nullptr && !limited) || d < best)
-                    {
-                        found = unit;
-                        best = d;
-                    }
-                    return true;
-                });
+    // Searches run for every script every tick: they scan the packed list
+    // and read the position without the virtual call.
+    for (Unit *unit : game->getUnitList()->getAllUnitsPacked())
+    {
+        if (!isLiving(unit) || !accept(unit))
+            continue;
+        const float d = squaredDistance(unit->Unit::getPosition(), position);
+        if ((found == nullptr && !limited) || d < best)
+        {
+            found = unit;
+            best = d;
+        }
+    }
     return found;
 }
 
@@ -197,6 +198,9 @@ inline float wrapDegreesOnce(float angle)
 
 // The part type of a command's id text; null after the command's own
 // error, which names the command.
+void requestHealthUpdate(const Frame &frame);
+void noMap(const Frame &frame);
+void setSelection(const Frame &frame, Unit *found);
 PartType *readPartType(const Frame &frame);
 // The unit type a command's text names; null after the command's missing
 // or unknown-type error.

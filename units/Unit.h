@@ -612,6 +612,13 @@ class Unit : public GameObject,
     // The halo is the spawner's: made at spawning, deleted at retiring.
     Spotlight *getHalo() const { return halo; }
     void setHalo(Spotlight *value) { halo = value; }
+    // Whether the interface gives the unit a blob shadow and the map's
+    // lighting (its colour map, the sunlight indoors and out).
+    bool isFakeShadowAndMapLighting() const { return fakeShadowAndMapLighting; }
+    void setFakeShadowAndMapLighting(bool value) { fakeShadowAndMapLighting = value; }
+    // Whether the unit keeps turning to face player 0's unit.
+    bool isFacingPlayer() const { return facingPlayer; }
+    void setFacingPlayer(bool value) { facingPlayer = value; }
     bool isSectorParity() const { return sectorParity; }
     void setSectorParity(bool value) { sectorParity = value; }
     bool isLastPathfindSuccess() const { return lastPathfindSuccess; }
@@ -808,6 +815,21 @@ class Unit : public GameObject,
     bool checkUsedStoredSlot(int slot, const char *method) const;
     void replaceStoredSlot(int slot, const char *method, bool alwaysLog);
 
+    // What every closest-unit search and sight pass reads of each unit,
+    // together in one or two cache lines.
+    Vector3 position;
+    Vector3 velocity;
+    float rotationX = 0.0f, rotationY = 0.0f;
+    UnitType *unitType = nullptr;
+    int owner = UNIT_NO_OWNER;
+    int speed = UNIT_SPEED_FAST;
+    int moveState = UNIT_MOVE_STATE_NORMAL;
+    bool active = false;
+    bool destroyed = false;
+    bool spottable = true;
+    bool groupOrderFlag = false;
+    bool sightBonus = false;
+
     // Actor state of the pieces of the tick, in the order of the object.
     int stopDelay = 0;
     int weaponWaitDelay[UNIT_MAX_WEAPONS] = {};
@@ -827,18 +849,14 @@ class Unit : public GameObject,
     bool lineBlockSide = false;
     float groundRotationRateX = 0.0f, groundRotationRateZ = 0.0f;
     int unitTypeId = 0;
-    UnitType *unitType = nullptr;
     Part *rootPart = nullptr;
     Character *character = nullptr;
-    int owner = UNIT_NO_OWNER;
     int idNumber = 0;
     std::unique_ptr<Path> path;
     int pathIndex = 0;
     bool atPathEnd = true;
-    bool active = false;
     bool selected = false;
     int mode = UNIT_MODE_DEFENSIVE;
-    bool destroyed = false;
     int blockedTicks = 0, freeTicks = 0;
     int hp = 0;
     int maxHp = 0;
@@ -855,7 +873,6 @@ class Unit : public GameObject,
     int spawnEnergy = 0;
     int coolAmount = 0, rechargeAmount = 0;
     int weight = 1;
-    bool sightBonus = false;
     int runningValue = 0, stealthValue = 0, reconValue = 0;
     float lastBoneAimDirection = 0.0f;
     float boneAimValue = 0.0f;
@@ -885,13 +902,10 @@ class Unit : public GameObject,
     std::vector<std::pair<int, std::unique_ptr<Weapon>>> customWeaponTypes;
     float maxWeaponRange = 0.0f;
 
-    Vector3 position;
-    Vector3 velocity;
     Vector3 positionHistory[8];
     bool positionHistoryMoved[8] = {};
     int positionHistoryIndex = 0;
     int positionHistoryTick = 0;
-    float rotationX = 0.0f, rotationY = 0.0f;
     bool movingBackward = false;
     float rotationZ = 0.0f;
     bool touchBulletEnabled = true;
@@ -909,8 +923,6 @@ class Unit : public GameObject,
     int group = 0;
     bool hasTurnTarget = false;
     float turnTarget = 0.0f;
-    int speed = UNIT_SPEED_FAST;
-    int moveState = UNIT_MOVE_STATE_NORMAL;
     int moveStateCounter = 0;
     int spottedDelay = 0, hitDelay = 0, hitMissDelay = 0, pointedDelay = 0, hearNoiseDelay = 0;
     Unit *hitByUnit = nullptr;
@@ -929,7 +941,6 @@ class Unit : public GameObject,
     bool directControl = false;
     int directControlType = 0;
     AnimationSet *animationSet = nullptr;
-    bool groupOrderFlag = false;
     bool reconFlag = false;
     bool fallenOnBack = false;
     float spread = 1.0f;
@@ -938,6 +949,8 @@ class Unit : public GameObject,
     int armor = 0;
     int armorClass = 0;
     Spotlight *halo = nullptr;
+    bool fakeShadowAndMapLighting = true;
+    bool facingPlayer = false;
     VisualEffect *muzzleflashEffect = nullptr;
     int muzzleflashTime = 0;
     VisualEffect *ejectEffect = nullptr;
@@ -1025,7 +1038,6 @@ class Unit : public GameObject,
     float hitReactionValue = 0.0f;
     float hitReactionTwist = 0.0f;
     int destroyedTime = 0;
-    bool spottable = true;
     bool fireLatch = false;
     int clickTimer = 0;
     int ticksSinceMuzzleflash = 0;

@@ -5,8 +5,10 @@
 #include "core/Logger.h"
 #include "units/Unit.h"
 #include "units/UnitType.h"
+#include "visual/models/VisualObject.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 namespace game
@@ -88,11 +90,24 @@ bool UnitList::isIdInUse(UnifiedHandle id) const
     return unitsById.count(id) != 0;
 }
 
-float UnitList::computeTreeRadius(const Unit *) const
+float UnitList::computeTreeRadius(const Unit *unit) const
 {
-    // 13. The engine's model radius when the type has no bones and the unit
-    //     a model: joins with the visual objects.
-    return DEFAULT_TREE_RADIUS;
+    // A boned model moves its limbs about; only a rigid one is measured:
+    // the farthest corner of its box from its centre.
+    const UnitType *type = unit->getUnitType();
+    VisualObject *visual = unit->getVisualObject();
+    IVrell3D_Model *model = visual != nullptr ? visual->getVisualObjectModel() : nullptr;
+    if (type == nullptr || partTextOrNull(type->getValues().bones) != nullptr || model == nullptr)
+        return DEFAULT_TREE_RADIUS;
+    Vector3 minimum, maximum;
+    if (!model->getBoundingBox(minimum, maximum))
+        return DEFAULT_TREE_RADIUS;
+    const Vector3 centre = model->getPosition();
+    const float dx = std::max(std::fabs(minimum.x - centre.x), std::fabs(maximum.x - centre.x));
+    const float dy = std::max(std::fabs(minimum.y - centre.y), std::fabs(maximum.y - centre.y));
+    const float dz = std::max(std::fabs(minimum.z - centre.z), std::fabs(maximum.z - centre.z));
+    const float radius = std::sqrt(dx * dx + dy * dy + dz * dz);
+    return std::isfinite(radius) && radius > DEFAULT_TREE_RADIUS ? radius : DEFAULT_TREE_RADIUS;
 }
 
 void UnitList::insertIntoTree(Unit *unit)
@@ -104,16 +119,29 @@ void UnitList::insertIntoTree(Unit *unit)
     unit->getTreeRecord()->position = unit->getPosition();
 }
 
+namespace
+{
+// Takes the first entry of the unit out, as the linked lists do.
+void unpack(std::vector<Unit *> &packed, const Unit *unit)
+{
+    auto at = std::find(packed.begin(), packed.end(), unit);
+    if (at != packed.end())
+        packed.erase(at);
+}
+} // namespace
+
 void UnitList::addUnit(Unit *unit)
 {
     unit->setTreeRecord(new UnitTreeRecord());
     if (tree)
         insertIntoTree(unit);
     allUnits->append(unit);
+    packedUnits.push_back(unit);
     const int owner = unit->getOwner();
     if (isOwner(owner))
     {
         ownedUnits[owner]->append(unit);
+        packedOwned[owner].push_back(unit);
         ownedAmount[owner]++;
     }
     else if (owner != UNIT_NO_OWNER)
@@ -144,13 +172,17 @@ void UnitList::removeUnit(Unit *unit)
     unit->setTreeRecord(nullptr);
     if (allUnits->remove(unit))
     {
+        unpack(packedUnits, unit);
         auto listed = unitsById.find(unit->getIdNumber());
         if (listed != unitsById.end() && listed->second == unit)
             unitsById.erase(listed);
         unitAmount--;
         const int owner = unit->getOwner();
         if (isOwner(owner) && ownedUnits[owner]->remove(unit))
+        {
+            unpack(packedOwned[owner], unit);
             ownedAmount[owner]--;
+        }
     }
 }
 
@@ -158,11 +190,15 @@ void UnitList::changeOwner(Unit *unit, int owner)
 {
     const int old = unit->getOwner();
     if (isOwner(old) && ownedUnits[old]->remove(unit))
+    {
+        unpack(packedOwned[old], unit);
         ownedAmount[old]--;
+    }
     unit->setOwner(owner);
     if (isOwner(owner))
     {
         ownedUnits[owner]->append(unit);
+        packedOwned[owner].push_back(unit);
         ownedAmount[owner]++;
     }
     else if (owner != UNIT_NO_OWNER)
@@ -233,6 +269,12 @@ Unit *UnitList::getUnitByIdString(const char *idString) const
 LinkedList *UnitList::getOwnedUnits(int owner) const
 {
     return isOwner(owner) ? ownedUnits[owner] : nullptr;
+}
+
+const std::vector<Unit *> &UnitList::getOwnedUnitsPacked(int owner) const
+{
+    static const std::vector<Unit *> none;
+    return isOwner(owner) ? packedOwned[owner] : none;
 }
 
 int UnitList::getOwnedUnitAmount(int owner) const
