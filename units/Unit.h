@@ -798,6 +798,18 @@ class Unit : public GameObject,
     void setLaunchCharge(float value) { launchCharge = value; }
     bool isLaunchFire() const { return launchFire; }
     void setLaunchFire(bool value) { launchFire = value; }
+    // The first-person throw: its charge (below 0 the grenade key must be
+    // let go first) and whether it is being aimed.
+    float getThrowCharge() const { return throwCharge; }
+    void setThrowCharge(float value) { throwCharge = value; }
+    bool isThrowAimed() const { return throwAimed; }
+    void setThrowAimed(bool value) { throwAimed = value; }
+    // Non-zero while an action keeps the unit from changing weapons; the
+    // blocking state keeps the weapon keys from changing them.
+    int getActionCounter() const { return actionCounter; }
+    void setActionCounter(int value) { actionCounter = value; }
+    bool isInBlockingState() const { return blockingState; }
+    void setBlockingState(bool value) { blockingState = value; }
     bool isShielded() const { return shielded; }
     void setShielded(bool value) { shielded = value; }
     const std::string &getVisualText() const { return visualText; }
@@ -1069,6 +1081,10 @@ class Unit : public GameObject,
     bool spawnBlocking = true;
     float launchCharge = 0.0f;
     bool launchFire = false;
+    float throwCharge = 0.0f;
+    bool throwAimed = false;
+    int actionCounter = 0;
+    bool blockingState = false;
     std::string visualText;
     std::string rootPartModelName;
     bool shielded = false;
