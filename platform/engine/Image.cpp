@@ -16,8 +16,6 @@
 namespace vrell
 {
 
-namespace
-{
 // A JPEG Huffman table holds at most 256 codes, but the decoder writes as
 // many as the 16 counts of a table add up to (up to 4,080) into its arrays
 // of 256. Every table the decoder could read is checked first, walking the
@@ -29,9 +27,13 @@ bool jpegHuffmanTablesFit(const std::vector<unsigned char> &data)
     const size_t size = data.size();
     // Past the end, the decoder reads zeros.
     auto byte = [&](size_t at) -> unsigned { return at < size ? data[at] : 0u; };
-    if (size < 2 || data[0] != 0xFF || data[1] != 0xD8)
+    // The start marker, after any number of fill bytes.
+    size_t at = 0;
+    while (at < size && data[at] == 0xFF)
+        ++at;
+    if (at == 0 || at >= size || data[at] != 0xD8)
         return true;
-    size_t at = 2;
+    ++at;
     while (at < size)
     {
         if (data[at] != 0xFF)
@@ -83,7 +85,6 @@ bool jpegHuffmanTablesFit(const std::vector<unsigned char> &data)
     }
     return true;
 }
-} // namespace
 
 bool readImageSize(const std::vector<unsigned char> &data, int &width, int &height)
 {

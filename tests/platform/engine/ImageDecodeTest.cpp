@@ -38,12 +38,20 @@ TEST(ImageDecode, JpegHuffmanTableWithTooManyCodesIsRefused)
     const std::vector<unsigned char> red = corpusFile("red.jpg");
     ASSERT_GT(red.size(), 100u);
     EXPECT_TRUE(decodes(red));
+    EXPECT_TRUE(vrell::jpegHuffmanTablesFit(red));
     EXPECT_TRUE(decodes(corpusFile("progressive.jpg")));
 
-    // Found by the fuzz target: a table of 4 × 255 codes after the frame.
-    const std::vector<unsigned char> found = corpusFile("huffman_table_overflow.jpg");
-    ASSERT_FALSE(found.empty());
-    EXPECT_FALSE(decodes(found));
+    // Found by the fuzz target: a table of 4 × 255 codes after the frame,
+    // and one in a file that starts with fill bytes before its start marker.
+    for (const char *name : {"huffman_table_overflow.jpg", "huffman_table_after_fill.jpg"})
+    {
+        const std::vector<unsigned char> found = corpusFile(name);
+        ASSERT_FALSE(found.empty()) << name;
+        // The decoder may refuse such a file itself, after it wrote past the
+        // table: the check has to say so before.
+        EXPECT_FALSE(vrell::jpegHuffmanTablesFit(found)) << name;
+        EXPECT_FALSE(decodes(found)) << name;
+    }
 
     // The first table of a good file given more codes than it may hold, its
     // segment lengthened to match: a table the decoder would build.
@@ -69,6 +77,7 @@ TEST(ImageDecode, JpegHuffmanTableWithTooManyCodesIsRefused)
     lengthened.insert(lengthened.begin() + std::ptrdiff_t(table + 21 + size_t(codes)), size_t(added), 0);
     lengthened[table + 2] = static_cast<unsigned char>((length + size_t(added)) >> 8);
     lengthened[table + 3] = static_cast<unsigned char>(length + size_t(added));
+    EXPECT_FALSE(vrell::jpegHuffmanTablesFit(lengthened));
     EXPECT_FALSE(decodes(lengthened));
 
     // The same bytes inside a comment segment are not a table.
@@ -76,5 +85,6 @@ TEST(ImageDecode, JpegHuffmanTableWithTooManyCodesIsRefused)
     comment.insert(comment.end(), 16, 0xFF);
     std::vector<unsigned char> commented = red;
     commented.insert(commented.begin() + 2, comment.begin(), comment.end());
+    EXPECT_TRUE(vrell::jpegHuffmanTablesFit(commented));
     EXPECT_TRUE(decodes(commented));
 }
