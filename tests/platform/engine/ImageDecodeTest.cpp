@@ -1,6 +1,8 @@
 // The picture decoder over damaged JPEG files: a Huffman table with more
-// codes than a table holds is refused before the decoder writes past it;
-// good files, and such bytes inside a segment the decoder skips, still decode.
+// codes than a table holds, or a scan naming a table never defined, is
+// refused before the decoder writes or reads past its arrays; good files
+// (baseline and progressive), and such bytes inside a segment the decoder
+// skips, still decode.
 #include "platform/engine/World.h"
 
 #include <gtest/gtest.h>
@@ -33,7 +35,7 @@ bool decodes(const std::vector<unsigned char> &bytes)
 }
 } // namespace
 
-TEST(ImageDecode, JpegHuffmanTableWithTooManyCodesIsRefused)
+TEST(ImageDecode, JpegWithAnOverlongOrUndefinedHuffmanTableIsRefused)
 {
     const std::vector<unsigned char> red = corpusFile("red.jpg");
     ASSERT_GT(red.size(), 100u);
@@ -41,9 +43,11 @@ TEST(ImageDecode, JpegHuffmanTableWithTooManyCodesIsRefused)
     EXPECT_TRUE(vrell::jpegHuffmanTablesFit(red));
     EXPECT_TRUE(decodes(corpusFile("progressive.jpg")));
 
-    // Found by the fuzz target: a table of 4 × 255 codes after the frame,
-    // and one in a file that starts with fill bytes before its start marker.
-    for (const char *name : {"huffman_table_overflow.jpg", "huffman_table_after_fill.jpg"})
+    // Found by the fuzz target: a table of 4 × 255 codes after the frame, one
+    // in a file that starts with fill bytes before its start marker, and a
+    // progressive scan that names an AC table no segment defined.
+    for (const char *name :
+         {"huffman_table_overflow.jpg", "huffman_table_after_fill.jpg", "scan_with_undefined_table.jpg"})
     {
         const std::vector<unsigned char> found = corpusFile(name);
         ASSERT_FALSE(found.empty()) << name;
