@@ -40,6 +40,7 @@
 #include "items/ProjectileActor.h"
 #include "physics/GamePhysics.h"
 #include "physics/ObjectTracker.h"
+#include "physics/PhysicsJointBreaks.h"
 #include "physics/ScriptableTracker.h"
 #include "physics/Trackable.h"
 #include "physics/VarnController.h"
@@ -168,6 +169,8 @@ Game::Game()
     physics::setVarnController(varnController.get());
     gamePhysics = std::make_unique<physics::GamePhysics>();
     gamePhysics->setVarnController(varnController.get());
+    jointBreaks = std::make_unique<physics::GameJointBreaks>(this);
+    gamePhysics->setJointBreakHandler(jointBreaks.get());
     physics::TrackableUnifiedHandleObject::createPool(this);
     objectTracker = std::make_unique<physics::ObjectTracker>();
     physics::ScriptableTrackerObject::setGameScripting(gameScripting.get());

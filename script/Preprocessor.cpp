@@ -116,8 +116,7 @@ bool Preprocessor::preprocess(const char *checkFile, const char *command, const 
     std::filesystem::rename(outputTemporary, target, error);
     if (error)
     {
-        log->error("Preprocessor::preprocess - Failed to replace the preprocessed file.");
-        log->debug(target);
+        log->error("Preprocessor::preprocess - Failed to replace the preprocessed file: " + target);
         removeFile(outputTemporary);
         return false;
     }
