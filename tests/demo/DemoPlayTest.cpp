@@ -1,0 +1,592 @@
+// The demo mission played to its end under Xvfb as a player plays it, by
+// what the screen shows: the raiders are the orange figures, the walker the
+// yellow one with the Varn's tail, the crates the shaded white boxes; the
+// arm's end is where the game puts the pointer (its own projection of the
+// tail end, as the player's script reads it).
+#include "../core/TestHelpers.h"
+#include "DemoRunSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+// Last: it brings in Xlib, whose macros would break the headers above.
+#include "DemoWindowSupport.h"
+
+namespace
+{
+
+// The player's script: four times a second, where the game has the pointer
+// (the tail end's place on the screen), the hit points of the unit under it
+// (-1 for none), the walker's rounds, health and place (millimetres), what
+// the Varn holds, how many raiders live, and where the object the Varn took
+// lies (a crate or a barrel: of the mission's models only theirs have an
+// "e" in their names); a round ends with "seen done".
+std::string sightWatch()
+{
+    std::string pause;
+    for (int k = 0; k < 15; ++k)
+        pause += "waitTick\n";
+    return R"(
+script sight_watch
+sub main
+local int,held
+local int,near
+loop
+setValue 0
+getControllerCursorScreenPositionX
+setString "seen cursor x"
+printStringValue
+printValue
+setValue 0
+getControllerCursorScreenPositionY
+setString "seen cursor y"
+printStringValue
+printValue
+setString "seen picked hp"
+printStringValue
+setValue 0
+getControllerSceneSelectionUnit
+if
+then
+getUnitHP
+else
+setValue -1
+endif
+printValue
+setPlayer 0
+setUnitByIdString walker
+setString "seen ammo"
+printStringValue
+getAmmoForUnitWeapon W_Scatter
+printValue
+setString "seen health"
+printStringValue
+healthPercentage
+printValue
+unitPosition
+setString "seen walker x"
+printStringValue
+getAccuratePositionX
+printValue
+setString "seen walker z"
+printStringValue
+getAccuratePositionZ
+printValue
+setString "seen raiders"
+printStringValue
+countAliveHostileUnits
+printValue
+setString "seen varn"
+printStringValue
+varnHasObject
+printValue
+if
+then
+getVariable held
+valueEquals 0
+if
+then
+getVarnPosition
+findClosestTerrainObjectWithFilenamePart "e"
+unifiedHandleToValue
+setVariable held
+endif
+endif
+getVariable held
+valueEquals 0
+if
+then
+else
+getVariable held
+valueToUnifiedHandle
+getUnifiedHandleObjectPosition
+setString "seen crate x"
+printStringValue
+getAccuratePositionX
+printValue
+setString "seen crate z"
+printStringValue
+getAccuratePositionZ
+printValue
+endif
+setString "seen done"
+printStringValue
+)" + pause + R"(endLoop
+endSub
+endScript
+)";
+}
+
+std::optional<int> seen(const std::string &log, const std::string &label)
+{
+    // The log ends its lines as the game's own files do, in "\r\n".
+    const std::string line = "INFO: seen " + label + "\r\nINFO: ";
+    const size_t at = log.rfind(line);
+    if (at == std::string::npos)
+        return std::nullopt;
+    return std::atoi(log.c_str() + at + line.size());
+}
+
+// A spot on the screen found by colour: its middle and its size in pixels.
+struct Spot
+{
+    double x = 0, y = 0;
+    int pixels = 0;
+};
+
+// The windows over the play: the message box, the portrait, the health and
+// the weapon windows.
+bool underHud(int x, int y)
+{
+    return (y < 140 && x < 660) || (y > 660 && x < 240) || (x > 790 && y > 590);
+}
+
+// Spots of the colour: pixels of it joined when they lie within 3 pixels,
+// at least `least` of them.
+template <typename Colour> std::vector<Spot> spotsOf(const ScreenGrab &screen, Colour colour, int least)
+{
+    const int w = screen.width, h = screen.height;
+    std::vector<int> mark(size_t(w) * h, 0);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+        {
+            const uint32_t p = screen.pixels[size_t(y) * w + x];
+            if (!underHud(x, y) && colour(int(p >> 16 & 255), int(p >> 8 & 255), int(p & 255)))
+                mark[size_t(y) * w + x] = 1;
+        }
+    std::vector<Spot> spots;
+    std::vector<int> stack;
+    for (int start = 0; start < w * h; ++start)
+    {
+        if (mark[size_t(start)] != 1)
+            continue;
+        Spot spot;
+        stack.assign(1, start);
+        mark[size_t(start)] = 2;
+        while (!stack.empty())
+        {
+            const int at = stack.back();
+            stack.pop_back();
+            const int x = at % w, y = at / w;
+            spot.x += x;
+            spot.y += y;
+            ++spot.pixels;
+            for (int dy = -3; dy <= 3; ++dy)
+                for (int dx = -3; dx <= 3; ++dx)
+                {
+                    const int nx = x + dx, ny = y + dy;
+                    if (nx >= 0 && ny >= 0 && nx < w && ny < h && mark[size_t(ny) * w + nx] == 1)
+                    {
+                        mark[size_t(ny) * w + nx] = 2;
+                        stack.push_back(ny * w + nx);
+                    }
+                }
+        }
+        if (spot.pixels >= least)
+        {
+            spot.x /= spot.pixels;
+            spot.y /= spot.pixels;
+            spots.push_back(spot);
+        }
+    }
+    return spots;
+}
+
+// The raiders' orange, the walker's and the tail's yellow, the crates' lit
+// white (the items by the road shine a flat white, the rocks are grey).
+bool orange(int r, int g, int b)
+{
+    return r > 180 && g > 120 && g < 215 && b < 120 && r - g > 30;
+}
+bool yellow(int r, int g, int b)
+{
+    return r > 235 && g > 235 && b > 80 && b < 190;
+}
+// The boxes of pellets and the terminal shine a flat white.
+bool shining(int r, int g, int b)
+{
+    return r > 250 && g > 250 && b > 250;
+}
+bool crateWhite(int r, int g, int b)
+{
+    return r > 185 && r < 245 && std::abs(r - g) < 6 && std::abs(g - b) < 6;
+}
+
+double distance(double ax, double ay, double bx, double by)
+{
+    return std::hypot(ax - bx, ay - by);
+}
+
+// A played session: the window, the watch's last round, the screen.
+struct Player
+{
+    DemoWindow &demo;
+    double cursorX = 512, cursorY = 384;
+    double walkerX = 512, walkerY = 384;
+    // What the player saw and did, for a failure's message.
+    std::string trace;
+    void note(const std::string &what, double x, double y)
+    {
+        trace += what + " " + std::to_string(int(x)) + "," + std::to_string(int(y)) + " walker " +
+                 std::to_string(int(walkerX)) + "," + std::to_string(int(walkerY)) + " pointer " +
+                 std::to_string(int(cursorX)) + "," + std::to_string(int(cursorY)) + "\n";
+    }
+
+    std::string log() const { return demo.log(); }
+    // The next round of the watch, and the pointer's place in it.
+    bool nextRound()
+    {
+        const size_t rounds = countOf(log(), "INFO: seen done");
+        if (!waitForLog(demo.dir, "INFO: seen done", rounds + 1, 20))
+            return false;
+        const std::string now = log();
+        cursorX = seen(now, "cursor x").value_or(512);
+        cursorY = seen(now, "cursor y").value_or(384);
+        return true;
+    }
+    int value(const std::string &label) const { return seen(log(), label).value_or(-9999); }
+    // Looks at the screen: the walker is the yellow spot farthest from the
+    // tail end among those near it (the tail runs from the walker to its
+    // end, and no farther than a reach).
+    void look()
+    {
+        demo.screen.grab(demo.server.display);
+        std::vector<Spot> yellows = spotsOf(demo.screen, yellow, 3);
+        double best = -1;
+        for (const Spot &s : yellows)
+        {
+            const double d = distance(s.x, s.y, cursorX, cursorY);
+            if (d < 300 && d > best)
+            {
+                best = d;
+                walkerX = s.x;
+                walkerY = s.y;
+            }
+        }
+    }
+    // Walks the walker towards the screen point for a moment: up, left,
+    // down and right on the screen are "w", "a", "s" and "d".
+    void walkTowards(double x, double y, int ms)
+    {
+        const double dx = x - walkerX, dy = y - walkerY;
+        std::string keys;
+        if (std::abs(dy) > std::abs(dx) * 0.4)
+            keys += dy < 0 ? "w " : "s ";
+        if (std::abs(dx) > std::abs(dy) * 0.4)
+            keys += dx < 0 ? "a " : "d ";
+        std::string down, up;
+        for (char k : keys)
+            if (k != ' ')
+            {
+                down += std::string("keydown ") + k + " ";
+                up += std::string("keyup ") + k + " ";
+            }
+        demo.server.xdotool(down);
+        std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+        demo.server.xdotool(up);
+    }
+    // Pushes the pointer towards the screen point: the Varn's tail end goes
+    // where the pointer went.
+    void pushPointer(double x, double y)
+    {
+        const double dx = x - cursorX, dy = y - cursorY, d = std::hypot(dx, dy);
+        if (d < 1)
+            return;
+        const int moves = std::clamp(int(d / 15), 1, 12);
+        for (int k = 0; k < moves; ++k)
+        {
+            demo.server.xdotool("mousemove_relative -- " + std::to_string(std::lround(dx / d * 10)) + " " +
+                                std::to_string(std::lround(dy / d * 10)));
+            std::this_thread::sleep_for(std::chrono::milliseconds(40));
+        }
+    }
+    // Brings the tail end onto the spot of that colour, walking nearer
+    // while it lies beyond the tail's reach and following it on the screen
+    // as the view moves with the walker; true once the pointer is on it.
+    template <typename Colour>
+    bool reach(Spot &target, Colour colour, int least, double within, double reachPixels)
+    {
+        for (int step = 0; step < 20; ++step)
+        {
+            if (!nextRound())
+                return false;
+            look();
+            std::optional<Spot> now;
+            for (const Spot &s : spotsOf(demo.screen, colour, least))
+                if (!now || distance(s.x, s.y, target.x, target.y) < distance(now->x, now->y, target.x, target.y))
+                    now = s;
+            if (!now || distance(now->x, now->y, target.x, target.y) > 80)
+                return false;
+            target = *now;
+            note("reach", target.x, target.y);
+            if (distance(cursorX, cursorY, target.x, target.y) < within)
+                return true;
+            const double far = distance(walkerX, walkerY, target.x, target.y);
+            if (far > reachPixels)
+                walkTowards(target.x, target.y, std::clamp(int((far - reachPixels) * 4), 150, 500));
+            else
+                pushPointer(target.x, target.y);
+        }
+        return false;
+    }
+};
+
+// The nearest spot to a screen point.
+std::optional<Spot> nearest(const std::vector<Spot> &spots, double x, double y)
+{
+    std::optional<Spot> best;
+    for (const Spot &s : spots)
+        if (!best || distance(s.x, s.y, x, y) < distance(best->x, best->y, x, y))
+            best = s;
+    return best;
+}
+
+// "name,v0,v1,..." of an array the save keeps.
+std::vector<int> savedArray(const std::string &save, const std::string &name)
+{
+    std::vector<int> values;
+    const size_t at = save.find("setArrayVariableValues " + name + ",");
+    if (at == std::string::npos)
+        return values;
+    size_t from = at + std::string("setArrayVariableValues ").size() + name.size() + 1;
+    const size_t end = save.find_first_of(";\r\n", from);
+    std::istringstream list(save.substr(from, end - from));
+    for (std::string item; std::getline(list, item, ',');)
+        values.push_back(std::atoi(item.c_str()));
+    return values;
+}
+
+} // namespace
+
+// Under Xvfb, as a player: "New game", "Start game", the loading window's
+// "Start". The player grabs the crate nearest the walker with the Varn (the
+// button held with the tail end on it) and throws it (pressed again), then
+// finds each raider on the screen, walks within the tail's reach, lays the
+// tail end on it and fires until it falls. With the yard clear the mission
+// is won: its message, then the crossing begins again. There the player
+// fires, walks and quicksaves (F5), loads the save from the in-game menu's
+// "Load game" and finds the walker's rounds, health and place as saved. The
+// session logs no warning and no error.
+// Not run yet: it still goes back to raiders already down (they stay orange)
+// and misses the third; run it with --gtest_also_run_disabled_tests.
+TEST(DemoMission, DISABLED_PlayerAimsAtRaidersThrowsACrateWinsAndLoadsTheQuicksave)
+{
+    if (!XServer::available())
+        GTEST_SKIP() << "needs Xvfb and xdotool";
+    DemoWindow demo;
+    demo.replacedFiles["Config/user_autoexec.krs"] =
+        userAutoexec("", "startScriptProcess sight_watch") + sightWatch();
+    ASSERT_TRUE(demo.start()) << demo.failure;
+    demo.clickAt(columnX, newGameY);
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    demo.clickAt(828, 680); // "Start game"
+    ASSERT_TRUE(waitForLog(demo.dir, "Game::startCombat - Start done", 1, 60)) << demo.log();
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    demo.clickAt(768, 648); // the loading window's "Start"
+    Player player{demo, 512, 384, 512, 384, {}};
+    ASSERT_TRUE(player.nextRound()) << demo.log();
+    // The combat view at the start distance: the walker, raiders and crates
+    // in sight.
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    ASSERT_TRUE(player.nextRound());
+    player.look();
+    demo.screen.save("demo_play_start.png");
+    EXPECT_GE(spotsOf(demo.screen, orange, 20).size(), 1u) << "no raider in sight at the start";
+    EXPECT_GE(spotsOf(demo.screen, crateWhite, 250).size(), 2u) << "no crates in sight at the start";
+    EXPECT_LT(distance(player.walkerX, player.walkerY, 512, 384), 120) << "the walker is not in the middle";
+    // The tail's reach on the screen: the tail lies outstretched at the start.
+    const double reachPixels =
+        std::max(distance(player.walkerX, player.walkerY, player.cursorX, player.cursorY) * 0.75, 60.0);
+
+    // The crate: the button held with the tail end on it until the Varn has
+    // it (the scatter gun fires meanwhile), then pressed again: a throw.
+    bool held = false;
+    for (int attempt = 0; attempt < 12 && !held; ++attempt)
+    {
+        ASSERT_TRUE(player.nextRound());
+        player.look();
+        std::optional<Spot> crate = nearest(spotsOf(demo.screen, crateWhite, 250), player.cursorX, player.cursorY);
+        ASSERT_TRUE(crate) << "no crate on the screen";
+        if (!player.reach(*crate, crateWhite, 250, 30, reachPixels))
+            continue;
+        // Held down, the tail end kept on the crate until the Varn has it.
+        demo.server.xdotool("mousedown 1");
+        for (int round = 0; round < 12 && !held; ++round)
+        {
+            ASSERT_TRUE(player.nextRound());
+            held = player.value("varn") == 1;
+            player.look();
+            if (std::optional<Spot> near = nearest(spotsOf(demo.screen, crateWhite, 250), player.cursorX,
+                                                   player.cursorY))
+            {
+                player.note("hold", near->x, near->y);
+                player.pushPointer(near->x, near->y);
+            }
+        }
+        demo.server.xdotool("mouseup 1");
+    }
+    ASSERT_TRUE(held) << "the Varn did not take the crate\n" << player.trace << demo.log();
+    ASSERT_TRUE(player.nextRound());
+    ASSERT_TRUE(player.nextRound());
+    const double fromX = player.value("crate x"), fromZ = player.value("crate z");
+    demo.server.xdotool("click 1");
+    std::this_thread::sleep_for(std::chrono::milliseconds(150));
+    demo.screen.grab(demo.server.display);
+    demo.screen.save("demo_play_throw.png");
+    // At rest once two rounds find it in one place.
+    double restX = fromX, restZ = fromZ;
+    bool resting = false;
+    for (int round = 0; round < 30 && !resting; ++round)
+    {
+        ASSERT_TRUE(player.nextRound());
+        const double x = player.value("crate x"), z = player.value("crate z");
+        resting = round > 2 && player.value("varn") == 0 && std::hypot(x - restX, z - restZ) < 30;
+        restX = x;
+        restZ = z;
+    }
+    EXPECT_TRUE(resting) << demo.log();
+    EXPECT_GT(std::hypot(restX - fromX, restZ - fromZ), 4000) << "the crate was not thrown 4 m\n" << demo.log();
+
+    // The raiders, the nearest first: the tail end laid on it, the button
+    // held while the unit under the pointer lives. One the game reports dead
+    // under the pointer is passed over.
+    int raiders = player.value("raiders");
+    ASSERT_EQ(raiders, 3) << demo.log();
+    bool cursorShot = false;
+    std::vector<std::pair<double, double>> dead; // screen places, while the walker stands
+    const auto fightUntil = Clock::now() + std::chrono::seconds(150);
+    for (int attempt = 0; attempt < 60 && raiders > 0 && Clock::now() < fightUntil; ++attempt)
+    {
+        ASSERT_TRUE(player.nextRound());
+        ASSERT_GT(player.value("health"), 0) << "the walker fell\n" << demo.log();
+        player.look();
+        std::vector<Spot> targets;
+        for (const Spot &s : spotsOf(demo.screen, orange, 20))
+            // The walker's tail shades into orange where it bends.
+            if (distance(s.x, s.y, player.walkerX, player.walkerY) > 60 &&
+                distance(s.x, s.y, player.cursorX, player.cursorY) > 30 &&
+                std::none_of(dead.begin(), dead.end(),
+                             [&](const auto &d) { return distance(d.first, d.second, s.x, s.y) < 20; }))
+                targets.push_back(s);
+        std::optional<Spot> raider = nearest(targets, player.walkerX, player.walkerY);
+        if (!raider)
+        {
+            // None in sight: on up the road, where the yard lies.
+            dead.clear();
+            player.walkTowards(player.walkerX, player.walkerY - 200, 500);
+            continue;
+        }
+        Spot aimed = *raider;
+        if (!player.reach(aimed, orange, 20, 14, reachPixels))
+        {
+            dead.clear();
+            continue;
+        }
+        ASSERT_TRUE(player.nextRound());
+        if (player.value("picked hp") == 0)
+        {
+            dead.emplace_back(aimed.x, aimed.y);
+            continue;
+        }
+        if (player.value("picked hp") < 0)
+            continue;
+        if (!cursorShot)
+        {
+            // The aim cursor shows while the button is down.
+            demo.server.xdotool("mousedown 1");
+            std::this_thread::sleep_for(std::chrono::milliseconds(200));
+            demo.screen.grab(demo.server.display);
+            demo.screen.save("demo_play_aim.png");
+            demo.server.xdotool("mouseup 1");
+            cursorShot = true;
+        }
+        demo.server.xdotool("mousedown 1");
+        for (int round = 0; round < 6 && player.value("picked hp") > 0; ++round)
+            ASSERT_TRUE(player.nextRound());
+        demo.server.xdotool("mouseup 1");
+        raiders = player.value("raiders");
+        // Low on rounds: walked over the nearest box of pellets (the round
+        // shining spot; the terminal is a larger square one).
+        for (int step = 0; step < 30 && raiders > 0 && player.value("ammo") <= 8; ++step)
+        {
+            ASSERT_TRUE(player.nextRound());
+            player.look();
+            std::vector<Spot> boxes;
+            for (const Spot &b : spotsOf(demo.screen, shining, 60))
+                if (b.pixels < 700)
+                    boxes.push_back(b);
+            std::optional<Spot> box = nearest(boxes, player.walkerX, player.walkerY);
+            if (!box)
+                player.walkTowards(player.walkerX, player.walkerY - 200, 400);
+            else
+                player.walkTowards(box->x, box->y, std::clamp(int(distance(box->x, box->y, player.walkerX,
+                                                                             player.walkerY) * 3), 120, 500));
+        }
+        ASSERT_GT(player.value("ammo"), 0) << "the scatter gun is empty\n" << demo.log();
+    }
+    EXPECT_EQ(raiders, 0) << player.trace << demo.log();
+    EXPECT_EQ(countOf(demo.log(), "A raider is down."), 3u) << demo.log();
+    // Won: the message, then the crossing again behind the loading window.
+    ASSERT_TRUE(waitForLog(demo.dir, "Game::endCombat - Physics deleted.", 1, 60)) << demo.log();
+    ASSERT_TRUE(waitForLog(demo.dir, "Game::startCombat - Start done", 2, 60)) << demo.log();
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    demo.screen.grab(demo.server.display);
+    demo.screen.save("demo_play_won.png");
+    demo.clickAt(768, 648);
+
+    // The new round: a shot, a walk, then F5.
+    ASSERT_TRUE(player.nextRound());
+    demo.server.xdotool("mousedown 1");
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    demo.server.xdotool("mouseup 1");
+    player.walkTowards(0, 384, 1200);
+    ASSERT_TRUE(player.nextRound());
+    const std::string quicksave = demo.dir.file("Profiles/Default/Save/save_11.krs");
+    demo.server.xdotool("keydown F5");
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    demo.server.xdotool("keyup F5");
+    auto until = Clock::now() + std::chrono::seconds(20);
+    while (!fs::exists(quicksave) && Clock::now() < until)
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    ASSERT_TRUE(fs::exists(quicksave)) << demo.log();
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    const std::string save = readWholeFile(quicksave);
+    const std::vector<int> ammo = savedArray(save, "saved_unit_ammo"), health = savedArray(save, "saved_unit_health"),
+                           x = savedArray(save, "saved_unit_x"), z = savedArray(save, "saved_unit_z");
+    ASSERT_FALSE(ammo.empty() || health.empty() || x.empty() || z.empty()) << save;
+    EXPECT_LT(ammo[0] - 1, 24) << "the shot took no round\n" << save;
+
+    demo.keys("Escape");
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    demo.clickAt(columnX, loadGameY);
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    demo.clickAt(528, 617); // slot 11
+    demo.clickAt(463, 683); // "Load"
+    ASSERT_TRUE(waitForLog(demo.dir, "Game::startCombat - Start done", 3, 60)) << "the quicksave did not load\n"
+                                                                               << demo.log();
+    const size_t before = countOf(demo.log(), "INFO: seen done");
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    demo.clickAt(768, 648);
+    ASSERT_TRUE(waitForLog(demo.dir, "INFO: seen done", before + 1, 30)) << demo.log();
+    EXPECT_EQ(player.value("ammo"), ammo[0] - 1) << demo.log();
+    // The raiders may hit it in the moment before the watch looks.
+    EXPECT_LE(player.value("health"), health[0]) << demo.log();
+    EXPECT_GE(player.value("health"), health[0] - 15) << demo.log();
+    EXPECT_NEAR(player.value("walker x"), x[0], 300) << demo.log();
+    EXPECT_NEAR(player.value("walker z"), z[0], 300) << demo.log();
+    EXPECT_EQ(demo.stop(), 0);
+    std::vector<std::string> noted;
+    std::istringstream lines(demo.log());
+    for (std::string line; std::getline(lines, line);)
+        if (line.rfind("ERROR", 0) == 0 || line.rfind("WARNING", 0) == 0)
+            noted.push_back(line);
+    EXPECT_EQ(noted, std::vector<std::string>{}) << demo.log();
+}
