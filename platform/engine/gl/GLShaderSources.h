@@ -1,0 +1,159 @@
+// The GLSL sources of the OpenGL renderer's programs: pictures, lit and
+// fogged meshes with their spot lights and shadows, and particles.
+#pragma once
+
+namespace vrell
+{
+namespace glshaders
+{
+
+inline const char *const vertexShader = R"(#version 330 core
+layout(location = 0) in vec2 position;
+layout(location = 1) in vec2 uv;
+uniform vec2 screen;
+uniform float yScale; // -1 into render targets, whose rows run top-down as textures
+out vec2 texCoord;
+void main()
+{
+    // Window pixels, y down, to clip space.
+    gl_Position = vec4(position.x / screen.x * 2.0 - 1.0, (1.0 - position.y / screen.y * 2.0) * yScale, 0.0, 1.0);
+    texCoord = uv;
+}
+)";
+
+inline const char *const fragmentShader = R"(#version 330 core
+in vec2 texCoord;
+uniform sampler2D picture;
+uniform vec4 tint;
+out vec4 color;
+void main()
+{
+    color = texture(picture, texCoord) * tint;
+}
+)";
+
+// Models: row-vector matrices uploaded as they are read as their transpose,
+// so the matrix goes on the left.
+inline const char *const meshVertexShader = R"(#version 330 core
+layout(location = 0) in vec3 position;
+layout(location = 1) in vec3 normal;
+layout(location = 2) in vec2 uv;
+uniform mat4 world;
+uniform mat4 viewProjection;
+uniform vec2 uvOffset;
+uniform vec3 eye;
+out vec3 worldNormal;
+out vec3 worldPosition;
+out vec2 texCoord;
+out float eyeDistance;
+void main()
+{
+    vec4 placed = world * vec4(position, 1.0);
+    worldPosition = placed.xyz;
+    gl_Position = viewProjection * placed;
+    worldNormal = mat3(world) * normal;
+    texCoord = uv + uvOffset;
+    eyeDistance = distance(placed.xyz, eye);
+}
+)";
+
+inline const char *const meshFragmentShader = R"(#version 330 core
+in vec3 worldNormal;
+in vec3 worldPosition;
+in vec2 texCoord;
+in float eyeDistance;
+uniform sampler2D picture;
+uniform vec4 tint;
+uniform vec3 selfIllumination;
+uniform float unlit; // 1: the picture carries its own light
+uniform vec3 sunTowards; // toward the model's sun
+uniform float sunStrength;
+uniform vec4 fogColor; // alpha 1 with fog on
+uniform vec2 fogRange;  // start, end
+uniform float alphaCut; // texels of less alpha are cut out (0: none)
+uniform vec3 colorEffect;  // the level's contrast and brightness offsets, the scene effect's strength
+uniform vec3 colorOffsets; // the level's red, green and blue offsets
+// Up to five point lights of the mesh, and two projecting spots.
+uniform int lightCount;
+uniform vec3 lightPositions[5];
+uniform vec3 lightColors[5];
+uniform float lightRanges[5];
+uniform int spotCount;
+uniform mat4 spotViewProjections[2];
+uniform vec3 spotPositions[2];
+uniform vec3 spotColors[2];
+uniform float spotRanges[2];
+uniform sampler2D spotPicture0;
+uniform sampler2D spotPicture1;
+out vec4 color;
+vec3 spotLight(int i, vec4 projected)
+{
+    if (projected.w <= 0.0)
+        return vec3(0.0);
+    vec3 ndc = projected.xyz / projected.w;
+    if (abs(ndc.x) > 1.0 || abs(ndc.y) > 1.0 || ndc.z < 0.0 || ndc.z > 1.0)
+        return vec3(0.0);
+    vec2 uv = vec2(ndc.x * 0.5 + 0.5, 0.5 - ndc.y * 0.5);
+    vec3 picture = i == 0 ? texture(spotPicture0, uv).rgb : texture(spotPicture1, uv).rgb;
+    float fade = max(1.0 - distance(worldPosition, spotPositions[i]) / spotRanges[i], 0.0);
+    return picture * spotColors[i] * fade;
+}
+void main()
+{
+    vec3 n = normalize(worldNormal);
+    float lit = mix(0.45 + 0.55 * sunStrength * max(dot(n, sunTowards), 0.0), 1.0, unlit);
+    vec3 added = vec3(0.0);
+    for (int i = 0; i < 5; ++i)
+    {
+        if (i >= lightCount)
+            break;
+        vec3 toLight = lightPositions[i] - worldPosition;
+        float d = length(toLight);
+        float reach = max(1.0 - d / lightRanges[i], 0.0);
+        added += lightColors[i] * reach * mix(max(dot(n, toLight / max(d, 0.0001)), 0.0), 1.0, unlit);
+    }
+    for (int i = 0; i < 2; ++i)
+        if (i < spotCount)
+            added += spotLight(i, spotViewProjections[i] * vec4(worldPosition, 1.0));
+    vec4 base = texture(picture, texCoord) * tint;
+    if (base.a < alphaCut)
+        discard;
+    vec3 shade = min(base.rgb * (lit + added) + selfIllumination * base.rgb, vec3(1.0));
+    shade = clamp((shade - 0.5) * (1.0 + colorEffect.x) + 0.5 + colorEffect.y + colorOffsets, 0.0, 1.0);
+    float grey = dot(shade, vec3(0.3, 0.59, 0.11));
+    shade = mix(shade, vec3(grey * 0.8, grey * 1.05, grey * 0.6), colorEffect.z);
+    float span = max(fogRange.y - fogRange.x, 0.0001);
+    float fog = fogColor.a * clamp((eyeDistance - fogRange.x) / span, 0.0, 1.0);
+    color = vec4(mix(shade, fogColor.rgb, fog), base.a);
+}
+)";
+
+// Particles: world positions already facing the camera, a colour a vertex.
+inline const char *const particleVertexShader = R"(#version 330 core
+layout(location = 0) in vec3 position;
+layout(location = 1) in vec2 uv;
+layout(location = 2) in vec4 shade;
+uniform mat4 viewProjection;
+out vec2 texCoord;
+out vec4 vertexColor;
+void main()
+{
+    gl_Position = viewProjection * vec4(position, 1.0);
+    texCoord = uv;
+    vertexColor = shade;
+}
+)";
+
+inline const char *const particleFragmentShader = R"(#version 330 core
+in vec2 texCoord;
+in vec4 vertexColor;
+uniform sampler2D picture;
+out vec4 color;
+void main()
+{
+    color = texture(picture, texCoord) * vertexColor;
+}
+)";
+
+} // namespace glshaders
+} // namespace vrell
