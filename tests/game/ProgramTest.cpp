@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstring>
@@ -92,6 +93,40 @@ bool waitUntilCatchingTermination(pid_t pid, int seconds)
     }
     return false;
 }
+// Waits until the program holds its instance lock (an abstract local socket
+// named "varn-instance-…" among its open files): a copy started before that
+// would not see it.
+bool waitUntilHoldingInstanceLock(pid_t pid, int seconds)
+{
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+    while (std::chrono::steady_clock::now() < deadline && stillRunning(pid))
+    {
+        std::vector<std::string> inodes;
+        std::error_code error;
+        for (const auto &entry : std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/fd", error))
+        {
+            std::string target = std::filesystem::read_symlink(entry.path(), error).string();
+            if (target.rfind("socket:[", 0) == 0)
+                inodes.push_back(target.substr(8, target.size() - 9));
+        }
+        std::istringstream lines(readWholeFile("/proc/" + std::to_string(pid) + "/net/unix"));
+        for (std::string line; std::getline(lines, line);)
+        {
+            // Num RefCount Protocol Flags Type St Inode Path
+            std::istringstream fields(line);
+            std::string field, inode, path;
+            for (int i = 0; i < 6 && fields >> field; ++i)
+                ;
+            fields >> inode >> path;
+            if (path.rfind("@varn-instance-", 0) == 0 &&
+                std::find(inodes.begin(), inodes.end(), inode) != inodes.end())
+                return true;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return false;
+}
+
 // The part and unit lists a data directory must have: their absence is an
 // error of the data.
 void writeDataLists(const TempDir &dir)
@@ -306,7 +341,7 @@ TEST(Program, SecondCopyInTheSameDirectoryGivesUp)
     TempDir dir;
     pid_t first = startGame(dir.path().string(), {"-windowed"});
     ASSERT_GT(first, 0);
-    std::this_thread::sleep_for(std::chrono::milliseconds(800));
+    ASSERT_TRUE(waitUntilHoldingInstanceLock(first, 30)) << "the first copy never took its lock";
     auto start = std::chrono::steady_clock::now();
     pid_t second = startGame(dir.path().string(), {"-windowed"});
     EXPECT_EQ(waitForExit(second, 30), 0);
