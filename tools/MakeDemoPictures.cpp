@@ -734,5 +734,8 @@ int main(int argc, char **argv)
     // Decals: the scorch a pellet leaves on the ground, and a small hole.
     save("Data/Textures/Decals/scorch.tga", blot(64, {0.10f, 0.08f, 0.06f, 0.9f}, 0.8f, 7));
     save("Data/Textures/Decals/pellet_hole.tga", blot(32, {0.03f, 0.03f, 0.03f, 1.0f}, 2.5f, 11));
+    // The soft shadow the terrain lays under units (the engine asks for it
+    // by this bare name, at the data's root).
+    save("shadow_decal.tga", blot(64, {0.0f, 0.0f, 0.0f, 0.7f}, 1.2f, 3));
     return failures == 0 ? 0 : 1;
 }
