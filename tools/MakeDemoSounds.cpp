@@ -147,5 +147,7 @@ int main(int argc, char **argv)
     save("Demo/scatter_shot.wav", knock(160.0f, 0.35f, 1.0f, 3u));
     save("Demo/ricochet.wav", blip(2600.0f, 900.0f, 0.15f, 0.35f));
     save("Demo/hit.wav", knock(300.0f, 0.15f, 0.8f, 13u));
+    // A fresh clip going in.
+    save("Demo/reload.wav", knock(650.0f, 0.12f, 0.7f, 17u));
     return failures == 0 ? 0 : 1;
 }

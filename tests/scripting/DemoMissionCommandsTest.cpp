@@ -8,6 +8,7 @@
 #include "items/PartTypeParser.h"
 #include "items/Projectile.h"
 #include "items/ProjectileActor.h"
+#include "items/Weapon.h"
 #include "visual/models/VisualObjectModel.h"
 #include "scripting/GameCommandTable.h"
 
@@ -285,4 +286,25 @@ TEST_F(DemoMissionCommands, ChainedProjectilesStartWithTheirVisualEffect)
     const auto &projectiles = game->getProjectileList()->getProjectiles();
     ASSERT_EQ(projectiles.size(), before + 1);
     EXPECT_TRUE(projectiles[before]->isFollowing());
+}
+
+// The walker's steps sound on any ground, and its scatter gun's reload,
+// with sounds the demo has.
+TEST_F(DemoMissionCommands, TheWalkersStepsAndReloadSound)
+{
+    auto *gun = dynamic_cast<game::Weapon *>(game::getPartTypeById(game::partTypeIdFromString("W_Scatter")));
+    ASSERT_NE(gun, nullptr);
+    ASSERT_TRUE(gun->getValues().clipReloadSound.has_value());
+    EXPECT_TRUE(std::filesystem::exists(*gun->getValues().clipReloadSound)) << *gun->getValues().clipReloadSound;
+
+    const game::UnitType *type = walker->getUnitType();
+    ASSERT_TRUE(type->hasWalkOnMaterialData());
+    for (int material = 0; material < game::UNIT_WALK_ON_MATERIALS; ++material)
+    {
+        const game::WalkOnMaterial *steps = type->getWalkOnMaterial(material);
+        ASSERT_NE(steps, nullptr) << material;
+        ASSERT_FALSE(steps->sounds.empty()) << material;
+        for (const game::WalkOnMaterialSound &sound : steps->sounds)
+            EXPECT_TRUE(std::filesystem::exists(sound.soundEffect)) << sound.soundEffect;
+    }
 }
