@@ -21,6 +21,9 @@ namespace game
 class PartType;
 class UnitType;
 
+// The point that far ahead of the unit along its facing.
+Vector3 aheadOf(const Unit &unit, float distance);
+
 namespace unitcommands
 {
 
@@ -197,6 +200,9 @@ inline float wrapDegreesOnce(float angle)
 
 // The part type of a command's id text; null after the command's own
 // error, which names the command.
+void requestHealthUpdate(const Frame &frame);
+void noMap(const Frame &frame);
+void setSelection(const Frame &frame, Unit *found);
 PartType *readPartType(const Frame &frame);
 // The unit type a command's text names; null after the command's missing
 // or unknown-type error.
