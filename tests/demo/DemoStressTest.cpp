@@ -404,7 +404,7 @@ TEST(DemoStress, TheRecorderNamesUnitsThatComeAndGo)
     {
         if (countOf(log, "INFO: 977000") > countOf(log, "INFO: 977009"))
         {
-            if (Clock::now() - lastPress > std::chrono::seconds(3))
+            if (Clock::now() - lastPress > std::chrono::seconds(6))
             {
                 server.xdotool(window + " windowfocus --sync key --delay 60 F8");
                 lastPress = Clock::now();
