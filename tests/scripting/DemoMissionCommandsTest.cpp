@@ -9,6 +9,7 @@
 #include "items/Projectile.h"
 #include "items/ProjectileActor.h"
 #include "items/Weapon.h"
+#include "ui/LogEntries.h"
 #include "visual/models/VisualObjectModel.h"
 #include "scripting/GameCommandTable.h"
 
@@ -307,4 +308,17 @@ TEST_F(DemoMissionCommands, TheWalkersStepsAndReloadSound)
         for (const game::WalkOnMaterialSound &sound : steps->sounds)
             EXPECT_TRUE(std::filesystem::exists(sound.soundEffect)) << sound.soundEffect;
     }
+}
+
+// The log has the mission's orders from its start, with their texts.
+TEST_F(DemoMissionCommands, TheLogHoldsTheOrdersFromTheStart)
+{
+    ui::LogEntryRegistry registry;
+    registry.refresh(*game);
+    const std::vector<ui::LogEntry> entries = registry.getActiveEntries();
+    ASSERT_EQ(entries.size(), 1u);
+    EXPECT_EQ(entries[0].name, "crossing_orders");
+    EXPECT_FALSE(entries[0].isRead());
+    EXPECT_EQ(entries[0].description, "Orders: the crossing");
+    EXPECT_NE(entries[0].text.find("Three raiders"), std::string::npos) << entries[0].text;
 }
