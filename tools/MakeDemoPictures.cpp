@@ -690,6 +690,11 @@ int main(int argc, char **argv)
     // scatter gun, in slot 0) and the ten slot marks under it.
     save("Data/GUI/HUD/weapon_scatter.png", weaponIcon(96, 48, true));
     save("Data/GUI/HUD/weapon_none.png", weaponIcon(96, 48, false));
+    // The upgrades screen: its title, and the scatter gun's slot (weapon 0)
+    // and its picture in the info box.
+    save("Data/GUI/Buttons/Upgrade/title.tga", panel(256, 48));
+    save("Data/GUI/Buttons/Upgrade/weapon_0.tga", weaponIcon(96, 48, true));
+    save("Data/GUI/Buttons/Upgrade/weapon_0_info.tga", weaponIcon(192, 96, true));
     save("Data/GUI/HUD/weapon_slot.png", hudBar(16, 12, gold));
     save("Data/GUI/HUD/weapon_slot_selected.png", hudBar(16, 12, green));
     save("Data/GUI/HUD/weapon_slot_disabled.png", hudBar(16, 12, {0.25f, 0.25f, 0.27f, 0.8f}));
