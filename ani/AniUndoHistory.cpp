@@ -71,8 +71,7 @@ bool AniUndoHistory::restoreEntry()
         AtomicFileWriter writer(file);
         if (!writer.isOpen() || !writer.write(text.data(), text.size()) || !writer.commit())
         {
-            Logger::getInstance()->error("AniRecorder::restoreUndoEntry - Failed to write back file.");
-            Logger::getInstance()->debug(file);
+            Logger::getInstance()->error("AniRecorder::restoreUndoEntry - Failed to write back file: " + file);
             whole = false;
         }
     }

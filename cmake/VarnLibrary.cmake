@@ -25,6 +25,9 @@ function(varn_test folder)
   string(REPLACE "/" "_" exe "test_${folder}")
   add_executable(${exe} ${sources})
   target_link_libraries(${exe} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gtest_main)
+  if(TARGET varn_test_support)
+    target_link_libraries(${exe} PRIVATE varn_test_support)
+  endif()
   target_compile_definitions(${exe} PRIVATE
     VARN_SOURCE_DIR="${PROJECT_SOURCE_DIR}" VARN_BINARY_DIR="${PROJECT_BINARY_DIR}")
   gtest_discover_tests(${exe}

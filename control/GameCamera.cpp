@@ -193,6 +193,15 @@ float GameCamera::getAngle() const
     return angle;
 }
 
+Vector3 GameCamera::getGroundForward() const
+{
+    Vector3 forward = rotateByHeadingAndPitch(alphaAngle, 0, 1);
+    forward.y = 0;
+    if (forward.getLengthSquared() > 0.000001f)
+        forward.normalize();
+    return forward;
+}
+
 void GameCamera::setAngle(float angle)
 {
     alphaAngle = 360 - angle;

@@ -130,6 +130,9 @@ class GameCamera
 
     // The heading as players see it: 360 - the stored alpha angle.
     float getAngle() const;
+    // The unit direction on the ground the camera's heading looks along: the
+    // view's "up the screen" also when it looks straight down.
+    Vector3 getGroundForward() const;
     void setAngle(float angle);
     float getBetaAngle() const { return betaAngle; }
     void setBetaAngle(float angle) { betaAngle = angle; }

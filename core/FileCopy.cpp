@@ -14,14 +14,12 @@ bool copyFile(const std::string &source, const std::string &destination)
     const int got = data.empty() ? 0 : stream.readSome(data.data(), int(data.size()));
     if (got < int(data.size()))
     {
-        Logger::getInstance()->error("copyFile - Could not read the whole source file.");
-        Logger::getInstance()->debug(source);
+        Logger::getInstance()->error("copyFile - Could not read the whole source file: " + source);
         return false;
     }
     if (!writeFileAtomically(destination, std::string_view(data.data(), data.size())))
     {
-        Logger::getInstance()->error("copyFile - Could not write the destination file.");
-        Logger::getInstance()->debug(destination);
+        Logger::getInstance()->error("copyFile - Could not write the destination file: " + destination);
         return false;
     }
     return true;

@@ -43,5 +43,15 @@ bool isCacheFileUpToDate(const std::string &cache, const std::string &source)
     return true;
 }
 
+bool removeCacheFile(const std::string &cache)
+{
+    const std::string real = DirectoryCache::getInstance().resolve(cache);
+    if (real.empty())
+        return true;
+    const bool removed = std::remove(real.c_str()) == 0;
+    DirectoryCache::getInstance().forget(real);
+    return removed;
+}
+
 } // namespace filesystem
 } // namespace norquell

@@ -15,6 +15,10 @@ bool isFileNewer(const std::string &first, const std::string &second);
 // A plain cache counts as fresh up to 60 seconds older than its source; a
 // cache found only in a package is always taken.
 bool isCacheFileUpToDate(const std::string &cache, const std::string &source);
+// Removes the plain file a cache name resolves to, so a cache its reader
+// refused is not found again; true when there is no such file any more. A
+// cache found only in a package stays where it is.
+bool removeCacheFile(const std::string &cache);
 
 } // namespace filesystem
 } // namespace norquell

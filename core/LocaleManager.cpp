@@ -162,15 +162,13 @@ void LocaleManager::initLocales(const char *fileName)
             return;
         if (index < 0 || index >= maxLocales)
         {
-            Logger::getInstance()->error("Invalid locale index");
-            Logger::getInstance()->error(fileName);
+            Logger::getInstance()->error(std::string("Invalid locale index: ") + fileName);
             return;
         }
         const std::string &code = ids.getValue(key);
         if (code.size() != 2)
         {
-            Logger::getInstance()->error("Invalid locale id");
-            Logger::getInstance()->error(fileName);
+            Logger::getInstance()->error(std::string("Invalid locale id: ") + fileName);
             return;
         }
         LocaleInfo &info = locales[index];

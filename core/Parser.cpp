@@ -76,6 +76,7 @@ class ParserGroupData
         for (const auto &[name, group] : other.subGroups)
             insertGroup(name) = std::make_shared<ParserGroup>(*group);
         flags = other.flags;
+        source = other.source;
     }
 
     const std::string &getValue(const std::string &key, const std::string &defaultValue) const
@@ -88,7 +89,8 @@ class ParserGroupData
         }
         if (flags & reportMissingFlag)
             Logger::getInstance()->warning("ParserGroupData::getValue - Given key \"" + key +
-                                           "\" does not exist, returning default value.");
+                                           "\" does not exist, returning default value." +
+                                           (source ? " (file " + *source + ")" : std::string()));
         return defaultValue;
     }
 
@@ -135,6 +137,8 @@ class ParserGroupData
     std::vector<std::string> lines;
     std::string emptyValue;
     int flags = 0;
+    // The file read, for the lines about missing keys; shared by its groups.
+    std::shared_ptr<const std::string> source;
 };
 
 // [SECTION] ParserGroup
@@ -351,8 +355,9 @@ bool beginsWith(const std::string &text, char c)
 class ParserReader
 {
   public:
-    ParserReader(LineSource &source, int flags, const std::string &fileName, size_t textSize)
-        : source(source), flags(flags), fileName(fileName),
+    ParserReader(LineSource &source, int flags, const std::string &fileName, size_t textSize,
+                 std::shared_ptr<const std::string> named = nullptr)
+        : source(source), flags(flags), fileName(fileName), named(std::move(named)),
           byteBudget(std::max<long long>(Parser::minInheritedBytes,
                                          static_cast<long long>(textSize) * Parser::inheritedBytesPerByte))
     {
@@ -455,6 +460,7 @@ class ParserReader
         auto group = std::make_shared<ParserGroup>();
         ParserGroupData &data = *group->data;
         data.flags = flags;
+        data.source = named;
         if (!base.empty())
         {
             auto found = parent.subGroups.find(base);
@@ -484,6 +490,7 @@ class ParserReader
                     inheritedBytes += bytes;
                     data.copyFrom(*found->second->data);
                     data.flags = flags;
+                    data.source = named;
                 }
             }
         }
@@ -513,6 +520,7 @@ class ParserReader
     LineSource &source;
     int flags;
     const std::string &fileName;
+    std::shared_ptr<const std::string> named;
     long inherited = 0;
     // Bytes inheritance may still copy in this file, and those copied so far.
     long long byteBudget;
@@ -583,8 +591,13 @@ void Parser::readText(std::string_view text, const std::string &name)
     text.remove_prefix(utf8BomLength(text.data(), text.size()));
     int flags = reportMissing ? reportMissingFlag : 0;
     root.data->flags = flags;
+    // Only a parser that reports missing keys names its file in them.
+    std::shared_ptr<const std::string> named;
+    if (reportMissing)
+        named = std::make_shared<const std::string>(fileName.empty() ? std::string("(unnamed)") : fileName);
+    root.data->source = named;
     LineSource source(text);
-    ParserReader reader(source, flags, fileName, text.size());
+    ParserReader reader(source, flags, fileName, text.size(), named);
     reader.readRoot(*root.data);
 }
 

@@ -6,6 +6,7 @@
 
 #include "tests/core/MemoryPackage.h"
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <cstddef>
@@ -30,15 +31,47 @@ void walk(const ParserGroup &group, int depth)
     for (int i = 0; i < group.getSubGroupCount(); ++i)
         walk(group.getSubGroupByIndex(i), depth + 1);
 }
-// Values, lines and groups of the tree, counted no further than limit.
-long countEntries(const ParserGroup &group, long limit)
+// Values, lines and groups of the tree, their bytes and its depth, counted no
+// further than the limits.
+struct TreeSize
 {
-    long count = group.getValueCount() + group.getLineCount() + group.getSubGroupCount();
-    for (int i = 0; i < group.getSubGroupCount() && count <= limit; ++i)
-        count += countEntries(group.getSubGroupByIndex(i), limit - count);
-    return count;
+    long entries = 0;
+    long long bytes = 0;
+    int depth = 0;
+};
+constexpr long entryLimit = 512;
+constexpr long long byteLimit = 16 << 10;
+// The text written indents each group by its depth.
+constexpr int depthLimit = 24;
+bool within(const TreeSize &size)
+{
+    return size.entries <= entryLimit && size.bytes <= byteLimit && size.depth <= depthLimit;
+}
+void measure(const ParserGroup &group, TreeSize &size, int depth)
+{
+    size.depth = std::max(size.depth, depth);
+    size.entries += group.getValueCount() + group.getLineCount() + group.getSubGroupCount();
+    for (int i = 0; i < group.getValueCount() && within(size); ++i)
+    {
+        const std::string &key = group.getValueKey(i);
+        size.bytes += static_cast<long long>(key.size() + group.getValue(key).size());
+    }
+    for (int i = 0; i < group.getLineCount() && within(size); ++i)
+        size.bytes += static_cast<long long>(group.getLine(i).size());
+    for (int i = 0; i < group.getSubGroupCount() && within(size); ++i)
+    {
+        size.bytes += static_cast<long long>(group.getSubGroupName(i).size());
+        measure(group.getSubGroupByIndex(i), size, depth + 1);
+    }
 }
 } // namespace
+
+// Inputs that inherit much cost milliseconds each, the rest microseconds:
+// libFuzzer is told to pick the quick ones more often.
+extern "C" const char *varnFuzzFlags()
+{
+    return "-entropic_scale_per_exec_time=1";
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
@@ -54,9 +87,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         norquell::filesystem::InputStream stream =
             norquell::filesystem::FilePackageManager::getInstance().getFile("Data/Units/fuzz.kru");
         fromPackage.readStream(stream, "Data/Units/fuzz.kru");
-        // A few hundred bytes of inheritance can copy the most entries the
-        // parser allows: such trees are read once, so that inputs stay quick.
-        if (countEntries(fromPackage.getRootGroup(), 4096) > 4096)
+        // A few hundred bytes of inheritance can copy the most entries and
+        // bytes the parser allows (megabytes), and deep nesting writes its
+        // indentation in quadratic bytes: such trees are read once, as
+        // reading them again, copying, writing and reading the text back
+        // cost a hundred times more than the rest of the inputs.
+        TreeSize tree;
+        measure(fromPackage.getRootGroup(), tree, 0);
+        if (!within(tree))
             return 0;
         walk(fromPackage.getRootGroup(), 0);
     }

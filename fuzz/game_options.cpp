@@ -1,13 +1,15 @@
 // Fuzz target of the option files and the command line: the input holds up
 // to four parts split at lines "----": the default file, the locked file, the
 // user's "Config/options.txt" and the command line (words split at blanks).
-// They are loaded as at start-up, every option read back, then saved.
-#include "core/DirectoryCache.h"
+// They are loaded as at start-up, every option read back, then saved. The
+// default and locked files come from a package in memory, as from the
+// archives; only the user's file is one on disk, as in the game.
 #include "core/FilePackageManager.h"
 #include "core/GameConfigs.h"
 #include "core/GameOptionManager.h"
-#include "core/StandardPackage.h"
 #include "game/CommandLine.h"
+
+#include "tests/core/MemoryPackage.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -33,10 +35,12 @@ void put(const char *name, const std::string &text)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    static bool added = false;
-    if (!added)
-        FilePackageManager::getInstance().addPackage(std::make_shared<StandardPackage>(), 999);
-    added = true;
+    static auto package = []
+    {
+        auto created = std::make_shared<MemoryPackage>();
+        FilePackageManager::getInstance().addPackage(created, 999);
+        return created;
+    }();
     std::string input(reinterpret_cast<const char *>(data), size);
     std::vector<std::string> parts;
     size_t start = 0;
@@ -50,8 +54,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     }
     parts.push_back(input.substr(start));
     parts.resize(4);
-    put(game::GameOptionManager::defaultFile, parts[0]);
-    put(game::GameOptionManager::lockedFile, parts[1]);
+    package->files[game::GameOptionManager::defaultFile] = parts[0];
+    package->files[game::GameOptionManager::lockedFile] = parts[1];
+    // The save of the last input left the file there: the directory cache
+    // knows it.
     put(game::GameOptionManager::userFile, parts[2]);
     std::vector<std::string> words{"varn_vovod"};
     std::string word;
@@ -66,7 +72,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         else
             word += c;
     }
-    DirectoryCache::getInstance().clear();
 
     game::GameOptionManager *options = game::GameOptionManager::getInstance();
     options->load();

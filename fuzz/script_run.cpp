@@ -24,7 +24,31 @@ const int commandTypes[] = {1, 1, 3, 0, 0, 1, 1, 1, 1};
 constexpr int commandCount = 9;
 constexpr int firstValueCommand = 5;
 
-std::string *valueTrace = nullptr;
+// What a run did, folded into a number as it happens (FNV-1a): a loop may
+// call commands thousands of times, and text for each would cost more than
+// the run.
+struct Trace
+{
+    uint64_t hash = 1469598103934665603ull;
+    void add(long long value)
+    {
+        for (int i = 0; i < 8; ++i)
+        {
+            hash ^= static_cast<uint64_t>(value >> (8 * i)) & 0xff;
+            hash *= 1099511628211ull;
+        }
+    }
+    void add(long long tag, long long value)
+    {
+        add(tag);
+        add(value);
+    }
+};
+// Tags of the trace's entries.
+constexpr long long moduloByZero = -1;
+constexpr long long sliceEnd = -2;
+
+Trace *valueTrace = nullptr;
 
 // The value commands; a modulo by 0 leaves a trace from either form.
 template <int Command> void valueCommand(ScriptProcess *, int n, CheckedIntValue *value)
@@ -40,7 +64,7 @@ template <int Command> void valueCommand(ScriptProcess *, int n, CheckedIntValue
     else
     {
         *value = 0;
-        *valueTrace += "m0;";
+        valueTrace->add(moduloByZero);
     }
 }
 
@@ -56,21 +80,21 @@ class FuzzCommands final : public IScriptProcessor
             forms[command - firstValueCommand](process, n, value);
             return false;
         }
-        trace += std::to_string(command) + ":" + std::to_string(n) + ";";
+        trace.add(command, n);
         if (command == 1)
             *value = n;
         else if (command == 3)
             process->setFinished(true);
         return command == 0;
     }
-    std::string trace;
+    Trace trace;
 };
 
 FuzzCommands *currentCommands = nullptr;
 
 void directSetValue(ScriptProcess *, int n, CheckedIntValue *value)
 {
-    currentCommands->trace += "1:" + std::to_string(n) + ";";
+    currentCommands->trace.add(1, n);
     *value = n;
 }
 const ScriptDirectCommand directCommands[] = {nullptr,          &directSetValue,  nullptr,
@@ -83,7 +107,7 @@ const ScriptValueOperation valueOperations[] = {
 
 // Loads, runs every sub for a few slices and cleans up; the trace holds the
 // game commands and the state after every slice.
-std::string runAll(const uint8_t *data, size_t size, bool fusion)
+uint64_t runAll(const uint8_t *data, size_t size, bool fusion)
 {
     Script::setFusion(fusion);
     FuzzCommands commands;
@@ -105,17 +129,16 @@ std::string runAll(const uint8_t *data, size_t size, bool fusion)
                 {
                     script->run(process.get(), slice != 1);
                     CheckedIntValue *last = process->getLastValue();
-                    commands.trace += "|" + std::to_string(process->getIp()) + " " +
-                                      std::to_string(last->getStoredValue()) +
-                                      (last->isInitialized() ? "" : "?") +
-                                      (process->isFinished() ? " done" : "");
+                    commands.trace.add(sliceEnd, process->getIp());
+                    commands.trace.add(last->getStoredValue(),
+                                       (last->isInitialized() ? 1 : 0) + (process->isFinished() ? 2 : 0));
                 }
             }
         }
     ScriptManager::cleanInstance();
     Script::deleteAllGlobalVariables();
     Script::setFusion(true);
-    return commands.trace;
+    return commands.trace.hash;
 }
 } // namespace
 

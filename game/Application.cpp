@@ -1,6 +1,5 @@
 // The game program: start-up, the main loop in 15 ms game ticks, and
-// shut-down, each in its fixed order. Steps whose subsystem is not built yet
-// keep their place as a comment.
+// shut-down, each in its fixed order.
 #include "core/FilePackageManager.h"
 #include "core/GameConfigs.h"
 #include "core/GameOptionManager.h"

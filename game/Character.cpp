@@ -42,12 +42,22 @@ Character::Character(const char *fileName)
 
 Character::~Character() = default;
 
-ui::GUIImageHolder *Character::getMessageImage()
+namespace
 {
-    if (!messageImage && !messageImageFile.empty())
-        messageImage = std::make_unique<ui::GUIImageHolder>(messageImageFile.c_str());
-    return messageImage.get();
+// Loaded at first use and kept; null without a file name.
+ui::GUIImageHolder *lazyImage(std::unique_ptr<ui::GUIImageHolder> &image, const std::string &file)
+{
+    if (!image && !file.empty())
+        image = std::make_unique<ui::GUIImageHolder>(file.c_str());
+    return image.get();
 }
+} // namespace
+
+ui::GUIImageHolder *Character::getMessageImage() { return lazyImage(messageImage, messageImageFile); }
+
+ui::GUIImageHolder *Character::getImage() { return lazyImage(image, imageFile); }
+
+ui::GUIImageHolder *Character::getIconImage() { return lazyImage(iconImage, iconImageFile); }
 
 void Character::read(const char *fileName)
 {
@@ -55,8 +65,7 @@ void Character::read(const char *fileName)
     if (!norquell::filesystem::FilePackageManager::getInstance().readFile(fileName, bytes,
                                                                           norquell::filesystem::maxTextFileBytes))
     {
-        Logger::getInstance()->error("Character - Could not open file.");
-        Logger::getInstance()->debug(fileName);
+        Logger::getInstance()->error(std::string("Character - Could not open file: ") + (fileName ? fileName : "(null)"));
         return;
     }
     // A leading byte order mark belongs to no line.

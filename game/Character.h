@@ -63,9 +63,12 @@ class Character final : public GameObject
     const std::string &getImageFile() const { return imageFile; }
     const std::string &getMessageImageFile() const { return messageImageFile; }
     const std::string &getIconImageFile() const { return iconImageFile; }
-    // The message image, loaded from its file at the first call and owned;
-    // null without a file, an empty holder when it does not load.
+    // The message, portrait and icon images, each loaded from its file at
+    // its first call and owned; null without a file, an empty holder when it
+    // does not load.
     ui::GUIImageHolder *getMessageImage();
+    ui::GUIImageHolder *getImage();
+    ui::GUIImageHolder *getIconImage();
     int getGender() const { return gender; }
     // The caller keeps the index in 0..8.
     int getSkillAmount(int index) const { return skills[index]; }
@@ -84,12 +87,12 @@ class Character final : public GameObject
     std::string bio;
     std::string script;
     std::string lipsyncId;
-    // The portrait and icon images load from their files: join with the
-    // game interface's images.
     std::string imageFile;
     std::string messageImageFile;
     std::string iconImageFile;
+    std::unique_ptr<ui::GUIImageHolder> image;
     std::unique_ptr<ui::GUIImageHolder> messageImage;
+    std::unique_ptr<ui::GUIImageHolder> iconImage;
     Unit *unit = nullptr;
     int gender = GenderNone;
     int skills[skillCount] = {};

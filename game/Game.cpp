@@ -40,6 +40,7 @@
 #include "items/ProjectileActor.h"
 #include "physics/GamePhysics.h"
 #include "physics/ObjectTracker.h"
+#include "physics/PhysicsJointBreaks.h"
 #include "physics/ScriptableTracker.h"
 #include "physics/Trackable.h"
 #include "physics/VarnController.h"
@@ -168,6 +169,8 @@ Game::Game()
     physics::setVarnController(varnController.get());
     gamePhysics = std::make_unique<physics::GamePhysics>();
     gamePhysics->setVarnController(varnController.get());
+    jointBreaks = std::make_unique<physics::GameJointBreaks>(this);
+    gamePhysics->setJointBreakHandler(jointBreaks.get());
     physics::TrackableUnifiedHandleObject::createPool(this);
     objectTracker = std::make_unique<physics::ObjectTracker>();
     physics::ScriptableTrackerObject::setGameScripting(gameScripting.get());
@@ -455,30 +458,32 @@ void Game::readMissionDefinitions()
     GameOption *option = GameOptionManager::getInstance()->getOptionById(OPTION_GAME_MISSIONDEFS);
     if (option != nullptr && option->getStringValue() != nullptr && option->getStringValue()[0] != '\0')
         fileName = option->getStringValue();
+    if (std::optional<std::string> first = readFirstMission(fileName))
+        missionFile = std::move(first);
+}
+
+std::optional<std::string> Game::readFirstMission(const char *fileName)
+{
     SimpleParser parser;
     if (!parser.loadFile(fileName))
     {
         Logger::getInstance()->error("Game - Could not open missiondefs file.");
-        return;
+        return std::nullopt;
     }
-    bool found = false;
+    std::optional<std::string> first;
     while (parser.next())
     {
         const char *key = parser.getKey();
         const char *value = parser.getValue();
         if (key != nullptr && strcmp(key, "firstmission") == 0 && value != nullptr && value[0] != '\0')
-        {
-            missionFile = value;
-            found = true;
-        }
+            first = value;
         else
-        {
             parser.error("Unknown key encountered in mission definitions file.");
-        }
     }
-    if (!found)
+    if (!first)
         Logger::getInstance()->error(std::string("Game - Missing firstmission definition. (file ") +
                                      fileName + ")");
+    return first;
 }
 
 // [SECTION] New game

@@ -26,6 +26,7 @@ class VisualObjectModelStorage;
 
 namespace physics
 {
+class GameJointBreaks;
 class GamePhysics;
 class ObjectTracker;
 class UnifiedHandleTrackableFactory;
@@ -136,8 +137,8 @@ class Game
     void setTickCountForTests(int ticks) { tickCount = ticks; }
     int getLastTickTime() const { return lastTickTime; }
     bool isInCombat() const { return inCombat; }
-    // Combat starts and ends here once missions exist; until then the flag
-    // is set directly.
+    // Combat start and end set it; tests that need no mission set it
+    // directly.
     void setInCombat(bool combat) { inCombat = combat; }
     void setPaused(bool pause);
     bool isPaused() const { return paused; }
@@ -285,6 +286,10 @@ class Game
     // a cache older than its scene: the combat start settles the objects
     // anew instead of reading the cache.
     static bool isPhysicsCacheRecreated(const std::string &cache, const std::string &scene);
+    // The mission a new game starts with, from a mission definitions file:
+    // its last "firstmission"; none (with a line naming the file) when the
+    // file cannot be read or names none.
+    static std::optional<std::string> readFirstMission(const char *fileName);
     // Sub "play_cinematic" of the script; refused (logged) while one exists.
     void setCinematicScriptProcess(const char *scriptName);
     bool isCinematicScriptRunning() const { return cinematicProcess != nullptr; }
@@ -399,10 +404,10 @@ class Game
     // interface generation.
     void clearModelStorage();
 
-    // Tests watch the tick's steps and the calls into subsystems that are
-    // not built yet (null: none).
+    // Tests watch the tick's steps and the calls that found no subsystem to
+    // make them (null: none).
     void setTestHook(IGameTestHook *hook) { testHook = hook; }
-    // A call into a subsystem that is not built yet, for the test hook.
+    // A call that found no subsystem to make it, for the test hook.
     void reportMissingCall(std::string_view call, std::string_view argument = {})
     {
         missingCall(call, argument);
@@ -460,7 +465,6 @@ class Game
     bool startCombatPhysicsCache();
     void startCombatPhysics(bool combat);
     void endCombatPhysics();
-    void notBuilt(const char *callee, std::string_view argument = {});
     void openLoadingWindowForSuccessMission();
     bool stepOutcomeCountdown(int &countdown, const char *messageKey);
     void runUserAndSectionSub(const char *sub);
@@ -470,8 +474,7 @@ class Game
     void runCinematicProcess();
     void runCustomScriptProcesses();
 
-    // Members in the order of the design; those of subsystems not built yet
-    // keep their place as a comment.
+    // Members in the order of the design.
     ui::GameUI *gameUI = nullptr;
     int localPlayer = 0;
     std::unique_ptr<GameObjectList> gameObjectLists[2];
@@ -560,6 +563,8 @@ class Game
     // The custom process running now, and whether it asked to be stopped.
     ScriptProcess *runningCustomProcess = nullptr;
     bool runningCustomProcessStopped = false;
+    // Outlives the physics that tells it of broken joints.
+    std::unique_ptr<physics::GameJointBreaks> jointBreaks;
     std::unique_ptr<physics::GamePhysics> gamePhysics;
     bool inCombat = false;
     int tickCount = 0;
@@ -567,7 +572,7 @@ class Game
     int tickLimit = 0;
     int tickLimitStep = 1;
     std::string lastSaveName;
-    // Recreated at every mission end (joins with missions).
+    // Recreated at every mission end.
     std::unique_ptr<GameScripting> gameScripting;
     int successCountdown = 0;
     int failureCountdown = 0;

@@ -376,8 +376,8 @@ bool GameStats::saveScores(const char *fileName, const std::vector<ScoreRecord> 
     if (fileName == nullptr || !norquell::filesystem::checkLinkedPath(fileName, "GameStats::saveScores") ||
         !writeFileAtomically(fileName, text))
     {
-        Logger::getInstance()->error("GameStats::saveScores - File could not be opened for writing.");
-        Logger::getInstance()->debug(fileName != nullptr ? fileName : "(null)");
+        Logger::getInstance()->error(std::string("GameStats::saveScores - File could not be opened for writing: ") +
+                                     (fileName != nullptr ? fileName : "(null)"));
         return false;
     }
     return true;

@@ -1,6 +1,6 @@
 // The named steps of one game tick, and the test hook that watches them.
-// Steps whose subsystem is not built yet still record themselves, so the
-// order of a tick can be checked before every piece exists.
+// Steps whose subsystem is absent (as in tests) still record themselves, so
+// the order of a tick can be checked without every piece.
 #pragma once
 
 #include <string_view>
@@ -48,8 +48,8 @@ enum class GameTickStep
 
 const char *getGameTickStepName(GameTickStep step);
 
-// Test hook: sees every tick step as it runs, and the calls into subsystems
-// that are not built yet (a call name such as "GameScripting::loadScripts"
+// Test hook: sees every tick step as it runs, and the calls that found no
+// subsystem to make them (a call name such as "GameScripting::loadScripts"
 // and its text argument), which then do nothing else.
 class IGameTestHook
 {

@@ -36,9 +36,9 @@ bool GameUnitControls::isFirstPersonView(int owner) const
 
 bool GameUnitControls::isFireMode(int owner) const
 {
-    // 1. The local player's fire mode switch: joins with the game
-    //    interface's player keys; until then it is always on.
-    return owner == game.getLocalPlayer();
+    // Without an interface nothing switches it off.
+    const ui::GameUI *gameUI = game.getGameUI();
+    return owner == game.getLocalPlayer() && (gameUI == nullptr || gameUI->isFireMode(owner));
 }
 
 float GameUnitControls::getCameraAngle() const

@@ -241,6 +241,12 @@ int GameUnitWorld::countObstaclesAboveHeight(int col, int row, float height) con
     return scene != nullptr ? scene->countObstaclesAboveHeight(col, row, height) : 0;
 }
 
+const void *GameUnitWorld::getBuildingAt(int col, int row) const
+{
+    GameScene *scene = game->getGameScene();
+    return scene != nullptr ? scene->isInsideBuilding(col, row) : nullptr;
+}
+
 int GameUnitWorld::getObstacleAboveHeight(int col, int row, float height) const
 {
     GameScene *scene = game->getGameScene();

@@ -41,6 +41,7 @@ class GameUnitWorld final : public IUnitWorld, public IVisibilityWorld
     void recreateVisualForParts(Unit &unit) override;
 
     bool isBlockedAtHeight(float x, float z, float height) const override;
+    const void *getBuildingAt(int col, int row) const override;
     int countObstaclesAboveHeight(int col, int row, float height) const override;
     int getObstacleAboveHeight(int col, int row, float height) const override;
     bool findPath(Path &path, float startX, float startZ, float goalX, float goalZ, float maxClimb, float climbCost,

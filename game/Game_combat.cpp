@@ -2,8 +2,9 @@
 // start and end in their fixed orders, the success and failure countdowns,
 // the mission end, and the cinematic and custom script processes.
 //
-// Steps whose callee is not built yet report a missing call and are named
-// by the functions below, so that each subsystem fills its own place:
+// Steps that find no interface or scripts to call (as in tests) report a
+// missing call; the subsystems' own parts of the combat are grouped by the
+// functions below:
 //   startCombatScene          the game scene, its obstacles, map caches
 //   startCombatPhysicsCache   "pcache.bin" read, or the settle run and write
 //   startCombatPhysics        the combat's physics objects
@@ -84,6 +85,18 @@ constexpr int stabilisingSteps = 12060;
 // crates on one another): the places reached are kept.
 constexpr int stabilisingTimeLimitMs = 20000;
 
+// Between the long steps of the combat start (the settle, the painting and
+// the cover map of a large map, the ground's physics): a request to end the
+// program skips what is left of them, so nothing is settled, painted or
+// written for a start that ends at once.
+bool startStepStopped(const char *step)
+{
+    if (!win::terminationRequested())
+        return false;
+    Logger::getInstance()->info(std::string("Game::startCombat - ") + step + " skipped: termination requested.");
+    return true;
+}
+
 int elapsedSince(int start)
 {
     Timer::update();
@@ -112,12 +125,6 @@ std::string Game::missionShortName(const char *mission)
     const size_t cut = name.find_last_of("/_", dot);
     const size_t begin = cut == std::string::npos ? 0 : cut + 1;
     return name.substr(begin, dot - begin);
-}
-
-void Game::notBuilt(const char *callee, std::string_view argument)
-{
-    Logger::getInstance()->debug(std::string("Game - ") + callee + " is not built yet.");
-    missingCall(callee, argument);
 }
 
 void Game::setPendingLoad(const char *value)
@@ -161,7 +168,6 @@ void Game::runMissionStartPhase2()
     startCombat();
     if (upgradeManager)
         upgradeManager->reapplyAll(nullptr);
-    // The interface's pending message text: joins with the game interface.
 }
 
 // [SECTION] Combat start
@@ -199,9 +205,10 @@ void Game::startCombat()
     if (terrain != nullptr && gameScripting)
         runTerrainObjectScripts(*gameScripting, "added_pre");
     // 8. The physics state cache.
-    const bool cacheLoaded = startCombatPhysicsCache();
+    const bool cacheLoaded = !startStepStopped("Physics state cache") && startCombatPhysicsCache();
     // 9.
-    paintCombatObstacles();
+    if (!startStepStopped("Obstacle painting"))
+        paintCombatObstacles();
     // 10. The user's and the section's combat subs, the objects' last subs.
     loadUserAutoexec();
     runMissionScript("user_autoexec", "runcombat");
@@ -252,8 +259,9 @@ void Game::startCombat()
     lastTickTime = Timer::getTime();
     endCombatRequested = false;
     inCombat = true;
-    // 13. The interface: roofs and occlusion data join with buildings and
-    //    terrain. The selections count the mission's units afresh.
+    // 13. The interface: each building's roofs were handed over as it was
+    //    made, and the terrain's occlusion follows the camera's area every
+    //    frame. The selections count the mission's units afresh.
     for (int player = 0; player < playerCount; ++player)
         if (UnitSelection *selection = getUnitSelection(player))
             selection->updateSelectionCount();
@@ -304,8 +312,8 @@ void Game::startCombat()
     // 17.
     runMissionScript("player_selection", "control_selection");
     runMissionScript("user_autoexec", "runcombat2");
-    // The interface's per-mission counters join with the game interface;
-    // the environmental effects' "random_lightning".
+    // The interface's message timers started afresh with its combat
+    // interface; the environmental effects' "random_lightning".
     if (environmentalEffects != nullptr)
         environmentalEffects->startRandomLightning();
     // 18.
@@ -316,7 +324,7 @@ void Game::startCombat()
         if (stats)
             stats->startMission(getMissionId());
     // 20.
-    if (getOptionBool(OPTION_PHYSICS_ENABLED))
+    if (getOptionBool(OPTION_PHYSICS_ENABLED) && !startStepStopped("Physics creation"))
     {
         log->debug("Game::startCombat - About to create physics simulation objects...");
         startCombatPhysics(true);
@@ -335,8 +343,9 @@ void Game::startCombat()
 void Game::startCombatScene(Terrain *terrain)
 {
     // The scene paints the terrain objects' obstacles and writes the map
-    // caches here (the obstacles of step 9 with it). The visual effect
-    // manager and the group orders join with their subsystems.
+    // caches here (the obstacles of step 9 with it). The visual effects'
+    // particles meet the scene through their helpers, and group orders reach
+    // it through the unit world.
     const std::string directory = getMapConfig() ? getMapConfig() : "";
     if (terrain == nullptr || !terrain->hasGround() || !createCombatScene(directory))
         createWaterAndMapLayers(directory);
@@ -362,7 +371,7 @@ bool Game::startCombatPhysicsCache()
     const std::string directory = getMapConfig() ? getMapConfig() : "";
     const std::string scenePath = directory + "/scene.bin";
     const std::string cachePath = directory + "/pcache.bin";
-    // The scene's floor mask joins with the game scene. Without a terrain
+    // The physics start takes the scene's floor mask. Without a terrain
     // there is nothing to settle or place.
     Terrain *terrain = gameUI != nullptr ? gameUI->getTerrain() : nullptr;
     if (terrain == nullptr)
@@ -389,6 +398,10 @@ bool Game::startCombatPhysicsCache()
     const bool painting = terrain->isObstaclePaintingEnabled();
     terrain->setObstaclePaintingEnabled(false);
     startCombatPhysics(false);
+    // The time limit is the run's own: making the ground's physics of a
+    // large map takes long before the first step.
+    Timer::update();
+    const int settleStart = Timer::getTime();
     // The objects follow their physics objects each step; the footprints
     // they leave are painted only after the run.
     // The run answers a termination request at once and stops at its time
@@ -405,7 +418,7 @@ bool Game::startCombatPhysicsCache()
                           " steps: termination requested.");
                 break;
             }
-            if (elapsedSince(start) > stabilisingTimeLimitMs)
+            if (elapsedSince(settleStart) > stabilisingTimeLimitMs)
             {
                 log->warning("Game::startCombat - Physics stabilization stopped after " + std::to_string(step) +
                              " of " + std::to_string(stabilisingSteps) + " steps at its time limit of " +
@@ -454,8 +467,7 @@ void Game::startCombatPhysics(bool combat)
 
 void Game::endCombatPhysics()
 {
-    // The physics objects of buildings go with the world; the items' join
-    // with their subsystem.
+    // The physics objects of buildings go with the world.
     if (buildingList)
         for (Building *building : buildingList->getBuildings())
             building->deletePhysics();
@@ -475,6 +487,9 @@ void Game::endCombat()
     Logger *log = Logger::getInstance();
     // 1.
     log->debug("Game::endCombat - About to delete physics simulation objects...");
+    // The items' bodies go with the world; the items themselves later.
+    if (itemManager)
+        itemManager->deleteAllItemPhysics();
     endCombatPhysics();
     log->debug("Game::endCombat - Physics deleted.");
     // 2. Statistics; trackers and their pool; the alien spawner; the
@@ -493,8 +508,8 @@ void Game::endCombat()
     // 3.
     deleteCinematicProcess();
     stopAllCustomScriptProcesses();
-    // 4. Forced roofs end (the mission windows join with the game
-    //    interface); projectiles; items and upgrades start anew with their
+    // 4. Forced roofs end (the menus hold no mission windows here);
+    //    projectiles; items and upgrades start anew with their
     //    types read again; spawners; the roofs show and the buildings go;
     //    decorations and light effects go.
     if (gameUI != nullptr)

@@ -254,7 +254,7 @@ void Game::applyPendingLoad()
     std::string path = name == "new" ? std::string(newGameFile) : getSaveGamePath(name.c_str());
     if (path.empty() || !runSaveGameFile(path, name.c_str(), "apply_variables"))
         Logger::getInstance()->warning(
-            "Game::applyPendingLoad - Failed to load variables (failed to run apply_variables sub).");
+            "Game::applyPendingLoad - Failed to load variables (failed to run apply_variables sub): " + path);
     pendingLoad.reset();
     runMissionScript("load_game", "apply_loaded");
 }
@@ -291,12 +291,12 @@ bool Game::getInfoForSavegame(const char *name, const char *type)
     const SaveGameInfo &info = getSaveGameInfo();
     if (info.type != type)
     {
-        Logger::getInstance()->error("Game::getInfoForSavegame - Savegame type mismatch.");
+        Logger::getInstance()->error("Game::getInfoForSavegame - Savegame type mismatch: " + path);
         return false;
     }
     if (info.version != "x" && info.version != "0.7")
         Logger::getInstance()->warning(
-            "Game::getInfoForSavegame - Savegame version mismatch, game may not load correctly.");
+            "Game::getInfoForSavegame - Savegame version mismatch, game may not load correctly: " + path);
     return result;
 }
 

@@ -168,8 +168,8 @@ void Game::createVisualForParts(Unit *unit, Part *part, bool keepBones)
             unit->setVisualObject(visual);
             visual->setInScene(true);
             visual->setCollisionCheck(false);
-            // The visibility range of the type joins with the engine's
-            // per-object draw range.
+            // Unit types give no visibility range and the engine draws every
+            // model in view, so none is set.
             if (type != nullptr)
             {
                 const auto &v = type->getValues();
@@ -223,8 +223,8 @@ void Game::createVisualForParts(Unit *unit, Part *part, bool keepBones)
             visual->setEffect(flag);
             visual->setEffectTime(unit->getEffectLayerDuration() * 15);
         }
-    // The second effect counter's layer (0x1000 above "layer_effects_level"
-    // 74) joins with the unit's effect counters.
+    // A unit has one effect layer; the effect 0x1000 of a second counter
+    // never runs.
     unit->setLastLightingPosition(Vector3(-999999.0f, -999999.0f, -999999.0f));
     unit->applyHitCheck();
     if (!keepBones)

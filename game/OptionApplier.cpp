@@ -45,8 +45,8 @@ void OptionApplier::applyRenderOptions(IVrell3D *engine, IVrell3D_Scene *scene, 
 {
     using namespace game;
     applyDisplayOptions(engine);
-    // Place 1: the scene's texture anisotropy ("anisotrophy") and the
-    // terrain's "render_mode": our engine has neither setting.
+    // The scene's texture anisotropy ("anisotrophy") and the terrain's
+    // "render_mode" are not applied: the engine has neither setting.
     (void)scene;
     if (terrain != nullptr)
     {

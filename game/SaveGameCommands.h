@@ -22,8 +22,8 @@ enum class SaveGameInfoField
 // "savegameStats".
 void setSaveGameInfoText(SaveGameInfoField field, const char *text);
 // "setProfile" for player value (0..3): selects the profile with checking.
-// The controller's key bindings join with player control (the bridge's
-// handler loads them after this).
+// The script command then loads the profile's key bindings into the
+// player's controller.
 bool setProfileCommand(Game &game, const char *name, int player);
 // "setLoadMissionFile": outside combat the next mission; in combat the
 // pending load mission, which the bridge's mission area keeps.

@@ -67,8 +67,7 @@ void startCursors(Wexel *gui, const ShellOptions &options)
                                     "; the GUI shows no text.");
     gui->SetCursorController(
         0, cursorZeroController(options.mouseEnabled, options.keyboardEnabled, options.joystickEnabled));
-    // The cursor images of cursors 0 to 3 come with the interface's cursor
-    // table; until then state 1 shows nothing.
+    // The cursor images are loaded by now: cursor 0 shows its arrow.
     gui->SetCursorImageState(0, 1);
 }
 

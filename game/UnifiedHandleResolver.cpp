@@ -9,7 +9,9 @@
 #include "terrain/Terrain.h"
 #include "ui/GameUI.h"
 #include "units/Unit.h"
+#include "units/UnitActor.h"
 #include "units/UnitList.h"
+#include "units/UnitType.h"
 #include "visual/lights/DynamicLightManager.h"
 #include "visual/lights/LightManager.h"
 
@@ -104,9 +106,13 @@ void UnifiedHandleResolver::setObjectPosition(UnifiedHandle handle, const Vector
         if (game != nullptr && game->getUnitList() != nullptr)
             if (Unit *unit = game->getUnitList()->getUnitById(handle))
             {
-                // 2. UnitActor::removeUnitObstacle before and addUnitObstacle
-                //    after the move: join with the unit actors.
+                // The footprint moves with the unit.
+                UnitActor *actor = unit->getUnitType() != nullptr ? getUnitActorForUnit(unit) : nullptr;
+                if (actor != nullptr)
+                    actor->removeUnitObstacle(*unit);
                 unit->setPosition(position);
+                if (actor != nullptr)
+                    actor->addUnitObstacle(*unit);
             }
         break;
     case UnifiedHandleKind::TerrainObject:

@@ -150,6 +150,9 @@ void ItemManager::giveVisual(Item *item, const ItemType &type, const char *model
     if (type.weapon)
         visual->setScale(Vector3(1.2f, 1.2f, 1.2f));
     visual->setInScene(true);
+    // Sight lines and shots pass the model (its body, when it has one,
+    // takes the hits), as they pass the units' models.
+    visual->setCollisionCheck(false);
     visual->setVisible(item->isVisible());
     item->setVisual(visual);
 }
@@ -188,6 +191,9 @@ void ItemManager::updateItemLighting(const GameMap *map, int timeMs)
                 *v = std::clamp(*v + pulse, 0.0f, 1.0f);
         }
         visual->setSelfIllumination(c.x, c.y, c.z);
+        // Its place and turn reach the model: without this every item
+        // would be drawn where its model was made.
+        visual->prepareForRender(1.0f);
     }
     for (Item *item : list.items)
         if (Spotlight *halo = item->getHalo())
@@ -346,6 +352,13 @@ void ItemManager::deleteAllItems()
         deleteItem(list.items.back());
     spawnerGroups.clear();
     types.clear();
+}
+
+void ItemManager::deleteAllItemPhysics()
+{
+    for (Item *item : list.items)
+        if (item != nullptr)
+            item->setPhysicsObject(nullptr);
 }
 
 ItemSpawnerGroup *ItemManager::findSpawnerGroup(const char *name)

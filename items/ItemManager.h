@@ -139,10 +139,14 @@ class ItemManager
     void reEnableTimeDisabledItems();
     // Items, spawner groups and the type table.
     void deleteAllItems();
+    // The bodies of every item, before the physics world goes; the items
+    // stay where their bodies left them.
+    void deleteAllItemPhysics();
     // An empty or null name only drops the old model.
     void changeItemModel(Item *item, const char *model);
     // Once per frame: the map's light at each item, at least the option
-    // "item_min_lighting" / 100, blinking items pulsing with the time (ms).
+    // "item_min_lighting" / 100, blinking items pulsing with the time (ms);
+    // each item's model is brought to its place.
     void updateItemLighting(const GameMap *map, int timeMs);
 
     // [SECTION] Spawner groups

@@ -25,7 +25,7 @@ void ItemTypeTable::load()
     SimpleParser parser;
     if (!parser.loadFile(fileName))
     {
-        Logger::getInstance()->error("ItemManager - Failed to load item types.");
+        Logger::getInstance()->error(std::string("ItemManager - Failed to load item types: ") + fileName);
         return;
     }
     parse(parser);

@@ -594,7 +594,7 @@ void createPartTypes()
     SimpleParser list;
     if (!list.loadFile("Data/Parts/partlist.txt"))
     {
-        Logger::getInstance()->error("createPartTypes - Unable to load partlist.");
+        Logger::getInstance()->error("createPartTypes - Unable to load partlist: Data/Parts/partlist.txt");
         return;
     }
     using namespace norquell::filesystem;
@@ -621,11 +621,6 @@ void restorePartTypeOriginals()
     LinkedListIterator it(registry);
     while (it.hasNext())
         static_cast<PartType *>(it.next())->restoreOriginals();
-}
-
-void releasePartTypeModels()
-{
-    // 2. Release of the engine models: joins with the visual objects.
 }
 
 void deletePartTypes()

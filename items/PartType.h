@@ -56,9 +56,10 @@ class PartType
     virtual bool setSub(const char *name);
     virtual bool setData(const char *key, const char *value);
 
-    // The engine's image and model objects are made from these names when
-    // the visuals are built.
-    // 1. Lazy image and model objects: join with the engine's visual objects.
+    // The names of the type's pictures and models. The models are made
+    // from these names by the game's shared model storage when a unit's
+    // look is built (and go with it at each new interface generation), so
+    // the type keeps no engine objects of its own.
     const char *getImageName() const { return partTextOrNull(imageName); }
     const char *getMirrorImageName() const { return partTextOrNull(mirrorImageName); }
     const char *getModelName() const { return partTextOrNull(modelName); }
@@ -251,8 +252,6 @@ void adoptPartType(PartType *type);
 // "Data/Parts/partlist.txt".
 void createPartTypes();
 void restorePartTypeOriginals();
-// 2. Releases the engine models of every type: joins with the visual objects.
-void releasePartTypeModels();
 void deletePartTypes();
 
 // Reads a value as the part files do: a leading decimal number, 0 otherwise.

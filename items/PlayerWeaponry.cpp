@@ -60,7 +60,9 @@ void PlayerWeaponry::initWeaponry()
     if (!parser.loadFile(fileName))
     {
         Logger::getInstance()->error(
-            "PlayerWeaponry::initWeaponry - Failed to load player weaponry file, game will not function properly.");
+            std::string("PlayerWeaponry::initWeaponry - Failed to load player weaponry file, game will not function "
+                        "properly: ") +
+            fileName);
         return;
     }
     validate(parser);

@@ -62,7 +62,7 @@ class IProjectileWorld
     virtual void recreateUnitVisual(Unit *unit) { (void)unit; }
     // The unit breaks apart in gore: a recorded animation playing it stops.
     virtual void unitBreaksApart(Unit *unit) { (void)unit; }
-    // A call into a piece that is not built yet, for the game's test hook.
+    // A call that found no piece to make it, for the game's test hook.
     virtual void reportMissingCall(const char *callee, const char *where) { (void)callee, (void)where; }
     // Terrain objects within the radius take the damage (only the nearest
     // when asked); the explosion events of those that break are carried out.

@@ -56,7 +56,8 @@ void UpgradeManager::loadUpgradeTypes()
     SimpleParser parser;
     if (!parser.loadFile(fileName))
     {
-        Logger::getInstance()->error("UpgradeManager::loadUpgradeTypes - Failed to load upgrade types.");
+        Logger::getInstance()->error(std::string("UpgradeManager::loadUpgradeTypes - Failed to load upgrade types: ") +
+                                     fileName);
         return;
     }
     parse(parser);

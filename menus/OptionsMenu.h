@@ -50,6 +50,9 @@ class OptionsMenu final : public GameMenuBase,
     static constexpr int MAX_KEY_ROWS = 20;
     static constexpr const char *keyListFile = "Data/Misc/options_menu_keybinds.txt";
     static constexpr const char *missingKeycodeFile = "missing_keycode_locales.txt";
+    // The controls of the key list file, in its order, at most MAX_KEY_ROWS;
+    // unknown names are logged and skipped.
+    static std::vector<int> readKeyListControls();
 
     OptionsMenu(MenuCollection *collection, const MenuFonts &fonts, Wexel *gui, game::Game *game);
     // Applies nothing.

@@ -66,9 +66,22 @@ void OptionsMenu::forgetMissingKeycodeNames()
 void OptionsMenu::readKeyList()
 {
     keyRowCount = 0;
+    for (int id : readKeyListControls())
+    {
+        ++keyRowCount;
+        controlIds.push_back(id);
+        boundKeys.push_back(0);
+        valueButtons.push_back(nullptr);
+    }
+    refreshBoundKeys();
+}
+
+std::vector<int> OptionsMenu::readKeyListControls()
+{
+    std::vector<int> ids;
     SimpleParser parser;
     if (!parser.loadFile(keyListFile))
-        return;
+        return ids;
     while (parser.next())
     {
         const char *line = parser.getLine();
@@ -83,19 +96,16 @@ void OptionsMenu::readKeyList()
             continue;
         }
         // Row ids 21 and 22 are the joystick axis rows.
-        if (keyRowCount == MAX_KEY_ROWS)
+        if (int(ids.size()) == MAX_KEY_ROWS)
         {
             Logger::getInstance()->warning(std::string("OptionsMenu - ") + keyListFile + " names more than " +
                                            std::to_string(MAX_KEY_ROWS) + " controls; " + line +
                                            " and the rows after it are left out.");
             break;
         }
-        ++keyRowCount;
-        controlIds.push_back(id);
-        boundKeys.push_back(0);
-        valueButtons.push_back(nullptr);
+        ids.push_back(id);
     }
-    refreshBoundKeys();
+    return ids;
 }
 
 void OptionsMenu::buildKeyRows()

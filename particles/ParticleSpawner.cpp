@@ -116,8 +116,7 @@ game::Projectile *ParticleSpawner::run(IParticleSpawnerWorld &world, game::Weapo
             if (world.getMixerSoundError() == 1)
                 log->debug("ParticleSpawner::run - Sound sample simultaneous playing count exceeded.");
             else
-                log->warning("ParticleSpawner::run - Failed to create firesound.");
-            log->debug(sound);
+                log->warning(std::string("ParticleSpawner::run - Failed to create firesound: ") + sound);
         }
     }
     if (looping)

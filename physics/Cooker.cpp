@@ -164,8 +164,8 @@ bool Cooker::cookMesh(const char *fileName, const ICookableModel &model)
     }
     if (mesh.points.empty() || mesh.triangles.empty())
     {
-        Logger::getInstance()->error("Cooker::cookMesh - cannot cook model without collision mesh.");
-        Logger::getInstance()->error(fileName);
+        Logger::getInstance()->error(std::string("Cooker::cookMesh - cannot cook model without collision mesh: ") +
+                                     fileName);
         return false;
     }
     CookedFileWriteStream stream(fileName);
@@ -185,8 +185,8 @@ bool Cooker::cookHeightmap(const uint16_t *heights, const uint8_t *mask, int wid
         return false;
     if (width < 2 || height < 2 || heights == nullptr)
     {
-        Logger::getInstance()->error("Cooker::cookHeightmap - heightmap smaller than 2 x 2.");
-        Logger::getInstance()->debug(fileName);
+        Logger::getInstance()->error(std::string("Cooker::cookHeightmap - heightmap smaller than 2 x 2: ") +
+                                     fileName);
         return true; // the missing file is found when it is loaded
     }
     const float sx = worldSize.x / float(width), sy = worldSize.y / 65535.0f,
@@ -232,6 +232,14 @@ bool Cooker::isCookedFileCurrent(const std::string &fileName)
     uint32_t magic = 0, version = 0;
     return stream.readDword(magic) && stream.readDword(version) && magic == psdk::cookedMagic &&
            version == psdk::cookedVersion;
+}
+
+bool Cooker::isCookedFileSound(const std::string &fileName, bool convex)
+{
+    CookedFileReadStream stream(fileName);
+    psdk::MeshData mesh;
+    return psdk::readCookedMesh(stream, convex ? psdk::cookedKindConvex : psdk::cookedKindTriangleMesh, mesh) ==
+           psdk::CookedReadResult::Ok;
 }
 
 // [SECTION] Holders and loading

@@ -65,6 +65,9 @@ class Cooker
     // True when the file is a cooked mesh of ours (magic and version); a
     // file of another format is to be cooked again.
     static bool isCookedFileCurrent(const std::string &fileName);
+    // True when the file holds a whole cooked mesh of that kind, as the
+    // physics would take it.
+    static bool isCookedFileSound(const std::string &fileName, bool convex);
 
   private:
     std::unique_ptr<CookerImpl> impl;

@@ -15,6 +15,7 @@
 #include "physics/PhysicsObjects.h"
 #include "physics/VarnController.h"
 #include "platform/engine/IVrell3D.h"
+#include "terrain/Terrain.h"
 
 #include <algorithm>
 #include <cmath>
@@ -93,6 +94,7 @@ class GamePhysicsImpl final : public IJointBreakListener
     std::vector<PhysicsContactListener *> contactListeners;
     bool contactsDisabled = false;
     VarnController *varn = nullptr;
+    IJointBreakHandler *jointBreaks = nullptr;
 
     // Every live object registered here, so that a game physics that goes
     // first can let them unregister from nothing.
@@ -410,17 +412,46 @@ void GamePhysicsImpl::makePendingJoints(const GamePhysics &physics)
 
 void GamePhysicsImpl::onJointBroken(PhysicsJoint &joint, const Vector3 &anchor)
 {
-    (void)joint;
-    (void)anchor;
-    // Place 3: without the game's scene or terrain nothing happens: joins with the
-    //    game scene. Then the joint's dynamic actor (else its other one) leads
-    //    to its physics object and owner (resolveContactOwner); a broken
-    //    "Data\Models\Terrain_objects\Lamps\StreetLamp_01\StreetLamp_01Physic.v3d"
-    //    leaves a "Streetlamp_01stump.v3d" terrain object at the anchor raised
-    //    by 0.125: joins with terrain. The effects "mat_concrete" (33 ticks)
-    //    and "electric_spark" (134 ticks) at the anchor raised by 0.4: joins
-    //    with the visual effects.
+    if (jointBreaks == nullptr)
+        return;
+    // The moving side tells what broke.
+    const std::shared_ptr<ActorBase> &a = joint.getActorA();
+    const ActorBase *actor = a != nullptr && a->isDynamic() ? a.get() : joint.getActorB().get();
+    IPhysicsObject *object = actor != nullptr ? owner->getInterfaceObjectForHandle(actor->getOwnerHandle()) : nullptr;
+    jointBreaks->jointBroken(object, anchor);
 }
+
+namespace
+{
+// The library's debug geometry as lines of the scene's next frame; a point
+// is a small cross.
+class SceneDebugRenderer final : public IPhysicsDebugRenderer
+{
+  public:
+    explicit SceneDebugRenderer(IVrell3D_Scene &scene) : scene(scene) {}
+    void drawPoint(const Vector3 &p, float r, float g, float b) override
+    {
+        const float d = 0.05f;
+        drawLine(p - Vector3(d, 0, 0), p + Vector3(d, 0, 0), r, g, b);
+        drawLine(p - Vector3(0, d, 0), p + Vector3(0, d, 0), r, g, b);
+        drawLine(p - Vector3(0, 0, d), p + Vector3(0, 0, d), r, g, b);
+    }
+    void drawLine(const Vector3 &p0, const Vector3 &p1, float r, float g, float b) override
+    {
+        auto channel = [](float v) { return uint32_t(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); };
+        scene.drawLine(p0, p1, 0xFF000000u | channel(r) << 16 | channel(g) << 8 | channel(b), 0.02f);
+    }
+    void drawTriangle(const Vector3 &p0, const Vector3 &p1, const Vector3 &p2, float r, float g, float b) override
+    {
+        drawLine(p0, p1, r, g, b);
+        drawLine(p1, p2, r, g, b);
+        drawLine(p2, p0, r, g, b);
+    }
+
+  private:
+    IVrell3D_Scene &scene;
+};
+} // namespace
 
 void GamePhysics::run(IVrell3D_Scene *scene, IPhysicsParticleSystem *particles)
 {
@@ -441,8 +472,11 @@ void GamePhysics::run(IVrell3D_Scene *scene, IPhysicsParticleSystem *particles)
         Vector3 centre;
         if (scene != nullptr && scene->getCamera() != nullptr)
             scene->getCamera()->getPosition(centre.x, centre.y, centre.z);
-        // Place 5: PhysicsLib::drawDebugVisualization through the engine scene's
-        //    debug drawing: joins with the engine's debug lines.
+        if (scene != nullptr)
+        {
+            SceneDebugRenderer renderer(*scene);
+            lib.drawDebugVisualization(renderer);
+        }
         lib.updateVisualization(centre, 10.0f, false);
         s.visualizationRequested = false;
     }
@@ -499,8 +533,9 @@ void GamePhysics::run(IVrell3D_Scene *scene, IPhysicsParticleSystem *particles)
         slot.object = nullptr;
         slot.activeThisStep = true;
     }
-    // 8. Place 7: the terrain releases the models it loaded for static meshes:
-    //    joins with terrain.
+    // 8. The new static meshes are cooked: the engine models they were made
+    //    from can go.
+    game::clearStaticMeshModels();
     if (particles != nullptr)
         particles->updatePhysicsParticles(lib);
     // 9-10.
@@ -547,6 +582,11 @@ void GamePhysics::setVarnController(VarnController *controller)
         controller->setGamePhysics(this);
     if (controller != nullptr && impl->physicsLib != nullptr)
         controller->setPhysicsLib(impl->physicsLib.get());
+}
+
+void GamePhysics::setJointBreakHandler(IJointBreakHandler *handler)
+{
+    impl->jointBreaks = handler;
 }
 
 PhysicsLib *GamePhysics::getPhysicsLib() const

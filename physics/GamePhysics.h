@@ -32,6 +32,15 @@ class PhysicsLib;
 class VarnController;
 class GamePhysicsImpl;
 
+// Told of each joint that breaks: the physics object on its moving side
+// (null when none is known) and the world position of the break.
+class IJointBreakHandler
+{
+  public:
+    virtual ~IJointBreakHandler() = default;
+    virtual void jointBroken(IPhysicsObject *object, const Vector3 &at) = 0;
+};
+
 // What the particle system does with the physics each run.
 class IPhysicsParticleSystem
 {
@@ -62,6 +71,8 @@ class GamePhysics
     // The Varn runs after each collected step and hears of removed actors;
     // not owned, null for none.
     void setVarnController(VarnController *controller);
+    // Not owned, null for none.
+    void setJointBreakHandler(IJointBreakHandler *handler);
     // Once per game tick; both may be null.
     void run(IVrell3D_Scene *scene, IPhysicsParticleSystem *particles);
 

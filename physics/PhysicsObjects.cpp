@@ -399,22 +399,34 @@ std::shared_ptr<StaticMeshHolder> StaticPhysicsObject::getMesh()
     if (lib == nullptr)
         return nullptr;
     const std::string cookFile = modelFileName + ".cook";
-    // A cook file of an older format of ours is cooked again too.
-    if (!norquell::filesystem::isCacheFileUpToDate(cookFile, modelFileName) ||
-        !Cooker::isCookedFileCurrent(cookFile))
+    const auto cook = [&]
     {
         Cooker cooker;
-        if (model == nullptr || !cooker.cookMesh(cookFile.c_str(), *model))
-        {
-            Logger::getInstance()->error("Failed generating cook file: " + cookFile);
-            return nullptr;
-        }
-    }
+        if (model != nullptr && cooker.cookMesh(cookFile.c_str(), *model))
+            return true;
+        Logger::getInstance()->error("Failed generating cook file: " + cookFile);
+        return false;
+    };
+    // A cook file of an older format of ours is cooked again too.
+    const bool cooked = !norquell::filesystem::isCacheFileUpToDate(cookFile, modelFileName) ||
+                        !Cooker::isCookedFileCurrent(cookFile);
+    if (cooked && !cook())
+        return nullptr;
     std::shared_ptr<StaticMeshHolder> loaded = lib->loadStaticMesh(cookFile);
-    if (loaded == nullptr || loaded->getMesh() == nullptr)
+    const auto refused = [&] { return loaded == nullptr || loaded->getMesh() == nullptr; };
+    // A damaged cook file is cooked again from the model; one that still
+    // fails is removed, so no later start takes it.
+    if (refused() && !cooked)
     {
-        Logger::getInstance()->error("StaticPhysicsObject::getMesh - loading cooked file failed.");
-        Logger::getInstance()->error(cookFile);
+        norquell::filesystem::removeCacheFile(cookFile);
+        if (cook())
+            loaded = lib->loadStaticMesh(cookFile);
+    }
+    if (refused())
+    {
+        Logger::getInstance()->error("StaticPhysicsObject::getMesh - loading cooked file failed: " + cookFile +
+                                     " (cooked from " + modelFileName + ")");
+        norquell::filesystem::removeCacheFile(cookFile);
         return nullptr;
     }
     staticMeshCache[modelFileName] = loaded;

@@ -532,6 +532,15 @@ void VarnControllerImpl::release()
     }
     if (releaseBoost)
     {
+        // A throw asked for with the tail at rest or nearly so still sends
+        // the object off: outwards from the unit, a little upwards.
+        const float least = settings.minThrowSpeed * 60.0f;
+        if (least > 0 && t.getLength() < least)
+        {
+            Vector3 out = horizontal(tailEndPosition() - modelPosition());
+            if (out.getLength() > 0.0001f)
+                t = out.getNormalized() * least + Vector3(0, least * 0.35f, 0);
+        }
         if (turboTicks <= 0)
             t = t * (massResponse().releaseExtraSpeedFactor + 1.0f);
         releaseBoost = false;

@@ -119,6 +119,7 @@ void readVarnGroup(const ParserGroup &g, const std::string &fileName, VarnSettin
     s.aimedThrowPrepareSpeed = readFloat(g, "aimed_throw_prepare_speed", 0.4f);
     s.aimedThrowTime = readTicks(g, "aimed_throw_time", 0);
     s.aimedThrowSpeed = readFloat(g, "aimed_throw_speed", 0.6f);
+    s.minThrowSpeed = std::max(readFloat(g, "min_throw_speed", 0.0f), 0.0f);
     s.turboCooldown = readTicks(g, "turbo_cooldown", 1000);
     s.turboDuration = readTicks(g, "turbo_duration", 1000);
     s.turboAccelerationFactor = readFloat(g, "turbo_acceleration_factor", 4.0f);

@@ -96,6 +96,9 @@ struct VarnSettings
     float aimedThrowPrepareSpeed = 0;
     int aimedThrowTime = 0;
     float aimedThrowSpeed = 0;
+    // The least speed a player's throw gives the held object (per tick, as
+    // the tail's own), outwards from the unit: a still tail throws too.
+    float minThrowSpeed = 0;
     int turboCooldown = 0;
     int turboDuration = 0;
     float turboAccelerationFactor = 0;

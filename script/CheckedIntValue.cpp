@@ -18,12 +18,18 @@ void reportText(const std::string &text)
 }
 } // namespace
 
+// A script may read a value it never set on every tick: the line is built
+// only when the log takes warnings.
 void CheckedIntValue::reportUninitialized(const char *label)
 {
+    if (!Logger::getInstance()->accepts(2))
+        return;
     reportText(std::string("CheckedIntValue - use of unitialized value (") + label + ").");
 }
 
 void CheckedIntValue::reportDivisionByZero(const char *label)
 {
+    if (!Logger::getInstance()->accepts(2))
+        return;
     reportText(std::string("CheckedIntValue - division by zero (") + label + ").");
 }

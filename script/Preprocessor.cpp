@@ -32,6 +32,23 @@ std::string quoted(const std::string &name)
 }
 } // namespace
 
+bool Preprocessor::takeErrors()
+{
+    if (!fileExists(errorFile))
+        return false;
+    std::ifstream in(errorFile, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    in.close();
+    removeFile(errorFile);
+    if (text.str().empty())
+        return false;
+    Logger *log = Logger::getInstance();
+    log->error("Preprocess error, output follows...");
+    log->error(text.str());
+    return true;
+}
+
 bool Preprocessor::preprocess(const char *checkFile, const char *command, const char *inputFile,
                               const char *outputFile)
 {
@@ -73,21 +90,7 @@ bool Preprocessor::preprocess(const char *checkFile, const char *command, const 
         return false;
     }
 
-    bool ok = true;
-    if (fileExists(errorFile))
-    {
-        std::ifstream in(errorFile, std::ios::binary);
-        std::stringstream text;
-        text << in.rdbuf();
-        in.close();
-        if (!text.str().empty())
-        {
-            log->error("Preprocess error, output follows...");
-            log->error(text.str());
-            ok = false;
-        }
-        removeFile(errorFile);
-    }
+    bool ok = !takeErrors();
     if (ok && exitCode != 0)
     {
         log->error("Preprocessor::preprocess - Preprocessor failed with exit code " +
@@ -113,8 +116,7 @@ bool Preprocessor::preprocess(const char *checkFile, const char *command, const 
     std::filesystem::rename(outputTemporary, target, error);
     if (error)
     {
-        log->error("Preprocessor::preprocess - Failed to replace the preprocessed file.");
-        log->debug(target);
+        log->error("Preprocessor::preprocess - Failed to replace the preprocessed file: " + target);
         removeFile(outputTemporary);
         return false;
     }

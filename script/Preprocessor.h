@@ -14,6 +14,10 @@ class Preprocessor
     static bool preprocess(const char *checkFile, const char *command, const char *inputFile,
                            const char *outputFile);
 
+    // Logs and removes the error file the program wrote; true when it held
+    // anything.
+    static bool takeErrors();
+
     static constexpr const char *outputTemporary = "krps.tmp";
     static constexpr const char *errorFile = "serr.tmp";
 };

@@ -136,8 +136,7 @@ void ScriptManager::loadScripts(const char *fileName, const char *relativeTo, bo
     }
     if (game::getOptionBool(game::OPTION_FORCE_SCRIPT_PREPROCESS))
     {
-        log->warning("ScriptManager::loadScripts - Preprocessed script is recreated (force preprocess on).");
-        log->debug(name);
+        log->warning("ScriptManager::loadScripts - Preprocessed script is recreated (force preprocess on): " + name);
         stale = true;
         staleKept = false;
     }
@@ -145,8 +144,8 @@ void ScriptManager::loadScripts(const char *fileName, const char *relativeTo, bo
     if (staleKept)
     {
         log->warning("ScriptManager::loadScripts - Preprocessed script is not up to date, but it will not be "
-                     "recreated (auto preprocess off).");
-        log->debug(name);
+                     "recreated (auto preprocess off): " +
+                     name);
     }
     if (stale && !copied)
     {

@@ -73,8 +73,8 @@ void ScriptManager::loadScripts(const char *fileName, const char *text, int leng
             for (int i = 0; i < saved; ++i)
                 if (state.importStack[i] == name)
                 {
-                    log->warning("ScriptManager::loadScripts - Cyclic script import chain.");
-                    log->debug(state.importStack[saved - 1]);
+                    log->warning("ScriptManager::loadScripts - Cyclic script import chain: " +
+                                 state.importStack[saved - 1]);
                     log->debug(name);
                     break;
                 }

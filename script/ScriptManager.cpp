@@ -124,6 +124,10 @@ bool ScriptManager::isFileLoaded(std::string_view fileName) const
 
 void ScriptManager::reportAtLine(const char *text, int line, bool isError)
 {
+    // Compiling a large script file may warn on every line: nothing is built
+    // for a log that would drop it.
+    if (!Logger::getInstance()->accepts(isError ? 1 : 2))
+        return;
     std::string message = std::string(text) + " (file " + scriptLoadState().currentFileName + ", line " +
                           std::to_string(line) + ")";
     if (isError)

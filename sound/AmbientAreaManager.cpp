@@ -6,6 +6,7 @@
 #include "core/Parser.h"
 #include "core/TextUtils.h"
 #include "core/Timer.h"
+#include "platform/win/Window.h"
 #include "sound/SoundLib.h"
 #include "sound/SoundMixer.h"
 
@@ -96,9 +97,20 @@ void AmbientAreaGroup::load(const ParserGroup &group, const std::string &fileNam
     areas.clear();
     currentArea = "Default";
     int missingFiles = 0;
-    for (int i = 0; i < group.getSubGroupCount(); ++i)
+    const int count = group.getSubGroupCount();
+    for (int i = 0; i < count; ++i)
+    {
+        // Each area probes its files in the packages: a file of thousands
+        // takes seconds, and a request to end the program is answered.
+        if (win::terminationRequested())
+        {
+            Logger::getInstance()->info("Ambient areas loaded up to " + std::to_string(i) + " of " +
+                                        std::to_string(count) + ": termination requested: " + fileName);
+            break;
+        }
         getArea(group.getSubGroupName(i))
             .load(group.getSubGroupByIndex(i), fileName, group.getSubGroupName(i), &missingFiles);
+    }
     if (missingFiles > missingFilesNamed)
         Logger::getInstance()->error(std::to_string(missingFiles - missingFilesNamed) +
                                      " more random ambient files not found: " + fileName);
@@ -281,8 +293,7 @@ void AmbientAreaManager::Data::applyCurrentArea()
     std::shared_ptr<SoundStream> stream = mixer->loadStream(area.file.c_str(), ambientStreamType);
     if (!stream)
     {
-        Logger::getInstance()->warning("Unable to load ambient stream");
-        Logger::getInstance()->warning(area.file);
+        Logger::getInstance()->warning("Unable to load ambient stream: " + area.file);
         return;
     }
     areaStreams.push_back(std::make_shared<AmbientAreaStream>(area.file, stream, area.fadeTime, area.volume));
@@ -321,8 +332,7 @@ void AmbientAreaManager::Data::runRandomSounds(int ms)
         std::shared_ptr<SoundStream> stream = mixer->loadStream(file.c_str(), ambientStreamType);
         if (!stream)
         {
-            Logger::getInstance()->warning("Unable to load random ambient stream");
-            Logger::getInstance()->warning(file);
+            Logger::getInstance()->warning("Unable to load random ambient stream: " + file);
         }
         else
             randomStreams.push_back(std::make_shared<AmbientAreaStream>(stream, volume, pan));

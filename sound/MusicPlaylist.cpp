@@ -51,8 +51,8 @@ void MusicPlaylist::loadPlaylist(int playlist, const char *fileName)
     SimpleParser parser;
     if (fileName == nullptr || !parser.loadFile(fileName))
     {
-        log->warning("MusicPlaylist::loadPlaylist - Failed to open playlist file.");
-        log->debug(fileName != nullptr ? fileName : "");
+        log->warning(std::string("MusicPlaylist::loadPlaylist - Failed to open playlist file: ") +
+                     (fileName != nullptr ? fileName : "(null)"));
         return;
     }
     while (parser.next(false))

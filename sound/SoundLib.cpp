@@ -259,7 +259,7 @@ SoundLibSample *SoundLib::loadSample(const char *fileName)
     {
         log->error("SoundLib::loadSample - Failsafe, this sample needs to be fixed: " + name);
         if (developerProfile && developerProfile())
-            log->error("SoundLib::loadSample - DON'T IGNORE THIS - FIX IT!!!");
+            log->error("SoundLib::loadSample - DON'T IGNORE THIS - FIX IT!!! " + name);
         return nullptr;
     }
     const unsigned int mode = (useHardware ? FSOUND_HW3D : 0) | FSOUND_MONO | FSOUND_LOOP_OFF;

@@ -16,6 +16,7 @@
 #include "platform/engine/IVrell3D_Model.h"
 #include "platform/input/InputDevices.h"
 #include "platform/input/KeyCodes.h"
+#include "platform/win/Window.h"
 #include "terrain/FloodFill.h"
 #include "terrain/objects/TerrainObjectRecords.h"
 
@@ -124,7 +125,8 @@ bool readBuildingMap(const std::vector<unsigned char> &bytes, const char *name, 
     }
     if (fileVersion < version && oldRecreate)
     {
-        Logger::getInstance()->warning("BuildingMap - Buildingmap version is old so it will be recreated.");
+        Logger::getInstance()->warning(std::string("BuildingMap - Buildingmap version is old so it will be recreated: ") +
+                                       (name ? name : "?"));
         data.oldVersion = true;
         return false;
     }
@@ -259,12 +261,22 @@ void floodfillInteriors(BuildingMapData &data)
 
 // [SECTION] Cache files
 
-bool BuildingMap::loadBinary(const std::string &fileName)
+bool BuildingMap::loadBinary(const std::string &fileName, bool *found)
 {
     std::vector<unsigned char> bytes;
-    if (!norquell::filesystem::FilePackageManager::getInstance().readFile(fileName, bytes))
+    const bool there = norquell::filesystem::FilePackageManager::getInstance().readFile(fileName, bytes);
+    // An empty file reads as none, but is there.
+    if (found != nullptr)
+        *found = there || norquell::filesystem::getFileTime(fileName) >= 0;
+    if (!there)
         return false;
-    return readBuildingMap(bytes, fileName.c_str(), getOptionBool(OPTION_OLD_MODEL_BIN_RECREATE), *data);
+    if (readBuildingMap(bytes, fileName.c_str(), getOptionBool(OPTION_OLD_MODEL_BIN_RECREATE), *data))
+        return true;
+    // Nothing of a refused file stays in the map.
+    const bool oldVersion = data->oldVersion;
+    *data = BuildingMapData();
+    data->oldVersion = oldVersion;
+    return false;
 }
 
 bool BuildingMap::saveBinary(const std::string &fileName) const
@@ -357,11 +369,11 @@ class CollisionFlags
     std::vector<bool> flags;
 };
 
-// Escape held now: the keyboard is read afresh each cell, since no frame
-// runs during a rebuild.
+// Escape held now (the keyboard is read afresh each cell, since no frame
+// runs during a rebuild), or the program asked to end.
 bool abortRequested()
 {
-    return input_poll_key_down(DIK_ESCAPE);
+    return win::terminationRequested() || input_poll_key_down(DIK_ESCAPE);
 }
 } // namespace
 
@@ -629,35 +641,55 @@ BuildingMap::BuildingMap(const char *modelFile, IVrell3D_Model *model, int rx, i
     }
 
     bool save = true;
+    // A file that is there but refused (damaged, or old when asked) is
+    // rebuilt and written over: it is never used nor kept.
+    bool refused = false, damaged = false;
     if (use)
     {
         log->debug("BuildingMap - About to load binary file.");
         log->debug(fileName);
-        if (loadBinary(fileName))
+        bool found = false;
+        if (loadBinary(fileName, &found))
         {
             log->debug("BuildingMap - Load binary done.");
             return;
         }
-        save = data->oldVersion;
-        const bool oldVersion = data->oldVersion;
-        *data = BuildingMapData();
-        data->oldVersion = oldVersion;
+        damaged = found && !data->oldVersion;
+        refused = damaged || data->oldVersion;
+        save = refused;
     }
+    // A damaged file that cannot be made again goes, so no later start
+    // takes it; names outside the game folder are left alone.
+    const auto dropRefused = [&]
+    {
+        if (damaged && norquell::filesystem::isDataPathInside(fileName))
+            norquell::filesystem::removeCacheFile(fileName);
+    };
     const Rebuild rebuilt = recalculate();
     if (rebuilt == Rebuild::Aborted)
     {
-        log->warning("BuildingMap - Skipped binary creation!.");
-        log->warning(fileName);
+        log->warning("BuildingMap - Skipped binary creation!: " + fileName);
         *data = BuildingMapData();
         if (loadBinary(fileName))
             log->debug("BuildingMap - Load binary done.");
+        else
+            dropRefused();
         return;
     }
     if (rebuilt == Rebuild::Failed)
+    {
+        if (refused)
+        {
+            log->error("BuildingMap - Refused binary file cannot be made again without its model: " + fileName +
+                       " (from " + source + ")");
+            dropRefused();
+            return;
+        }
         save = false;
+    }
     if (!save)
     {
-        log->error("BuildingMap - Load failed, recreated binary file will not be saved.");
+        log->error("BuildingMap - Load failed, recreated binary file will not be saved: " + fileName);
         return;
     }
     data->oldVersion = false;

@@ -78,7 +78,8 @@ class BuildingMap
     static float getCellSize() { return 0.25f; }
     static float getHeightUnit() { return 0.1f; }
 
-    bool loadBinary(const std::string &fileName);
+    // found tells a file that is there but refused from a missing one.
+    bool loadBinary(const std::string &fileName, bool *found = nullptr);
     // Whole or not at all; a failure (a read-only model folder) is logged.
     bool saveBinary(const std::string &fileName) const;
 

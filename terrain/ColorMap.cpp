@@ -2,6 +2,7 @@
 
 #include "core/FilePackageManager.h"
 #include "core/Logger.h"
+#include "platform/win/Window.h"
 #include "terrain/GameMap.h"
 
 #include <algorithm>
@@ -99,12 +100,18 @@ BrightnessMap::BrightnessMap(const ColorMap *colorMap, int w, int h, float sizeX
     if (colorMap == nullptr || !colorMap->hasData())
         return;
     for (int row = 0; row < height; ++row)
+    {
+        // Seconds on the largest maps: a program asked to end leaves the
+        // rest dark, as nothing of it is kept.
+        if (win::terminationRequested())
+            break;
         for (int col = 0; col < width; ++col)
         {
             const Vector3 c = colorMap->getRawColorAt(float(col) / float(width), float(row) / float(height));
             cells[size_t(col) + size_t(row) * size_t(width)] =
                 uint8_t((int(c.x * 255) + int(c.y * 255) + int(c.z * 255)) / 3);
         }
+    }
 }
 
 void BrightnessMap::footprint(int col, int row, int r, float amount, int sign)

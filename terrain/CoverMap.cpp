@@ -15,10 +15,10 @@ CoverMap::CoverMap(int w, int h)
 {
 }
 
-void CoverMap::calculate(const uint16_t *obstacleMap)
+bool CoverMap::calculate(const uint16_t *obstacleMap)
 {
     if (obstacleMap == nullptr || cells.empty())
-        return;
+        return true;
     const size_t count = cells.size();
     std::vector<uint8_t> blocked(count), distance(count);
     for (size_t i = 0; i < count; ++i)
@@ -26,7 +26,8 @@ void CoverMap::calculate(const uint16_t *obstacleMap)
         blocked[i] = obstacleMap[i] != 0 ? 1 : 0;
         distance[i] = blocked[i] ? 0 : 255;
     }
-    distanceFill(0, width, height, blocked.data(), distance.data(), 0, 1, nullptr);
+    if (distanceFill(0, width, height, blocked.data(), distance.data(), 0, 1, nullptr) < 0)
+        return false;
     for (int row = 0; row < height; ++row)
         for (int col = 0; col < width; ++col)
         {
@@ -52,6 +53,7 @@ void CoverMap::calculate(const uint16_t *obstacleMap)
                 look(col, row + 1, 0x8000, 4);
             cells[at] = uint16_t(sides | d | direction << 8);
         }
+    return true;
 }
 
 bool CoverMap::load(const std::string &path)
@@ -76,6 +78,9 @@ bool CoverMap::load(const std::string &path)
         ok = false;
     }
     rle_fclose(file);
+    // Nothing of a refused file is kept in the cells.
+    if (!ok)
+        std::fill(cells.begin(), cells.end(), uint16_t(0));
     return ok;
 }
 

@@ -21,8 +21,10 @@ class CoverMap
     int getWidth() const { return width; }
     int getHeight() const { return height; }
 
-    // From an obstacle map of the same size (nonzero: obstacle).
-    void calculate(const uint16_t *obstacleMap);
+    // From an obstacle map of the same size (nonzero: obstacle). False when
+    // a request to end the program cut it short: the cells are then not to
+    // be saved.
+    bool calculate(const uint16_t *obstacleMap);
     bool load(const std::string &path);
     bool save(const std::string &path) const;
 

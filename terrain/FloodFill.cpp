@@ -5,6 +5,7 @@
 // back one row. The distance fill works in alternate raster passes.
 #include "terrain/FloodFill.h"
 
+#include "platform/win/Window.h"
 #include "terrain/GameMap.h"
 
 #include <algorithm>
@@ -178,8 +179,10 @@ bool distancePass(Cells &cells, int width, int height, bool eight, bool forward,
     return changed;
 }
 
+// False when a request to end the program stopped the passes first: each is
+// seconds on the largest maps.
 template <typename Cells>
-void distanceSweeps(Cells &cells, int width, int height, bool eight, void (*progress)(int row))
+bool distanceSweeps(Cells &cells, int width, int height, bool eight, void (*progress)(int row))
 {
     // The first pass reports each row as it completes; the later ones pass
     // rows already reported.
@@ -187,9 +190,12 @@ void distanceSweeps(Cells &cells, int width, int height, bool eight, void (*prog
     bool changed = distancePass(cells, width, height, eight, forward, progress);
     while (changed)
     {
+        if (win::terminationRequested())
+            return false;
         forward = !forward;
         changed = distancePass(cells, width, height, eight, forward, nullptr);
     }
+    return true;
 }
 
 // Byte arrays of a power-of-two width, rows by shifts; 128 and more stop.
@@ -238,14 +244,12 @@ int distanceFill(int passable, int width, int height, const uint8_t *source, uin
         while ((1 << shift) < width)
             ++shift;
         DirectCells cells{source, distance, shift, passable, match};
-        distanceSweeps(cells, width, height, eight, progress);
-        return 0;
+        return distanceSweeps(cells, width, height, eight, progress) ? 0 : -1;
     }
     ByteFloodFillMap sources(const_cast<uint8_t *>(source), width, height);
     ByteFloodFillMap distances(distance, width, height);
     InterfaceCells cells{sources, distances, passable, match};
-    distanceSweeps(cells, width, height, eight, progress);
-    return 0;
+    return distanceSweeps(cells, width, height, eight, progress) ? 0 : -1;
 }
 
 // [SECTION] Grids over the game map

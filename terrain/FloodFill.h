@@ -76,7 +76,8 @@ int floodFillBytes(int fill, int match, int width, int height, uint8_t *bytes, i
 // or differs from it. Seeds hold their start distance, every other cell 255.
 // Widths that are a power of two take a direct path on which distances stop
 // at 128; on the other path they grow to 254. progress, when given, hears
-// each row the sweep completes for the first time.
+// each row the sweep completes for the first time. -1 when a request to end
+// the program stopped the sweeps before the distances were complete.
 int distanceFill(int passable, int width, int height, const uint8_t *source, uint8_t *distance, int mode,
                  int connectivity, void (*progress)(int row));
 

@@ -172,15 +172,18 @@ void GameMap::loadObstacleAndAreaMap(IObstacleCounters *counters)
         upToDate = false;
     }
     const bool loaded = upToDate && loadObstacleAndAreaImpl(path, counters);
-    // With both rebuild options off the file is only ever read: a failed
-    // load is not taken as loaded (the scene paints the obstacles), and
-    // nothing is written over it.
-    obstacleSaveAllowed = automatic || forced;
+    // A file that is there but refused is painted anew and written over,
+    // whatever the options say: it is never used nor kept. With both rebuild
+    // options off a missing file is not written (the scene paints the
+    // obstacles for this mission alone).
+    const bool refused = upToDate && !loaded && norquell::filesystem::getFileTime(path) >= 0;
+    obstacleSaveAllowed = automatic || forced || refused;
     if (obstacleSaveAllowed)
     {
-        if (upToDate && !loaded)
+        if (refused)
             log->warning("GameMap::loadObstacleAndAreaMap - Failed to load obstacle/area map (will attempt to "
-                         "recreate it).");
+                         "recreate it): " +
+                         path);
         ui::showLoadingMessage(getLocaleGuiString("gui_loading_regen_bin_obstaclemap"));
     }
     obstacleMapLoaded = loaded;
@@ -245,6 +248,18 @@ bool GameMap::loadObstacleAndAreaImpl(const std::string &path, IObstacleCounters
         log->error(std::string("GameMap::loadObstacleAndAreaImpl - Error while reading/unpacking file: ") + path);
     }
     rle_fclose(file);
+    if (failure != nullptr)
+    {
+        // Nothing of a refused file is used: the grids and counters go back
+        // to the empty ones the combat start reads into, for the scene to
+        // paint.
+        std::fill(obstacleMap.begin(), obstacleMap.end(), uint16_t(0));
+        std::fill(areaMap->getData(), areaMap->getData() + size_t(w) * size_t(h), uint16_t(0));
+        if (counters != nullptr)
+            for (int y = 0; y < h; ++y)
+                for (int x = 0; x < w; ++x)
+                    counters->setObstacleCount(x, y, 0);
+    }
     return failure == nullptr;
 }
 
@@ -336,13 +351,17 @@ void GameMap::createCoverMap()
         upToDate = false;
     }
     const bool loaded = upToDate && coverMap->load(path);
-    if (loaded || (!automatic && !forced))
+    // A file that is there but refused is computed anew and written over
+    // whatever the options say.
+    const bool refused = upToDate && !loaded && norquell::filesystem::getFileTime(path) >= 0;
+    if (loaded || (!automatic && !forced && !refused))
         return;
-    if (upToDate)
-        log->warning("GameMap::setData - Failed to load covermap (will attempt to recreate it).");
+    if (refused)
+        log->warning("GameMap::setData - Failed to load covermap (will attempt to recreate it): " + path);
     ui::showLoadingMessage(getLocaleGuiString("gui_loading_regen_bin_convermap"));
-    coverMap->calculate(obstacleMap.data());
-    if (!coverMap->save(path))
+    if (!coverMap->calculate(obstacleMap.data()))
+        log->info("GameMap::createCoverMap - Covermap not made, termination requested: " + path);
+    else if (!coverMap->save(path))
         log->warning("GameMap::setData - Failed to save covermap.");
 }
 

@@ -217,6 +217,8 @@ HeightmapRect digCrater(uint16_t *heights, int width, int height, const Vector3 
 // The engine models static meshes are cooked from go once their actors
 // exist; also at every terrain's creation and end.
 void clearStaticMeshModels();
+// How many such engine models are held now.
+int getStaticMeshModelCount();
 // "Data/Models/cylinder_L_R.cook", the sizes in hundredths, truncated.
 std::string cylinderCookFileName(float length, float radius);
 

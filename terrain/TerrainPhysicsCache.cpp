@@ -40,7 +40,8 @@ bool Terrain::loadPhysicsCache(const std::string &missionDirectory)
     for (const TerrainObjectModel &model : data->models)
         instances += model.instances.size();
     // A cache of another count of instances is stale: refused unread, so a
-    // huge file costs nothing.
+    // huge file costs nothing, with one line for the file (not one for each
+    // record it lacks).
     norquell::filesystem::InputStream stream = norquell::filesystem::FilePackageManager::getInstance().getFile(path);
     const int size = std::max(stream.getSize(), 0);
     if (size_t(size) != instances * physicsCacheRecordSize)

@@ -387,7 +387,7 @@ void GameConsole::loadHistory(const char *path)
     if (!parser.loadFile(path))
     {
         Logger::getInstance()->warning(
-            "GameConsole::loadHistory - Error loading history file even though it existed.");
+            std::string("GameConsole::loadHistory - Error loading history file even though it existed: ") + path);
         return;
     }
     int taken = 0, dropped = 0;
@@ -418,7 +418,7 @@ void GameConsole::saveHistory(const char *path)
     if (!writer.isOpen())
     {
         Logger::getInstance()->warning(
-            "GameConsole::saveHistory - Failed to open console history file for writing.");
+            std::string("GameConsole::saveHistory - Failed to open console history file for writing: ") + path);
         return;
     }
     for (int i = 0; i < historySize; ++i)

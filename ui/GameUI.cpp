@@ -472,6 +472,9 @@ void GameUI::createCameras()
         cameras[0]->setFOV(static_cast<float>(game::getOptionInt(game::OPTION_CAMERA_DEFAULT_FOV)));
         nearest = game::getOptionFloat(game::OPTION_CAMERA_DEFAULT_ZOOM) +
                   game::getOptionFloat(game::OPTION_CAMERA_DEFAULT_ZOOM_PLAYER_INC) * float(players);
+        // The wheel zooms out to twice the nearest: farther, the units are
+        // specks and the view leaves the map.
+        cameras[0]->setFollowDistances(nearest * 2, nearest * 1.5f);
     }
     cameras[0]->setZoomLimit(nearest);
     if (!game::getOptionBool(game::OPTION_NO_CAMERA_BOUNDARIES))

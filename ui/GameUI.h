@@ -340,6 +340,13 @@ class GameUI : public IMessageBoxListener, public IKeyreader, public sfx::ISound
         return player >= 0 && player < playerCount && firstPersonView[player];
     }
     void setFirstPersonView(int player, bool value) { firstPersonView[player] = value; }
+    // On unless switched off: the steered unit's fire controls fire.
+    bool isFireMode(int player) const { return player >= 0 && player < playerCount && fireMode[player]; }
+    void setFireMode(int player, bool value)
+    {
+        if (player >= 0 && player < playerCount)
+            fireMode[player] = value;
+    }
     // A unit came into or went out of the player's sight: it joins or leaves
     // the player's offscreen pointer list; the notices are counted.
     void notifyUnitSpotted(int player, game::Unit *unit);
@@ -612,6 +619,7 @@ class GameUI : public IMessageBoxListener, public IKeyreader, public sfx::ISound
     int messageTimers[messageChannelCount] = {};
     game::Unit *firstPersonUnits[playerCount] = {};
     bool firstPersonView[playerCount] = {};
+    bool fireMode[playerCount] = {true, true, true, true};
     int unitSightNotices[playerCount] = {};
     mutable std::set<std::string> reportedMissing;
     bool topdownShooter = false;

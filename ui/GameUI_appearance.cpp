@@ -7,10 +7,13 @@
 #include "core/GameOptionIds.h"
 #include "core/GameOptionManager.h"
 #include "core/LinkedList.h"
+#include "core/MathUtils.h"
 #include "core/Timer.h"
 #include "game/Game.h"
 #include "items/Flashlight.h"
+#include "platform/engine/IVrell3D.h"
 #include "platform/engine/IVrell3D_Model.h"
+#include "platform/engine/IVrell3D_Terrain.h"
 #include "terrain/ColorMap.h"
 #include "terrain/GameMap.h"
 #include "ui/GeometryHelpers.h"
@@ -60,6 +63,16 @@ ShadowResult computeFakeShadow(const ShadowInput &in)
     out.strength = a;
     out.draw = a > 0.005f;
     return out;
+}
+
+SomersaultAim somersaultAim(float progress, bool forwards)
+{
+    const float p = std::clamp(progress, 0.0f, 1.0f);
+    SomersaultAim aim;
+    aim.yaw = (forwards ? 1.0f : -1.0f) * p * 6.2831855f;
+    aim.pitch = 0.3f * std::sin(p * 3.1415927f * 4);
+    aim.strength = 1 - 0.5f * std::sin(p * 3.1415927f);
+    return aim;
 }
 
 Vector3 applyLightingFloor(const Vector3 &c)
@@ -123,10 +136,10 @@ void GameUI::runUnitAppearance(int elapsed)
         if (visual == nullptr)
             continue;
         const game::UnitType *type = unit->getUnitType();
-        // Every unit takes the blob shadow and map lighting (the type data
-        // has no switch for it).
-        // 1. Fake shadow.
-        if (type != nullptr && map != nullptr)
+        const bool mapLighting = unit->isFakeShadowAndMapLighting();
+        // 1. Fake shadow. (The map's light animation, step 2, is the units'
+        //    sunlight pass, which the same flag decides.)
+        if (mapLighting && type != nullptr && map != nullptr)
         {
             const game::UnitTypeValues &values = type->getValues();
             ShadowInput in;
@@ -141,24 +154,35 @@ void GameUI::runUnitAppearance(int elapsed)
                 in.lightAmount = std::clamp(light->getStaticLightAmount(in.position, 0.5f), 0.0f, 1.0f);
             in.visibility = visual->getVisibilityFactor();
             const ShadowResult shadow = computeFakeShadow(in);
-            // Place 42.12: the engine terrain's shadow draw at shadow.point
-            // with the yaw, width, depth and strength, when drawn and the
-            // model is in view.
-            (void)shadow;
+            IVrell3D_Terrain *engineTerrain = map->getEngineTerrain();
+            if (shadow.draw && engineTerrain != nullptr && engineTerrain->getRenderer() != nullptr &&
+                (scene == nullptr ||
+                 scene->isSphereVisible(shadow.point, std::max(shadow.width, shadow.depth) * 0.5f + 0.5f)))
+                engineTerrain->getRenderer()->drawTerrainShadow(shadow.point,
+                                                                visual->getRotation().y * 0.017453292f,
+                                                                shadow.width, shadow.depth, shadow.strength);
         }
-        // 2-3. The map light animation and the terrain blend: place 42.13,
-        //    the engine model's ambient and light values.
+        // 4. Units that face the player turn to player 0's unit.
+        if (unit->isFacingPlayer() && player != nullptr && player != unit && !unit->isDestroyed() &&
+            unit->getMoveState() != game::UNIT_MOVE_STATE_UNCONSCIOUS)
+            unit->setRotation(0, calculateYawBetweenPositions(unit->getPosition(), player->getPosition()), 0);
         // 5.
         visual->prepareForRender(factor);
         // 6. Colour lighting, anew once the unit moved 0.1.
         const Vector3 &at = unit->getPosition();
-        if ((at - unit->getLastLightingPosition()).getLengthSquared() > 0.010000001f)
+        if (mapLighting && (at - unit->getLastLightingPosition()).getLengthSquared() > 0.010000001f)
         {
             unit->setLastLightingPosition(at);
+            const bool staticPosition = type != nullptr && type->getValues().staticlightingposition;
+            const bool refusesLights = type != nullptr && type->getValues().nolightmanagerlighting;
             Vector3 c(1, 1, 1);
             if (map != nullptr && map->getColorMap() != nullptr)
             {
+                // A unit that keeps the light of where it was placed looks
+                // at its spawn point.
                 Vector3 look = at;
+                if (staticPosition)
+                    look = Vector3(unit->getSpawnCoordinates().x, at.y, unit->getSpawnCoordinates().z);
                 c = map->getColorMap()->getColorAt(look.x / map->getScaledSizeX() + 0.5f,
                                                    look.z / map->getScaledSizeY() + 0.5f);
             }
@@ -171,15 +195,21 @@ void GameUI::runUnitAppearance(int elapsed)
             else
                 c = applyLightingFloor(c);
             // The light manager's lights inside the map's inner area (none:
-            // light id -1, the engine's "no light").
+            // light id -1, the engine's "no light"); a type that refuses
+            // them is left dark.
             game::LightingResult lighting;
             if (map != nullptr && lightManager != nullptr && map->isInsideInnerBounds(at.x, at.z))
             {
-                lighting.colour = game::LightColor(c.x, c.y, c.z);
-                const bool indoor =
-                    map->isAreaAnySet(map->scaledToObstacleX(at.x), map->scaledToObstacleY(at.z), 16);
-                lightManager->getLighting(at, lighting, 0.0f, indoor, false, visual->getVisualObjectModel());
-                c = Vector3(lighting.colour.r, lighting.colour.g, lighting.colour.b);
+                if (refusesLights)
+                    c = Vector3(0, 0, 0);
+                else
+                {
+                    lighting.colour = game::LightColor(c.x, c.y, c.z);
+                    const bool indoor =
+                        map->isAreaAnySet(map->scaledToObstacleX(at.x), map->scaledToObstacleY(at.z), 16);
+                    lightManager->getLighting(at, lighting, 0.0f, indoor, false, visual->getVisualObjectModel());
+                    c = Vector3(lighting.colour.r, lighting.colour.g, lighting.colour.b);
+                }
             }
             const float fade = unit->getCurrentLightingFade();
             if (fade != visual->getEffectFactor())
@@ -213,6 +243,20 @@ void GameUI::runUnitAppearance(int elapsed)
                 }
             }
             flashlight->setPitch(pitch);
+            // 7.3 A somersault turns the light round once over the jump
+            // and nods it, dimmed at the top of the turn.
+            if (unit->getJumpCounter() >= 1 && type != nullptr && type->getValues().somersault &&
+                unit->getJumpLength() > 0)
+            {
+                const SomersaultAim turn =
+                    somersaultAim(float(unit->getJumpLength() - unit->getJumpCounter()) / float(unit->getJumpLength()),
+                                  !unit->getJumpDirection(1) && !unit->getJumpDirection(2));
+                flashlight->setRotation((unit->getLastBoneAimDirection() + unit->getRotation().y + aimOffset) *
+                                            degreesToRadians +
+                                        turn.yaw);
+                flashlight->setPitch(pitch + turn.pitch);
+                flashlight->setBrightness(turn.strength);
+            }
             flashlight->update(at);
             flashlight->applyBrightness();
         }

@@ -244,16 +244,21 @@ void GameUI::runCursorTargets(int now, int elapsed)
     for (int p = 0; p < playerCount; ++p)
         if (option(playerEnabledOptions[p]) && lookModeHeld(controllers[p]) && gui != nullptr)
             gui->HoldMice();
-    // 2. The pick passes through units unless asked otherwise.
+    // 2. The pick passes through units unless asked otherwise, and always
+    //    through the players' own units: a player aims past the unit it
+    //    steers (the Varn's tail end sits under the cursor), never at it.
     std::vector<VisualObject *> passedThrough;
-    if (!option(game::OPTION_GUI_CURSOR_RAYTRACE_HITS_UNITS) && game->getUnitList() != nullptr)
+    const bool hitsUnits = option(game::OPTION_GUI_CURSOR_RAYTRACE_HITS_UNITS);
+    if (game->getUnitList() != nullptr)
     {
         LinkedListIterator it(game->getUnitList()->getAllUnits());
         while (it.hasNext())
         {
             auto *u = static_cast<game::Unit *>(it.next());
             VisualObject *visual = u->getVisualObject();
-            if (u->isActive() && visual != nullptr && visual->getCollisionCheck())
+            const bool own = std::find(std::begin(firstPersonUnits), std::end(firstPersonUnits), u) !=
+                             std::end(firstPersonUnits);
+            if ((!hitsUnits || own) && u->isActive() && visual != nullptr && visual->getCollisionCheck())
             {
                 visual->setCollisionCheck(false);
                 passedThrough.push_back(visual);

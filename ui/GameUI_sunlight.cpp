@@ -1,4 +1,6 @@
-// The sunlight of the units' models, once a frame.
+// The sunlight of the units' models, once a frame: the map's light, none
+// indoors, eased in and out as a unit crosses (for units that take the map's
+// lighting).
 #include "ui/GameUI.h"
 
 #include "core/LinkedList.h"
@@ -25,7 +27,8 @@ void GameUI::runUnitSunlight(int elapsed)
     while (it.hasNext())
     {
         game::Unit *unit = static_cast<game::Unit *>(it.next());
-        if (!unit->isActive() || !unit->isNear() || unit->getVisualObject() == nullptr)
+        if (!unit->isActive() || !unit->isNear() || unit->getVisualObject() == nullptr ||
+            !unit->isFakeShadowAndMapLighting())
             continue;
         const Vector3 &at = unit->getPosition();
         game::UnitSunlight &light = unit->getLightFlash();

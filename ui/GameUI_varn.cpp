@@ -215,7 +215,10 @@ void GameUI::runVarnGrabControl(int now)
         if (forward.getLengthSquared() > 0.001f)
             forward.normalize();
         else
-            forward = Vector3();
+            // Looking straight down (or nearly) the view's own line has no
+            // ground part; its heading still says where up the screen is,
+            // or the arm would take no steering at all.
+            forward = currentCamera->getGroundForward();
     }
     const Vector3 steering = varnSteering(forward, dx, dz);
     if (c->isDown(controlNamed("attack_secondary")))

@@ -29,6 +29,16 @@ struct ShadowResult
 // wider and fainter with height.
 ShadowResult computeFakeShadow(const ShadowInput &input);
 
+// The flashlight through a somersault at that share of the jump (0..1): the
+// turn added to its yaw (radians, one full turn over the jump, the other
+// way round for a jump backwards or to the left), the nod added to its
+// pitch and its strength.
+struct SomersaultAim
+{
+    float yaw = 0, pitch = 0, strength = 1;
+};
+SomersaultAim somersaultAim(float progress, bool forwards);
+
 // Players' own units keep at least 0.1 per channel in dark spots.
 Vector3 applyLightingFloor(const Vector3 &colour);
 // Units more than 2.0 above or below player 0's unit darken over 5 units.

@@ -14,11 +14,6 @@ namespace game
 
 namespace
 {
-// 1. The building value of a cell (which building's floor it lies in, 0
-//    outside) is the game scene's: it joins with the scene's building map;
-//    until then every cell lies outside buildings.
-int buildingValueAt(int, int) { return 0; }
-
 constexpr int REFINE_REACH = 8;
 constexpr long long START_COST = 99980001;
 } // namespace
@@ -104,7 +99,8 @@ Vector3 GroupOrders::chooseFormationPoint(const Unit &unit, const Vector3 &centr
     return t;
 }
 
-Vector3 GroupOrders::refineOnGrid(const Unit &unit, const Vector3 &point, int building, const Window &window)
+Vector3 GroupOrders::refineOnGrid(const Unit &unit, const Vector3 &point, const void *building,
+                                  const Window &window)
 {
     const GameMap *map = world->getMap();
     const CoverMap *cover = map->getCoverMap();
@@ -138,7 +134,7 @@ Vector3 GroupOrders::refineOnGrid(const Unit &unit, const Vector3 &point, int bu
                     continue;
                 cost += ax == 0 && ay == 0 ? 36 : (ax <= 1 && ay <= 1 ? 16 : 4);
             }
-            if (cost < best && buildingValueAt(i, j) != building)
+            if (cost < best && world->getBuildingAt(i, j) != building)
                 cost += 1600;
             if (cost < best && !window.isReachable(i - window.col, j - window.row))
                 cost += 900;
@@ -187,25 +183,25 @@ void GroupOrders::moveToPosition(const std::vector<Unit *> &units, const Vector3
     const bool refine = n >= 2 || blocked;
     givenCells.clear();
     Window window;
-    int building = 0;
+    const void *building = nullptr;
     if (refine)
     {
         const int e = map->scaledToObstacleX(destination.x), f = map->scaledToObstacleY(destination.z);
-        building = buildingValueAt(e, f);
+        building = world->getBuildingAt(e, f);
         int wc = e, wr = f;
-        if (blocked && building == 0)
+        if (blocked && building == nullptr)
         {
             const int tries[4][2] = {{e + 2, f}, {e - 2, f}, {e, f + 2}, {e, f - 2}};
             for (const auto &t : tries)
-                if (map->isInsideObstacleMap(t[0], t[1]) && buildingValueAt(t[0], t[1]) != 0)
+                if (map->isInsideObstacleMap(t[0], t[1]) && world->getBuildingAt(t[0], t[1]) != nullptr)
                 {
-                    building = buildingValueAt(t[0], t[1]);
+                    building = world->getBuildingAt(t[0], t[1]);
                     wc = e;
                     wr = f - 2;
                     break;
                 }
         }
-        window = buildWindow(wc, wr, building != 0 ? 10 : 14);
+        window = buildWindow(wc, wr, building != nullptr ? 10 : 14);
     }
     for (Unit *u : units)
     {

@@ -48,7 +48,8 @@ class GroupOrders
     };
     Window buildWindow(int col, int row, int radius) const;
     bool isBlocked(const Vector3 &point) const;
-    Vector3 refineOnGrid(const Unit &unit, const Vector3 &point, int building, const Window &window);
+    // The building is the destination's (null outside buildings).
+    Vector3 refineOnGrid(const Unit &unit, const Vector3 &point, const void *building, const Window &window);
     Vector3 snapToWall(const Vector3 &point) const;
     bool prepareTarget(Unit &unit, int weaponMode) const;
 

@@ -985,8 +985,8 @@ void Unit::refreshMuzzleflash(int ticks, int value)
 {
     if (ticks <= 0)
         return;
-    // 9. The effect gets the value (VisualEffect::setModelValue): joins with
-    //    the visual effects.
+    // The value (6 for a flamer's flash) is not passed on: the engine's
+    // models take no value of their own.
     (void)value;
     muzzleflashTime = ticks;
 }

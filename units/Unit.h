@@ -612,6 +612,13 @@ class Unit : public GameObject,
     // The halo is the spawner's: made at spawning, deleted at retiring.
     Spotlight *getHalo() const { return halo; }
     void setHalo(Spotlight *value) { halo = value; }
+    // Whether the interface gives the unit a blob shadow and the map's
+    // lighting (its colour map, the sunlight indoors and out).
+    bool isFakeShadowAndMapLighting() const { return fakeShadowAndMapLighting; }
+    void setFakeShadowAndMapLighting(bool value) { fakeShadowAndMapLighting = value; }
+    // Whether the unit keeps turning to face player 0's unit.
+    bool isFacingPlayer() const { return facingPlayer; }
+    void setFacingPlayer(bool value) { facingPlayer = value; }
     bool isSectorParity() const { return sectorParity; }
     void setSectorParity(bool value) { sectorParity = value; }
     bool isLastPathfindSuccess() const { return lastPathfindSuccess; }
@@ -938,6 +945,8 @@ class Unit : public GameObject,
     int armor = 0;
     int armorClass = 0;
     Spotlight *halo = nullptr;
+    bool fakeShadowAndMapLighting = true;
+    bool facingPlayer = false;
     VisualEffect *muzzleflashEffect = nullptr;
     int muzzleflashTime = 0;
     VisualEffect *ejectEffect = nullptr;

@@ -108,6 +108,13 @@ class IUnitWorld
     virtual void clearPointer(Unit &unit) { (void)unit; }
 
     virtual bool isBlockedAtHeight(float x, float z, float height) const = 0;
+    // The building whose floor holds the obstacle cell (null outside
+    // buildings); only compared, never used.
+    virtual const void *getBuildingAt(int col, int row) const
+    {
+        (void)col, (void)row;
+        return nullptr;
+    }
     virtual int countObstaclesAboveHeight(int col, int row, float height) const = 0;
     virtual int getObstacleAboveHeight(int col, int row, float height) const = 0;
     virtual bool findPath(Path &path, float startX, float startZ, float goalX, float goalZ, float maxClimb,

@@ -18,6 +18,29 @@ namespace
 
 constexpr int AREA_TERRAIN_OBJECT = 0x800;
 
+// The open corner of a blocked terrain-object cell. A cell whose
+// terrain-object neighbours meet at one corner (one beside it in x, one in z)
+// only blocks the half of it towards them, so a unit walks round the object's
+// corner instead of stopping at the cell's square edge.
+struct CornerCell
+{
+    int col = 0, row = 0;
+    // The counted neighbours: +1 for the higher column or row, -1 for the
+    // lower one, 0 for none (or for two, which leave no corner open).
+    int xSide = 0, zSide = 0;
+    int counted = 0;
+    float lowX = 0, lowZ = 0, sizeX = 1, sizeZ = 1;
+
+    // Signed side of the diagonal: above 0 in the blocked half.
+    float side(const Vector3 &p) const
+    {
+        return float(xSide) * ((p.x - lowX) / sizeX - 0.5f) + float(zSide) * ((p.z - lowZ) / sizeZ - 0.5f);
+    }
+    bool hasCorner() const { return xSide != 0 && zSide != 0; }
+    // Rounding counts as done for a wall end (one neighbour) and a corner.
+    bool roundsAlone() const { return counted == 1 || hasCorner(); }
+};
+
 bool blocksOthers(const Unit &u)
 {
     return !u.isDestroyed() || u.getUnitType()->getValues().blockifdestroyed;
@@ -166,9 +189,63 @@ void UnitActor::actObstacleCollision(Unit &unit, UnitActRecord &record, const Ve
             // Diagonal: when the z movement alone is free, undo the x part.
             xStep = !blockedAt(col0, row, p.y, true);
         bool rounded = false;
-        // 14. Corner rounding of terrain-object cells under direct control:
-        //     joins with direct control.
-        (void)AREA_TERRAIN_OBJECT;
+        if (unit.isDirectControl() && !stepHigh)
+        {
+            // A corner cell: blocked, a terrain object, more than one cell
+            // inside the grid, and three or fewer blocked terrain-object
+            // neighbours.
+            auto cornerCell = [&](int c, int rr, CornerCell &cell) {
+                if (c < 2 || rr < 2 || c >= w - 2 || rr >= h - 2 || !map->isAreaAnySet(c, rr, AREA_TERRAIN_OBJECT) ||
+                    !blockedAt(c, rr, p.y, c == col0 && rr == row0 ? true : ownCountsInNew))
+                    return false;
+                auto counts = [&](int nc, int nr) {
+                    return blockedAt(nc, nr, 0.0f, false) && map->isAreaAnySet(nc, nr, AREA_TERRAIN_OBJECT);
+                };
+                const bool low[2] = {counts(c - 1, rr), counts(c, rr - 1)};
+                const bool high[2] = {counts(c + 1, rr), counts(c, rr + 1)};
+                cell.col = c;
+                cell.row = rr;
+                cell.counted = int(low[0]) + int(low[1]) + int(high[0]) + int(high[1]);
+                if (cell.counted >= 3)
+                    return false;
+                cell.xSide = low[0] == high[0] ? 0 : (high[0] ? 1 : -1);
+                cell.zSide = low[1] == high[1] ? 0 : (high[1] ? 1 : -1);
+                const GameMapSizes &sizes = map->getSizes();
+                cell.sizeX = sizes.obstacleCellSizeX;
+                cell.sizeZ = sizes.obstacleCellSizeY;
+                cell.lowX = map->obstacleToScaledX(c) - 0.5f * cell.sizeX;
+                cell.lowZ = map->obstacleToScaledY(rr) - 0.5f * cell.sizeZ;
+                return true;
+            };
+            // Back onto the diagonal through the cell's centre when the unit
+            // crossed it into the blocked half during the tick.
+            auto roundOff = [&](const CornerCell &cell) {
+                if (!cell.hasCorner() || cell.side(p) <= 0.0f || cell.side(p0) > 0.0f)
+                    return false;
+                const float gx = float(cell.xSide) / cell.sizeX, gz = float(cell.zSide) / cell.sizeZ;
+                const float k = cell.side(p) / (gx * gx + gz * gz);
+                p.x -= k * gx;
+                p.z -= k * gz;
+                velocity = velocity * 0.75f;
+                return true;
+            };
+            CornerCell cell;
+            bool movedInNew = false;
+            if (cornerCell(col, row, cell))
+            {
+                movedInNew = roundOff(cell);
+                rounded = cell.roundsAlone();
+            }
+            const bool oneAxis = (col != col0) != (row != row0);
+            if (oneAxis && cornerCell(col0, row0, cell))
+            {
+                // The corner towards both higher neighbours waits for the new
+                // cell's rounding.
+                const bool first = cell.xSide > 0 && cell.zSide > 0;
+                if ((!first || !movedInNew) && roundOff(cell))
+                    rounded = true;
+            }
+        }
         if (!rounded)
         {
             if (xStep)

@@ -5,8 +5,10 @@
 #include "core/Logger.h"
 #include "units/Unit.h"
 #include "units/UnitType.h"
+#include "visual/models/VisualObject.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 namespace game
@@ -88,11 +90,24 @@ bool UnitList::isIdInUse(UnifiedHandle id) const
     return unitsById.count(id) != 0;
 }
 
-float UnitList::computeTreeRadius(const Unit *) const
+float UnitList::computeTreeRadius(const Unit *unit) const
 {
-    // 13. The engine's model radius when the type has no bones and the unit
-    //     a model: joins with the visual objects.
-    return DEFAULT_TREE_RADIUS;
+    // A boned model moves its limbs about; only a rigid one is measured:
+    // the farthest corner of its box from its centre.
+    const UnitType *type = unit->getUnitType();
+    VisualObject *visual = unit->getVisualObject();
+    IVrell3D_Model *model = visual != nullptr ? visual->getVisualObjectModel() : nullptr;
+    if (type == nullptr || partTextOrNull(type->getValues().bones) != nullptr || model == nullptr)
+        return DEFAULT_TREE_RADIUS;
+    Vector3 minimum, maximum;
+    if (!model->getBoundingBox(minimum, maximum))
+        return DEFAULT_TREE_RADIUS;
+    const Vector3 centre = model->getPosition();
+    const float dx = std::max(std::fabs(minimum.x - centre.x), std::fabs(maximum.x - centre.x));
+    const float dy = std::max(std::fabs(minimum.y - centre.y), std::fabs(maximum.y - centre.y));
+    const float dz = std::max(std::fabs(minimum.z - centre.z), std::fabs(maximum.z - centre.z));
+    const float radius = std::sqrt(dx * dx + dy * dy + dz * dz);
+    return std::isfinite(radius) && radius > DEFAULT_TREE_RADIUS ? radius : DEFAULT_TREE_RADIUS;
 }
 
 void UnitList::insertIntoTree(Unit *unit)

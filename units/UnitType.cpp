@@ -596,7 +596,7 @@ void createUnitTypes()
     if (!norquell::filesystem::FilePackageManager::getInstance().readFile(
             "Data/Units/unitlist.txt", bytes, norquell::filesystem::maxTextFileBytes))
     {
-        log->error("createUnitTypes - Could not open unitlist file.");
+        log->error("createUnitTypes - Could not open unitlist file: Data/Units/unitlist.txt");
         return;
     }
     const std::string_view text(reinterpret_cast<const char *>(bytes.data()), bytes.size());

@@ -102,7 +102,10 @@ class UnitActor;
                                                                     X(sentryguncontrols, false)              \
                                                                         X(runhitscriptwithoutshooter, false) \
                                                                             X(allowtargetlock, false) X(frontarmor, false)   \
-                                                                                X(smalltarget, false)
+                                                                                X(smalltarget, false)                \
+                                                                                    X(staticlightingposition, false) \
+                                                                                    X(nolightmanagerlighting, false) \
+                                                                                    X(somersault, false)
 
 inline constexpr int UNIT_GORE_TYPES = 13;
 inline constexpr int UNIT_GORE_VARIANTS = 8;

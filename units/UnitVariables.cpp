@@ -29,7 +29,8 @@ void UnitVariables::init()
     SimpleParser parser;
     if (!parser.loadFile("Data/Units/unitvariables.txt"))
     {
-        log->warning("UnitVariables::init - Could not read definitions file, unit variables may not work.");
+        log->warning("UnitVariables::init - Could not read definitions file, unit variables may not work: "
+                     "Data/Units/unitvariables.txt");
         return;
     }
     while (parser.next())

@@ -546,6 +546,10 @@ bool Unit::setAmmo(const PartType *type, int amount)
         if (ammoType[i] == type)
         {
             ammoAmount[i] = std::min(amount, ammoMaxAmount[i]);
+            // A clip holds no more rounds than are left.
+            for (int k = 0; k < UNIT_MAX_WEAPONS; k++)
+                if (weaponAmmoSlot[k] == i)
+                    weaponClip[k] = std::min(weaponClip[k], std::max(ammoAmount[i], 0));
             return true;
         }
     return false;

@@ -6,7 +6,8 @@
 // directories, the dictionary, where crashes go) are made absolute first, so
 // they keep naming what they named. The log keeps and writes nothing: lines
 // kept from every input would grow the process (and make libFuzzer look for
-// leaks after each input).
+// leaks after each input). A target may name libFuzzer flags of its own
+// (varnFuzzFlags); those on the command line come after them, so they win.
 #include "core/Logger.h"
 
 #include <cerrno>
@@ -63,6 +64,9 @@ void removeStaleScratches(const std::filesystem::path &temp)
 }
 } // namespace
 
+// Blank-separated libFuzzer flags a target wants by default.
+extern "C" __attribute__((weak)) const char *varnFuzzFlags();
+
 extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
 {
     static std::vector<std::string> words;
@@ -87,6 +91,19 @@ extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
             }
         }
         words.push_back(word);
+        if (i == 0 && varnFuzzFlags != nullptr)
+        {
+            std::string flags = varnFuzzFlags();
+            for (size_t start = 0; start < flags.size();)
+            {
+                size_t end = flags.find(' ', start);
+                if (end == std::string::npos)
+                    end = flags.size();
+                if (end > start)
+                    words.push_back(flags.substr(start, end - start));
+                start = end + 1;
+            }
+        }
     }
     if (!hasArtifactPrefix && *argc > 0)
         words.push_back("-artifact_prefix=" + std::filesystem::current_path().string() + "/");

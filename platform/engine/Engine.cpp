@@ -978,7 +978,10 @@ void SceneImpl::endFrame(std::vector<Vrell3D_ModelDraw> &draws)
     lastParticleCalls.swap(particleCalls);
     particleCalls.clear();
     for (IVrell3D_Terrain *terrain : terrains)
+    {
         static_cast<TerrainImpl *>(terrain)->getRendererImpl().fakeLights.clear();
+        static_cast<TerrainImpl *>(terrain)->getRendererImpl().blobShadows.clear();
+    }
     lastModelDraws.swap(draws);
     lastLines.swap(data.lines);
     data.lines.clear();
@@ -1020,9 +1023,13 @@ std::vector<Vrell3D_ModelDraw> SceneImpl::collectMeshes(int elapsed)
     for (IVrell3D_Terrain *terrain : terrains)
         static_cast<TerrainImpl *>(terrain)->collectDraws(data.meshes);
     data.spots.clear();
+    data.shadows.clear();
     TerrainImpl *lightTerrain = terrains.empty() ? nullptr : static_cast<TerrainImpl *>(terrains.front());
     if (lightTerrain != nullptr)
+    {
         lightTerrain->collectSpots(data.spots);
+        lightTerrain->collectShadows(data.shadows);
+    }
     data.alphaTestPass = lightTerrain == nullptr || lightTerrain->getRenderOption(alphaTestPassOption);
     // The light slots name the first terrain's lights. A scene of its own
     // without one (a conversation face) takes the window scene's: its

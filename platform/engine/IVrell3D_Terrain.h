@@ -55,7 +55,8 @@ struct Vrell3D_TerrainInstance
 };
 
 // What an engine spot light or shadow light was last told. Spot lights
-// project their texture; shadow lights are kept and recorded but not drawn.
+// project their texture; shadow lights darken their rectangle where what
+// stands between them and it hides them.
 struct Vrell3D_SpotState
 {
     bool enabled = false;
@@ -118,8 +119,17 @@ struct Vrell3D_FakeLightDraw
     float colour[3] = {};
 };
 
-// The terrain's light drawing: spot and shadow lights, fake lights and the
-// sun.
+// A unit's blob shadow on the ground, for the next frame.
+struct Vrell3D_TerrainShadowDraw
+{
+    Vector3 point;
+    float yaw = 0;               // radians about the vertical
+    float width = 0, depth = 0;  // along the shadow's own x and z
+    float strength = 0;          // 0..1, the darkening at its middle
+};
+
+// The terrain's light drawing: spot and shadow lights, fake lights, blob
+// shadows and the sun.
 class IVrell3D_TerrainRenderer
 {
   public:
@@ -136,6 +146,11 @@ class IVrell3D_TerrainRenderer
                                float r, float g, float b) = 0;
     // Those asked since the last rendered frame.
     virtual const std::vector<Vrell3D_FakeLightDraw> &getFakeLightDraws() const = 0;
+    // A soft dark ellipse laid on the ground round the point, darkest at
+    // its middle; nothing for a strength of 0 or less or a size of none.
+    virtual void drawTerrainShadow(const Vector3 &point, float yaw, float width, float depth, float strength) = 0;
+    // Those asked since the last rendered frame.
+    virtual const std::vector<Vrell3D_TerrainShadowDraw> &getTerrainShadowDraws() const = 0;
     virtual void setSunlight(bool enabled, const Vector3 &direction, float r, float g, float b) = 0;
     // Letterbox bars for cinematics; the stand-in records the switch.
     virtual void setMovieAspectRatio(bool on) = 0;

@@ -16,9 +16,80 @@
 namespace vrell
 {
 
+namespace
+{
+// A JPEG Huffman table holds at most 256 codes, but the decoder writes as
+// many as the 16 counts of a table add up to (up to 4,080) into its arrays
+// of 256. Every table the decoder could read is checked first, walking the
+// markers as it does: segments by their length, a scan's coded data up to
+// the first marker other than a restart, other bytes between segments
+// skipped. False for a table too big.
+bool jpegHuffmanTablesFit(const std::vector<unsigned char> &data)
+{
+    const size_t size = data.size();
+    // Past the end, the decoder reads zeros.
+    auto byte = [&](size_t at) -> unsigned { return at < size ? data[at] : 0u; };
+    if (size < 2 || data[0] != 0xFF || data[1] != 0xD8)
+        return true;
+    size_t at = 2;
+    while (at < size)
+    {
+        if (data[at] != 0xFF)
+        {
+            // Bytes between segments are skipped up to the next marker.
+            ++at;
+            continue;
+        }
+        while (at < size && data[at] == 0xFF)
+            ++at;
+        if (at >= size)
+            return true;
+        const unsigned marker = data[at++];
+        if (marker == 0xD9)
+            return true;
+        if ((marker >= 0xD0 && marker <= 0xD7) || marker == 0x01 || marker == 0x00)
+            continue;
+        const size_t length = (size_t(byte(at)) << 8) | byte(at + 1);
+        if (length < 2)
+            return true; // refused by the decoder itself
+        if (marker == 0xC4)
+        {
+            long left = long(length) - 2;
+            size_t table = at + 2;
+            while (left > 0)
+            {
+                const unsigned kind = byte(table);
+                if ((kind >> 4) > 1 || (kind & 15) > 3)
+                    return true; // refused by the decoder itself
+                long codes = 0;
+                for (size_t i = 0; i < 16; ++i)
+                    codes += byte(table + 1 + i);
+                if (codes > 256)
+                    return false;
+                table += 17 + size_t(codes);
+                left -= 17 + codes;
+            }
+            if (left != 0)
+                return true; // refused by the decoder itself
+        }
+        at += length;
+        if (marker == 0xDA)
+        {
+            // The coded data: a stuffed zero or a restart marker does not end it.
+            while (at + 1 < size &&
+                   !(data[at] == 0xFF && data[at + 1] != 0x00 && !(data[at + 1] >= 0xD0 && data[at + 1] <= 0xD7)))
+                ++at;
+        }
+    }
+    return true;
+}
+} // namespace
+
 bool readImageSize(const std::vector<unsigned char> &data, int &width, int &height)
 {
     if (data.empty() || data.size() > static_cast<size_t>(INT32_MAX))
+        return false;
+    if (!jpegHuffmanTablesFit(data))
         return false;
     int channels = 0;
     // The header's size alone does not decide the allocation: no format here

@@ -1168,6 +1168,8 @@ Vrell3D_ModelDraw collectModelDraw(IVrell3D_Model *handle, std::vector<MeshDraw>
         draw.selfIllumination[1] = m.selfIllumination.g + g;
         draw.selfIllumination[2] = m.selfIllumination.b + b;
         draw.alphaType = m.alphaType;
+        if (!secondLayer && !model->noShadow && !model->sky)
+            draw.shadowCaster = MeshDraw::CastsAsModel;
         if (model->sunSet)
         {
             draw.ownSunlight = true;

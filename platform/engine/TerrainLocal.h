@@ -6,6 +6,7 @@
 #include "platform/engine/World.h"
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
 #include <memory>
 #include <string>
@@ -42,6 +43,12 @@ class TerrainRendererImpl final : public IVrell3D_TerrainRenderer
         fakeLights.push_back({texture, minX, minZ, maxX, maxZ, {r, g, b}});
     }
     const std::vector<Vrell3D_FakeLightDraw> &getFakeLightDraws() const override { return fakeLights; }
+    void drawTerrainShadow(const Vector3 &point, float yaw, float width, float depth, float strength) override
+    {
+        if (strength > 0 && width > 0 && depth > 0 && std::isfinite(point.x + point.y + point.z + yaw + width + depth))
+            blobShadows.push_back({point, yaw, width, depth, std::min(strength, 1.0f)});
+    }
+    const std::vector<Vrell3D_TerrainShadowDraw> &getTerrainShadowDraws() const override { return blobShadows; }
     void setSunlight(bool enabled, const Vector3 &direction, float r, float g, float b) override
     {
         sunEnabled = enabled;
@@ -54,6 +61,7 @@ class TerrainRendererImpl final : public IVrell3D_TerrainRenderer
     std::shared_ptr<IVrell3D_Spot> make(bool shadow);
     std::shared_ptr<SpotList> list = std::make_shared<SpotList>();
     std::vector<Vrell3D_FakeLightDraw> fakeLights;
+    std::vector<Vrell3D_TerrainShadowDraw> blobShadows;
     bool sunEnabled = false;
     Vector3 sunDirection{0, -1, 0};
     float sunColour[3] = {1, 1, 1};
@@ -226,6 +234,11 @@ class TerrainImpl final : public IVrell3D_Terrain
     void lightMesh(const int slots[5], MeshDraw &mesh) const;
     // The enabled spots that project a texture.
     void collectSpots(std::vector<SpotDraw> &spots) const;
+    // The blob shadows asked for the frame, as meshes over the ground.
+    void collectBlobShadows(std::vector<MeshDraw> &meshes);
+    // The enabled shadow lights whose rectangle has an inside and whose
+    // shadow darkens anything.
+    void collectShadows(std::vector<ShadowDraw> &shadows) const;
 
     // Told when the terrain goes, so the scene forgets it.
     std::function<void(IVrell3D_Terrain *)> onRelease;
@@ -291,6 +304,8 @@ class TerrainImpl final : public IVrell3D_Terrain
     float lightingParameters[6] = {1, 1, 0, 0, 0, 0};
     Vrell3D_Color slotColor{1, 1, 1};
     bool groundDirty = true;
+    // The blob shadows' picture, made at the first one drawn.
+    std::shared_ptr<TextureData> blobPicture;
     struct Circle
     {
         float x, z, radius;

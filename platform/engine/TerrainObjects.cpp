@@ -248,6 +248,7 @@ void TerrainImpl::collectDraws(std::vector<MeshDraw> &meshes)
         draw.unlit = true;
         meshes.push_back(draw);
     }
+    collectBlobShadows(meshes);
     for (ObjectModel &model : objectModels)
     {
         if (model.model == nullptr)
@@ -280,6 +281,8 @@ void TerrainImpl::collectDraws(std::vector<MeshDraw> &meshes)
             }
             for (size_t m = first; m < meshes.size(); ++m)
             {
+                if (meshes[m].shadowCaster == MeshDraw::CastsAsModel)
+                    meshes[m].shadowCaster = MeshDraw::CastsAsObject;
                 for (int c = 0; c < 3; ++c)
                     meshes[m].color[c] *= instance.color[c] * (1 - instance.extraColorFactor) +
                                           instance.extraColor[c] * instance.extraColorFactor;
@@ -294,6 +297,68 @@ void TerrainImpl::collectDraws(std::vector<MeshDraw> &meshes)
         model.model->setRotation(keptRotation);
     }
     decals.collectDraws(meshes);
+}
+
+// Blob shadows: a dark picture, clear at its rim, blended over the ground
+// on a grid of 5 x 5 points that follows the ground's height.
+void TerrainImpl::collectBlobShadows(std::vector<MeshDraw> &meshes)
+{
+    if (renderer.blobShadows.empty())
+        return;
+    if (!blobPicture)
+    {
+        constexpr int size = 32;
+        blobPicture = std::make_shared<TextureData>();
+        blobPicture->name = "blob shadow";
+        blobPicture->image.width = blobPicture->image.height = size;
+        blobPicture->image.rgba.assign(size_t(size) * size * 4, 0);
+        for (int y = 0; y < size; ++y)
+            for (int x = 0; x < size; ++x)
+            {
+                const float dx = (float(x) + 0.5f) / size * 2 - 1, dy = (float(y) + 0.5f) / size * 2 - 1;
+                const float t = std::clamp(1 - std::sqrt(dx * dx + dy * dy), 0.0f, 1.0f);
+                blobPicture->image.rgba[(size_t(y) * size + size_t(x)) * 4 + 3] = uint8_t(std::lround(t * t * (3 - 2 * t) * 255));
+            }
+    }
+    constexpr int steps = 4;
+    for (const Vrell3D_TerrainShadowDraw &blob : renderer.blobShadows)
+    {
+        auto grid = std::make_shared<Geometry>();
+        const float c = std::cos(blob.yaw), s = std::sin(blob.yaw);
+        grid->boundsMin = Vector3(1e30f, 1e30f, 1e30f);
+        grid->boundsMax = Vector3(-1e30f, -1e30f, -1e30f);
+        for (int j = 0; j <= steps; ++j)
+            for (int i = 0; i <= steps; ++i)
+            {
+                const float u = float(i) / steps, v = float(j) / steps;
+                const float along = (u - 0.5f) * blob.width, across = (v - 0.5f) * blob.depth;
+                const float x = blob.point.x + along * c + across * s, z = blob.point.z - along * s + across * c;
+                // On the ground, or on the point's own height where that lies
+                // above it (a unit on a roof).
+                const Vector3 at(x, std::max(getHeight(x, z), blob.point.y) + 0.04f, z);
+                grid->positions.push_back(at);
+                grid->normals.push_back(Vector3(0, 1, 0));
+                grid->uvs.push_back(u);
+                grid->uvs.push_back(v);
+                grid->boundsMin = Vector3(std::min(grid->boundsMin.x, at.x), std::min(grid->boundsMin.y, at.y),
+                                          std::min(grid->boundsMin.z, at.z));
+                grid->boundsMax = Vector3(std::max(grid->boundsMax.x, at.x), std::max(grid->boundsMax.y, at.y),
+                                          std::max(grid->boundsMax.z, at.z));
+            }
+        for (uint32_t j = 0; j < steps; ++j)
+            for (uint32_t i = 0; i < steps; ++i)
+            {
+                const uint32_t a = j * (steps + 1) + i, b = a + 1, d = a + steps + 1, e = d + 1;
+                grid->indices.insert(grid->indices.end(), {a, d, b, b, d, e});
+            }
+        MeshDraw draw;
+        draw.geometry = grid;
+        draw.texture = blobPicture;
+        draw.color[3] = blob.strength;
+        draw.alphaType = 2;
+        draw.unlit = true;
+        meshes.push_back(draw);
+    }
 }
 
 // [SECTION] Objects
@@ -536,6 +601,64 @@ void TerrainImpl::collectSpots(std::vector<SpotDraw> &spots) const
         draw.range = state.range;
         draw.texture = textureDataOf(state.texture);
         spots.push_back(draw);
+    }
+}
+
+void TerrainImpl::collectShadows(std::vector<ShadowDraw> &shadows) const
+{
+    for (const IVrell3D_Spot *light : renderer.list->shadowLights)
+    {
+        const Vrell3D_SpotState &state = light->getState();
+        const float *r = state.rectangle;
+        if (!state.enabled || !(r[2] > r[0]) || !(r[3] > r[1]) || !(state.rectangleHeight > 0))
+            continue;
+        ShadowDraw draw;
+        // The fade colour is what the shadow leaves of the light; the factor
+        // how much of that shows (a caster crossfading out has both near 1).
+        const float factor = std::clamp(state.fadeFactor, 0.0f, 1.0f);
+        bool darkens = false;
+        for (int c = 0; c < 3; ++c)
+        {
+            draw.darkening[c] = 1 - factor * (1 - std::clamp(state.fadeColour[c], 0.0f, 1.0f));
+            darkens |= draw.darkening[c] < 0.995f;
+        }
+        if (!darkens)
+            continue;
+        const Vector3 eye = state.position;
+        draw.ground = eye.y - state.rectangleHeight;
+        draw.rectangle[0] = eye.x + r[0], draw.rectangle[1] = eye.z + r[1];
+        draw.rectangle[2] = eye.x + r[2], draw.rectangle[3] = eye.z + r[3];
+        // The light looks at the rectangle's middle, wide enough to take in
+        // its corners (and no wider than a view can be).
+        const Vector3 middle((draw.rectangle[0] + draw.rectangle[2]) / 2, draw.ground,
+                             (draw.rectangle[1] + draw.rectangle[3]) / 2);
+        const Vector3 forward = (middle - eye).getNormalized();
+        float halfAngle = 0, farthest = 0;
+        for (int corner = 0; corner < 4; ++corner)
+        {
+            const Vector3 at(draw.rectangle[corner & 1 ? 2 : 0], draw.ground, draw.rectangle[corner & 2 ? 3 : 1]);
+            const Vector3 towards = at - eye;
+            const float length = towards.getLength();
+            farthest = std::max(farthest, length);
+            if (length > 1e-4f)
+                halfAngle = std::max(halfAngle, std::acos(std::clamp(forward.getDotWith(towards) / length, -1.0f, 1.0f)));
+        }
+        CameraData view;
+        const float at[3] = {eye.x, eye.y, eye.z};
+        for (int k = 0; k < 3; ++k)
+            draw.position[k] = view.position[k] = at[k];
+        view.target[0] = middle.x, view.target[1] = middle.y, view.target[2] = middle.z;
+        const bool upright = std::fabs(forward.y) < 0.99f;
+        view.up[0] = 0, view.up[1] = upright ? 1.0f : 0.0f, view.up[2] = upright ? 0.0f : 1.0f;
+        view.fieldOfView = std::clamp(halfAngle * 2.2f, 0.02f, 2.6f);
+        view.range = farthest * 1.5f + 1;
+        // Nothing throws a shadow from right at the light: a near plane well
+        // off it keeps the depths fine enough to tell a caster from what it
+        // stands on.
+        view.nearClip = std::clamp(state.rectangleHeight * 0.2f, 0.05f, 2.0f);
+        draw.viewProjection = cameraViewProjection(view, 1);
+        draw.objects = state.renderObjects;
+        shadows.push_back(draw);
     }
 }
 

@@ -143,6 +143,28 @@ struct MeshDraw
     int lightSlots[5] = {-1, -1, -1, -1, -1};
     int lightCount = 0;
     MeshLight lights[5];
+    // What it throws into the shadow lights' rectangles: nothing, or its
+    // shadow as a model or as a terrain object (which a light may leave
+    // out).
+    enum ShadowCaster
+    {
+        CastsNone,
+        CastsAsModel,
+        CastsAsObject
+    };
+    ShadowCaster shadowCaster = CastsNone;
+};
+
+// A shadow light: what lies between it and its rectangle on the ground
+// darkens the rectangle (and the models in it) where it hides the light.
+struct ShadowDraw
+{
+    Matrix viewProjection; // the light's view, taking in the whole rectangle
+    float position[3] = {};
+    float rectangle[4] = {}; // world x from, z from, x to, z to
+    float ground = 0;        // the rectangle's height
+    float darkening[3] = {}; // a shadowed colour is multiplied by this
+    bool objects = true;     // terrain objects throw shadows too
 };
 
 struct FogData
@@ -175,6 +197,7 @@ struct SceneData
     std::vector<ParticleDraw> particles;     // drawn after the meshes, before the pictures
     std::vector<Vrell3D_LineDraw> lines;     // drawn over the meshes
     std::vector<SpotDraw> spots;             // the spots lighting the meshes
+    std::vector<ShadowDraw> shadows;         // the shadow lights over the meshes
     std::vector<Vrell3D_DrawCall> calls;     // this frame's 2D calls, as asked
     std::vector<Vrell3D_DrawCall> lastCalls; // those of the last rendered frame
 };

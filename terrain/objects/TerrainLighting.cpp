@@ -20,8 +20,10 @@ namespace game
 // [SECTION] Lighting
 
 // The engine terrain multiplies an object's colour into it, so the colour
-// stays as "objects.bin" (or the source object) gave it; the light manager
-// chooses the five lights.
+// stays as "objects.bin" (or the source object) gave it, also outside the
+// map's inner area and without a light manager: lighting that started from
+// black would draw every object black. The light manager chooses the five
+// lights (and dims the colour under a strong one).
 void TerrainData::lightObject(int model, int instance)
 {
     TerrainObjectInstance &record = models[size_t(model)].instances[size_t(instance)];

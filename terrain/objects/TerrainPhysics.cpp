@@ -20,6 +20,7 @@
 #include "terrain/objects/TerrainData.h"
 #include "units/Unit.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -51,6 +52,12 @@ std::string cylinderCookFile;
 void clearStaticMeshModels()
 {
     staticMeshModels.clear();
+}
+
+int getStaticMeshModelCount()
+{
+    return int(std::count_if(staticMeshModels.begin(), staticMeshModels.end(),
+                             [](const StaticMeshModel &m) { return m.model != nullptr; }));
 }
 
 physics::GamePhysics *Terrain::getCurrentPhysics()
@@ -91,7 +98,10 @@ void TerrainData::prepareModelPhysics(int model, IVrell3D_Model *&staticMeshMode
         if (NqFile *file = nq_fopen(cylinderFile.c_str(), "rb"))
         {
             nq_fclose(file);
-            return;
+            if (physics::Cooker::isCookedFileSound(cylinderFile, true))
+                return;
+            log()->warning("Terrain::createPhysics - Cooked cylinder refused, cooking it again: " + cylinderFile);
+            norquell::filesystem::removeCacheFile(cylinderFile);
         }
         physics::Cooker cooker;
         cooker.cookCylinder(cylinderFile.c_str(), info.physicsSize[0], info.physicsSize[1], 0, 1);
@@ -182,16 +192,36 @@ void Terrain::createPhysics(physics::GamePhysics *physics, const uint8_t *mask, 
         const int terrainMaterial = materials.getMaterialIndexByName("Terrain");
         const std::string scene = missionDirectory + "/scene.bin";
         const std::string cook = missionDirectory + "/terrain.cook";
-        if (!norquell::filesystem::isCacheFileUpToDate(cook, scene))
+        const auto cookGround = [&]
         {
             physics::Cooker cooker;
             const SceneFile &s = d.sceneFile;
             cooker.cookHeightmap(s.heightmap.data(), mask, s.width, s.height,
                                  Vector3(s.realSizeX, s.realHeight, s.realSizeZ), cook.c_str());
-        }
+        };
+        const bool cooked = !norquell::filesystem::isCacheFileUpToDate(cook, scene);
+        if (cooked)
+            cookGround();
         d.terrainPhysicsObject.reset();
         physics::PhysicsLib *lib = physics != nullptr ? physics->getPhysicsLib() : nullptr;
         std::shared_ptr<physics::StaticMeshHolder> mesh = lib != nullptr ? lib->loadStaticMesh(cook) : nullptr;
+        const auto refused = [&] { return mesh != nullptr && mesh->getMesh() == nullptr; };
+        // A cooked ground the physics refuse is cooked again from the scene;
+        // one that cannot be made is not left for the next start either.
+        if (refused() && !cooked)
+        {
+            log()->warning("Terrain::createPhysics - Cooked ground refused, cooking it again from " + scene + ": " +
+                           cook);
+            norquell::filesystem::removeCacheFile(cook);
+            cookGround();
+            mesh = lib->loadStaticMesh(cook);
+        }
+        if (refused())
+        {
+            log()->error("Terrain::createPhysics - The ground has no physics: " + cook +
+                         " could not be cooked from " + scene);
+            norquell::filesystem::removeCacheFile(cook);
+        }
         // The units' drawing offset ("setUnitVisualizationOffset") raises
         // the ground's body with them.
         const float offset = game::Unit::getVisualizationOffset();

@@ -85,7 +85,7 @@ TEST_F(AniUndoHistoryTest, FailedWriteBackIsReported)
     std::filesystem::remove(record);
     std::filesystem::create_directory(record); // a directory cannot be written over
     EXPECT_FALSE(history.undo());
-    EXPECT_TRUE(log.contains("AniRecorder::restoreUndoEntry - Failed to write back file."));
+    EXPECT_TRUE(log.contains("AniRecorder::restoreUndoEntry - Failed to write back file: " + record));
 }
 
 } // namespace

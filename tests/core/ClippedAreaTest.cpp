@@ -63,5 +63,5 @@ TEST(FileCopy, CopiesBytesWholeAndReportsFailure)
     // A destination that cannot be written.
     LogCapture log;
     EXPECT_FALSE(copyFile("Data/source.bin", "no/such/dir/copy.bin"));
-    EXPECT_TRUE(log.contains("copyFile - Could not write the destination file.", 1));
+    EXPECT_TRUE(log.contains("copyFile - Could not write the destination file: no/such/dir/copy.bin", 1));
 }

@@ -222,7 +222,7 @@ TEST(Parser, ReportsMissingLookupsAndUnreadKeys)
         root.getValue("missing");
         EXPECT_EQ(
             log.count("ParserGroupData::getValue - Given key \"missing\" does not exist, returning default "
-                      "value.",
+                      "value. (file Data/test.txt)",
                       2),
             2);
         // Lookups in the shared empty group never log.

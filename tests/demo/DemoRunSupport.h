@@ -2,6 +2,7 @@
 // start with settings, the wait for its end and for its log lines.
 #pragma once
 #include "../core/TestHelpers.h"
+#include "../support/GameProgram.h"
 
 #include <gtest/gtest.h>
 
@@ -16,8 +17,6 @@
 #include <thread>
 #include <unistd.h>
 #include <vector>
-
-extern char **environ;
 
 namespace
 {
@@ -45,62 +44,6 @@ void copyDemo(const TempDir &dir)
         else if (entry.is_regular_file())
             fs::copy_file(entry.path(), dir.path() / relative, fs::copy_options::overwrite_existing);
     }
-}
-
-pid_t startGame(const std::string &dir, std::vector<std::string> args,
-                const std::vector<std::string> &settings)
-{
-    args.insert(args.begin(), VARN_GAME_BINARY);
-    std::vector<char *> argv;
-    for (std::string &arg : args)
-        argv.push_back(arg.data());
-    argv.push_back(nullptr);
-    std::vector<std::string> env(settings);
-    for (char **entry = environ; *entry != nullptr; ++entry)
-    {
-        bool replaced = false;
-        for (const std::string &setting : settings)
-            replaced |= strncmp(*entry, setting.c_str(), setting.find('=') + 1) == 0;
-        if (!replaced)
-            env.emplace_back(*entry);
-    }
-    std::vector<char *> envp;
-    for (std::string &entry : env)
-        envp.push_back(entry.data());
-    envp.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addchdir_np(&actions, dir.c_str());
-    pid_t pid = -1;
-    int result = posix_spawn(&pid, VARN_GAME_BINARY, &actions, nullptr, argv.data(), envp.data());
-    posix_spawn_file_actions_destroy(&actions);
-    return result == 0 ? pid : -1;
-}
-
-// The exit code, or -1 when the program did not end in time (it is killed).
-int waitForExit(pid_t pid, int seconds)
-{
-    auto deadline = Clock::now() + std::chrono::seconds(seconds);
-    while (Clock::now() < deadline)
-    {
-        int status = 0;
-        if (waitpid(pid, &status, WNOHANG) == pid)
-            return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    kill(pid, SIGKILL);
-    waitpid(pid, nullptr, 0);
-    return -1;
-}
-
-[[maybe_unused]] std::vector<std::string> errorLines(const std::string &log)
-{
-    std::vector<std::string> found;
-    std::istringstream lines(log);
-    for (std::string line; std::getline(lines, line);)
-        if (line.rfind("ERROR", 0) == 0)
-            found.push_back(line);
-    return found;
 }
 
 // The player's own script of a test: how it plays the demo mission.

@@ -1,6 +1,7 @@
 // A start-up that has much to do still answers the request to end: the demo
 // mission with an objects file of 20,000 crates on one another and no
-// physics cache, ended by SIGTERM in the middle of its start.
+// physics cache, or with an ambient file of 5,000 areas naming 250,000
+// missing sounds, ended by SIGTERM in the middle of its start.
 #include "../core/TestHelpers.h"
 #include "DemoRunSupport.h"
 
@@ -74,4 +75,35 @@ TEST(DemoStartUp, EndsSoonWhenTerminatedWhileSettlingTwentyThousandCrates)
     EXPECT_NE(log.find("termination requested"), std::string::npos) << log;
     // A settle cut short leaves no cache that would pass for a settled one.
     EXPECT_FALSE(fs::exists(dir.file(std::string(mission) + "/pcache.bin")));
+}
+
+TEST(DemoStartUp, EndsSoonWhenTerminatedWhileLoadingFiveThousandAmbientAreas)
+{
+    TempDir dir;
+    copyDemo(dir);
+    std::string areas = "Outdoor\n{\n";
+    for (int area = 0; area < 5000; ++area)
+    {
+        areas += "  Area" + std::to_string(area) + "\n  {\n    Random\n    {\n";
+        for (int k = 0; k < 50; ++k)
+            areas += "      Data/Sounds/Ambient/none_" + std::to_string(area) + "_" + std::to_string(k) + ".wav\n";
+        areas += "    }\n  }\n";
+    }
+    writeWholeFile(dir.file("Data/Ambient/many.txt"), areas + "}\n");
+    writeWholeFile(dir.file("Config/user_autoexec.krs"),
+                   userAutoexec("loadAmbientPlaylist Data/Ambient/many.txt\nloadGame \"new\"", ""));
+    const pid_t pid = startGame(dir.path().string(), {"-windowed", "-loglevel=4"},
+                                {"VARN_RENDERER=null", "VARN_INPUT=scripted"});
+    ASSERT_GT(pid, 0);
+    // Asked to end once the log shows the areas' sounds being looked for.
+    const bool loading = waitForLog(dir, "Random ambient file not found", 1, 60);
+    kill(pid, SIGTERM);
+    const auto asked = std::chrono::steady_clock::now();
+    const int status = waitForExit(pid, 5);
+    const std::string log = readWholeFile(dir.file("log.txt"));
+    ASSERT_TRUE(loading) << "the ambient file was not being loaded within a minute\n" << log;
+    EXPECT_EQ(status, 0) << "did not end within five seconds of SIGTERM with status 0\n" << log;
+    EXPECT_LT(std::chrono::steady_clock::now() - asked, std::chrono::seconds(5));
+    EXPECT_TRUE(fs::exists(dir.file("Config/options.txt"))) << "options not saved\n" << log;
+    EXPECT_NE(log.find("of 5000: termination requested: Data/Ambient/many.txt"), std::string::npos) << log;
 }

@@ -10,8 +10,6 @@
 #include "control/GameController.h"
 #include "gui/BitmapFontFile.h"
 
-#include <stb_image_write.h>
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -30,83 +28,8 @@
 #include <thread>
 #include <unistd.h>
 
-// Last: Xlib's macros would break the headers above.
-#include <X11/Xlib.h>
-#include <X11/Xutil.h>
-
-namespace
-{
-
-// The screen of an X server, read back whole.
-struct ScreenGrab
-{
-    int width = 0, height = 0;
-    std::vector<uint32_t> pixels; // 0xRRGGBB
-    bool grab(const std::string &display)
-    {
-        Display *connection = XOpenDisplay(display.c_str());
-        if (connection == nullptr)
-            return false;
-        Window root = DefaultRootWindow(connection);
-        XWindowAttributes attributes;
-        XGetWindowAttributes(connection, root, &attributes);
-        XImage *image =
-            XGetImage(connection, root, 0, 0, attributes.width, attributes.height, AllPlanes, ZPixmap);
-        if (image != nullptr)
-        {
-            width = attributes.width;
-            height = attributes.height;
-            pixels.resize(size_t(width) * height);
-            for (int y = 0; y < height; ++y)
-                for (int x = 0; x < width; ++x)
-                    pixels[size_t(y) * width + x] = uint32_t(XGetPixel(image, x, y)) & 0xFFFFFF;
-            XDestroyImage(image);
-        }
-        XCloseDisplay(connection);
-        return image != nullptr;
-    }
-    // Kept beside the test binary for a look (and the README's picture).
-    void save(const std::string &file) const
-    {
-        std::vector<uint8_t> rgb;
-        for (uint32_t p : pixels)
-            rgb.insert(rgb.end(), {uint8_t(p >> 16), uint8_t(p >> 8), uint8_t(p)});
-        stbi_write_png(file.c_str(), width, height, 3, rgb.data(), width * 3);
-    }
-    // Mean red, green and blue of a rectangle.
-    std::array<double, 3> mean(int x0, int y0, int w, int h) const
-    {
-        std::array<double, 3> sum{0, 0, 0};
-        int count = 0;
-        for (int y = std::max(0, y0); y < std::min(height, y0 + h); ++y)
-            for (int x = std::max(0, x0); x < std::min(width, x0 + w); ++x, ++count)
-            {
-                uint32_t p = pixels[size_t(y) * width + x];
-                sum[0] += (p >> 16) & 255;
-                sum[1] += (p >> 8) & 255;
-                sum[2] += p & 255;
-            }
-        for (double &channel : sum)
-            channel = count > 0 ? channel / count : 0;
-        return sum;
-    }
-};
-
-// Runs a shell line on the server's display and gives its first output line.
-std::string xdotoolOutput(const XServer &server, const std::string &arguments)
-{
-    std::string command = "DISPLAY=" + server.display + " xdotool " + arguments + " 2>/dev/null";
-    FILE *pipe = popen(command.c_str(), "r");
-    if (pipe == nullptr)
-        return "";
-    char line[256] = {};
-    std::string out = fgets(line, sizeof line, pipe) != nullptr ? line : "";
-    pclose(pipe);
-    while (!out.empty() && (out.back() == '\n' || out.back() == '\r'))
-        out.pop_back();
-    return out;
-}
-} // namespace
+// Last: it brings in Xlib, whose macros would break the headers above.
+#include "DemoWindowSupport.h"
 
 // "key = value" lines of a locale file.
 std::map<std::string, std::string> localeEntries(const fs::path &file)
@@ -324,19 +247,6 @@ TEST(Demo, IdleLoopSleepsBetweenFrames)
     EXPECT_EQ(waitForExit(pid, 30), 0);
 }
 
-namespace
-{
-// The game's settings for a session played on the X server. There the
-// sanitizer build's game draws through Mesa, and LeakSanitizer's own tracer
-// crashes at its exit: it looks for no leaks (address errors still stop it).
-std::vector<std::string> onDisplay(const XServer &server)
-{
-    const char *asan = getenv("ASAN_OPTIONS");
-    return {"DISPLAY=" + server.display, "SDL_VIDEODRIVER=x11",
-            "ASAN_OPTIONS=" + (asan != nullptr && *asan != 0 ? std::string(asan) + ":" : "") + "detect_leaks=0"};
-}
-} // namespace
-
 // Under Xvfb the demo opens its window at the size of its options and shows
 // its own cursor, and a window manager's close ends it cleanly with nothing
 // logged as an error.
@@ -402,135 +312,6 @@ TEST(Demo, ShowsItsWindowAndQuitsCleanly)
     EXPECT_EQ(errorLines(log), std::vector<std::string>{}) << log;
 }
 
-// The demo's own window on an X server of the test's own, driven by
-// xdotool as a player's pointer and keyboard would drive it. Screens are
-// compared by the mean brightness of regions (window at the screen's top
-// left, 1024 x 768).
-class DemoWindow
-{
-  public:
-    struct Region
-    {
-        int x, y, w, h;
-    };
-    // A button of the main menu's column, and the same place beside it.
-    static constexpr Region loadGameButton{70, 372, 244, 26}, besideColumn{340, 372, 244, 26};
-
-    // Starts the game; false (with the reason in `failure`) when no window came.
-    bool start()
-    {
-        if (server.display.empty())
-            return fail("Xvfb did not start");
-        copyDemo(dir);
-        for (const auto &[name, text] : replacedFiles)
-            writeWholeFile(dir.file(name), text);
-        pid = startGame(dir.path().string(), {"-windowed", "-loglevel=4"},
-                        onDisplay(server));
-        if (pid <= 0)
-            return fail("the game did not start");
-        auto deadline = Clock::now() + std::chrono::seconds(60);
-        while (Clock::now() < deadline && window.empty())
-        {
-            if (readWholeFile(dir.file("log.txt")).find("createUnitTypes") != std::string::npos)
-                window = xdotoolOutput(server, "search --onlyvisible --pid " + std::to_string(pid));
-            if (window.empty())
-                std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        }
-        if (window.empty())
-            return fail("no window\n" + readWholeFile(dir.file("log.txt")));
-        // The main menu: the button column, then a second for its fades.
-        if (!grabUntil([&] { return brightness(loadGameButton) > brightness(besideColumn) + 15; }))
-            return fail("no main menu");
-        std::this_thread::sleep_for(std::chrono::seconds(1));
-        return screen.grab(server.display) && server.xdotool("windowfocus --sync " + window);
-    }
-    ~DemoWindow()
-    {
-        if (pid > 0)
-        {
-            kill(pid, SIGKILL);
-            waitpid(pid, nullptr, 0);
-        }
-    }
-
-    double brightness(const Region &r) const
-    {
-        std::array<double, 3> mean = screen.mean(r.x, r.y, r.w, r.h);
-        return (mean[0] + mean[1] + mean[2]) / 3;
-    }
-    // Grabs until the condition holds or the time is up.
-    template <typename Condition> bool grabUntil(Condition condition)
-    {
-        auto until = Clock::now() + std::chrono::seconds(20);
-        do
-        {
-            if (!screen.grab(server.display))
-                return false;
-            if (condition())
-                return true;
-            std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        } while (Clock::now() < until);
-        return false;
-    }
-    // Moved, given a moment to reach the GUI, then clicked (twice for a
-    // double click).
-    void clickAt(int x, int y, int clicks = 1)
-    {
-        EXPECT_TRUE(server.xdotool("mousemove --window " + window + " " + std::to_string(x) + " " +
-                                   std::to_string(y)));
-        std::this_thread::sleep_for(std::chrono::milliseconds(500));
-        EXPECT_TRUE(server.xdotool("click --repeat " + std::to_string(clicks) + " --delay 120 1"));
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    }
-    void keys(const std::string &arguments)
-    {
-        EXPECT_TRUE(server.xdotool("key --delay 60 " + arguments));
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    }
-    void type(const std::string &text)
-    {
-        EXPECT_TRUE(server.xdotool("type --delay 80 " + text));
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    }
-    // SIGTERM: the game shuts down in order; its exit code.
-    int stop()
-    {
-        kill(pid, SIGTERM);
-        int status = waitForExit(pid, 30);
-        pid = -1;
-        return status;
-    }
-    std::string log() const { return readWholeFile(dir.file("log.txt")); }
-    // After the game ended: starts it again in the same directory, its
-    // options, profiles and saves kept as a player's would be.
-    bool restart()
-    {
-        window.clear();
-        std::error_code error;
-        fs::remove(dir.file("log.txt"), error);
-        return start();
-    }
-
-    XServer server;
-    TempDir dir;
-    // Files of the copy replaced before the start (name, text).
-    std::map<std::string, std::string> replacedFiles;
-    pid_t pid = -1;
-    std::string window;
-    ScreenGrab screen;
-    std::string failure;
-
-  private:
-    bool fail(const std::string &why)
-    {
-        failure = why;
-        return false;
-    }
-};
-
-// Places of the demo's menus in the 1024 x 768 window.
-constexpr int columnX = 192;
-constexpr int newGameY = 340, loadGameY = 386, profilesY = 432, quitY = 594;
 
 // Under Xvfb the main menu shows the logo, and the pointer works it as a
 // player's would: "New game" opens the new game menu beside the button column, which stays; in it

@@ -72,7 +72,6 @@ TEST(Character, BadFilesLogAndStillGiveACharacter)
     }
     LogCapture log;
     Character missing("Data/Characters/none.txt");
-    EXPECT_TRUE(log.contains("Character - Could not open file.", 1));
-    EXPECT_TRUE(log.contains("Data/Characters/none.txt", 4));
+    EXPECT_TRUE(log.contains("Character - Could not open file: Data/Characters/none.txt", 1));
     EXPECT_EQ(missing.getName(), "");
 }

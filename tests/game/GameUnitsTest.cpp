@@ -9,9 +9,12 @@
 #include "items/Part.h"
 #include "items/Projectile.h"
 #include "tests/core/TestFiles.h"
+#include "tests/units/FlatUnitWorld.h"
+#include "terrain/GameMap.h"
 #include "units/Unit.h"
 #include "units/UnitActor.h"
 #include "units/UnitList.h"
+#include "units/UnitType.h"
 
 #include <gtest/gtest.h>
 
@@ -45,6 +48,29 @@ TEST(GameUnits, ResolverAnswersForListedUnits)
     EXPECT_FLOAT_EQ(resolver.getObjectPosition(id).y, 5.0f);
     resolver.setObjectPosition(id, Vector3(7, 8, 9));
     EXPECT_FLOAT_EQ(unit->getPosition().z, 9.0f);
+}
+
+// A unit moved through its handle takes its footprint along.
+TEST(GameUnits, AUnitMovedByHandleTakesItsFootprint)
+{
+    Game game;
+    FlatWorld world;
+    ArmorUnitActor actor(&world);
+    setUnitActorSlot(0, &actor);
+    ArmorUnitType type;
+    Unit *unit = new ArmorUnit(0);
+    unit->setUnitType(&type);
+    unit->setPosition(Vector3(1, 0, 1));
+    game.getUnitList()->addUnit(unit);
+    actor.addUnitObstacle(*unit);
+    const GameMap &map = world.map;
+    game.getHandleResolver().setObjectPosition(unit->getIdNumber(), Vector3(-6.2f, 0, 3.3f));
+    EXPECT_TRUE(unit->isFootprintPainted());
+    EXPECT_EQ(unit->getFootprintColumn(), map.scaledToObstacleX(-6.2f));
+    EXPECT_EQ(unit->getFootprintRow(), map.scaledToObstacleY(3.3f));
+    game.getUnitList()->removeUnit(unit);
+    delete unit;
+    setUnitActorSlot(0, nullptr);
 }
 
 TEST(GameUnits, ShotsInFlightForgetARemovedUnitInEveryRole)

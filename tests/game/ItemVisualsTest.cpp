@@ -3,6 +3,7 @@
 // swapped by changeItemModel, lit from the map with a floor, and a physics
 // body the size of the model.
 #include "../core/TestFiles.h"
+#include "../support/EngineTestSupport.h"
 
 #include "core/FilePackageManager.h"
 #include "core/GameOptionIds.h"
@@ -10,6 +11,7 @@
 #include "game/Game.h"
 #include "items/Item.h"
 #include "items/ItemManager.h"
+#include "physics/GamePhysics.h"
 #include "physics/PhysicsObjects.h"
 #include "platform/engine/IVrell3D.h"
 #include "platform/engine/ModelFile.h"
@@ -26,14 +28,6 @@
 
 namespace
 {
-struct QuietEngineLog : IVrell3D_Logger
-{
-    void debug(const char *) override {}
-    void info(const char *) override {}
-    void warning(const char *) override {}
-    void error(const char *) override {}
-};
-
 std::string boxFile(float half)
 {
     vrell::ModelFile box;
@@ -75,7 +69,7 @@ class ItemVisuals : public ::testing::Test
     }
     game::ItemManager *items() { return game->getItemManager(); }
 
-    QuietEngineLog engineLog;
+    QuietEngineLogger engineLog;
     IVrell3D *engine = nullptr;
     std::unique_ptr<game::Game> game;
 };
@@ -140,6 +134,20 @@ TEST_F(ItemVisuals, LightingHasAFloorAndBlinkingPulses)
         gun->getVisual()->getVisualObjectModel()->getSelfIllumination(r, g, b);
         EXPECT_NEAR(g, c.gun, 1e-3f);
     }
+}
+
+// At combat end the items' bodies leave the world before it goes; the items
+// stay where they lay until the items go.
+TEST_F(ItemVisuals, ItemBodiesGoBeforeThePhysicsWorld)
+{
+    game::Item *crate = items()->createNewItem(1, Vector3(3, 2, 1));
+    items()->createItemPhysics(crate, 1, game->getGamePhysics());
+    ASSERT_NE(crate->getPhysicsObject(), nullptr);
+    const int pending = game->getGamePhysics()->getPendingCreateCount();
+    items()->deleteAllItemPhysics();
+    EXPECT_EQ(crate->getPhysicsObject(), nullptr);
+    EXPECT_EQ(game->getGamePhysics()->getPendingCreateCount(), pending - 1) << "the body left the physics";
+    EXPECT_FLOAT_EQ(crate->getPosition().x, 3.0f);
 }
 
 TEST_F(ItemVisuals, PhysicsBodyTakesHalfTheModelsBox)

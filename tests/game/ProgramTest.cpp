@@ -5,6 +5,7 @@
 #include "gui/BitmapFontFile.h"
 
 #include "../platform/XServer.h"
+#include "../support/GameProgram.h"
 
 #include <stb_image_write.h>
 
@@ -21,112 +22,8 @@
 #include <thread>
 #include <unistd.h>
 
-extern char **environ;
-
 namespace
 {
-// Started with this process's environment, with the given settings in
-// place of its own.
-pid_t startGame(const std::string &dir, std::vector<std::string> args, std::vector<std::string> settings = {})
-{
-    args.insert(args.begin(), VARN_GAME_BINARY);
-    std::vector<char *> argv;
-    for (std::string &arg : args)
-        argv.push_back(arg.data());
-    argv.push_back(nullptr);
-    std::vector<char *> env;
-    for (std::string &setting : settings)
-        env.push_back(setting.data());
-    for (char **entry = environ; *entry != nullptr; ++entry)
-    {
-        bool replaced = false;
-        for (const std::string &setting : settings)
-            replaced |= strncmp(*entry, setting.c_str(), setting.find('=') + 1) == 0;
-        if (!replaced)
-            env.push_back(*entry);
-    }
-    env.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addchdir_np(&actions, dir.c_str());
-    pid_t pid = -1;
-    int result = posix_spawn(&pid, VARN_GAME_BINARY, &actions, nullptr, argv.data(), env.data());
-    posix_spawn_file_actions_destroy(&actions);
-    return result == 0 ? pid : -1;
-}
-
-// The exit code, or -1 when the program did not end in time (it is killed).
-int waitForExit(pid_t pid, int seconds)
-{
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
-    while (std::chrono::steady_clock::now() < deadline)
-    {
-        int status = 0;
-        if (waitpid(pid, &status, WNOHANG) == pid)
-            return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    kill(pid, SIGKILL);
-    waitpid(pid, nullptr, 0);
-    return -1;
-}
-
-bool stillRunning(pid_t pid)
-{
-    int status = 0;
-    return waitpid(pid, &status, WNOHANG) == 0;
-}
-
-// Waits until the program catches SIGTERM (its first step), as its
-// "SigCgt" mask in /proc shows: a signal sent before that ends it at once.
-bool waitUntilCatchingTermination(pid_t pid, int seconds)
-{
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
-    const std::string status = "/proc/" + std::to_string(pid) + "/status";
-    while (std::chrono::steady_clock::now() < deadline && stillRunning(pid))
-    {
-        std::istringstream lines(readWholeFile(status));
-        for (std::string line; std::getline(lines, line);)
-            if (line.rfind("SigCgt:", 0) == 0 && (std::stoull(line.substr(7), nullptr, 16) >> (SIGTERM - 1) & 1))
-                return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    return false;
-}
-// Waits until the program holds its instance lock (an abstract local socket
-// named "varn-instance-…" among its open files): a copy started before that
-// would not see it.
-bool waitUntilHoldingInstanceLock(pid_t pid, int seconds)
-{
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
-    while (std::chrono::steady_clock::now() < deadline && stillRunning(pid))
-    {
-        std::vector<std::string> inodes;
-        std::error_code error;
-        for (const auto &entry : std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/fd", error))
-        {
-            std::string target = std::filesystem::read_symlink(entry.path(), error).string();
-            if (target.rfind("socket:[", 0) == 0)
-                inodes.push_back(target.substr(8, target.size() - 9));
-        }
-        std::istringstream lines(readWholeFile("/proc/" + std::to_string(pid) + "/net/unix"));
-        for (std::string line; std::getline(lines, line);)
-        {
-            // Num RefCount Protocol Flags Type St Inode Path
-            std::istringstream fields(line);
-            std::string field, inode, path;
-            for (int i = 0; i < 6 && fields >> field; ++i)
-                ;
-            fields >> inode >> path;
-            if (path.rfind("@varn-instance-", 0) == 0 &&
-                std::find(inodes.begin(), inodes.end(), inode) != inodes.end())
-                return true;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    return false;
-}
-
 // The part and unit lists a data directory must have: their absence is an
 // error of the data.
 void writeDataLists(const TempDir &dir)

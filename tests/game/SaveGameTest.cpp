@@ -217,7 +217,7 @@ TEST_F(SaveFixture, SaveListInfoAndLoad)
     ASSERT_TRUE(fs::exists("Profiles/Player/Save/save_slot1.krs"));
     EXPECT_TRUE(game->getInfoForSavegame("slot1", "savegame"));
     EXPECT_FALSE(game->getInfoForSavegame("slot1", "newgame"));
-    EXPECT_TRUE(log.contains("Savegame type mismatch."));
+    EXPECT_TRUE(log.contains("Savegame type mismatch: Profiles/Player/Save/save_slot1.krs"));
     EXPECT_FALSE(game->getInfoForSavegame("missing", "savegame"));
     EXPECT_EQ(getSaveGameInfo().description, "(invalid description)");
 

@@ -2,6 +2,7 @@
 // combined in at bones and helpers, taken off again, and the parts a
 // player keeps when his unit goes.
 #include "../core/LogCapture.h"
+#include "../support/EngineTestSupport.h"
 #include "../core/TestFiles.h"
 
 #include "core/FilePackageManager.h"
@@ -27,6 +28,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -34,14 +36,6 @@
 
 namespace
 {
-struct QuietEngineLog : IVrell3D_Logger
-{
-    void debug(const char *) override {}
-    void info(const char *) override {}
-    void warning(const char *) override {}
-    void error(const char *) override {}
-};
-
 std::string bytesOf(const vrell::ModelFile &model)
 {
     std::vector<uint8_t> bytes;
@@ -63,6 +57,9 @@ class UnitVisuals : public ::testing::Test
         bones.helpers.push_back(weapon);
         weapon.name = "HELPER_BONE_ShoulderLamp";
         bones.helpers.push_back(weapon);
+        weapon.name = "HELPER_BONE_WeaponArmRight";
+        weapon.transform.m[12] = 0.3f, weapon.transform.m[13] = -0.7f, weapon.transform.m[14] = 0.2f;
+        bones.helpers.push_back(weapon);
         testFiles().files["Data/Models/walker.b3d"] = bytesOf(bones);
         vrell::ModelFile box;
         box.materials.push_back(vrell::ModelFileMaterial());
@@ -70,6 +67,8 @@ class UnitVisuals : public ::testing::Test
         testFiles().files["Data/Models/box.v3d"] = bytesOf(box);
         box.objects[0].name = "Plate";
         testFiles().files["Data/Models/plate.v3d"] = bytesOf(box);
+        box.objects[0].name = "Mirrored";
+        testFiles().files["Data/Models/mirrored.v3d"] = bytesOf(box);
 
         engine = IVrell3D::Create_Vrell3D_Interface(true, &norquell::filesystem::FilePackageManager::getInstance(),
                                                     &engineLog);
@@ -136,9 +135,10 @@ class UnitVisuals : public ::testing::Test
     }
 
     LogCapture log;
-    QuietEngineLog engineLog;
+    QuietEngineLogger engineLog;
     IVrell3D *engine = nullptr;
     game::ArmorUnitType walker;
+    game::ArmorUnitType crates[2];
     std::unique_ptr<game::Game> game;
 };
 } // namespace
@@ -326,6 +326,122 @@ TEST_F(UnitVisuals, AUnitIsHittableAsItsTypeAndScriptsSay)
         game->rebuildVisualForParts(unit, unit->getRootPart(), false);
         EXPECT_EQ(unit->getVisualObject()->getCollisionCheck(), c.hittable) << what << ", after a rebuild";
     }
+}
+
+// Nearby-unit searches reach a rigid unit by its model's size: a crate of
+// 8 x 2 x 8 reaches its corners, a boned walker only 2 round it.
+TEST_F(UnitVisuals, ARigidUnitsTreeRadiusIsItsModelsReach)
+{
+    vrell::ModelFile crate;
+    crate.materials.push_back(vrell::ModelFileMaterial());
+    crate.objects.push_back(vrell::makeBoxObject("Crate", Vector3(8.0f, 2.0f, 8.0f), 0));
+    testFiles().files["Data/Models/crate.v3d"] = bytesOf(crate);
+    const std::string parts = "part : Tors\n{\ntype = Tors\nid = T_Crate\nmodel = Data/Models/crate.v3d\n}\n";
+    game::PartTypeParser().loadPartTypesFromMemory("crate.krp", parts.data(), parts.size());
+    game->getUnitList()->createSpatialTree(64.0f, 64.0f);
+    struct Case
+    {
+        const char *bones;
+        float expected;
+    } cases[] = {{nullptr, std::sqrt(4.0f * 4.0f * 2.0f + 1.0f)}, {"Data/Models/walker.b3d", 2.0f}};
+    for (int i = 0; i < 2; i++)
+    {
+        const Case &c = cases[i];
+        game::ArmorUnitType &type = crates[i];
+        type.setData("name", "Crate");
+        if (c.bones != nullptr)
+            type.setData("bones", c.bones);
+        game::Unit *unit = type.newUnitInstance(0);
+        unit->setUnitType(&type);
+        unit->setRootPart(part("T_Crate", 0));
+        game->getUnitList()->addUnit(unit);
+        game->createVisualForParts(unit, unit->getRootPart(), false);
+        EXPECT_NEAR(unit->getTreeRadius(), c.expected, 0.05f) << (c.bones != nullptr ? "boned" : "rigid");
+    }
+}
+
+// Arms and what they hold: the right arm and a gun in its hand take their
+// types' mirrored models, the gun at the right arm's weapon helper; an arm
+// type without a mirrored model leaves the right arm bare.
+TEST_F(UnitVisuals, TheRightArmAndItsWeaponAreMirrored)
+{
+    const std::string parts = "part : Tors\n{\ntype = Tors\nid = T_Arms\nmodel = Data/Models/box.v3d\nslots = 2\n"
+                              "slot\n{\nposition = LeftArm\n}\nslot\n{\nposition = RightArm\n}\n}\n"
+                              "part : Arm\n{\ntype = Arm\nid = A_Both\nmodel = Data/Models/plate.v3d\n"
+                              "mirrormodel = Data/Models/mirrored.v3d\nslots = 1\nslot\n{\nposition = Weapon\n}\n}\n"
+                              "part : Arm\n{\ntype = Arm\nid = A_Left\nmodel = Data/Models/plate.v3d\n}\n"
+                              "part : Weap\n{\ntype = Weap\nid = W_Hand\nmodel = Data/Models/plate.v3d\n"
+                              "mirrormodel = Data/Models/mirrored.v3d\n}\n";
+    game::PartTypeParser().loadPartTypesFromMemory("arms.krp", parts.data(), parts.size());
+    struct Case
+    {
+        const char *arm;
+        bool rightArmShown;
+    } cases[] = {{"A_Both", true}, {"A_Left", false}};
+    for (const Case &c : cases)
+    {
+        game::Unit *unit = walker.newUnitInstance(0);
+        unit->setUnitType(&walker);
+        game::Part *body = part("T_Arms", 0);
+        game::Part *left = part(c.arm, 0), *right = part(c.arm, 0);
+        body->setSubPart(0, left);
+        body->setSubPart(1, right);
+        game::Part *gun = right->getType()->getSlotAmount() > 0 ? part("W_Hand", 0) : nullptr;
+        if (gun != nullptr)
+            right->setSubPart(0, gun);
+        unit->setRootPart(body);
+        game->getUnitList()->addUnit(unit);
+        game->createVisualForParts(unit, body, false);
+        IVrell3D_Model *model = unit->getVisualObject()->getVisualObjectModel();
+        ASSERT_NE(left->getVisual(), nullptr) << c.arm;
+        EXPECT_NE(left->getVisual()->getVisualObjectModel()->findObject("Plate"), nullptr) << c.arm;
+        EXPECT_NE(model->findObject("LeftArm"), nullptr) << c.arm;
+        EXPECT_EQ(model->findObject("RightArm") != nullptr, c.rightArmShown) << c.arm;
+        if (!c.rightArmShown)
+        {
+            EXPECT_EQ(right->getVisual(), nullptr) << c.arm;
+            continue;
+        }
+        ASSERT_NE(right->getVisual(), nullptr);
+        EXPECT_NE(right->getVisual()->getVisualObjectModel()->findObject("Mirrored"), nullptr);
+        ASSERT_NE(gun->getVisual(), nullptr);
+        IVrell3D_Object *gunObject = gun->getVisual()->getVisualObjectModel()->findObject("Mirrored");
+        ASSERT_NE(gunObject, nullptr) << "the gun in the right hand is mirrored";
+        IVrell3D_Helper *hand = model->findHelper("HELPER_BONE_WeaponArmRight");
+        ASSERT_NE(hand, nullptr);
+        bool atHand = false;
+        for (int i = 0; i < model->getObjectCount(); i++)
+        {
+            IVrell3D_Object *object = model->getObject(i);
+            if (object->getParentBone() == hand->getParentBone() &&
+                object->getPosition().x == 0.3f && object->getPosition().z == 0.2f)
+                atHand = true;
+        }
+        EXPECT_TRUE(atHand) << "the gun hangs at the right arm's weapon helper";
+    }
+}
+
+// A type of scale 1 with a random part of 0.2 makes units from 0.8 to 1.2
+// tall, spread over the whole range.
+TEST_F(UnitVisuals, UnitScalesVaryWithinTheTypesRandomScale)
+{
+    walker.setData("scale", "1.0");
+    walker.setData("randomscale", "0.2");
+    float low = 2.0f, high = 0.0f;
+    for (int i = 0; i < 60; i++)
+    {
+        game::Unit *unit = makeWalker(0);
+        game->createVisualForParts(unit, unit->getRootPart(), false);
+        const Vector3 scale = unit->getVisualObject()->getVisualObjectModel()->getScale();
+        EXPECT_FLOAT_EQ(scale.x, scale.y);
+        EXPECT_FLOAT_EQ(scale.x, scale.z);
+        low = std::min(low, scale.x);
+        high = std::max(high, scale.x);
+    }
+    EXPECT_GE(low, 0.8f - 1e-5f);
+    EXPECT_LE(high, 1.2f + 1e-5f);
+    EXPECT_LT(low, 0.9f);
+    EXPECT_GT(high, 1.1f);
 }
 
 TEST_F(UnitVisuals, GlowFactorReachesOnlyThisUnitsMaterials)

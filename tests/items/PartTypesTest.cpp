@@ -138,7 +138,7 @@ TEST_F(PartTypesFixture, BaseTypesAndTheirInheritance)
         ASSERT_NE(type(c.type), nullptr) << c.type;
         EXPECT_EQ(type(c.type)->isInheritedFrom(type(c.base)), c.inherited) << c.type << " " << c.base;
     }
-    EXPECT_TRUE(log.contains("createPartTypes - Unable to load partlist.") == false);
+    EXPECT_TRUE(log.contains("createPartTypes - Unable to load partlist") == false);
 }
 
 TEST_F(PartTypesFixture, FileValuesInheritanceAndSubLevels)

@@ -118,7 +118,7 @@ TEST_F(PlayerWeaponryFixture, InitReportsAMissingFile)
 {
     LogCapture log;
     PlayerWeaponry::initWeaponry();
-    EXPECT_TRUE(log.contains("Failed to load player weaponry file, game will not function properly."));
+    EXPECT_TRUE(log.contains("Failed to load player weaponry file, game will not function properly: Data/Parts/playerweaponry.txt"));
     serveFiles({{PlayerWeaponry::fileName, "0 = W_Rifle\n1 = W_Pistol\n"}});
     LogCapture second;
     PlayerWeaponry::initWeaponry();

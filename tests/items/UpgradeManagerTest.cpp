@@ -136,7 +136,7 @@ TEST(UpgradeTypes, AMissingFileIsReportedAndTheManagerLoadsOnce)
     LogCapture log;
     ScriptedHost host;
     UpgradeManager first(host);
-    EXPECT_TRUE(log.contains("UpgradeManager::loadUpgradeTypes - Failed to load upgrade types."));
+    EXPECT_TRUE(log.contains("UpgradeManager::loadUpgradeTypes - Failed to load upgrade types: Data/Items/upgrades.txt"));
     EXPECT_TRUE(UpgradeManager::areUpgradeTypesLoaded());
     log.clear();
     UpgradeManager second(host);

@@ -198,7 +198,7 @@ TEST_F(ParticleTest, FlatMeshesGetBoxesAtLeastPointTwoHigh)
         plate.vertices.push_back({p, Vector3(0, 1, 0)});
     plate.indices = {0, 1, 2};
     file.objects.push_back(plate);
-    put("plate.v3d", modelFileBytes(file));
+    put("plate.v3d", modelBytes(file));
     IVrell3D_Model *model = engine->createModel();
     ASSERT_TRUE(model->loadFile("plate.v3d"));
     std::shared_ptr<ParticleBoxShape> shape = ParticlePhysicsBridge::makeBoxShape(model->getObject(0));

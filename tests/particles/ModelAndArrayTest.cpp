@@ -59,12 +59,12 @@ TEST_F(ParticleTest, ModelPiecesFlyAsObjectsOfTheContainer)
 {
     vrell::ModelFile launch;
     launch.objects.push_back(vertexLine("points", 3));
-    put("launch.v3d", modelFileBytes(launch));
+    put("launch.v3d", modelBytes(launch));
     vrell::ModelFile debris;
     debris.objects.push_back(vrell::makeBoxObject("chunk", Vector3(0.2f, 0.2f, 0.2f), -1));
     debris.objects.push_back(vrell::ModelFileObject()); // no geometry: passed over
     debris.objects.back().name = "empty";
-    put("debris.v3d", modelFileBytes(debris));
+    put("debris.v3d", modelBytes(debris));
     auto system = makeSystem("modelp", "model = launch.v3d\nparticle_model = debris.v3d\nemit_rate = 6600\n"
                                        "max_particles = 4\nparticle_life = 1\nlaunch_speed = 66\nlaunch_speed_var = 660\n"
                                        "direction_from_normals = 1\nparticle_alpha\n{\nnum_keys = 1\nkey0.value = 1\n}\n");
@@ -130,7 +130,7 @@ TEST_F(ParticleTest, ArrayRangeIsClampedToTheModelAndBadRangesEmitAtTheOrigin)
 {
     vrell::ModelFile file;
     file.objects.push_back(vertexLine("points", 4));
-    put("line.v3d", modelFileBytes(file));
+    put("line.v3d", modelBytes(file));
     auto system = makeSystem("parray", "model = line.v3d\nfirst_vertex = -3\nlast_vertex = 99\nemit_rate = 660\n"
                                        "max_particles = 50\nparticle_life = 9");
     auto &array = static_cast<ArrayParticleSystem &>(*system);

@@ -233,7 +233,7 @@ TEST_F(ParticleTest, SpawnHelpersArePairedWithinHalfAUnit)
     helper("HELPER_BONE_ParticleSpawn2", 0.3f, 0);
     helper("HELPER_BONE_ParticleSpawn4", 5, 0);
     helper("HELPER_BONE_ParticleSpawn5", 5, 1.5f); // 1.5 above counts as 0.3
-    put("helpers.v3d", modelFileBytes(file));
+    put("helpers.v3d", modelBytes(file));
     IVrell3D_Model *model = engine->createModel();
     ASSERT_TRUE(model->loadFile("helpers.v3d"));
     auto system = makeSystem("spray", "emit_rate = 66\nmax_particles = 10");

@@ -4,28 +4,10 @@
 
 #include <cstdlib>
 
-MemoryPackage &particlePackage()
-{
-    static std::shared_ptr<MemoryPackage> package = []
-    {
-        auto created = std::make_shared<MemoryPackage>();
-        norquell::filesystem::FilePackageManager::getInstance().addPackage(created, 1000);
-        return created;
-    }();
-    return *package;
-}
-
-std::string modelFileBytes(const vrell::ModelFile &model)
-{
-    std::vector<uint8_t> bytes;
-    EXPECT_TRUE(vrell::writeModelFile(model, bytes));
-    return std::string(bytes.begin(), bytes.end());
-}
-
 void ParticleTest::SetUp()
 {
     setenv("VARN_RENDERER", "null", 1);
-    particlePackage().files.clear();
+    enginePackage().files.clear();
     Randomizer::getInstance()->seed(7);
     engine = IVrell3D::Create_Vrell3D_Interface(true, &norquell::filesystem::FilePackageManager::getInstance(),
                                                 &engineLog);
@@ -37,7 +19,7 @@ void ParticleTest::TearDown()
 {
     manager.reset();
     engine->release();
-    particlePackage().files.clear();
+    enginePackage().files.clear();
 }
 
 int ParticleTest::load(const std::string &text, const std::string &fileName)

@@ -4,6 +4,7 @@
 #pragma once
 #include "../core/LogCapture.h"
 #include "../core/MemoryPackage.h"
+#include "../support/EngineTestSupport.h"
 #include "core/Parser.h"
 #include "core/Timer.h"
 #include "particles/ParticleAreaTester.h"
@@ -20,16 +21,6 @@
 #include <memory>
 #include <string>
 
-struct QuietEngineLogger : IVrell3D_Logger
-{
-    void debug(const char *) override {}
-    void info(const char *) override {}
-    void warning(const char *) override {}
-    void error(const char *) override {}
-};
-
-MemoryPackage &particlePackage();
-std::string modelFileBytes(const vrell::ModelFile &model);
 
 // Inside a building where the test says so; flat ground at a height.
 class TestAreaTester : public particle::ParticleAreaTester
@@ -94,7 +85,7 @@ class ParticleTest : public ::testing::Test
   protected:
     void SetUp() override;
     void TearDown() override;
-    void put(const std::string &name, const std::string &bytes) { particlePackage().files[name] = bytes; }
+    void put(const std::string &name, const std::string &bytes) { enginePackage().files[name] = bytes; }
     // The effect text loaded by the manager; its id.
     int load(const std::string &text, const std::string &fileName = "test.txt");
     // One system of class and body text, cloned and reset, ready to tick.

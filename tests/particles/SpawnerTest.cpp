@@ -224,9 +224,9 @@ TEST_F(SpawnerTest, FireSoundFadesWithDistance)
     world->interfaceError = 3;
     log.clear();
     ParticleSpawner::run(*world, weapon, Vector3(), Vector3(1, 0, 0), 0, 0);
-    EXPECT_TRUE(log.contains("ParticleSpawner::run - Failed to create firesound.", 2));
+    EXPECT_TRUE(log.contains("ParticleSpawner::run - Failed to create firesound: spark.wav", 2));
     log.clear();
     world->interfaceError = 1; // too far: nothing to say
     ParticleSpawner::run(*world, weapon, Vector3(), Vector3(1, 0, 0), 0, 0);
-    EXPECT_FALSE(log.contains("Failed to create firesound."));
+    EXPECT_FALSE(log.contains("Failed to create firesound"));
 }

@@ -128,8 +128,7 @@ TEST_F(CookerTest, ModelObjectsByName)
     FakeModel none;
     none.objects = {triangle("Box_NoPhysics")};
     EXPECT_FALSE(cooker.cookMesh("none.cook", none));
-    EXPECT_TRUE(logs.contains("Cooker::cookMesh - cannot cook model without collision mesh.", 1));
-    EXPECT_TRUE(logs.contains("none.cook", 1));
+    EXPECT_TRUE(logs.contains("Cooker::cookMesh - cannot cook model without collision mesh: none.cook", 1));
 }
 
 TEST_F(CookerTest, CylinderPoints)

@@ -7,7 +7,10 @@
 #include "physics/Cooker.h"
 #include "physics/GamePhysics.h"
 #include "physics/PhysicsContact.h"
+#include "physics/PhysicsJoint.h"
+#include "physics/PhysicsLib.h"
 #include "physics/PhysicsObjects.h"
+#include "platform/engine/IVrell3D.h"
 
 #include "core/FilePackageManager.h"
 #include "core/GameOptionManager.h"
@@ -18,6 +21,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
 #include <functional>
 
 using namespace physics;
@@ -304,6 +308,75 @@ TEST_F(GamePhysicsTest, StaticObjectIsNeverSyncedAndItsMeshIsCookedOnce)
     EXPECT_EQ(physics.getImplementingObject(&lost), nullptr);
 }
 
+// A joint that breaks tells the game which object came loose (the moving
+// side, not the world) and where.
+TEST_F(GamePhysicsTest, ABrokenJointNamesItsMovingObject)
+{
+    struct Breaks final : IJointBreakHandler
+    {
+        std::vector<std::pair<IPhysicsObject *, Vector3>> seen;
+        void jointBroken(IPhysicsObject *object, const Vector3 &at) override { seen.emplace_back(object, at); }
+    } breaks;
+    physics.setJointBreakHandler(&breaks);
+    physics.createPhysics(nullptr);
+    auto lamp = std::make_shared<BoxPhysicsObject>(&physics, Vector3(0.2f, 2, 0.2f), 5, 1, Vector3(4, 2, 0));
+    physics.run(nullptr, nullptr);
+    JointDescription joint;
+    joint.position = Vector3(4, 0, 0);
+    joint.axis = Vector3(0, 1, 0);
+    joint.normal = Vector3(1, 0, 0);
+    physics.addJoint(nullptr, lamp, joint, "post");
+    JointDeformationInfo info;
+    info.durability = -1; // spent: breaks at its first update
+    physics.addJointInfo(info);
+    physics.run(nullptr, nullptr);
+    EXPECT_TRUE(breaks.seen.empty()) << "made at the end of the run";
+    physics.run(nullptr, nullptr);
+    ASSERT_EQ(breaks.seen.size(), 1u);
+    EXPECT_EQ(breaks.seen[0].first, lamp.get());
+    EXPECT_FLOAT_EQ(breaks.seen[0].second.x, 4.0f);
+    EXPECT_FLOAT_EQ(breaks.seen[0].second.y, 0.0f);
+    physics.setJointBreakHandler(nullptr);
+}
+
+// The debug view draws the library's points, lines and triangles as lines
+// of the scene's next frame, in their colours.
+TEST_F(GamePhysicsTest, DebugGeometryIsDrawnIntoTheScene)
+{
+    setenv("VARN_RENDERER", "null", 1);
+    struct QuietEngineLog final : IVrell3D_Logger
+    {
+        void debug(const char *) override {}
+        void info(const char *) override {}
+        void warning(const char *) override {}
+        void error(const char *) override {}
+    } engineLog;
+    IVrell3D *engine = IVrell3D::Create_Vrell3D_Interface(
+        true, &norquell::filesystem::FilePackageManager::getInstance(), &engineLog);
+    ASSERT_NE(engine, nullptr);
+    IVrell3D_Scene *view = engine->getScene();
+    physics.createPhysics(nullptr);
+    psdk::DebugRenderable debug;
+    debug.points.push_back({Vector3(1, 1, 1), 0x00FF00});
+    debug.lines.push_back({Vector3(0, 0, 0), Vector3(2, 0, 0), 0xFF0000});
+    debug.triangles.push_back({Vector3(0, 0, 0), Vector3(1, 0, 0), Vector3(0, 0, 1), 0x0000FF});
+    scene().setDebugRenderable(debug);
+    physics.run(view, nullptr);
+    view->render(false);
+    EXPECT_TRUE(view->getLastFrameLines().empty()) << "only when asked for";
+    physics.requestDebugVisualization();
+    physics.run(view, nullptr);
+    view->render(false);
+    const std::vector<Vrell3D_LineDraw> &lines = view->getLastFrameLines();
+    ASSERT_EQ(lines.size(), 7u) << "a cross of three, one line, three edges";
+    EXPECT_EQ(lines[0].color, 0xFF00FF00u);
+    EXPECT_EQ(lines[3].color, 0xFFFF0000u);
+    EXPECT_EQ(lines[6].color, 0xFF0000FFu);
+    physics.deletePhysics();
+    engine->release();
+    unsetenv("VARN_RENDERER");
+}
+
 TEST_F(GamePhysicsTest, ConvexMeshesLoadOnceUntilThePhysicsGo)
 {
     for (int combat = 0; combat < 2; ++combat)
@@ -493,4 +566,26 @@ TEST_F(GamePhysicsTest, StackedUnitBodiesGetTheTurnedNormalOnBullet)
         physics.run(nullptr, nullptr);
     EXPECT_GT(compared, 0);
     EXPECT_NEAR(upper.getPosition().y, 1.0f, 0.05f);
+}
+
+// A damaged cook file beside its model is cooked again from the model and
+// used; without a model to cook from it goes, with a line naming both files.
+TEST_F(GamePhysicsTest, RefusedCookFileIsCookedAgainFromItsModel)
+{
+    physics.createPhysics(nullptr);
+    FakeModel model;
+    Cooker cooker;
+    ASSERT_TRUE(cooker.cookMesh("shelf.v3d.cook", model));
+    const std::string good = readWholeFile("shelf.v3d.cook");
+    for (const char *file : {"shelf.v3d.cook", "stool.v3d.cook"})
+        writeWholeFile(file, good.substr(0, good.size() - 4));
+    StaticPhysicsObject shelf(&physics, "shelf.v3d", &model, Vector3(), Quaternion(), 2);
+    StaticPhysicsObject stool(&physics, "stool.v3d", nullptr, Vector3(), Quaternion(), 2);
+    physics.run(nullptr, nullptr);
+    EXPECT_NE(physics.getImplementingObject(&shelf), nullptr);
+    EXPECT_EQ(readWholeFile("shelf.v3d.cook"), good);
+    EXPECT_EQ(physics.getImplementingObject(&stool), nullptr);
+    EXPECT_TRUE(logs.contains(
+        "StaticPhysicsObject::getMesh - loading cooked file failed: stool.v3d.cook (cooked from stool.v3d)", 1));
+    EXPECT_FALSE(std::filesystem::exists("stool.v3d.cook"));
 }

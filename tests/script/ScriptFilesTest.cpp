@@ -117,7 +117,7 @@ TEST_F(ScriptFiles, WithAutoPreprocessOffAStaleKrpsIsUsedWithAWarning)
     EXPECT_EQ(runMain("m1"), 1);
     EXPECT_EQ(log.problems(),
               std::vector<std::string>{"W: ScriptManager::loadScripts - Preprocessed script is not up "
-                                       "to date, but it will not be recreated (auto preprocess off)."});
+                                       "to date, but it will not be recreated (auto preprocess off): data/m1.krs"});
 }
 
 TEST_F(ScriptFiles, ANoppFlaggedSourceIsCopiedWithItsFlagLineTurnedIntoAComment)

@@ -286,7 +286,7 @@ TEST(ScriptLoader, ImportsLoadRelativeFilesOnceAndReportCycles)
     EXPECT_TRUE(manager->getScript("a") && manager->getScript("b") && manager->getScript("c"));
     EXPECT_EQ(manager->getScriptCount(), 3);
     EXPECT_EQ(log.problems(),
-              std::vector<std::string>{"W: ScriptManager::loadScripts - Cyclic script import chain."});
+              std::vector<std::string>{"W: ScriptManager::loadScripts - Cyclic script import chain: data/b.krps"});
 }
 
 TEST(ScriptLoader, ImportsThatNeverRepeatANameStopAtTheDepthLimit)

@@ -3,7 +3,11 @@
 #include "SoundFixture.h"
 #include "sound/AmbientAreaManager.h"
 
+#include "platform/win/Window.h"
+
 #include <cmath>
+#include <csignal>
+#include <cstdlib>
 
 namespace
 {
@@ -95,22 +99,49 @@ class AmbientArea : public SoundFixture
 
 // A file naming thousands of missing random sounds writes a few lines, not
 // one a sound: the first ones by name, the rest counted in one line.
-TEST_F(AmbientArea, ManyMissingRandomFilesAreFolded)
+// Outdoor areas that each name that many missing random sounds.
+std::string manyAreas(int areas, int sounds)
 {
     std::string text = "Outdoor\n{\n";
-    for (int area = 0; area < 100; ++area)
+    for (int area = 0; area < areas; ++area)
     {
         text += "  Area" + std::to_string(area) + "\n  {\n    Random\n    {\n";
-        for (int k = 0; k < 50; ++k)
+        for (int k = 0; k < sounds; ++k)
             text += "      ambient/none_" + std::to_string(area) + "_" + std::to_string(k) + ".wav\n";
         text += "    }\n  }\n";
     }
-    text += "}\n";
+    return text + "}\n";
+}
+
+TEST_F(AmbientArea, ManyMissingRandomFilesAreFolded)
+{
+    const std::string text = manyAreas(100, 50);
     AmbientAreaManager manager(nullptr);
     manager.loadAreaText(text, "many.txt");
     EXPECT_EQ(log.count("Random ambient file not found: ", 1), 20);
     EXPECT_EQ(log.count("Random ambient file not found: ambient/none_0_0.wav (in many.txt)", 1), 1);
     EXPECT_EQ(log.count("4980 more random ambient files not found: many.txt", 1), 1);
+}
+
+// A request to end the program stops the loading of a file of many areas at
+// the next area, with a line naming the file (in a child process, which the
+// request ends).
+TEST_F(AmbientArea, TerminationRequestStopsLoadingAreas)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const std::string text = manyAreas(5000, 2);
+    EXPECT_EXIT(
+        {
+            win::installTerminationHandler();
+            std::raise(SIGTERM);
+            AmbientAreaManager manager(nullptr);
+            manager.loadAreaText(text, "many.txt");
+            const bool stopped =
+                log.count("Ambient areas loaded up to 0 of 5000: termination requested: many.txt", 3) == 1 &&
+                manager.getGroup(sfx::AmbientAreaTypeOutdoor).areas.count("Area0") == 0;
+            std::exit(stopped ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
 }
 
 TEST_F(AmbientArea, FileRules)

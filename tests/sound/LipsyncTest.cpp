@@ -1,6 +1,7 @@
 // Conversation faces on a null-rendered engine: mouth animations chosen by
 // loudness, idle and expression blends, and the characters and face slots.
 #include "SoundFixture.h"
+#include "../support/EngineTestSupport.h"
 #include "platform/engine/IVrell3D.h"
 #include "platform/engine/ModelFile.h"
 #include "sound/LipsyncAnimator.h"
@@ -15,14 +16,6 @@ namespace
 using sfx::AmplitudeArray;
 using sfx::LipsyncAnimator;
 using sfx::LipsyncManager;
-
-struct QuietEngineLog : IVrell3D_Logger
-{
-    void debug(const char *) override {}
-    void info(const char *) override {}
-    void warning(const char *) override {}
-    void error(const char *) override {}
-};
 
 std::string bytesOf(const std::vector<uint8_t> &bytes)
 {
@@ -101,7 +94,7 @@ class Lipsync : public SoundFixture
         return a;
     }
 
-    QuietEngineLog engineLog;
+    QuietEngineLogger engineLog;
     IVrell3D *engine = nullptr;
 };
 } // namespace

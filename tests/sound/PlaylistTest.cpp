@@ -74,7 +74,7 @@ TEST_F(PlaylistTest, AnEmptyPlaylistStopsTheMusicOverOneSecond)
     playlist->playFile("music/one.ogg");
     mixer->update(0);
     playlist->loadPlaylist(0, "playlists/missing.txt");
-    EXPECT_TRUE(log.contains("MusicPlaylist::loadPlaylist - Failed to open playlist file.", 2));
+    EXPECT_TRUE(log.contains("MusicPlaylist::loadPlaylist - Failed to open playlist file: playlists/missing.txt", 2));
     playlist->play();
     EXPECT_FALSE(playlist->isPlaying());
     EXPECT_TRUE(log.contains("MusicPlaylist::play - No tracks in current playlist, so stopping.", 4));

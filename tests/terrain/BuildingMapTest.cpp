@@ -9,6 +9,7 @@
 #include "platform/input/InputDevices.h"
 #include "platform/input/KeyCodes.h"
 #include "platform/input/scripted/ScriptedInput.h"
+#include "platform/win/Window.h"
 #include "RoomModel.h"
 #include "terrain/BuildingRoofManager.h"
 #include "core/GameConfigs.h"
@@ -18,6 +19,8 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -128,7 +131,7 @@ TEST(BuildingMap, FilesByVersion)
     // With "old_model_bin_recreate" on it is refused as old.
     EXPECT_FALSE(readBuildingMap(old, "old.bin", true, back));
     EXPECT_TRUE(back.oldVersion);
-    EXPECT_NE(dir.log().find("BuildingMap - Buildingmap version is old so it will be recreated."),
+    EXPECT_NE(dir.log().find("BuildingMap - Buildingmap version is old so it will be recreated: old.bin"),
               std::string::npos);
 
     // Sizes and door counts the file cannot hold are refused.
@@ -181,7 +184,7 @@ TEST(BuildingMap, OldFilesAreRecreatedWhenAsked)
     }
     GameOptionManager::cleanInstance();
     GameConfigs::cleanInstance();
-    EXPECT_NE(dir.log().find("BuildingMap - Buildingmap version is old so it will be recreated."),
+    EXPECT_NE(dir.log().find("BuildingMap - Buildingmap version is old so it will be recreated: house.bin"),
               std::string::npos);
     EXPECT_NE(dir.log().find("BuildingMap - About to recalculate data."), std::string::npos);
 }
@@ -277,6 +280,41 @@ TEST(BuildingMap, RebuiltFromTheModelAndCached)
     GameConfigs::cleanInstance();
 }
 
+// A damaged cache beside the model is rebuilt from the model and written
+// over; without the model it goes, with a line naming both files.
+TEST(BuildingMap, ADamagedFileIsRebuiltAndWrittenOver)
+{
+    LoggedWorkingDir dir;
+    usePlainFilePackage();
+    GameOptionManager::getInstance()->load();
+    setRecreateOptions(false, true);
+    {
+        RoomModel room(true);
+        BuildingMap map("room.v3d", room.model, 0, 0, 0);
+    }
+    const std::string good = readWholeFile("room.bin");
+    ASSERT_GT(good.size(), 40u);
+    for (const std::string &damaged : {good.substr(0, good.size() / 2), std::string()})
+    {
+        writeWholeFile("room.bin", damaged);
+        RoomModel room(true);
+        BuildingMap map("room.v3d", room.model, 0, 0, 0);
+        EXPECT_EQ(map.getData().width, 27);
+        EXPECT_EQ(readWholeFile("room.bin"), good) << damaged.size() << " bytes";
+    }
+    writeWholeFile("room.bin", good.substr(0, 20));
+    {
+        BuildingMap map("room.v3d", nullptr, 0, 0, 0);
+        EXPECT_EQ(map.getData().width, 0);
+    }
+    EXPECT_FALSE(std::filesystem::exists("room.bin"));
+    EXPECT_NE(dir.log().find("BuildingMap - Refused binary file cannot be made again without its model: room.bin "
+                             "(from room.v3d)"),
+              std::string::npos);
+    GameOptionManager::cleanInstance();
+    GameConfigs::cleanInstance();
+}
+
 // Escape held while the walls are probed: the rebuild is dropped, the model
 // stands where it stood, and the cache file is read when there is one.
 TEST(BuildingMap, EscapeAbandonsTheRebuild)
@@ -300,7 +338,7 @@ TEST(BuildingMap, EscapeAbandonsTheRebuild)
         EXPECT_EQ(room.model->getPosition().x, 40.0f);
         EXPECT_EQ(room.model->getPosition().z, -7.0f);
     }
-    EXPECT_NE(dir.log().find("BuildingMap - Skipped binary creation!."), std::string::npos);
+    EXPECT_NE(dir.log().find("BuildingMap - Skipped binary creation!: room.bin"), std::string::npos);
     EXPECT_FALSE(std::filesystem::exists("room.bin"));
     // With a cache beside the model, the abandoned rebuild falls back on it.
     std::vector<unsigned char> bytes;
@@ -318,6 +356,33 @@ TEST(BuildingMap, EscapeAbandonsTheRebuild)
     input_use_backend(nullptr);
     GameOptionManager::cleanInstance();
     GameConfigs::cleanInstance();
+}
+
+// A request to end the program abandons a rebuild as Escape does (in a child
+// process, which the request ends).
+TEST(BuildingMap, TerminationRequestAbandonsTheRebuild)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            LoggedWorkingDir dir;
+            usePlainFilePackage();
+            GameOptionManager::getInstance()->load();
+            setRecreateOptions(true, true);
+            win::installTerminationHandler();
+            std::raise(SIGTERM);
+            int width = -1;
+            {
+                RoomModel room(true);
+                BuildingMap map("room.v3d", room.model, 0, 0, 0);
+                width = map.getData().width;
+            }
+            const bool abandoned = width == 0 && !std::filesystem::exists("room.bin") &&
+                                   dir.log().find("BuildingMap - Skipped binary creation!: room.bin") !=
+                                       std::string::npos;
+            std::exit(abandoned ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
 }
 
 // A model named outside the game folder gets its map, but no cache beside it.

@@ -7,12 +7,15 @@
 #include "core/GameOptionIds.h"
 #include "core/GameOptionManager.h"
 #include "core/RLE1.h"
+#include "platform/win/Window.h"
 #include "terrain/CoverMap.h"
 #include "tests/core/LogCapture.h"
 #include "tests/core/TestHelpers.h"
 
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <cstdlib>
 #include <filesystem>
 
 using namespace game;
@@ -91,7 +94,7 @@ TEST_F(CacheFiles, ObstacleAndCoverMapsRoundTrip)
     EXPECT_EQ(second->map.getCoverMap()->getDistance(5, 8), 1);
 }
 
-TEST_F(CacheFiles, ATruncatedHeightSectionIsNotLoaded)
+TEST_F(CacheFiles, ATruncatedCacheIsNotUsed)
 {
     auto first = mission();
     Counters counters;
@@ -106,18 +109,46 @@ TEST_F(CacheFiles, ATruncatedHeightSectionIsNotLoaded)
     LogCapture log;
     EXPECT_FALSE(second->map.loadObstacleAndAreaImpl("m/obstacle.bin", &read));
     EXPECT_TRUE(log.contains("GameMap::loadObstacleAndAreaImpl - Error reading file (at heightmap): ", 1));
-    // What was read stays; the floors are not touched, not even later.
-    EXPECT_EQ(second->map.getObstacleValueAt(5, 7), 300);
-    EXPECT_EQ(read.getObstacleCount(5, 7), 3);
+    // Nothing that was read stays, for the scene to paint; the floors are
+    // not touched, not even later.
+    EXPECT_EQ(second->map.getObstacleValueAt(5, 7), 0);
+    EXPECT_FALSE(second->map.getAreaMap()->isValue(5, 7, 0x1F00, 0x1800));
+    EXPECT_EQ(read.getObstacleCount(5, 7), 0);
     second->map.saveObstacleAndAreaMap(&read);
     EXPECT_EQ(second->map.getObstacleHeightAt(31, 30), 77);
 
-    // A short cover file fails too.
-    writeWholeFile("m/cover.bin", "RLE1");
+    // A short cover file fails too, and leaves none of its cells.
+    first->map.getCoverMap()->calculate(first->map.getObstacleMap());
+    ASSERT_TRUE(first->map.getCoverMap()->save("m/cover.bin"));
+    ASSERT_NE(first->map.getCoverMap()->getCell(5, 8), 0);
+    const std::string cover = readWholeFile("m/cover.bin");
+    writeWholeFile("m/cover.bin", cover.substr(0, cover.size() / 2));
     EXPECT_FALSE(second->map.getCoverMap()->load("m/cover.bin"));
     EXPECT_TRUE(log.contains("CoverMap::load - Error reading file: ", 1));
+    EXPECT_EQ(second->map.getCoverMap()->getCell(5, 8), 0);
     EXPECT_FALSE(second->map.getCoverMap()->load("m/none.bin"));
     EXPECT_TRUE(log.contains("CoverMap::load - Could not open file: ", 1));
+}
+
+// A request to end the program cuts the cover map short, and nothing of it
+// is written (in a child process, which the request ends).
+TEST_F(CacheFiles, TerminationRequestLeavesNoCoverMap)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            auto run = mission();
+            Counters counters;
+            paint(run->map, counters);
+            win::installTerminationHandler();
+            std::raise(SIGTERM);
+            LogCapture log;
+            run->map.createCoverMap();
+            const bool cut = !std::filesystem::exists("m/cover.bin") &&
+                             log.contains("Covermap not made, termination requested: m/cover.bin", 3);
+            std::exit(cut ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
 }
 
 TEST_F(CacheFiles, OptionsDecideWhetherTheCachesAreReadAndWritten)
@@ -138,18 +169,18 @@ TEST_F(CacheFiles, OptionsDecideWhetherTheCachesAreReadAndWritten)
     } cases[] = {
         {false, true, UpToDate, true, false, nullptr},
         {false, true, Missing, false, true, nullptr},
-        {false, true, Corrupt, false, true, "Failed to load obstacle/area map (will attempt to recreate it)."},
+        {false, true, Corrupt, false, true, "Failed to load obstacle/area map (will attempt to recreate it): m/obstacle.bin"},
         {true, true, UpToDate, false, true, nullptr},
         {true, true, Missing, false, true, nullptr},
         {true, true, Corrupt, false, true, nullptr},
         {true, false, UpToDate, false, true, nullptr},
         {true, false, Missing, false, true, "will not be recreated (auto recreate off)."},
         {true, false, Corrupt, false, true, nullptr},
-        // Both off: the files are only read; a failed load is not taken as
-        // loaded, and nothing is written over the file.
+        // Both off: the files are only read, and a missing one is not
+        // written; one that is there but refused is made again all the same.
         {false, false, UpToDate, true, false, nullptr},
         {false, false, Missing, false, false, "will not be recreated (auto recreate off)."},
-        {false, false, Corrupt, false, false, nullptr},
+        {false, false, Corrupt, false, true, "Failed to load obstacle/area map (will attempt to recreate it): m/obstacle.bin"},
     };
     for (const auto &c : cases)
     {

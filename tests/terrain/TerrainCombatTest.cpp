@@ -4,6 +4,7 @@
 #include "../core/LogCapture.h"
 #include "TerrainTestSupport.h"
 #include "game/GameScene.h"
+#include "physics/Cooker.h"
 #include "physics/GamePhysics.h"
 #include "physics/PhysicsLib.h"
 #include "physics/PhysicsObjects.h"
@@ -394,6 +395,13 @@ TEST_F(Mission, TerrainPhysicsByType)
     EXPECT_EQ(group(2), 0);
     EXPECT_EQ(terrain->getObjectPhysicsObject(id(3, 0)), nullptr);
     ASSERT_NE(terrain->getObjectPhysicsObject(id(0, 0)), nullptr);
+    // The two kerbs' engine models are held until their meshes are cooked
+    // in the first run.
+    EXPECT_EQ(getStaticMeshModelCount(), 2);
+    physics.run(nullptr, nullptr);
+    EXPECT_EQ(getStaticMeshModelCount(), 0);
+    EXPECT_NE(physics.getImplementingObject(terrain->getObjectPhysicsObject(id(1, 0)).get()), nullptr);
+    EXPECT_NE(physics.getImplementingObject(terrain->getObjectPhysicsObject(id(2, 0)).get()), nullptr);
     EXPECT_EQ(terrain->getObjectPhysicsObject(id(0, 0))->getOwnerId(), int(0x80000000u));
 
     // Dropped from 1 above the ground it comes to rest on it, its footprint
@@ -415,6 +423,86 @@ TEST_F(Mission, TerrainPhysicsByType)
     EXPECT_EQ(Terrain::getCurrentPhysics(), nullptr);
     terrain->deleteTerrainPhysics();
     physics::PhysicsLib::clearGroupTables();
+}
+
+namespace
+{
+// The cooked file's bytes with the point count, a point or the length
+// damaged as the case says.
+std::string damaged(const std::string &good, const std::string &how)
+{
+    std::string bytes = good;
+    if (how == "cut")
+        bytes.resize(bytes.size() / 2);
+    else if (how == "lying count")
+        bytes[16] = char(0xff), bytes[17] = char(0xff), bytes[18] = char(0xff), bytes[19] = char(0x7f);
+    else if (how == "point no number")
+        bytes[24] = 0, bytes[25] = 0, bytes[26] = char(0xc0), bytes[27] = char(0x7f);
+    else
+        bytes.clear();
+    return bytes;
+}
+} // namespace
+
+// A cooked ground or cylinder the physics refuse is cooked again from its
+// source and that is used; a ground that cannot be cooked again leaves a line
+// naming both files, and no file.
+TEST_F(Mission, RefusedCookedFilesAreCookedAgain)
+{
+    std::filesystem::create_directories("Data/Models");
+    writeBox("crate.v3d", Vector3(1, 1, 1));
+    ObjectFileModel barrel = chainModel("crate.v3d", 10, "");
+    barrel.physicsType = 3;
+    barrel.mass = 10;
+    barrel.physicsSize[0] = 0.5f, barrel.physicsSize[1] = 0.2f;
+    barrel.instances = {at(0, 0, 1)};
+    load({barrel});
+    const std::string cylinder = cylinderCookFileName(0.5f, 0.2f);
+    physics::GamePhysics physics;
+    physics.createPhysics(nullptr);
+    // The ground's body, once the physics made it.
+    const auto groundMesh = [&]
+    {
+        physics.run(nullptr, nullptr);
+        return physics.getImplementingObject(terrain->getData().terrainPhysicsObject.get());
+    };
+    terrain->createPhysics(&physics, nullptr, false, "m");
+    ASSERT_NE(groundMesh(), nullptr);
+    terrain->deleteTerrainPhysics();
+    const std::string goodGround = readWholeFile("m/terrain.cook"), goodCylinder = readWholeFile(cylinder);
+    ASSERT_TRUE(physics::Cooker::isCookedFileSound(cylinder, true));
+
+    for (const char *how : {"empty", "cut", "lying count", "point no number"})
+    {
+        SCOPED_TRACE(how);
+        writeWholeFile("m/terrain.cook", damaged(goodGround, how));
+        writeWholeFile(cylinder, damaged(goodCylinder, how));
+        LogCapture log;
+        terrain->createPhysics(&physics, nullptr, false, "m");
+        EXPECT_NE(groundMesh(), nullptr);
+        EXPECT_EQ(readWholeFile("m/terrain.cook"), goodGround);
+        EXPECT_EQ(readWholeFile(cylinder), goodCylinder);
+        EXPECT_EQ(log.count("Terrain::createPhysics - Cooked cylinder refused, cooking it again: " + cylinder, 2), 1);
+        terrain->deleteTerrainPhysics();
+    }
+
+    // Every cell masked: nothing to cook, so the damaged file goes.
+    writeWholeFile("m/terrain.cook", damaged(goodGround, "cut"));
+    const std::vector<uint8_t> everyCell(33 * 17, 1);
+    LogCapture log;
+    terrain->createPhysics(&physics, everyCell.data(), false, "m");
+    EXPECT_EQ(groundMesh(), nullptr);
+    EXPECT_EQ(log.count("Terrain::createPhysics - Cooked ground refused, cooking it again from m/scene.bin: "
+                        "m/terrain.cook",
+                        2),
+              1);
+    EXPECT_EQ(
+        log.count("Terrain::createPhysics - The ground has no physics: m/terrain.cook could not be cooked from "
+                  "m/scene.bin",
+                  1),
+        1);
+    EXPECT_FALSE(std::filesystem::exists("m/terrain.cook"));
+    terrain->deleteTerrainPhysics();
 }
 
 TEST_F(Mission, BlastsToppleIntoFallingPieces)

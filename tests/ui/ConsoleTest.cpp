@@ -174,7 +174,8 @@ TEST_F(ConsoleTest, HistoryFileIsWrittenWholeAndReadBack)
     EXPECT_EQ(none.getWriteIndex(), 0);
 
     console->saveHistory("no_dir/console_history.txt");
-    EXPECT_TRUE(log.contains("GameConsole::saveHistory - Failed to open console history file for writing."));
+    EXPECT_TRUE(log.contains(
+        "GameConsole::saveHistory - Failed to open console history file for writing: no_dir/console_history.txt"));
 
     // Lines no command could be are left out, and the log says so.
     writeWholeFile(path, "ok\r\n" + std::string(300, 'x') + "\r\nbin\x01\x02ary\r\nlast\r\n");

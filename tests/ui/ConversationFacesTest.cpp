@@ -40,7 +40,8 @@ class ConversationFaces : public CombatTest
             "sample_rate = 40\nCharacters\n{\n  pilot\n  {\n  picture = Data/red.png\n  }\n}\n");
         engine->files.put("Data/Characters/pilot.txt",
                           "name=\"Pilot\"\nlipsyncid=\"pilot\"\nmessageimage=\"Data/red.png\"\n");
-        engine->files.put("Data/Characters/grunt.txt", "name=\"Grunt\"\nmessageimage=\"Data/red.png\"\n");
+        engine->files.put("Data/Characters/grunt.txt", "name=\"Grunt\"\nmessageimage=\"Data/red.png\"\n"
+                                                       "image=\"Data/red.png\"\niconimage=\"Data/red.png\"\n");
         game::SceneFile scene;
         scene.width = scene.height = 17;
         scene.realSizeX = scene.realSizeZ = 64;
@@ -146,6 +147,21 @@ TEST_F(ConversationFaces, TheSpeakersFaceGoesWithItsText)
     EXPECT_NE(ui::GUIImageHolder::getSharedFace(0)->getImage(), nullptr) << "render target 0 as an image";
     EXPECT_EQ(ui::GUIImageHolder::getSharedFace(0), ui::GUIImageHolder::getSharedFace(0)) << "made once";
     EXPECT_EQ(ui::GUIImageHolder::getSharedFace(2), nullptr);
+}
+
+// A character's portrait and icon load from their files at first use and
+// stay; a character without them has none.
+TEST_F(ConversationFaces, PortraitAndIconImagesLoadFromTheirFiles)
+{
+    game::Character grunt("Data/Characters/grunt.txt");
+    ASSERT_NE(grunt.getImage(), nullptr);
+    EXPECT_NE(grunt.getImage()->getImage(), nullptr);
+    ASSERT_NE(grunt.getIconImage(), nullptr);
+    EXPECT_NE(grunt.getIconImage()->getImage(), nullptr);
+    EXPECT_EQ(grunt.getIconImage(), grunt.getIconImage()) << "loaded once";
+    game::Character pilot("Data/Characters/pilot.txt");
+    EXPECT_EQ(pilot.getImage(), nullptr);
+    EXPECT_EQ(pilot.getIconImage(), nullptr);
 }
 
 TEST_F(ConversationFaces, ThePortraitIsDrawnIntoItsTargetAndShownBesideTheText)

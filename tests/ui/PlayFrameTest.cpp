@@ -27,6 +27,7 @@
 #include "ui/VarnGrabControl.h"
 #include "units/Unit.h"
 #include "units/UnitList.h"
+#include "units/UnitType.h"
 #include "visual/models/VisualObject.h"
 
 #include <gtest/gtest.h>
@@ -251,6 +252,12 @@ TEST_F(PlayKeysTest, SteeredUnitIsInFirstPersonViewOnlyOutsideTheTopDownShooter)
         game::Unit unit;
         game::GameUnitControls controls(*game);
         EXPECT_FALSE(controls.isFirstPersonView(0)) << "no unit steered";
+        // The local player's fire mode, on until switched off; never another's.
+        EXPECT_TRUE(controls.isFireMode(0));
+        EXPECT_FALSE(controls.isFireMode(1));
+        gameUI->setFireMode(0, false);
+        EXPECT_FALSE(controls.isFireMode(0));
+        gameUI->setFireMode(0, true);
         gameUI->setFirstPersonUnit(0, &unit);
         EXPECT_EQ(controls.isFirstPersonView(0), !topdown) << "top-down shooter " << topdown;
         gameUI->setFirstPersonUnit(0, nullptr);
@@ -408,6 +415,116 @@ TEST_F(CombatTest, PlayerHaloShowsUnderTheUnit)
     delete unit.getHalo();
     unit.setHalo(nullptr);
     unit.setVisualObject(nullptr);
+}
+
+// Units that take the map's lighting get a blob shadow on the ground under
+// them each frame; a unit without the flag gets none. A unit that faces the
+// player turns to player 0's unit; a type that keeps its spawn point's light
+// takes the colour map there, and one that refuses the light manager's
+// lights is left dark.
+TEST_F(CombatTest, BlobShadowsFacingAndLightingOfUnits)
+{
+    game::SceneFile ground;
+    ground.width = ground.height = 17;
+    ground.realSizeX = ground.realSizeZ = 64;
+    ground.realHeight = 10;
+    ground.heightmap.assign(17 * 17, 0);
+    const std::vector<uint8_t> scene = game::writeSceneFile(ground, 8);
+    engine->files.put("m/scene.bin", std::string(scene.begin(), scene.end()));
+    const std::vector<uint8_t> objects = game::writeObjectFile(game::ObjectFile(), 22);
+    engine->files.put("m/objects.bin", std::string(objects.begin(), objects.end()));
+    // A colour map of 2 x 2 texels: grey, but white at the low x, low z
+    // corner.
+    std::string colours(12, '\0');
+    colours[4] = colours[8] = 2;
+    colours.append(3, char(250));
+    colours.append(9, char(100));
+    engine->files.put("m/color.bin", colours);
+    gameUI->loadTerrain(game->getGameMap(), "m");
+    ASSERT_NE(gameUI->getTerrain(), nullptr);
+    IVrell3D_Terrain *engineTerrain = gameUI->getTerrain()->getEngineTerrain();
+    IVrell3D_Camera *camera = gameUI->getScene()->getCamera();
+    camera->setPosition(0, 30, -10);
+    camera->setTarget(0, 0, 0);
+    camera->setRange(100);
+
+    game->getUnitList()->createSpatialTree(200, 200);
+    game::UnitType type;
+    type.getValues().shadowsizex = 1.5f;
+    type.getValues().shadowsizez = 1.0f;
+    type.getValues().shadowstrength = 0.8f;
+    game::Unit unit, player;
+    IVrell3D_Model *model = engine->engine->createModel();
+    VisualObject visual(model, engine->engine->getScene(), engine->engine, nullptr);
+    visual.setPosition(Vector3(3, 0, 4));
+    unit.setVisualObject(&visual);
+    unit.setUnitType(&type);
+    unit.setPosition(Vector3(3, 0, 4));
+    IVrell3D_Model *playerModel = engine->engine->createModel();
+    VisualObject playerVisual(playerModel, engine->engine->getScene(), engine->engine, nullptr);
+    player.setVisualObject(&playerVisual);
+    player.setPosition(Vector3(3, 0, 14));
+    player.setOwner(0);
+    game->getUnitList()->addUnit(&unit);
+    game->getUnitList()->addUnit(&player);
+    gameUI->setFirstPersonUnit(0, &player);
+    IVrell3D_TerrainRenderer *renderer = engineTerrain->getRenderer();
+
+    gameUI->runUnitAppearance(16);
+    ASSERT_EQ(renderer->getTerrainShadowDraws().size(), 1u) << "the player's unit has no shadow size";
+    const Vrell3D_TerrainShadowDraw blob = renderer->getTerrainShadowDraws()[0];
+    EXPECT_FLOAT_EQ(blob.point.x, 3);
+    EXPECT_FLOAT_EQ(blob.point.z, 4);
+    EXPECT_FLOAT_EQ(blob.width, 1.5f);
+    EXPECT_GT(blob.strength, 0.1f);
+    engine->engine->getScene()->render(false);
+    unit.setFakeShadowAndMapLighting(false);
+    gameUI->runUnitAppearance(16);
+    EXPECT_TRUE(renderer->getTerrainShadowDraws().empty()) << "the flag off";
+    unit.setFakeShadowAndMapLighting(true);
+
+    // Player 0's unit lies along +z, which is a yaw of 180.
+    unit.setFacingPlayer(true);
+    gameUI->runUnitAppearance(16);
+    EXPECT_FLOAT_EQ(unit.getRotation().y, 180);
+
+    const auto litColour = [&]
+    {
+        unit.setLastLightingPosition(Vector3(-99999, -99999, -99999));
+        visual.setSelfIllumination(0.5f, 0.5f, 0.5f);
+        gameUI->runUnitAppearance(16);
+        float r = 0, g = 0, b = 0;
+        model->getSelfIllumination(r, g, b);
+        return r + g + b;
+    };
+    const float lit = litColour();
+    EXPECT_GT(lit, 0) << (gameUI->getLightManager() != nullptr);
+    // A type that keeps the light of its spawn point looks there (the white
+    // corner) wherever it goes.
+    unit.setSpawnCoordinates(Vector3(-31, 0, -31));
+    type.getValues().staticlightingposition = true;
+    EXPECT_GT(litColour(), lit + 0.5f);
+    type.getValues().staticlightingposition = false;
+    EXPECT_FLOAT_EQ(litColour(), lit);
+    type.getValues().nolightmanagerlighting = true;
+    EXPECT_FLOAT_EQ(litColour(), 0) << "no light manager lighting: colour 0";
+
+    gameUI->setFirstPersonUnit(0, nullptr);
+    game->getUnitList()->removeUnit(&unit);
+    game->getUnitList()->removeUnit(&player);
+    unit.setVisualObject(nullptr);
+    player.setVisualObject(nullptr);
+}
+
+TEST(UnitAppearance, SomersaultTurnsTheFlashlightOnceOverTheJump)
+{
+    EXPECT_FLOAT_EQ(ui::somersaultAim(0, true).yaw, 0);
+    EXPECT_FLOAT_EQ(ui::somersaultAim(0.5f, true).yaw, 3.1415927f);
+    EXPECT_FLOAT_EQ(ui::somersaultAim(0.5f, false).yaw, -3.1415927f);
+    EXPECT_FLOAT_EQ(ui::somersaultAim(1, true).yaw, 6.2831855f);
+    EXPECT_NEAR(ui::somersaultAim(0.125f, true).pitch, 0.3f, 1e-6f);
+    EXPECT_FLOAT_EQ(ui::somersaultAim(0.5f, true).strength, 0.5f);
+    EXPECT_FLOAT_EQ(ui::somersaultAim(2, true).yaw, 6.2831855f) << "past the end of the jump";
 }
 
 // [SECTION] First-person control

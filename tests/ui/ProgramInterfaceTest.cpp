@@ -1,39 +1,13 @@
 // The game program with its interface: it builds the GameUI after the cursor
 // images, runs its pass, keeps the console's history and shuts down in order.
 #include "../core/TestHelpers.h"
+#include "../support/GameProgram.h"
 
 #include <gtest/gtest.h>
-
-#include <spawn.h>
-#include <sys/wait.h>
 
 #include <string>
 #include <vector>
 
-extern char **environ;
-
-namespace
-{
-int runGame(const std::string &dir, std::vector<std::string> args)
-{
-    args.insert(args.begin(), VARN_GAME_BINARY);
-    std::vector<char *> argv;
-    for (std::string &arg : args)
-        argv.push_back(arg.data());
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addchdir_np(&actions, dir.c_str());
-    pid_t pid = -1;
-    const int started = posix_spawn(&pid, VARN_GAME_BINARY, &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    if (started != 0)
-        return -1;
-    int status = 0;
-    waitpid(pid, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-} // namespace
 
 TEST(ProgramInterface, BuildsTheInterfaceInItsPlaceAndShutsDown)
 {

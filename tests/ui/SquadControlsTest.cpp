@@ -261,14 +261,16 @@ TEST_F(SquadControls, LeavingTheViewStopsTheCameraMovesAndOpenWindowsTakeTheCurs
 
 // The cameras are made on the game's map: camera 0 is held inside it, and its
 // zoom stops short of the unit (20, in the top-down mode of one player
-// "camera_default_zoom" plus its player increment: 12) and at 80.
+// "camera_default_zoom" plus its player increment: 12) and at 80 (in the
+// top-down mode at twice the nearest, where the units are still seen).
 TEST_F(SquadControls, TheCamerasKnowTheMapAndCameraZeroItsZoomRange)
 {
     ui::GameCamera *camera = gameUI->getCamera(0);
     ASSERT_NE(camera, nullptr);
-    const float nearest = game::getOptionBool(game::OPTION_GAME_MODE_TOPDOWN_SHOOTER) ? 12.0f : 20.0f;
+    const bool topdown = game::getOptionBool(game::OPTION_GAME_MODE_TOPDOWN_SHOOTER);
+    const float nearest = topdown ? 12.0f : 20.0f, farthest = topdown ? 24.0f : 80.0f;
     EXPECT_FLOAT_EQ(camera->getZoomMin(), nearest);
-    EXPECT_FLOAT_EQ(camera->getZoomMax(), 80);
+    EXPECT_FLOAT_EQ(camera->getZoomMax(), farthest);
     camera->setPosition(Vector3(1000, 50, 1000));
     camera->doMovement(16);
     EXPECT_LE(std::fabs(camera->getPosition().x), 32.0f);
@@ -281,6 +283,6 @@ TEST_F(SquadControls, TheCamerasKnowTheMapAndCameraZeroItsZoomRange)
     camera->setMovement(ui::GameCamera::CAMERA_MOVE_ZOOM_OUT, true);
     for (int i = 0; i < 200; ++i)
         camera->doMovement(100);
-    EXPECT_FLOAT_EQ(camera->getZoom(), 80);
+    EXPECT_FLOAT_EQ(camera->getZoom(), farthest);
     camera->setMovement(ui::GameCamera::CAMERA_MOVE_ZOOM_OUT, false);
 }

@@ -48,6 +48,8 @@ class FlatWorld : public IUnitWorld
         return footprints.count({col, row}) != 0 ? 1 : 0;
     }
     int getObstacleAboveHeight(int col, int row, float) const override { return blockedCell(col, row) ? 1 : 0; }
+    // One building covering the rows from buildingFirstRow on.
+    const void *getBuildingAt(int, int row) const override { return row >= buildingFirstRow ? &building : nullptr; }
     bool findPath(Path &path, float sx, float sz, float gx, float gz, float, float, int, int, int, int) override
     {
         searches++;
@@ -91,6 +93,8 @@ class FlatWorld : public IUnitWorld
     std::vector<uint16_t> heights, floors;
     GameMap map;
     std::set<std::pair<int, int>> blocked, footprints;
+    int buildingFirstRow = 1 << 30;
+    int building = 0;
     int tick = 0;
     int corpseOption = 15;
     int windowUpdates = 0;

@@ -56,6 +56,23 @@ TEST_F(Orders, OneUnitGoesStraightToAFreePoint)
     EXPECT_FALSE(u.isGroupOrderFlag());
 }
 
+// Sent to a building's edge, the second unit of a pair stays inside the
+// building rather than taking the equally near cell outside it.
+TEST_F(Orders, AGroupSentIntoABuildingStaysInIt)
+{
+    Unit &a = *units[0], &b = *units[1];
+    const Vector3 destination(0.25f, 0.0f, -9.75f);
+    world.buildingFirstRow = cellZ(destination);
+    a.setPosition(Vector3(5.0f, 0.0f, -20.0f));
+    b.setPosition(Vector3(5.0f, 0.0f, -20.0f));
+    orders.moveToPosition({&a, &b}, destination, GroupOrders::MOVE_NORMAL);
+    const Vector3 da = a.getDestination(), db = b.getDestination();
+    EXPECT_EQ(cellZ(da), cellZ(destination));
+    EXPECT_TRUE(cellX(da) != cellX(db) || cellZ(da) != cellZ(db));
+    EXPECT_GE(cellZ(db), world.buildingFirstRow) << "outside the building";
+    EXPECT_NEAR(db.z, destination.z, 1.01f);
+}
+
 TEST_F(Orders, TwoUnitsKeepTheirSidesAndTakeDistinctCells)
 {
     Unit &left = *units[0], &right = *units[1];

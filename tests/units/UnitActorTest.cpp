@@ -198,6 +198,91 @@ TEST(UnitActorCollision, DiagonalStepIntoABlockKeepsZAndUndoesX)
     EXPECT_EQ(w.unit.getFootprintRow(), 61);
 }
 
+// A square terrain object of four cells: a directly controlled unit walks
+// round its corner cell's open half and slides back onto the diagonal when it
+// cuts into the blocked half; an AI unit, a lone object cell and a plain
+// (non-object) cell stop it at the cell edge.
+TEST(UnitActorCollision, DirectControlRoundsTheCornersOfTerrainObjects)
+{
+    struct Case
+    {
+        const char *what;
+        bool direct, objectBlock, loneCell;
+        float enterX, enterZ; // cell-local fraction reached in the corner cell
+        bool rounded, onDiagonal;
+    } cases[] = {
+        {"open half", true, true, false, 0.2f, 0.2f, true, false},
+        {"cut into the blocked half", true, true, false, 0.7f, 0.6f, true, true},
+        {"under AI control", false, true, false, 0.2f, 0.2f, false, false},
+        {"lone object cell", true, true, true, 0.2f, 0.2f, false, false},
+        {"plain blocked cells", true, false, false, 0.2f, 0.2f, false, false},
+    };
+    for (const Case &c : cases)
+    {
+        Walker w;
+        GameMap &map = w.world.map;
+        const float cs = map.getSizes().obstacleCellSizeX;
+        for (int dc = 0; dc < 2; dc++)
+            for (int dr = 0; dr < 2; dr++)
+            {
+                if (c.loneCell && (dc != 0 || dr != 0))
+                    continue;
+                w.world.blocked.insert({60 + dc, 60 + dr});
+                if (c.objectBlock)
+                    map.getAreaMap()->setMaskedValue(60 + dc, 60 + dr, 0x800, 0x800);
+            }
+        w.unit.setDirectControl(c.direct);
+        const float lowX = map.obstacleToScaledX(60) - 0.5f * cs, lowZ = map.obstacleToScaledY(60) - 0.5f * cs;
+        // From inside cell (59, 59), diagonally into the corner cell (60, 60).
+        const Vector3 p0(lowX - 0.1f * cs, 0.0f, lowZ - 0.1f * cs);
+        const Vector3 p(lowX + c.enterX * cs, 0.0f, lowZ + c.enterZ * cs);
+        w.unit.setPosition(p);
+        w.unit.setVelocity(p - p0);
+        UnitActRecord record;
+        w.actor.actObstacleCollision(w.unit, record, p0);
+        const Vector3 at = w.unit.getPosition();
+        const bool inCorner = map.scaledToObstacleX(at.x) == 60 && map.scaledToObstacleY(at.z) == 60;
+        EXPECT_EQ(inCorner, c.rounded) << c.what;
+        EXPECT_EQ(w.unit.getFootprintColumn() == 60 && w.unit.getFootprintRow() == 60, c.rounded) << c.what;
+        if (c.onDiagonal)
+        {
+            // Moved back perpendicular: onto lx + lz = cs, shifted equally
+            // in x and z, at three quarters of the speed.
+            EXPECT_NEAR((at.x - lowX) + (at.z - lowZ), cs, 1e-4f) << c.what;
+            EXPECT_NEAR((p.x - at.x) - (p.z - at.z), 0.0f, 1e-4f) << c.what;
+            EXPECT_NEAR(w.unit.getVelocity().x, 0.75f * (p.x - p0.x), 1e-5f) << c.what;
+        }
+        else if (c.rounded)
+        {
+            EXPECT_FLOAT_EQ(at.x, p.x) << c.what;
+            EXPECT_FLOAT_EQ(at.z, p.z) << c.what;
+        }
+    }
+
+    // Leaving the open half of the corner cell straight into the object's
+    // edge slides along the corner's diagonal, out past the object.
+    Walker w;
+    GameMap &map = w.world.map;
+    const float cs = map.getSizes().obstacleCellSizeX;
+    for (int dc = 0; dc < 3; dc++)
+        for (int dr = 0; dr < 2; dr++)
+        {
+            w.world.blocked.insert({60 + dc, 60 + dr});
+            map.getAreaMap()->setMaskedValue(60 + dc, 60 + dr, 0x800, 0x800);
+        }
+    w.unit.setDirectControl(true);
+    const float lowX = map.obstacleToScaledX(60) - 0.5f * cs, lowZ = map.obstacleToScaledY(60) - 0.5f * cs;
+    const Vector3 p0(lowX + 0.3f * cs, 0.0f, lowZ + 0.15f * cs), p(lowX + 1.2f * cs, 0.0f, lowZ + 0.15f * cs);
+    w.unit.setPosition(p);
+    UnitActRecord record;
+    w.actor.actObstacleCollision(w.unit, record, p0);
+    const Vector3 at = w.unit.getPosition();
+    EXPECT_NEAR((at.x - lowX) + (at.z - lowZ), cs, 1e-4f);
+    EXPECT_GT(at.x, p0.x);
+    EXPECT_EQ(w.unit.getFootprintColumn(), 61);
+    EXPECT_EQ(w.unit.getFootprintRow(), 59);
+}
+
 TEST(UnitActorCollision, BlockedUnitReroutesAt166And333AndStandsAt500)
 {
     Walker w;

@@ -2,6 +2,7 @@
 // timers, the line of fire and its 32-tick cadence, salvos, numbered
 // recharge bullets and side-by-side shots.
 #include "tests/units/UnitCombatFixture.h"
+#include "../support/EngineTestSupport.h"
 
 TEST(UnitCombatTimers, FireWaitReloadAndCloseTargets)
 {
@@ -266,14 +267,6 @@ TEST_F(UnitCombatFixture, MuzzleFlashEffectsAtTheBarrel)
 
 namespace
 {
-struct QuietEngineLog : IVrell3D_Logger
-{
-    void debug(const char *) override {}
-    void info(const char *) override {}
-    void warning(const char *) override {}
-    void error(const char *) override {}
-};
-
 vrell::ModelFileHelper helperAt(const char *name, const Vector3 &offset)
 {
     vrell::ModelFileHelper helper;
@@ -330,7 +323,7 @@ class ModelledShooterFixture : public UnitCombatFixture
         ASSERT_EQ(services.shots.size(), 1u);
     }
 
-    QuietEngineLog engineLog;
+    QuietEngineLogger engineLog;
     IVrell3D *engine = nullptr;
     std::unique_ptr<VisualObjectModel> model;
     std::unique_ptr<VisualObject> visual;

@@ -100,7 +100,8 @@ TEST(UnitVariableTable, NamesNumbersAndCustomValues)
     // Without the definitions file: by number works, by name does not.
     UnitVariables::init();
     EXPECT_TRUE(
-        log.contains("UnitVariables::init - Could not read definitions file, unit variables may not work."));
+        log.contains("UnitVariables::init - Could not read definitions file, unit variables may not work: "
+                     "Data/Units/unitvariables.txt"));
     EXPECT_EQ(UnitVariables::getVariableNumberByName("health"), -1);
     unit.setVariable(63, 5);
     EXPECT_EQ(unit.getVariable(63), 5);

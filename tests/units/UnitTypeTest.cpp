@@ -213,7 +213,7 @@ TEST_F(UnitTypesFixture, SubLevelsAreRefused)
 TEST_F(UnitTypesFixture, MissingUnitListLoadsNothing)
 {
     createUnitTypes();
-    EXPECT_TRUE(log.contains("createUnitTypes - Could not open unitlist file."));
+    EXPECT_TRUE(log.contains("createUnitTypes - Could not open unitlist file: Data/Units/unitlist.txt"));
     EXPECT_TRUE(getUnitTypeList()->isEmpty());
 }
 
@@ -239,7 +239,7 @@ TEST_F(UnitTypesFixture, FilesClaimingMoreThanTheBoundAreRefused)
                {{"Data/Units/unitlist.txt", claim}});
     createUnitTypes();
     EXPECT_TRUE(log.contains("Data/Units/unitlist.txt is larger than 67108864 bytes"));
-    EXPECT_TRUE(log.contains("createUnitTypes - Could not open unitlist file."));
+    EXPECT_TRUE(log.contains("createUnitTypes - Could not open unitlist file: Data/Units/unitlist.txt"));
     EXPECT_EQ(getUnitTypeByName("Listed"), nullptr);
 
     serveFiles({{"Data/Units/big.kru", "unit : ArmorUnit\n{\nname = Big\n}\n"}},

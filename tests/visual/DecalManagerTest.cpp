@@ -72,8 +72,7 @@ TEST_F(DecalTest, TheFileNamesEffectsAndFallsBackForMissingTextures)
     EXPECT_EQ(manager->getDecalEffect(manager->getDecalEffectId("growing")).fadeType, 1);
     EXPECT_EQ(manager->getDecalEffect(manager->getDecalEffectId("bare")).fadeTime, 7);
     EXPECT_TRUE(log.contains("Decal effect with no textures defined"));
-    EXPECT_TRUE(log.contains("Decal texture not found."));
-    EXPECT_TRUE(log.contains("lost: nowhere.png"));
+    EXPECT_TRUE(log.contains("Decal texture not found: nowhere.png (decal lost)"));
     // The fallback picture still makes a decal; an effect without textures
     // and a bad id make none.
     EXPECT_TRUE(spawn("lost").isValid());

@@ -247,7 +247,7 @@ TEST_F(LightManagerTest, BuildingLightsGoToWallsAndRoofsNearestFirst)
 
 TEST(LightColorModifiers, ApplyScalesFromTheCollectedValues)
 {
-    SilentEngineLogger engineLog;
+    QuietEngineLogger engineLog;
     setenv("VARN_RENDERER", "null", 1);
     IVrell3D *engine = IVrell3D::Create_Vrell3D_Interface(true, nullptr, &engineLog);
     IVrell3D_Model *model = engine->createModel();

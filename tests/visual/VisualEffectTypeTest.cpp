@@ -62,7 +62,7 @@ TEST_F(VisualTest, EffectTypeFileStructureErrorsAreReportedWithTheLine)
 
     // A missing file: a table of default entries.
     EXPECT_EQ(types::getVisualEffectIdByName("anything"), -1);
-    EXPECT_TRUE(log.contains("VisualEffectManager - Failed to load effects.", 1));
+    EXPECT_TRUE(log.contains("VisualEffectManager - Failed to load effects: Data/Effects/visualeffects.txt", 1));
     ASSERT_TRUE(types::getVisualEffectType(5));
     EXPECT_EQ(types::getVisualEffectType(5)->getParticleEffectId(), -1);
     EXPECT_EQ(types::getVisualEffectType(5)->getFollow(), VisualEffectType::FollowNone);

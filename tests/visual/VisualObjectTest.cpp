@@ -77,7 +77,7 @@ TEST_F(VisualObjectTest, FileNameFormsLoadWholeModelsOneObjectOrBones)
         {":Barrel", 2, 0, ""}, // handed to the loader whole, then cut to Barrel
         {"Data/Models/figure.b3d", 0, 3, ""},
         {"Data/Models/figure.B3D", 3, 3, ""}, // upper case is a model file
-        {"Data/Models/none.v3d", 0, 0, "VisualObjectModel::getNewObjectInstance - Failed to load model."},
+        {"Data/Models/none.v3d", 0, 0, "VisualObjectModel::getNewObjectInstance - Failed to load model: Data/Models/none.v3d"},
     };
     for (const NameForm &form : forms)
     {

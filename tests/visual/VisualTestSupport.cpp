@@ -8,24 +8,6 @@
 #include <cstdlib>
 #include <memory>
 
-MemoryPackage &testPackage()
-{
-    static std::shared_ptr<MemoryPackage> package = []
-    {
-        auto created = std::make_shared<MemoryPackage>();
-        norquell::filesystem::FilePackageManager::getInstance().addPackage(created, 1000);
-        return created;
-    }();
-    return *package;
-}
-
-std::string modelBytes(const vrell::ModelFile &model)
-{
-    std::vector<uint8_t> bytes;
-    EXPECT_TRUE(vrell::writeModelFile(model, bytes));
-    return std::string(bytes.begin(), bytes.end());
-}
-
 std::string animationBytes(const vrell::AnimationFile &animation)
 {
     std::vector<uint8_t> bytes;
@@ -46,7 +28,7 @@ std::string tinyPng(int size)
 void VisualTest::SetUp()
 {
     setenv("VARN_RENDERER", "null", 1);
-    testPackage().files.clear();
+    enginePackage().files.clear();
     engine = IVrell3D::Create_Vrell3D_Interface(
         true, &norquell::filesystem::FilePackageManager::getInstance(), &engineLog);
     VisualObjectModel::setEngine(engine, engine->getScene());
@@ -58,5 +40,5 @@ void VisualTest::TearDown()
         Animator::uninit();
     VisualObjectModel::setEngine(nullptr, nullptr);
     engine->release();
-    testPackage().files.clear();
+    enginePackage().files.clear();
 }

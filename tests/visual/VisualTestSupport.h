@@ -4,6 +4,7 @@
 #pragma once
 #include "../core/LogCapture.h"
 #include "../core/MemoryPackage.h"
+#include "../support/EngineTestSupport.h"
 #include "core/FilePackageManager.h"
 #include "platform/engine/IVrell3D.h"
 #include "platform/engine/ModelFile.h"
@@ -13,18 +14,6 @@
 #include <string>
 #include <vector>
 
-struct SilentEngineLogger : IVrell3D_Logger
-{
-    void debug(const char *) override {}
-    void info(const char *) override {}
-    void warning(const char *) override {}
-    void error(const char *) override {}
-};
-
-// The package every visual test reads from; emptied for each test.
-MemoryPackage &testPackage();
-
-std::string modelBytes(const vrell::ModelFile &model);
 std::string animationBytes(const vrell::AnimationFile &animation);
 // A size x size PNG.
 std::string tinyPng(int size = 2);
@@ -34,9 +23,9 @@ class VisualTest : public ::testing::Test
   protected:
     void SetUp() override;
     void TearDown() override;
-    void put(const std::string &name, const std::string &bytes) { testPackage().files[name] = bytes; }
+    void put(const std::string &name, const std::string &bytes) { enginePackage().files[name] = bytes; }
 
     LogCapture log;
-    SilentEngineLogger engineLog;
+    QuietEngineLogger engineLog;
     IVrell3D *engine = nullptr;
 };

@@ -237,8 +237,7 @@ void DecalManager::load(const norquell::editor::Parser &parser)
                 loadTexture(effect, textures.getLine(line));
         if (effect.textures.empty())
         {
-            Logger::getInstance()->warning("DecalManager - Decal effect with no textures defined");
-            Logger::getInstance()->warning(effect.name);
+            Logger::getInstance()->warning("DecalManager - Decal effect with no textures defined: " + effect.name);
         }
         effects.push_back(std::move(effect));
     }
@@ -252,8 +251,7 @@ void DecalManager::loadTexture(DecalEffect &effect, const std::string &fileName)
         entry->texture = engine->loadTexture(fileName.c_str());
         if (entry->texture == nullptr)
         {
-            Logger::getInstance()->warning("Decal texture not found.");
-            Logger::getInstance()->warning(effect.name + ": " + fileName);
+            Logger::getInstance()->warning("Decal texture not found: " + fileName + " (decal " + effect.name + ")");
             entry->texture = engine->loadTexture("missing.dds");
         }
         if (entry->texture != nullptr && entry->texture->getWidth() > 0)

@@ -246,7 +246,7 @@ void loadVisualEffectTypes()
     SimpleParser parser;
     if (!parser.loadFile(fileName))
     {
-        Logger::getInstance()->error("VisualEffectManager - Failed to load effects.");
+        Logger::getInstance()->error(std::string("VisualEffectManager - Failed to load effects: ") + fileName);
         return;
     }
     parseLines(parser);

@@ -148,7 +148,8 @@ AnimationSet *AnimationSet::getSetByName(const char *name)
         log->debug("AnimationSet::getSetByName - Reading the animation set list.");
         SimpleParser parser;
         if (!parser.loadFile("Data/Animations/animation_list.txt"))
-            log->error("AnimationSet::getSetByName - Failed to read the animation set list.");
+            log->error("AnimationSet::getSetByName - Failed to read the animation set list: "
+                       "Data/Animations/animation_list.txt");
         else
             while (parser.next())
             {
@@ -193,8 +194,7 @@ AnimationSet::AnimationSet(const char *setName, const char *fileName)
         bool run = false;
         if (game::getOptionBool(game::OPTION_FORCE_AST_PREPROCESS))
         {
-            log->warning("AnimationSet - Preprocessed animation set is recreated (force preprocess on).");
-            log->debug(file);
+            log->warning("AnimationSet - Preprocessed animation set is recreated (force preprocess on): " + file);
             run = true;
         }
         else if (!upToDate)
@@ -203,10 +203,9 @@ AnimationSet::AnimationSet(const char *setName, const char *fileName)
                 run = true;
             else
             {
-                log->warning(
-                    "AnimationSet - Preprocessed animation set is not up to date, but it will not be "
-                    "recreated (auto preprocess off).");
-                log->debug(file);
+                log->warning("AnimationSet - Preprocessed animation set is not up to date, but it will not be "
+                             "recreated (auto preprocess off): " +
+                             file);
             }
         }
         else
@@ -234,7 +233,7 @@ void AnimationSet::read(const std::string &fileName)
     SimpleParser parser;
     if (!parser.loadFile(fileName.c_str()))
     {
-        log->error("AnimationSet - Failed to read the animation set.");
+        log->error("AnimationSet - Failed to read the animation set: " + fileName);
         return;
     }
     // Lines: slot = value, or transition:from:to = value.

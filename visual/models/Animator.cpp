@@ -34,8 +34,8 @@ IVrell3D_Animation *loadOnDemand(int id, bool warn)
         slot = animatorEngine->loadBoneAnimation(fileNames[id]->c_str());
         if (slot == nullptr && warn)
         {
-            Logger::getInstance()->warning("Animator::setAnimation - Failed to create new bone animation.");
-            Logger::getInstance()->debug(*fileNames[id]);
+            Logger::getInstance()->warning("Animator::setAnimation - Failed to create new bone animation: " +
+                                           *fileNames[id]);
         }
     }
     return slot;
@@ -74,7 +74,7 @@ void Animator::init(IVrell3D *engine)
     SimpleParser parser;
     if (!parser.loadFile("Data/Animations/animation_files.txt"))
     {
-        log->error("Animator::init - Initialization failed.");
+        log->error("Animator::init - Initialization failed: Data/Animations/animation_files.txt");
         return;
     }
     // Each line: id = file name, ids 1..511.
@@ -166,8 +166,8 @@ void Animator::preloadAnimation(const char *fileName)
     }
     if (id == -1)
     {
-        Logger::getInstance()->error("Animator::preloadAnimation - Failed to preload animation");
-        Logger::getInstance()->debug(fileName ? fileName : "(null)");
+        Logger::getInstance()->error(std::string("Animator::preloadAnimation - Failed to preload animation: ") +
+                                     (fileName ? fileName : "(null)"));
         return;
     }
     loadOnDemand(id, true);
@@ -269,8 +269,7 @@ void Animator::setAnimationSpeedFactor(IAnimatable *object, int animationId, flo
         model->setAnimationSpeedFactor(animation, factor);
     else
     {
-        log->error("Animator::setAnimationSpeedFactor - Animation not loaded.");
-        log->debug(*fileNames[animationId]);
+        log->error("Animator::setAnimationSpeedFactor - Animation not loaded: " + *fileNames[animationId]);
     }
 }
 

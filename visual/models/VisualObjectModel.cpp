@@ -77,8 +77,7 @@ VisualObject *VisualObjectModel::getNewObjectInstance()
                 }
                 if (!sharedModel->loadBones(fileName.c_str()))
                 {
-                    log->error("VisualObjectModel::getNewObjectInstance - Failed to load bones.");
-                    log->debug(fileName);
+                    log->error("VisualObjectModel::getNewObjectInstance - Failed to load bones: " + fileName);
                 }
             }
             else
@@ -109,8 +108,7 @@ void VisualObjectModel::loadSharedModel()
         file.resize(colon);
     if (!sharedModel->loadFile(file.c_str()))
     {
-        log->error("VisualObjectModel::getNewObjectInstance - Failed to load model.");
-        log->debug(fileName);
+        log->error("VisualObjectModel::getNewObjectInstance - Failed to load model: " + file);
     }
     if (colon == std::string::npos)
         return;

@@ -2,6 +2,7 @@
 // framebuffer, then copied to the window, so the current frame can always be
 // read back for screenshots.
 #include "platform/engine/Renderer.h"
+#include "platform/engine/gl/GLShadows.h"
 #include "platform/win/sdl/WindowSDL.h"
 
 #include <GL/glcorearb.h>
@@ -299,7 +300,7 @@ class GLRenderer final : public Renderer
         keepLibrariesLoaded();
 #endif
         std::string missing;
-        if (!gl.load(missing))
+        if (!gl.load(missing) || !shadows.load(missing))
         {
             error = "OpenGL function missing: " + missing;
             return false;
@@ -346,6 +347,7 @@ class GLRenderer final : public Renderer
                 presentFrame(sdl, width, height);
             return 2 * static_cast<int>(scene.pictures.size());
         }
+        drawShadowMaps(scene);
         gl.glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
         gl.glViewport(0, 0, width, height);
         // Under a software rasteriser every full-window layer costs as much
@@ -383,7 +385,10 @@ class GLRenderer final : public Renderer
             return 0;
         SDL_GL_MakeCurrent(win::sdlWindowOf(window), context);
         const int width = target.image.width, height = target.image.height;
-        if (width <= 0 || height <= 0 || !bindTargetFramebuffer(target))
+        if (width <= 0 || height <= 0)
+            return 0;
+        drawShadowMaps(scene);
+        if (!bindTargetFramebuffer(target))
             return 0;
         gl.glViewport(0, 0, width, height);
         gl.glClearColor(scene.ambient.r, scene.ambient.g, scene.ambient.b, 1.0f);
@@ -433,6 +438,7 @@ class GLRenderer final : public Renderer
         SDL_GL_MakeCurrent(win::sdlWindowOf(window), context);
         if (!ensureTileTarget(tile.width, tile.height))
             return false;
+        drawShadowMaps(scene);
         gl.glBindFramebuffer(GL_FRAMEBUFFER, tileFramebuffer);
         gl.glViewport(0, 0, tile.width, tile.height);
         gl.glClearColor(scene.ambient.r, scene.ambient.g, scene.ambient.b, 1.0f);
@@ -845,6 +851,8 @@ class GLRenderer final : public Renderer
                 return 0;
             }
         }
+        const bool shadowed = shadowMapsDrawn;
+        shadowMapsDrawn = false;
         int triangles = 0;
         Matrix viewProjection = targetViewProjection(scene.camera, width, height);
         gl.glEnable(GL_DEPTH_TEST);
@@ -945,8 +953,39 @@ class GLRenderer final : public Renderer
             gl.glDrawElements(GL_TRIANGLES, buffers.count, GL_UNSIGNED_INT, nullptr);
             triangles += buffers.count / 3;
         }
+        if (shadowed)
+            shadows.drawShadows(scene, viewProjection, width, height, shadowRenderer());
         gl.glDepthMask(GL_TRUE);
         return triangles;
+    }
+
+    // The shadow lights' maps, drawn before the frame's target is bound and
+    // cleared: the software rasteriser then waits for one switch of
+    // framebuffers, not two.
+    void drawShadowMaps(SceneData &scene)
+    {
+        shadowMapsDrawn = !meshProgramFailed && shadows.drawMaps(scene, shadowRenderer());
+    }
+
+    // The renderer's meshes, textures and shader linking, lent to the
+    // shadow pass.
+    GLShadows::Renderer shadowRenderer()
+    {
+        GLShadows::Renderer lent;
+        lent.bindMesh = [this](const std::shared_ptr<const Geometry> &geometry)
+        {
+            MeshBuffers &buffers = buffersOf(geometry);
+            gl.glBindVertexArray(buffers.array);
+            return buffers.count;
+        };
+        lent.texture = [this](TextureData &texture) { return textureOf(texture); };
+        lent.link = [this](const char *vertex, const char *fragment)
+        {
+            std::string error;
+            return linkProgram(vertex, fragment, "OpenGL shadow shader program did not link.", error);
+        };
+        lent.white = whiteTexture;
+        return lent;
     }
 
     // The particle batches of the frame, depth-tested against the models
@@ -1215,6 +1254,7 @@ class GLRenderer final : public Renderer
                 gl.glDeleteProgram(program);
             if (meshProgram)
                 gl.glDeleteProgram(meshProgram);
+            shadows.release();
             if (particleProgram)
             {
                 gl.glDeleteProgram(particleProgram);
@@ -1241,6 +1281,8 @@ class GLRenderer final : public Renderer
     GLint meshLightPositions[5] = {}, meshLightColors[5] = {}, meshLightRanges[5] = {};
     GLint meshWorld = -1, meshViewProjection = -1, meshTint = -1, meshSelfIllumination = -1,
           meshUvOffset = -1, meshPicture = -1, meshEye = -1, meshFogColor = -1, meshFogRange = -1;
+    GLShadows shadows;
+    bool shadowMapsDrawn = false; // for the frame drawn next
     GLuint particleProgram = 0, particleArray = 0, particleBuffer = 0;
     bool particleProgramFailed = false;
     GLint particleViewProjection = -1, particlePicture = -1;

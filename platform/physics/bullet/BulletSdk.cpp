@@ -18,6 +18,7 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <unordered_set>
 
 namespace psdk
 {
@@ -243,6 +244,11 @@ class BulletActor final : public Actor
     float mass = 0;
     float volume = 0;
     bool movedByUser = false;
+    // Where the scene keeps it: a release empties its places at once and the
+    // lists close up later, so that letting go of thousands of actors in a
+    // row costs each one no walk through the others.
+    size_t slot = 0;
+    long activeSlot = -1;
 };
 
 // [SECTION] Joints
@@ -387,7 +393,11 @@ class BulletScene final : public Scene, public btOverlapFilterCallback
     {
         joints.clear();
         fluids.clear();
+        for (auto &actor : actors)
+            if (actor)
+                released.push_back(std::move(actor));
         actors.clear();
+        removeReleased();
     }
 
     // btOverlapFilterCallback: the group table and the ignored pairs.
@@ -485,6 +495,7 @@ class BulletScene final : public Scene, public btOverlapFilterCallback
     {
         if (running)
             return;
+        removeReleased();
         pendingTime = elapsed;
         running = true;
     }
@@ -494,13 +505,16 @@ class BulletScene final : public Scene, public btOverlapFilterCallback
     SceneStats getStats() const override { return stats; }
     void getActiveActors(std::vector<Actor *> &out) const override
     {
-        out.insert(out.end(), active.begin(), active.end());
+        for (Actor *actor : active)
+            if (actor != nullptr)
+                out.push_back(actor);
     }
     Actor *createActor(const ActorDesc &actorDesc) override;
     void releaseActor(Actor &actor) override;
-    int getNbActors() const override { return int(actors.size()); }
+    int getNbActors() const override { return int(actors.size() - releasedActors); }
     Actor *getActor(int index) override
     {
+        compactActors();
         return index >= 0 && index < int(actors.size()) ? actors[size_t(index)].get() : nullptr;
     }
     Joint *createJoint(const JointDesc &jointDesc) override
@@ -543,8 +557,51 @@ class BulletScene final : public Scene, public btOverlapFilterCallback
     int cullShapes(const std::vector<Plane> &planes, int capacity, std::vector<Shape *> &out) override;
     const DebugRenderable &getDebugRenderable() override;
 
+    // Released actors leave the world before it is next stepped or asked.
+    // Bullet finds a body's pairs by walking every pair of the scene, so a
+    // crowd let go of in a row (a mission's objects) would cost each body
+    // all the others' pairs: theirs are dropped in one walk instead, and the
+    // bodies then leave with no pairs to look for.
+    void removeReleased()
+    {
+        if (released.size() < 16)
+        {
+            released.clear();
+            return;
+        }
+        std::unordered_set<const btBroadphaseProxy *> leaving;
+        for (auto &actor : released)
+            if (actor->body && actor->body->getBroadphaseHandle() != nullptr)
+                leaving.insert(actor->body->getBroadphaseHandle());
+        struct Leaving final : btOverlapCallback
+        {
+            const std::unordered_set<const btBroadphaseProxy *> *proxies = nullptr;
+            bool processOverlap(btBroadphasePair &pair) override
+            {
+                return proxies->count(pair.m_pProxy0) != 0 || proxies->count(pair.m_pProxy1) != 0;
+            }
+        } drop;
+        drop.proxies = &leaving;
+        btOverlappingPairCache *pairs = broadphase.m_paircache;
+        pairs->processAllOverlappingPairs(&drop, &dispatcher);
+        btHashedOverlappingPairCache none;
+        broadphase.m_paircache = &none;
+        released.clear();
+        broadphase.m_paircache = pairs;
+    }
+    // The released actors' empty places go, in order.
+    void compactActors()
+    {
+        if (releasedActors == 0)
+            return;
+        actors.erase(std::remove(actors.begin(), actors.end(), nullptr), actors.end());
+        for (size_t i = 0; i < actors.size(); ++i)
+            actors[i]->slot = i;
+        releasedActors = 0;
+    }
     void refilterAll()
     {
+        compactActors();
         for (auto &actor : actors)
             actor->refilter();
     }
@@ -585,6 +642,8 @@ class BulletScene final : public Scene, public btOverlapFilterCallback
     float pendingTime = 0;
     SceneStats stats;
     std::vector<Actor *> active;
+    size_t releasedActors = 0;
+    std::vector<std::unique_ptr<BulletActor>> released;
 };
 
 // --- shapes
@@ -1032,6 +1091,7 @@ Actor *BulletScene::createActor(const ActorDesc &actorDesc)
         if (actorDesc.body.wakeUpCounter <= 0)
             actor->body->setActivationState(ISLAND_SLEEPING);
     }
+    actor->slot = actors.size();
     actors.push_back(std::move(actor));
     return actors.back().get();
 }
@@ -1053,10 +1113,16 @@ void BulletScene::releaseActor(Actor &actor)
         }
     for (auto it = ignoredPairs.begin(); it != ignoredPairs.end();)
         it = it->first.first == &actor || it->first.second == &actor ? ignoredPairs.erase(it) : std::next(it);
-    active.erase(std::remove(active.begin(), active.end(), &actor), active.end());
-    auto found = std::find_if(actors.begin(), actors.end(), [&](auto &a) { return a.get() == &actor; });
-    if (found != actors.end())
-        actors.erase(found);
+    if (bulletActor->activeSlot >= 0 && size_t(bulletActor->activeSlot) < active.size() &&
+        active[size_t(bulletActor->activeSlot)] == &actor)
+        active[size_t(bulletActor->activeSlot)] = nullptr;
+    const size_t slot = bulletActor->slot;
+    if (slot < actors.size() && actors[slot].get() == bulletActor)
+    {
+        released.push_back(std::move(actors[slot]));
+        if (++releasedActors > actors.size() / 2)
+            compactActors();
+    }
 }
 
 // --- joints
@@ -1221,12 +1287,14 @@ bool BulletScene::fetchResults(uint32_t &errorState)
     for (auto &fluid : fluids)
         fluid->step(elapsed);
 
+    compactActors();
     active.clear();
     stats.actors = uint32_t(actors.size());
     stats.dynamicActors = 0;
     stats.dynamicActorsInAwakeGroups = 0;
     for (auto &actor : actors)
     {
+        actor->activeSlot = -1;
         if (!actor->dynamic)
             continue;
         ++stats.dynamicActors;
@@ -1237,6 +1305,7 @@ bool BulletScene::fetchResults(uint32_t &errorState)
         if (body.isActive() || actor->movedByUser)
         {
             ++stats.dynamicActorsInAwakeGroups;
+            actor->activeSlot = long(active.size());
             active.push_back(actor.get());
             const btVector3 &p = body.getWorldTransform().getOrigin();
             if (!std::isfinite(p.x()) || !std::isfinite(p.y()) || !std::isfinite(p.z()))
@@ -1304,6 +1373,7 @@ void BulletScene::reportContacts()
 bool BulletScene::raycastClosest(const Vector3 &origin, const Vector3 &direction, float maxDistance,
                                  RayHit &hit)
 {
+    removeReleased();
     struct Closest : btCollisionWorld::ClosestRayResultCallback
     {
         using ClosestRayResultCallback::ClosestRayResultCallback;
@@ -1332,6 +1402,7 @@ bool BulletScene::raycastClosest(const Vector3 &origin, const Vector3 &direction
 int BulletScene::overlapSphereShapes(const Vector3 &centre, float radius, int capacity,
                                      std::vector<Shape *> &out)
 {
+    removeReleased();
     if (!(radius > 0) || capacity <= 0)
         return 0;
     struct Collector : btCollisionWorld::ContactResultCallback
@@ -1374,6 +1445,7 @@ int BulletScene::overlapSphereShapes(const Vector3 &centre, float radius, int ca
 
 int BulletScene::cullShapes(const std::vector<Plane> &planes, int capacity, std::vector<Shape *> &out)
 {
+    compactActors();
     int stored = 0;
     for (auto &actor : actors)
         for (auto &shape : actor->shapes)
@@ -1410,6 +1482,8 @@ const DebugRenderable &BulletScene::getDebugRenderable()
     if (sdk.getParameter(ParamVisualizationScale) <= 0)
         return renderable;
     debug.renderable = &renderable;
+    removeReleased();
+    compactActors();
     if (sdk.getParameter(ParamVisualizeCollisionShapes) > 0)
         for (auto &actor : actors)
             for (auto &shape : actor->shapes)

@@ -364,6 +364,7 @@ class RecScene final : public RecordingScene
         log.add("Scene.getDebugRenderable");
         return debug;
     }
+    void setDebugRenderable(const DebugRenderable &renderable) override { debug = renderable; }
 
     void queueContact(const ContactPair &pair, uint32_t events) override
     {

@@ -83,6 +83,8 @@ class RecordingScene : public Scene
     virtual const ActorDesc &getActorDesc(const Actor &actor) const = 0;
     virtual const JointDesc &getJointDesc(const Joint &joint) const = 0;
     virtual void breakJoint(Joint &joint) = 0;
+    // What getDebugRenderable hands out from now on.
+    virtual void setDebugRenderable(const DebugRenderable &renderable) = 0;
     virtual int getJointCount() const = 0;
     virtual const std::vector<FluidParticle> &getFluidParticles(const Fluid &fluid) const = 0;
     bool refuse = false;

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 namespace
@@ -128,4 +129,42 @@ TEST(BulletSdkTest, CookedMeshesOfOtherKindsAreRefused)
     points.points.resize(3);
     EXPECT_FALSE(psdk::getCookingLib()->cookConvexMesh(points, 0, refused));
     EXPECT_TRUE(refused.words.empty());
+}
+
+// A crowd released in a row (a mission's objects going at its end) leaves at
+// once: released actors are gone from the list, the rays and the steps, the
+// others keep their order and their contacts, and a body woken after it
+// still stands on the floor.
+TEST(BulletSdkTest, ACrowdReleasedInARowLeavesTheOthersAsTheyWere)
+{
+    World world;
+    psdk::Actor *floor = world.box(Vector3(0, -0.5f, 0), false, Vector3(50, 0.5f, 50));
+    std::vector<psdk::Actor *> crowd;
+    for (int i = 0; i < 400; ++i)
+        crowd.push_back(world.box(Vector3(float(i % 20) * 0.6f - 6.0f, 0.5f + float(i / 200) * 1.2f,
+                                          float(i / 20 % 10) * 0.6f - 3.0f)));
+    psdk::Actor *keeper = world.box(Vector3(20, 0.5f, 20));
+    world.steps(30);
+    for (size_t i = 0; i < crowd.size(); i += 2)
+        world.scene->releaseActor(*crowd[i]);
+    EXPECT_EQ(world.scene->getNbActors(), 1 + 200 + 1);
+    EXPECT_EQ(world.scene->getActor(0), floor);
+    EXPECT_EQ(world.scene->getActor(1), crowd[1]);
+    EXPECT_EQ(world.scene->getActor(201), keeper);
+
+    // The ray down through a released box meets the floor or a kept box.
+    psdk::RayHit hit;
+    ASSERT_TRUE(world.scene->raycastClosest(Vector3(-6, 10, -3), Vector3(0, -1, 0), 20, hit));
+    EXPECT_NE(&hit.shape->getActor(), crowd[0]);
+
+    keeper->wakeUp(1.0f);
+    keeper->setLinearVelocity(Vector3(0, -3, 0));
+    world.steps(60);
+    EXPECT_NEAR(keeper->getGlobalPosition().y, 0.5f, 0.05f) << "the kept box stands on the floor";
+    for (size_t i = 1; i < crowd.size(); i += 2)
+        EXPECT_GT(crowd[i]->getGlobalPosition().y, 0.2f) << "box " << i << " fell through the floor";
+    std::vector<psdk::Actor *> active;
+    world.scene->getActiveActors(active);
+    for (size_t i = 0; i < crowd.size(); i += 2)
+        EXPECT_EQ(std::count(active.begin(), active.end(), crowd[i]), 0) << "released box " << i << " still moves";
 }
