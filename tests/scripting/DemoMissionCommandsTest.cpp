@@ -2,6 +2,7 @@
 // and every command of the table once with plain arguments.
 #include "DemoMissionSupport.h"
 
+#include "core/LocaleManager.h"
 #include "game/Game.h"
 #include "game/GameTickSteps.h"
 #include "items/Bullet.h"
@@ -313,6 +314,8 @@ TEST_F(DemoMissionCommands, TheWalkersStepsAndReloadSound)
 // The log has the mission's orders from its start, with their texts.
 TEST_F(DemoMissionCommands, TheLogHoldsTheOrdersFromTheStart)
 {
+    // The texts from the demo's own locale files, not an earlier test's.
+    game::KRLocaleManager::cleanInstance();
     ui::LogEntryRegistry registry;
     registry.refresh(*game);
     const std::vector<ui::LogEntry> entries = registry.getActiveEntries();
@@ -321,4 +324,5 @@ TEST_F(DemoMissionCommands, TheLogHoldsTheOrdersFromTheStart)
     EXPECT_FALSE(entries[0].isRead());
     EXPECT_EQ(entries[0].description, "Orders: the crossing");
     EXPECT_NE(entries[0].text.find("Three raiders"), std::string::npos) << entries[0].text;
+    game::KRLocaleManager::cleanInstance();
 }
