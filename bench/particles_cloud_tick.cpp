@@ -1,6 +1,7 @@
 // A cloud system of 10,000 live particles with gravity and drag, ticked
-// 1,000 times, against a naive loop doing the same motion, ageing and
-// forces over a plain vector of the particles; particles updated per ms.
+// 1,000 times, against plain loops doing the same motion, ageing and forces
+// over a plain vector of the particles: one pass for each step, and one
+// fused pass doing all three per particle; particles updated per ms.
 #include "core/Parser.h"
 #include "core/Timer.h"
 #include "particles/ParticleEffect.h"
@@ -127,8 +128,45 @@ void naiveTicks(benchmark::State &state)
                                                             benchmark::Counter::kIsRate);
     state.counters["particles_per_ms"].value /= 1000.0;
 }
+// The same update in one pass over each particle.
+void fusedTicks(benchmark::State &state)
+{
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        std::vector<PlainParticle> particles(particleCount);
+        for (int i = 0; i < particleCount; ++i)
+            particles[size_t(i)] = {float(i % 100) * 0.1f, 0, float(i / 100) * 0.1f, 0, 5, 0, 0, 100000, true};
+        state.ResumeTiming();
+        for (int tick = 0; tick < tickCount; ++tick)
+            for (PlainParticle &p : particles)
+            {
+                if (!p.alive)
+                    continue;
+                p.age += 1.0f / 66.0f;
+                if (p.age >= p.life)
+                {
+                    p.alive = false;
+                    continue;
+                }
+                p.x += p.vx;
+                p.y += p.vy;
+                p.z += p.vz;
+                p.vy -= gravity / 66.0f;
+                const float keep = std::pow(1.0f - drag, std::sqrt(p.vx * p.vx + p.vy * p.vy + p.vz * p.vz));
+                p.vx *= keep;
+                p.vy *= keep;
+                p.vz *= keep;
+            }
+        benchmark::DoNotOptimize(particles.data());
+    }
+    state.counters["particles_per_ms"] = benchmark::Counter(double(particleCount) * tickCount * state.iterations(),
+                                                            benchmark::Counter::kIsRate);
+    state.counters["particles_per_ms"].value /= 1000.0;
+}
 } // namespace
 
 BENCHMARK(systemTicks)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(naiveTicks)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(fusedTicks)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK_MAIN();

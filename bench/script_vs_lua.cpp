@@ -2,7 +2,8 @@
 // arithmetic and a branch, a sub called in a loop, global variable reads and
 // writes, a global array, a loop whose work and test are value commands the
 // interpreter does not run inline, and a handler started from the game (a
-// Lua function called from C); plus compiling a 5,000-line script. The scripts
+// Lua function called from C); plus compiling a 5,000-line script beside
+// luaL_loadbuffer compiling the same 250 subs written in Lua. The scripts
 // compute with the game's own math commands through GameScripting, with the
 // interpreter's direct calls and fused codes on (the game's setting) and off.
 // Lua is only the yardstick.
@@ -381,6 +382,37 @@ void BM_ScriptCompile5000Lines(benchmark::State &state)
     }
     state.counters["lines"] = 5002;
 }
+
+// The same 250 subs in Lua, a line for each of the script's lines.
+std::string bigLuaScript()
+{
+    std::string text;
+    for (int s = 0; s < 250; ++s)
+    {
+        std::string n = std::to_string(s);
+        text += "function part" + n + "()\nlocal a\nlocal b\nlocal v = " + n +
+                "\na = v\nwhile true do\nv = a\nv = v < 3 and 1 or 0\nif v ~= 0\nthen\nbreak\nend\nv = v + 1\n"
+                "b = v\nend\nif v == 1 then\npart0()\nelse\nend\nend\n";
+    }
+    return text;
+}
+
+void BM_LuaCompile5000Lines(benchmark::State &state)
+{
+    const std::string text = bigLuaScript();
+    lua_State *lua = luaL_newstate();
+    for (auto _ : state)
+    {
+        if (luaL_loadbuffer(lua, text.data(), text.size(), "big") != LUA_OK)
+        {
+            state.SkipWithError(lua_tostring(lua, -1));
+            break;
+        }
+        lua_pop(lua, 1);
+    }
+    lua_close(lua);
+    state.counters["lines"] = 5000;
+}
 } // namespace
 
 BENCHMARK(BM_ScriptIntLoop);
@@ -398,4 +430,5 @@ BENCHMARK(BM_LuaValueCommandLoop);
 BENCHMARK(BM_ScriptHandlerStart);
 BENCHMARK(BM_LuaHandlerCall);
 BENCHMARK(BM_ScriptCompile5000Lines)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LuaCompile5000Lines)->Unit(benchmark::kMillisecond);
 BENCHMARK_MAIN();

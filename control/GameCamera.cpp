@@ -145,7 +145,10 @@ GameCamera::GameCamera(IVrell3D_Scene *scene, const game::GameMap *map, GameCont
     lastSentFov = -1.0f;
 }
 
-GameCamera::~GameCamera() = default;
+GameCamera::~GameCamera()
+{
+    releaseObstacleHandling();
+}
 
 void GameCamera::setCameraMode(int mode)
 {
@@ -534,8 +537,8 @@ void GameCamera::applyToScene()
     outputPosition = viewPosition;
     if (camera != nullptr)
     {
-        const Vector3 eye = viewPosition + outputPositionOffset;
         const Vector3 look = viewTarget + outputTargetOffset;
+        const Vector3 eye = keepOutOfObstacles(look, viewPosition + outputPositionOffset);
         camera->setPosition(eye.x, eye.y, eye.z);
         camera->setTarget(look.x, look.y, look.z);
     }

@@ -233,6 +233,10 @@ class GameCamera
                                   float fov);
     // Once per frame, after the movement step and the candidates.
     void applyToScene();
+    // Where the eye may stand looking at look: in front of the first
+    // obstacle on the way while this camera has the indoor obstacle
+    // handling (CameraObstacle.h), else the eye itself.
+    Vector3 keepOutOfObstacles(const Vector3 &look, const Vector3 &eye) const;
     // One frame of dt milliseconds (GameCamera_movement.cpp).
     void doMovement(float dt);
 
@@ -243,6 +247,7 @@ class GameCamera
     void setYAxisLocked(bool locked);
 
   private:
+    void releaseObstacleHandling();
     bool isSet(int type) const { return scriptMovement[type] || controlMovement[type]; }
     float groundBase(float x, float z) const;
     bool isInsideMap(float x, float z) const;

@@ -99,6 +99,7 @@ const Key plainKeys[] = {
     flagKey("dropweapon", &Values::dropWeapon),
     flagKey("sweep", &Values::sweep),
     flagKey("firebyclick", &Values::fireByClick),
+    flagKey("instantswitch", &Values::instantSwitch),
     flagKey("noautoaim", &Values::noAutoAim),
     flagKey("manualweapon", &Values::manualWeapon),
     flagKey("antivehicleweapon", &Values::antiVehicleWeapon),

@@ -51,6 +51,7 @@ class Weapon : public PartType
         int rechargeAmmoRate = 0;
         int rechargeAmmoPeakHoldRate = 0;
         bool heavyWeapon = false, dropWeapon = false, sweep = false, fireByClick = false;
+        bool instantSwitch = false;
         bool noAutoAim = false, manualWeapon = false, antiVehicleWeapon = false, needsRecon = false;
         int sweepAngle = 20;
         int kickback = 66;
@@ -125,6 +126,8 @@ class Weapon : public PartType
     bool isSingleReloading() const { return values.singleReloading; }
     // Fires once a press ("firebyclick").
     bool isFireByClick() const { return values.fireByClick; }
+    // The unit may switch away from this weapon at any time.
+    bool allowsInstantSwitch() const { return values.instantSwitch; }
     int getBarrelNumber() const { return values.barrelNumber; }
     int getBarrelRotateToNumber() const { return values.barrelRotateToNumber; }
     Weapon *getAttachedWeaponType() const { return values.attachedWeaponType; }

@@ -40,21 +40,58 @@ ScriptCommandTable::ScriptCommandTable(std::vector<std::string> commandNames, st
 
 int ScriptCommandTable::find(std::string_view word) const
 {
-    auto it = lookup.find(std::string(word));
+    auto it = lookup.find(word);
     return it == lookup.end() ? -1 : it->second;
 }
 
+namespace
+{
+// Every statement of every script asks for its keyword, twice: a small open
+// table over the 56 keywords, hashed by a cheap pass over the word.
+struct KeywordTable
+{
+    static constexpr size_t slots = 256;
+    int ids[slots];
+    std::string_view words[slots];
+    static size_t hashOf(std::string_view word)
+    {
+        uint32_t h = 2166136261u;
+        for (char c : word)
+            h = (h ^ static_cast<unsigned char>(c)) * 16777619u;
+        return h & (slots - 1);
+    }
+    KeywordTable()
+    {
+        std::fill(std::begin(ids), std::end(ids), -1);
+        for (int i = 0; i < ScriptKeyword::Count; ++i)
+        {
+            size_t at = hashOf(ScriptKeyword::names[i]);
+            while (ids[at] >= 0 && words[at] != ScriptKeyword::names[i])
+                at = (at + 1) & (slots - 1);
+            if (ids[at] < 0)
+            {
+                ids[at] = i; // the first of equal names wins
+                words[at] = ScriptKeyword::names[i];
+            }
+        }
+    }
+    int find(std::string_view word) const
+    {
+        for (size_t at = hashOf(word);; at = (at + 1) & (slots - 1))
+        {
+            if (ids[at] < 0)
+                return -1;
+            if (word == words[at])
+                return ids[at];
+        }
+    }
+};
+} // namespace
+
 int Script::findInternalKeyword(std::string_view word)
 {
-    static const std::unordered_map<std::string_view, int> table = []
-    {
-        std::unordered_map<std::string_view, int> map;
-        for (int i = 0; i < ScriptKeyword::Count; ++i)
-            map.emplace(ScriptKeyword::names[i], i);
-        return map;
-    }();
-    auto it = table.find(word);
-    return it == table.end() ? -1 : it->second;
+    static const KeywordTable table;
+    return table.find(word);
 }
 
 Script::Script() : commandIds(allocated), intData(allocated), stringData(allocated), references(allocated)
@@ -82,7 +119,7 @@ int Script::getSubPosition(std::string_view subName) const
 
 int Script::getLabelPosition(std::string_view labelName) const
 {
-    auto it = labelTable.find(std::string(labelName));
+    auto it = labelTable.find(labelName);
     return it == labelTable.end() ? -1 : it->second;
 }
 

@@ -52,6 +52,14 @@ enum class ScriptValueOperation : unsigned char
     Modulo,      // last %= data
 };
 
+// Words to numbers, looked up by a view of the word without a copy of it.
+struct ScriptWordHash
+{
+    using is_transparent = void;
+    size_t operator()(std::string_view word) const { return std::hash<std::string_view>()(word); }
+};
+using ScriptWordMap = std::unordered_map<std::string, int, ScriptWordHash, std::equal_to<>>;
+
 // The game's command table as registered with the script manager: slot n is
 // game command n, compiled as id n + 56. Shared by every script made while it
 // was the manager's table.
@@ -84,7 +92,7 @@ struct ScriptCommandTable
     std::vector<ScriptValueOperation> operations;
 
   private:
-    std::unordered_map<std::string, int> lookup;
+    ScriptWordMap lookup;
 };
 
 struct ScriptCompletion
@@ -275,7 +283,7 @@ class Script
     std::vector<int> loopStack;
     bool longRunning = false;
     // Compile-time indexes of what the arrays hold.
-    std::unordered_map<std::string, int> labelTable;
+    ScriptWordMap labelTable;
     std::vector<std::pair<std::string, int>> subOrder;
     // The statement being compiled, logged after its reports.
     const char *reportWord = nullptr;

@@ -8,11 +8,13 @@
 
 #include "core/SimpleParser.h"
 
+#include <array>
 #include <cctype>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <string_view>
 
 namespace
 {
@@ -99,6 +101,8 @@ void ScriptManager::loadScripts(const char *fileName, const char *text, int leng
     bool comment = false;
     Script *current = nullptr;
     ScriptBlockState block;
+    // A statement's word and data, their storage kept from one to the next.
+    std::string word, dataText;
 
     // Skips blanks and tabs; a statement opening with "//" or '#' is a comment.
     auto beginStatement = [&](size_t at)
@@ -115,10 +119,20 @@ void ScriptManager::loadScripts(const char *fileName, const char *text, int leng
         return at;
     };
 
+    // The characters that can end a statement, open a comment or a quote.
+    static const auto special = []
+    {
+        std::array<bool, 256> table{};
+        for (unsigned char c : {'"', '/', '\n', '\r', ';'})
+            table[c] = true;
+        return table;
+    }();
     size_t start = beginStatement(0);
     for (size_t i = start; i < end; ++i)
     {
         char c = src[i];
+        if (!special[static_cast<unsigned char>(c)])
+            continue;
         bool inlineComment = false;
         if (c == '"')
         {
@@ -132,21 +146,20 @@ void ScriptManager::loadScripts(const char *fileName, const char *text, int leng
 
         if (!comment)
         {
-            std::string statement(src + start, i - start);
+            std::string_view statement(src + start, i - start);
             while (!statement.empty() && statement.back() == ' ')
-                statement.pop_back();
+                statement.remove_suffix(1);
             if (!statement.empty())
             {
                 size_t blank = statement.find(' ');
-                std::string word = statement.substr(0, blank);
+                word.assign(statement.substr(0, blank));
                 const char *data = nullptr;
-                std::string dataText;
-                if (blank != std::string::npos)
+                if (blank != std::string_view::npos)
                 {
                     size_t at = blank + 1;
                     while (at < statement.size() && isBlank(statement[at]))
                         ++at;
-                    dataText = statement.substr(at);
+                    dataText.assign(statement.substr(at));
                     data = dataText.c_str();
                 }
                 if (!loadMemoryScripts(name.c_str(), word.c_str(), data, reload, &current, line, block))
@@ -203,16 +216,25 @@ std::string ScriptManager::expandInternalMacros(const char *text, int length) co
     if (!text || length <= 0)
         return std::string();
     const size_t end = static_cast<size_t>(length);
+    if (macros.empty())
+        return std::string(text, end);
     std::string out;
     out.reserve(end + end / 8);
+    // A macro name counts at the start of a statement only: the text up to
+    // each line end or ';' and the blanks after it go across whole.
     for (size_t i = 0; i < end;)
     {
-        char c = text[i++];
-        out += c;
-        if (macros.empty() || !(c == '\n' || c == '\r' || c == ';'))
-            continue;
-        while (i < end && isBlank(text[i]))
-            out += text[i++];
+        size_t next = i;
+        while (next < end && text[next] != '\n' && text[next] != '\r' && text[next] != ';')
+            ++next;
+        if (next < end)
+            ++next;
+        while (next < end && isBlank(text[next]))
+            ++next;
+        out.append(text + i, next - i);
+        i = next;
+        if (i >= end)
+            break;
         for (const ScriptMacro &macro : macros)
         {
             size_t n = macro.name.size();

@@ -157,21 +157,19 @@ inline Unit *closestUnit(Game *game, const Vector3 &position, float best, bool l
     if (game == nullptr || game->getUnitList() == nullptr)
         return nullptr;
     Unit *found = nullptr;
-    forEachUnit(game->getUnitList()->getAllUnits(),
-                [&](Unit *unit)
-                {
-                    if (!isLiving(unit) || !accept(unit))
-                        return true;
-                    // Searches run for every script every tick: the position
-                    // is read without the virtual call.
-                    const float d = squaredDistance(unit->Unit::getPosition(), position);
-                    if ((found == nullptr && !limited) || d < best)
-                    {
-                        found = unit;
-                        best = d;
-                    }
-                    return true;
-                });
+    // Searches run for every script every tick: they scan the packed list
+    // and read the position without the virtual call.
+    for (Unit *unit : game->getUnitList()->getAllUnitsPacked())
+    {
+        if (!isLiving(unit) || !accept(unit))
+            continue;
+        const float d = squaredDistance(unit->Unit::getPosition(), position);
+        if ((found == nullptr && !limited) || d < best)
+        {
+            found = unit;
+            best = d;
+        }
+    }
     return found;
 }
 

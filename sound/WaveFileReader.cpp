@@ -209,16 +209,17 @@ template <int Stride> void addTail(const uint8_t *slice, uint64_t from, uint64_t
 }
 
 #if defined(__SSE2__)
+// Once a slice: the lanes are folded in the registers.
 inline PeakAndSum foldLanes(__m128i most, __m128i total)
 {
-    alignas(16) uint8_t lanes[16];
-    _mm_store_si128(reinterpret_cast<__m128i *>(lanes), most);
+    most = _mm_max_epu8(most, _mm_srli_si128(most, 8));
+    most = _mm_max_epu8(most, _mm_srli_si128(most, 4));
+    most = _mm_max_epu8(most, _mm_srli_si128(most, 2));
+    most = _mm_max_epu8(most, _mm_srli_si128(most, 1));
+    total = _mm_add_epi64(total, _mm_unpackhi_epi64(total, total));
     PeakAndSum out;
-    for (uint8_t lane : lanes)
-        out.peak = std::max(out.peak, lane);
-    alignas(16) uint64_t sums[2];
-    _mm_store_si128(reinterpret_cast<__m128i *>(sums), total);
-    out.sum = sums[0] + sums[1];
+    out.peak = uint8_t(_mm_cvtsi128_si32(most));
+    out.sum = uint64_t(_mm_cvtsi128_si64(total));
     return out;
 }
 
@@ -301,9 +302,7 @@ template <int Stride>
     const __m128i most128 = _mm_max_epu8(_mm256_castsi256_si128(most), _mm256_extracti128_si256(most, 1));
     const __m128i total128 = _mm_add_epi64(_mm256_castsi256_si128(total), _mm256_extracti128_si256(total, 1));
     PeakAndSum out = foldLanes(most128, total128);
-    PeakAndSum rest = slicePeakAndSumSse2<Stride>(slice + 2 * Stride * e, entries - e);
-    out.peak = std::max(out.peak, rest.peak);
-    out.sum += rest.sum;
+    addTail<Stride>(slice, e, entries, out);
     return out;
 }
 #endif

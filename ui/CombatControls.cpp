@@ -68,12 +68,13 @@ int partOfSlot(const game::Unit *unit, int slot)
 
 bool canSwitchWeaponNow(const game::Unit *unit)
 {
-    // Unit::getActionCounter and the weapon's switch-any-time flag join with
-    // the unit's actions and weapons: taken as 0 and off.
-    if (unit->getJumpCounter() != 0)
-        return false;
     const int selected = unit->getSelectedWeapon();
-    if (selected < 0 || unit->getWeaponType(selected) == nullptr)
+    const game::Weapon *weapon = selected >= 0 ? unit->getWeaponType(selected) : nullptr;
+    if (weapon != nullptr && weapon->allowsInstantSwitch())
+        return true;
+    if (unit->getJumpCounter() != 0 || unit->getActionCounter() != 0)
+        return false;
+    if (weapon == nullptr)
         return true;
     return (unit->getWeaponReloadDelay(selected) == 0 || unit->isReloading()) &&
            unit->getWeaponWaitDelay(selected) == 0;
@@ -324,8 +325,8 @@ void CombatWindow::changeWeapon(int k, game::Unit *unit)
         game::Weapon *weapon = unit->getWeaponType(slot);
         return weapon == nullptr || unit->getWeaponAmmoAmount(slot) > 0 || weapon->getAmmoUsage() < 1;
     };
-    // i. Unit::isInBlockingState joins with the unit's states.
-    const bool keysAct = !isOut(unit);
+    // i.
+    const bool keysAct = !isOut(unit) && !unit->isInBlockingState();
     int direction = 0;
     if (keysAct && pressed(controller, "change_next_weapon"))
         direction = 1;
@@ -355,8 +356,13 @@ void CombatWindow::changeWeapon(int k, game::Unit *unit)
     unit->setPendingWeapon(change.pending);
     if (!change.selectNow)
         return;
-    // The thrown weapon's aim value (-1 while "grenade" is held, else 0) and
-    // its flag join with the unit's throw.
+    // A throw being charged is dropped; while the grenade key stays down it
+    // must be let go before the next throw.
+    if (unit->getThrowCharge() > 0)
+    {
+        unit->setThrowCharge(held(controller, "grenade") ? -1.0f : 0.0f);
+        unit->setThrowAimed(false);
+    }
     game::PlayerWeaponry::selectUnitWeapon(game->getUnitWorld(), unit, game::getPartTypeById(candidate));
     if (unit->getSpeed() == 2)
         unit->setSpeed(3);

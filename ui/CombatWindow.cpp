@@ -23,6 +23,7 @@
 #include "units/Unit.h"
 #include "units/UnitList.h"
 #include "units/UnitType.h"
+#include "visual/models/HighlightMarkers.h"
 
 #include <algorithm>
 
@@ -109,8 +110,8 @@ CombatWindow::CombatWindow(Wexel *gui, game::Game *game, int clientNumber)
             game, ui != nullptr ? ui->getEngine() : nullptr, ui != nullptr ? ui->getScene() : nullptr,
             clientNumber, gui->GetScaleX(), gui->GetScaleY());
     }
-    // 12. Highlight models on the game scene: join with the terrain's
-    //     highlight models.
+    // 12. The rotating markers of a highlighted unit and a terrain spot.
+    highlightMarkers = std::make_unique<HighlightMarkers>(clientNumber, 0);
     // 13. The display modes from their options.
     const int units = game::getOptionInt(game::OPTION_GUI_UNITS_POSITION);
     for (int i = 0; i < (units == 3 ? 1 : units == 1 ? 2 : 0); ++i)
@@ -144,11 +145,11 @@ CombatWindow::~CombatWindow()
     delete centerWindow;
     delete hintWindow;
     delete executeTipWindow;
-    // The offscreen pointers: join with the offscreen unit list.
+    offscreenPointers.reset();
     deleteRadar();
     delete window;
     window = nullptr;
-    // Highlight models: join with the terrain's highlight models.
+    highlightMarkers.reset();
     gamePointers.reset();
 }
 
@@ -553,8 +554,8 @@ void CombatWindow::setTacticalModeLabel(bool on)
 
 void CombatWindow::updateHighlights()
 {
-    // The highlight models' per-frame turn: joins with the terrain's
-    // highlight models.
+    if (highlightMarkers)
+        highlightMarkers->update();
 }
 
 void CombatWindow::updateOffscreenPointers()

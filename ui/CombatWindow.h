@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+class HighlightMarkers;
 class Wexel;
 class WexelWindow;
 
@@ -108,6 +109,7 @@ class CombatWindow : public IWexelButtonListener, public game::IUnitSelectionLis
     // The client's unit selection tells its listener through this.
     void selectionChanged(game::Unit *unit = nullptr) override;
     GamePointers *getGamePointers() const { return gamePointers.get(); }
+    HighlightMarkers *getHighlightMarkers() const { return highlightMarkers.get(); }
 
     // [SECTION] Subwindows by type name
     ICombatSubWindow *getSubWindow(const std::string &name) const;
@@ -204,7 +206,7 @@ class CombatWindow : public IWexelButtonListener, public game::IUnitSelectionLis
     ICombatSubWindow *healthWindow = nullptr;
     ICombatSubWindow *targetDisplayWindow = nullptr;
     ICombatSubWindow *unitHealthBarWindow = nullptr;
-    // highlightModels: join with the terrain's highlight models.
+    std::unique_ptr<HighlightMarkers> highlightMarkers;
     std::unique_ptr<GamePointers> gamePointers;
     CombatSubWindowFactory *factory = nullptr;
 };

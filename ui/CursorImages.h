@@ -1,6 +1,6 @@
-// The 32 image states every player's GUI cursor shares, and the stick aim
-// cursor that puts a player's cursor on an ellipse around the player's unit
-// for players who play without a mouse.
+// The 32 image states every player's GUI cursor shares, and the arithmetic
+// of the stick aim cursor (StickAimCursor.h) that puts a player's cursor on
+// an ellipse around the player's unit for players who play without a mouse.
 #pragma once
 
 class Wexel;
@@ -34,10 +34,5 @@ float stickAimStep(float angle, const StickAimInput &input, int elapsedMs, float
 // The cursor position for a unit at screen (unitX, unitY) and a direction.
 void stickAimCursorPosition(int unitX, int unitY, float directionX, float directionY, int &cursorX,
                             int &cursorY);
-
-// StickAimCursor (unit, gui, game, controller, player) and its update, which
-// projects the player's unit through the engine camera, reads the player's
-// control scheme and calls stickAimStep: joins with units and the player
-// controllers.
 
 } // namespace ui

@@ -43,6 +43,7 @@
 #include "ui/LoadingMessageFrame.h"
 #include "ui/LoadingWindow.h"
 #include "ui/LogEntries.h"
+#include "ui/StickAimCursor.h"
 #include "ui/TabButtons.h"
 #include "menus/MenuCollection.h"
 #include "physics/GamePhysics.h"
@@ -295,6 +296,8 @@ GameUI::~GameUI()
         delete controller;
         controller = nullptr;
     }
+    for (auto &cursor : aimCursors)
+        cursor.reset();
     // 10-11. The screen windows, the terminal and the log entries (the
     //    per-client windows went first).
     closeAniRecorderWindow();
@@ -792,9 +795,11 @@ bool GameUI::pushUIState()
     auto *state = new UIState();
     state->id = id;
     // The current camera's number among the four (0 when none), its field
-    // of view; its tilt angle joins with the camera's script tilt.
+    // of view and the look distance scripts set.
     state->cameraNumber = std::max(0, getCameraNumber());
     state->fov = currentCamera != nullptr ? currentCamera->getFOV() : 0.0f;
+    if (currentCamera != nullptr)
+        state->lookDistance = currentCamera->getLookDistance();
     state->cameraTimeFactor = cameraTimeFactor;
     // The local client's combat window visibility (visible without one).
     CombatWindow *window = game != nullptr ? getCombatWindow(game->getLocalPlayer()) : nullptr;
@@ -826,13 +831,16 @@ bool GameUI::popUIState()
     for (GameController *controller : controllers)
         if (controller != nullptr)
             controller->setControlsEnabled(state->combatWindowVisible);
-    // 5. The camera, the time factor and the field of view; the tilt joins
-    //    with the camera's script tilt.
+    // 5. The camera, the time factor, the field of view and the look
+    //    distance.
     if (cameras[state->cameraNumber] != nullptr)
         currentCamera = cameras[state->cameraNumber];
     cameraTimeFactor = state->cameraTimeFactor;
     if (currentCamera != nullptr)
+    {
         currentCamera->setFOV(state->fov);
+        currentCamera->setLookDistance(state->lookDistance);
+    }
     delete state;
     if (gui != nullptr)
     {
@@ -1002,8 +1010,13 @@ bool GameUI::isDirectControl(int action, game::Unit *unit)
     case 9:
         return down("special_move") && !messageBoxShown;
     case 10:
-        // The unit's throw charge holds the grenade until the key is
-        // released: joins with the unit's grenade throw.
+        // A spent throw holds the grenade back until the key is let go.
+        if (unit->getThrowCharge() < 0)
+        {
+            if (!down("grenade"))
+                unit->setThrowCharge(0);
+            return false;
+        }
         return down("grenade") && !messageBoxShown;
     default:
         Logger::getInstance()->warning("GameUI::isDirectControl - Unknown control.");
@@ -1051,7 +1064,8 @@ void GameUI::resetCameraRange()
 void GameUI::setTimeFactor(float factor)
 {
     gameTimeFactor = factor;
-    // The engine's time factor: joins with the engine's animation clock.
+    if (engine != nullptr)
+        engine->setTimeFactor(factor);
     if (soundMixer != nullptr)
         soundMixer->setFrequencyFactor(factor);
     Timer::setTimeFactor(factor);
@@ -1240,7 +1254,7 @@ void GameUI::runUI(int now)
     // 32. Screen effects, unless paused in combat without a score window.
     const bool frozen = combat && game->isPaused();
     if (!frozen && effects != nullptr)
-        effects->run(elapsed);
+        effects->run(elapsed, terrain != nullptr ? terrain->getEngineTerrain() : nullptr, scene);
     // 33.
     ambientAreaManager->update(elapsed);
     // 34. The combat window raises its message windows unless a menu, the

@@ -87,6 +87,7 @@ class VarnControllerControl;
 
 class UIEffects;
 class CameraSystemMixer;
+class StickAimCursor;
 class OwnedUnitsCameraViewLimiter;
 class GameCamera;
 class GameController;
@@ -100,7 +101,8 @@ struct UIState
     int cameraNumber = 0;
     float cameraTimeFactor = 0;
     float fov = 0;
-    float tiltAngle = 0;
+    // The camera's look distance, which scripts set (80 by default).
+    float lookDistance = 80;
     int id = 0;
 };
 
@@ -352,6 +354,14 @@ class GameUI : public IMessageBoxListener, public IKeyreader, public sfx::ISound
     void notifyUnitSpotted(int player, game::Unit *unit);
     void notifyUnitLost(int player, game::Unit *unit);
     int getUnitSightNotices(int player) const { return unitSightNotices[player]; }
+    // Indoors (the unit's cell and its four neighbours on a building floor)
+    // the current camera is kept out of the walls; outdoors it is free.
+    void updateCameraObstacleMode(const game::Unit *unit);
+    // The stick aim cursor of a player who has no GUI cursor; null for none.
+    StickAimCursor *getAimCursor(int player) const
+    {
+        return player >= 0 && player < playerCount ? aimCursors[player].get() : nullptr;
+    }
     // Direct control of a first-person unit: actions 1 forward, 2 backward,
     // 3 left, 4 right, 5 primary fire, 6 and 7 turning, 8 secondary fire,
     // 9 special move, 10 grenade.
@@ -631,7 +641,8 @@ class GameUI : public IMessageBoxListener, public IKeyreader, public sfx::ISound
     GameConsole *console = nullptr;
     sfx::AmbientSoundManager *ambientSoundManager = nullptr;
     bool controlMode = false;
-    // aimCursors[4]: the stick aim cursors; join with units and controllers.
+    // The stick aim cursors of players without a GUI cursor.
+    std::unique_ptr<StickAimCursor> aimCursors[playerCount];
     // x above 255, x below 769, y above 127, y below 705.
     bool screenBounds[playerCount][4];
     int lastPrimaryWeapon[playerCount];

@@ -5,6 +5,7 @@
 #include "ui/GameUI_local.h"
 #include "ui/PlayerControl.h"
 
+#include "control/CameraObstacle.h"
 #include "control/CameraSystem.h"
 #include "control/GameCamera.h"
 #include "control/GameController.h"
@@ -24,6 +25,7 @@
 #include "terrain/WaterArea.h"
 #include "ui/CombatSelectionRectangle.h"
 #include "ui/CombatWindow.h"
+#include "ui/StickAimCursor.h"
 #include "units/UnitActor.h"
 #include "units/Unit.h"
 #include "units/UnitList.h"
@@ -150,10 +152,14 @@ void GameUI::setFirstPersonUnit(int client, game::Unit *unit)
         Logger::getInstance()->warning("GameUI::setFirstPersonUnit - Client number out of range.");
         return;
     }
-    // 1. The previous unit gives up the player's control. Place 42.15: the
-    //    client's aim cursor.
+    // 1. The previous unit gives up the player's control and the client's
+    //    aim cursor; so does a cursor made while the client had no unit,
+    //    which would otherwise never follow the new one.
+    if (aimCursors[client] && aimCursors[client]->getUnit() != unit)
+        aimCursors[client].reset();
     if (game::Unit *previous = firstPersonUnits[client])
     {
+        aimCursors[client].reset();
         previous->setDirectControl(false);
         const game::UnitType *type = previous->getUnitType();
         previous->setDirectControlType(type != nullptr && type->getValues().directcontrol ? 1 : 0);
@@ -297,8 +303,25 @@ void GameUI::runCursorTargets(int now, int elapsed)
             }
         }
     }
-    // 5. Place 42.15: the stick aim cursors of players without a mouse
-    //    cursor (StickAimCursor), made, stepped and deleted here.
+    // 5. The stick aim cursors of players without a GUI cursor.
+    if (firstPersonUnits[0] != nullptr && currentCamera != nullptr &&
+        (currentCamera->isDirectControlMode() || option(game::OPTION__RESERVED_GAME_SIDEWAYS)) &&
+        currentCamera->isTopdownShooterMode() && !game->isPaused() && !messageBoxShown)
+    {
+        for (int p = 0; p < playerCount; ++p)
+        {
+            if (!option(playerEnabledOptions[p]))
+                continue;
+            if (option(playerHasCursorOptions[p]))
+            {
+                aimCursors[p].reset();
+                continue;
+            }
+            if (!aimCursors[p])
+                aimCursors[p] = std::make_unique<StickAimCursor>(firstPersonUnits[p], gui, game, controllers[p], p);
+            aimCursors[p]->update(elapsed);
+        }
+    }
     // 6.
     for (VisualObject *visual : passedThrough)
         visual->setCollisionCheck(true);
@@ -386,6 +409,23 @@ void GameUI::runRoofRound()
 }
 
 // [SECTION] First-person control and the camera
+
+void GameUI::updateCameraObstacleMode(const game::Unit *unit)
+{
+    const game::GameMap *map = game->getGameMap();
+    const Vector3 &at = unit->getPosition();
+    if (map == nullptr || !map->isInsideInnerBounds(at.x, at.z))
+        return;
+    // Indoors when the cell and its four neighbours are all inside.
+    const int col = map->scaledToObstacleX(at.x), row = map->scaledToObstacleY(at.z);
+    const bool indoors = map->isAreaAnySet(col, row, game::AREA_BUILDING_FLOOR) &&
+                         map->isAreaAnySet(col - 1, row, game::AREA_BUILDING_FLOOR) &&
+                         map->isAreaAnySet(col + 1, row, game::AREA_BUILDING_FLOOR) &&
+                         map->isAreaAnySet(col, row - 1, game::AREA_BUILDING_FLOOR) &&
+                         map->isAreaAnySet(col, row + 1, game::AREA_BUILDING_FLOOR);
+    setCameraObstacleMode(indoors ? 1 : 2);
+    setCameraObstacleCamera(currentCamera);
+}
 
 void GameUI::runPlayerControl(int now, int elapsed)
 {
@@ -571,8 +611,9 @@ void GameUI::runPlayerControl(int now, int elapsed)
                                                   360.0f - currentCamera->getAngle(), 0.0f);
             }
         }
-        // 14. Place 42.19: the indoor camera's obstacle mode
-        //    (setCameraObstacleMode, setCameraObstacleCamera).
+        // 14. Inside a building the camera is kept out of its walls.
+        if (game != nullptr && !game->isCinematicScriptRunning() && currentCamera == cameras[0] && aimUpward)
+            updateCameraObstacleMode(u);
         // 15. The mice stay put for the next read.
         if (!messageBoxShown && gui != nullptr &&
             !(topdownOption && ((aimUpward && isAnyScreenOpen()) || (!aimUpward && topdownShooter))))

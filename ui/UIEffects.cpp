@@ -7,6 +7,7 @@
 #include "gui/Wexel.h"
 #include "gui/WexelTextLabel.h"
 #include "platform/engine/IVrell3D.h"
+#include "platform/engine/IVrell3D_Terrain.h"
 #include "ui/DefaultGuiResources.h"
 
 namespace ui
@@ -640,8 +641,16 @@ void UIEffects::startHitEffect(int kind)
     fadeTimeLeft = kind == 9 ? 500 : kind == 10 ? 750 : 1000;
 }
 
-void UIEffects::endHitEffect()
+void UIEffects::setColourEffect(float contrast, float brightness, float red, float green, float blue) const
 {
+    if (frameColourEffect != nullptr && game::getOptionInt(game::OPTION_LIGHTING_LEVEL) > 0)
+        frameColourEffect->setColorEffect(contrast, brightness, Vrell3D_Color{red, green, blue});
+}
+
+void UIEffects::endHitEffect(IVrell3D_Terrain *colourEffect)
+{
+    if (colourEffect != nullptr)
+        frameColourEffect = colourEffect;
     if (!hitActive)
         return;
     hitActive = false;
@@ -654,8 +663,7 @@ void UIEffects::endHitEffect()
     lastOffsets = {0, 0, 0, 0, 0};
     if (getOptionBool(game::OPTION_SHADER_GAMMA_EFFECTS))
     {
-        // The level's colour effect back to (0, 0, (0, 0, 0)): joins with the
-        // engine terrain's colour effect interface.
+        setColourEffect(0, 0, 0, 0, 0);
         return;
     }
     if (engine != nullptr)
@@ -734,8 +742,7 @@ void UIEffects::applyColor(ColorFactors f)
     lastOffsets = o;
     if (getOptionBool(game::OPTION_SHADER_GAMMA_EFFECTS))
     {
-        // Only with the level's colour effect interface and "lighting_level"
-        // above 0: joins with the engine terrain's colour effect interface.
+        setColourEffect(o.contrast, o.brightness, o.red, o.green, o.blue);
         return;
     }
     if (engine != nullptr)
@@ -762,20 +769,22 @@ void UIEffects::runFilters()
     float s = 0;
     if (hitEffectFactors(hitKind, t, r, flicker, factors, s))
     {
-        // Kinds 12 to 14 set the scene renderer's effect strength to 0.5 s:
-        // joins with the engine's scene effects.
+        if (isPoisonHit(hitKind) && frameScene != nullptr)
+            frameScene->setEffectStrength(0.5f * s);
         applyColor(factors);
         return;
     }
     endHitEffect();
-    // The scene renderer's effect strength back to 0: joins with the
-    // engine's scene effects.
+    if (frameScene != nullptr)
+        frameScene->setEffectStrength(0);
     if (anyFilter())
         applyColor(ColorFactors());
 }
 
-void UIEffects::run(int elapsedMs)
+void UIEffects::run(int elapsedMs, IVrell3D_Terrain *colourEffect, IVrell3D_Scene *sceneRenderer)
 {
+    frameColourEffect = colourEffect;
+    frameScene = sceneRenderer;
     for (Layer &layer : layers)
         if (layer.window != nullptr)
             layer.window->Raise();

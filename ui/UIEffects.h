@@ -8,6 +8,8 @@
 
 class Wexel;
 class IVrell3D;
+class IVrell3D_Scene;
+class IVrell3D_Terrain;
 class IWexelFont;
 class WexelTextLabel;
 
@@ -94,12 +96,13 @@ class UIEffects : public IWexelWindowListener
     void setCustomFilterEffect(bool enabled, int brightness, int contrast, int red, int green, int blue);
     void clearFilterEffects();
     void startHitEffect(int kind);
-    // The level's colour effect interface joins with the engine terrain;
-    // until then the display colour correction is the only target.
-    void endHitEffect();
+    // With shader effects the colours go to the level's colour effect (the
+    // engine terrain, null for none), else to the display's correction.
+    void endHitEffect(IVrell3D_Terrain *colourEffect = nullptr);
 
-    // One frame: layers, fade, then filters and the hit effect.
-    void run(int elapsedMs);
+    // One frame: layers, fade, then filters and the hit effect, the poison
+    // hits also through the scene's effect strength.
+    void run(int elapsedMs, IVrell3D_Terrain *colourEffect = nullptr, IVrell3D_Scene *sceneRenderer = nullptr);
 
     void EffectEvent(WexelWindowEvent *event) override;
 
@@ -142,9 +145,14 @@ class UIEffects : public IWexelWindowListener
     void startPictureEffect(int kind, int duration, const char *warning);
     void applyColor(ColorFactors factors);
     void runFilters();
+    // The level's colour effect, only with "lighting_level" above 0.
+    void setColourEffect(float contrast, float brightness, float red, float green, float blue) const;
 
     Wexel *gui;
     IVrell3D *engine;
+    // What the frame's run was given.
+    IVrell3D_Terrain *frameColourEffect = nullptr;
+    IVrell3D_Scene *frameScene = nullptr;
     Layer layers[layerCount];
     int activeLayer = 0;
     WexelWindow *fadeWindow = nullptr;

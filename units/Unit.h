@@ -798,6 +798,18 @@ class Unit : public GameObject,
     void setLaunchCharge(float value) { launchCharge = value; }
     bool isLaunchFire() const { return launchFire; }
     void setLaunchFire(bool value) { launchFire = value; }
+    // The first-person throw: its charge (below 0 the grenade key must be
+    // let go first) and whether it is being aimed.
+    float getThrowCharge() const { return throwCharge; }
+    void setThrowCharge(float value) { throwCharge = value; }
+    bool isThrowAimed() const { return throwAimed; }
+    void setThrowAimed(bool value) { throwAimed = value; }
+    // Non-zero while an action keeps the unit from changing weapons; the
+    // blocking state keeps the weapon keys from changing them.
+    int getActionCounter() const { return actionCounter; }
+    void setActionCounter(int value) { actionCounter = value; }
+    bool isInBlockingState() const { return blockingState; }
+    void setBlockingState(bool value) { blockingState = value; }
     bool isShielded() const { return shielded; }
     void setShielded(bool value) { shielded = value; }
     const std::string &getVisualText() const { return visualText; }
@@ -814,6 +826,21 @@ class Unit : public GameObject,
     bool checkStoredSlot(int slot, const char *method) const;
     bool checkUsedStoredSlot(int slot, const char *method) const;
     void replaceStoredSlot(int slot, const char *method, bool alwaysLog);
+
+    // What every closest-unit search and sight pass reads of each unit,
+    // together in one or two cache lines.
+    Vector3 position;
+    Vector3 velocity;
+    float rotationX = 0.0f, rotationY = 0.0f;
+    UnitType *unitType = nullptr;
+    int owner = UNIT_NO_OWNER;
+    int speed = UNIT_SPEED_FAST;
+    int moveState = UNIT_MOVE_STATE_NORMAL;
+    bool active = false;
+    bool destroyed = false;
+    bool spottable = true;
+    bool groupOrderFlag = false;
+    bool sightBonus = false;
 
     // Actor state of the pieces of the tick, in the order of the object.
     int stopDelay = 0;
@@ -834,18 +861,14 @@ class Unit : public GameObject,
     bool lineBlockSide = false;
     float groundRotationRateX = 0.0f, groundRotationRateZ = 0.0f;
     int unitTypeId = 0;
-    UnitType *unitType = nullptr;
     Part *rootPart = nullptr;
     Character *character = nullptr;
-    int owner = UNIT_NO_OWNER;
     int idNumber = 0;
     std::unique_ptr<Path> path;
     int pathIndex = 0;
     bool atPathEnd = true;
-    bool active = false;
     bool selected = false;
     int mode = UNIT_MODE_DEFENSIVE;
-    bool destroyed = false;
     int blockedTicks = 0, freeTicks = 0;
     int hp = 0;
     int maxHp = 0;
@@ -862,7 +885,6 @@ class Unit : public GameObject,
     int spawnEnergy = 0;
     int coolAmount = 0, rechargeAmount = 0;
     int weight = 1;
-    bool sightBonus = false;
     int runningValue = 0, stealthValue = 0, reconValue = 0;
     float lastBoneAimDirection = 0.0f;
     float boneAimValue = 0.0f;
@@ -892,13 +914,10 @@ class Unit : public GameObject,
     std::vector<std::pair<int, std::unique_ptr<Weapon>>> customWeaponTypes;
     float maxWeaponRange = 0.0f;
 
-    Vector3 position;
-    Vector3 velocity;
     Vector3 positionHistory[8];
     bool positionHistoryMoved[8] = {};
     int positionHistoryIndex = 0;
     int positionHistoryTick = 0;
-    float rotationX = 0.0f, rotationY = 0.0f;
     bool movingBackward = false;
     float rotationZ = 0.0f;
     bool touchBulletEnabled = true;
@@ -916,8 +935,6 @@ class Unit : public GameObject,
     int group = 0;
     bool hasTurnTarget = false;
     float turnTarget = 0.0f;
-    int speed = UNIT_SPEED_FAST;
-    int moveState = UNIT_MOVE_STATE_NORMAL;
     int moveStateCounter = 0;
     int spottedDelay = 0, hitDelay = 0, hitMissDelay = 0, pointedDelay = 0, hearNoiseDelay = 0;
     Unit *hitByUnit = nullptr;
@@ -936,7 +953,6 @@ class Unit : public GameObject,
     bool directControl = false;
     int directControlType = 0;
     AnimationSet *animationSet = nullptr;
-    bool groupOrderFlag = false;
     bool reconFlag = false;
     bool fallenOnBack = false;
     float spread = 1.0f;
@@ -1034,7 +1050,6 @@ class Unit : public GameObject,
     float hitReactionValue = 0.0f;
     float hitReactionTwist = 0.0f;
     int destroyedTime = 0;
-    bool spottable = true;
     bool fireLatch = false;
     int clickTimer = 0;
     int ticksSinceMuzzleflash = 0;
@@ -1066,6 +1081,10 @@ class Unit : public GameObject,
     bool spawnBlocking = true;
     float launchCharge = 0.0f;
     bool launchFire = false;
+    float throwCharge = 0.0f;
+    bool throwAimed = false;
+    int actionCounter = 0;
+    bool blockingState = false;
     std::string visualText;
     std::string rootPartModelName;
     bool shielded = false;

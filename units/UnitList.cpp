@@ -119,16 +119,29 @@ void UnitList::insertIntoTree(Unit *unit)
     unit->getTreeRecord()->position = unit->getPosition();
 }
 
+namespace
+{
+// Takes the first entry of the unit out, as the linked lists do.
+void unpack(std::vector<Unit *> &packed, const Unit *unit)
+{
+    auto at = std::find(packed.begin(), packed.end(), unit);
+    if (at != packed.end())
+        packed.erase(at);
+}
+} // namespace
+
 void UnitList::addUnit(Unit *unit)
 {
     unit->setTreeRecord(new UnitTreeRecord());
     if (tree)
         insertIntoTree(unit);
     allUnits->append(unit);
+    packedUnits.push_back(unit);
     const int owner = unit->getOwner();
     if (isOwner(owner))
     {
         ownedUnits[owner]->append(unit);
+        packedOwned[owner].push_back(unit);
         ownedAmount[owner]++;
     }
     else if (owner != UNIT_NO_OWNER)
@@ -159,13 +172,17 @@ void UnitList::removeUnit(Unit *unit)
     unit->setTreeRecord(nullptr);
     if (allUnits->remove(unit))
     {
+        unpack(packedUnits, unit);
         auto listed = unitsById.find(unit->getIdNumber());
         if (listed != unitsById.end() && listed->second == unit)
             unitsById.erase(listed);
         unitAmount--;
         const int owner = unit->getOwner();
         if (isOwner(owner) && ownedUnits[owner]->remove(unit))
+        {
+            unpack(packedOwned[owner], unit);
             ownedAmount[owner]--;
+        }
     }
 }
 
@@ -173,11 +190,15 @@ void UnitList::changeOwner(Unit *unit, int owner)
 {
     const int old = unit->getOwner();
     if (isOwner(old) && ownedUnits[old]->remove(unit))
+    {
+        unpack(packedOwned[old], unit);
         ownedAmount[old]--;
+    }
     unit->setOwner(owner);
     if (isOwner(owner))
     {
         ownedUnits[owner]->append(unit);
+        packedOwned[owner].push_back(unit);
         ownedAmount[owner]++;
     }
     else if (owner != UNIT_NO_OWNER)
@@ -248,6 +269,12 @@ Unit *UnitList::getUnitByIdString(const char *idString) const
 LinkedList *UnitList::getOwnedUnits(int owner) const
 {
     return isOwner(owner) ? ownedUnits[owner] : nullptr;
+}
+
+const std::vector<Unit *> &UnitList::getOwnedUnitsPacked(int owner) const
+{
+    static const std::vector<Unit *> none;
+    return isOwner(owner) ? packedOwned[owner] : none;
 }
 
 int UnitList::getOwnedUnitAmount(int owner) const

@@ -76,8 +76,12 @@ class UnitList : public GameObject, public physics::ITrackableObjectFactory
     Unit *findUnitById(UnifiedHandle id) const;
     Unit *getUnitByIdString(const char *idString) const;
     LinkedList *getAllUnits() const { return allUnits; }
+    // The same units in the same order, packed for searches that scan them all.
+    const std::vector<Unit *> &getAllUnitsPacked() const { return packedUnits; }
     // Null for an owner outside 0..3.
     LinkedList *getOwnedUnits(int owner) const;
+    // Packed as getAllUnitsPacked; empty for an owner outside 0..3.
+    const std::vector<Unit *> &getOwnedUnitsPacked(int owner) const;
     int getOwnedUnitAmount(int owner) const;
     int getAllUnitAmount() const { return unitAmount; }
 
@@ -114,6 +118,8 @@ class UnitList : public GameObject, public physics::ITrackableObjectFactory
     bool isIdInUse(UnifiedHandle id) const;
 
     LinkedList *allUnits;
+    std::vector<Unit *> packedUnits;
+    std::vector<Unit *> packedOwned[4];
     LinkedList *ownedUnits[4];
     // The listed units by id: the ids in use.
     std::unordered_map<UnifiedHandle, Unit *> unitsById;

@@ -189,6 +189,8 @@ UnitVisibilityUpdater::~UnitVisibilityUpdater()
 void UnitVisibilityUpdater::onUnitRemoved(Unit &unit)
 {
     candidates.erase(std::remove(candidates.begin(), candidates.end(), &unit), candidates.end());
+    if (currentSeerUnit == &unit)
+        currentSeerUnit = nullptr;
 }
 
 void UnitVisibilityUpdater::reset()
@@ -259,6 +261,7 @@ void UnitVisibilityUpdater::pickSeer()
         if (unit == nullptr || !unit->isActive() || unit->isDestroyed())
             continue;
         currentSeer = seers[nextSeer - 1];
+        currentSeerUnit = unit;
         candidates.clear();
         addCandidates(unit->getOwner());
         processing = true;
@@ -271,32 +274,67 @@ void UnitVisibilityUpdater::pickSeer()
 void UnitVisibilityUpdater::addCandidates(int owner)
 {
     UnitList *units = world->getUnits();
-    auto add = [&](LinkedList *list) {
-        LinkedListIterator it(list);
-        while (it.hasNext())
-            candidates.push_back(static_cast<Unit *>(it.next()));
-    };
+    auto add = [&](const std::vector<Unit *> &list) { candidates.insert(candidates.end(), list.begin(), list.end()); };
     switch (owner)
     {
     case 0:
     case 3:
-        add(units->getOwnedUnits(1));
+        add(units->getOwnedUnitsPacked(1));
         break;
     case 1:
-        add(units->getOwnedUnits(0));
-        add(units->getOwnedUnits(3));
+        add(units->getOwnedUnitsPacked(0));
+        add(units->getOwnedUnitsPacked(3));
         break;
     case 2:
         break;
     default:
         if (owner < 0 || owner >= VISIBILITY_PLAYERS)
-            add(units->getAllUnits());
+            add(units->getAllUnitsPacked());
         break;
     }
 }
 
 namespace
 {
+
+// The farthest a target can be seen, heard or sensed from the seer; the eyes'
+// distance is never less than the positions' on the ground, so a pair past it
+// on the ground needs none of the pair's work. Kept for the last target type
+// seen, as most targets share a few types. The slack leaves pairs at the very
+// edge to the full test.
+class Reach
+{
+  public:
+    Reach(const Unit &seer, const UnitTypeValues &q) : seer(seer), q(q) {}
+    float squaredOf(const Unit &target)
+    {
+        const UnitType *type = target.getUnitType();
+        const bool group = target.isGroupOrderFlag();
+        if (type != lastType || group != lastGroup)
+        {
+            lastType = type;
+            lastGroup = group;
+            const UnitTypeValues &t = type->getValues();
+            float range = float(q.visionrange) * t.visibilityratio;
+            if (group)
+                range *= t.stealthratio;
+            else if (seer.isSightBonus())
+                range *= q.sightbonus + 1.0f;
+            const float reach =
+                std::max({range, float(q.minvisionrange), float(q.radarrange) * t.radarratio, 0.0f}) * 1.001f +
+                0.01f;
+            squared = reach * reach;
+        }
+        return squared;
+    }
+
+  private:
+    const Unit &seer;
+    const UnitTypeValues &q;
+    const UnitType *lastType = nullptr;
+    bool lastGroup = false;
+    float squared = 0.0f;
+};
 
 // T is the seer's next seen enemy when it is nearer, or up while the stored
 // one is down.
@@ -316,15 +354,31 @@ void offerSeenEnemy(Unit &seer, Unit &target, float distance)
 bool UnitVisibilityUpdater::processSeer()
 {
     processing = false;
-    Unit *seer = world->getUnits()->findUnitById(currentSeer);
+    UnitList *units = world->getUnits();
+    if (units == nullptr)
+        return false;
+    Unit *seer = units == watchedUnits ? currentSeerUnit : units->findUnitById(currentSeer);
     if (seer == nullptr)
         return false;
     const int c = seer->getOwner();
+    const UnitTypeValues &q = seer->getUnitType()->getValues();
+    const Vector3 &at = seer->Unit::getPosition();
+    // The seer's hostility to the four players, asked once a seer.
+    bool hostileTo[VISIBILITY_PLAYERS];
+    for (int p = 0; p < VISIBILITY_PLAYERS; p++)
+        hostileTo[p] = world->isHostile(c, p);
+    Reach reach(*seer, q);
     bool castRay = false;
     for (Unit *target : candidates)
     {
-        if (!target->isSpottable() || target == seer || !world->isHostile(c, target->getOwner()) ||
-            !target->isActive() || (target->isDestroyed() && target->getVisibility().isSeenByPlayer(c)))
+        const int o = target->getOwner();
+        if (!target->isSpottable() || target == seer ||
+            !(o >= 0 && o < VISIBILITY_PLAYERS ? hostileTo[o] : world->isHostile(c, o)) || !target->isActive() ||
+            (target->isDestroyed() && target->getVisibility().isSeenByPlayer(c)))
+            continue;
+        const Vector3 &p = target->Unit::getPosition();
+        const float dx = p.x - at.x, dz = p.z - at.z;
+        if (dx * dx + dz * dz > reach.squaredOf(*target))
             continue;
         const Sighting s = look(*seer, *target);
         castRay = castRay || s.castRay;

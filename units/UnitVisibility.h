@@ -122,6 +122,9 @@ class UnitVisibilityUpdater final : public IUnitRemovalListener
     std::vector<UnifiedHandle> seers;
     size_t nextSeer = 0;
     UnifiedHandle currentSeer = 0;
+    // The seer picked for the next step while the watched list tells of its
+    // removal; null once it left the list.
+    Unit *currentSeerUnit = nullptr;
     bool processing = false;
     int passUnitCount = 0;
     bool started = false;

@@ -331,6 +331,17 @@ class SceneImpl final : public IVrell3D_Scene
     }
     void setPaused(bool value) override { paused = value; }
     bool isPaused() const override { return paused; }
+    void setEffectStrength(float strength) override
+    {
+        data.effectStrength = std::isfinite(strength) ? std::clamp(strength, 0.0f, 1.0f) : 0.0f;
+    }
+    float getEffectStrength() const override { return data.effectStrength; }
+    void getLastFrameColorEffect(float &contrast, float &brightness, Vrell3D_Color &offsets,
+                                 float &effectStrength) const override
+    {
+        contrast = data.colorEffect.contrast, brightness = data.colorEffect.brightness;
+        offsets = data.colorEffect.offsets, effectStrength = data.lastEffectStrength;
+    }
     bool isSphereVisible(const Vector3 &centre, float radius) override;
     int renderParticleQuads(IVrell3D_ParticleBatch *batch, const float *vertices, int count, const int grid[3],
                             const Vrell3D_Color &darkening, bool distortion, bool faceUpward) override
@@ -400,6 +411,7 @@ class SceneImpl final : public IVrell3D_Scene
     std::vector<IVrell3D_Line *> lines;
     std::vector<Vrell3D_LineDraw> lastLines, frameLines;
     uint32_t lastRenderTime = 0;
+    float scaledTimeLeft = 0;
     bool rendered = false;
     bool paused = false;
 
@@ -843,6 +855,12 @@ class EngineImpl final : public IVrell3D, public ModelHost
         ++deviceGeneration;
     }
     int getDeviceGeneration() const override { return deviceGeneration; }
+    void setTimeFactor(float factor) override
+    {
+        timeFactor = std::isfinite(factor) && factor > 0 ? factor : 0.0f;
+    }
+    float getTimeFactor() const override { return timeFactor; }
+    float timeFactor = 1.0f;
 
     void release() override
     {
@@ -945,6 +963,11 @@ std::vector<Vrell3D_ModelDraw> SceneImpl::gatherFrame()
     uint32_t now = win::timeGetTime();
     int elapsed = rendered && !paused ? static_cast<int>(std::min<uint32_t>(now - lastRenderTime, 200)) : 0;
     lastRenderTime = now;
+    // The engine's time factor; what a slow clock leaves of a millisecond
+    // waits for the next frame.
+    scaledTimeLeft += float(elapsed) * engine.timeFactor;
+    elapsed = static_cast<int>(std::min(scaledTimeLeft, 10000.0f));
+    scaledTimeLeft -= float(elapsed);
     rendered = true;
     std::vector<Vrell3D_ModelDraw> draws = collectMeshes(elapsed);
     data.lines.clear();
@@ -967,6 +990,7 @@ std::vector<Vrell3D_ModelDraw> SceneImpl::gatherFrame()
         data.particles.push_back(std::move(segments));
     }
     data.lastFog = data.fog;
+    data.lastEffectStrength = data.effectStrength;
     return draws;
 }
 
@@ -1031,6 +1055,7 @@ std::vector<Vrell3D_ModelDraw> SceneImpl::collectMeshes(int elapsed)
         lightTerrain->collectShadows(data.shadows);
     }
     data.alphaTestPass = lightTerrain == nullptr || lightTerrain->getRenderOption(alphaTestPassOption);
+    data.colorEffect = lightTerrain != nullptr ? lightTerrain->getColorEffectData() : ColorEffectData();
     // The light slots name the first terrain's lights. A scene of its own
     // without one (a conversation face) takes the window scene's: its
     // models' light numbers are the level's.

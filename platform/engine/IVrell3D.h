@@ -420,6 +420,14 @@ class IVrell3D_Scene
     // A paused scene still draws, but its models' animations stand still.
     virtual void setPaused(bool paused) = 0;
     virtual bool isPaused() const = 0;
+    // The scene's own effect over its 3D picture, which washes its colours
+    // toward a sickly grey-green as it grows (0 off, 1 full; held to 0..1).
+    virtual void setEffectStrength(float strength) = 0;
+    virtual float getEffectStrength() const = 0;
+    // What the last rendered frame was drawn with: the first terrain's
+    // colour effect (none without a terrain) and the effect strength.
+    virtual void getLastFrameColorEffect(float &contrast, float &brightness, Vrell3D_Color &offsets,
+                                         float &effectStrength) const = 0;
 
   protected:
     virtual ~IVrell3D_Scene() = default;
@@ -586,6 +594,11 @@ class IVrell3D
     // again from the engine's objects, which all stay valid. Counts up.
     virtual void recreateDevice() = 0;
     virtual int getDeviceGeneration() const = 0;
+
+    // The speed of every scene's animation clock: 1 as the frames come, 0.5
+    // at half speed; a factor below 0 or not finite counts as 0.
+    virtual void setTimeFactor(float factor) = 0;
+    virtual float getTimeFactor() const = 0;
 
     // Releases the renderer, window and every object of the instance.
     virtual void release() = 0;

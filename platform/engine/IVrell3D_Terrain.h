@@ -309,6 +309,10 @@ class IVrell3D_Terrain
     // clear texels).
     virtual void setRenderOption(int option, bool on) = 0;
     virtual bool getRenderOption(int option) const = 0;
+    // The level's colour effect on the 3D scene it lights: offsets of the
+    // contrast, the brightness and of red, green and blue (all 0: none).
+    virtual void setColorEffect(float contrast, float brightness, const Vrell3D_Color &offsets) = 0;
+    virtual void getColorEffect(float &contrast, float &brightness, Vrell3D_Color &offsets) const = 0;
     // The terrain takes the material and releases it (and one it replaces).
     virtual void setShadowDecalMaterial(IVrell3D_Material *material) = 0;
     virtual IVrell3D_Material *getShadowDecalMaterial() const = 0;

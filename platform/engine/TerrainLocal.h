@@ -138,6 +138,15 @@ class TerrainImpl final : public IVrell3D_Terrain
     {
         return option >= 0 && option < 64 && (renderOptions & (uint64_t(1) << option)) != 0;
     }
+    void setColorEffect(float contrast, float brightness, const Vrell3D_Color &offsets) override
+    {
+        colorEffect = {contrast, brightness, offsets};
+    }
+    void getColorEffect(float &contrast, float &brightness, Vrell3D_Color &offsets) const override
+    {
+        contrast = colorEffect.contrast, brightness = colorEffect.brightness, offsets = colorEffect.offsets;
+    }
+    const ColorEffectData &getColorEffectData() const { return colorEffect; }
     float getHeight(float x, float z) const override;
     float getIndoorHeight(float x, float z) const override;
     bool rayTest(const Vector3 &origin, const Vector3 &direction, float range, Vrell3D_RayHit &hit) const override;
@@ -271,6 +280,7 @@ class TerrainImpl final : public IVrell3D_Terrain
     int detail = 5;
     int blockSize; // heightmap cells a block, each way
     uint64_t renderOptions = ~uint64_t(0);
+    ColorEffectData colorEffect;
     int width = 0, height = 0;
     float sizeX = 0, sizeZ = 0, scaleX = 1, scaleZ = 1, scaleHeight = 0;
     int heightFactor = 4, obstacleCells = 8;

@@ -8,15 +8,7 @@
 #include "platform/sound/IPCMStream.h"
 #include "platform/win/Clock.h"
 
-extern "C"
-{
-#include <libavcodec/avcodec.h>
-#include <libavformat/avformat.h>
-#include <libavutil/channel_layout.h>
-#include <libavutil/imgutils.h>
-#include <libswresample/swresample.h>
-#include <libswscale/swscale.h>
-}
+#include "platform/engine/VideoLibraries.h"
 
 #include <algorithm>
 #include <cstring>
@@ -25,6 +17,9 @@ namespace vrell
 {
 namespace
 {
+
+// Set before the first player is made, and for good.
+const FFmpegCalls *ff = nullptr;
 
 // The file's bytes as FFmpeg's input, seekable for looping.
 struct MemoryInput
@@ -73,18 +68,18 @@ class FFmpegVideo final : public IVrell3D_Video
     {
         if (pcm)
             pcm->clear();
-        sws_freeContext(scaler);
-        swr_free(&resampler);
-        av_frame_free(&decoded);
-        av_frame_free(&shown);
-        av_frame_free(&sound);
-        av_packet_free(&packet);
-        avcodec_free_context(&videoCodec);
-        avcodec_free_context(&audioCodec);
-        avformat_close_input(&format);
+        ff->sws_freeContext(scaler);
+        ff->swr_free(&resampler);
+        ff->av_frame_free(&decoded);
+        ff->av_frame_free(&shown);
+        ff->av_frame_free(&sound);
+        ff->av_packet_free(&packet);
+        ff->avcodec_free_context(&videoCodec);
+        ff->avcodec_free_context(&audioCodec);
+        ff->avformat_close_input(&format);
         if (io != nullptr)
-            av_freep(&io->buffer);
-        avio_context_free(&io);
+            ff->av_freep(&io->buffer);
+        ff->avio_context_free(&io);
         if (material != nullptr)
             material->release();
         if (texture != nullptr)
@@ -144,14 +139,14 @@ class FFmpegVideo final : public IVrell3D_Video
 bool FFmpegVideo::openCodec(int index, AVCodecContext *&codec)
 {
     const AVCodecParameters *parameters = format->streams[index]->codecpar;
-    const AVCodec *decoder = avcodec_find_decoder(parameters->codec_id);
+    const AVCodec *decoder = ff->avcodec_find_decoder(parameters->codec_id);
     if (decoder == nullptr)
         return false;
-    codec = avcodec_alloc_context3(decoder);
-    if (codec == nullptr || avcodec_parameters_to_context(codec, parameters) < 0 ||
-        avcodec_open2(codec, decoder, nullptr) < 0)
+    codec = ff->avcodec_alloc_context3(decoder);
+    if (codec == nullptr || ff->avcodec_parameters_to_context(codec, parameters) < 0 ||
+        ff->avcodec_open2(codec, decoder, nullptr) < 0)
     {
-        avcodec_free_context(&codec);
+        ff->avcodec_free_context(&codec);
         return false;
     }
     return true;
@@ -163,43 +158,43 @@ bool FFmpegVideo::open(std::vector<unsigned char> bytes, const char *name, IPCMS
     looping = loop;
     input.bytes = std::move(bytes);
     constexpr int bufferSize = 1 << 15;
-    auto *buffer = static_cast<unsigned char *>(av_malloc(bufferSize));
-    io = avio_alloc_context(buffer, bufferSize, 0, &input, &MemoryInput::read, nullptr, &MemoryInput::seek);
-    format = avformat_alloc_context();
+    auto *buffer = static_cast<unsigned char *>(ff->av_malloc(bufferSize));
+    io = ff->avio_alloc_context(buffer, bufferSize, 0, &input, &MemoryInput::read, nullptr, &MemoryInput::seek);
+    format = ff->avformat_alloc_context();
     if (io == nullptr || format == nullptr)
     {
         if (io == nullptr)
-            av_free(buffer);
+            ff->av_free(buffer);
         error = "out of memory";
         return false;
     }
     format->pb = io;
     format->flags |= AVFMT_FLAG_CUSTOM_IO;
-    if (avformat_open_input(&format, name, nullptr, nullptr) < 0)
+    if (ff->avformat_open_input(&format, name, nullptr, nullptr) < 0)
     {
         error = "not a video FFmpeg reads";
         return false;
     }
-    if (avformat_find_stream_info(format, nullptr) < 0)
+    if (ff->avformat_find_stream_info(format, nullptr) < 0)
     {
         error = "no stream information";
         return false;
     }
-    videoIndex = av_find_best_stream(format, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
+    videoIndex = ff->av_find_best_stream(format, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
     if (videoIndex < 0 || !openCodec(videoIndex, videoCodec) || videoCodec->width <= 0 || videoCodec->height <= 0)
     {
         error = "no picture it can decode";
         return false;
     }
-    const AVRational rate = av_guess_frame_rate(format, format->streams[videoIndex], nullptr);
+    const AVRational rate = ff->av_guess_frame_rate(format, format->streams[videoIndex], nullptr);
     if (rate.num > 0 && rate.den > 0)
-        frameStep = std::max<int64_t>(1, av_rescale(1000, rate.den, rate.num));
+        frameStep = std::max<int64_t>(1, ff->av_rescale(1000, rate.den, rate.num));
     width = lowQuality ? std::max(1, videoCodec->width / 2) : videoCodec->width;
     height = lowQuality ? std::max(1, videoCodec->height / 2) : videoCodec->height;
-    decoded = av_frame_alloc();
-    shown = av_frame_alloc();
-    sound = av_frame_alloc();
-    packet = av_packet_alloc();
+    decoded = ff->av_frame_alloc();
+    shown = ff->av_frame_alloc();
+    sound = ff->av_frame_alloc();
+    packet = ff->av_packet_alloc();
     if (decoded == nullptr || shown == nullptr || sound == nullptr || packet == nullptr)
     {
         error = "out of memory";
@@ -207,7 +202,7 @@ bool FFmpegVideo::open(std::vector<unsigned char> bytes, const char *name, IPCMS
     }
     if (builder != nullptr)
     {
-        audioIndex = av_find_best_stream(format, AVMEDIA_TYPE_AUDIO, -1, videoIndex, nullptr, 0);
+        audioIndex = ff->av_find_best_stream(format, AVMEDIA_TYPE_AUDIO, -1, videoIndex, nullptr, 0);
         if (audioIndex >= 0 && openCodec(audioIndex, audioCodec))
             openSound(builder);
         else
@@ -231,20 +226,20 @@ void FFmpegVideo::openSound(IPCMStreamBuilder *builder)
     const int rate = audioCodec->sample_rate > 0 ? audioCodec->sample_rate : 22050;
     outputChannels = audioCodec->ch_layout.nb_channels >= 2 ? 2 : 1;
     AVChannelLayout out{};
-    av_channel_layout_default(&out, outputChannels);
+    ff->av_channel_layout_default(&out, outputChannels);
     AVChannelLayout in{};
     if (audioCodec->ch_layout.order == AV_CHANNEL_ORDER_UNSPEC || audioCodec->ch_layout.nb_channels <= 0)
-        av_channel_layout_default(&in, std::max(1, audioCodec->ch_layout.nb_channels));
+        ff->av_channel_layout_default(&in, std::max(1, audioCodec->ch_layout.nb_channels));
     else
-        av_channel_layout_copy(&in, &audioCodec->ch_layout);
-    const bool made = swr_alloc_set_opts2(&resampler, &out, AV_SAMPLE_FMT_S16, rate, &in, audioCodec->sample_fmt,
+        ff->av_channel_layout_copy(&in, &audioCodec->ch_layout);
+    const bool made = ff->swr_alloc_set_opts2(&resampler, &out, AV_SAMPLE_FMT_S16, rate, &in, audioCodec->sample_fmt,
                                           rate, 0, nullptr) >= 0 &&
-                      swr_init(resampler) >= 0;
-    av_channel_layout_uninit(&in);
-    av_channel_layout_uninit(&out);
+                      ff->swr_init(resampler) >= 0;
+    ff->av_channel_layout_uninit(&in);
+    ff->av_channel_layout_uninit(&out);
     if (!made)
     {
-        swr_free(&resampler);
+        ff->swr_free(&resampler);
         audioIndex = -1;
         return;
     }
@@ -262,14 +257,14 @@ int64_t FFmpegVideo::frameMs(const AVFrame *frame)
         return lastMs < 0 ? 0 : lastMs + frameStep;
     if (stream->start_time != AV_NOPTS_VALUE)
         pts -= stream->start_time;
-    return av_rescale_q(pts, stream->time_base, AVRational{1, 1000});
+    return ff->av_rescale_q(pts, stream->time_base, AVRational{1, 1000});
 }
 
 bool FFmpegVideo::fetchFrame()
 {
     while (true)
     {
-        const int received = avcodec_receive_frame(videoCodec, decoded);
+        const int received = ff->avcodec_receive_frame(videoCodec, decoded);
         if (received == 0)
         {
             pendingMs = frameMs(decoded);
@@ -279,31 +274,31 @@ bool FFmpegVideo::fetchFrame()
             return false;
         if (demuxed)
             return false;
-        if (av_read_frame(format, packet) < 0)
+        if (ff->av_read_frame(format, packet) < 0)
         {
             // Flush both decoders: the last pictures and sound come out.
             demuxed = true;
-            avcodec_send_packet(videoCodec, nullptr);
+            ff->avcodec_send_packet(videoCodec, nullptr);
             if (audioIndex >= 0)
                 decodeSound(nullptr);
             continue;
         }
         if (packet->stream_index == videoIndex)
-            avcodec_send_packet(videoCodec, packet);
+            ff->avcodec_send_packet(videoCodec, packet);
         else if (packet->stream_index == audioIndex)
             decodeSound(packet);
-        av_packet_unref(packet);
+        ff->av_packet_unref(packet);
     }
 }
 
 void FFmpegVideo::decodeSound(const AVPacket *from)
 {
-    if (avcodec_send_packet(audioCodec, from) < 0 && from != nullptr)
+    if (ff->avcodec_send_packet(audioCodec, from) < 0 && from != nullptr)
         return;
-    while (avcodec_receive_frame(audioCodec, sound) == 0)
+    while (ff->avcodec_receive_frame(audioCodec, sound) == 0)
     {
         queueSound(sound);
-        av_frame_unref(sound);
+        ff->av_frame_unref(sound);
     }
 }
 
@@ -311,13 +306,13 @@ void FFmpegVideo::queueSound(const AVFrame *from)
 {
     if (!pcm || resampler == nullptr)
         return;
-    const int capacity = swr_get_out_samples(resampler, from->nb_samples);
+    const int capacity = ff->swr_get_out_samples(resampler, from->nb_samples);
     if (capacity <= 0)
         return;
     soundBuffer.resize(static_cast<size_t>(capacity) * outputChannels * 2);
     uint8_t *out[1] = {soundBuffer.data()};
     const int converted =
-        swr_convert(resampler, out, capacity, const_cast<const uint8_t **>(from->extended_data), from->nb_samples);
+        ff->swr_convert(resampler, out, capacity, const_cast<const uint8_t **>(from->extended_data), from->nb_samples);
     if (converted > 0)
         pcm->addBlock(reinterpret_cast<const char *>(soundBuffer.data()), converted * outputChannels * 2, 0, 0, 0,
                       0);
@@ -325,14 +320,14 @@ void FFmpegVideo::queueSound(const AVFrame *from)
 
 void FFmpegVideo::show(const AVFrame *frame)
 {
-    scaler = sws_getCachedContext(scaler, frame->width, frame->height, static_cast<AVPixelFormat>(frame->format),
+    scaler = ff->sws_getCachedContext(scaler, frame->width, frame->height, static_cast<AVPixelFormat>(frame->format),
                                   width, height, AV_PIX_FMT_RGBA, SWS_BILINEAR, nullptr, nullptr, nullptr);
     if (scaler == nullptr)
         return;
     data->image.rgba.resize(static_cast<size_t>(width) * height * 4);
     uint8_t *planes[4] = {data->image.rgba.data(), nullptr, nullptr, nullptr};
     int strides[4] = {width * 4, 0, 0, 0};
-    sws_scale(scaler, frame->data, frame->linesize, 0, frame->height, planes, strides);
+    ff->sws_scale(scaler, frame->data, frame->linesize, 0, frame->height, planes, strides);
     data->image.width = width;
     data->image.height = height;
     ++data->revision;
@@ -340,15 +335,15 @@ void FFmpegVideo::show(const AVFrame *frame)
 
 bool FFmpegVideo::rewind()
 {
-    if (av_seek_frame(format, videoIndex, format->streams[videoIndex]->start_time == AV_NOPTS_VALUE
+    if (ff->av_seek_frame(format, videoIndex, format->streams[videoIndex]->start_time == AV_NOPTS_VALUE
                                               ? 0
                                               : format->streams[videoIndex]->start_time,
                       AVSEEK_FLAG_BACKWARD) < 0 &&
-        avformat_seek_file(format, -1, INT64_MIN, 0, 0, 0) < 0)
+        ff->avformat_seek_file(format, -1, INT64_MIN, 0, 0, 0) < 0)
         return false;
-    avcodec_flush_buffers(videoCodec);
+    ff->avcodec_flush_buffers(videoCodec);
     if (audioCodec != nullptr)
-        avcodec_flush_buffers(audioCodec);
+        ff->avcodec_flush_buffers(audioCodec);
     loopBase += lastMs + frameStep;
     lastMs = -1;
     demuxed = false;
@@ -387,8 +382,8 @@ void FFmpegVideo::update()
         if (pendingMs > elapsed)
             break;
         // Only the last picture due is converted.
-        av_frame_unref(shown);
-        av_frame_move_ref(shown, decoded);
+        ff->av_frame_unref(shown);
+        ff->av_frame_move_ref(shown, decoded);
         shownMs = pendingMs;
         pending = false;
         haveFrame = true;
@@ -408,9 +403,12 @@ IVrell3D_Video *openFFmpegVideo(std::vector<unsigned char> bytes, const char *na
                                 bool loop, bool lowQuality, MaterialImpl *material, TextureImpl *texture,
                                 std::string &error)
 {
+    ff = loadFFmpeg(error);
+    if (ff == nullptr)
+        return nullptr;
     static const bool quiet = []
     {
-        av_log_set_level(AV_LOG_QUIET);
+        ff->av_log_set_level(AV_LOG_QUIET);
         return true;
     }();
     (void)quiet;

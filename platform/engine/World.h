@@ -174,6 +174,14 @@ struct FogData
     float start = 0, end = 1;
 };
 
+// The level's colour effect over the 3D scene (offsets, 0 neutral) and the
+// strength of the scene's own effect (0 off).
+struct ColorEffectData
+{
+    float contrast = 0, brightness = 0;
+    Vrell3D_Color offsets{0, 0, 0};
+};
+
 // Particles of one batch queued for the next frame: camera-facing quads
 // made into triangles, or segments.
 struct ParticleDraw
@@ -192,6 +200,10 @@ struct SceneData
     // terrain's render option 35 switches it.
     bool alphaTestPass = true;
     FogData fog, lastFog; // now, and as the last frame was drawn
+    // The first terrain's colour effect as the frame gathered it, and the
+    // scene's effect strength (now, and as the last frame was drawn).
+    ColorEffectData colorEffect;
+    float effectStrength = 0, lastEffectStrength = 0;
     std::vector<PictureDraw> pictures;
     std::vector<MeshDraw> meshes;            // drawn before the pictures
     std::vector<ParticleDraw> particles;     // drawn after the meshes, before the pictures

@@ -10,6 +10,9 @@
 namespace psdk
 {
 
+// The damping Bullet is handed for the SDK's rate per second.
+float bulletDamping(float rate);
+
 class RawBulletScene
 {
   public:

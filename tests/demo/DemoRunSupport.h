@@ -46,6 +46,18 @@ void copyDemo(const TempDir &dir)
     }
 }
 
+// The interface's steps that this platform cannot take, as a played session
+// logged them (one line for each step): none may be left.
+[[maybe_unused]] std::vector<std::string> notDoneLines(const std::string &log)
+{
+    std::vector<std::string> found;
+    std::istringstream lines(log);
+    for (std::string line; std::getline(lines, line);)
+        if (line.find("Not done on this platform") != std::string::npos)
+            found.push_back(line);
+    return found;
+}
+
 // The player's own script of a test: how it plays the demo mission.
 std::string userAutoexec(const std::string &runbefore, const std::string &runcombat2)
 {

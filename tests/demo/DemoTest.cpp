@@ -605,6 +605,7 @@ TEST(DemoMission, ReachesCombatAndIsWonHeadless)
     EXPECT_NE(log.find("Physics state cache file loaded."), std::string::npos) << log;
     EXPECT_EQ(log.find("neither failure nor success"), std::string::npos) << log;
     EXPECT_EQ(errorLines(log), std::vector<std::string>{}) << log;
+    EXPECT_EQ(notDoneLines(log), std::vector<std::string>{}) << log;
     // The effects, their decals and the decal textures load without a word.
     for (const char *complaint : {"VisualEffectManager", "DecalManager", "Decal texture not found.",
                                   "Visualeffect with given name not found.", "missing.dds"})
@@ -691,6 +692,7 @@ TEST(DemoMission, PointerPlaysToDefeatAndToVictory)
         demo.screen.save(c.screen);
         EXPECT_EQ(demo.stop(), 0);
         EXPECT_EQ(errorLines(demo.log()), std::vector<std::string>{}) << demo.log();
+        EXPECT_EQ(notDoneLines(demo.log()), std::vector<std::string>{}) << demo.log();
     }
 }
 
@@ -1323,4 +1325,5 @@ TEST(DemoMission, PointerAndKeysWalkFireQuicksaveAndLoad)
                                                                                   << demo.log();
     EXPECT_EQ(demo.stop(), 0);
     EXPECT_EQ(errorLines(demo.log()), std::vector<std::string>{}) << demo.log();
+    EXPECT_EQ(notDoneLines(demo.log()), std::vector<std::string>{}) << demo.log();
 }

@@ -10,7 +10,11 @@
 #include "ui/CombatSubWindow.h"
 #include "ui/CombatWindow.h"
 #include "items/Weapon.h"
+#include "platform/engine/ModelFile.h"
 #include "units/Unit.h"
+#include "visual/models/HighlightMarkers.h"
+#include "visual/models/VisualObject.h"
+#include "visual/models/VisualObjectModel.h"
 
 #include <algorithm>
 #include <fstream>
@@ -325,6 +329,35 @@ TEST_F(CombatWindowTest, StateStackKeepsTheCombatWindowVisibility)
     EXPECT_FALSE(window->isVisible());
 }
 
+// The window's rotating markers: made for its client from the two pointer
+// models and turned by the frame's highlight step.
+TEST_F(CombatWindowTest, HighlightMarkersTurnWithTheFrame)
+{
+    vrell::ModelFile ring;
+    ring.materials.push_back({});
+    ring.objects.push_back(vrell::makeCylinderObject("ring", 0.5f, 0.05f, 8, 0));
+    std::vector<uint8_t> bytes;
+    ASSERT_TRUE(vrell::writeModelFile(ring, bytes));
+    for (const char *file : {"Data/Models/Pointers/highlight.v3d", "Data/Models/Pointers/highlight_terrain.v3d"})
+        engine->files.files[file].assign(bytes.begin(), bytes.end());
+    VisualObjectModel::setEngine(engine->engine, engine->engine->getScene());
+    CombatWindow *window = open();
+    HighlightMarkers *markers = window->getHighlightMarkers();
+    ASSERT_NE(markers, nullptr);
+    EXPECT_EQ(markers->getPlayer(), 0);
+    ASSERT_NE(markers->getUnitMarker(0), nullptr);
+    ASSERT_NE(markers->getTerrainMarker(1), nullptr);
+    markers->setHighlightedUnit(true, Vector3(3, 1, 4));
+    markers->setTerrainMarker(true, Vector3(-2, 0, 5));
+    window->updateHighlights();
+    window->updateHighlights();
+    EXPECT_NEAR(markers->getAngle(), 0.8f, 1e-4f);
+    EXPECT_NEAR(markers->getUnitMarker(1)->getPosition().y, 1.05f, 1e-5f);
+    EXPECT_EQ(markers->getTerrainMarker(0)->getPosition().x, -2.0f);
+    gameUI->closeCombatWindow(0);
+    VisualObjectModel::setEngine(nullptr, nullptr);
+}
+
 // [SECTION] Cursors
 
 TEST(CombatWindowCursor, AimStateBySpread)
@@ -477,6 +510,12 @@ TEST(CombatControls, SwitchNowOrLater)
     unit.setWeaponWaitDelay(0, 0);
     unit.setJumpCounter(2);
     EXPECT_FALSE(ui::canSwitchWeaponNow(&unit)) << "jumping";
+    unit.setJumpCounter(0);
+    unit.setActionCounter(1);
+    EXPECT_FALSE(ui::canSwitchWeaponNow(&unit)) << "in an action";
+    weapon.setData("instantswitch", "1");
+    unit.setWeaponWaitDelay(0, 3);
+    EXPECT_TRUE(ui::canSwitchWeaponNow(&unit)) << "a weapon left at any time";
     unit.setWeaponType(0, nullptr);
 }
 

@@ -243,6 +243,7 @@ TEST_F(GameUITest, ConstructionWithMixerOnTheNullOutput)
             gameUI->runUI(now);
         gameUI->setTimeFactor(0.5f);
         EXPECT_FLOAT_EQ(Timer::getTimeFactor(), 0.5f);
+        EXPECT_FLOAT_EQ(engine->engine->getTimeFactor(), 0.5f);
         gameUI->setTimeFactor(1.0f);
         gameUI.reset();
     }

@@ -286,3 +286,28 @@ TEST_F(SquadControls, TheCamerasKnowTheMapAndCameraZeroItsZoomRange)
     EXPECT_FLOAT_EQ(camera->getZoom(), farthest);
     camera->setMovement(ui::GameCamera::CAMERA_MOVE_ZOOM_OUT, false);
 }
+
+// A weapon change of the steered unit drops a throw being charged; with the
+// grenade key still down the next throw waits for the key to be let go.
+TEST_F(SquadControls, AWeaponChangeDropsAChargingThrow)
+{
+    constexpr int KEY_G = 34;
+    gameUI->getController(0)->bindKey(ui::GameController::getControlIdByName("grenade"), KEY_G, 0, false);
+    weapon.setPartTypeId(9101, false);
+    heavyWeapon.setPartTypeId(9102, false);
+    gameUI->setFirstPersonUnit(0, unit(0));
+    unit(0)->setSelectedWeapon(0);
+    unit(0)->setThrowCharge(0.6f);
+    unit(0)->setThrowAimed(true);
+    keys({KEY_G});
+    EXPECT_EQ(unit(0)->getThrowCharge(), 0.6f) << "no change asked";
+    unit(0)->setPendingWeapon(9102);
+    keys({KEY_G});
+    EXPECT_EQ(unit(0)->getThrowCharge(), -1.0f);
+    EXPECT_FALSE(unit(0)->isThrowAimed());
+    unit(0)->setThrowCharge(0.6f);
+    unit(0)->setSelectedWeapon(0);
+    unit(0)->setPendingWeapon(9102);
+    keys({});
+    EXPECT_EQ(unit(0)->getThrowCharge(), 0.0f);
+}

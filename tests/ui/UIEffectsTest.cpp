@@ -6,6 +6,8 @@
 #include "gui/WexelTextLabel.h"
 #include "gui/WexelWindow.h"
 #include "platform/engine/IVrell3D.h"
+#include "platform/engine/IVrell3D_Terrain.h"
+#include "platform/win/Clock.h"
 #include "ui/UIEffects.h"
 
 #include <climits>
@@ -361,4 +363,60 @@ TEST_F(UIEffectsTest, SecondHitRestartsAtThePeak)
     effects->endHitEffect();
     EXPECT_FALSE(effects->isHitEffectActive());
     EXPECT_FLOAT_EQ(engine->engine->getSettings().brightness, 1);
+}
+
+// With shader effects the colours go to the level's colour effect (only with
+// lighting on) and the display's correction stays; a poison hit also washes
+// the scene through its effect strength until the hit ends.
+TEST_F(UIEffectsTest, ShaderEffectsColourTheLevelAndPoisonWashesTheScene)
+{
+    options()->setBooleanOptionValue(game::OPTION_SHADER_GAMMA_EFFECTS, true);
+    options()->setIntOptionValue(game::OPTION_LIGHTING_LEVEL, 0);
+    IVrell3D_Terrain *level = engine->engine->createTerrain(0);
+    IVrell3D_Scene *scene = engine->engine->getScene();
+    scene->addTerrain(level);
+    float contrast = 0, brightness = 0, strength = 0;
+    Vrell3D_Color offsets{0, 0, 0};
+    effects->setNVGoggleEnabled(true);
+    effects->run(16, level, scene);
+    level->getColorEffect(contrast, brightness, offsets);
+    EXPECT_EQ(brightness, 0.0f) << "no lighting, no colour effect";
+    options()->setIntOptionValue(game::OPTION_LIGHTING_LEVEL, 1);
+    effects->run(16, level, scene);
+    level->getColorEffect(contrast, brightness, offsets);
+    EXPECT_FLOAT_EQ(contrast, 1);
+    EXPECT_FLOAT_EQ(brightness, 1);
+    EXPECT_FLOAT_EQ(offsets.r, -0.5f);
+    EXPECT_FLOAT_EQ(offsets.g, 0);
+    EXPECT_FLOAT_EQ(engine->engine->getSettings().brightness, 1) << "the display stays";
+    scene->render(false);
+    scene->getLastFrameColorEffect(contrast, brightness, offsets, strength);
+    EXPECT_FLOAT_EQ(brightness, 1) << "the frame is drawn with it";
+    effects->setNVGoggleEnabled(false);
+
+    options()->setBooleanOptionValue(game::OPTION_EXTRA_GAMMA_EFFECTS, true);
+    options()->setBooleanOptionValue(game::OPTION_HIT_EFFECT_IMAGE, false);
+    win::setManualTime(win::timeGetTime());
+    Timer::update();
+    effects->startHitEffect(12);
+    ASSERT_TRUE(effects->isHitEffectActive());
+    win::advanceManualTime(750);
+    Timer::update();
+    effects->run(16, level, scene);
+    EXPECT_GT(scene->getEffectStrength(), 0.0f);
+    EXPECT_LE(scene->getEffectStrength(), 0.5f);
+    for (int i = 0; i < 400 && effects->isHitEffectActive(); ++i)
+    {
+        win::advanceManualTime(50);
+        Timer::update();
+        effects->run(50, level, scene);
+    }
+    win::clearManualTime();
+    EXPECT_FALSE(effects->isHitEffectActive());
+    EXPECT_EQ(scene->getEffectStrength(), 0.0f);
+    level->getColorEffect(contrast, brightness, offsets);
+    EXPECT_EQ(contrast, 0.0f) << "the end puts the level's colours back";
+    EXPECT_EQ(offsets.b, 0.0f);
+    scene->removeTerrain(level);
+    level->release();
 }

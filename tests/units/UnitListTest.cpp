@@ -15,6 +15,24 @@ using namespace game;
 namespace
 {
 
+std::vector<Unit *> unitsOf(const LinkedList *list)
+{
+    std::vector<Unit *> units;
+    LinkedListIterator it(list);
+    while (it.hasNext())
+        units.push_back(static_cast<Unit *>(it.next()));
+    return units;
+}
+
+// The packed lists hold what the linked lists hold, in their order.
+void expectPackedAsLinked(const UnitList &list)
+{
+    EXPECT_EQ(list.getAllUnitsPacked(), unitsOf(list.getAllUnits()));
+    for (int owner = 0; owner < 4; owner++)
+        EXPECT_EQ(list.getOwnedUnitsPacked(owner), unitsOf(list.getOwnedUnits(owner))) << "owner " << owner;
+    EXPECT_TRUE(list.getOwnedUnitsPacked(7).empty());
+}
+
 std::vector<Unit *> drain(IUnitListIterator *it)
 {
     std::vector<Unit *> units;
@@ -73,11 +91,35 @@ TEST(UnitListOwners, ListsCountsAndOwnerChanges)
     EXPECT_EQ(mine.getOwner(), 3);
     list.changeOwner(&neutral, 0);
     EXPECT_EQ(list.getOwnedUnits(0)->peekFirst(), &neutral);
+    expectPackedAsLinked(list);
     list.removeUnit(&mine);
     EXPECT_EQ(list.getOwnedUnitAmount(3), 0);
     EXPECT_EQ(list.getAllUnitAmount(), 2);
+    expectPackedAsLinked(list);
     list.removeUnit(&neutral);
     list.removeUnit(&odd);
+    expectPackedAsLinked(list);
+}
+
+TEST(UnitListOwners, PackedListsFollowAddsRemovalsAndOwnerChanges)
+{
+    UnitList list;
+    ArmorUnit a(0), b(1), c(0), d(3), e(1);
+    for (Unit *unit : {&a, &b, &c, &d, &e})
+        list.addUnit(unit);
+    expectPackedAsLinked(list);
+    list.removeUnit(&c);
+    list.removeUnit(&c); // not listed any more: nothing changes
+    expectPackedAsLinked(list);
+    list.changeOwner(&a, 1);
+    list.changeOwner(&e, 0);
+    list.addUnit(&c);
+    expectPackedAsLinked(list);
+    EXPECT_EQ(list.getOwnedUnitsPacked(1), (std::vector<Unit *>{&b, &a}));
+    for (Unit *unit : {&a, &b, &c, &d, &e})
+        list.removeUnit(unit);
+    expectPackedAsLinked(list);
+    EXPECT_TRUE(list.getAllUnitsPacked().empty());
 }
 
 TEST(UnitListTree, AreaQueryComparesWithSquaredDistances)

@@ -17,8 +17,8 @@ class HighlightMarkers
     HighlightMarkers(const HighlightMarkers &) = delete;
     HighlightMarkers &operator=(const HighlightMarkers &) = delete;
 
-    // The highlighted unit as its position each frame (units are not built
-    // yet); off hides nothing by itself, the combat window shows and hides.
+    // The highlighted unit as its position, given each frame; off hides
+    // nothing by itself, the combat window shows and hides.
     void setHighlightedUnit(bool highlighted, const Vector3 &unitPosition);
     void setTerrainMarker(bool shown, const Vector3 &position);
     // Once per frame.

@@ -199,6 +199,8 @@ uniform float sunStrength;
 uniform vec4 fogColor; // alpha 1 with fog on
 uniform vec2 fogRange;  // start, end
 uniform float alphaCut; // texels of less alpha are cut out (0: none)
+uniform vec3 colorEffect;  // the level's contrast and brightness offsets, the scene effect's strength
+uniform vec3 colorOffsets; // the level's red, green and blue offsets
 // Up to five point lights of the mesh, and two projecting spots.
 uniform int lightCount;
 uniform vec3 lightPositions[5];
@@ -245,6 +247,9 @@ void main()
     if (base.a < alphaCut)
         discard;
     vec3 shade = min(base.rgb * (lit + added) + selfIllumination * base.rgb, vec3(1.0));
+    shade = clamp((shade - 0.5) * (1.0 + colorEffect.x) + 0.5 + colorEffect.y + colorOffsets, 0.0, 1.0);
+    float grey = dot(shade, vec3(0.3, 0.59, 0.11));
+    shade = mix(shade, vec3(grey * 0.8, grey * 1.05, grey * 0.6), colorEffect.z);
     float span = max(fogRange.y - fogRange.x, 0.0001);
     float fog = fogColor.a * clamp((eyeDistance - fogRange.x) / span, 0.0, 1.0);
     color = vec4(mix(shade, fogColor.rgb, fog), base.a);
@@ -863,6 +868,9 @@ class GLRenderer final : public Renderer
         const FogData &fog = scene.lastFog;
         gl.glUniform4f(meshFogColor, fog.color.r, fog.color.g, fog.color.b, fog.enabled ? 1.0f : 0.0f);
         gl.glUniform2f(meshFogRange, fog.start, fog.end);
+        const ColorEffectData &effect = scene.colorEffect;
+        gl.glUniform3f(meshColorEffect, effect.contrast, effect.brightness, scene.lastEffectStrength);
+        gl.glUniform3f(meshColorOffsets, effect.offsets.r, effect.offsets.g, effect.offsets.b);
         gl.glUniform1i(meshPicture, 0);
         const int spots = std::min<int>(int(scene.spots.size()), 2);
         for (int i = 0; i < spots; ++i)
@@ -1073,6 +1081,8 @@ class GLRenderer final : public Renderer
         meshEye = gl.glGetUniformLocation(meshProgram, "eye");
         meshFogColor = gl.glGetUniformLocation(meshProgram, "fogColor");
         meshFogRange = gl.glGetUniformLocation(meshProgram, "fogRange");
+        meshColorEffect = gl.glGetUniformLocation(meshProgram, "colorEffect");
+        meshColorOffsets = gl.glGetUniformLocation(meshProgram, "colorOffsets");
         meshPicture = gl.glGetUniformLocation(meshProgram, "picture");
         meshLightCount = gl.glGetUniformLocation(meshProgram, "lightCount");
         meshSpotCount = gl.glGetUniformLocation(meshProgram, "spotCount");
@@ -1280,7 +1290,8 @@ class GLRenderer final : public Renderer
     GLint meshLightCount = -1, meshSpotCount = -1;
     GLint meshLightPositions[5] = {}, meshLightColors[5] = {}, meshLightRanges[5] = {};
     GLint meshWorld = -1, meshViewProjection = -1, meshTint = -1, meshSelfIllumination = -1,
-          meshUvOffset = -1, meshPicture = -1, meshEye = -1, meshFogColor = -1, meshFogRange = -1;
+          meshUvOffset = -1, meshPicture = -1, meshEye = -1, meshFogColor = -1, meshFogRange = -1,
+          meshColorEffect = -1, meshColorOffsets = -1;
     GLShadows shadows;
     bool shadowMapsDrawn = false; // for the frame drawn next
     GLuint particleProgram = 0, particleArray = 0, particleBuffer = 0;

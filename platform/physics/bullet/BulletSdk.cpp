@@ -10,6 +10,7 @@
 // [SECTION] Scene
 #include "platform/physics/CookedMesh.h"
 #include "platform/physics/PhysicsSdk.h"
+#include "platform/physics/RawBulletScene.h"
 
 #include "core/Logger.h"
 
@@ -719,14 +720,6 @@ BulletActor::~BulletActor()
 {
     if (body != nullptr)
         scene.world.removeRigidBody(body.get());
-}
-
-// The SDK's damping is a rate per second (a velocity loses c of itself each
-// second); Bullet keeps (1 - d) to the power of the step. Rates of 1 and more
-// would otherwise stop a body dead.
-float bulletDamping(float rate)
-{
-    return rate > 0 ? 1.0f - std::exp(-rate) : 0.0f;
 }
 
 bool BulletActor::writable(const char *operation) const
@@ -1522,6 +1515,14 @@ void BulletSdk::releaseScene(Scene &scene)
 }
 
 } // namespace
+
+// The SDK's damping is a rate per second (a velocity loses c of itself each
+// second); Bullet keeps (1 - d) to the power of the step. Rates of 1 and more
+// would otherwise stop a body dead.
+float bulletDamping(float rate)
+{
+    return rate > 0 ? 1.0f - std::exp(-rate) : 0.0f;
+}
 
 std::unique_ptr<Sdk> createBulletSdk(const SdkDesc &, OutputStream *output)
 {

@@ -53,8 +53,8 @@ RawBulletScene::RawBulletScene(const MeshData &ground, const std::vector<Vector3
         info.m_startWorldTransform.setOrigin(btVector3(p.x, p.y + half.y, p.z));
         info.m_friction = 0.8f;
         info.m_restitution = 0.3f;
-        info.m_linearDamping = 0.2f;
-        info.m_angularDamping = 0.05f;
+        info.m_linearDamping = bulletDamping(0.2f);
+        info.m_angularDamping = bulletDamping(BodyDesc().angularDamping);
         data->boxes.push_back(std::make_unique<btRigidBody>(info));
         data->world.addRigidBody(data->boxes.back().get());
     }

@@ -4,12 +4,14 @@
 #include "../../core/MemoryFileSource.h"
 #include "core/FileSource.h"
 #include "platform/engine/IVrell3D.h"
+#include "platform/engine/IVrell3D_Terrain.h"
 #include "platform/engine/ModelFile.h"
 #include "platform/engine/World.h"
 #include "platform/win/Clock.h"
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <cstdlib>
 #include <limits>
@@ -520,6 +522,83 @@ TEST_P(ModelRenderTest, LinearFogColoursDistantModels)
     unsetenv("VARN_RENDERER");
 }
 
+// The level's colour effect (the first terrain's) and the scene's effect
+// strength reach the frame: both renderers record them, and OpenGL's models
+// come out brighter with a brightness offset and grey-green at full strength.
+TEST_P(ModelRenderTest, LevelColourEffectAndSceneEffectTintTheModels)
+{
+    setenv("VARN_RENDERER", GetParam(), 1);
+    MemoryFiles files;
+    ASSERT_TRUE(vrell::writeModelFile(vrell::makeRiggedFigure(), files.files["figure.v3d"]));
+    QuietLogger logger;
+    IVrell3D *engine = IVrell3D::Create_Vrell3D_Interface(true, &files, &logger);
+    ASSERT_TRUE(engine->createWindowedRenderer(80, 60, false)) << engine->getErrorString();
+    IVrell3D_Scene *scene = engine->getScene();
+    scene->setAmbientColor({0, 0, 0.5f});
+    scene->getCamera()->setPosition(0, 1, -6);
+    scene->getCamera()->setTarget(0, 1, 0);
+    IVrell3D_Model *figure = engine->createModel();
+    ASSERT_TRUE(figure->loadFile("figure.v3d"));
+    scene->addModel(figure);
+    IVrell3D_Terrain *level = engine->createTerrain(0);
+    scene->addTerrain(level);
+    // The mean red, green and blue of the figure's pixels.
+    auto figureColour = [&](const char *name)
+    {
+        std::string path = ::testing::TempDir() + "varn_effect_" + name + GetParam() + std::to_string(getpid()) + ".png";
+        EXPECT_TRUE(engine->saveScreenshot(path.c_str()));
+        std::vector<unsigned char> png;
+        DiskFileSource disk;
+        EXPECT_TRUE(disk.readFile(path, png));
+        std::remove(path.c_str());
+        vrell::Image frame;
+        EXPECT_TRUE(vrell::decodeImage(png, frame));
+        std::array<double, 3> sum{0, 0, 0};
+        int count = 0;
+        for (size_t i = 0; i + 3 < frame.rgba.size(); i += 4)
+        {
+            const unsigned char *p = &frame.rgba[i];
+            if (p[0] == 0 && p[1] == 0 && (p[2] == 127 || p[2] == 128))
+                continue;
+            for (int c = 0; c < 3; ++c)
+                sum[size_t(c)] += p[c];
+            ++count;
+        }
+        for (double &c : sum)
+            c /= std::max(count, 1);
+        return sum;
+    };
+    scene->render(false);
+    const std::array<double, 3> plain = figureColour("plain");
+    level->setColorEffect(0, 0.3f, Vrell3D_Color{0, 0, 0});
+    scene->render(false);
+    float contrast = -1, brightness = -1, strength = -1;
+    Vrell3D_Color offsets{1, 1, 1};
+    scene->getLastFrameColorEffect(contrast, brightness, offsets, strength);
+    EXPECT_FLOAT_EQ(brightness, 0.3f);
+    EXPECT_FLOAT_EQ(offsets.g, 0);
+    EXPECT_FLOAT_EQ(strength, 0);
+    const std::array<double, 3> brighter = figureColour("bright");
+    level->setColorEffect(0, 0, Vrell3D_Color{0, 0, 0});
+    scene->setEffectStrength(1);
+    scene->render(false);
+    scene->getLastFrameColorEffect(contrast, brightness, offsets, strength);
+    EXPECT_FLOAT_EQ(strength, 1);
+    const std::array<double, 3> washed = figureColour("washed");
+    if (std::string(GetParam()) == "gl")
+    {
+        EXPECT_GT(brighter[0] + brighter[1] + brighter[2], plain[0] + plain[1] + plain[2] + 60);
+        EXPECT_GT(washed[1], washed[0]);
+        EXPECT_GT(washed[1], washed[2]);
+    }
+    scene->removeModel(figure);
+    figure->release();
+    scene->removeTerrain(level);
+    level->release();
+    engine->release();
+    unsetenv("VARN_RENDERER");
+}
+
 INSTANTIATE_TEST_SUITE_P(Renderers, ModelRenderTest, ::testing::Values("gl", "null"));
 
 // Scenes of their own hold their models apart from the engine's scene; a
@@ -551,6 +630,18 @@ TEST_F(ModelTest, ScenesOfTheirOwnAndPausedAnimations)
     win::setManualTime(1350);
     face->render(false);
     EXPECT_EQ(figure->getAnimationTime(swing), 150);
+    // The engine's time factor slows every scene's clock; the part of a
+    // millisecond a frame leaves over goes to the next.
+    engine->setTimeFactor(0.3f);
+    for (int frame = 1; frame <= 10; ++frame)
+    {
+        win::setManualTime(1350 + frame * 5);
+        face->render(false);
+    }
+    EXPECT_EQ(figure->getAnimationTime(swing), 165);
+    engine->setTimeFactor(-2.0f);
+    EXPECT_EQ(engine->getTimeFactor(), 0.0f);
+    engine->setTimeFactor(1.0f);
     win::clearManualTime();
     face->removeModel(figure);
     engine->releaseScene(face);
