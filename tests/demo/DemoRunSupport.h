@@ -59,7 +59,7 @@ void copyDemo(const TempDir &dir)
 }
 
 // The player's own script of a test: how it plays the demo mission.
-std::string userAutoexec(const std::string &runbefore, const std::string &runcombat2)
+[[maybe_unused]] std::string userAutoexec(const std::string &runbefore, const std::string &runcombat2)
 {
     return "#!krs -nopp\nscript user_autoexec\npermanentGlobal int,marker\nsub runbefore\n" + runbefore +
            "\nendSub\nsub runcombat\nendSub\nsub runcombat2\n" + runcombat2 +
