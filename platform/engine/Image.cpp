@@ -16,22 +16,30 @@
 namespace vrell
 {
 
-namespace
-{
 // A JPEG Huffman table holds at most 256 codes, but the decoder writes as
 // many as the 16 counts of a table add up to (up to 4,080) into its arrays
-// of 256. Every table the decoder could read is checked first, walking the
-// markers as it does: segments by their length, a scan's coded data up to
-// the first marker other than a restart, other bytes between segments
-// skipped. False for a table too big.
+// of 256; and it decodes a scan with a table never defined as it finds its
+// memory. Every table the decoder could read, and the tables every scan
+// names, are checked first, walking the markers as it does: segments by
+// their length, a scan's coded data up to the first marker other than a
+// restart, other bytes between segments skipped. False for a table too big
+// or a scan naming a table not defined.
 bool jpegHuffmanTablesFit(const std::vector<unsigned char> &data)
 {
     const size_t size = data.size();
     // Past the end, the decoder reads zeros.
     auto byte = [&](size_t at) -> unsigned { return at < size ? data[at] : 0u; };
-    if (size < 2 || data[0] != 0xFF || data[1] != 0xD8)
+    // The start marker, after any number of fill bytes.
+    size_t at = 0;
+    while (at < size && data[at] == 0xFF)
+        ++at;
+    if (at == 0 || at >= size || data[at] != 0xD8)
         return true;
-    size_t at = 2;
+    ++at;
+    // The tables defined so far (DC and AC, four each), and whether the frame
+    // is progressive (whose scans use only one kind of table each).
+    bool defined[2][4] = {};
+    bool progressive = false;
     while (at < size)
     {
         if (data[at] != 0xFF)
@@ -66,11 +74,32 @@ bool jpegHuffmanTablesFit(const std::vector<unsigned char> &data)
                     codes += byte(table + 1 + i);
                 if (codes > 256)
                     return false;
+                defined[kind >> 4][kind & 15] = true;
                 table += 17 + size_t(codes);
                 left -= 17 + codes;
             }
             if (left != 0)
                 return true; // refused by the decoder itself
+        }
+        if (marker == 0xC0 || marker == 0xC1 || marker == 0xC2)
+            progressive = marker == 0xC2;
+        if (marker == 0xDA)
+        {
+            // A scan decodes with the tables its components name: one never
+            // defined is whatever the decoder's memory held.
+            const unsigned components = byte(at + 2);
+            const size_t after = at + 3 + 2 * size_t(components);
+            const unsigned spectralStart = byte(after), approximationHigh = byte(after + 2) >> 4;
+            const bool usesDc = !progressive || (spectralStart == 0 && approximationHigh == 0);
+            const bool usesAc = !progressive || spectralStart != 0;
+            for (unsigned i = 0; i < components && i < 4; ++i)
+            {
+                const unsigned tables = byte(at + 4 + 2 * size_t(i));
+                if ((tables >> 4) > 3 || (tables & 15) > 3)
+                    return true; // refused by the decoder itself
+                if ((usesDc && !defined[0][tables >> 4]) || (usesAc && !defined[1][tables & 15]))
+                    return false;
+            }
         }
         at += length;
         if (marker == 0xDA)
@@ -83,7 +112,6 @@ bool jpegHuffmanTablesFit(const std::vector<unsigned char> &data)
     }
     return true;
 }
-} // namespace
 
 bool readImageSize(const std::vector<unsigned char> &data, int &width, int &height)
 {

@@ -250,8 +250,14 @@ struct FontData
 
 // Decodes TGA, PNG, JPG or BMP data; false for anything else.
 bool decodeImage(const std::vector<unsigned char> &data, Image &image);
+// False for a JPEG file with a Huffman table of more codes than a table
+// holds (which the decoder would write past) or a scan that names a table
+// never defined (which it would read as it finds it); true for any other
+// bytes.
+bool jpegHuffmanTablesFit(const std::vector<unsigned char> &data);
 // Reads only the header of such data: false where decodeImage would refuse
-// it at once (unknown format, no size, a size the file cannot hold).
+// it at once (unknown format, no size, a size the file cannot hold, such a
+// table).
 bool readImageSize(const std::vector<unsigned char> &data, int &width, int &height);
 // The texture's pixels, decoding its picture file on the first call. A
 // file whose body proves damaged is logged and becomes one clear pixel.

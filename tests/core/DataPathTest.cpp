@@ -97,7 +97,9 @@ TEST_F(DataPathFolder, PackagesAndWritersRefuseDataNamesOutside)
 
 TEST_F(DataPathFolder, LocaleListLinesStayInside)
 {
-    FilePackageManager::getInstance().addPackage(package, 999);
+    // The process-wide plain files: a package added here would stay for the
+    // tests after this one.
+    usePlainFilePackage();
     writeWholeFile(util::LocaleManager::configurationFile, "Gui\n{\ninside.txt\n../secret.txt\n}\n");
     LogCapture log;
     LocalesHere locales;

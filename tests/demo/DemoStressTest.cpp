@@ -266,19 +266,35 @@ TEST(DemoStress, UnitsComeAndGoFromEveryKindOfScript)
                  "setValue 977105\nprintValue\nsetUnitByIdString raider2\ndeactivateUnit\n");
     writeWholeFile(dir.file("Config/user_autoexec.krs"),
                    userAutoexec("loadGame \"new\"", "unpause\nstartScriptProcess stress_driver"));
-    int status = -1;
-    EXPECT_TRUE(runHeadlessUntil(dir, "977001", 1, status)) << readWholeFile(dir.file("log.txt"));
-    EXPECT_EQ(status, 0);
-    const std::string log = readWholeFile(dir.file("log.txt"));
-    EXPECT_EQ(errorLines(log), std::vector<std::string>{}) << log;
-    // Each kind of script retired units (the numbers they log just before),
-    // and units were re-equipped and recycled.
+    // Which script retires what is left to chance (random waits, who is hit
+    // by whom): the churn runs again, at most three times, until every kind
+    // of script has retired a unit; no run may log an error.
     const struct
     {
         const char *value, *kind;
     } retirers[] = {{"977101", "level-AI hit sub"}, {"977102", "hit chain"},     {"977103", "direct control"},
                     {"977104", "unit main"},        {"977105", "mission sub"},   {"977106", "ani script"},
                     {"977107", "custom process"}};
+    std::string log;
+    auto allRetired = [&]
+    {
+        for (const auto &retirer : retirers)
+            if (log.find(std::string("INFO: ") + retirer.value) == std::string::npos)
+                return false;
+        return true;
+    };
+    for (int run = 0; run < 3 && (run == 0 || !allRetired()); ++run)
+    {
+        fs::remove(dir.file("log.txt"));
+        int status = -1;
+        EXPECT_TRUE(runHeadlessUntil(dir, "977001", 1, status)) << readWholeFile(dir.file("log.txt"));
+        EXPECT_EQ(status, 0);
+        const std::string runLog = readWholeFile(dir.file("log.txt"));
+        EXPECT_EQ(errorLines(runLog), std::vector<std::string>{}) << runLog;
+        log += runLog;
+    }
+    // Each kind of script retired units (the numbers they log just before),
+    // and units were re-equipped and recycled.
     for (const auto &retirer : retirers)
         EXPECT_NE(log.find(std::string("INFO: ") + retirer.value), std::string::npos) << retirer.kind;
     EXPECT_NE(log.find("addUnitRootPart, detaching old root part"), std::string::npos);

@@ -1,6 +1,8 @@
 // The picture decoder over damaged JPEG files: a Huffman table with more
-// codes than a table holds is refused before the decoder writes past it;
-// good files, and such bytes inside a segment the decoder skips, still decode.
+// codes than a table holds, or a scan naming a table never defined, is
+// refused before the decoder writes or reads past its arrays; good files
+// (baseline and progressive), and such bytes inside a segment the decoder
+// skips, still decode.
 #include "platform/engine/World.h"
 
 #include <gtest/gtest.h>
@@ -33,17 +35,27 @@ bool decodes(const std::vector<unsigned char> &bytes)
 }
 } // namespace
 
-TEST(ImageDecode, JpegHuffmanTableWithTooManyCodesIsRefused)
+TEST(ImageDecode, JpegWithAnOverlongOrUndefinedHuffmanTableIsRefused)
 {
     const std::vector<unsigned char> red = corpusFile("red.jpg");
     ASSERT_GT(red.size(), 100u);
     EXPECT_TRUE(decodes(red));
+    EXPECT_TRUE(vrell::jpegHuffmanTablesFit(red));
     EXPECT_TRUE(decodes(corpusFile("progressive.jpg")));
 
-    // Found by the fuzz target: a table of 4 × 255 codes after the frame.
-    const std::vector<unsigned char> found = corpusFile("huffman_table_overflow.jpg");
-    ASSERT_FALSE(found.empty());
-    EXPECT_FALSE(decodes(found));
+    // Found by the fuzz target: a table of 4 × 255 codes after the frame, one
+    // in a file that starts with fill bytes before its start marker, and a
+    // progressive scan that names an AC table no segment defined.
+    for (const char *name :
+         {"huffman_table_overflow.jpg", "huffman_table_after_fill.jpg", "scan_with_undefined_table.jpg"})
+    {
+        const std::vector<unsigned char> found = corpusFile(name);
+        ASSERT_FALSE(found.empty()) << name;
+        // The decoder may refuse such a file itself, after it wrote past the
+        // table: the check has to say so before.
+        EXPECT_FALSE(vrell::jpegHuffmanTablesFit(found)) << name;
+        EXPECT_FALSE(decodes(found)) << name;
+    }
 
     // The first table of a good file given more codes than it may hold, its
     // segment lengthened to match: a table the decoder would build.
@@ -69,6 +81,7 @@ TEST(ImageDecode, JpegHuffmanTableWithTooManyCodesIsRefused)
     lengthened.insert(lengthened.begin() + std::ptrdiff_t(table + 21 + size_t(codes)), size_t(added), 0);
     lengthened[table + 2] = static_cast<unsigned char>((length + size_t(added)) >> 8);
     lengthened[table + 3] = static_cast<unsigned char>(length + size_t(added));
+    EXPECT_FALSE(vrell::jpegHuffmanTablesFit(lengthened));
     EXPECT_FALSE(decodes(lengthened));
 
     // The same bytes inside a comment segment are not a table.
@@ -76,5 +89,6 @@ TEST(ImageDecode, JpegHuffmanTableWithTooManyCodesIsRefused)
     comment.insert(comment.end(), 16, 0xFF);
     std::vector<unsigned char> commented = red;
     commented.insert(commented.begin() + 2, comment.begin(), comment.end());
+    EXPECT_TRUE(vrell::jpegHuffmanTablesFit(commented));
     EXPECT_TRUE(decodes(commented));
 }
