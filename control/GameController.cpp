@@ -16,10 +16,12 @@
 #include "gui/Wexel.h"
 #include "platform/input/InputDevices.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -1006,13 +1008,47 @@ void GameController::reloadConfiguration()
     loadConfiguration(path.c_str());
 }
 
+namespace
+{
+// The file's lines with their own line ends; false when it cannot be read.
+bool readLines(const char *path, std::vector<std::string> &lines)
+{
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        return false;
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(line + "\n");
+    if (!lines.empty() && in.eof())
+    {
+        // The last line had no line end of its own unless the file ended in one.
+        in.clear();
+        in.seekg(-1, std::ios::end);
+        char last = 0;
+        if (in.get(last) && last != '\n')
+            lines.back().pop_back();
+    }
+    return !in.bad();
+}
+
+// The key of a "key = value" line; empty for comments and other lines.
+std::string lineKey(const std::string &line)
+{
+    const std::string trimmed = trimString(line);
+    const size_t equals = trimmed.find('=');
+    if (trimmed.rfind("//", 0) == 0 || equals == std::string::npos)
+        return "";
+    return trimString(trimmed.substr(0, equals));
+}
+} // namespace
+
 bool GameController::saveConfiguration(const char *path)
 {
     const char *lineEnd = "\n";
-    std::string text = std::string("// Extra padding for loading") + lineEnd + lineEnd;
-    text += std::string("joystick_x_axis = ") + convertToString(joystickXAxis) + lineEnd;
-    text += std::string("joystick_y_axis = ") + convertToString(joystickYAxis) + lineEnd;
-    text += "controller_type = " + std::to_string(controllerType) + lineEnd;
+    // What the file says, setting by setting; an unbound control has no line.
+    std::vector<std::pair<std::string, std::string>> entries = {
+        {"joystick_x_axis", convertToString(joystickXAxis)},
+        {"joystick_y_axis", convertToString(joystickYAxis)},
+        {"controller_type", std::to_string(controllerType)}};
     const std::vector<std::string> &names = keycodeNames();
     for (int id = 0; id < CONTROL_COUNT; ++id)
     {
@@ -1030,9 +1066,48 @@ bool GameController::saveConfiguration(const char *path)
                                                                               : name;
         }
         if (!keys.empty())
-            text += std::string(controlNames[id]) + " = " + keys + lineEnd;
+            entries.emplace_back(controlNames[id], keys);
     }
-    text += lineEnd;
+    std::string text;
+    std::vector<std::string> lines;
+    if (path != nullptr && std::filesystem::is_regular_file(path) && readLines(path, lines))
+    {
+        // A file of the player's own keeps its order and comments: only the
+        // lines of changed settings change, those of controls now unbound
+        // go, and newly bound controls follow at the end.
+        std::vector<bool> written(entries.size(), false);
+        for (const std::string &line : lines)
+        {
+            const std::string key = lineKey(line);
+            auto entry = std::find_if(entries.begin(), entries.end(), [&](const auto &e) { return e.first == key; });
+            if (key.empty() || (entry == entries.end() && getControlIdByName(key.c_str()) < 0))
+            {
+                text += line;
+                continue;
+            }
+            if (entry == entries.end())
+                continue;
+            written[size_t(entry - entries.begin())] = true;
+            const std::string value = trimString(line.substr(line.find('=') + 1));
+            if (value == entry->second)
+                text += line;
+            else
+                text += entry->first + " = " + entry->second +
+                        (line.size() >= 2 && line.compare(line.size() - 2, 2, "\r\n") == 0 ? "\r\n" : lineEnd);
+        }
+        if (!text.empty() && text.back() != '\n')
+            text += lineEnd;
+        for (size_t i = 0; i < entries.size(); ++i)
+            if (!written[i])
+                text += entries[i].first + " = " + entries[i].second + lineEnd;
+    }
+    else
+    {
+        text = std::string("// Extra padding for loading") + lineEnd + lineEnd;
+        for (const auto &[key, value] : entries)
+            text += key + " = " + value + lineEnd;
+        text += lineEnd;
+    }
     if (path == nullptr || !writeFileAtomically(path, text))
     {
         Logger::getInstance()->warning(std::string("GameController::saveConfiguration - Could not save ") +

@@ -870,6 +870,10 @@ void GameScene::addBuildingObstacle(const BuildingObstacleSource &building, bool
         log()->debug(building.modelFile + " has no doors set.");
     else
         pathfind->addBuilding(record);
+    // The door cells carry a mark of their own: what stands in a doorway
+    // (a door unit) is told apart from other moving obstacles by it.
+    for (const auto &[dx, dy] : record.doors)
+        gameMap->getAreaMap()->setMaskedValue(record.x + dx, record.y + dy, AREA_BUILDING_DOOR, AREA_BUILDING_DOOR);
 
     if (gameMap->isObstacleMapLoaded() || data.width <= 0 || data.height <= 0)
         return;

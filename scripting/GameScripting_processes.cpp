@@ -289,7 +289,7 @@ void GameScripting::runHitChainScript(const char *scriptName, Projectile *projec
     c.hitUnit = hitUnit;
     c.shooterUnit = shooter;
     c.originBullet = projectile->getBulletType();
-    c.chainedBullet = chainedBullet;
+    c.setChainedBullet(chainedBullet);
     c.hitType = hitType;
     c.customValue = projectile->getCustomValue();
     c.range = 25.0f;

@@ -26,6 +26,19 @@ HitChainContext &HitChainContext::current()
     return context;
 }
 
+Bullet *HitChainContext::chainedBullet() const
+{
+    if (chainedBulletId == 0)
+        return nullptr;
+    PartType *type = getPartTypeById(chainedBulletId);
+    return type != nullptr && isPartTypeKindOf(type, "Bull") ? dynamic_cast<Bullet *>(type) : nullptr;
+}
+
+void HitChainContext::setChainedBullet(const Bullet *bullet)
+{
+    chainedBulletId = bullet != nullptr ? bullet->getPartTypeId() : 0;
+}
+
 HitChainContextScope::HitChainContextScope() : outer(innermost)
 {
     if (outer != nullptr)
@@ -44,7 +57,7 @@ HitChainContextScope::~HitChainContextScope()
         c.hitUnit = nullptr;
         c.shooterUnit = nullptr;
         c.originBullet = nullptr;
-        c.chainedBullet = nullptr;
+        c.chainedBulletId = 0;
         return;
     }
     const float skip = c.skipRaytraceDistance;
@@ -148,15 +161,16 @@ Bullet *readBullet(ScriptProcess *process, const char *text, const char *name)
 void spawnChained(HitChainContext &c, Game *game)
 {
     normalizeIfLong(c.chainedDirection);
-    if (c.chainedBullet == nullptr || game == nullptr || game->getProjectileList() == nullptr ||
+    Bullet *bullet = c.chainedBullet();
+    if (bullet == nullptr || game == nullptr || game->getProjectileList() == nullptr ||
         game->getProjectileActor() == nullptr)
         return;
-    auto *projectile = new Projectile(c.shooterUnit, c.chainedBullet);
+    auto *projectile = new Projectile(c.shooterUnit, bullet);
     game->getProjectileList()->addProjectile(projectile);
     projectile->setPosition(c.chainedPosition);
     projectile->setCustomValue(c.customValue);
     game->getProjectileActor()->launchProjectile(
-        c.shooterUnit, c.hitUnit, projectile, c.chainedBullet, c.chainedPosition,
+        c.shooterUnit, c.hitUnit, projectile, bullet, c.chainedPosition,
         c.chainedPosition + c.chainedDirection * c.skipRaytraceDistance,
         c.chainedPosition + c.chainedDirection * c.range, c.chainedDirection, c.range, nullptr, c.velocityFactor);
     if (c.lifeTime > 0)
@@ -325,7 +339,7 @@ void HitChainScripting::process(ScriptProcess *process, int command, int intData
     case 940:
         if (Bullet *bullet = readBullet(process, stringData, "projSetChainedBullet"))
         {
-            c.chainedBullet = bullet;
+            c.setChainedBullet(bullet);
             value = 0;
         }
         return;

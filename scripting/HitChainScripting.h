@@ -17,7 +17,10 @@ class Unit;
 // The hit the running "hitchain" sub handles; one for the program, written
 // before each run (but the skip distance, which keeps what a command set).
 // Its units and bullets are cleared when the outermost chain ends, and a
-// unit that leaves the game is forgotten by every chain that names it.
+// unit that leaves the game is forgotten by every chain that names it. The
+// chained bullet can be set outside any chain and then outlives the call:
+// it is kept as its part type's id and looked up at each use, so that a
+// type freed meanwhile is none.
 struct HitChainContext
 {
     Vector3 originPosition;
@@ -30,7 +33,7 @@ struct HitChainContext
     Unit *hitUnit = nullptr;
     Unit *shooterUnit = nullptr;
     Bullet *originBullet = nullptr;
-    Bullet *chainedBullet = nullptr;
+    int chainedBulletId = 0;
     int hitType = 0;
     int customValue = 0;
     float range = 25.0f;
@@ -39,6 +42,10 @@ struct HitChainContext
     int lifeTime = -1;
     bool rotationRandomization = false;
     bool originToHitUnit = false;
+
+    // The chained bullet's type while it is registered, null otherwise.
+    Bullet *chainedBullet() const;
+    void setChainedBullet(const Bullet *bullet);
 
     static HitChainContext &current();
 };

@@ -63,14 +63,6 @@ struct Frame
     void setTruncated(float result) const { *value = GameMap::toCell(result); }
     void error(const std::string &message) const { process->error(message.c_str()); }
     void warning(const std::string &message) const { process->warning(message.c_str()); }
-    // A numbered place: the callee is not built yet.
-    void missing(const char *callee) const
-    {
-        const char *name = GameScripting::getCommandName(command);
-        warning(std::string("PositionScripting::process - ") + name + ": " + callee + " is not built yet.");
-        if (game != nullptr)
-            game->reportMissingCall(callee, name);
-    }
 };
 
 void randomOffset(const Frame &f, float factor, const char *zeroWarning)
@@ -123,12 +115,9 @@ void blockedTest(const Frame &f, bool unmoving, bool moving, bool doors)
     }
     const bool isMoving = (area & movingObstacleAreaBit) != 0;
     bool blocked = isMoving ? moving : unmoving;
+    // A moving obstacle in a building's doorway is the door.
     if (doors && isMoving)
-    {
-        // Which moving obstacles are doors is the map's mark.
-        f.missing("the obstacle map's door mark");
-        blocked = false;
-    }
+        blocked = (area & AREA_BUILDING_DOOR) != 0;
     f.set(blocked ? 1 : 0);
 }
 

@@ -1,7 +1,7 @@
 // Per-cell flag words at obstacle resolution: the terrain material slot
-// (0x000F), inside a building (0x0010), fire-through wall marks (0x0100,
-// 0x0200), moving obstacles (0x0400) and the wall group (0x1F00). Cells
-// outside the grid read 0 and ignore writes.
+// (0x000F), inside a building (0x0010), a building's door (0x0040),
+// fire-through wall marks (0x0100, 0x0200), moving obstacles (0x0400) and
+// the wall group (0x1F00). Cells outside the grid read 0 and ignore writes.
 #pragma once
 #include <cstddef>
 #include <cstdint>

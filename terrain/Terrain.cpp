@@ -561,7 +561,8 @@ std::unique_ptr<Terrain> TerrainCreator::createTerrain(GameMap *gameMap, LightMa
         IVrell3D_Material *decal = engine->createMaterial("shadow_decal");
         if (decal != nullptr)
         {
-            decal->setBaseTexture(engine->loadTexture("shadow_decal.tga"));
+            d.shadowDecal = shareTexture(engine->loadTexture("shadow_decal.tga"));
+            decal->setBaseTexture(d.shadowDecal.get());
             d.engineTerrain->setShadowDecalMaterial(decal);
         }
     }

@@ -690,6 +690,11 @@ int main(int argc, char **argv)
     // scatter gun, in slot 0) and the ten slot marks under it.
     save("Data/GUI/HUD/weapon_scatter.png", weaponIcon(96, 48, true));
     save("Data/GUI/HUD/weapon_none.png", weaponIcon(96, 48, false));
+    // The upgrades screen: its title, and the scatter gun's slot (weapon 0)
+    // and its picture in the info box.
+    save("Data/GUI/Buttons/Upgrade/title.tga", panel(256, 48));
+    save("Data/GUI/Buttons/Upgrade/weapon_0.tga", weaponIcon(96, 48, true));
+    save("Data/GUI/Buttons/Upgrade/weapon_0_info.tga", weaponIcon(192, 96, true));
     save("Data/GUI/HUD/weapon_slot.png", hudBar(16, 12, gold));
     save("Data/GUI/HUD/weapon_slot_selected.png", hudBar(16, 12, green));
     save("Data/GUI/HUD/weapon_slot_disabled.png", hudBar(16, 12, {0.25f, 0.25f, 0.27f, 0.8f}));
@@ -734,5 +739,8 @@ int main(int argc, char **argv)
     // Decals: the scorch a pellet leaves on the ground, and a small hole.
     save("Data/Textures/Decals/scorch.tga", blot(64, {0.10f, 0.08f, 0.06f, 0.9f}, 0.8f, 7));
     save("Data/Textures/Decals/pellet_hole.tga", blot(32, {0.03f, 0.03f, 0.03f, 1.0f}, 2.5f, 11));
+    // The soft shadow the terrain lays under units (the engine asks for it
+    // by this bare name, at the data's root).
+    save("shadow_decal.tga", blot(64, {0.0f, 0.0f, 0.0f, 0.7f}, 1.2f, 3));
     return failures == 0 ? 0 : 1;
 }

@@ -124,7 +124,7 @@ int main(int argc, char **argv)
     }
     const std::filesystem::path sounds = std::filesystem::path(argv[1]) / "Data/Sounds";
     std::error_code error;
-    for (const char *sub : {"GUI", "Materials", "Ambient", "Demo"})
+    for (const char *sub : {"GUI", "Materials", "Ambient", "Demo", "Defaultfx/Radar"})
         std::filesystem::create_directories(sounds / sub, error);
     int failures = 0;
     auto save = [&](const char *name, const std::vector<float> &samples)
@@ -147,5 +147,9 @@ int main(int argc, char **argv)
     save("Demo/scatter_shot.wav", knock(160.0f, 0.35f, 1.0f, 3u));
     save("Demo/ricochet.wav", blip(2600.0f, 900.0f, 0.15f, 0.35f));
     save("Demo/hit.wav", knock(300.0f, 0.15f, 0.8f, 13u));
+    // The radar's sweep, each time it passes round.
+    save("Defaultfx/Radar/radar_sweep.wav", blip(700.0f, 1400.0f, 0.2f, 0.15f));
+    // A fresh clip going in.
+    save("Demo/reload.wav", knock(650.0f, 0.12f, 0.7f, 17u));
     return failures == 0 ? 0 : 1;
 }

@@ -9,8 +9,8 @@
 // "scene" makes "scene.bin" (a few smooth hills from the seed, or the 16-bit
 // greyscale picture), "objects" sets the list's objects on that ground in
 // "objects.bin", "color" and "pcache" write "color.bin" and "pcache.bin"
-// from them, "info" describes the files, and "view" renders the mission
-// from above into a picture.
+// from them, "map" the map screen's pictures of a layer, "info" describes
+// the files, and "view" renders the mission from above into a picture.
 //
 // The list, one item a line ('#' starts a comment):
 //   model FILE PHYSICS_TYPE MASS SIZE_X SIZE_Y SIZE_Z MATERIAL HIT_POINTS [KEY=VALUE...]
@@ -54,6 +54,7 @@ int usage()
                     "       varn_terrain_tool objects LIST.txt MISSION_DIR\n"
                     "       varn_terrain_tool color MISSION_DIR\n"
                     "       varn_terrain_tool pcache MISSION_DIR\n"
+                    "       varn_terrain_tool map MISSION_DIR LAYER\n"
                     "       varn_terrain_tool info MISSION_DIR\n"
                     "       varn_terrain_tool view DATA_DIR MISSION_DIR OUT.png\n");
     return 2;
@@ -404,6 +405,39 @@ int makeColor(const std::filesystem::path &dir)
     return 0;
 }
 
+// The map screen's pictures of a layer over the whole mission: its ground
+// lit and tinted as seen ("after") and dimmed grey where not yet visited
+// ("before"), 1024 x 1024 RGB without a header, the first row at the
+// map's low z edge.
+int makeMapLayer(const std::filesystem::path &dir, const std::string &layer)
+{
+    SceneFile s;
+    if (!loadScene(dir, s))
+        return 1;
+    const Ground g = groundOf(s);
+    constexpr int side = 1024;
+    std::vector<uint8_t> before(size_t(side) * side * 3), after(before.size());
+    const float tint[3] = {0.55f, 0.80f, 0.45f};
+    for (int y = 0; y < side; ++y)
+        for (int x = 0; x < side; ++x)
+        {
+            uint8_t lit[3];
+            lightOf(g.normal(float(x) * float(s.width - 1) / side, float(y) * float(s.height - 1) / side), lit);
+            const size_t at = (size_t(y) * side + size_t(x)) * 3;
+            const float grey = (float(lit[0]) + float(lit[1]) + float(lit[2])) / 3.0f;
+            for (int c = 0; c < 3; ++c)
+            {
+                after[at + size_t(c)] = uint8_t(std::clamp(float(lit[c]) * tint[c] * 1.3f, 0.0f, 255.0f));
+                before[at + size_t(c)] = uint8_t(grey * 0.35f);
+            }
+        }
+    if (!writeFile(dir / ("map_" + layer + "_before.raw"), before) ||
+        !writeFile(dir / ("map_" + layer + "_after.raw"), after))
+        return 1;
+    printf("map_%s_before.raw, map_%s_after.raw: %d x %d\n", layer.c_str(), layer.c_str(), side, side);
+    return 0;
+}
+
 int makePhysicsCache(const std::filesystem::path &dir)
 {
     ObjectFile file;
@@ -498,6 +532,8 @@ int main(int argc, char **argv)
         return makeColor(argv[2]);
     if (command == "pcache" && argc == 3)
         return makePhysicsCache(argv[2]);
+    if (command == "map" && argc == 4)
+        return makeMapLayer(argv[2], argv[3]);
     if (command == "info" && argc == 3)
         return info(argv[2]);
     if (command == "view" && argc == 5)

@@ -135,6 +135,9 @@ class TerrainData
     std::shared_ptr<IVrell3D_Texture> blackLightmap;
     // The damaged copies' marks, looked for once (none when missing).
     std::shared_ptr<IVrell3D_Texture> damageMarks;
+    // The picture of the engine terrain's shadow decal material, held for
+    // as long as that material (it keeps the handle it was given).
+    std::shared_ptr<IVrell3D_Texture> shadowDecal;
     bool damageMarksLoaded = false;
     std::shared_ptr<IVrell3D_Model> backgroundModel;
     std::vector<TerrainObjectModel> models;

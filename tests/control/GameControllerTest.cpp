@@ -440,6 +440,48 @@ TEST_F(Controllers, IndividualKeyboardKeysSurviveASave)
         EXPECT_EQ(again.getBoundKey(id, 0), keys[id]) << keys[id];
 }
 
+// Saved over a player's own file, the bindings keep its order, comments and
+// line ends: a changed control's line changes, an unbound one's goes, a newly
+// bound one is added at the end, and every other line stays as it was.
+TEST_F(Controllers, SavingOverAFileChangesOnlyTheChangedLines)
+{
+    const std::string before = "// My bindings.\r\n"
+                               "\r\n"
+                               "reload = r\r\n"
+                               "// Moving:\r\n"
+                               "camera_move_forward = w,up\r\n"
+                               "flashlight = f\r\n"
+                               "no_such_control = x\r\n"
+                               "controller_type = 101\r\n"
+                               "attack = button-1";
+    writeWholeFile("keybinds.txt", before);
+    GameController controller(nullptr);
+    controller.loadConfiguration("keybinds.txt");
+    const int reload = 62, flashlight = 63, grenade = 60;
+    controller.unbindKey(reload, -1);
+    controller.bindKey(reload, GameController::getKeycodeByName("t"), 0, false);
+    controller.unbindKey(flashlight, -1);
+    controller.bindKey(grenade, GameController::getKeycodeByName("g"), 0, false);
+    ASSERT_TRUE(controller.saveConfiguration("keybinds.txt"));
+    EXPECT_EQ(readWholeFile("keybinds.txt"), "// My bindings.\r\n"
+                                             "\r\n"
+                                             "reload = t\r\n"
+                                             "// Moving:\r\n"
+                                             "camera_move_forward = w,up\r\n"
+                                             "no_such_control = x\r\n"
+                                             "controller_type = 101\r\n"
+                                             "attack = button-1\n"
+                                             "joystick_x_axis = axis_x\n"
+                                             "joystick_y_axis = axis_x\n"
+                                             "grenade = g\n");
+    // Saved again unchanged, the file stays as it is.
+    const std::string once = readWholeFile("keybinds.txt");
+    GameController again(nullptr);
+    again.loadConfiguration("keybinds.txt");
+    ASSERT_TRUE(again.saveConfiguration("keybinds.txt"));
+    EXPECT_EQ(readWholeFile("keybinds.txt"), once);
+}
+
 TEST_F(Controllers, ControllerTypeValues)
 {
     struct Case

@@ -18,13 +18,16 @@
 namespace
 {
 // Under Xvfb, as a player: "New game", "Start game", the loading window's
-// close button; the walker stands at its start under the shadow light, the
+// close button; with the shadow light's group enabled by the player's
+// script, the walker stands at its start under the shadow light, the
 // crate by the road and the terminal beside it on their shadows.
 TEST(DemoMission, WalkerStartsUnderTheShadowLight)
 {
     if (!XServer::available())
         GTEST_SKIP() << "needs Xvfb and xdotool";
     DemoWindow demo;
+    // The player's script turns the crossing's shadow light on.
+    demo.replacedFiles["Config/user_autoexec.krs"] = userAutoexec("", "enableLightGroup 5");
     ASSERT_TRUE(demo.start()) << demo.failure;
     demo.clickAt(columnX, newGameY);
     std::this_thread::sleep_for(std::chrono::seconds(1));

@@ -1,5 +1,5 @@
-// The demo's sound data with sound off: its crate and ground materials name
-// sounds it has, and its outdoor ambience is the wind, loaded and run
+// The demo's sound data with sound off: its crate, ground and Varn tail
+// materials name sounds it has, and its outdoor ambience is the wind, loaded and run
 // without an error line.
 #include "../core/LogCapture.h"
 #include "../core/TestHelpers.h"
@@ -57,7 +57,7 @@ class DemoSound : public ::testing::Test
 TEST_F(DemoSound, MaterialsAndOutdoorWindWithSoundOff)
 {
     sfx::SoundMaterialParser materials;
-    for (const char *name : {"Crate", "Ground"})
+    for (const char *name : {"Crate", "Ground", "varn", "varn_body"})
     {
         const int index = materials.getMaterialIndexByName(name);
         ASSERT_GT(index, 0) << name;

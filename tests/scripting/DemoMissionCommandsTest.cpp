@@ -2,12 +2,15 @@
 // and every command of the table once with plain arguments.
 #include "DemoMissionSupport.h"
 
+#include "core/LocaleManager.h"
 #include "game/Game.h"
 #include "game/GameTickSteps.h"
 #include "items/Bullet.h"
 #include "items/PartTypeParser.h"
 #include "items/Projectile.h"
 #include "items/ProjectileActor.h"
+#include "items/Weapon.h"
+#include "ui/LogEntries.h"
 #include "visual/models/VisualObjectModel.h"
 #include "scripting/GameCommandTable.h"
 
@@ -285,4 +288,41 @@ TEST_F(DemoMissionCommands, ChainedProjectilesStartWithTheirVisualEffect)
     const auto &projectiles = game->getProjectileList()->getProjectiles();
     ASSERT_EQ(projectiles.size(), before + 1);
     EXPECT_TRUE(projectiles[before]->isFollowing());
+}
+
+// The walker's steps sound on any ground, and its scatter gun's reload,
+// with sounds the demo has.
+TEST_F(DemoMissionCommands, TheWalkersStepsAndReloadSound)
+{
+    auto *gun = dynamic_cast<game::Weapon *>(game::getPartTypeById(game::partTypeIdFromString("W_Scatter")));
+    ASSERT_NE(gun, nullptr);
+    ASSERT_TRUE(gun->getValues().clipReloadSound.has_value());
+    EXPECT_TRUE(std::filesystem::exists(*gun->getValues().clipReloadSound)) << *gun->getValues().clipReloadSound;
+
+    const game::UnitType *type = walker->getUnitType();
+    ASSERT_TRUE(type->hasWalkOnMaterialData());
+    for (int material = 0; material < game::UNIT_WALK_ON_MATERIALS; ++material)
+    {
+        const game::WalkOnMaterial *steps = type->getWalkOnMaterial(material);
+        ASSERT_NE(steps, nullptr) << material;
+        ASSERT_FALSE(steps->sounds.empty()) << material;
+        for (const game::WalkOnMaterialSound &sound : steps->sounds)
+            EXPECT_TRUE(std::filesystem::exists(sound.soundEffect)) << sound.soundEffect;
+    }
+}
+
+// The log has the mission's orders from its start, with their texts.
+TEST_F(DemoMissionCommands, TheLogHoldsTheOrdersFromTheStart)
+{
+    // The texts from the demo's own locale files, not an earlier test's.
+    game::KRLocaleManager::cleanInstance();
+    ui::LogEntryRegistry registry;
+    registry.refresh(*game);
+    const std::vector<ui::LogEntry> entries = registry.getActiveEntries();
+    ASSERT_EQ(entries.size(), 1u);
+    EXPECT_EQ(entries[0].name, "crossing_orders");
+    EXPECT_FALSE(entries[0].isRead());
+    EXPECT_EQ(entries[0].description, "Orders: the crossing");
+    EXPECT_NE(entries[0].text.find("Three raiders"), std::string::npos) << entries[0].text;
+    game::KRLocaleManager::cleanInstance();
 }

@@ -122,9 +122,9 @@ TEST_F(HitChainCommands, BulletTypesAreCheckedBeforeUse)
     EXPECT_TRUE(log.contains("E: UnitScripting::process - projIsOriginBullet, part type is not of bullet type."));
     EXPECT_EQ(run("projIsOriginBullet B_Spark"), 1);
     run("projSetChainedBullet W_Gun");
-    EXPECT_EQ(context().chainedBullet, nullptr) << "a refused type leaves the chained bullet as it was";
+    EXPECT_EQ(context().chainedBullet(), nullptr) << "a refused type leaves the chained bullet as it was";
     EXPECT_EQ(run("setValue 9\nprojSetChainedBullet B_Spark"), 0);
-    EXPECT_EQ(context().chainedBullet, spark);
+    EXPECT_EQ(context().chainedBullet(), spark);
 }
 
 TEST_F(HitChainCommands, TheGameRunsTheSubAndItSpawnsChainedProjectiles)
@@ -168,13 +168,13 @@ TEST_F(HitChainCommands, AChainInsideAnotherGivesTheOuterContextBack)
         context().hitType = 7;
         context().customValue = 5;
         context().chainedPosition = Vector3(1, 1, 1);
-        context().chainedBullet = nullptr;
+        context().chainedBulletId = 0;
         game->getGameScripting()->runHitChainScript("chain", &origin, nullptr, nullptr, spark, Vector3(5, 0, 5), 2,
                                                     Vector3(0, 0, 1), Vector3(0, 1, 0));
         EXPECT_EQ(context().hitType, 7);
         EXPECT_EQ(context().customValue, 5);
         EXPECT_EQ(context().chainedPosition.x, 1.0f);
-        EXPECT_EQ(context().chainedBullet, nullptr);
+        EXPECT_EQ(context().chainedBullet(), nullptr);
         EXPECT_FLOAT_EQ(context().skipRaytraceDistance, 1.5f);
     }
     // Not nested: the chain's own numbers stay for whoever looks after it.
@@ -201,7 +201,7 @@ TEST_F(HitChainCommands, TheChainsUnitsAndBulletsGoWithItOrWithTheUnit)
     EXPECT_EQ(context().hitUnit, nullptr);
     EXPECT_EQ(context().shooterUnit, nullptr);
     EXPECT_EQ(context().originBullet, nullptr);
-    EXPECT_EQ(context().chainedBullet, nullptr);
+    EXPECT_EQ(context().chainedBullet(), nullptr);
     game->getUnitList()->removeUnit(hit);
     delete hit;
     EXPECT_EQ(run("projGetHitUnit"), 0);
@@ -225,4 +225,27 @@ TEST_F(HitChainCommands, TheChainsUnitsAndBulletsGoWithItOrWithTheUnit)
         EXPECT_EQ(context().shooterUnit, nullptr) << "the outer chain's copy forgets it too";
     }
     delete shooter;
+}
+
+// A chained bullet set outside any chain stays past the command, so it must
+// not outlive its type: once the part types are freed it names nothing, and
+// the same type loaded again is found anew.
+TEST_F(HitChainCommands, AChainedBulletSetOutsideAChainGoesWithItsType)
+{
+    EXPECT_EQ(run("setValue 9\nprojSetChainedBullet B_Spark"), 0);
+    game::deletePartTypes();
+    game::createPartTypes();
+    EXPECT_EQ(context().chainedBullet(), nullptr);
+    const auto &projectiles = game->getProjectileList()->getProjectiles();
+    const size_t before = projectiles.size();
+    run("projSpawnChained");
+    EXPECT_EQ(projectiles.size(), before) << "no projectile of a freed type";
+
+    const std::string parts = "part : Bull\n{\ntype = Bull\nid = B_Spark\n}\n";
+    game::PartTypeParser().loadPartTypesFromMemory("parts.dhp", parts.data(), parts.size());
+    auto *again = dynamic_cast<game::Bullet *>(game::getPartTypeById(game::partTypeIdFromString("B_Spark")));
+    ASSERT_NE(again, nullptr);
+    run("projSpawnChained");
+    ASSERT_EQ(projectiles.size(), before + 1);
+    EXPECT_EQ(projectiles.back()->getBulletType(), again);
 }

@@ -390,6 +390,24 @@ TEST_F(PositionCommands, GlobalSlotVariablesAndNumberedPlaces)
     EXPECT_EQ(run("isPositionBlockedByUnmoving", Vector3(3, 0, 3)).value, 1);
     EXPECT_EQ(run("isPositionBlockedByMoving", Vector3(3, 0, 3)).value, 0);
     EXPECT_EQ(run("isPositionBlockedByUnmoving", Vector3(500, 0, 3)).value, 0);
+    // A moving obstacle blocks the door test only in a building's doorway.
+    struct Case
+    {
+        int area;
+        int unmoving, moving, unmovingOrDoor;
+    };
+    const Case cases[] = {{0x0000, 1, 0, 1}, {0x0700, 0, 1, 0}, {0x0700 | 0x0040, 0, 1, 1}, {0x0040, 1, 0, 1}};
+    const int col = map->scaledToObstacleX(3), row = map->scaledToObstacleY(3);
+    for (const Case &c : cases)
+    {
+        map->getAreaMap()->setMaskedValue(col, row, 0xFFF0, c.area);
+        EXPECT_EQ(run("isPositionBlockedByUnmoving", Vector3(3, 0, 3)).value, c.unmoving) << c.area;
+        EXPECT_EQ(run("isPositionBlockedByMoving", Vector3(3, 0, 3)).value, c.moving) << c.area;
+        EXPECT_EQ(run("isPositionBlockedByUnmovingOrDoor", Vector3(3, 0, 3)).value, c.unmovingOrDoor) << c.area;
+    }
+    map->setObstacleValueAt(col, row, 0);
+    EXPECT_EQ(run("isPositionBlockedByUnmovingOrDoor", Vector3(3, 0, 3)).value, 0) << "a free doorway";
+    EXPECT_FALSE(log.contains("not built yet"));
 
     // Outside combat there is no scene to trace.
     EXPECT_EQ(run("setValue 5\nrayTraceToSecondaryPosition no_units").value, 0);

@@ -426,6 +426,11 @@ TEST_F(SceneFixture, BuildingsPaintTheirWallsAndRouteThroughTheirDoor)
     EXPECT_EQ(map.getAreaMap()->getMaskedValue(c + 5, r, AREA_KIND_MASK), AREA_KIND_BUILDING_FIRE_THROUGH);
     EXPECT_EQ(pathfind->getObstacleCount(c, r), 0);
     EXPECT_EQ(pathfind->getObstacleCount(c, r - 5), 0); // the door
+    // The door's cell in the wall line is marked as one; the wall beside it
+    // and the floor are not.
+    EXPECT_NE(map.getAreaMap()->getMaskedValue(c, r - 4, AREA_BUILDING_DOOR), 0);
+    EXPECT_EQ(map.getAreaMap()->getMaskedValue(c + 5, r - 5, AREA_BUILDING_DOOR), 0);
+    EXPECT_EQ(map.getAreaMap()->getMaskedValue(c, r, AREA_BUILDING_DOOR), 0);
     EXPECT_GT(pathfind->getObstacleCount(c + 5, r - 5), 0);
     EXPECT_NE(map.getAreaMap()->getMaskedValue(c, r, AREA_BUILDING_FLOOR), 0);
 
