@@ -7,8 +7,10 @@
 // the ratio of their processor time (all threads) per frame. Goal: the
 // median at most 2.
 //   bench_game_combat_frame [--benchmark_...]; VARN_COMBAT_PAIRS, VARN_COMBAT_FRAMES
-//   change the pairs (default 7) and the frames of each run (default 20).
+//   change the pairs (default 7) and the frames of each run (default 20);
+//   VARN_COMBAT_SHOT names a picture file for the first frame measured.
 #include "game/Game.h"
+#include "game/Screenshot.h"
 #include "game/Shell.h"
 #include "ui/GameUI.h"
 
@@ -93,10 +95,12 @@ struct Measure
         // The opening fade over and the cameras at rest.
         if (combatSince == 0)
             combatSince = SDL_GetTicks();
-        if (SDL_GetTicks() - combatSince < 4000)
+        if (SDL_GetTicks() - combatSince < Uint32(fromEnvironment("F68_SETTLE", 4000)))
             return true;
         if (framesInRun == 0)
         {
+            if (ratios.empty() && getenv("VARN_COMBAT_SHOT") != nullptr)
+                saveScreenshotAs(gameUI.getEngine(), getenv("VARN_COMBAT_SHOT"));
             runStart = processSeconds();
             ++framesInRun;
             return true;
