@@ -69,7 +69,7 @@ struct Measure
 {
     int pairs = 7, frames = 20;
     int settleFrames = 0;
-    Uint32 combatSince = 0;
+    int combatSince = -1; // the tick combat began at
     int framesInRun = 0;
     double runStart = 0, gameSeconds = 0, bareSeconds = 0;
     std::vector<double> ratios;
@@ -84,7 +84,7 @@ struct Measure
         if (!game.isInCombat() || gameUI.isLoadingWindowOpen())
         {
             gameUI.continueLoadingWindow();
-            combatSince = 0;
+            combatSince = -1;
             if (++settleFrames > 20000)
             {
                 failure = "the mission did not start";
@@ -92,10 +92,11 @@ struct Measure
             }
             return true;
         }
-        // The opening fade over and the cameras at rest.
-        if (combatSince == 0)
-            combatSince = SDL_GetTicks();
-        if (SDL_GetTicks() - combatSince < Uint32(fromEnvironment("F68_SETTLE", 4000)))
+        // Ten seconds of game time in: the opening camera and conversation
+        // are over and the walker stands at its start.
+        if (combatSince < 0)
+            combatSince = shell::mainLoopTickCount;
+        if (shell::mainLoopTickCount - combatSince < 670)
             return true;
         if (framesInRun == 0)
         {
