@@ -285,6 +285,7 @@ void Game::cleanup()
     missionScript.reset();
     missionId.reset();
     pendingLoad.reset();
+    pendingLoadMission.reset();
     buildingsScript.reset();
     sectionScript.reset();
     // 9. The four unit selections and the group orders; the game map; the
