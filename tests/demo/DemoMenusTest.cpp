@@ -29,6 +29,7 @@
 #include "ui/LogWindow.h"
 #include "ui/PagedTextWindow.h"
 #include "ui/TabButtons.h"
+#include "ui/UpgradeWindow.h"
 #include "units/Unit.h"
 #include "core/GameOptionManager.h"
 #include "core/LocaleManager.h"
@@ -517,6 +518,47 @@ TEST_F(DemoMenus, TheConversationTextIsTallEnoughToRead)
         EXPECT_GE(text->char_height, 18) << "letters " << text->char_height << " units tall";
         // Still inside its box, in at most two lines.
         EXPECT_LE(text->text_height * 2, getLocaleGuiInt("gui_message_converse_textarea_size_y", 0));
+    }
+    ui::freeDefaultGuiResources();
+    EXPECT_EQ(log.lines(), std::vector<std::string>{});
+}
+
+// The demo's upgrades screen is laid out: its ten weapon slots in two
+// columns, the close and undo buttons all lie on the screen and apart.
+TEST_F(DemoMenus, TheUpgradesScreenIsLaidOut)
+{
+    ui::loadDefaultGuiResources(wexel.get());
+    {
+        game::Game game;
+        log.clear();
+        ui::UpgradeWindow window(wexel.get(), &game, nullptr);
+        frame(512, 384);
+        std::vector<Box> parts;
+        auto add = [&](WexelButton *button, const std::string &name)
+        {
+            ASSERT_NE(button, nullptr) << name;
+            const wx_button *b = button->GetCore();
+            parts.push_back({b->x, b->y, b->width, b->height, name});
+        };
+        for (int i = 0; i < ui::UpgradeWindow::slotCount; ++i)
+            add(window.getSlotBackground(i), "slot " + std::to_string(i));
+        add(window.getCloseButton(), "close");
+        add(window.getUndoButton(), "undo");
+        for (size_t i = 0; i < parts.size(); ++i)
+        {
+            const Box &a = parts[i];
+            EXPECT_TRUE(a.w >= 32 && a.h >= 24) << a.text << " is " << a.w << " x " << a.h;
+            EXPECT_TRUE(a.x >= 0 && a.y >= 0 && a.x + a.w <= 1024 && a.y + a.h <= 768) << a.text << " runs off";
+            for (size_t k = i + 1; k < parts.size(); ++k)
+            {
+                const Box &b = parts[k];
+                EXPECT_TRUE(a.x + a.w <= b.x || b.x + b.w <= a.x || a.y + a.h <= b.y || b.y + b.h <= a.y)
+                    << a.text << " and " << b.text << " overlap";
+            }
+        }
+        // Slots 0..4 down the left, 5..9 down the right.
+        EXPECT_LT(parts[0].x + parts[0].w, parts[5].x);
+        EXPECT_GT(parts[1].y, parts[0].y);
     }
     ui::freeDefaultGuiResources();
     EXPECT_EQ(log.lines(), std::vector<std::string>{});
