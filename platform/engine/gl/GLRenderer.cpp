@@ -2,6 +2,7 @@
 // framebuffer, then copied to the window, so the current frame can always be
 // read back for screenshots.
 #include "platform/engine/Renderer.h"
+#include "platform/engine/gl/GLKeptGround.h"
 #include "platform/engine/gl/GLShaderSources.h"
 #include "platform/engine/gl/GLShadows.h"
 #include "platform/win/sdl/WindowSDL.h"
@@ -160,7 +161,7 @@ class GLRenderer final : public Renderer
         keepLibrariesLoaded();
 #endif
         std::string missing;
-        if (!gl.load(missing) || !shadows.load(missing))
+        if (!gl.load(missing) || !shadows.load(missing) || !keptGround.load(missing))
         {
             error = "OpenGL function missing: " + missing;
             return false;
@@ -215,12 +216,20 @@ class GLRenderer final : public Renderer
         // opaquely makes the colour clear needless.
         const bool covered =
             scene.meshes.empty() && !scene.pictures.empty() && coversOpaquely(scene.pictures.front(), width, height);
+        // A ground as the frame before drew it is copied, not drawn again.
+        const size_t ground = GLKeptGround::groundDraws(scene);
+        const bool restored = keptGround.restore(scene, ground, width, height, framebuffer);
         // Depth is for models only.
-        const GLbitfield clear = (covered ? 0 : GL_COLOR_BUFFER_BIT) | (scene.meshes.empty() ? 0 : GL_DEPTH_BUFFER_BIT);
+        const GLbitfield clear = restored ? 0
+                                          : (covered ? 0 : GL_COLOR_BUFFER_BIT) |
+                                                (scene.meshes.empty() ? 0 : GL_DEPTH_BUFFER_BIT);
         gl.glClearColor(scene.ambient.r, scene.ambient.g, scene.ambient.b, 1.0f);
         if (clear != 0)
             gl.glClear(clear);
+        groundSkipped = restored ? ground : 0;
+        groundKeptAfter = keptGround.keepPending() ? ground : 0;
         const int polygons = drawContent(scene, width, height);
+        groundSkipped = groundKeptAfter = 0;
         if (flat)
             keepFrame(scene);
         else
@@ -328,6 +337,7 @@ class GLRenderer final : public Renderer
     // next drawn.
     void freeUploads()
     {
+        keptGround.forget();
         for (auto &entry : textures)
             gl.glDeleteTextures(1, &entry.second.name);
         textures.clear();
@@ -728,8 +738,19 @@ class GLRenderer final : public Renderer
             gl.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
         }
         gl.glActiveTexture(GL_TEXTURE0);
-        for (const MeshDraw &mesh : scene.meshes)
+        for (size_t m = 0; m < scene.meshes.size(); ++m)
         {
+            const MeshDraw &mesh = scene.meshes[m];
+            if (m == groundKeptAfter && m > 0)
+            {
+                keptGround.keep(framebuffer);
+                currentMeshProgram = nullptr;
+            }
+            if (m < groundSkipped)
+            {
+                triangles += int(mesh.geometry->indices.size() / 3);
+                continue;
+            }
             if (mesh.geometry->indices.empty())
                 continue;
             // Only the lights that reach the mesh's bounds shade it: a light
@@ -835,6 +856,8 @@ class GLRenderer final : public Renderer
             gl.glDrawElements(GL_TRIANGLES, buffers.count, GL_UNSIGNED_INT, nullptr);
             triangles += buffers.count / 3;
         }
+        if (groundKeptAfter == scene.meshes.size() && groundKeptAfter > 0)
+            keptGround.keep(framebuffer);
         if (shadowed)
             shadows.drawShadows(scene, viewProjection, width, height, shadowRenderer());
         gl.glDepthMask(GL_TRUE);
@@ -1227,6 +1250,7 @@ class GLRenderer final : public Renderer
                 gl.glDeleteProgram(entry.second.name);
             meshPrograms.clear();
             shadows.release();
+            keptGround.release();
             if (particleProgram)
             {
                 gl.glDeleteProgram(particleProgram);
@@ -1253,6 +1277,10 @@ class GLRenderer final : public Renderer
     unsigned meshFrameSerial = 0;
     bool meshProgramFailed = false; // its shaders did not build: models are not drawn
     GLShadows shadows;
+    GLKeptGround keptGround;
+    // In the frame drawn now: the leading ground draws copied from the kept
+    // ground, and after how many draws the ground is to be kept (0 none).
+    size_t groundSkipped = 0, groundKeptAfter = 0;
     bool shadowMapsDrawn = false; // for the frame drawn next
     GLuint particleProgram = 0, particleArray = 0, particleBuffer = 0;
     bool particleProgramFailed = false;
