@@ -22,6 +22,14 @@ extern "C" const char *__lsan_default_suppressions()
     return "leak:vorbis_info_init\n";
 }
 
+// libsndfile's MPEG decoder (libmpg123) writes a line to stderr for every
+// damaged frame, which it offers no way to stop: the target's stderr goes to
+// /dev/null, libFuzzer and the sanitizers keep a copy of it for their own.
+extern "C" const char *varnFuzzFlags()
+{
+    return "-close_fd_mask=2";
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     static sfx::SoundLib *lib = []
