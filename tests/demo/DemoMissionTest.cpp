@@ -631,11 +631,14 @@ TEST(DemoMission, PointerAndKeysWalkFireQuicksaveAndLoad)
     const int moved = std::abs(*lastWatched(walked, "x") - *x0) + std::abs(*lastWatched(walked, "z") - *z0);
     EXPECT_GE(moved, 2000) << "the walker did not walk\n" << walked;
 
+    // A short press, as a player taps the button: held on (a screen grab on a
+    // loaded machine takes seconds) the gun fires on and spends every round
+    // before the raider is in reach.
     ASSERT_TRUE(demo.server.xdotool("mousedown 1"));
-    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    ASSERT_TRUE(demo.server.xdotool("mouseup 1"));
     demo.screen.grab(demo.server.display);
     demo.screen.save("demo_window_combat.png");
-    ASSERT_TRUE(demo.server.xdotool("mouseup 1"));
     ASSERT_TRUE(waitForNextWatch(demo.dir, 20));
     EXPECT_LT(*lastWatched(demo.log(), "ammo"), *ammo0) << "the scatter gun did not fire\n" << demo.log();
 
