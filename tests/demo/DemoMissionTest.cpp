@@ -718,7 +718,7 @@ TEST(DemoMission, PointerAndKeysWalkFireQuicksaveAndLoad)
     // slow machine's frames take fewer of the moves), let go by a press in
     // the swing.
     double outX = 1, outZ = 0;
-    for (int round = 0; round < 15; ++round)
+    for (int round = 0; round < 40; ++round)
     {
         ASSERT_TRUE(waitForNextWatch(demo.dir, 20));
         log = demo.log();
