@@ -378,11 +378,7 @@ TEST_F(CombatTest, FirstPersonUnitKeepsALightingFloorInTheDark)
 // The player halo lights the ground under a unit that stands on it.
 TEST_F(CombatTest, PlayerHaloShowsUnderTheUnit)
 {
-    game::SceneFile ground;
-    ground.width = ground.height = 17;
-    ground.realSizeX = ground.realSizeZ = 64;
-    ground.realHeight = 10;
-    ground.heightmap.assign(17 * 17, 0);
+    game::SceneFile ground = flatGround();
     const std::vector<uint8_t> scene = game::writeSceneFile(ground, 8);
     engine->files.put("m/scene.bin", std::string(scene.begin(), scene.end()));
     const std::vector<uint8_t> objects = game::writeObjectFile(game::ObjectFile(), 22);
@@ -425,11 +421,7 @@ TEST_F(CombatTest, PlayerHaloShowsUnderTheUnit)
 // lights is left dark.
 TEST_F(CombatTest, BlobShadowsFacingAndLightingOfUnits)
 {
-    game::SceneFile ground;
-    ground.width = ground.height = 17;
-    ground.realSizeX = ground.realSizeZ = 64;
-    ground.realHeight = 10;
-    ground.heightmap.assign(17 * 17, 0);
+    game::SceneFile ground = flatGround();
     const std::vector<uint8_t> scene = game::writeSceneFile(ground, 8);
     engine->files.put("m/scene.bin", std::string(scene.begin(), scene.end()));
     const std::vector<uint8_t> objects = game::writeObjectFile(game::ObjectFile(), 22);
