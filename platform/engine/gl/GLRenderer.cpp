@@ -731,7 +731,7 @@ class GLRenderer final : public Renderer
         for (int i = 0; i < spots; ++i)
         {
             const SpotDraw &spot = scene.spots[size_t(i)];
-            const std::string at = "[" + std::to_string(i) + "]";
+            const std::string at = '[' + std::to_string(i) + ']';
             gl.glUniformMatrix4fv(gl.glGetUniformLocation(meshProgram, ("spotViewProjections" + at).c_str()), 1,
                                   GL_FALSE, spot.viewProjection.m);
             gl.glUniform3f(gl.glGetUniformLocation(meshProgram, ("spotPositions" + at).c_str()), spot.position[0],
@@ -943,7 +943,7 @@ class GLRenderer final : public Renderer
         meshSpotCount = gl.glGetUniformLocation(meshProgram, "spotCount");
         for (int i = 0; i < 5; ++i)
         {
-            const std::string at = "[" + std::to_string(i) + "]";
+            const std::string at = '[' + std::to_string(i) + ']';
             meshLightPositions[i] = gl.glGetUniformLocation(meshProgram, ("lightPositions" + at).c_str());
             meshLightColors[i] = gl.glGetUniformLocation(meshProgram, ("lightColors" + at).c_str());
             meshLightRanges[i] = gl.glGetUniformLocation(meshProgram, ("lightRanges" + at).c_str());
