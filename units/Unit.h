@@ -46,6 +46,7 @@ class PartType;
 class Path;
 class Spotlight;
 class UnitLevelAI;
+class UnitList;
 class UnitType;
 class Weapon;
 struct FootstepRecord;
@@ -84,6 +85,11 @@ struct UnitTreeRecord
 {
     void *cell = nullptr;
     Vector3 position;
+    // The list whose sight records hold the unit, the owner's packed list
+    // it sits in (-1 for none) and its place there.
+    UnitList *list = nullptr;
+    int sightOwner = -1;
+    size_t sightIndex = 0;
 };
 
 // A fade of the lighting or the visibility towards a target over ticks.
@@ -591,7 +597,7 @@ class Unit : public GameObject,
     AnimationSet *getAnimationSet() const { return animationSet; }
     void setAnimationSet(AnimationSet *value) { animationSet = value; }
     bool isGroupOrderFlag() const { return groupOrderFlag; }
-    void setGroupOrderFlag(bool value) { groupOrderFlag = value; }
+    void setGroupOrderFlag(bool value);
     bool isReconFlag() const { return reconFlag; }
     void setReconFlag(bool value) { reconFlag = value; }
     bool isFallenOnBack() const { return fallenOnBack; }

@@ -1058,14 +1058,14 @@ class GLRenderer final : public Renderer
         made.colorOffsets = at("colorOffsets");
         for (int i = 0; i < 5; ++i)
         {
-            const std::string index = "[" + std::to_string(i) + "]";
+            const std::string index = '[' + std::to_string(i) + ']';
             made.lightPositions[i] = at(("lightPositions" + index).c_str());
             made.lightColors[i] = at(("lightColors" + index).c_str());
             made.lightRanges[i] = at(("lightRanges" + index).c_str());
         }
         for (int i = 0; i < 2; ++i)
         {
-            const std::string index = "[" + std::to_string(i) + "]";
+            const std::string index = '[' + std::to_string(i) + ']';
             made.spotViewProjections[i] = at(("spotViewProjections" + index).c_str());
             made.spotPositions[i] = at(("spotPositions" + index).c_str());
             made.spotColors[i] = at(("spotColors" + index).c_str());
