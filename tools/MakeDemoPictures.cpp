@@ -211,6 +211,11 @@ Canvas menuBackground(int width, int height)
             float hills = 0.62f + 0.05f * std::sin(x * 0.006f) + 0.03f * std::sin(x * 0.017f + 1.3f);
             float far = 0.56f + 0.04f * std::sin(x * 0.009f + 2.0f);
             Colour pixel = sky;
+            // A pale sun setting behind the far hills, under the menus' rows.
+            const float sx = x - width * 0.72f, sy = y - height * 0.585f, sun = height * 0.07f;
+            if (sx * sx + sy * sy < sun * sun)
+                pixel = {0.95f * 0.85f + sky.r * 0.15f, 0.72f * 0.85f + sky.g * 0.15f,
+                         0.45f * 0.85f + sky.b * 0.15f, 1.0f};
             if (t > far)
                 pixel = {0.09f, 0.10f, 0.12f, 1.0f};
             if (t > hills)
@@ -222,8 +227,6 @@ Canvas menuBackground(int width, int height)
                 x, y,
                 {(pixel.r + lattice) * shade, (pixel.g + lattice) * shade, (pixel.b + lattice) * shade, 1});
         }
-    // A pale sun low over the hills.
-    c.fill(disc(width * 0.72f, height * 0.52f, height * 0.07f), {0.95f, 0.72f, 0.45f, 0.85f});
     return c;
 }
 

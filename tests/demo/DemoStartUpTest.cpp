@@ -19,8 +19,9 @@ namespace
 
 constexpr const char *mission = "Data/Missions/m01_crossing";
 
-// The demo's crate model with 20,000 instances half a metre apart in rows
-// of 100 around the place of its first one: each overlaps its neighbours.
+// The demo's loose crate model with 20,000 instances half a metre apart in
+// rows of 100 around the place of its first one: each overlaps its
+// neighbours.
 void writeCrowdedObjects(const TempDir &dir)
 {
     const std::string path = dir.file(std::string(mission) + "/objects.bin");
@@ -29,7 +30,7 @@ void writeCrowdedObjects(const TempDir &dir)
     ASSERT_TRUE(game::readObjectFile(std::span(reinterpret_cast<const uint8_t *>(bytes.data()), bytes.size()), file));
     game::ObjectFileModel *crate = nullptr;
     for (game::ObjectFileModel &model : file.models)
-        if (model.fileName.find("crate") != std::string::npos && !model.instances.empty())
+        if (model.fileName.find("crate") != std::string::npos && model.physicsType == 2 && !model.instances.empty())
             crate = &model;
     ASSERT_NE(crate, nullptr) << "the demo mission has no crates";
     const game::ObjectFileInstance first = crate->instances.front();
@@ -61,7 +62,9 @@ TEST(DemoStartUp, EndsSoonWhenTerminatedWhileSettlingTwentyThousandCrates)
     const pid_t pid = startGame(dir.path().string(), {"-windowed", "-loglevel=4"},
                                 {"VARN_RENDERER=null", "VARN_INPUT=scripted"});
     ASSERT_GT(pid, 0);
-    std::this_thread::sleep_for(std::chrono::seconds(10));
+    // Asked to end once the settle has begun, however fast the machine got there.
+    const bool settling = waitForLog(dir, "About to simulate physics to stable state", 1, 60);
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
     kill(pid, SIGTERM);
     const auto asked = std::chrono::steady_clock::now();
     const int status = waitForExit(pid, 5);
@@ -69,9 +72,7 @@ TEST(DemoStartUp, EndsSoonWhenTerminatedWhileSettlingTwentyThousandCrates)
     EXPECT_EQ(status, 0) << "did not end within five seconds of SIGTERM with status 0\n" << log;
     EXPECT_LT(std::chrono::steady_clock::now() - asked, std::chrono::seconds(5));
     EXPECT_TRUE(fs::exists(dir.file("Config/options.txt"))) << "options not saved\n" << log;
-    EXPECT_NE(log.find("About to simulate physics to stable state"), std::string::npos)
-        << "the settle had not begun within ten seconds\n"
-        << log;
+    EXPECT_TRUE(settling) << "the settle had not begun within a minute\n" << log;
     EXPECT_NE(log.find("termination requested"), std::string::npos) << log;
     // A settle cut short leaves no cache that would pass for a settled one.
     EXPECT_FALSE(fs::exists(dir.file(std::string(mission) + "/pcache.bin")));

@@ -306,7 +306,7 @@ struct GLShadows::Impl
         p.maps = gl.glGetUniformLocation(p.id, "lightMaps");
         for (int i = 0; i < lights; ++i)
         {
-            const std::string at = "[" + std::to_string(i) + "]";
+            const std::string at = '[' + std::to_string(i) + ']';
             p.lightViewProjections[i] = gl.glGetUniformLocation(p.id, ("lightViewProjections" + at).c_str());
             p.rectangles[i] = gl.glGetUniformLocation(p.id, ("lightRectangles" + at).c_str());
             p.darkenings[i] = gl.glGetUniformLocation(p.id, ("lightDarkenings" + at).c_str());
