@@ -1,7 +1,7 @@
-// The upgrades screen a player opens in combat ("u"), drawn with OpenGL on
-// an X server of the test's own: the scatter gun in its slot and, under the
-// pointer, its text in the box below. The screen is kept beside the test
-// binary.
+// The screens a player opens in combat, drawn with OpenGL on an X server of
+// the test's own: the upgrades ("u") with the scatter gun's slot lit under
+// the pointer and its text in the box below; the log ("l") with its orders
+// clicked open. The screens are kept beside the test binary.
 #include "DemoWindowSupport.h"
 
 #include <gtest/gtest.h>
@@ -23,7 +23,7 @@ int brightPixels(const ScreenGrab &screen, int x0, int y0, int w, int h, int thr
 }
 } // namespace
 
-TEST(DemoScreens, TheUpgradesScreenShowsTheScatterGun)
+TEST(DemoScreens, TheUpgradesAndLogScreensShowTheirContent)
 {
     if (!XServer::available())
         GTEST_SKIP() << "needs Xvfb and xdotool";
@@ -57,6 +57,21 @@ TEST(DemoScreens, TheUpgradesScreenShowsTheScatterGun)
     EXPECT_GT(brightPixels(demo.screen, firstSlot.x, firstSlot.y, firstSlot.w, firstSlot.h), 200)
         << "no picture of the scatter gun";
     demo.screen.save("demo_upgrades_screen.png");
+    demo.keys("Escape");
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+
+    // The log: its entry, the mission's orders, clicked shows its text
+    // beside the list.
+    const Region logText{384, 80, 592, 572};
+    demo.keys("l");
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    ASSERT_TRUE(demo.screen.grab(demo.server.display));
+    const int logBefore = brightPixels(demo.screen, logText.x, logText.y, logText.w, logText.h);
+    demo.clickAt(170, 89); // the first entry
+    EXPECT_TRUE(demo.grabUntil(
+        [&] { return brightPixels(demo.screen, logText.x, logText.y, logText.w, logText.h) > logBefore + 300; }))
+        << "no text for the orders";
+    demo.screen.save("demo_log_screen.png");
     demo.keys("Escape");
     EXPECT_EQ(demo.stop(), 0);
 }
