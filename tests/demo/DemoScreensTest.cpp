@@ -1,7 +1,8 @@
 // The screens a player opens in combat, drawn with OpenGL on an X server of
 // the test's own: the upgrades ("u") with the scatter gun's slot lit under
 // the pointer and its text in the box below; the log ("l") with its orders
-// clicked open. The screens are kept beside the test binary.
+// clicked open; the map ("m") with the crossing's picture. The screens are
+// kept beside the test binary.
 #include "DemoWindowSupport.h"
 
 #include <gtest/gtest.h>
@@ -23,7 +24,7 @@ int brightPixels(const ScreenGrab &screen, int x0, int y0, int w, int h, int thr
 }
 } // namespace
 
-TEST(DemoScreens, TheUpgradesAndLogScreensShowTheirContent)
+TEST(DemoScreens, TheUpgradesLogAndMapScreensShowTheirContent)
 {
     if (!XServer::available())
         GTEST_SKIP() << "needs Xvfb and xdotool";
@@ -72,6 +73,15 @@ TEST(DemoScreens, TheUpgradesAndLogScreensShowTheirContent)
         [&] { return brightPixels(demo.screen, logText.x, logText.y, logText.w, logText.h) > logBefore + 300; }))
         << "no text for the orders";
     demo.screen.save("demo_log_screen.png");
+    demo.keys("Escape");
+    std::this_thread::sleep_for(std::chrono::seconds(2));
+
+    // The map: the screen goes dark round its panels, and the crossing's
+    // picture fills the panel on the left.
+    demo.keys("m");
+    EXPECT_TRUE(demo.grabUntil([&] { return demo.brightness({770, 400, 220, 280}) < 20; })) << "no map screen";
+    EXPECT_TRUE(demo.grabUntil([&] { return demo.brightness({60, 60, 640, 640}) > 30; })) << "no map picture";
+    demo.screen.save("demo_map_screen.png");
     demo.keys("Escape");
     EXPECT_EQ(demo.stop(), 0);
 }
