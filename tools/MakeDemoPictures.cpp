@@ -3,6 +3,7 @@
 //   varn_make_pictures DATA_DIR
 // Every picture is drawn from a few shapes; the same run always writes the
 // same bytes.
+#include "ani/AniRecorderWindow.h"
 #include "core/AtomicFile.h"
 #include "platform/engine/DdsFile.h"
 #include "platform/engine/World.h"
@@ -745,5 +746,22 @@ int main(int argc, char **argv)
     // The soft shadow the terrain lays under units (the engine asks for it
     // by this bare name, at the data's root).
     save("shadow_decal.tga", blot(64, {0.0f, 0.0f, 0.0f, 0.7f}, 1.2f, 3));
+    // The animation recorder's panel, its buttons in each state and its
+    // question box.
+    for (const game::AniRecorderWindow::Picture &picture : game::AniRecorderWindow::pictures())
+    {
+        const auto has = [&](const char *part) { return picture.file.find(part) != std::string::npos; };
+        if (has("/Windows/"))
+            save(picture.file, panel(picture.width, picture.height));
+        else if (has("_down") || has("_pressed"))
+            save(picture.file, buttonFace(picture.width, picture.height, {0.35f, 0.28f, 0.15f, 0.95f}, gold));
+        else if (has("_disabled"))
+            save(picture.file, buttonFace(picture.width, picture.height, {0.12f, 0.12f, 0.12f, 0.7f}, grey));
+        else if (has("_highlight") || has("_selected"))
+            save(picture.file, buttonFace(picture.width, picture.height, {0.24f, 0.26f, 0.30f, 0.95f}, gold));
+        else
+            save(picture.file,
+                 buttonFace(picture.width, picture.height, {0.16f, 0.18f, 0.22f, 0.9f}, {0.55f, 0.47f, 0.32f, 1}));
+    }
     return failures == 0 ? 0 : 1;
 }
