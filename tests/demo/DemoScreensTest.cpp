@@ -36,7 +36,10 @@ TEST(DemoScreens, TheUpgradesLogAndMapScreensShowTheirContent)
     ASSERT_TRUE(waitForLog(demo.dir, "Game::startCombat - Start done", 1, 90)) << demo.log();
     std::this_thread::sleep_for(std::chrono::seconds(1));
     demo.clickAt(768, 648); // the loading window's "Start"
-    std::this_thread::sleep_for(std::chrono::seconds(2));
+    // The combat window's health box, bottom left: the screens' keys work.
+    ASSERT_TRUE(demo.grabUntil([&] { return brightPixels(demo.screen, 30, 685, 190, 55) > 200; }))
+        << "no combat window";
+    std::this_thread::sleep_for(std::chrono::seconds(1));
 
     // The upgrades: the text box below the slots fills with the scatter
     // gun's text once the pointer is on its slot, the first.
