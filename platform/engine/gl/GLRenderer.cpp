@@ -3,7 +3,9 @@
 // read back for screenshots.
 #include "platform/engine/Renderer.h"
 #include "platform/engine/gl/GLShaderSources.h"
+#include "platform/engine/gl/GLAnisotropy.h"
 #include "platform/engine/gl/GLShadows.h"
+#include "platform/engine/gl/GLWorldFolds.h"
 #include "platform/win/sdl/WindowSDL.h"
 
 #include <GL/glcorearb.h>
@@ -160,7 +162,8 @@ class GLRenderer final : public Renderer
         keepLibrariesLoaded();
 #endif
         std::string missing;
-        if (!gl.load(missing) || !shadows.load(missing))
+        if (!gl.load(missing) || !shadows.load(missing) || !worldFolds.load(missing) ||
+            !anisotropic.load(missing))
         {
             error = "OpenGL function missing: " + missing;
             return false;
@@ -197,6 +200,7 @@ class GLRenderer final : public Renderer
         if (width <= 0 || height <= 0)
             return 0;
         ensureFramebuffer(width, height);
+        anisotropy = scene.anisotropy;
         // An idle menu draws the same pictures frame after frame: the
         // framebuffer still holds them, and only the copy to the window is
         // needed.
@@ -633,6 +637,8 @@ class GLRenderer final : public Renderer
         uint32_t revision = 0;
         bool opaque = false; // every texel's alpha 255
         bool clear = false;  // every texel's alpha 0
+        int anisotropy = 0;  // filtered for
+        bool mipmapped = false;
     };
     struct MeshBuffers
     {
@@ -718,6 +724,7 @@ class GLRenderer final : public Renderer
         gl.glEnable(GL_DEPTH_TEST);
         gl.glDepthFunc(GL_LEQUAL);
         gl.glUseProgram(meshProgram);
+        worldFolds.apply(meshProgram, scene.folds);
         gl.glUniformMatrix4fv(meshViewProjection, 1, GL_FALSE, viewProjection.m);
         gl.glUniform3f(meshEye, scene.camera.position[0], scene.camera.position[1], scene.camera.position[2]);
         const FogData &fog = scene.lastFog;
@@ -817,7 +824,7 @@ class GLRenderer final : public Renderer
             triangles += buffers.count / 3;
         }
         if (shadowed)
-            shadows.drawShadows(scene, viewProjection, width, height, shadowRenderer());
+            shadows.drawShadows(scene, viewProjection, width, height, shadowRenderer(scene));
         gl.glDepthMask(GL_TRUE);
         return triangles;
     }
@@ -827,12 +834,12 @@ class GLRenderer final : public Renderer
     // framebuffers, not two.
     void drawShadowMaps(SceneData &scene)
     {
-        shadowMapsDrawn = !meshProgramFailed && shadows.drawMaps(scene, shadowRenderer());
+        shadowMapsDrawn = !meshProgramFailed && shadows.drawMaps(scene, shadowRenderer(scene));
     }
 
     // The renderer's meshes, textures and shader linking, lent to the
     // shadow pass.
-    GLShadows::Renderer shadowRenderer()
+    GLShadows::Renderer shadowRenderer(const SceneData &scene)
     {
         GLShadows::Renderer lent;
         lent.bindMesh = [this](const std::shared_ptr<const Geometry> &geometry)
@@ -848,6 +855,7 @@ class GLRenderer final : public Renderer
             return linkProgram(vertex, fragment, "OpenGL shadow shader program did not link.", error);
         };
         lent.white = whiteTexture;
+        lent.bendWorld = [this, &scene](GLuint program) { worldFolds.apply(program, scene.folds); };
         return lent;
     }
 
@@ -889,6 +897,7 @@ class GLRenderer final : public Renderer
         gl.glDepthMask(GL_FALSE);
         gl.glEnable(GL_BLEND);
         gl.glUseProgram(particleProgram);
+        worldFolds.apply(particleProgram, scene.folds);
         gl.glUniformMatrix4fv(particleViewProjection, 1, GL_FALSE, viewProjection.m);
         gl.glUniform1i(particlePicture, 0);
         gl.glActiveTexture(GL_TEXTURE0);
@@ -1031,7 +1040,15 @@ class GLRenderer final : public Renderer
         if (found != textures.end())
         {
             if (found->second.revision == texture.revision)
-                return found->second;
+            {
+                Uploaded &kept = found->second;
+                if (kept.anisotropy != anisotropy && !texture.renderTarget)
+                {
+                    anisotropic.filter(kept.name, anisotropy, kept.mipmapped);
+                    kept.anisotropy = anisotropy;
+                }
+                return kept;
+            }
             gl.glDeleteTextures(1, &found->second.name);
             textures.erase(found);
         }
@@ -1045,6 +1062,11 @@ class GLRenderer final : public Renderer
         {
             made.opaque = made.opaque && rgba[i] == 255;
             made.clear = made.clear && rgba[i] == 0;
+        }
+        if (anisotropy > 1 && !texture.renderTarget)
+        {
+            anisotropic.filter(made.name, anisotropy, made.mipmapped);
+            made.anisotropy = anisotropy;
         }
         texture.rendererId = nextTextureId++;
         return textures[texture.rendererId] = made;
@@ -1120,6 +1142,7 @@ class GLRenderer final : public Renderer
             if (meshProgram)
                 gl.glDeleteProgram(meshProgram);
             shadows.release();
+            worldFolds.release();
             if (particleProgram)
             {
                 gl.glDeleteProgram(particleProgram);
@@ -1148,6 +1171,9 @@ class GLRenderer final : public Renderer
           meshUvOffset = -1, meshPicture = -1, meshEye = -1, meshFogColor = -1, meshFogRange = -1,
           meshColorEffect = -1, meshColorOffsets = -1;
     GLShadows shadows;
+    GLWorldFolds worldFolds;
+    GLAnisotropy anisotropic;
+    int anisotropy = 0; // of the window scene's textures
     bool shadowMapsDrawn = false; // for the frame drawn next
     GLuint particleProgram = 0, particleArray = 0, particleBuffer = 0;
     bool particleProgramFailed = false;
