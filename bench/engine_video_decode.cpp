@@ -5,7 +5,7 @@
 #include "platform/engine/IVrell3D.h"
 #include "platform/win/Clock.h"
 #include "tests/core/MemoryFileSource.h"
-#include "tests/platform/engine/VideoMaker.h"
+#include "tests/support/VideoMaker.h"
 
 #include <benchmark/benchmark.h>
 

@@ -20,7 +20,7 @@
 #include "items/PartType.h"
 #include "items/PartTypeParser.h"
 #include "items/Projectile.h"
-#include "tests/items/PartTestSupport.h"
+#include "tests/support/PartTestSupport.h"
 
 #include <gtest/gtest.h>
 

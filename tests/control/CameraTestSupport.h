@@ -104,14 +104,6 @@ class CameraFixture : public ::testing::Test
         input_use_backend(&devices);
         ASSERT_EQ(input_init(nullptr, INPUT_INIT_KEYBOARD | INPUT_INIT_MOUSE), 1);
         input_set_acquired(true);
-        static bool added = false;
-        if (!added)
-            norquell::filesystem::FilePackageManager::getInstance().addPackage(
-                std::make_shared<norquell::filesystem::StandardPackage>(), 999);
-        added = true;
-        old = std::filesystem::current_path();
-        std::filesystem::current_path(dir.path());
-        norquell::filesystem::DirectoryCache::getInstance().clear();
         game::GameOptionManager::getInstance()->load();
         engine = IVrell3D::Create_Vrell3D_Interface(false, nullptr, nullptr);
         for (int i = 0; i < 4; ++i)
@@ -130,8 +122,6 @@ class CameraFixture : public ::testing::Test
         input_use_backend(nullptr);
         game::GameOptionManager::cleanInstance();
         game::GameConfigs::cleanInstance();
-        std::filesystem::current_path(old);
-        norquell::filesystem::DirectoryCache::getInstance().clear();
     }
 
     static game::GameOptionManager &options() { return *game::GameOptionManager::getInstance(); }
@@ -153,8 +143,7 @@ class CameraFixture : public ::testing::Test
     }
 
     input::ScriptedInput devices;
-    TempDir dir;
-    std::filesystem::path old;
+    WorkingDir dir;
     IVrell3D *engine = nullptr;
     std::unique_ptr<ui::GameController> owned[4];
     ui::GameController *controllers[4] = {};

@@ -51,14 +51,6 @@ class Controllers : public ::testing::Test
         devices.setControllerCount(2);
         ASSERT_EQ(input_init(nullptr, INPUT_INIT_KEYBOARD | INPUT_INIT_MOUSE | INPUT_INIT_JOYSTICKS), 1);
         input_set_acquired(true);
-        static bool added = false;
-        if (!added)
-            norquell::filesystem::FilePackageManager::getInstance().addPackage(
-                std::make_shared<norquell::filesystem::StandardPackage>(), 999);
-        added = true;
-        old = std::filesystem::current_path();
-        std::filesystem::current_path(dir.path());
-        norquell::filesystem::DirectoryCache::getInstance().clear();
         game::GameOptionManager::getInstance()->load();
     }
     void TearDown() override
@@ -67,8 +59,6 @@ class Controllers : public ::testing::Test
         input_use_backend(nullptr);
         game::GameOptionManager::cleanInstance();
         game::GameConfigs::cleanInstance();
-        std::filesystem::current_path(old);
-        norquell::filesystem::DirectoryCache::getInstance().clear();
     }
     // One frame with these codes held.
     void frame(std::vector<int> keys, int wheel = 0, unsigned buttons = 0)
@@ -87,8 +77,7 @@ class Controllers : public ::testing::Test
     }
 
     input::ScriptedInput devices;
-    TempDir dir;
-    std::filesystem::path old;
+    WorkingDir dir;
 };
 
 struct NameCase

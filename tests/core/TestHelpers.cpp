@@ -41,6 +41,18 @@ LoggedWorkingDir::~LoggedWorkingDir()
     norquell::filesystem::DirectoryCache::getInstance().clear();
 }
 
+WorkingDir::WorkingDir() : old(std::filesystem::current_path())
+{
+    std::filesystem::current_path(temp.path());
+    usePlainFilePackage();
+}
+
+WorkingDir::~WorkingDir()
+{
+    std::filesystem::current_path(old);
+    norquell::filesystem::DirectoryCache::getInstance().clear();
+}
+
 void usePlainFilePackage()
 {
     static bool added = false;

@@ -39,6 +39,23 @@ inline void writeWholeFile(const std::string &path, const std::string &text)
 }
 
 // Makes a fresh directory the working directory for the object's lifetime,
+// its loose files read through the packages; the old directory is restored
+// and the listing cache forgotten at the end.
+class WorkingDir
+{
+  public:
+    WorkingDir();
+    ~WorkingDir();
+    const TempDir &dir() const { return temp; }
+    const std::filesystem::path &path() const { return temp.path(); }
+    std::string file(const std::string &name) const { return temp.file(name); }
+
+  private:
+    TempDir temp;
+    std::filesystem::path old;
+};
+
+// Makes a fresh directory the working directory for the object's lifetime,
 // with the process log ("log.txt" there) at debug level; the log is closed
 // and the old directory restored at the end.
 class LoggedWorkingDir

@@ -3,7 +3,7 @@
 // logs no warning and no error, nor do its upgrades, map and log screens.
 #include "DemoRunSupport.h"
 
-#include "../platform/XServer.h"
+#include "tests/support/XServer.h"
 
 #include <gtest/gtest.h>
 

@@ -22,7 +22,7 @@
 #include "core/LocaleManager.h"
 #include "core/StandardPackage.h"
 #include "tests/core/TestHelpers.h"
-#include "tests/gui/WexelTestSupport.h"
+#include "tests/support/WexelTestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -5,7 +5,7 @@
 // report instead of a clean exit.
 #include "DemoRunSupport.h"
 
-#include "../platform/XServer.h"
+#include "tests/support/XServer.h"
 
 #include "ani/AniRecordSet.h"
 

@@ -5,7 +5,7 @@
 #include "../core/TestHelpers.h"
 #include "DemoRunSupport.h"
 
-#include "../platform/XServer.h"
+#include "tests/support/XServer.h"
 
 #include "control/GameController.h"
 #include "gui/BitmapFontFile.h"

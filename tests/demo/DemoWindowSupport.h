@@ -4,7 +4,7 @@
 #pragma once
 #include "DemoRunSupport.h"
 
-#include "../platform/XServer.h"
+#include "tests/support/XServer.h"
 
 #include <stb_image_write.h>
 

@@ -1,6 +1,7 @@
 // A shot that leaves delayed hit projectiles on a unit: the unit's periodic
 // damage fires them later through the game, each hurting the unit at once.
 // Salvo copies repeat the stored shot of the weapon's slot.
+#include "tests/support/GameParts.h"
 #include "../core/LogCapture.h"
 #include "../core/TestFiles.h"
 
@@ -25,15 +26,12 @@
 TEST(DelayedHits, TheUnitsPeriodicDamageFiresThemLater)
 {
     LogCapture log;
-    testFiles().files["Data/Missions/missiondefs.txt"] = "firstmission = Data/Missions/none.txt\n";
-    testFiles().files["Data/Parts/partlist.txt"] = "";
-    game::createPartTypes();
     const std::string parts = "part : Bull\n{\ntype = Bull\nid = B_Burn\nhit\n{\nhp = 20\ndamagerange = 3\n}\n}\n"
                               "part : Bull\n{\ntype = Bull\nid = B_Sear\nhit\n{\nhp = 5\n"
                               "delayedhitprojectilebullet = B_Burn\ndelayedhitprojectileamount = 2\n"
                               "delayedhitprojectileinterval = 30\n}\n}\n";
-    game::PartTypeParser().loadPartTypesFromMemory("parts.krp", parts.data(), parts.size());
-    auto *sear = dynamic_cast<game::Bullet *>(game::getPartTypeById(game::partTypeIdFromString("B_Sear")));
+    GameParts partTypes(parts);
+    auto *sear = GameParts::type<game::Bullet>("B_Sear");
     ASSERT_NE(sear, nullptr);
     {
         auto session = std::make_unique<game::Game>();
@@ -64,20 +62,16 @@ TEST(DelayedHits, TheUnitsPeriodicDamageFiresThemLater)
         session->getUnitList()->removeUnit(&unit);
         session->cleanup();
     }
-    game::deletePartTypes();
 }
 
 TEST(SalvoCopies, RepeatTheStoredShotOfTheSlotUntilItIsDropped)
 {
     LogCapture log;
-    testFiles().files["Data/Missions/missiondefs.txt"] = "firstmission = Data/Missions/none.txt\n";
-    testFiles().files["Data/Parts/partlist.txt"] = "";
-    game::createPartTypes();
     const std::string parts = "part : Bull\n{\ntype = Bull\nid = B_Shot\nvelocity = 60\n}\n"
                               "part : Weap\n{\ntype = Weap\nid = W_Salvo\nbullettype = B_Shot\n"
                               "repeatamount = 3\n}\n";
-    game::PartTypeParser().loadPartTypesFromMemory("parts.krp", parts.data(), parts.size());
-    auto *salvo = dynamic_cast<game::Weapon *>(game::getPartTypeById(game::partTypeIdFromString("W_Salvo")));
+    GameParts partTypes(parts);
+    auto *salvo = GameParts::type<game::Weapon>("W_Salvo");
     ASSERT_NE(salvo, nullptr);
     {
         auto session = std::make_unique<game::Game>();
@@ -141,5 +135,4 @@ TEST(SalvoCopies, RepeatTheStoredShotOfTheSlotUntilItIsDropped)
         session->getUnitList()->removeUnit(&shooter);
         session->cleanup();
     }
-    game::deletePartTypes();
 }

@@ -2,6 +2,7 @@
 // loaded kind of bullet (each failure its own error, under the caller's
 // name), a valid one fires from the event, the spawn script runs for the
 // object, an unknown effect is reported.
+#include "tests/support/GameParts.h"
 #include "../core/TestFiles.h"
 #include "../core/LogCapture.h"
 
@@ -28,12 +29,9 @@ class ExplosionEvents : public ::testing::Test
     void SetUp() override
     {
         ScriptManager::cleanInstance();
-        testFiles().files["Data/Missions/missiondefs.txt"] = "firstmission = Data/Missions/none.txt\n";
-        testFiles().files["Data/Parts/partlist.txt"] = "";
-        game::createPartTypes();
         const std::string parts = "part : Bull\n{\ntype = Bull\nid = B_Shard\nvelocity = 0.5\n}\n"
                                   "part : Weap\n{\ntype = Weap\nid = W_Gun\n}\n";
-        game::PartTypeParser().loadPartTypesFromMemory("parts.krp", parts.data(), parts.size());
+        partTypes = std::make_unique<GameParts>(parts);
         game = std::make_unique<game::Game>();
         log.clear();
     }
@@ -42,11 +40,12 @@ class ExplosionEvents : public ::testing::Test
         game->cleanup();
         game.reset();
         ScriptManager::cleanInstance();
-        game::deletePartTypes();
+        partTypes.reset();
     }
     size_t projectiles() const { return game->getProjectileList()->getProjectiles().size(); }
 
     LogCapture log;
+    std::unique_ptr<GameParts> partTypes;
     std::unique_ptr<game::Game> game;
 };
 } // namespace

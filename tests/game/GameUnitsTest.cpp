@@ -9,7 +9,7 @@
 #include "items/Part.h"
 #include "items/Projectile.h"
 #include "tests/core/TestFiles.h"
-#include "tests/units/FlatUnitWorld.h"
+#include "tests/support/FlatUnitWorld.h"
 #include "terrain/GameMap.h"
 #include "units/Unit.h"
 #include "units/UnitActor.h"

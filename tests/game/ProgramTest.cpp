@@ -4,7 +4,7 @@
 
 #include "gui/BitmapFontFile.h"
 
-#include "../platform/XServer.h"
+#include "tests/support/XServer.h"
 #include "../support/GameProgram.h"
 
 #include <stb_image_write.h>

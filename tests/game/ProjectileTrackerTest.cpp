@@ -1,6 +1,7 @@
 // The "projectile" tracker type: a tracker added by a script fires a
 // projectile of the tracker bullet that the tracker moves; the slot goes
 // when the projectile is done.
+#include "tests/support/GameParts.h"
 #include "../core/LogCapture.h"
 #include "../core/TestFiles.h"
 
@@ -29,12 +30,9 @@ class ProjectileTrackers : public ::testing::Test
     void SetUp() override
     {
         ScriptManager::cleanInstance();
-        testFiles().files["Data/Missions/missiondefs.txt"] = "firstmission = Data/Missions/none.txt\n";
-        testFiles().files["Data/Parts/partlist.txt"] = "";
-        game::createPartTypes();
         const std::string parts = "part : Bull\n{\ntype = Bull\nid = B_Seek\nvelocity = 0.5\n}\n"
                                   "part : Weap\n{\ntype = Weap\nid = W_Gun\n}\n";
-        game::PartTypeParser().loadPartTypesFromMemory("parts.krp", parts.data(), parts.size());
+        partTypes = std::make_unique<GameParts>(parts);
         game = std::make_unique<game::Game>();
         tracker = game->getObjectTracker();
         type = tracker->getTrackerTypeNumberByName("projectile");
@@ -44,7 +42,7 @@ class ProjectileTrackers : public ::testing::Test
         game->cleanup();
         game.reset();
         ScriptManager::cleanInstance();
-        game::deletePartTypes();
+        partTypes.reset();
     }
     void setBullet(const char *id)
     {
@@ -53,6 +51,7 @@ class ProjectileTrackers : public ::testing::Test
     }
 
     LogCapture log;
+    std::unique_ptr<GameParts> partTypes;
     std::unique_ptr<game::Game> game;
     physics::ObjectTracker *tracker = nullptr;
     int type = -1;

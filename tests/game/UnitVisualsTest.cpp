@@ -1,6 +1,7 @@
 // A unit's look from its part tree: the bone model with the parts' models
 // combined in at bones and helpers, taken off again, and the parts a
 // player keeps when his unit goes.
+#include "tests/support/ScriptLines.h"
 #include "../core/LogCapture.h"
 #include "../support/EngineTestSupport.h"
 #include "../core/TestFiles.h"
@@ -113,17 +114,7 @@ class UnitVisuals : public ::testing::Test
         return unit;
     }
     // Runs the script lines with the unit as the current unit.
-    void run(const std::string &body, game::Unit *unit)
-    {
-        const std::string text = "script t\nsub main\n" + body + "\nendSub\nendScript\n";
-        ScriptManager::getInstance()->loadScripts("t.krs", text.c_str(), int(text.size()), true);
-        ScriptProcess *process = game->getGameScripting()->startNonUnitScript("t", "main");
-        ASSERT_NE(process, nullptr);
-        static_cast<game::GameScriptData *>(process->getData())->unit = unit;
-        for (int pass = 0; pass < 10 && !process->isFinished(); ++pass)
-            process->getScript()->run(process, false);
-        game::GameScripting::deleteProcess(process);
-    }
+    void run(const std::string &body, game::Unit *unit) { runScriptLinesFor(*game, unit, body); }
     static IVrell3D_Material *materialOf(VisualObject *visual, const char *object)
     {
         IVrell3D_Object *found = visual->getVisualObjectModel()->findObject(object);

@@ -1,6 +1,6 @@
 // Cursors: key and stick acceleration, mouse and keys together, the wheel,
 // clamping, warping the device mouse and joystick focus stepping.
-#include "tests/gui/GuiTestSupport.h"
+#include "tests/support/GuiTestSupport.h"
 
 #include "platform/input/KeyCodes.h"
 

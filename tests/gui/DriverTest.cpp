@@ -1,6 +1,6 @@
 // The GUI driver: one instance, images of every kind, videos, and the
 // rebuild of images for a new engine generation.
-#include "tests/gui/GuiTestSupport.h"
+#include "tests/support/GuiTestSupport.h"
 
 #include "gui/WexelVrellDriver.h"
 #include "platform/engine/IVrell3D.h"

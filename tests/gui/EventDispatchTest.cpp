@@ -1,7 +1,7 @@
 // Event dispatch with a scripted mouse and keyboard: press, hold, click,
 // out, over, leave, drags, hotkeys, and callbacks that delete what they
 // handle.
-#include "tests/gui/GuiTestSupport.h"
+#include "tests/support/GuiTestSupport.h"
 
 #include "platform/input/KeyCodes.h"
 

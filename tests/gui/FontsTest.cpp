@@ -1,6 +1,6 @@
 // Fonts: bitmap font files and their faults, ".nqf" system font
 // definitions, text measures, sharing and a new engine generation.
-#include "tests/gui/GuiTestSupport.h"
+#include "tests/support/GuiTestSupport.h"
 
 #include "gui/BitmapFontMaker.h"
 #include "gui/WexelVrellDriver.h"

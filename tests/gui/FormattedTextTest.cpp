@@ -1,6 +1,6 @@
 // Formatted text layout, case by case: line breaks, wrapping, font tags,
 // alignment, clipping and pictures; then scrolling and relayouts.
-#include "tests/gui/WexelTestSupport.h"
+#include "tests/support/WexelTestSupport.h"
 
 #include "gui/WexelButton.h"
 #include "gui/WexelCore.h"

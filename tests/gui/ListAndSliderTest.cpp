@@ -2,7 +2,7 @@
 // held-button repeat on a manual clock, selection kinds, item edits; slider
 // presses and drags measured in a window away from the screen's origin, the
 // wheel, the vertical form and the one pressed slider of the process.
-#include "tests/gui/WexelTestSupport.h"
+#include "tests/support/WexelTestSupport.h"
 
 #include "core/Timer.h"
 #include "gui/WexelButton.h"

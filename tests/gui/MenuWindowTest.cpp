@@ -3,7 +3,7 @@
 // a check box placed by keys. The scripted mouse and keyboard work it; the
 // events, the values and the OpenGL frame are checked. Then the builder's
 // defaults and its list of missing keys.
-#include "tests/gui/WexelTestSupport.h"
+#include "tests/support/WexelTestSupport.h"
 
 #include "core/DirectoryCache.h"
 #include "core/FilePackageManager.h"
@@ -21,6 +21,7 @@
 #include "gui/WexelWindow.h"
 #include "platform/input/KeyCodes.h"
 #include "tests/core/TestHelpers.h"
+#include "tests/support/LocaleFiles.h"
 
 #include <filesystem>
 #include <sstream>
@@ -66,38 +67,6 @@ const char *const menuLocale = "gui_optionsmenu_x = 100\n"
                                "gui_optionsmenu_camerabox_img_norm = Data/red.png\n"
                                "gui_optionsmenu_camerabox_img_fill = Data/green.png\n";
 
-// A working directory whose loose files the packages and the locale banks read.
-class LocaleFiles
-{
-  public:
-    LocaleFiles()
-    {
-        static bool added = false;
-        if (!added)
-            norquell::filesystem::FilePackageManager::getInstance().addPackage(
-                std::make_shared<norquell::filesystem::StandardPackage>(), 999);
-        added = true;
-        old = std::filesystem::current_path();
-        std::filesystem::current_path(dir.path());
-        norquell::filesystem::DirectoryCache::getInstance().clear();
-        writeWholeFile("Data/Locales/locales.txt", "Ids\n{\n0 = en\n1 = fi\n}\n");
-        writeWholeFile("Data/Locales/configuration.txt", "Gui\n{\nData/Locales/menu.txt\n}\n");
-        writeWholeFile("Data/Locales/menu.txt", menuLocale);
-    }
-    ~LocaleFiles()
-    {
-        game::KRLocaleManager::cleanInstance();
-        game::GameOptionManager::cleanInstance();
-        game::GameConfigs::cleanInstance();
-        std::filesystem::current_path(old);
-        norquell::filesystem::DirectoryCache::getInstance().clear();
-    }
-
-  private:
-    TempDir dir;
-    std::filesystem::path old;
-};
-
 // Every widget's events as short lines.
 struct MenuEvents final : IWexelButtonListener,
                           IWexelSelectListListener,
@@ -131,7 +100,7 @@ class MenuWindow : public WexelTest
 {
   protected:
     const char *renderer() const override { return "gl"; }
-    LocaleFiles files;
+    LocaleFiles files{"Data/Locales/menu.txt", menuLocale, "0 = en\n1 = fi\n"};
 };
 
 using Pixel = std::vector<int>;

@@ -2,7 +2,7 @@
 // with image buttons and a text label, driven by the scripted mouse and
 // read back from the OpenGL frame; the null renderer gets the same calls.
 // Then the drawing rules, case by case, from the recorded calls.
-#include "tests/gui/GuiTestSupport.h"
+#include "tests/support/GuiTestSupport.h"
 
 #include "gui/WexelVrellDriver.h"
 #include "platform/engine/IVrell3D.h"

@@ -1,7 +1,7 @@
 // The facade and its simpler widgets: cursor image states, fonts and the
 // missing-font warning, window effects over frames (and a listener that
 // deletes its window), button text and images, label wrapping, check boxes.
-#include "tests/gui/WexelTestSupport.h"
+#include "tests/support/WexelTestSupport.h"
 
 #include "gui/WexelButton.h"
 #include "gui/WexelCheckBox.h"

@@ -1,7 +1,7 @@
 // Windows and buttons of the GUI core: placement on the virtual screen, the
 // window list, button clamping and what deletion leaves behind.
-#include "tests/gui/GuiTestSupport.h"
-#include "tests/CaseName.h"
+#include "tests/support/GuiTestSupport.h"
+#include "tests/support/CaseName.h"
 
 namespace
 {

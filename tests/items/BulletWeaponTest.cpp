@@ -2,7 +2,7 @@
 #include "items/Bullet.h"
 #include "items/Part.h"
 #include "items/Weapon.h"
-#include "tests/items/PartTestSupport.h"
+#include "tests/support/PartTestSupport.h"
 
 #include <functional>
 

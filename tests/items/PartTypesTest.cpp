@@ -5,7 +5,7 @@
 #include "items/PartType.h"
 #include "items/PartTypeParser.h"
 #include "items/Weapon.h"
-#include "tests/items/PartTestSupport.h"
+#include "tests/support/PartTestSupport.h"
 
 #include <cstring>
 #include <functional>

@@ -1,7 +1,7 @@
 // Parts, the part list, availability and player storage.
 #include "core/LinkedList.h"
 #include "items/Part.h"
-#include "tests/items/PartTestSupport.h"
+#include "tests/support/PartTestSupport.h"
 
 using namespace game;
 

@@ -2,7 +2,7 @@
 #include "items/Part.h"
 #include "items/PlayerWeaponry.h"
 #include "items/Weapon.h"
-#include "tests/items/PartTestSupport.h"
+#include "tests/support/PartTestSupport.h"
 #include "units/Unit.h"
 
 #include <memory>

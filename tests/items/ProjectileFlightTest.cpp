@@ -9,7 +9,7 @@
 #include "items/Projectile.h"
 #include "items/ProjectileActor.h"
 #include "items/Weapon.h"
-#include "tests/items/PartTestSupport.h"
+#include "tests/support/PartTestSupport.h"
 #include "units/Unit.h"
 #include "units/UnitList.h"
 #include "units/UnitType.h"

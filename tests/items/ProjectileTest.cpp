@@ -5,7 +5,7 @@
 #include "items/Bullet.h"
 #include "items/Part.h"
 #include "items/ProjectileActor.h"
-#include "tests/items/PartTestSupport.h"
+#include "tests/support/PartTestSupport.h"
 #include "units/Unit.h"
 #include "units/UnitList.h"
 #include "units/UnitType.h"

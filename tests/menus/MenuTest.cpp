@@ -14,7 +14,7 @@
 #include "core/Timer.h"
 #include "gui/WexelWindow.h"
 #include "tests/core/TestHelpers.h"
-#include "tests/gui/WexelTestSupport.h"
+#include "tests/support/WexelTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -79,7 +79,7 @@ class MenuTest : public WexelTest
   protected:
     void SetUp() override
     {
-        locale = std::make_unique<LocaleFiles>();
+        locale = std::make_unique<MenuLocale>();
         WexelTest::SetUp();
     }
     void TearDown() override
@@ -87,7 +87,7 @@ class MenuTest : public WexelTest
         WexelTest::TearDown();
         locale.reset();
     }
-    std::unique_ptr<LocaleFiles> locale;
+    std::unique_ptr<MenuLocale> locale;
 };
 
 } // namespace

@@ -1,15 +1,8 @@
 // Loose locale files of the menu tests in a working directory of the test's own.
 #pragma once
-#include "core/DirectoryCache.h"
-#include "core/FilePackageManager.h"
-#include "core/GameConfigs.h"
-#include "core/GameOptionManager.h"
-#include "core/LocaleManager.h"
-#include "core/StandardPackage.h"
-#include "tests/core/TestHelpers.h"
+#include "tests/support/LocaleFiles.h"
 
-#include <filesystem>
-#include <memory>
+#include <string>
 
 namespace
 {
@@ -24,37 +17,14 @@ const char *const menuLocale = "gui_menu_common_button_w = 200\n"
                                "gui_menu_background_w = 1024\n"
                                "gui_menu_background_h = 768\n";
 
-// Loose locale files in a working directory of the test's own.
-class LocaleFiles
+// The menu tests' locale: the common layout and what a test adds.
+class MenuLocale : public LocaleFiles
 {
   public:
-    explicit LocaleFiles(const std::string &extra = "")
+    explicit MenuLocale(const std::string &extra = "")
+        : LocaleFiles("Data/Locales/menu.txt", std::string(menuLocale) + extra)
     {
-        static bool added = false;
-        if (!added)
-            norquell::filesystem::FilePackageManager::getInstance().addPackage(
-                std::make_shared<norquell::filesystem::StandardPackage>(), 999);
-        added = true;
-        old = std::filesystem::current_path();
-        std::filesystem::current_path(dir.path());
-        norquell::filesystem::DirectoryCache::getInstance().clear();
-        game::KRLocaleManager::cleanInstance();
-        writeWholeFile("Data/Locales/locales.txt", "Ids\n{\n0 = en\n}\n");
-        writeWholeFile("Data/Locales/configuration.txt", "Gui\n{\nData/Locales/menu.txt\n}\n");
-        writeWholeFile("Data/Locales/menu.txt", std::string(menuLocale) + extra);
     }
-    ~LocaleFiles()
-    {
-        game::KRLocaleManager::cleanInstance();
-        game::GameOptionManager::cleanInstance();
-        game::GameConfigs::cleanInstance();
-        std::filesystem::current_path(old);
-        norquell::filesystem::DirectoryCache::getInstance().clear();
-    }
-
-  private:
-    TempDir dir;
-    std::filesystem::path old;
 };
 
 } // namespace

@@ -17,7 +17,7 @@
 #include "gui/WexelWindow.h"
 #include "platform/engine/IVrell3D.h"
 #include "platform/input/InputDevices.h"
-#include "tests/gui/WexelTestSupport.h"
+#include "tests/support/WexelTestSupport.h"
 #include "tests/menus/MenuTestSupport.h"
 #include "ui/GameUI.h"
 
@@ -101,7 +101,7 @@ class OptionsMenuTest : public WexelTest
   protected:
     void SetUp() override
     {
-        locale = std::make_unique<LocaleFiles>(optionsLayout);
+        locale = std::make_unique<MenuLocale>(optionsLayout);
         WexelTest::SetUp();
         Timer::resetForTests();
         OptionsMenu::resetShared();
@@ -164,7 +164,7 @@ class OptionsMenuTest : public WexelTest
     }
     static game::GameOptionManager *options() { return game::GameOptionManager::getInstance(); }
 
-    std::unique_ptr<LocaleFiles> locale;
+    std::unique_ptr<MenuLocale> locale;
     std::unique_ptr<game::Game> game;
     std::unique_ptr<ui::GameUI> gameUI;
     std::unique_ptr<MenuCollection> collection;

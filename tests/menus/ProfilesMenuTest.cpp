@@ -10,7 +10,7 @@
 #include "game/GameProfiles.h"
 #include "gui/Wexel.h"
 #include "gui/WexelWindow.h"
-#include "tests/gui/WexelTestSupport.h"
+#include "tests/support/WexelTestSupport.h"
 #include "tests/menus/MenuTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -25,7 +25,7 @@ class ProfilesMenuTest : public WexelTest
   protected:
     void SetUp() override
     {
-        locale = std::make_unique<LocaleFiles>(
+        locale = std::make_unique<MenuLocale>(
             "gui_pm_player = Player\ngui_pm_empty = (empty)\ngui_newgame_text_none = (none)\n");
         WexelTest::SetUp();
         fs::create_directories("Profiles/A/Config");
@@ -50,7 +50,7 @@ class ProfilesMenuTest : public WexelTest
             menu->readKey(c, 30, "KEY");
     }
 
-    std::unique_ptr<LocaleFiles> locale;
+    std::unique_ptr<MenuLocale> locale;
     std::unique_ptr<game::Game> game;
     game::GameProfiles *profiles = nullptr;
     std::unique_ptr<MenuCollection> collection;

@@ -12,7 +12,7 @@
 #include "script/IScriptProcessor.h"
 #include "script/Script.h"
 #include "script/ScriptManager.h"
-#include "tests/gui/WexelTestSupport.h"
+#include "tests/support/WexelTestSupport.h"
 #include "tests/menus/MenuTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -27,7 +27,7 @@ class SaveMenusTest : public WexelTest
   protected:
     void SetUp() override
     {
-        locale = std::make_unique<LocaleFiles>("gui_mainmenu_window_h = 768\n");
+        locale = std::make_unique<MenuLocale>("gui_mainmenu_window_h = 768\n");
         WexelTest::SetUp();
         LoadGameMenu::resetShared();
         game = std::make_unique<game::Game>();
@@ -51,7 +51,7 @@ class SaveMenusTest : public WexelTest
     // The centre of slot row i of the load menu (rows from (0, 0), 28 apart).
     static int rowY(int slot) { return (slot - 1) * 28 + 12; }
 
-    std::unique_ptr<LocaleFiles> locale;
+    std::unique_ptr<MenuLocale> locale;
     std::unique_ptr<game::Game> game;
 };
 

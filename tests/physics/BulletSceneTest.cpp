@@ -1,7 +1,7 @@
 // The library on Bullet: bodies rest, groups pass through each other,
 // contacts carry forces, queries find shapes, and writes during a step are
 // refused.
-#include "PhysicsTestSupport.h"
+#include "tests/support/PhysicsTestSupport.h"
 
 #include "physics/ActorBase.h"
 

@@ -1,6 +1,6 @@
 // Contact damage: which sides of a contact take damage and how much, and a
 // thrown crate that strikes a unit.
-#include "PhysicsTestSupport.h"
+#include "tests/support/PhysicsTestSupport.h"
 #include "core/GameOptionManager.h"
 #include "game/Game.h"
 #include "game/GameRandom.h"

@@ -1,7 +1,7 @@
 // Contact effects and sounds: both bodies need a material, the force
 // picks the effect (truncated) and the sound (rounded, stepped at random),
 // and one object shows its effects at most once per rate interval.
-#include "PhysicsTestSupport.h"
+#include "tests/support/PhysicsTestSupport.h"
 #include "physics/ActorBase.h"
 #include "physics/PhysicsContactEffects.h"
 #include "physics/PhysicsObjects.h"

@@ -1,5 +1,5 @@
 // Cooking: heightmap strips, models and cylinders, and cooked files read back.
-#include "PhysicsTestSupport.h"
+#include "tests/support/PhysicsTestSupport.h"
 
 #include "physics/ActorBase.h"
 #include "physics/Cooker.h"

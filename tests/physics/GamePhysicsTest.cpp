@@ -1,7 +1,7 @@
 // The game physics world and its physics objects: slot life, the two
 // synchronisations, the world effects and the mesh caches on the recording
 // backend; falling, resting and contacts on Bullet.
-#include "PhysicsTestSupport.h"
+#include "tests/support/PhysicsTestSupport.h"
 
 #include "physics/ActorBase.h"
 #include "physics/Cooker.h"

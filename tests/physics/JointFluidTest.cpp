@@ -1,5 +1,5 @@
 // Deformable and spherical joints, and fluids taking and returning particles.
-#include "PhysicsTestSupport.h"
+#include "tests/support/PhysicsTestSupport.h"
 
 #include "physics/ActorBase.h"
 #include "physics/Cooker.h"

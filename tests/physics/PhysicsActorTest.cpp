@@ -1,6 +1,6 @@
 // Actor wrappers and factories: shape strings, offsets, capsule axes, thin-box
 // skeletons, the rotation convention and refused sizes.
-#include "PhysicsTestSupport.h"
+#include "tests/support/PhysicsTestSupport.h"
 
 #include "physics/ActorBase.h"
 #include "physics/Cooker.h"

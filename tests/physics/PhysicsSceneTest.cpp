@@ -1,7 +1,7 @@
 // The scene of the physics library: construction, groups from
 // "physics_init", the step, contact records, features, statistics, planes
 // and the fluid pusher, on the recording backend.
-#include "PhysicsTestSupport.h"
+#include "tests/support/PhysicsTestSupport.h"
 
 #include "physics/ActorBase.h"
 #include "physics/Fluid.h"

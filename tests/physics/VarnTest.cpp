@@ -1,7 +1,7 @@
 // The Varn: its settings file and mass response lookup, the target's motion
 // without physics, the candidate score, and on Bullet a tail over a dynamic
 // and a static crate that finds, grabs, carries, drops and throws.
-#include "PhysicsTestSupport.h"
+#include "tests/support/PhysicsTestSupport.h"
 
 #include "physics/ActorBase.h"
 #include "physics/Cooker.h"

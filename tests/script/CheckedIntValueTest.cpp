@@ -1,6 +1,6 @@
 // The value register: what each operation reports and computes.
 #include "script/CheckedIntValue.h"
-#include "ScriptTestSupport.h"
+#include "tests/support/ScriptTestSupport.h"
 #include "script/ScriptProcess.h"
 
 #include <functional>

@@ -1,6 +1,6 @@
 // Hostile script text: garbage, absurd lengths and deep nesting compile to
 // reports with file and line, never a crash or a hang.
-#include "ScriptTestSupport.h"
+#include "tests/support/ScriptTestSupport.h"
 #include "script/ScriptProcess.h"
 
 #include <gtest/gtest.h>

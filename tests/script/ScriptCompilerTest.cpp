@@ -1,7 +1,7 @@
 // The command compiler: what statements compile to, and every compile report
 // with its file and line.
-#include "ScriptTestSupport.h"
-#include "tests/CaseName.h"
+#include "tests/support/ScriptTestSupport.h"
+#include "tests/support/CaseName.h"
 
 #include <gtest/gtest.h>
 

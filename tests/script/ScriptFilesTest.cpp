@@ -2,7 +2,7 @@
 // external preprocessor (scripts/krs-preprocess) with its errors and time
 // limit, reload of changed files, cleaning the manager and its status text.
 #include "../core/TestHelpers.h"
-#include "ScriptTestSupport.h"
+#include "tests/support/ScriptTestSupport.h"
 #include "core/FilePackageManager.h"
 #include "core/GameOptionManager.h"
 #include "core/StandardPackage.h"

@@ -2,7 +2,7 @@
 // script runs once with fusion off and once with it on, and both runs must
 // leave the same trace (ip and registers after every slice, the game
 // commands received, every log line with its listing).
-#include "ScriptTestSupport.h"
+#include "tests/support/ScriptTestSupport.h"
 #include "script/IScriptProcessor.h"
 #include "script/ScriptProcess.h"
 

@@ -1,7 +1,7 @@
 // Running compiled scripts: small scripts to a known state, game commands,
 // pauses, the step limits, run-time errors with their listing, and processes
 // of scripts that are deleted under them.
-#include "ScriptTestSupport.h"
+#include "tests/support/ScriptTestSupport.h"
 #include "script/IScriptProcessor.h"
 #include "script/ScriptProcess.h"
 

@@ -1,8 +1,8 @@
 // Script text into scripts: statements and comments, line numbers, the block
 // checks with automatic if nesting, extends, imports and internal macros.
 #include "../core/MemoryFileSource.h"
-#include "ScriptTestSupport.h"
-#include "tests/CaseName.h"
+#include "tests/support/ScriptTestSupport.h"
+#include "tests/support/CaseName.h"
 #include "core/FileSource.h"
 
 #include <cstring>

@@ -1,6 +1,6 @@
 // Script process stacks, limits, copies and ids.
 #include "script/ScriptProcess.h"
-#include "ScriptTestSupport.h"
+#include "tests/support/ScriptTestSupport.h"
 
 #include <gtest/gtest.h>
 

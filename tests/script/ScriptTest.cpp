@@ -1,6 +1,6 @@
 // The compiled form: keyword numbering, the name hash, lookups, processes,
 // listings and command completion.
-#include "ScriptTestSupport.h"
+#include "tests/support/ScriptTestSupport.h"
 #include "script/ScriptProcess.h"
 
 #include <gtest/gtest.h>

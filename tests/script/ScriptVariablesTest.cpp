@@ -1,6 +1,6 @@
 // Script variables: locals, shared locals and the process-wide globals with
 // their accessors and cached references.
-#include "ScriptTestSupport.h"
+#include "tests/support/ScriptTestSupport.h"
 #include "core/LinkedList.h"
 #include "script/ScriptProcess.h"
 

@@ -2,7 +2,7 @@
 // disabled scripts skipped, the spawn rate and the next-spawn delay, the
 // 32 script slots with "_none_" first, and the reset.
 #include "../core/TestFiles.h"
-#include "../script/ScriptTestSupport.h"
+#include "tests/support/ScriptTestSupport.h"
 
 #include "game/Game.h"
 #include "script/Script.h"

@@ -4,7 +4,7 @@
 // callee that is not built yet is named once for the command that met it.
 #include "../core/TestFiles.h"
 #include "../core/TestHelpers.h"
-#include "../script/ScriptTestSupport.h"
+#include "tests/support/ScriptTestSupport.h"
 
 #include "game/Game.h"
 #include "game/GameTickSteps.h"

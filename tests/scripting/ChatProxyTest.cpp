@@ -1,7 +1,7 @@
 // The chat proxy against small stand-in programs: lines reach its input,
 // its output comes back through the reader, and a proxy that is missing,
 // silent or gone never blocks or ends the game.
-#include "../script/ScriptTestSupport.h"
+#include "tests/support/ScriptTestSupport.h"
 
 #include "script/ScriptManager.h"
 #include "scripting/ChatClient.h"

@@ -2,7 +2,7 @@
 // of the test's own: its walker, raiders, crates and scripts as the game
 // loads them, and single commands run as the walker's script would.
 #pragma once
-#include "../script/ScriptTestSupport.h"
+#include "tests/support/ScriptTestSupport.h"
 
 #include "core/FilePackageManager.h"
 #include "core/Logger.h"

@@ -1,9 +1,10 @@
 // The developer dumps and reloads over a game without interface or combat:
 // each prints what it has, or says why it has nothing, and none is left
 // unanswered.
+#include "tests/support/ScriptLines.h"
 #include "../core/TestFiles.h"
 #include "../core/TestHelpers.h"
-#include "../script/ScriptTestSupport.h"
+#include "tests/support/ScriptTestSupport.h"
 
 #include "game/Game.h"
 #include "script/Script.h"
@@ -38,16 +39,7 @@ class DevCommands : public ::testing::Test
         ScriptManager::cleanInstance();
         Script::deleteAllGlobalVariables();
     }
-    void run(const std::string &body)
-    {
-        const std::string text = "script t\nsub main\n" + body + "\nendSub\nendScript\n";
-        ScriptManager::getInstance()->loadScripts("t.krs", text.c_str(), int(text.size()), true);
-        ScriptProcess *process = game->getGameScripting()->startNonUnitScript("t", "main");
-        ASSERT_NE(process, nullptr);
-        for (int pass = 0; pass < 10 && !process->isFinished(); ++pass)
-            process->getScript()->run(process, false);
-        game::GameScripting::deleteProcess(process);
-    }
+    void run(const std::string &body) { runScriptLines(*game, body); }
     // The index of the first line starting with the text, or -1.
     int lineStarting(const std::string &text)
     {

@@ -1,8 +1,9 @@
 // The hit-chain commands over a Game: the context's vectors in hundredths,
 // bounces and turns, the bullet refusals, and chained projectiles spawned
 // from a "hitchain" sub run by the game.
+#include "tests/support/GameParts.h"
 #include "../core/TestFiles.h"
-#include "../script/ScriptTestSupport.h"
+#include "tests/support/ScriptTestSupport.h"
 
 #include "game/Game.h"
 #include "items/Bullet.h"
@@ -30,13 +31,10 @@ class HitChainCommands : public ::testing::Test
     void SetUp() override
     {
         ScriptManager::cleanInstance();
-        testFiles().files["Data/Missions/missiondefs.txt"] = "firstmission = Data/Missions/none.txt\n";
-        testFiles().files["Data/Parts/partlist.txt"] = "";
-        game::createPartTypes();
         const std::string parts = "part : Bull\n{\ntype = Bull\nid = B_Spark\n}\n"
                                   "part : Weap\n{\ntype = Weap\nid = W_Gun\n}\n";
-        game::PartTypeParser().loadPartTypesFromMemory("parts.dhp", parts.data(), parts.size());
-        spark = dynamic_cast<game::Bullet *>(game::getPartTypeById(game::partTypeIdFromString("B_Spark")));
+        partTypes = std::make_unique<GameParts>(parts, "parts.dhp");
+        spark = GameParts::type<game::Bullet>("B_Spark");
         ASSERT_NE(spark, nullptr);
         game = std::make_unique<game::Game>();
         context() = game::HitChainContext();
@@ -47,7 +45,7 @@ class HitChainCommands : public ::testing::Test
         game->cleanup();
         game.reset();
         ScriptManager::cleanInstance();
-        game::deletePartTypes();
+        partTypes.reset();
     }
     static game::HitChainContext &context() { return game::HitChainContext::current(); }
 
@@ -73,6 +71,7 @@ class HitChainCommands : public ::testing::Test
     }
 
     LogCapture log;
+    std::unique_ptr<GameParts> partTypes;
     std::unique_ptr<game::Game> game;
     game::Bullet *spark = nullptr;
 };
@@ -242,8 +241,8 @@ TEST_F(HitChainCommands, AChainedBulletSetOutsideAChainGoesWithItsType)
     EXPECT_EQ(projectiles.size(), before) << "no projectile of a freed type";
 
     const std::string parts = "part : Bull\n{\ntype = Bull\nid = B_Spark\n}\n";
-    game::PartTypeParser().loadPartTypesFromMemory("parts.dhp", parts.data(), parts.size());
-    auto *again = dynamic_cast<game::Bullet *>(game::getPartTypeById(game::partTypeIdFromString("B_Spark")));
+    GameParts::load(parts, "parts.dhp");
+    auto *again = GameParts::type<game::Bullet>("B_Spark");
     ASSERT_NE(again, nullptr);
     run("projSpawnChained");
     ASSERT_EQ(projectiles.size(), before + 1);

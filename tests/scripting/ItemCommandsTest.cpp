@@ -1,8 +1,9 @@
 // The item commands over a Game on a flat map: items placed with the
 // pending texts, found by type, disabled, and the refusals outside an item
 // script.
+#include "tests/support/ScriptLines.h"
 #include "../core/TestFiles.h"
-#include "../script/ScriptTestSupport.h"
+#include "tests/support/ScriptTestSupport.h"
 
 #include "core/GameOptionIds.h"
 #include "core/GameOptionManager.h"
@@ -57,14 +58,7 @@ class ItemCommands : public ::testing::Test
     }
     void run(const std::string &body, const Vector3 &at = Vector3(0, 0, 0))
     {
-        const std::string text = "script t\nsub main\n" + body + "\nendSub\nendScript\n";
-        ScriptManager::getInstance()->loadScripts("t.krs", text.c_str(), int(text.size()), true);
-        ScriptProcess *process = game->getGameScripting()->startNonUnitScript("t", "main");
-        ASSERT_NE(process, nullptr);
-        static_cast<GameScriptData *>(process->getData())->position = at;
-        for (int pass = 0; pass < 10 && !process->isFinished(); ++pass)
-            process->getScript()->run(process, false);
-        GameScripting::deleteProcess(process);
+        runScriptLines(*game, body, [&](ScriptProcess &, GameScriptData &gsd) { gsd.position = at; });
     }
     Item *nearest(const char *type, const Vector3 &at)
     {

@@ -2,7 +2,7 @@
 // direct calls on and off: results and reports must not differ.
 #include "ScriptingTestSupport.h"
 
-#include "../CaseName.h"
+#include "tests/support/CaseName.h"
 
 #include <climits>
 

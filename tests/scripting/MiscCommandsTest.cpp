@@ -2,7 +2,7 @@
 // meta values, the refused ids and the places still waiting for callees.
 #include "physics/VarnController.h"
 #include "../core/TestFiles.h"
-#include "../script/ScriptTestSupport.h"
+#include "tests/support/ScriptTestSupport.h"
 
 #include "core/LinkedList.h"
 #include "game/EngineMetaValues.h"

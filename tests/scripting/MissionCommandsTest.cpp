@@ -2,8 +2,9 @@
 // counters, hostility, spawns, checkpoint, the unit counts around positions,
 // the position register's moves, reads, slot and variables, and the map
 // objectives and portals.
+#include "tests/support/ScriptLines.h"
 #include "../core/TestFiles.h"
-#include "../script/ScriptTestSupport.h"
+#include "tests/support/ScriptTestSupport.h"
 
 #include "core/GameOptionIds.h"
 #include "core/GameOptionManager.h"
@@ -45,12 +46,7 @@ struct MissingCalls : IGameTestHook
     std::set<std::string> calls;
 };
 
-struct Outcome
-{
-    int value = 0;
-    Vector3 position;
-    std::string string;
-};
+using Outcome = ScriptRun;
 
 class MissionCommands : public ::testing::Test
 {
@@ -96,25 +92,14 @@ class MissionCommands : public ::testing::Test
     // register at `at`.
     Outcome run(const std::string &body, const Vector3 &at = Vector3(0, 0, 0), int player = 0)
     {
-        const std::string text = "script t\nglobal position,spot\nsub main\n" + body + "\nendSub\nendScript\n";
-        ScriptManager::getInstance()->loadScripts("t.krs", text.c_str(), int(text.size()), true);
-        ScriptProcess *process = game->getGameScripting()->startNonUnitScript("t", "main");
-        Outcome outcome;
-        if (process == nullptr)
-        {
-            ADD_FAILURE() << "the script did not start";
-            return outcome;
-        }
-        auto *gsd = static_cast<GameScriptData *>(process->getData());
-        gsd->position = at;
-        gsd->player = player;
-        for (int pass = 0; pass < 10 && !process->isFinished(); ++pass)
-            process->getScript()->run(process, false);
-        outcome.value = process->getLastValue()->getStoredValue();
-        outcome.position = gsd->position;
-        outcome.string = gsd->getStringValue() ? gsd->getStringValue() : "";
-        GameScripting::deleteProcess(process);
-        return outcome;
+        return runScriptLines(
+            *game, body,
+            [&](ScriptProcess &, GameScriptData &gsd)
+            {
+                gsd.position = at;
+                gsd.player = player;
+            },
+            "global position,spot\n");
     }
 
     LogCapture log;

@@ -2,7 +2,7 @@
 // script: one-shot fire, a single touchdown, custom delays, the 17th event
 // refused, the aim modes and the direct control commands.
 #include "../core/TestFiles.h"
-#include "../script/ScriptTestSupport.h"
+#include "tests/support/ScriptTestSupport.h"
 
 #include "game/Game.h"
 #include "script/Script.h"

@@ -1,7 +1,7 @@
 // The bridge over a fresh script manager, scripts compiled from text with
 // the real command table, and the log lines they leave.
 #pragma once
-#include "../script/ScriptTestSupport.h"
+#include "tests/support/ScriptTestSupport.h"
 
 #include "script/Script.h"
 #include "script/ScriptManager.h"

@@ -1,7 +1,7 @@
 // String commands from compiled scripts, over a table of cases.
 #include "ScriptingTestSupport.h"
 
-#include "../CaseName.h"
+#include "tests/support/CaseName.h"
 
 namespace
 {

@@ -1,6 +1,7 @@
 // The tracking commands over a Game with its object tracker.
+#include "tests/support/ScriptLines.h"
 #include "../core/TestFiles.h"
-#include "../script/ScriptTestSupport.h"
+#include "tests/support/ScriptTestSupport.h"
 
 #include "game/Game.h"
 #include "physics/ObjectTracker.h"
@@ -43,18 +44,8 @@ class TrackingCommands : public ::testing::Test
     // Runs the statements to their end; the value and handle registers left.
     std::pair<int, game::UnifiedHandle> run(const std::string &body)
     {
-        const std::string text = "script t\nsub main\n" + body + "\nendSub\nendScript\n";
-        ScriptManager::getInstance()->loadScripts("t.krs", text.c_str(), int(text.size()), true);
-        ScriptProcess *process = game->getGameScripting()->startNonUnitScript("t", "main");
-        EXPECT_NE(process, nullptr);
-        if (process == nullptr)
-            return {0, 0};
-        for (int pass = 0; pass < 10 && !process->isFinished(); ++pass)
-            process->getScript()->run(process, false);
-        auto *gsd = static_cast<game::GameScriptData *>(process->getData());
-        const auto result = std::make_pair(process->getLastValue()->getStoredValue(), gsd->unifiedHandle);
-        game::GameScripting::deleteProcess(process);
-        return result;
+        const ScriptRun ran = runScriptLines(*game, body);
+        return {ran.value, ran.handle};
     }
     LogCapture log;
     std::unique_ptr<game::Game> game;

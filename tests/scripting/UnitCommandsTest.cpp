@@ -2,7 +2,7 @@
 // once from a script, then the cases the searches, ids, part ids, speeds,
 // stored paths, jumps and deaths turn on.
 #include "../core/TestFiles.h"
-#include "../items/PartTestSupport.h"
+#include "tests/support/PartTestSupport.h"
 
 #include "core/LinkedList.h"
 #include "game/Game.h"

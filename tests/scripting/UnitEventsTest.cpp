@@ -1,7 +1,7 @@
 // The processes of unit events over a running Game with its unit list: door
 // groups, alerts, waits for arrival and the unit trigger areas.
 #include "../core/TestFiles.h"
-#include "../script/ScriptTestSupport.h"
+#include "tests/support/ScriptTestSupport.h"
 
 #include "game/Game.h"
 #include "script/Script.h"

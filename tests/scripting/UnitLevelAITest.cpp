@@ -2,7 +2,7 @@
 // switch, reaction delays, the reach of the two aggressive modes and the
 // restart of "main".
 #include "../core/TestFiles.h"
-#include "../script/ScriptTestSupport.h"
+#include "tests/support/ScriptTestSupport.h"
 
 #include "game/Game.h"
 #include "script/Script.h"

@@ -4,7 +4,7 @@
 // register when a unit's part tree is replaced. Run under the sanitizer
 // build, a use of freed memory stops them.
 #include "../core/TestFiles.h"
-#include "../items/PartTestSupport.h"
+#include "tests/support/PartTestSupport.h"
 
 #include "core/LinkedList.h"
 #include "game/Game.h"

@@ -2,7 +2,7 @@
 // coordinates, permanent player units kept on deactivation and others
 // deleted with every reference to them forgotten.
 #include "../core/TestFiles.h"
-#include "../script/ScriptTestSupport.h"
+#include "tests/support/ScriptTestSupport.h"
 
 #include "core/GameConfigs.h"
 #include "core/GameOptionManager.h"

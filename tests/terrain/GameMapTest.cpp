@@ -11,7 +11,7 @@
 #include "terrain/CoverMap.h"
 #include "terrain/HeatGrid.h"
 #include "tests/core/TestHelpers.h"
-#include "tests/physics/PhysicsTestSupport.h"
+#include "tests/support/PhysicsTestSupport.h"
 
 #include "core/FilePackageManager.h"
 #include "core/StandardPackage.h"

@@ -2,7 +2,7 @@
 // errors, typing with waits, video bars and fades.
 #include "ui/CinematicTimeline.h"
 
-#include "tests/gui/GuiTestSupport.h"
+#include "tests/support/GuiTestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,7 @@
 // Character messages in a mission: the speaker's face beside the text, a
 // lip-synced speaker's talking head from its portrait's render target, and
 // the portraits drawn into those targets while a conversation shows.
+#include "tests/support/ScriptLines.h"
 #include "CombatTestSupport.h"
 
 #include "game/Character.h"
@@ -65,17 +66,7 @@ class ConversationFaces : public CombatTest
         CombatTest::TearDown();
     }
     // Runs the statements with the unit as the current one.
-    void run(const std::string &body)
-    {
-        const std::string text = "script t\nsub main\n" + body + "\nendSub\nendScript\n";
-        ScriptManager::getInstance()->loadScripts("t.krs", text.c_str(), int(text.size()), true);
-        ScriptProcess *process = game->getGameScripting()->startNonUnitScript("t", "main");
-        ASSERT_NE(process, nullptr);
-        static_cast<game::GameScriptData *>(process->getData())->unit = &unit;
-        for (int pass = 0; pass < 10 && !process->isFinished(); ++pass)
-            process->getScript()->run(process, false);
-        game::GameScripting::deleteProcess(process);
-    }
+    void run(const std::string &body) { runScriptLinesFor(*game, &unit, body); }
     void speak(const char *characterFile)
     {
         // The unit lets go of the old character before it is freed.

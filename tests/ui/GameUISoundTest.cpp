@@ -15,6 +15,7 @@
 #include "sound/SoundMixer.h"
 #include "tests/core/MemoryPackage.h"
 #include "tests/core/TestHelpers.h"
+#include "tests/support/LocaleFiles.h"
 #include "ui/GameUI.h"
 #include "ui/LoopingSoundDefinition.h"
 
@@ -264,29 +265,7 @@ TEST_F(GameUISoundTest, DefinitionsStartLoopedSounds)
 
 TEST_F(GameUISoundTest, RadioSpeechIsScheduledOnTheInterfaceClock)
 {
-    struct LocaleDir
-    {
-        LocaleDir()
-        {
-            norquell::filesystem::FilePackageManager::getInstance().addPackage(
-                std::make_shared<norquell::filesystem::StandardPackage>(), 999);
-            old = std::filesystem::current_path();
-            std::filesystem::current_path(dir.path());
-            norquell::filesystem::DirectoryCache::getInstance().clear();
-            game::KRLocaleManager::cleanInstance();
-            writeWholeFile("Data/Locales/locales.txt", "Ids\n{\n0 = en\n}\n");
-            writeWholeFile("Data/Locales/configuration.txt", "Gui\n{\nData/Locales/radio.txt\n}\n");
-            writeWholeFile("Data/Locales/radio.txt", radioLocale);
-        }
-        ~LocaleDir()
-        {
-            game::KRLocaleManager::cleanInstance();
-            std::filesystem::current_path(old);
-            norquell::filesystem::DirectoryCache::getInstance().clear();
-        }
-        TempDir dir;
-        std::filesystem::path old;
-    } locale;
+    LocaleFiles locale("Data/Locales/radio.txt", radioLocale);
 
     // Without an effect the speech starts at once.
     gameUI->runUI(1000);

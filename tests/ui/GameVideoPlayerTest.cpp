@@ -7,7 +7,7 @@
 #include "core/Logger.h"
 #include "platform/engine/IVrell3D.h"
 #include "platform/win/Clock.h"
-#include "tests/platform/engine/VideoMaker.h"
+#include "tests/support/VideoMaker.h"
 #include "ui/GameVideoPlayer.h"
 #include "ui/LoadingMessageFrame.h"
 

@@ -2,6 +2,7 @@
 // ask for a refresh of the owner's display, units switch the scene's
 // culling of their model, and joints take the physics objects of terrain
 // objects named by handle or by editor id.
+#include "tests/support/ScriptLines.h"
 #include "tests/ui/CombatTestSupport.h"
 
 #include "core/GameOptionIds.h"
@@ -72,17 +73,7 @@ class InterfaceCommands : public CombatTest
         game->setGameUI(gameUI.get());
     }
     // Runs the lines to their end with the current unit.
-    void run(const std::string &body, game::Unit *unit = nullptr)
-    {
-        const std::string text = "script t\nsub main\n" + body + "\nendSub\nendScript\n";
-        ScriptManager::getInstance()->loadScripts("t.krs", text.c_str(), int(text.size()), true);
-        ScriptProcess *process = game->getGameScripting()->startNonUnitScript("t", "main");
-        ASSERT_NE(process, nullptr);
-        static_cast<game::GameScriptData *>(process->getData())->unit = unit;
-        for (int pass = 0; pass < 10 && !process->isFinished(); ++pass)
-            process->getScript()->run(process, false);
-        game::GameScripting::deleteProcess(process);
-    }
+    void run(const std::string &body, game::Unit *unit = nullptr) { runScriptLinesFor(*game, unit, body); }
     bool logged(const std::string &start)
     {
         for (const std::string &line : log.lines())

@@ -4,7 +4,7 @@
 #include "gui/Wexel.h"
 #include "gui/WexelButton.h"
 #include "gui/WexelWindow.h"
-#include "tests/gui/WexelTestSupport.h"
+#include "tests/support/WexelTestSupport.h"
 
 #include <gtest/gtest.h>
 

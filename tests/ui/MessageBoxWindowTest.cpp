@@ -3,7 +3,7 @@
 #include "ui/MessageBoxWindow.h"
 
 #include "gui/WexelTextLabel.h"
-#include "tests/gui/WexelTestSupport.h"
+#include "tests/support/WexelTestSupport.h"
 
 #include <gtest/gtest.h>
 

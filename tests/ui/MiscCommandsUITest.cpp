@@ -1,5 +1,6 @@
 // The misc commands that reach the interface: message channels, controller
 // bindings, handle kinds and editor handles, through real scripts.
+#include "tests/support/ScriptLines.h"
 #include "tests/ui/CombatTestSupport.h"
 
 #include "control/GameController.h"
@@ -28,20 +29,13 @@ class MiscCommandsUI : public CombatTest
     std::pair<int, game::UnifiedHandle> run(const std::string &body, int presetValue = 0,
                                             game::UnifiedHandle presetHandle = 0)
     {
-        const std::string text = "script t\nsub main\n" + body + "\nendSub\nendScript\n";
-        ScriptManager::getInstance()->loadScripts("t.krs", text.c_str(), int(text.size()), true);
-        ScriptProcess *process = game->getGameScripting()->startNonUnitScript("t", "main");
-        EXPECT_NE(process, nullptr);
-        if (process == nullptr)
-            return {0, 0};
-        auto *gsd = static_cast<game::GameScriptData *>(process->getData());
-        *process->getLastValue() = presetValue;
-        gsd->unifiedHandle = presetHandle;
-        for (int pass = 0; pass < 10 && !process->isFinished(); ++pass)
-            process->getScript()->run(process, false);
-        const auto result = std::make_pair(process->getLastValue()->getStoredValue(), gsd->unifiedHandle);
-        game::GameScripting::deleteProcess(process);
-        return result;
+        const ScriptRun ran = runScriptLines(*game, body,
+                                             [&](ScriptProcess &process, game::GameScriptData &gsd)
+                                             {
+                                                 *process.getLastValue() = presetValue;
+                                                 gsd.unifiedHandle = presetHandle;
+                                             });
+        return {ran.value, ran.handle};
     }
     bool boundTo(int control, int key)
     {

@@ -2,7 +2,7 @@
 // option table loaded at its defaults and the game clock at 0.
 #pragma once
 #include "../core/MemoryPackage.h"
-#include "../gui/WexelTestSupport.h"
+#include "tests/support/WexelTestSupport.h"
 
 #include "core/GameOptionManager.h"
 #include "core/Timer.h"

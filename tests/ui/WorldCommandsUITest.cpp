@@ -2,6 +2,7 @@
 // the camera scroll of a pause, the console's log, textures, material
 // scrolling, the renderer, elaborate hints, and over a loaded terrain the
 // editor handles, the render features and the occlusion grid.
+#include "tests/support/ScriptLines.h"
 #include "tests/ui/CombatTestSupport.h"
 #include "tests/core/TestHelpers.h"
 
@@ -64,20 +65,13 @@ class WorldCommandsUI : public CombatTest
     // handle register left.
     game::UnifiedHandle run(const std::string &body, int presetValue = 0, const char *presetString = nullptr)
     {
-        const std::string text = "script t\nsub main\n" + body + "\nendSub\nendScript\n";
-        ScriptManager::getInstance()->loadScripts("t.krs", text.c_str(), int(text.size()), true);
-        ScriptProcess *process = game->getGameScripting()->startNonUnitScript("t", "main");
-        EXPECT_NE(process, nullptr);
-        if (process == nullptr)
-            return 0;
-        auto *gsd = static_cast<game::GameScriptData *>(process->getData());
-        *process->getLastValue() = presetValue;
-        gsd->setStringValue(presetString);
-        for (int pass = 0; pass < 10 && !process->isFinished(); ++pass)
-            process->getScript()->run(process, false);
-        const game::UnifiedHandle handle = gsd->unifiedHandle;
-        game::GameScripting::deleteProcess(process);
-        return handle;
+        return runScriptLines(*game, body,
+                              [&](ScriptProcess &process, game::GameScriptData &gsd)
+                              {
+                                  *process.getLastValue() = presetValue;
+                                  gsd.setStringValue(presetString);
+                              })
+            .handle;
     }
     bool logged(const std::string &text)
     {

@@ -1,6 +1,6 @@
 // Group orders and selections on the flat fixture map: formation sides,
 // distinct cells, the move modes, self-targets and the selection count.
-#include "tests/units/FlatUnitWorld.h"
+#include "tests/support/FlatUnitWorld.h"
 #include "units/GroupOrders.h"
 #include "units/Unit.h"
 #include "units/UnitActor.h"

@@ -1,5 +1,5 @@
 // The sideways floor patterns on the flat fixture map (z is the height).
-#include "tests/units/FlatUnitWorld.h"
+#include "tests/support/FlatUnitWorld.h"
 #include "units/PlatformFloor.h"
 
 #include <gtest/gtest.h>

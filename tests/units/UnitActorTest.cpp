@@ -1,7 +1,7 @@
 // The armor actor on a flat fixture map: walking a route, turning, body
 // motion, sliding along blocked cells and giving up when blocked.
 #include "units/UnitActor.h"
-#include "tests/units/FlatUnitWorld.h"
+#include "tests/support/FlatUnitWorld.h"
 #include "core/GameOptionIds.h"
 #include "terrain/GameMap.h"
 #include "terrain/Path.h"

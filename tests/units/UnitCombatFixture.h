@@ -10,7 +10,7 @@
 #include "game/GameRandom.h"
 #include "units/UnitList.h"
 #include "items/Weapon.h"
-#include "tests/items/PartTestSupport.h"
+#include "tests/support/PartTestSupport.h"
 #include "units/Unit.h"
 #include "units/UnitActor.h"
 #include "units/UnitCombat.h"

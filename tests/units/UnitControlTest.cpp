@@ -7,7 +7,7 @@
 #include "visual/models/AnimationSet.h"
 #include "items/Part.h"
 #include "items/Weapon.h"
-#include "tests/items/PartTestSupport.h"
+#include "tests/support/PartTestSupport.h"
 #include "units/Unit.h"
 #include "units/UnitActor.h"
 #include "units/UnitCombat.h"

@@ -2,7 +2,7 @@
 // and its area query, and the tracker's questions.
 #include "units/UnitList.h"
 #include "core/LinkedList.h"
-#include "tests/items/PartTestSupport.h"
+#include "tests/support/PartTestSupport.h"
 #include "units/Unit.h"
 #include "units/UnitType.h"
 

@@ -8,7 +8,7 @@
 #include "physics/PhysicsLib.h"
 #include "physics/PhysicsObject.h"
 #include "units/Unit.h"
-#include "tests/items/PartTestSupport.h"
+#include "tests/support/PartTestSupport.h"
 #include "units/UnitType.h"
 #include "units/UnitVariables.h"
 

@@ -2,7 +2,7 @@
 // inventory functions over its item slots.
 #include "items/Item.h"
 #include "terrain/Path.h"
-#include "tests/items/PartTestSupport.h"
+#include "tests/support/PartTestSupport.h"
 #include "units/Unit.h"
 #include "units/UnitInventory.h"
 #include "units/UnitTargeting.h"

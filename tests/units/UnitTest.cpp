@@ -4,7 +4,7 @@
 #include "items/Part.h"
 #include "items/PartType.h"
 #include "terrain/Path.h"
-#include "tests/items/PartTestSupport.h"
+#include "tests/support/PartTestSupport.h"
 #include "units/UnitType.h"
 #include "visual/effects/VisualEffect.h"
 #include "visual/effects/VisualEffectType.h"

@@ -3,7 +3,7 @@
 #include "units/UnitType.h"
 #include "core/LinkedList.h"
 #include "items/Bullet.h"
-#include "tests/items/PartTestSupport.h"
+#include "tests/support/PartTestSupport.h"
 #include "units/Unit.h"
 
 #include <functional>

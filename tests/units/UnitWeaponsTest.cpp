@@ -3,7 +3,7 @@
 #include "items/Item.h"
 #include "items/Part.h"
 #include "items/Weapon.h"
-#include "tests/items/PartTestSupport.h"
+#include "tests/support/PartTestSupport.h"
 #include "units/Unit.h"
 
 #include <vector>

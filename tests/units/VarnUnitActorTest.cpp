@@ -4,7 +4,7 @@
 #include "physics/VarnController.h"
 #include "tests/core/LogCapture.h"
 #include "tests/core/TestHelpers.h"
-#include "tests/units/FlatUnitWorld.h"
+#include "tests/support/FlatUnitWorld.h"
 #include "units/Unit.h"
 #include "units/UnitControls.h"
 #include "units/UnitType.h"

@@ -7,7 +7,7 @@
 #include "platform/sound/IPCMStream.h"
 #include "platform/win/Clock.h"
 #include "platform/win/Window.h"
-#include "tests/platform/engine/VideoMaker.h"
+#include "tests/support/VideoMaker.h"
 
 #include <gtest/gtest.h>
 

@@ -11,7 +11,7 @@
 #include "platform/win/Window.h"
 #include "platform/win/sdl/WindowSDL.h"
 
-#include "../XServer.h"
+#include "tests/support/XServer.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>

@@ -4,7 +4,7 @@
 #include "platform/win/Clock.h"
 #include "platform/win/sdl/WindowSDL.h"
 
-#include "../XServer.h"
+#include "tests/support/XServer.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>

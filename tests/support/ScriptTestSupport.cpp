@@ -1,5 +1,5 @@
 // Shared pieces of the script tests.
-#include "ScriptTestSupport.h"
+#include "tests/support/ScriptTestSupport.h"
 
 #include "script/ScriptLoadState.h"
 

@@ -1,5 +1,5 @@
 // The facade fixture of the widget tests.
-#include "tests/gui/WexelTestSupport.h"
+#include "tests/support/WexelTestSupport.h"
 
 #include "gui/WexelVrellDriver.h"
 #include "platform/engine/IVrell3D.h"

@@ -1,5 +1,5 @@
 // Shared pieces of the GUI tests.
-#include "tests/gui/GuiTestSupport.h"
+#include "tests/support/GuiTestSupport.h"
 
 #include "platform/engine/World.h"
 

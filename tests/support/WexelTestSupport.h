@@ -2,7 +2,7 @@
 // (16 x 16 cells, "i" half as wide), coloured pictures, and frames driven by
 // the scripted mouse and keyboard through Wexel::Run.
 #pragma once
-#include "tests/gui/GuiTestSupport.h"
+#include "tests/support/GuiTestSupport.h"
 
 #include "gui/Wexel.h"
 
