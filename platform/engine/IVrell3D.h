@@ -430,9 +430,9 @@ class IVrell3D_Scene
                                          float &effectStrength) const = 0;
     // World folds: what lies beyond a fold's x, away from the origin on its
     // side of it, is drawn through the fold's transform (row vectors), the
-    // nearest fold passed deciding. Only the picture bends: ray tests, the
-    // view tester and the lights see the world as it is. A fold at x 0 or
-    // not a number is ignored.
+    // nearest fold passed deciding. The picture bends, and the view tester
+    // looks where it shows a point; ray tests and the lights see the world
+    // as it is. A fold at x 0 or not a number is ignored.
     virtual void addWorldFold(const Vector3 &position, const Matrix &transform) = 0;
     virtual void resetWorldFolds() = 0;
     virtual int getWorldFoldCount() const = 0;

@@ -145,6 +145,12 @@ TEST_P(WorldFoldsTest, WhatLiesBeyondAFoldIsDrawnThroughItsTransform)
             EXPECT_EQ(brightnessAt(c.boxX, 1, 0), 0) << c.name;
         }
     }
+    // The view tester looks where a point is shown.
+    scene->resetWorldFolds();
+    scene->addWorldFold(Vector3(2, 0, 0), moved(0, 0, 100));
+    EXPECT_TRUE(scene->isSphereVisible(Vector3(1, 0, 0), 0.5f));
+    EXPECT_FALSE(scene->isSphereVisible(Vector3(4, 0, 0), 0.5f));
+    EXPECT_TRUE(scene->isSphereVisible(Vector3(4, 0, -100), 0.5f));
     scene->resetWorldFolds();
     EXPECT_EQ(scene->getWorldFoldCount(), 0);
     scene->addWorldFold(Vector3(0, 0, 0), moved(0, 0, 6));
