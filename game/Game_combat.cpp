@@ -38,6 +38,7 @@
 #include "physics/Trackable.h"
 #include "script/ScriptManager.h"
 #include "script/ScriptProcess.h"
+#include "scripting/MapScripting.h"
 #include "scripting/GameScriptData.h"
 #include "scripting/GameScripting.h"
 #include "sound/AmbientAreaManager.h"
@@ -533,6 +534,9 @@ void Game::endCombat()
     deleteAllBuildings();
     deleteDecorationsAndLightEffects();
     deleteWaterAndMapLayers();
+    // What the map commands hold for the layers (a layer id, waiting portals,
+    // an objective) was this mission's.
+    MapScripting::reset();
     deleteParticleSpawners();
     // 5.
     if (unitList)

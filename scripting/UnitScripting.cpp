@@ -257,6 +257,17 @@ void noMap(const Frame &frame)
     frame.warning(std::string("UnitScripting::process - ") + frame.name() + ", no mission map loaded.");
 }
 
+void setMapAnswer(const Frame &frame, int answer)
+{
+    if (answer < 0)
+    {
+        noMap(frame);
+        frame.set(0);
+    }
+    else
+        frame.set(answer);
+}
+
 // The part type of a command's id text; null after the command's own
 // error, which names the command.
 PartType *readPartType(const Frame &frame)

@@ -200,6 +200,9 @@ inline float wrapDegreesOnce(float angle)
 // error, which names the command.
 void requestHealthUpdate(const Frame &frame);
 void noMap(const Frame &frame);
+// A map or cover query's answer in the value register; below 0 (no map) the
+// warning and 0.
+void setMapAnswer(const Frame &frame, int answer);
 void setSelection(const Frame &frame, Unit *found);
 PartType *readPartType(const Frame &frame);
 // The unit type a command's text names; null after the command's missing

@@ -676,14 +676,7 @@ bool runPosition(const Frame &frame)
     case IsUnitInsideBuilding:
         if (frame.needUnitOrError("UnitScripting::process - Attempt to isUnitInsideBuilding for null unit."))
         {
-            const int inside = isInsideBuildingArea(game, unit->getPosition());
-            if (inside < 0)
-            {
-                noMap(frame);
-                frame.set(0);
-            }
-            else
-                frame.set(inside);
+            setMapAnswer(frame, isInsideBuildingArea(game, unit->getPosition()));
         }
         return true;
     case IsUnitHidden:
@@ -695,14 +688,8 @@ bool runPosition(const Frame &frame)
         if (frame.needUnitOrError("UnitScripting::process - Attempt to isUnitCovered for null unit."))
         {
             Unit *target = targetUnitOf(unit);
-            const int covered = isCoveredFrom(game, unit->getPosition(), target, target ? target->getPosition() : Vector3());
-            if (covered < 0)
-            {
-                noMap(frame);
-                frame.set(0);
-            }
-            else
-                frame.set(covered);
+            setMapAnswer(frame,
+                         isCoveredFrom(game, unit->getPosition(), target, target ? target->getPosition() : Vector3()));
         }
         return true;
     case UnitSpawnPosition:
@@ -716,14 +703,7 @@ bool runPosition(const Frame &frame)
     case PositionDistanceToNearestCover:
         if (frame.needUnit())
         {
-            const int distance = distanceToCover(game, unit->getPosition());
-            if (distance < 0)
-            {
-                noMap(frame);
-                frame.set(0);
-            }
-            else
-                frame.set(distance);
+            setMapAnswer(frame, distanceToCover(game, unit->getPosition()));
         }
         return true;
     case WarpUnitToPosition:

@@ -154,26 +154,26 @@ void SoundMixerData::updateSounds()
             it = playingSounds.erase(it);
             continue;
         }
-        float volume;
         if (sound.type == 1)
         {
             sound.position = hearingPosition;
             soundLib->setPosition(channel, sound.position);
-            volume = sound.ownVolume * sound.typeVolume;
         }
-        else
-        {
-            float dx = hearingPosition.x - sound.position.x;
-            float dz = hearingPosition.z - sound.position.z;
-            float distance = std::sqrt(dx * dx + dz * dz);
-            volume = sound.range > distance
-                         ? (1.0f - distance / sound.range) * sound.ownVolume * sound.typeVolume
-                         : 0.0f;
-        }
-        soundLib->setVolume(channel, volume);
+        soundLib->setVolume(channel, volumeOf(sound));
         ++it;
     }
     dropEndedStreams();
+}
+
+float SoundMixerData::volumeOf(const PlayingSound &sound) const
+{
+    if (sound.type == 1)
+        return sound.ownVolume * sound.typeVolume;
+    const float dx = hearingPosition.x - sound.position.x;
+    const float dz = hearingPosition.z - sound.position.z;
+    const float distance = std::sqrt(dx * dx + dz * dz);
+    return sound.range > distance ? (1.0f - distance / sound.range) * sound.ownVolume * sound.typeVolume
+                                  : 0.0f;
 }
 
 // [SECTION] The facade: samples and sounds
@@ -260,6 +260,10 @@ void SoundMixer::setSoundPosition(int channel, float x, float y, float z, float,
         found->second.position = Vector3(x / 10.0f, y / 10.0f, z / 10.0f);
         data->soundLib->setPosition(channel, found->second.position);
     }
+    // Heard from its first sample: a short sound would end before the next
+    // update gave it its volume.
+    if (found != data->playingSounds.end())
+        data->soundLib->setVolume(channel, data->volumeOf(found->second));
     data->soundLib->resumeSound(channel);
 }
 

@@ -65,6 +65,9 @@ class SoundMixerData final : public IPCMStreamBuilder
     void freeAllSamples();
     void applyVolumes();
     void updateSounds();
+    // What the sound plays at now: speech at its own volume, the others
+    // fading out with their distance from the hearing position.
+    float volumeOf(const PlayingSound &sound) const;
     std::shared_ptr<SoundStream> loadStream(const char *fileName, int type);
     void dropEndedStreams();
     void updateMusic(int delta);

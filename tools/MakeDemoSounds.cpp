@@ -151,5 +151,10 @@ int main(int argc, char **argv)
     save("Defaultfx/Radar/radar_sweep.wav", blip(700.0f, 1400.0f, 0.2f, 0.15f));
     // A fresh clip going in.
     save("Demo/reload.wav", knock(650.0f, 0.12f, 0.7f, 17u));
+    // The quicksave written: two rising notes.
+    std::vector<float> saved = blip(880.0f, 900.0f, 0.09f, 0.4f);
+    const std::vector<float> second = blip(1320.0f, 1350.0f, 0.14f, 0.4f);
+    saved.insert(saved.end(), second.begin(), second.end());
+    save("GUI/saved.wav", saved);
     return failures == 0 ? 0 : 1;
 }

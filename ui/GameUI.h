@@ -5,6 +5,7 @@
 // Game and deleted before it.
 #pragma once
 #include "control/IKeyreader.h"
+#include "ui/EscapeChain.h"
 #include "ui/MessageBoxWindow.h"
 #include "core/LinkedList.h"
 #include "core/Vector.h"
@@ -492,8 +493,9 @@ class GameUI : public IMessageBoxListener, public IKeyreader, public sfx::ISound
     void runPlayerKeys();
     // "quit", the cooperative "open_menu" and the menu's escape request.
     void runQuitAndEscape();
-    // The first matching action of the escape chain for the client.
-    void runEscapeActions(int client);
+    // The first matching action of the escape chain for the client; None
+    // when nothing answered.
+    EscapeAction runEscapeActions(int client);
     // "screenshot": one shot, or with "magic_screenshot" a shot without the
     // HUD and, the frame after, one with it (suffix "_GUI").
     void runScreenshotKeys();

@@ -213,7 +213,11 @@ void GameUI::runQuitAndEscape()
     // 4-5. The escape actions, or the menu's own escape request.
     const bool escape = quitPressed || menuRequest;
     if (escape && !(cinematicScript && loadingWindow == nullptr))
-        runEscapeActions(local);
+    {
+        // The key is heard whenever something answers it.
+        if (runEscapeActions(local) != EscapeAction::None)
+            playGUISound(getLocaleGuiString("gui_menu_sound_click"), 100);
+    }
     else if (menus::MenuCollection *menu = getMenuCollection(local))
     {
         if (menu->run())
@@ -223,10 +227,10 @@ void GameUI::runQuitAndEscape()
     quitFree = !quitPressed;
 }
 
-void GameUI::runEscapeActions(int client)
+EscapeAction GameUI::runEscapeActions(int client)
 {
     if (client < 0 || client >= playerCount)
-        return;
+        return EscapeAction::None;
     EscapeState state;
     state.messageBoxShown = messageBoxShown;
     // The animation recorder window is the recorder dialog (one for every
@@ -247,7 +251,8 @@ void GameUI::runEscapeActions(int client)
         game::getOptionInt(game::OPTION_VARN_CONTROL_TYPE) != 0 && input_is_key_down(escapeScanCode);
     state.quitFree = quitFree;
     state.quitRequested = quitRequested;
-    switch (chooseEscapeAction(state))
+    const EscapeAction action = chooseEscapeAction(state);
+    switch (action)
     {
     case EscapeAction::CloseRecorderInnerDialog:
         // As its second button (keep) would.
@@ -303,6 +308,7 @@ void GameUI::runEscapeActions(int client)
     default:
         break;
     }
+    return action;
 }
 
 void GameUI::continueLoadingWindow()

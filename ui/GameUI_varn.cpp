@@ -260,8 +260,10 @@ void GameUI::runVarnGrabControl(int now)
     arm->updateAim(steering, at.y, buttons);
     // While a screen is open (the loading window, a menu, the map) or the
     // game is paused the cursor is the player's: left to the arm, it would
-    // never reach a button.
-    const bool cursorFree = !isAnyScreenOpen() && !game->isPaused();
+    // never reach a button. A player without a mouse aims with the stick
+    // aim cursor round the unit: moved to the arm, that player's shots
+    // would go wherever the arm swings, and the cursor would lose its image.
+    const bool cursorFree = !isAnyScreenOpen() && !game->isPaused() && aimCursors[0] == nullptr;
     if (buttons == 0 && gui != nullptr && cursorFree)
         gui->SetCursorImageState(0, 0);
     // 12. The cursor follows the arm.

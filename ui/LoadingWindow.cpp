@@ -211,6 +211,11 @@ void LoadingWindow::loadingFinished()
         loadingButton->SetText("");
         closeButton->SetText(guiText("gui_loadingwindow_closebutton_text").c_str());
     }
+    // A ready text, where the data gives one, tells that loading is over
+    // beside the lit close button.
+    const std::string ready = "gui_loadingwindow_loadingbutton_ready_text";
+    if (hasGuiKey(ready))
+        loadingButton->SetText(guiText(ready).c_str());
     loadingButton->MoveCursorHere(0);
 }
 

@@ -365,6 +365,34 @@ class Joint
     virtual void loadFromDesc(const JointDesc &desc) = 0;
 };
 
+// A joint that keeps its description: its kind, its actors and where it is
+// seated are read from it.
+class DescribedJoint : public Joint
+{
+  public:
+    explicit DescribedJoint(const JointDesc &desc) : desc(desc) {}
+    JointType getType() const override { return desc.type; }
+    void getActors(Actor *&a, Actor *&b) const override
+    {
+        a = desc.actors[0];
+        b = desc.actors[1];
+    }
+    Vector3 getGlobalAnchor() const override
+    {
+        const Actor *seat = desc.actors[1];
+        return seat == nullptr
+                   ? desc.localAnchor[1]
+                   : seat->getGlobalPosition() + rotate(seat->getGlobalOrientation(), desc.localAnchor[1]);
+    }
+    Vector3 getGlobalAxis() const override
+    {
+        const Actor *seat = desc.actors[1];
+        return seat == nullptr ? desc.localAxis[1] : rotate(seat->getGlobalOrientation(), desc.localAxis[1]);
+    }
+
+    JointDesc desc;
+};
+
 // The record fluids read and write, 36 bytes.
 struct FluidParticle
 {

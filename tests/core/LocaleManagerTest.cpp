@@ -48,6 +48,10 @@ class Locales : public LooseFilesTest
         KRLocaleManager::cleanInstance();
         game::GameOptionManager::cleanInstance();
         game::GameConfigs::cleanInstance();
+        // The in-memory files stand above every folder: the tests after this
+        // one must not read this one's locales.
+        for (auto file = testFiles().files.begin(); file != testFiles().files.end();)
+            file = file->first.rfind("Data/Locales/", 0) == 0 ? testFiles().files.erase(file) : std::next(file);
         LooseFilesTest::TearDown();
     }
     void loadOptions(const std::string &localeGroup)

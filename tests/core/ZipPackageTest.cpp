@@ -48,6 +48,8 @@ class ZipFixture : public LooseFilesTest
         Logger::getInstance()->setLogLevel(2);
         Logger::getInstance()->setListenerLogLevel(2);
         Logger::getInstance()->setListener(&listener);
+        // Lines of the tests before, kept for a listener to come, are not this test's.
+        clearLog();
     }
     void TearDown() override
     {

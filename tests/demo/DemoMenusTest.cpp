@@ -13,6 +13,13 @@
 #include "game/Game.h"
 #include "ui/GameUI.h"
 #include "script/Script.h"
+#include "script/ScriptManager.h"
+#include "script/ScriptProcess.h"
+#include "scripting/GameScripting.h"
+#include "platform/sound/recording/RecordingSound.h"
+#include "sound/SoundLib.h"
+#include "sound/SoundMixer.h"
+#include "ui/LoadingWindow.h"
 #include "ui/LogEntries.h"
 #include "ui/LogWindow.h"
 #include "ui/PagedTextWindow.h"
@@ -318,4 +325,54 @@ TEST_F(DemoMenusDrawn, MainMenuLeadsToTheOptionsMenu)
     EXPECT_EQ(collection.getCurrentMenu()->getMenuId(), menus::MENU_OPTIONS);
     EXPECT_GT(brightness(860, 86, 80, 8), brightness(984, 86, 20, 8) + 20) << "no music slider fill";
     EXPECT_EQ(log.lines(), std::vector<std::string>{});
+}
+
+// The demo's loading window says "Loading..." while the mission loads;
+// once "Start" lights, the other button no longer says it is loading.
+TEST_F(DemoMenus, TheLoadingButtonTurnsReadyWhenStartLights)
+{
+    game::Game game;
+    game.setMissionId("m01_crossing");
+    log.clear();
+    ui::LoadingWindow window(wexel.get(), &game, 0);
+    EXPECT_STREQ(window.getLoadingButton()->GetText(), "Loading...");
+    EXPECT_TRUE(window.getCloseButton()->IsDisabled());
+    window.loadingFinished();
+    EXPECT_FALSE(window.getCloseButton()->IsDisabled());
+    EXPECT_STREQ(window.getCloseButton()->GetText(), "Start");
+    EXPECT_STREQ(window.getLoadingButton()->GetText(), "Ready");
+    EXPECT_EQ(log.lines(), std::vector<std::string>{});
+}
+
+// The demo's quicksave key is heard: its script writes the save, and plays a
+// sound the demo has.
+TEST_F(DemoMenus, TheQuicksaveKeyIsHeard)
+{
+    auto *recorder =
+        static_cast<fsound::RecordingSound *>(fsound::setBackend(std::make_unique<fsound::RecordingSound>()));
+    {
+        sfx::SoundLib soundLib;
+        ASSERT_TRUE(soundLib.init(nullptr));
+        sfx::SoundMixer mixer(&soundLib);
+        game::Game game;
+        ui::GameUI gameUI(wexel.get(), &game, engine->engine, engine->engine->getScene(), &mixer);
+        game.setGameUI(&gameUI);
+        const std::string text = readWholeFile("Data/Scripts/controller_scripts.krs");
+        ScriptManager::getInstance()->loadScripts("controller_scripts.krs", text.c_str(), int(text.size()), true);
+        recorder->calls.clear();
+        ScriptProcess *process = game.getGameScripting()->startNonUnitScript("controller_script_1", "main");
+        ASSERT_NE(process, nullptr);
+        for (int pass = 0; pass < 10 && !process->isFinished(); ++pass)
+            process->getScript()->run(process, false);
+        game::GameScripting::deleteProcess(process);
+        // The sound is there, and plays.
+        const std::string calls = recorder->callText();
+        EXPECT_NE(calls.find("FSOUND_Stream_Open(Data/Sounds/GUI/saved.wav, "), std::string::npos) << calls;
+        EXPECT_EQ(calls.find("= null"), std::string::npos) << calls;
+        EXPECT_NE(calls.find("FSOUND_Stream_PlayEx("), std::string::npos) << calls;
+        game.setGameUI(nullptr);
+        ScriptManager::cleanInstance();
+        soundLib.close();
+    }
+    fsound::setBackend(nullptr);
 }

@@ -2,6 +2,7 @@
 // of the test's own: its walker, raiders, crates and scripts as the game
 // loads them, and single commands run as the walker's script would.
 #pragma once
+#include "tests/core/TestFiles.h"
 #include "tests/support/ScriptTestSupport.h"
 
 #include "core/FilePackageManager.h"
@@ -25,6 +26,7 @@
 #include <bit>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <memory>
 #include <string>
 #include <unistd.h>
@@ -60,6 +62,8 @@ class DemoMissionCommands : public ::testing::Test
             << "#!krs -nopp\nscript user_autoexec\nsub runbefore\nloadGame \"new\"\nendSub\nsub runcombat\n"
                "endSub\nsub runcombat2\nendSub\nsub runafter\nendSub\nendScript\n";
         fs::current_path(dir);
+        // Files other tests keep in memory stand above the demo's folder.
+        otherTestsFiles.swap(testFiles().files);
         game::GameOptionManager::getInstance()->load();
         game::createPartTypes();
         game = std::make_unique<game::Game>();
@@ -89,6 +93,7 @@ class DemoMissionCommands : public ::testing::Test
         game::GameOptionManager::cleanInstance();
         std::filesystem::current_path(old);
         std::filesystem::remove_all(dir);
+        testFiles().files.swap(otherTestsFiles);
         // The mission's options and commands set the log's levels and the
         // level AIs' switches.
         game::UnitLevelAI::resetAllPlayers();
@@ -126,5 +131,6 @@ class DemoMissionCommands : public ::testing::Test
 
   private:
     std::filesystem::path old, dir;
+    std::map<std::string, std::string> otherTestsFiles;
     int logLevel = 0, listenerLevel = 0;
 };

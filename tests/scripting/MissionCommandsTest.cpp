@@ -442,6 +442,16 @@ TEST_F(MapCommands, ObjectiveRangesInOrder)
     EXPECT_TRUE(log.contains("E: MapScripting::process - addPrimaryMissionObjective parameter missing."));
 }
 
+TEST_F(MapCommands, TheLayerIdAndPortalsOfAMissionEndWithIt)
+{
+    run("setMapLayerId cellar\nsetMapPortalToLayer cellar\naddMapPortal");
+    ASSERT_EQ(MapScripting::getPendingPortalCount(), 1);
+    game->endCombat();
+    EXPECT_EQ(MapScripting::getPendingPortalCount(), 0);
+    run("setMapLayerStartToPosition");
+    EXPECT_TRUE(log.contains("W: MapScripting::process - setMapLayerStart, no map layer id set."));
+}
+
 TEST_F(MapCommands, LayersAndPendingPortals)
 {
     EXPECT_EQ(run("restoreSavedMapLayer").string, "default");

@@ -70,7 +70,8 @@ TEST_F(LooperTest, APhaseStartsLoopingAtItsPlace)
     EXPECT_EQ(recorder->callText(), "FSOUND_PlaySoundEx(-1, sample#2, null, 1) = " + ch +
                                         "\nFSOUND_SetPriority(" + ch + ", 3)\nFSOUND_SetLoopMode(" + ch +
                                         ", 2)\nFSOUND_SetVolume(" + ch + ", 0)\nFSOUND_3D_SetAttributes(" +
-                                        ch + ", 1 0 0, 0 0 0)\nFSOUND_SetFrequency(" + ch +
+                                        ch + ", 1 0 0, 0 0 0)\nFSOUND_SetVolume(" + ch +
+                                        ", 252)\nFSOUND_SetFrequency(" + ch +
                                         ", 44100)\nFSOUND_SetPaused(" + ch + ", 0)\n");
 }
 

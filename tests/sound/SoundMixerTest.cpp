@@ -83,6 +83,8 @@ TEST_F(SoundMixerTest, DistanceVolumesInTheHorizontalPlane)
         ASSERT_GE(channel, 0) << c.what;
         mixer->setSoundPosition(channel, c.x, c.y, c.z, 0, 0, 0, c.volume);
         EXPECT_FALSE(recorder->getChannel(channel)->paused) << c.what; // the position starts it
+        // At its volume from the start: a click is over before the next update.
+        EXPECT_EQ(volumeOf(channel), c.expected) << c.what << ", as it starts";
         mixer->update(0);
         EXPECT_EQ(volumeOf(channel), c.expected) << c.what;
         mixer->stopSound(channel);

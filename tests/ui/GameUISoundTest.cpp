@@ -4,11 +4,14 @@
 #include "tests/ui/UiTestSupport.h"
 
 #include "control/GameCamera.h"
+#include "control/GameController.h"
+#include "core/GameOptionIds.h"
 #include "core/DirectoryCache.h"
 #include "core/LocaleManager.h"
 #include "core/StandardPackage.h"
 #include "game/Game.h"
 #include "platform/engine/IVrell3D.h"
+#include "platform/input/InputDevices.h"
 #include "platform/sound/recording/RecordingSound.h"
 #include "sound/SoundLib.h"
 #include "sound/SoundLooper.h"
@@ -299,4 +302,51 @@ TEST_F(GameUISoundTest, RadioSpeechIsScheduledOnTheInterfaceClock)
     EXPECT_EQ(recorder->getPlayingCount(), beforeEnd);
     // Menus' speech is clamped.
     EXPECT_NE(gameUI->playGUISpeech("Data/Speech/plain.wav", 250), -1);
+}
+
+// Escape is heard whenever something answers it (the in-game menu opens,
+// then backs out); outside combat nothing answers and nothing sounds.
+TEST_F(GameUISoundTest, EscapeIsHeardWhenSomethingAnswersIt)
+{
+    game::KRLocaleManager::cleanInstance();
+    engine->files.put("Data/Locales/locales.txt", "Ids\n{\n0 = en\n}\n");
+    engine->files.put("Data/Locales/configuration.txt", "Gui\n{\nData/Locales/menus.txt\n}\n");
+    engine->files.put("Data/Locales/menus.txt", "gui_menu_sound_click = sfx/on.wav\n");
+    game->setGameUI(gameUI.get());
+    game::GameOptionManager::getInstance()->setIntOptionValue(game::OPTION_VARN_CONTROL_TYPE, 0);
+    gameUI->getController(0)->bindKey(ui::GameController::getControlIdByName("quit"), 1, 0, false);
+    int now = 16;
+    auto frame = [&](std::vector<int> keys)
+    {
+        input::ScriptedInput::Frame next;
+        next.keys = std::move(keys);
+        devices.setFrame(next);
+        input_update();
+        gameUI->runUI(now += 16);
+    };
+    struct Step
+    {
+        const char *what;
+        bool inCombat;
+        bool menuAfter;
+        bool heard;
+    };
+    const Step steps[] = {
+        {"outside combat", false, false, false},
+        {"opening the menu", true, true, true},
+        {"backing out of it", true, false, true},
+    };
+    for (const Step &step : steps)
+    {
+        game->setInCombat(step.inCombat);
+        recorder->calls.clear();
+        frame({1});
+        frame({});
+        EXPECT_EQ(gameUI->getMenuCollection(0) != nullptr, step.menuAfter) << step.what;
+        EXPECT_EQ(recorder->takeCalls("FSOUND_PlaySoundEx").size(), step.heard ? 1u : 0u) << step.what;
+    }
+    gameUI->closeMenu(0);
+    game->setInCombat(false);
+    game->setGameUI(nullptr);
+    game::KRLocaleManager::cleanInstance();
 }

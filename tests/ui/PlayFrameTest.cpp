@@ -3,6 +3,7 @@
 // the grabbing arm; and the arm's control on a stub arm.
 #include "tests/core/TestHelpers.h"
 #include "tests/ui/CombatTestSupport.h"
+#include "tests/ui/StubArm.h"
 
 #include "control/GameCamera.h"
 #include "control/GameController.h"
@@ -692,50 +693,6 @@ TEST(VarnGrabControl, AutomaticAimScoresAndSightLines)
     EXPECT_EQ(ui::chooseVarnAutoAimTarget(ahead, ahead, candidates, [](int) { return false; }), -1);
 }
 
-namespace
-{
-// Records what the interface asks of the arm.
-class StubArm final : public ui::IVarnControl
-{
-  public:
-    void setOwnerPhysicsObject(physics::AbstractPhysicsObject *) override { ++ownerCalls; }
-    bool hasObject() const override { return holding; }
-    bool isActive() const override { return false; }
-    void throwObject() override
-    {
-        ++throws;
-        holding = false;
-    }
-    void startGrab() override
-    {
-        ++grabs;
-        holding = true;
-    }
-    void setGrabHeld(bool held) override { grabHeld = held; }
-    void setSprintHeld(bool) override {}
-    void requestBoost(int) override {}
-    Vector3 getPosition() const override { return Vector3(0, 0, 3); }
-    Vector3 getPredictedPosition() const override { return Vector3(0, 0, 3); }
-    float getTwist() const override { return twist; }
-    void setTwist(float value) override { twist = value; }
-    void setAimTarget(const Vector3 &target) override { aimTarget = target; }
-    void setAimOrigin(const Vector3 &) override {}
-    void updateAim(const Vector3 &, float, unsigned int) override { ++aims; }
-    void setToPosition(const Vector3 &) override {}
-    void setMode(int value) override { mode = value; }
-    void markWheelUp() override {}
-    void setModel(IVrell3D_Model *value) override { model = value; }
-    void updateModel() override { ++modelUpdates; }
-    float getDeltaPower() const override { return 2; }
-    int getMouseDeltaLimit() const override { return 25; }
-
-    bool holding = false, grabHeld = false;
-    int ownerCalls = 0, throws = 0, grabs = 0, aims = 0, modelUpdates = 0, mode = -1;
-    float twist = 0;
-    Vector3 aimTarget;
-    IVrell3D_Model *model = nullptr;
-};
-} // namespace
 
 TEST_F(PlayKeysTest, ArmGrabsThrowsAndWaitsForTheKeyAgain)
 {

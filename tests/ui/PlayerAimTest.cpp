@@ -3,6 +3,7 @@
 // walls indoors, the grenade key held back by a throw charge, and the
 // camera's look distance kept across a cinematic.
 #include "tests/ui/CombatTestSupport.h"
+#include "tests/ui/StubArm.h"
 
 #include "control/CameraObstacle.h"
 #include "control/GameCamera.h"
@@ -10,6 +11,7 @@
 #include "core/GameOptionIds.h"
 #include "core/GameOptionManager.h"
 #include "gui/Wexel.h"
+#include "gui/WexelCore.h"
 #include "platform/engine/IVrell3D.h"
 #include "terrain/AreaMap.h"
 #include "terrain/GameMap.h"
@@ -18,6 +20,7 @@
 #include "units/Unit.h"
 #include "units/UnitList.h"
 #include "units/UnitType.h"
+#include "visual/models/VisualObject.h"
 
 #include <cmath>
 #include <memory>
@@ -168,6 +171,50 @@ TEST_F(PlayerAim, TheFrameKeepsAStickAimCursorForAPlayerWithoutAMouse)
     setOption(game::OPTION_1ST_PLAYER_HAS_CURSOR, true);
     gameUI->runUI(now += 16);
     EXPECT_EQ(gameUI->getAimCursor(0), nullptr);
+}
+
+// The grabbing arm's cursor-follow moves only a mouse's cursor: a player
+// without one keeps the stick aim cursor above the unit, with its image,
+// however far the arm swings.
+TEST_F(PlayerAim, TheArmLeavesAMouselessPlayersCursorOnTheStickCircle)
+{
+    // The top-down view aimed by the cursor, the camera following the unit.
+    setOption(game::OPTION_GAME_MODE_AIM_UPWARD, false);
+    setOption(game::OPTION_CAMERA_SYSTEM_ENABLED, false);
+    setOption(game::OPTION_1ST_PLAYER_HAS_CURSOR, false);
+    setOption(game::OPTION_1ST_PLAYER_CONTROL_SCHEME, 100);
+    StubArm arm;
+    arm.at = Vector3(6, 4, 3);
+    gameUI->setVarnControl(&arm);
+    VisualObject visual(engine->engine->createModel(), engine->engine->getScene(), engine->engine, nullptr);
+    unit->setVisualObject(&visual);
+    gameUI->openCombatWindow(0, false);
+    gameUI->setFirstPersonUnit(0, unit.get());
+    gameUI->getGameCamera()->setTopdownShooterMode(true);
+    // Frames as the main loop runs them, the mice read first: the last
+    // frame places the cursor by the view it starts with, and the mice read
+    // after it are where the next frame picks its cursor target.
+    visual.setPosition(unit->getPosition());
+    int now = 16;
+    for (int frame = 0; frame < 3; ++frame)
+    {
+        wexel->UpdateMice();
+        gameUI->runUI(now += 16);
+    }
+    ASSERT_TRUE(gameUI->isTopdownShooter());
+    ASSERT_NE(gameUI->getAimCursor(0), nullptr);
+    EXPECT_GT(arm.aims, 0) << "the arm was steered";
+    float u = 0, v = 0;
+    ASSERT_TRUE(engine->engine->getScene()->getCamera()->projectPoint(0, 4, 0, u, v));
+    wexel->UpdateMice();
+    gameUI->runUI(now += 16);
+    wexel->UpdateMice();
+    EXPECT_NEAR(wexel->GetCursorScreenX(0), int(u * 1024), 1);
+    EXPECT_NEAR(wexel->GetCursorScreenY(0), int(v * 768) - 192, 1);
+    EXPECT_NE(wx_get_cursor_image_state(0), 0) << "the aim cursor is shown";
+    gameUI->setVarnControl(nullptr);
+    gameUI->setFirstPersonUnit(0, nullptr);
+    unit->setVisualObject(nullptr);
 }
 
 // [SECTION] Grenade key and look distance

@@ -2,7 +2,8 @@
 // with two units of the player and a raider on a small flat map: select all,
 // a click on an own unit, stop and cease fire, the next unit, move and attack
 // orders on the ground's height, the hostile that must be seen, and the
-// camera's movements stopped when the pointer leaves the game view.
+// camera's movements stopped when the pointer leaves the game view; the
+// weapon keys of the steered unit.
 #include "tests/ui/CombatTestSupport.h"
 
 #include "control/GameCamera.h"
@@ -10,6 +11,7 @@
 #include "core/GameOptionIds.h"
 #include "core/GameOptionManager.h"
 #include "gui/WexelCore.h"
+#include "items/PlayerWeaponry.h"
 #include "items/Weapon.h"
 #include "terrain/GameMap.h"
 #include "terrain/objects/SceneFile.h"
@@ -310,4 +312,44 @@ TEST_F(SquadControls, AWeaponChangeDropsAChargingThrow)
     unit(0)->setPendingWeapon(9102);
     keys({});
     EXPECT_EQ(unit(0)->getThrowCharge(), 0.0f);
+}
+
+// The weapon keys change the steered unit's weapon unless the unit is out
+// (unconscious or destroyed) or in a state that blocks weapon changes.
+TEST_F(SquadControls, WeaponKeysWaitWhileTheUnitIsBlockedOrOut)
+{
+    constexpr int KEY_2 = 3, KEY_TAB = 15;
+    for (auto [control, key] : {std::pair{"weapon_2", KEY_2}, std::pair{"change_next_weapon", KEY_TAB}})
+        gameUI->getController(0)->bindKey(ui::GameController::getControlIdByName(control), key, 0, false);
+    weapon.setPartTypeId(9101, true);
+    heavyWeapon.setPartTypeId(9102, true);
+    game::PlayerWeaponry::setUnitWeaponAtSlot(unit(0), 0, &weapon);
+    game::PlayerWeaponry::setUnitWeaponAtSlot(unit(0), 1, &heavyWeapon);
+    for (int slot : {0, 1})
+        unit(0)->setWeaponOperable(slot, true);
+    gameUI->setFirstPersonUnit(0, unit(0));
+    struct Case
+    {
+        const char *name;
+        bool blocking, unconscious;
+        int changedTo;
+    } cases[] = {
+        {"free", false, false, 1},
+        {"blocking", true, false, 0},
+        {"unconscious", false, true, 0},
+    };
+    for (const Case &c : cases)
+        for (int key : {KEY_2, KEY_TAB})
+        {
+            unit(0)->setSelectedWeapon(0);
+            unit(0)->setPendingWeapon(-1);
+            unit(0)->setBlockingState(c.blocking);
+            unit(0)->setMoveState(c.unconscious ? game::UNIT_MOVE_STATE_UNCONSCIOUS : 0);
+            press(key);
+            EXPECT_EQ(unit(0)->getSelectedWeapon(), c.changedTo) << c.name << ", key " << key;
+            EXPECT_EQ(unit(0)->getPendingWeapon(), -1) << c.name << ": nothing queued either";
+        }
+    unit(0)->setBlockingState(false);
+    unit(0)->setMoveState(0);
+    game::PlayerWeaponry::clearAll();
 }

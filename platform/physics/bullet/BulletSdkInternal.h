@@ -258,30 +258,12 @@ class BulletActor final : public Actor
 
 // [SECTION] Joints
 
-class BulletJoint final : public Joint
+class BulletJoint final : public DescribedJoint
 {
   public:
-    BulletJoint(BulletScene &scene, const JointDesc &desc) : scene(scene), desc(desc) {}
+    BulletJoint(BulletScene &scene, const JointDesc &desc) : DescribedJoint(desc), scene(scene) {}
     ~BulletJoint() override { destroyConstraint(); }
 
-    JointType getType() const override { return desc.type; }
-    void getActors(Actor *&a, Actor *&b) const override
-    {
-        a = desc.actors[0];
-        b = desc.actors[1];
-    }
-    Vector3 getGlobalAnchor() const override
-    {
-        const Actor *seat = desc.actors[1];
-        return seat == nullptr
-                   ? desc.localAnchor[1]
-                   : seat->getGlobalPosition() + rotate(seat->getGlobalOrientation(), desc.localAnchor[1]);
-    }
-    Vector3 getGlobalAxis() const override
-    {
-        const Actor *seat = desc.actors[1];
-        return seat == nullptr ? desc.localAxis[1] : rotate(seat->getGlobalOrientation(), desc.localAxis[1]);
-    }
     JointState getState() const override
     {
         return broken || constraint == nullptr || !constraint->isEnabled() ? JointState::Broken
@@ -301,7 +283,6 @@ class BulletJoint final : public Joint
     bool uses(const BulletActor *actor) const { return desc.actors[0] == actor || desc.actors[1] == actor; }
 
     BulletScene &scene;
-    JointDesc desc;
     std::unique_ptr<btTypedConstraint> constraint;
     bool broken = false;
 };

@@ -119,33 +119,14 @@ class RecActor final : public Actor
     bool sleeping = false;
 };
 
-class RecJoint final : public Joint
+class RecJoint final : public DescribedJoint
 {
   public:
-    explicit RecJoint(const JointDesc &desc) : desc(desc) {}
-    JointType getType() const override { return desc.type; }
-    void getActors(Actor *&a, Actor *&b) const override
-    {
-        a = desc.actors[0];
-        b = desc.actors[1];
-    }
-    Vector3 getGlobalAnchor() const override
-    {
-        const Actor *seat = desc.actors[1];
-        return seat == nullptr
-                   ? desc.localAnchor[1]
-                   : seat->getGlobalPosition() + rotate(seat->getGlobalOrientation(), desc.localAnchor[1]);
-    }
-    Vector3 getGlobalAxis() const override
-    {
-        const Actor *seat = desc.actors[1];
-        return seat == nullptr ? desc.localAxis[1] : rotate(seat->getGlobalOrientation(), desc.localAxis[1]);
-    }
+    explicit RecJoint(const JointDesc &desc) : DescribedJoint(desc) {}
     JointState getState() const override { return broken ? JointState::Broken : JointState::Simulating; }
     void loadFromDesc(const JointDesc &newDesc) override;
 
     RecScene *scene = nullptr;
-    JointDesc desc;
     bool broken = false;
 };
 
