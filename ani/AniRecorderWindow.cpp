@@ -84,6 +84,17 @@ const ButtonPlace buttonPlaces[] = {
 
 const int lowerIds[] = {15, 16, 19, 22, 23, 24, 18, 25, 26, 28, 21, 29};
 
+constexpr const char *windowPicture = "Data/GUI/Windows/anirecorder.tga";
+// The select list's entries and its scroll buttons, in the order of its styles.
+constexpr const char *listPictures[] = {"select",      "select_selected",     "select_down",
+                                        "scroll_up",   "scroll_up_pressed",   "scroll_up_disabled",
+                                        "scroll_down", "scroll_down_pressed", "scroll_down_disabled"};
+// The yes and no buttons of the question box, each normal, down and lit.
+constexpr const char *questionPictures[] = {
+    "Data/GUI/Buttons/quit_yes.tga", "Data/GUI/Buttons/quit_yes_down.tga", "Data/GUI/Buttons/quit_yes_highlight.tga",
+    "Data/GUI/Buttons/quit_no.tga",  "Data/GUI/Buttons/quit_no_down.tga",  "Data/GUI/Buttons/quit_no_highlight.tga"};
+constexpr const char *questionWindowPicture = "Data/GUI/Windows/quit_confirm.tga";
+
 std::string file(const std::string &name)
 {
     return buttonDirectory + name + ".tga";
@@ -129,10 +140,31 @@ int aniRecorderMarkerX(int tick, int length)
     return int((long long)tick * AniRecorderWindow::lineWidth / length);
 }
 
+std::vector<AniRecorderWindow::Picture> AniRecorderWindow::pictures()
+{
+    std::vector<Picture> all = {{windowPicture, 512, 312}};
+    for (const ButtonPlace &place : buttonPlaces)
+    {
+        const std::string base = place.base;
+        all.push_back({file(base), place.w, place.h});
+        if (place.part == PanelPart::TimeLine)
+            continue;
+        all.push_back({file(base + (place.id == 17 ? "_pressed" : "_down")), place.w, place.h});
+        if (place.hasDisabled)
+            all.push_back({file(base + "_disabled"), place.w, place.h});
+    }
+    for (const char *name : listPictures)
+        all.push_back({file(name), std::string(name).rfind("select", 0) == 0 ? 128 : 16, 16});
+    for (const char *name : questionPictures)
+        all.push_back({name, 96, 27});
+    all.push_back({questionWindowPicture, 256, 92});
+    return all;
+}
+
 AniRecorderWindow::AniRecorderWindow(Wexel *gui, Game *game) : gui(gui), game(game)
 {
     // The window, the fonts, the upper buttons, the time line.
-    window = gui->CreateSimpleWindow(0, 0, 512, 312, "Data/GUI/Windows/anirecorder.tga", 0);
+    window = gui->CreateSimpleWindow(0, 0, 512, 312, windowPicture, 0);
     normalFont = gui->LoadFont("Data/Fonts/anirecorder.wxf");
     smallFont = gui->LoadFont("Data/Fonts/anirecorder_small.wxf");
     for (const ButtonPlace &place : buttonPlaces)
@@ -145,8 +177,7 @@ AniRecorderWindow::AniRecorderWindow(Wexel *gui, Game *game) : gui(gui), game(ga
     if (time != nullptr && normalFont != nullptr)
         time->SetFont(normalFont);
     // The list images and styles.
-    for (const char *name : {"select", "select_selected", "select_down", "scroll_up", "scroll_up_pressed",
-                             "scroll_up_disabled", "scroll_down", "scroll_down_pressed", "scroll_down_disabled"})
+    for (const char *name : listPictures)
         listImages.push_back(gui->LoadWexelImage(file(name).c_str()));
     IWexelImage **img = listImages.data();
     auto buttonStyle = [&](IWexelImage *normal, IWexelImage *down, IWexelImage *disabled, IWexelImage *high,
@@ -515,12 +546,10 @@ void AniRecorderWindow::clicked(int id)
         delete questionBox;
         const char *captions[2] = {"", ""};
         ui::MessageBoxButtonImages images[2];
-        images[0] = {"Data/GUI/Buttons/quit_yes.tga", "Data/GUI/Buttons/quit_yes_down.tga",
-                     "Data/GUI/Buttons/quit_yes_highlight.tga"};
-        images[1] = {"Data/GUI/Buttons/quit_no.tga", "Data/GUI/Buttons/quit_no_down.tga",
-                     "Data/GUI/Buttons/quit_no_highlight.tga"};
+        images[0] = {questionPictures[0], questionPictures[1], questionPictures[2]};
+        images[1] = {questionPictures[3], questionPictures[4], questionPictures[5]};
         questionBox = new ui::MessageBoxWindow(gui, "Delete selected camera?", 2, captions, images, 256, 92, 96, 27,
-                                               "Data/GUI/Windows/quit_confirm.tga", questionId, this);
+                                               questionWindowPicture, questionId, this);
         questionBox->setCloseFadeTime(200);
         break;
     }

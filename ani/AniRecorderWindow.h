@@ -45,6 +45,15 @@ class AniRecorderWindow final : public IWexelButtonListener,
     static constexpr int lineWidth = 400;
     static constexpr int buttonIdCount = 30;
 
+    // A picture the window shows, at the size it is drawn.
+    struct Picture
+    {
+        std::string file;
+        int width, height;
+    };
+    // Every picture the window and its question box load.
+    static std::vector<Picture> pictures();
+
     AniRecorderWindow(Wexel *gui, Game *game);
     ~AniRecorderWindow() override;
     AniRecorderWindow(const AniRecorderWindow &) = delete;

@@ -1062,7 +1062,7 @@ bool GameController::saveConfiguration(const char *path)
             // The unnamed keys of the individual keyboards share one name:
             // a name that does not lead back to its own code is written as a number.
             const std::string &name = names[size_t(keycode)];
-            keys += name.empty() || getKeycodeByName(name.c_str()) != keycode ? "#" + std::to_string(keycode)
+            keys += name.empty() || getKeycodeByName(name.c_str()) != keycode ? '#' + std::to_string(keycode)
                                                                               : name;
         }
         if (!keys.empty())

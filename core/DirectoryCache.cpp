@@ -73,7 +73,7 @@ std::string normalizeSeparators(const std::string &path)
         start = end + 1;
     }
     if (absolute && result.empty())
-        result = "/";
+        result.assign(1, '/');
     return result;
 }
 

@@ -5,9 +5,13 @@
 #include "core/Logger.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
+#include <fcntl.h>
 #include <map>
+#include <memory>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <unzip.h>
 #include <vector>
 
@@ -28,6 +32,122 @@ struct MemberEntry
     uint64_t compressedSize = 0;
     unz64_file_pos position{};
 };
+
+// minizip's file layer over a window of the archive: minizip seeks before
+// most reads (each record of the directory, each member's headers), and stdio
+// drops its buffer at every seek, so that each costs a seek and a read of the
+// system; here a seek only moves the position, and a read within the window
+// reads nothing. The archive is not written while the game reads it: its
+// size is taken once.
+struct WindowFile
+{
+    int descriptor = -1;
+    uint64_t size = 0;
+    uint64_t position = 0;
+    uint64_t windowStart = 0;
+    size_t windowLength = 0;
+    std::unique_ptr<unsigned char[]> window;
+    bool failed = false;
+};
+constexpr size_t windowBytes = 64 << 10;
+
+voidpf ZCALLBACK windowOpen(voidpf, const void *name, int mode)
+{
+    if (name == nullptr || (mode & ZLIB_FILEFUNC_MODE_READWRITEFILTER) != ZLIB_FILEFUNC_MODE_READ)
+        return nullptr;
+    int descriptor = ::open(static_cast<const char *>(name), O_RDONLY | O_CLOEXEC);
+    struct stat info;
+    if (descriptor < 0 || fstat(descriptor, &info) != 0)
+    {
+        if (descriptor >= 0)
+            ::close(descriptor);
+        return nullptr;
+    }
+    auto *file = new WindowFile();
+    file->descriptor = descriptor;
+    file->size = uint64_t(info.st_size);
+    file->window = std::make_unique<unsigned char[]>(windowBytes);
+    return file;
+}
+
+uLong ZCALLBACK windowRead(voidpf, voidpf stream, void *buffer, uLong size)
+{
+    auto *file = static_cast<WindowFile *>(stream);
+    auto *out = static_cast<unsigned char *>(buffer);
+    uLong done = 0;
+    while (done < size && file->position < file->size)
+    {
+        if (file->position < file->windowStart || file->position >= file->windowStart + file->windowLength)
+        {
+            // A little before the position too: the directory's end is
+            // searched for backwards.
+            uint64_t start = file->position - std::min<uint64_t>(file->position, windowBytes / 4);
+            ssize_t got;
+            do
+                got = pread(file->descriptor, file->window.get(), windowBytes, off_t(start));
+            while (got < 0 && errno == EINTR);
+            file->windowStart = start;
+            file->windowLength = got > 0 ? size_t(got) : 0;
+            if (file->position >= file->windowStart + file->windowLength)
+            {
+                file->failed = file->failed || got < 0;
+                break;
+            }
+        }
+        size_t offset = size_t(file->position - file->windowStart);
+        size_t take = std::min<uint64_t>(size - done, file->windowLength - offset);
+        memcpy(out + done, file->window.get() + offset, take);
+        done += uLong(take);
+        file->position += take;
+    }
+    return done;
+}
+
+uLong ZCALLBACK windowWrite(voidpf, voidpf, const void *, uLong)
+{
+    return 0;
+}
+
+ZPOS64_T ZCALLBACK windowTell(voidpf, voidpf stream)
+{
+    return static_cast<WindowFile *>(stream)->position;
+}
+
+long ZCALLBACK windowSeek(voidpf, voidpf stream, ZPOS64_T offset, int origin)
+{
+    auto *file = static_cast<WindowFile *>(stream);
+    uint64_t base = 0;
+    if (origin == ZLIB_FILEFUNC_SEEK_CUR)
+        base = file->position;
+    else if (origin == ZLIB_FILEFUNC_SEEK_END)
+        base = file->size;
+    else if (origin != ZLIB_FILEFUNC_SEEK_SET)
+        return -1;
+    if (offset > UINT64_MAX - base || base + offset > uint64_t(INT64_MAX))
+        return -1;
+    file->position = base + offset;
+    return 0;
+}
+
+int ZCALLBACK windowClose(voidpf, voidpf stream)
+{
+    auto *file = static_cast<WindowFile *>(stream);
+    int closed = ::close(file->descriptor);
+    delete file;
+    return closed;
+}
+
+int ZCALLBACK windowError(voidpf, voidpf stream)
+{
+    return static_cast<WindowFile *>(stream)->failed ? 1 : 0;
+}
+
+unzFile openArchive(const std::string &path)
+{
+    zlib_filefunc64_def functions{&windowOpen,  &windowRead,  &windowWrite, &windowTell,
+                                  &windowSeek,  &windowClose, &windowError, nullptr};
+    return unzOpen2_64(path.c_str(), &functions);
+}
 
 class ZipInputBuffer;
 
@@ -258,7 +378,7 @@ class ZipInputBuffer final : public IInputStreamBuffer
             return false;
         unzFile chosen = zip->archive;
         if (zip->reader != nullptr)
-            chosen = ownArchive = unzOpen64(zip->archivePath.c_str());
+            chosen = ownArchive = openArchive(zip->archivePath);
         if (chosen == nullptr || !zip->open(chosen, entry))
         {
             finished = true;
@@ -341,7 +461,7 @@ ZipPackage::ZipPackage(const std::string &archivePath) : data(std::make_unique<D
     if (stat(archivePath.c_str(), &info) != 0 || !S_ISREG(info.st_mode))
         return;
     zip.archiveSize = uint64_t(info.st_size);
-    zip.archive = unzOpen64(archivePath.c_str());
+    zip.archive = openArchive(archivePath);
     if (zip.archive != nullptr)
         zip.readDirectory();
     else if (info.st_size > 0)

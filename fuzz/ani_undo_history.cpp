@@ -4,9 +4,10 @@
 // and redo the changed files.
 #include "ani/AniUndoHistory.h"
 
+#include "fuzz/driver/FuzzParts.h"
+
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -16,15 +17,6 @@
 
 namespace
 {
-void put(const std::string &name, const std::string &text)
-{
-    if (FILE *file = fopen(name.c_str(), "wb"))
-    {
-        fwrite(text.data(), 1, text.size(), file);
-        fclose(file);
-    }
-}
-
 std::string readAll(const std::string &name)
 {
     std::ifstream in(name, std::ios::binary);
@@ -41,25 +33,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         std::filesystem::create_directories("undo/sub");
         return new game::AniUndoHistory();
     }();
-    std::string input(reinterpret_cast<const char *>(data), size);
-    std::vector<std::string> parts;
-    size_t start = 0;
-    while (parts.size() < 2)
-    {
-        size_t split = input.find("\n----\n", start);
-        if (split == std::string::npos)
-            break;
-        parts.push_back(input.substr(start, split - start));
-        start = split + 6;
-    }
-    parts.push_back(input.substr(start));
+    std::vector<std::string> parts = fuzzParts(data, size, 3);
     const char *const names[] = {"undo/ani_a.krs", "undo/sub/ani_b.krs", "undo/ani_c.krs"};
     for (size_t i = 0; i < 3; ++i)
     {
         std::error_code error;
         std::filesystem::remove(names[i], error);
         if (i < parts.size())
-            put(names[i], parts[i]);
+            putFuzzFile(names[i], parts[i]);
     }
     history->reset("undo");
     history->addUndoHistory("fuzz");
@@ -68,7 +49,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     for (size_t i = 0; i < parts.size(); ++i)
     {
         changed.emplace_back(parts[i].rbegin(), parts[i].rend());
-        put(names[i], changed.back());
+        putFuzzFile(names[i], changed.back());
     }
     if (!history->canUndo() || !history->undo())
         abort();

@@ -9,29 +9,15 @@
 #include "core/GameOptionManager.h"
 #include "game/CommandLine.h"
 
+#include "fuzz/driver/FuzzParts.h"
 #include "tests/core/MemoryPackage.h"
 
 #include <cstdint>
-#include <cstdio>
-#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
 
 using namespace norquell::filesystem;
-
-namespace
-{
-void put(const char *name, const std::string &text)
-{
-    std::filesystem::create_directories(std::filesystem::path(name).parent_path());
-    if (FILE *file = fopen(name, "wb"))
-    {
-        fwrite(text.data(), 1, text.size(), file);
-        fclose(file);
-    }
-}
-} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
@@ -41,24 +27,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         FilePackageManager::getInstance().addPackage(created, 999);
         return created;
     }();
-    std::string input(reinterpret_cast<const char *>(data), size);
-    std::vector<std::string> parts;
-    size_t start = 0;
-    while (parts.size() < 3)
-    {
-        size_t split = input.find("\n----\n", start);
-        if (split == std::string::npos)
-            break;
-        parts.push_back(input.substr(start, split - start));
-        start = split + 6;
-    }
-    parts.push_back(input.substr(start));
+    std::vector<std::string> parts = fuzzParts(data, size, 4);
     parts.resize(4);
     package->files[game::GameOptionManager::defaultFile] = parts[0];
     package->files[game::GameOptionManager::lockedFile] = parts[1];
     // The save of the last input left the file there: the directory cache
     // knows it.
-    put(game::GameOptionManager::userFile, parts[2]);
+    putFuzzFile(game::GameOptionManager::userFile, parts[2]);
     std::vector<std::string> words{"varn_vovod"};
     std::string word;
     for (char c : parts[3] + " ")

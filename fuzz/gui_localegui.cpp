@@ -1,7 +1,7 @@
 // Fuzz target of the locale GUI builder: the input as the Gui bank's locale
 // file (through the package layer), then a window, a button and a formatted
 // text built from its "gui_fz_..." keys, with the missing keys listed in
-// "missing_locales.txt" in the temporary working directory.
+// "missing_locales.txt" in the temporary working directory (for some inputs).
 #include "core/FilePackageManager.h"
 #include "core/GameOptionManager.h"
 #include "core/LocaleManager.h"
@@ -34,7 +34,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     {
         Wexel wexel;
         WexelLocaleGuiBuilder builder(&wexel);
-        builder.SetMissingKeyLog(true, "missing_locales.txt");
+        // The list's lines are this target's own key names: it is written
+        // for one input in sixteen, not for every input (a file opened and
+        // closed for each missing key costs more than the rest).
+        builder.SetMissingKeyLog(size % 16 == 0, "missing_locales.txt");
         WexelWindow *window = builder.CreateWindow("fz");
         builder.CreateButton("button", window, 1);
         WexelFormattedText *text = builder.CreateFormattedText("text", window, 2);

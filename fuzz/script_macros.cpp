@@ -1,6 +1,7 @@
 // Fuzz target of the script macros file: the input as the internal
 // preprocessor's macros, then a small script compiled with them.
 #include "core/FileSource.h"
+#include "script/Script.h"
 #include "script/ScriptManager.h"
 
 #include "tests/core/MemoryFileSource.h"
@@ -19,5 +20,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const char *script = "script fuzz\nsub main\nFOO\nBAR 1\nendSub\nendScript\n";
     manager->loadScripts("fuzz.krs", script, static_cast<int>(strlen(script)), false);
     ScriptManager::cleanInstance();
+    // Globals the macros declared go with the input: kept, every later
+    // input would clear them all again (arrays of megabytes).
+    Script::deleteAllGlobalVariables();
     return 0;
 }

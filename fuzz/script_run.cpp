@@ -142,6 +142,13 @@ uint64_t runAll(const uint8_t *data, size_t size, bool fusion)
 }
 } // namespace
 
+// Scripts that loop to the step limit in every slice cost a hundred times
+// the rest: libFuzzer is told to pick the quick ones more often.
+extern "C" const char *varnFuzzFlags()
+{
+    return "-entropic_scale_per_exec_time=1";
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     // The interpreter's fused sequences must not change what a script does.

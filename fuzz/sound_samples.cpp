@@ -21,6 +21,19 @@ extern "C" const char *__lsan_default_suppressions()
 {
     return "leak:vorbis_info_init\n";
 }
+// Without the list of suppressions used after every leak check.
+extern "C" const char *__lsan_default_options()
+{
+    return "print_suppressions=0";
+}
+
+// libsndfile's MPEG decoder (libmpg123) writes a line to stderr for every
+// damaged frame, which it offers no way to stop: the target's stderr goes to
+// /dev/null, libFuzzer and the sanitizers keep a copy of it for their own.
+extern "C" const char *varnFuzzFlags()
+{
+    return "-close_fd_mask=2";
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {

@@ -519,7 +519,7 @@ void runMainLoop(Session &session)
         if (session.compileOnly || quitRequested)
             break;
         // 21. Messages; while inactive only messages, every 500 ms.
-        if (!pumpMessages(window))
+        if (!pumpMessages(window) || (frameHook && !frameHook(*session.game, *session.gameUI)))
             quitRequested = true;
         while (applicationInactive && !quitRequested)
         {

@@ -273,8 +273,8 @@ void Game::cleanup()
     // 6. The timed events.
     timedEvents.clear();
     // 7. UnitVisibilityUpdater; DecorationManager, the WaterAreaManager
-    //    (and the map layers), both light effects and the GameScene (joins
-    //    with its subsystem).
+    //    (and the map layers), both light effects and the particle spawners
+    //    (the GameScene went with the units above).
     visibilityUpdater.reset();
     deleteDecorationsAndLightEffects();
     decorationManager.reset();
@@ -285,6 +285,7 @@ void Game::cleanup()
     missionScript.reset();
     missionId.reset();
     pendingLoad.reset();
+    pendingLoadMission.reset();
     buildingsScript.reset();
     sectionScript.reset();
     // 9. The four unit selections and the group orders; the game map; the

@@ -275,6 +275,10 @@ class Game
     // Either outcome message has been shown.
     bool isMissionEnding() const;
     void setPendingLoad(const char *value);
+    // The mission of a save loaded in combat: it becomes the next mission
+    // when that combat ends for the load.
+    void setPendingLoadMission(const char *value) { assign(pendingLoadMission, value); }
+    const char *getPendingLoadMission() const { return text(pendingLoadMission); }
     // While startCombat runs.
     static bool isStartingCombat();
     // The last mission ended with success; endCombat reads and clears it.
@@ -534,7 +538,7 @@ class Game
     bool newGameFlag = false;
     bool cooperative = false;
     std::optional<std::string> missionFile, successMission, failureMission, missionScript, missionId,
-        pendingLoad, buildingsScript, sectionScript;
+        pendingLoad, pendingLoadMission, buildingsScript, sectionScript;
     std::unique_ptr<GameProfiles> gameProfiles;
     std::unique_ptr<GameStats> gameStats[playerCount];
     bool missionStartRequested = false;

@@ -566,6 +566,9 @@ void Game::endCombat()
     deleteGameScene();
     // 7.
     inCombat = false;
+    if (pendingLoad && pendingLoadMission)
+        missionFile = pendingLoadMission;
+    pendingLoadMission.reset();
     if (gameUI != nullptr)
     {
         if (!pendingLoad)

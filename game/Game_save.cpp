@@ -44,7 +44,10 @@ constexpr int maxSaveGameSlices = 1000;
 
 std::string quotedSaveText(std::string_view text)
 {
-    return "\"" + encodeSaveText(text) + "\"";
+    std::string quoted(1, '"');
+    quoted += encodeSaveText(text);
+    quoted += '"';
+    return quoted;
 }
 
 std::string scriptNameOf(const char *name)

@@ -4,6 +4,7 @@
 #include "core/Logger.h"
 #include "game/Game.h"
 #include "game/GameScene.h"
+#include "gui/Wexel.h"
 #include "physics/GamePhysics.h"
 #include "physics/PhysicsLib.h"
 #include "platform/engine/IVrell3D.h"
@@ -106,7 +107,6 @@ void OptionApplier::applyOptions(game::Game *game, game::GameOptionManager *opti
                                  IVrell3D *engine)
 {
     (void)options;
-    (void)gui;
     // 1. Logger, then the interface's sound mixer.
     applyLoggerOptions();
     if (game != nullptr && game->getGameUI() != nullptr)
@@ -139,6 +139,7 @@ void OptionApplier::applyOptions(game::Game *game, game::GameOptionManager *opti
         gameUI->getVisualEffectManager()->getParticleEffectManager().setPhysicsLimits(
             game::getOptionInt(game::OPTION_PHYSICS_MAX_MODEL_PARTICLES),
             game::getOptionInt(game::OPTION_PHYSICS_MAX_MODEL_PARTICLES_SPAWN_PER_TICK));
-    // 6. The GUI's window visualisation from "gui_visualize_windows": joins
-    //    with the GUI toolkit's window visualisation.
+    // 6. The GUI draws the outlines of its windows and buttons on request.
+    if (gui != nullptr)
+        gui->SetDebugDraw(game::getOptionBool(game::OPTION_GUI_VISUALIZE_WINDOWS));
 }

@@ -47,9 +47,10 @@ void setLoadMissionFileCommand(Game &game, const char *file)
 {
     if (file == nullptr)
         return;
-    // In combat the pending load mission of the bridge's mission area: joins
-    // with the script bridge.
-    if (!game.isInCombat())
+    // In combat the mission runs on: the save's mission starts once it ends.
+    if (game.isInCombat())
+        game.setPendingLoadMission(decodeSaveText(file).c_str());
+    else
         game.setMissionFile(decodeSaveText(file).c_str());
 }
 

@@ -26,7 +26,7 @@ void setSaveGameInfoText(SaveGameInfoField field, const char *text);
 // player's controller.
 bool setProfileCommand(Game &game, const char *name, int player);
 // "setLoadMissionFile": outside combat the next mission; in combat the
-// pending load mission, which the bridge's mission area keeps.
+// pending load mission, the next one once that combat ends for a load.
 void setLoadMissionFileCommand(Game &game, const char *file);
 // "setMissionId".
 void setMissionIdCommand(Game &game, const char *id);

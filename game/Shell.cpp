@@ -21,6 +21,7 @@ bool gameOptionsApplyRequested = false;
 int interfaceGenerationSkipCount = 0;
 int mainLoopTickCount = 0;
 int mainLoopFrameCount = 0;
+std::function<bool(game::Game &, ui::GameUI &)> frameHook;
 
 unsigned int catchUpGameTimeBase(unsigned int gameTimeBase, unsigned int frameTime)
 {

@@ -3,10 +3,19 @@
 // arithmetic of its main loop.
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
 class IVrell3D_Scene;
+namespace game
+{
+class Game;
+}
+namespace ui
+{
+class GameUI;
+}
 
 namespace shell
 {
@@ -67,6 +76,11 @@ struct FrameRateCounter
 // Copies the error and warning lines of a log (with the lines that continue
 // them) into an error log; true when anything was found.
 bool extractErrorLog(const char *logFile, const char *errorFile);
+
+// When set, called at the end of each pass of the main loop, after its
+// frame was drawn (a benchmark steering the program as it plays); false
+// ends the loop as a closed window would.
+extern std::function<bool(game::Game &game, ui::GameUI &gameUI)> frameHook;
 
 // The game program: start-up, main loop and shut-down. 0, also when another
 // copy runs; 1 when the renderer cannot be created.

@@ -81,9 +81,8 @@ const char *bitmapFontErrorMessage(BitmapFontError error)
 
 std::vector<unsigned char> writeBitmapFontFile(const BitmapFontFile &font)
 {
-    std::vector<unsigned char> out;
     const char *magic = font.wide ? "WX2;" : "WXF;";
-    out.insert(out.end(), magic, magic + 4);
+    std::vector<unsigned char> out(magic, magic + 4);
     putDigits(out, font.columns, 2);
     out.push_back(';');
     putDigits(out, font.rows, 2);

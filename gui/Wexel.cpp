@@ -124,6 +124,11 @@ void Wexel::SetDebugDraw(bool enabled)
     wx_set_debug_draw(enabled);
 }
 
+bool Wexel::GetDebugDraw() const
+{
+    return wx_get_debug_draw();
+}
+
 void Wexel::RestoreAfterDeviceReset()
 {
     for (WexelWindow *window : windowList)

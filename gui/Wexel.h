@@ -46,6 +46,7 @@ class Wexel
     void SetHotkeysEnabled(bool enabled);
     void SetJoystickNavigation(bool enabled);
     void SetDebugDraw(bool enabled);
+    bool GetDebugDraw() const;
     // After the driver rebuilt its engine objects for a new generation.
     void RestoreAfterDeviceReset();
 

@@ -183,6 +183,11 @@ void wx_set_debug_draw(bool on)
 {
     wx_core.debug_draw = on;
 }
+
+bool wx_get_debug_draw()
+{
+    return wx_core.debug_draw;
+}
 void wx_set_hotkeys_enabled(bool on)
 {
     wx_core.hotkeys_enabled = on;

@@ -146,6 +146,7 @@ int wx_get_bound_y();
 wx_window *wx_get_window_top();
 wx_window *wx_get_window_bottom();
 void wx_set_debug_draw(bool on);
+bool wx_get_debug_draw();
 void wx_set_hotkeys_enabled(bool on);
 
 // [SECTION] Windows

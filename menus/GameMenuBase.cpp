@@ -404,7 +404,7 @@ void GameMenuBase::update()
     if (now - lastBlink > blinkInterval)
     {
         cursorShown = !cursorShown;
-        cursorText = cursorShown ? "_" : "";
+        cursorText.assign(cursorShown ? 1 : 0, '_');
         lastBlink = now;
     }
     showEditCaption();

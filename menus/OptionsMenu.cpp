@@ -639,8 +639,10 @@ void OptionsMenu::createCameraSettings()
                             orNull(sliderImages[5]), id, opened);
         slider->SetValue(value);
         *label = gui->CreateTextLabel(window, tx + (sx - rx), ty + (sy - ry), tw, th, guiText(text).c_str());
-        if (fonts.littleHigh != nullptr)
-            (*label)->SetFont(fonts.littleHigh);
+        // In the font of the other sliders' labels: the little one is too
+        // thin to read beside them.
+        if (fonts.mediumHigh != nullptr)
+            (*label)->SetFont(fonts.mediumHigh);
         (*label)->SetTextHAlign(1);
         slider->SetBarRect(sx + clipX, sy + clipY, clipW, clipH);
         // After the value, so that setting it sends nothing.

@@ -119,6 +119,12 @@ class OptionsMenu final : public GameMenuBase,
     WexelSlider *getSlider(int id) const;
     WexelCheckBox *getDemoCameraBox() const { return demoCameraBox; }
     WexelCheckBox *getCameraLockBox() const { return cameraLockBox; }
+    WexelTextLabel *getCameraSliderLabel(int id) const
+    {
+        return id == SLIDER_ROTATION_STRENGTH ? rotationStrengthLabel
+               : id == SLIDER_ROTATION_SPRING ? rotationSpringLabel
+                                              : nullptr;
+    }
     WexelButton *getControllerTypeButton() const { return controllerTypeButton; }
     WexelSelectList *getControllerTypeList() const { return controllerTypeList; }
     WexelSelectList *getProfileList() const { return profileList; }

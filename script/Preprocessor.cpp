@@ -36,16 +36,26 @@ bool Preprocessor::takeErrors()
 {
     if (!fileExists(errorFile))
         return false;
+    // A program gone wrong may write without end: the log takes the start.
+    std::error_code error;
+    uintmax_t size = std::filesystem::file_size(errorFile, error);
+    if (error)
+        size = 0;
     std::ifstream in(errorFile, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
+    std::string text(errorTextLimit, '\0');
+    in.read(text.data(), static_cast<std::streamsize>(text.size()));
+    text.resize(static_cast<size_t>(in.gcount()));
+    bool cut = text.size() == errorTextLimit && in.peek() != std::char_traits<char>::eof();
     in.close();
     removeFile(errorFile);
-    if (text.str().empty())
+    if (text.empty())
         return false;
     Logger *log = Logger::getInstance();
     log->error("Preprocess error, output follows...");
-    log->error(text.str());
+    log->error(text);
+    if (cut)
+        log->error(std::string("Preprocess error output cut after ") + std::to_string(errorTextLimit) +
+                   " bytes of " + std::to_string(size) + " (" + errorFile + ").");
     return true;
 }
 

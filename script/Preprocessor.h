@@ -1,6 +1,7 @@
 // The external preprocessor of script (and animation set) sources: a program
 // named by an option, run hidden with "krps.tmp" and the source file.
 #pragma once
+#include <cstddef>
 
 class Preprocessor
 {
@@ -14,10 +15,11 @@ class Preprocessor
     static bool preprocess(const char *checkFile, const char *command, const char *inputFile,
                            const char *outputFile);
 
-    // Logs and removes the error file the program wrote; true when it held
-    // anything.
+    // Logs and removes the error file the program wrote, no more than its
+    // first errorTextLimit bytes; true when it held anything.
     static bool takeErrors();
 
     static constexpr const char *outputTemporary = "krps.tmp";
     static constexpr const char *errorFile = "serr.tmp";
+    static constexpr size_t errorTextLimit = 64 << 10;
 };

@@ -85,7 +85,7 @@ void MapLayerManager::initialize()
         if (!base.empty() && base.back() != '/' && base.back() != '\\')
             base += "/";
         else if (base.empty())
-            base = "/";
+            base.assign(1, '/');
         layer.beforePath = base + "map_" + name + "_before.raw";
         layer.afterPath = base + "map_" + name + "_after.raw";
     }

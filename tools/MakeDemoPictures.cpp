@@ -3,6 +3,7 @@
 //   varn_make_pictures DATA_DIR
 // Every picture is drawn from a few shapes; the same run always writes the
 // same bytes.
+#include "ani/AniRecorderWindow.h"
 #include "core/AtomicFile.h"
 #include "platform/engine/DdsFile.h"
 #include "platform/engine/World.h"
@@ -210,6 +211,11 @@ Canvas menuBackground(int width, int height)
             float hills = 0.62f + 0.05f * std::sin(x * 0.006f) + 0.03f * std::sin(x * 0.017f + 1.3f);
             float far = 0.56f + 0.04f * std::sin(x * 0.009f + 2.0f);
             Colour pixel = sky;
+            // A pale sun setting behind the far hills, under the menus' rows.
+            const float sx = x - width * 0.72f, sy = y - height * 0.585f, sun = height * 0.07f;
+            if (sx * sx + sy * sy < sun * sun)
+                pixel = {0.95f * 0.85f + sky.r * 0.15f, 0.72f * 0.85f + sky.g * 0.15f,
+                         0.45f * 0.85f + sky.b * 0.15f, 1.0f};
             if (t > far)
                 pixel = {0.09f, 0.10f, 0.12f, 1.0f};
             if (t > hills)
@@ -221,8 +227,6 @@ Canvas menuBackground(int width, int height)
                 x, y,
                 {(pixel.r + lattice) * shade, (pixel.g + lattice) * shade, (pixel.b + lattice) * shade, 1});
         }
-    // A pale sun low over the hills.
-    c.fill(disc(width * 0.72f, height * 0.52f, height * 0.07f), {0.95f, 0.72f, 0.45f, 0.85f});
     return c;
 }
 
@@ -742,5 +746,22 @@ int main(int argc, char **argv)
     // The soft shadow the terrain lays under units (the engine asks for it
     // by this bare name, at the data's root).
     save("shadow_decal.tga", blot(64, {0.0f, 0.0f, 0.0f, 0.7f}, 1.2f, 3));
+    // The animation recorder's panel, its buttons in each state and its
+    // question box.
+    for (const game::AniRecorderWindow::Picture &picture : game::AniRecorderWindow::pictures())
+    {
+        const auto has = [&](const char *part) { return picture.file.find(part) != std::string::npos; };
+        if (has("/Windows/"))
+            save(picture.file, panel(picture.width, picture.height));
+        else if (has("_down") || has("_pressed"))
+            save(picture.file, buttonFace(picture.width, picture.height, {0.35f, 0.28f, 0.15f, 0.95f}, gold));
+        else if (has("_disabled"))
+            save(picture.file, buttonFace(picture.width, picture.height, {0.12f, 0.12f, 0.12f, 0.7f}, grey));
+        else if (has("_highlight") || has("_selected"))
+            save(picture.file, buttonFace(picture.width, picture.height, {0.24f, 0.26f, 0.30f, 0.95f}, gold));
+        else
+            save(picture.file,
+                 buttonFace(picture.width, picture.height, {0.16f, 0.18f, 0.22f, 0.9f}, {0.55f, 0.47f, 0.32f, 1}));
+    }
     return failures == 0 ? 0 : 1;
 }

@@ -189,7 +189,7 @@ void GameConsoleWindow::setInputLine(const char *input, const char *afterCursor)
     }
     else
     {
-        shownPrompt = ">";
+        shownPrompt.assign(1, '>');
         shownInput = input;
         const size_t inputLength = shownInput.size();
         const size_t restLength = afterCursor != nullptr ? std::char_traits<char>::length(afterCursor) : 0;

@@ -454,76 +454,6 @@ void GameUI::updateOcclusionArea()
         terrain->updateOcclusionCulling(occlusionCuller.get(), area);
 }
 
-void GameUI::createCameras()
-{
-    // 1. On the scene, the game's map and the controllers.
-    const game::GameMap *map = game != nullptr ? game->getGameMap() : nullptr;
-    for (GameCamera *&camera : cameras)
-        camera = new GameCamera(scene, map, controllers);
-    // 2. Camera 0 in mode 3, following from 80 out to 40; the wheel stops at
-    //    20 (or "camera_default_zoom" plus the per-player increment in
-    //    top-down mode), short of the unit's model.
-    cameras[0]->setCameraMode(3);
-    cameras[0]->setFollowDistances(80, 40);
-    float nearest = 20;
-    if (game::getOptionBool(game::OPTION_GAME_MODE_TOPDOWN_SHOOTER))
-    {
-        int players = 1;
-        for (int id : {game::OPTION_2ND_PLAYER_ENABLED, game::OPTION_3RD_PLAYER_ENABLED,
-                       game::OPTION_4TH_PLAYER_ENABLED})
-            players += game::getOptionBool(id) ? 1 : 0;
-        cameras[0]->setFOV(static_cast<float>(game::getOptionInt(game::OPTION_CAMERA_DEFAULT_FOV)));
-        nearest = game::getOptionFloat(game::OPTION_CAMERA_DEFAULT_ZOOM) +
-                  game::getOptionFloat(game::OPTION_CAMERA_DEFAULT_ZOOM_PLAYER_INC) * float(players);
-        // The wheel zooms out to twice the nearest: farther, the units are
-        // specks and the view leaves the map.
-        cameras[0]->setFollowDistances(nearest * 2, nearest * 1.5f);
-    }
-    cameras[0]->setZoomLimit(nearest);
-    if (!game::getOptionBool(game::OPTION_NO_CAMERA_BOUNDARIES))
-        cameras[0]->setPositionLimiter(viewLimiter.get());
-    // 3-4. Camera 1 follows from 80 to 40 and zooms to 100; cameras 2 and 3
-    //      follow from 200 to 50.
-    cameras[1]->setFollowDistances(80, 40);
-    cameras[1]->setZoomLimit(100);
-    for (int i : {2, 3})
-        cameras[i]->setFollowDistances(200, 50);
-    // 5. Camera 0 is current.
-    currentCamera = cameras[0];
-    if (topdownShooter)
-        currentCamera->setTopdownShooterMode(true);
-    // 6.
-    if (game::getOptionBool(game::OPTION__RESERVED_GAME_SIDEWAYS))
-        cameras[0]->setUpVector(Vector3(0, 0, 1));
-    else
-        cameras[0]->setUpVector(Vector3(0, 1, 0));
-    // 7. Every user reaches the current camera through getGameCamera.
-}
-
-void GameUI::deleteCameras()
-{
-    for (GameCamera *&camera : cameras)
-    {
-        delete camera;
-        camera = nullptr;
-    }
-    currentCamera = nullptr;
-}
-
-int GameUI::getCameraNumber() const
-{
-    for (int i = 0; i < playerCount; ++i)
-        if (cameras[i] != nullptr && cameras[i] == currentCamera)
-            return i;
-    return -1;
-}
-
-void GameUI::getCameraPosition(Vector3 *out) const
-{
-    if (out != nullptr && currentCamera != nullptr)
-        *out = currentCamera->getPosition();
-}
-
 void GameUI::updateCursorControllers(bool apply)
 {
     static const int cursorOptions[playerCount] = {
@@ -850,91 +780,6 @@ bool GameUI::popUIState()
     return result;
 }
 
-// [SECTION] Console
-
-void GameUI::createConsole(GameConsoleWindow *window)
-{
-    delete console;
-    console = new GameConsole(window, game != nullptr ? game->getGameScripting() : nullptr);
-}
-
-void GameUI::showConsole()
-{
-    if (console == nullptr)
-        return;
-    console->open();
-    if (keyreaderId == -1)
-        keyreaderId = controllers[0]->addKeyreader(this);
-}
-
-void GameUI::hideConsole()
-{
-    if (console == nullptr)
-        return;
-    console->close();
-    if (keyreaderId != -1)
-    {
-        controllers[0]->removeKeyreader(keyreaderId);
-        keyreaderId = -1;
-    }
-}
-
-void GameUI::readKey(char character, int, const char *keyName)
-{
-    if (console == nullptr)
-        return;
-    const std::string name = keyName != nullptr ? keyName : "";
-    if (name == "esc")
-    {
-        console->clearLine();
-        console->close();
-    }
-    else if (name == "tab")
-        console->complete();
-    else if (name == "left")
-        console->cursorLeft();
-    else if (name == "right")
-        console->cursorRight();
-    else if (name == "backspace")
-        console->backspace();
-    else if (name == "delete")
-        console->deleteChar();
-    else if (name == "enter")
-        console->enter();
-    else if (name == "up")
-        console->historyBack();
-    else if (name == "down")
-        console->historyForward();
-    else if (character != 0)
-        console->insertChar(character);
-}
-
-void GameUI::runConsoleKeys(bool toggled)
-{
-    if (keyreaderId != -1 && (console == nullptr || !console->isOpen()))
-    {
-        if (console != nullptr)
-            console->clearLine();
-        controllers[0]->removeKeyreader(keyreaderId);
-        keyreaderId = -1;
-    }
-    if (!toggled || console == nullptr)
-        return;
-    if (console->isOpen())
-    {
-        console->close();
-        if (keyreaderId != -1)
-            controllers[0]->removeKeyreader(keyreaderId);
-        keyreaderId = -1;
-    }
-    else
-    {
-        console->open();
-        if (keyreaderId == -1)
-            keyreaderId = controllers[0]->addKeyreader(this);
-    }
-}
-
 // [SECTION] Smaller services
 
 int GameUI::getCursorScreenX(int cursor) const
@@ -1037,30 +882,6 @@ void GameUI::setFiresPreviously(game::Unit *unit)
     Logger::getInstance()->error("GameUI::setFiresPreviously - Unit has no client number.");
 }
 
-namespace
-{
-// The scene camera sees no further than the terrain's own view range.
-void capSceneCameraRange(game::Terrain *terrain, IVrell3D_Scene *scene, float range)
-{
-    if (terrain == nullptr || scene == nullptr)
-        return;
-    const float limit = terrain->getCameraRange();
-    scene->getCamera()->setRange(limit > 0 && limit < range ? limit : range);
-}
-} // namespace
-
-void GameUI::setCameraRange(float range)
-{
-    cameraRange = std::clamp(range, 20.0f, 2500.0f);
-    capSceneCameraRange(terrain.get(), scene, cameraRange);
-}
-
-void GameUI::resetCameraRange()
-{
-    cameraRange = static_cast<float>(game::getOptionInt(game::OPTION_CAMERA_RANGE));
-    capSceneCameraRange(terrain.get(), scene, cameraRange);
-}
-
 void GameUI::setTimeFactor(float factor)
 {
     gameTimeFactor = factor;
@@ -1069,26 +890,6 @@ void GameUI::setTimeFactor(float factor)
     if (soundMixer != nullptr)
         soundMixer->setFrequencyFactor(factor);
     Timer::setTimeFactor(factor);
-}
-
-void GameUI::setCameraScroll(bool on)
-{
-    cameraScrollEnabled = game::getOptionBool(game::OPTION_CAMERA_SCROLLY_ENABLED) ? on : false;
-}
-
-bool GameUI::parkCameraScroll(bool park)
-{
-    if (park && cameraScrollEnabled)
-    {
-        cameraScrollEnabled = false;
-        scrollSaved = true;
-    }
-    else if (scrollSaved)
-    {
-        cameraScrollEnabled = true;
-        scrollSaved = false;
-    }
-    return false;
 }
 
 // [SECTION] The frame

@@ -10,10 +10,12 @@
 #include "core/MathUtils.h"
 #include "core/Timer.h"
 #include "game/Game.h"
+#include "game/GameScene.h"
 #include "items/Flashlight.h"
 #include "platform/engine/IVrell3D.h"
 #include "platform/engine/IVrell3D_Model.h"
 #include "platform/engine/IVrell3D_Terrain.h"
+#include "terrain/AreaMap.h"
 #include "terrain/ColorMap.h"
 #include "terrain/GameMap.h"
 #include "ui/GeometryHelpers.h"
@@ -92,6 +94,33 @@ float flashlightPitchForCursorDistance(float r)
     return std::max(0.47123894f - r * 0.002f, -0.2f);
 }
 
+float groundTerrainBlend(const game::GameMap &map, float x, float z)
+{
+    const game::AreaMap *area = map.getAreaMap();
+    if (area == nullptr)
+        return 0;
+    // The point in cell units (cell c spans c..c + 1), the even line nearest
+    // to it, and its place between the cells before and after that line:
+    // from one even line to the next the blend goes on without a step.
+    const auto cells = [](float at, float firstMiddle, float secondMiddle)
+    { return (at - firstMiddle) / (secondMiddle - firstMiddle) + 0.5f; };
+    const float u = cells(x, map.obstacleToScaledX(0), map.obstacleToScaledX(1));
+    const float v = cells(z, map.obstacleToScaledY(0), map.obstacleToScaledY(1));
+    const int col = 2 * int(std::lround(u * 0.5f)), row = 2 * int(std::lround(v * 0.5f));
+    const float fx = std::clamp((u - float(col - 1)) * 0.5f, 0.0f, 1.0f);
+    const float fz = std::clamp((v - float(row - 1)) * 0.5f, 0.0f, 1.0f);
+    const auto sand = [&](int c, int r)
+    { return game::GameScene::getTerrainMaterialForPaletteSlot(area->getMaskedValue(c, r, 15)) == 0 ? 1.0f : 0.0f; };
+    const float near = sand(col - 1, row - 1) * (1 - fx) + sand(col + 1, row - 1) * fx;
+    const float far = sand(col - 1, row + 1) * (1 - fx) + sand(col + 1, row + 1) * fx;
+    return near * (1 - fz) + far * fz;
+}
+
+float nextTerrainBlend(float previous, float ground, float factor)
+{
+    return previous + (ground - previous) * std::clamp(factor, 0.0f, 1.0f);
+}
+
 float unitInterpolationFactor(float timeFactor, int now, int lastTickTime)
 {
     if (timeFactor == 1.0f)
@@ -137,7 +166,7 @@ void GameUI::runUnitAppearance(int elapsed)
             continue;
         const game::UnitType *type = unit->getUnitType();
         const bool mapLighting = unit->isFakeShadowAndMapLighting();
-        // 1. Fake shadow. (The map's light animation, step 2, is the units'
+        // 1. Fake shadow. (The map's light animation is the units'
         //    sunlight pass, which the same flag decides.)
         if (mapLighting && type != nullptr && map != nullptr)
         {
@@ -162,6 +191,12 @@ void GameUI::runUnitAppearance(int elapsed)
                                                                 visual->getRotation().y * 0.017453292f,
                                                                 shadow.width, shadow.depth, shadow.strength);
         }
+        // 3. The sand round the unit, while the blend is on.
+        if (game::Unit::isTerrainBlendEnabled() && map != nullptr &&
+            map->isInsideInnerBounds(unit->getPosition().x, unit->getPosition().z))
+            unit->setTerrainBlend(nextTerrainBlend(
+                unit->getTerrainBlend(), groundTerrainBlend(*map, unit->getPosition().x, unit->getPosition().z),
+                factor));
         // 4. Units that face the player turn to player 0's unit.
         if (unit->isFacingPlayer() && player != nullptr && player != unit && !unit->isDestroyed() &&
             unit->getMoveState() != game::UNIT_MOVE_STATE_UNCONSCIOUS)

@@ -3,6 +3,11 @@
 #pragma once
 #include "core/Vector.h"
 
+namespace game
+{
+class GameMap;
+} // namespace game
+
 namespace ui
 {
 
@@ -47,6 +52,15 @@ Vector3 applyHeightDarkening(const Vector3 &colour, float heightDifference);
 // The flashlight pitch (radians) of a unit r pixels from its player's
 // cursor on screen: 0.47123894 - r x 0.002, at least -0.2.
 float flashlightPitchForCursorDistance(float r);
+
+// How much of the ground round (x, z) is sand (material 0), 0..1: the
+// obstacle cells one before and one after the even cell line nearest to the
+// point, in both directions, each 1 for sand, blended by the point's place
+// between those lines.
+float groundTerrainBlend(const game::GameMap &map, float x, float z);
+// A unit's terrain blend moved from its last value towards the ground's by
+// the frame's interpolation factor (0..1).
+float nextTerrainBlend(float previous, float ground, float factor);
 
 // The frame's share of the game tick for the models: 1.0 at the normal time
 // factor, else the time since the last tick over one tick at that factor.

@@ -12,6 +12,7 @@
 #include "items/Weapon.h"
 #include "physics/PhysicsObject.h"
 #include "terrain/Path.h"
+#include "units/UnitList.h"
 #include "units/UnitType.h"
 #include "visual/models/AnimationSet.h"
 #include "visual/effects/VisualEffect.h"
@@ -30,6 +31,13 @@ namespace
 {
 
 const Vector3 FAR_LIGHTING_POSITION(-99999.0f, -99999.0f, -99999.0f);
+
+// The list's sight record follows the unit's place, type and group order.
+void noteSightChange(const Unit &unit)
+{
+    if (const UnitTreeRecord *record = unit.getTreeRecord(); record != nullptr && record->list != nullptr)
+        record->list->updateSightRecord(unit);
+}
 
 } // namespace
 
@@ -113,6 +121,7 @@ int Unit::getBlendAnimation(int index) const
 void Unit::setUnitType(UnitType *type)
 {
     unitType = type;
+    noteSightChange(*this);
     if (type == nullptr)
         return;
     const UnitTypeValues &v = type->getValues();
@@ -235,9 +244,16 @@ bool Unit::isEveryNthCall(int n)
 
 // [SECTION] Position, motion, paths
 
+void Unit::setGroupOrderFlag(bool value)
+{
+    groupOrderFlag = value;
+    noteSightChange(*this);
+}
+
 void Unit::setPosition(const Vector3 &value)
 {
     position = value;
+    noteSightChange(*this);
     if (visualObject != nullptr)
     {
         Vector3 shown = value;

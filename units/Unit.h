@@ -46,6 +46,7 @@ class PartType;
 class Path;
 class Spotlight;
 class UnitLevelAI;
+class UnitList;
 class UnitType;
 class Weapon;
 struct FootstepRecord;
@@ -84,6 +85,11 @@ struct UnitTreeRecord
 {
     void *cell = nullptr;
     Vector3 position;
+    // The list whose sight records hold the unit, the owner's packed list
+    // it sits in (-1 for none) and its place there.
+    UnitList *list = nullptr;
+    int sightOwner = -1;
+    size_t sightIndex = 0;
 };
 
 // A fade of the lighting or the visibility towards a target over ticks.
@@ -465,6 +471,13 @@ class Unit : public GameObject,
     const Vector3 &getLastLightingPosition() const { return lastLightingPosition; }
     // Far off forces the next frame to light the unit anew.
     void setLastLightingPosition(const Vector3 &value) { lastLightingPosition = value; }
+    // How much of the ground round the unit is sand (material 0), 0..1,
+    // kept by the interface each frame while the blend is on for all units
+    // (off at start).
+    static void setTerrainBlendEnabled(bool on) { terrainBlendEnabled = on; }
+    static bool isTerrainBlendEnabled() { return terrainBlendEnabled; }
+    float getTerrainBlend() const { return terrainBlend; }
+    void setTerrainBlend(float value) { terrainBlend = value; }
     // The first-person look up and down, degrees in 0..360 (above 180 down).
     float getAimPitch() const { return aimPitch; }
     void setAimPitch(float value) { aimPitch = value; }
@@ -591,7 +604,7 @@ class Unit : public GameObject,
     AnimationSet *getAnimationSet() const { return animationSet; }
     void setAnimationSet(AnimationSet *value) { animationSet = value; }
     bool isGroupOrderFlag() const { return groupOrderFlag; }
-    void setGroupOrderFlag(bool value) { groupOrderFlag = value; }
+    void setGroupOrderFlag(bool value);
     bool isReconFlag() const { return reconFlag; }
     void setReconFlag(bool value) { reconFlag = value; }
     bool isFallenOnBack() const { return fallenOnBack; }
@@ -1020,6 +1033,8 @@ class Unit : public GameObject,
     int areaId = -1;
     bool followPlayer = false;
     Vector3 lastLightingPosition = Vector3(-999999.0f, -999999.0f, -999999.0f);
+    float terrainBlend = 0.0f;
+    static inline bool terrainBlendEnabled = false;
     UnitTreeRecord *treeRecord = nullptr;
     int continuousFireTicks = 0;
     int onFire = 0;

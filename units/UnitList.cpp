@@ -128,7 +128,67 @@ void unpack(std::vector<Unit *> &packed, const Unit *unit)
     if (at != packed.end())
         packed.erase(at);
 }
+
+UnitSightRecord sightRecordOf(const Unit &unit, bool trusted)
+{
+    const Vector3 &at = unit.Unit::getPosition();
+    return {at.x, at.z, unit.getUnitType(), unit.isGroupOrderFlag(), trusted};
+}
 } // namespace
+
+void UnitList::packOwned(Unit *unit, int owner)
+{
+    // A unit listed twice: its earlier entries are followed no more.
+    for (size_t k = 0; k < packedOwned[owner].size(); k++)
+        if (packedOwned[owner][k] == unit)
+            packedOwnedSight[owner][k].trusted = false;
+    packedOwned[owner].push_back(unit);
+    UnitTreeRecord *record = unit->getTreeRecord();
+    // A unit another list holds (or none) keeps its record there.
+    const bool trusted = record != nullptr && (record->list == nullptr || record->list == this);
+    packedOwnedSight[owner].push_back(sightRecordOf(*unit, trusted));
+    if (trusted)
+    {
+        record->list = this;
+        record->sightOwner = owner;
+        record->sightIndex = packedOwned[owner].size() - 1;
+    }
+    membershipVersion++;
+}
+
+void UnitList::unpackOwned(const Unit *unit, int owner)
+{
+    std::vector<Unit *> &units = packedOwned[owner];
+    auto at = std::find(units.begin(), units.end(), unit);
+    if (at == units.end())
+        return;
+    const size_t index = size_t(at - units.begin());
+    units.erase(at);
+    packedOwnedSight[owner].erase(packedOwnedSight[owner].begin() + std::ptrdiff_t(index));
+    for (size_t k = index; k < units.size(); k++)
+        if (UnitTreeRecord *record = units[k]->getTreeRecord();
+            record != nullptr && record->list == this && record->sightOwner == owner)
+            record->sightIndex = k;
+    if (UnitTreeRecord *record = unit->getTreeRecord(); record != nullptr && record->list == this)
+        record->sightOwner = -1;
+    membershipVersion++;
+}
+
+void UnitList::updateSightRecord(const Unit &unit)
+{
+    const UnitTreeRecord *record = unit.getTreeRecord();
+    if (record == nullptr || record->list != this || !isOwner(record->sightOwner))
+        return;
+    std::vector<UnitSightRecord> &records = packedOwnedSight[record->sightOwner];
+    if (record->sightIndex < records.size() && packedOwned[record->sightOwner][record->sightIndex] == &unit)
+        records[record->sightIndex] = sightRecordOf(unit, true);
+}
+
+const std::vector<UnitSightRecord> &UnitList::getOwnedSightRecords(int owner) const
+{
+    static const std::vector<UnitSightRecord> none;
+    return isOwner(owner) ? packedOwnedSight[owner] : none;
+}
 
 void UnitList::addUnit(Unit *unit)
 {
@@ -141,11 +201,12 @@ void UnitList::addUnit(Unit *unit)
     if (isOwner(owner))
     {
         ownedUnits[owner]->append(unit);
-        packedOwned[owner].push_back(unit);
+        packOwned(unit, owner);
         ownedAmount[owner]++;
     }
     else if (owner != UNIT_NO_OWNER)
         Logger::getInstance()->warning("UnitList::addUnit - Unit owner out of range.");
+    membershipVersion++;
     unitAmount++;
     unit->setIdNumber(nextUnitId);
     unitsById[nextUnitId] = unit;
@@ -180,10 +241,11 @@ void UnitList::removeUnit(Unit *unit)
         const int owner = unit->getOwner();
         if (isOwner(owner) && ownedUnits[owner]->remove(unit))
         {
-            unpack(packedOwned[owner], unit);
+            unpackOwned(unit, owner);
             ownedAmount[owner]--;
         }
     }
+    membershipVersion++;
 }
 
 void UnitList::changeOwner(Unit *unit, int owner)
@@ -191,18 +253,19 @@ void UnitList::changeOwner(Unit *unit, int owner)
     const int old = unit->getOwner();
     if (isOwner(old) && ownedUnits[old]->remove(unit))
     {
-        unpack(packedOwned[old], unit);
+        unpackOwned(unit, old);
         ownedAmount[old]--;
     }
     unit->setOwner(owner);
     if (isOwner(owner))
     {
         ownedUnits[owner]->append(unit);
-        packedOwned[owner].push_back(unit);
+        packOwned(unit, owner);
         ownedAmount[owner]++;
     }
     else if (owner != UNIT_NO_OWNER)
         Logger::getInstance()->warning("UnitList::changeOwner - Unit owner out of range.");
+    membershipVersion++;
 }
 
 UnifiedHandle UnitList::getIdForUnit(const Unit *unit) const

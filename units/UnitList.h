@@ -22,6 +22,7 @@ namespace game
 
 class Unit;
 class UnitList;
+class UnitType;
 
 // The result of an area query; the caller deletes it.
 class IUnitListIterator
@@ -34,6 +35,17 @@ class IUnitListIterator
 };
 
 using UnitQuadtree = Quadtree<Unit *>;
+
+// What the sight pass first asks of a unit of an owner, kept densely beside
+// the owner's packed units in the same order. A unit whose tree record is
+// not this list's is not followed: its record is not trusted.
+struct UnitSightRecord
+{
+    float x = 0.0f, z = 0.0f;
+    const UnitType *type = nullptr;
+    bool groupOrderFlag = false;
+    bool trusted = false;
+};
 
 // Listens to a unit list while it lives: the units removed meanwhile, for a
 // walk over units that runs scripts (which may remove any unit).
@@ -83,6 +95,12 @@ class UnitList : public GameObject, public physics::ITrackableObjectFactory
     // Packed as getAllUnitsPacked; empty for an owner outside 0..3.
     const std::vector<Unit *> &getOwnedUnitsPacked(int owner) const;
     int getOwnedUnitAmount(int owner) const;
+    // Beside getOwnedUnitsPacked, one record a unit.
+    const std::vector<UnitSightRecord> &getOwnedSightRecords(int owner) const;
+    // Moves on with every unit added, removed or given to another owner.
+    unsigned getMembershipVersion() const { return membershipVersion; }
+    // The unit tells its list when its place, type or group order changes.
+    void updateSightRecord(const Unit &unit);
     int getAllUnitAmount() const { return unitAmount; }
 
     // The range is compared with squared distances: pass the square of the
@@ -116,10 +134,14 @@ class UnitList : public GameObject, public physics::ITrackableObjectFactory
     void insertIntoTree(Unit *unit);
     std::vector<Unit *> queryArea(const Vector3 &position, float range) const;
     bool isIdInUse(UnifiedHandle id) const;
+    void packOwned(Unit *unit, int owner);
+    void unpackOwned(const Unit *unit, int owner);
 
     LinkedList *allUnits;
     std::vector<Unit *> packedUnits;
     std::vector<Unit *> packedOwned[4];
+    std::vector<UnitSightRecord> packedOwnedSight[4];
+    unsigned membershipVersion = 0;
     LinkedList *ownedUnits[4];
     // The listed units by id: the ids in use.
     std::unordered_map<UnifiedHandle, Unit *> unitsById;

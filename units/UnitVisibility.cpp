@@ -80,7 +80,7 @@ namespace
 Vector3 eyeOf(const Unit &unit)
 {
     const float raise = unit.getSpeed() == UNIT_SPEED_CRAWL ? 1.0f : unit.getUnitType()->getValues().eyeheight;
-    return unit.getPosition() + Vector3(0.0f, raise, 0.0f);
+    return unit.Unit::getPosition() + Vector3(0.0f, raise, 0.0f);
 }
 
 bool isDown(const Unit &unit)
@@ -98,29 +98,94 @@ void commitSeenEnemy(Unit &unit)
 
 } // namespace
 
+// The margin in degrees either side of the view's edge within which the
+// angle is worked out; the quick test's rounding stays far inside it.
+constexpr double VIEW_EDGE_MARGIN = 0.05;
+
+UnitVisibilityUpdater::SeerView UnitVisibilityUpdater::viewOf(const Unit &seer) const
+{
+    SeerView view;
+    const UnitTypeValues &q = seer.getUnitType()->getValues();
+    view.values = &q;
+    view.owner = seer.getOwner();
+    view.ground = seer.Unit::getPosition();
+    view.eye = eyeOf(seer);
+    view.rotationY = seer.getRotation().y;
+    view.sightBonus = seer.isSightBonus();
+    view.local = view.owner == world->getLocalPlayer();
+    view.hostileToFirst = world->isHostile(0, view.owner);
+    view.stillTargetsNearer = !view.local && view.hostileToFirst;
+    float half = float(q.visionfov) / 2.0f;
+    if (half < 180.0f && view.sightBonus)
+        half = std::min(half + 30.0f, 180.0f);
+    view.half = half;
+    return view;
+}
+
+// Far from the edges of the angle's range, and with a heading whose turns
+// to the half circle lose no precision worth the margin. Worked out at the
+// seer's first target in range.
+void UnitVisibilityUpdater::prepareQuickView(SeerView &view)
+{
+    view.quickViewPrepared = true;
+    const double edge = 2.0 * VIEW_EDGE_MARGIN;
+    if (!(view.half > edge && view.half < 180.0 - edge && std::fabs(view.rotationY) <= 1080.0f))
+        return;
+    constexpr double toRadians = 3.14159265358979323846 / 180.0;
+    if (view.half != edgeHalf)
+    {
+        edgeHalf = view.half;
+        edgeCosInside = float(std::cos((double(view.half) - VIEW_EDGE_MARGIN) * toRadians));
+        edgeCosOutside = float(std::cos((double(view.half) + VIEW_EDGE_MARGIN) * toRadians));
+    }
+    const double heading = double(view.rotationY) * toRadians;
+    view.facingX = float(-std::sin(heading));
+    view.facingZ = float(-std::cos(heading));
+    view.cosInside = edgeCosInside;
+    view.cosOutside = edgeCosOutside;
+    view.quickView = true;
+}
+
 UnitVisibilityUpdater::Sighting UnitVisibilityUpdater::look(Unit &seer, Unit &target)
 {
+    SeerView view = viewOf(seer);
+    return look(view, target);
+}
+
+UnitVisibilityUpdater::Sighting UnitVisibilityUpdater::look(SeerView &view, const Unit &target)
+{
     Sighting result;
-    const UnitTypeValues &q = seer.getUnitType()->getValues();
+    const UnitTypeValues &q = *view.values;
     const UnitTypeValues &t = target.getUnitType()->getValues();
-    const int c = seer.getOwner();
-    const Vector3 from = eyeOf(seer), to = eyeOf(target);
+    const Vector3 &from = view.eye;
+    const Vector3 to = eyeOf(target);
     const float d = from.getDistanceTo(to);
     result.distance = d;
 
+    const bool group = target.isGroupOrderFlag();
     float range = float(q.visionrange) * t.visibilityratio;
-    if (seer.isSightBonus() && !target.isGroupOrderFlag())
+    if (view.sightBonus && !group)
         range *= q.sightbonus + 1.0f;
-    float factor;
+    const auto rangeWith = [&](float factor) {
+        if (group)
+            factor *= t.stealthratio;
+        return range * factor;
+    };
     const Vector3 &v = target.getVelocity();
     const bool still = v.x == 0.0f && v.z == 0.0f;
-    if (c == world->getLocalPlayer() || !world->isHostile(0, c))
-        factor = target.getSpeed() == UNIT_SPEED_CRAWL ? 0.8f : 1.0f;
+    if (!view.stillTargetsNearer)
+        range = rangeWith(target.getSpeed() == UNIT_SPEED_CRAWL ? 0.8f : 1.0f);
+    else if (target.getSpeed() == UNIT_SPEED_SLOW || still)
+    {
+        // Whether the target aims matters only where the two ranges part.
+        const float nearer = rangeWith(0.9f), full = rangeWith(1.0f);
+        if ((d < nearer) == (d < full))
+            range = nearer;
+        else
+            range = target.getTargeting().hasTarget() ? full : nearer;
+    }
     else
-        factor = (target.getSpeed() == UNIT_SPEED_SLOW || still) && !target.getTargeting().hasTarget() ? 0.9f : 1.0f;
-    if (target.isGroupOrderFlag())
-        factor *= t.stealthratio;
-    range *= factor;
+        range = rangeWith(1.0f);
 
     const float hearing = float(q.radarrange) * t.radarratio;
     const bool anyVelocity = v.x != 0.0f || v.y != 0.0f || v.z != 0.0f;
@@ -134,22 +199,36 @@ UnitVisibilityUpdater::Sighting UnitVisibilityUpdater::look(Unit &seer, Unit &ta
     }
     if (d >= range)
         return result;
-    float half = float(q.visionfov) / 2.0f;
-    if (half < 180.0f && seer.isSightBonus())
-        half = std::min(half + 30.0f, 180.0f);
-    if (half < 180.0f)
+    if (view.half < 180.0f)
     {
-        const Vector2 flat(target.getPosition().x - seer.getPosition().x, target.getPosition().z - seer.getPosition().z);
-        float bearing = 630.0f - flat.calculateAngle() * 57.295776f;
-        while (bearing >= 360.0f)
-            bearing -= 360.0f;
-        float off = bearing - seer.getRotation().y;
-        while (off > 180.0f)
-            off -= 360.0f;
-        while (off < -180.0f)
-            off += 360.0f;
-        if (std::fabs(off) > half)
-            return result;
+        const Vector3 &at = target.Unit::getPosition();
+        const Vector2 flat(at.x - view.ground.x, at.z - view.ground.z);
+        bool inside = false;
+        // A seer with one target in range is cheaper tested by its angle.
+        if (!view.quickViewPrepared && view.viewTests++ > 0)
+            prepareQuickView(view);
+        const float flat2 = flat.x * flat.x + flat.y * flat.y;
+        if (view.quickView && flat2 > 0.01f)
+        {
+            const float length = std::sqrt(flat2);
+            const float ahead = flat.x * view.facingX + flat.y * view.facingZ;
+            if (ahead < view.cosOutside * length)
+                return result;
+            inside = ahead >= view.cosInside * length;
+        }
+        if (!inside)
+        {
+            float bearing = 630.0f - flat.calculateAngle() * 57.295776f;
+            while (bearing >= 360.0f)
+                bearing -= 360.0f;
+            float off = bearing - view.rotationY;
+            while (off > 180.0f)
+                off -= 360.0f;
+            while (off < -180.0f)
+                off += 360.0f;
+            if (std::fabs(off) > view.half)
+                return result;
+        }
     }
     result.castRay = true;
     rays++;
@@ -158,7 +237,7 @@ UnitVisibilityUpdater::Sighting UnitVisibilityUpdater::look(Unit &seer, Unit &ta
         result.seen = true;
         return result;
     }
-    if (c == world->getLocalPlayer())
+    if (view.local)
     {
         Vector3 lead = v;
         if (lead.getLength() > 3.0f)
@@ -189,6 +268,8 @@ UnitVisibilityUpdater::~UnitVisibilityUpdater()
 void UnitVisibilityUpdater::onUnitRemoved(Unit &unit)
 {
     candidates.erase(std::remove(candidates.begin(), candidates.end(), &unit), candidates.end());
+    std::replace(seerUnits.begin() + std::ptrdiff_t(std::min(nextSeer, seerUnits.size())), seerUnits.end(), &unit,
+                 static_cast<Unit *>(nullptr));
     if (currentSeerUnit == &unit)
         currentSeerUnit = nullptr;
 }
@@ -215,15 +296,17 @@ void UnitVisibilityUpdater::reset()
 void UnitVisibilityUpdater::startPass()
 {
     seers.clear();
+    seerUnits.clear();
     nextSeer = 0;
     processing = false;
     started = true;
     UnitList *units = world->getUnits();
     if (units == nullptr)
         return;
-    LinkedListIterator it(units->getAllUnits());
-    while (it.hasNext())
-        seers.push_back(units->getIdForUnit(static_cast<Unit *>(it.next())));
+    for (Unit *unit : units->getAllUnitsPacked())
+        seers.push_back(units->getIdForUnit(unit));
+    if (units == watchedUnits)
+        seerUnits = units->getAllUnitsPacked();
     passUnitCount = int(seers.size());
 }
 
@@ -257,13 +340,14 @@ void UnitVisibilityUpdater::pickSeer()
     UnitList *units = world->getUnits();
     while (units != nullptr && nextSeer < seers.size())
     {
-        Unit *unit = units->findUnitById(seers[nextSeer++]);
+        const size_t at = nextSeer++;
+        Unit *unit = units == watchedUnits && at < seerUnits.size() ? seerUnits[at] : units->findUnitById(seers[at]);
         if (unit == nullptr || !unit->isActive() || unit->isDestroyed())
             continue;
         currentSeer = seers[nextSeer - 1];
         currentSeerUnit = unit;
         candidates.clear();
-        addCandidates(unit->getOwner());
+        addCandidates(*units, unit->getOwner());
         processing = true;
         return;
     }
@@ -271,25 +355,35 @@ void UnitVisibilityUpdater::pickSeer()
     startPass();
 }
 
-void UnitVisibilityUpdater::addCandidates(int owner)
+void UnitVisibilityUpdater::addCandidates(const UnitList &units, int owner)
 {
-    UnitList *units = world->getUnits();
-    auto add = [&](const std::vector<Unit *> &list) { candidates.insert(candidates.end(), list.begin(), list.end()); };
+    candidatesVersion = units.getMembershipVersion();
+    candidatesFromOwners = true;
+    candidatesOwners[0] = candidatesOwners[1] = -1;
+    auto add = [&](int slot, int listOwner) {
+        const std::vector<Unit *> &list = units.getOwnedUnitsPacked(listOwner);
+        candidates.insert(candidates.end(), list.begin(), list.end());
+        candidatesOwners[slot] = listOwner;
+    };
     switch (owner)
     {
     case 0:
     case 3:
-        add(units->getOwnedUnitsPacked(1));
+        add(0, 1);
         break;
     case 1:
-        add(units->getOwnedUnitsPacked(0));
-        add(units->getOwnedUnitsPacked(3));
+        add(0, 0);
+        add(1, 3);
         break;
     case 2:
         break;
     default:
         if (owner < 0 || owner >= VISIBILITY_PLAYERS)
-            add(units->getAllUnitsPacked());
+        {
+            const std::vector<Unit *> &all = units.getAllUnitsPacked();
+            candidates.insert(candidates.end(), all.begin(), all.end());
+            candidatesFromOwners = false;
+        }
         break;
     }
 }
@@ -306,10 +400,9 @@ class Reach
 {
   public:
     Reach(const Unit &seer, const UnitTypeValues &q) : seer(seer), q(q) {}
-    float squaredOf(const Unit &target)
+    float squaredOf(const Unit &target) { return squaredOf(target.getUnitType(), target.isGroupOrderFlag()); }
+    float squaredOf(const UnitType *type, bool group)
     {
-        const UnitType *type = target.getUnitType();
-        const bool group = target.isGroupOrderFlag();
         if (type != lastType || group != lastGroup)
         {
             lastType = type;
@@ -360,45 +453,82 @@ bool UnitVisibilityUpdater::processSeer()
     Unit *seer = units == watchedUnits ? currentSeerUnit : units->findUnitById(currentSeer);
     if (seer == nullptr)
         return false;
-    const int c = seer->getOwner();
-    const UnitTypeValues &q = seer->getUnitType()->getValues();
-    const Vector3 &at = seer->Unit::getPosition();
+    SeerView view = viewOf(*seer);
+    const int c = view.owner;
+    const Vector3 &at = view.ground;
     // The seer's hostility to the four players, asked once a seer.
     bool hostileTo[VISIBILITY_PLAYERS];
     for (int p = 0; p < VISIBILITY_PLAYERS; p++)
         hostileTo[p] = world->isHostile(c, p);
-    Reach reach(*seer, q);
+    Reach reach(*seer, *view.values);
     bool castRay = false;
-    for (Unit *target : candidates)
-    {
+    const auto consider = [&](Unit *target) {
         const int o = target->getOwner();
-        if (!target->isSpottable() || target == seer ||
-            !(o >= 0 && o < VISIBILITY_PLAYERS ? hostileTo[o] : world->isHostile(c, o)) || !target->isActive() ||
-            (target->isDestroyed() && target->getVisibility().isSeenByPlayer(c)))
-            continue;
+        const bool listedOwner = o >= 0 && o < VISIBILITY_PLAYERS;
+        if (!target->isSpottable() || target == seer || !(listedOwner ? hostileTo[o] : world->isHostile(c, o)) ||
+            !target->isActive() || (target->isDestroyed() && target->getVisibility().isSeenByPlayer(c)))
+            return;
         const Vector3 &p = target->Unit::getPosition();
         const float dx = p.x - at.x, dz = p.z - at.z;
         if (dx * dx + dz * dz > reach.squaredOf(*target))
-            continue;
-        const Sighting s = look(*seer, *target);
+            return;
+        const Sighting s = look(view, *target);
         castRay = castRay || s.castRay;
         if (s.seen)
         {
             target->getVisibility().setSeenByPlayer(c, true);
-            if (!target->isDestroyed() && world->isHostile(c, target->getOwner()))
+            if (!target->isDestroyed() && (listedOwner ? hostileTo[o] : world->isHostile(c, o)))
                 offerSeenEnemy(*seer, *target, s.distance);
-            const Vector3 from = eyeOf(*seer), to = eyeOf(*target);
-            if (target->getOwner() == 0 && world->isInsideMap(from) && world->isInsideMap(to) &&
-                (s.distance < 10.0f || world->isInBuilding(seer->getPosition())))
+            if (o == 0)
             {
-                seer->getVisibility().setSeenByPlayer(0, true);
-                if (!seer->isDestroyed() && world->isHostile(0, c))
-                    offerSeenEnemy(*target, *seer, s.distance);
+                const Vector3 to = eyeOf(*target);
+                if (world->isInsideMap(view.eye) && world->isInsideMap(to) &&
+                    (s.distance < 10.0f || world->isInBuilding(at)))
+                {
+                    seer->getVisibility().setSeenByPlayer(0, true);
+                    if (!seer->isDestroyed() && view.hostileToFirst)
+                        offerSeenEnemy(*target, *seer, s.distance);
+                }
             }
         }
         if (s.detected)
             target->getVisibility().setDetectedByPlayer(c, true);
+    };
+    // While the owners' lists are those the candidates were taken from, their
+    // sight records, which hold what the units hold, drop the pairs too far
+    // apart without reaching into each unit; the rest take the full test.
+    if (units == watchedUnits && units->getMembershipVersion() == candidatesVersion && candidatesFromOwners)
+    {
+        for (int owner : candidatesOwners)
+        {
+            if (owner < 0)
+                continue;
+            const std::vector<Unit *> &listed = units->getOwnedUnitsPacked(owner);
+            const std::vector<UnitSightRecord> &records = units->getOwnedSightRecords(owner);
+            const size_t count = std::min(records.size(), listed.size());
+            if (nearIndices.size() < count)
+                nearIndices.resize(count);
+            uint32_t *near = nearIndices.data();
+            size_t nearCount = 0;
+            for (size_t i = 0; i < count; i++)
+            {
+                const UnitSightRecord &r = records[i];
+                bool keep = true;
+                if (r.trusted && r.type != nullptr)
+                {
+                    const float dx = r.x - at.x, dz = r.z - at.z;
+                    keep = !(dx * dx + dz * dz > reach.squaredOf(r.type, r.groupOrderFlag));
+                }
+                near[nearCount] = uint32_t(i);
+                nearCount += keep;
+            }
+            for (size_t k = 0; k < nearCount; k++)
+                consider(listed[near[k]]);
+        }
+        return castRay;
     }
+    for (Unit *target : candidates)
+        consider(target);
     return castRay;
 }
 
@@ -411,6 +541,9 @@ void UnitVisibilityUpdater::endPass()
     const int p = world->getLocalPlayer();
     Unit *viewer = world->getFirstPersonUnit(p);
     const bool firstPerson = world->isFirstPersonView(p);
+    // Options, which nothing the pass tells of changes.
+    const bool byDistance = viewer != nullptr && (!world->isTopdownShooter() || !firstPerson);
+    const bool showAll = world->isShowAllUnits();
     LinkedListIterator it(units->getAllUnits());
     while (it.hasNext())
     {
@@ -420,7 +553,7 @@ void UnitVisibilityUpdater::endPass()
         vis.endTick();
         commitSeenEnemy(*unit);
         vis.rollDetected();
-        if (viewer != nullptr && (!world->isTopdownShooter() || !firstPerson))
+        if (byDistance)
         {
             const Vector3 d = unit->getPosition() - viewer->getPosition();
             vis.setVisible(d.getLengthSquared() < 250000.0f);
@@ -441,7 +574,7 @@ void UnitVisibilityUpdater::endPass()
                 }
             }
         }
-        if (world->isShowAllUnits())
+        if (showAll)
             vis.setVisible(true);
     }
     if (viewer != nullptr && !firstPerson)

@@ -5,6 +5,7 @@
 #include "game/UnifiedHandle.h"
 #include "units/IUnitRemovalListener.h"
 
+#include <cstdint>
 #include <vector>
 
 namespace game
@@ -12,6 +13,7 @@ namespace game
 
 class Unit;
 class UnitList;
+struct UnitTypeValues;
 
 inline constexpr int VISIBILITY_PLAYERS = 4;
 // Passes a seeing bit lasts after the last sighting.
@@ -109,17 +111,46 @@ class UnitVisibilityUpdater final : public IUnitRemovalListener
     Sighting look(Unit &seer, Unit &target);
 
   private:
+    // What a look needs of the seer, the same for all its targets: taken once
+    // a seer.
+    struct SeerView
+    {
+        const UnitTypeValues *values = nullptr;
+        int owner = 0;
+        Vector3 ground, eye;
+        float rotationY = 0.0f;
+        bool sightBonus = false;
+        bool local = false;
+        // The first player is hostile to the seer's owner.
+        bool hostileToFirst = false;
+        // A slow or still target not aiming is seen nearer (a seer hostile to
+        // the first player and not local); else a crawler is.
+        bool stillTargetsNearer = false;
+        // Half the field of view; the view is tested below 180.
+        float half = 180.0f;
+        // The heading as a ground vector and the cosines just inside and just
+        // outside the view's edge: a target clearly on one side needs no angle.
+        bool quickViewPrepared = false, quickView = false;
+        int viewTests = 0;
+        float facingX = 0.0f, facingZ = 0.0f, cosInside = 0.0f, cosOutside = 0.0f;
+    };
+    SeerView viewOf(const Unit &seer) const;
+    void prepareQuickView(SeerView &view);
+    Sighting look(SeerView &view, const Unit &target);
     void startPass();
     void endPass();
     void pickSeer();
     bool processSeer();
-    void addCandidates(int owner);
+    void addCandidates(const UnitList &units, int owner);
 
     IVisibilityWorld *world;
     UnitList *watchedUnits = nullptr;
     // The seers of the pass by id, so that a unit retired meanwhile is
     // passed over rather than reached through a stale pointer.
     std::vector<UnifiedHandle> seers;
+    // The same seers while the watched list tells of their removal; null once
+    // one left it.
+    std::vector<Unit *> seerUnits;
     size_t nextSeer = 0;
     UnifiedHandle currentSeer = 0;
     // The seer picked for the next step while the watched list tells of its
@@ -131,8 +162,16 @@ class UnitVisibilityUpdater final : public IUnitRemovalListener
     bool enabled = true;
     int passes = 0;
     long long rays = 0;
-    // The current seer's targets, listed units only.
+    // The current seer's targets, listed units only: the owners' packed lists
+    // they were taken from, and the list's membership then.
     std::vector<Unit *> candidates;
+    int candidatesOwners[2] = {-1, -1};
+    bool candidatesFromOwners = false;
+    unsigned candidatesVersion = 0;
+    // The places of the targets near enough, one owner's list at a time.
+    std::vector<uint32_t> nearIndices;
+    // The view edge's cosines for the last half view asked.
+    float edgeHalf = -1.0f, edgeCosInside = 0.0f, edgeCosOutside = 0.0f;
 };
 
 } // namespace game

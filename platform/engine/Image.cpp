@@ -122,10 +122,18 @@ bool readImageSize(const std::vector<unsigned char> &data, int &width, int &heig
     int channels = 0;
     // The header's size alone does not decide the allocation: no format here
     // packs more than about 33,000 output bytes into one byte of file (a
-    // one-bit PNG at deflate's best), so larger claims are damage.
+    // one-bit PNG at deflate's best), so larger claims are damage. The
+    // formats without a compressor (TGA, BMP, PSD, HDR, PNM: at best runs of
+    // a few hundred pixels in two bytes) are held to 1,024 (a cut file would
+    // otherwise be decoded, from nothing, into a picture of megabytes).
+    auto startsWith = [&](const char *magic, size_t length)
+    { return data.size() >= length && memcmp(data.data(), magic, length) == 0; };
+    const bool compressed = startsWith("\x89PNG", 4) || startsWith("\xFF\xD8", 2) || startsWith("GIF8", 4) ||
+                            startsWith("\x53\x80\xF6\x34", 4);
+    const uint64_t ratio = compressed ? 33024 : 1024;
     return stbi_info_from_memory(data.data(), static_cast<int>(data.size()), &width, &height, &channels) &&
            width > 0 && height > 0 &&
-           uint64_t(width) * uint64_t(height) * 4 <= uint64_t(data.size()) * 33024 + (1u << 20);
+           uint64_t(width) * uint64_t(height) * 4 <= uint64_t(data.size()) * ratio + (1u << 20);
 }
 
 bool decodeImage(const std::vector<unsigned char> &data, Image &image)

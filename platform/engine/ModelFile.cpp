@@ -132,7 +132,11 @@ class Writer
         bytes.insert(bytes.end(), text.begin(), text.end());
         return true;
     }
-    void tag(const char *magic) { bytes.insert(bytes.end(), magic, magic + 4); }
+    void tag(const char *magic)
+    {
+        for (int i = 0; i < 4; ++i)
+            bytes.push_back(static_cast<uint8_t>(magic[i]));
+    }
 
   private:
     std::vector<uint8_t> &bytes;

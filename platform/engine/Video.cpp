@@ -212,9 +212,13 @@ bool FFmpegVideo::open(std::vector<unsigned char> bytes, const char *name, IPCMS
     data->encoded.clear();
     data->image.width = width;
     data->image.height = height;
-    data->image.rgba.assign(static_cast<size_t>(width) * height * 4, 0);
-    for (size_t i = 3; i < data->image.rgba.size(); i += 4)
-        data->image.rgba[i] = 255;
+    // One opaque black pixel, copied over the picture in doubling runs.
+    std::vector<unsigned char> &rgba = data->image.rgba;
+    rgba.resize(static_cast<size_t>(width) * height * 4);
+    const unsigned char black[4] = {0, 0, 0, 255};
+    memcpy(rgba.data(), black, sizeof(black));
+    for (size_t done = sizeof(black); done < rgba.size(); done *= 2)
+        memcpy(rgba.data() + done, rgba.data(), std::min(done, rgba.size() - done));
     ++data->revision;
     return true;
 }

@@ -228,7 +228,7 @@ TEST(Logger, EarlyLinesAreBounded)
     TempDir dir;
     Logger log(dir.file("log.txt").c_str());
     for (size_t i = 0; i < Logger::earlyLineLimit + 5; ++i)
-        log.error(("x" + std::to_string(i)).c_str());
+        log.error(('x' + std::to_string(i)).c_str());
     log.setLogLevel(2);
     log.releaseEarlyLines();
     std::string text = body(dir.file("log.txt"));

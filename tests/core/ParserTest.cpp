@@ -329,7 +329,7 @@ TEST(Parser, InheritanceIsBudgetedInBytes)
     // a file of about 105 KB, past the 16 MiB budget.
     std::string text = "big\n{\nvalue = " + std::string(100000, 'v') + "\n}\n";
     for (int i = 0; i < 400; ++i)
-        text += "g" + std::to_string(i) + ":big\n{\n}\n";
+        text += 'g' + std::to_string(i) + ":big\n{\n}\n";
     Parser parser(false, false);
     parser.readText(text, "Data/Units/big.kru");
     EXPECT_EQ(log.count("Inheritance copies too much", 1), 1);
@@ -337,7 +337,7 @@ TEST(Parser, InheritanceIsBudgetedInBytes)
     const ParserGroup &root = parser.getRootGroup();
     int inherited = 0;
     for (int i = 0; i < 400; ++i)
-        inherited += !root.getSubGroup("g" + std::to_string(i)).getValue("value").empty();
+        inherited += !root.getSubGroup('g' + std::to_string(i)).getValue("value").empty();
     EXPECT_GT(inherited, 100) << "up to the budget inheritance works";
     EXPECT_LT(inherited, 200);
 }

@@ -4,9 +4,12 @@
 #include "menus/MenuCollection.h"
 #include "menus/OptionsMenu.h"
 #include "platform/engine/IVrell3D.h"
+#include "platform/engine/World.h"
 
 #include "core/DirectoryCache.h"
 #include "gui/WexelCore.h"
+#include "gui/WexelButton.h"
+#include "gui/WexelTextLabel.h"
 #include "core/FilePackageManager.h"
 #include "core/GameConfigs.h"
 #include "core/GameOptionIds.h"
@@ -19,11 +22,14 @@
 #include "platform/sound/recording/RecordingSound.h"
 #include "sound/SoundLib.h"
 #include "sound/SoundMixer.h"
+#include "ui/CombatMessageWindow.h"
+#include "ui/DefaultGuiResources.h"
 #include "ui/LoadingWindow.h"
 #include "ui/LogEntries.h"
 #include "ui/LogWindow.h"
 #include "ui/PagedTextWindow.h"
 #include "ui/TabButtons.h"
+#include "ui/UpgradeWindow.h"
 #include "units/Unit.h"
 #include "core/GameOptionManager.h"
 #include "core/LocaleManager.h"
@@ -282,6 +288,52 @@ TEST_F(DemoMenus, ButtonsLieOnTheScreenAndApart)
     EXPECT_EQ(lines, std::vector<std::string>{});
 }
 
+// The logo's rule stands under where the titles go: it crosses no text of
+// a menu. The logo picture's drawn pixels, placed where the menus put it,
+// against the box of every text of the main menu and the menus it opens.
+TEST_F(DemoMenus, TheLogoCrossesNoText)
+{
+    vrell::Image logo;
+    const std::string file = readWholeFile(getLocaleGuiString("gui_menu_logo_img"));
+    ASSERT_TRUE(vrell::decodeImage(std::vector<unsigned char>(file.begin(), file.end()), logo));
+    const int lx = getLocaleGuiInt("gui_menu_logo_x", 0), ly = getLocaleGuiInt("gui_menu_logo_y", 0);
+    const int lw = getLocaleGuiInt("gui_menu_logo_w", 1), lh = getLocaleGuiInt("gui_menu_logo_h", 1);
+    auto drawn = [&](int x, int y)
+    {
+        if (x < lx || y < ly || x >= lx + lw || y >= ly + lh)
+            return false;
+        const int px = (x - lx) * logo.width / lw, py = (y - ly) * logo.height / lh;
+        return logo.rgba[(size_t(py) * logo.width + px) * 4 + 3] > 128;
+    };
+    menus::MenuCollection collection(wexel.get(), nullptr, 0, true, menus::MENU_MAIN);
+    collection.showAll();
+    for (int menu : {menus::MENU_MAIN, menus::MENU_NEW_GAME, menus::MENU_LOAD_GAME, menus::MENU_PROFILES,
+                     menus::MENU_OPTIONS})
+    {
+        if (menu != menus::MENU_MAIN)
+            collection.openMenu(menu);
+        frame(512, 384);
+        for (wx_window *window = wx_get_window_top(); window != nullptr; window = window->next)
+        {
+            if (!window->visible)
+                continue;
+            for (wx_button *button = window->first_button; button != nullptr; button = button->next)
+            {
+                if (button->text.empty())
+                    continue;
+                const int bx = window->x + button->x, by = window->y + button->y;
+                bool crossed = false;
+                for (int y = by; y < by + button->height && !crossed; ++y)
+                    for (int x = bx; x < bx + button->width && !crossed; ++x)
+                        crossed = drawn(x, y);
+                EXPECT_FALSE(crossed) << "menu " << menu << ": the logo crosses \"" << button->text << "\"";
+            }
+        }
+        if (menu != menus::MENU_MAIN)
+            collection.closeMenu();
+    }
+}
+
 // The main menu shows its column of buttons over the dusk background; a
 // click on "New game" opens the new game menu with its start button in the
 // lower right. Screens are kept beside the test binary.
@@ -375,4 +427,139 @@ TEST_F(DemoMenus, TheQuicksaveKeyIsHeard)
         soundLib.close();
     }
     fsound::setBackend(nullptr);
+}
+
+// With the free camera on, "Turn speed" and "Spring" stand out from the
+// dusk behind them, and their sliders show the demo's values filled.
+TEST_F(DemoMenusDrawn, TheFreeCameraRowsAreReadableAndFilled)
+{
+    fs::create_directories("Profiles/Default/Config");
+    game::GameOptionManager::getInstance()->setBooleanOptionValue(game::OPTION_GAME_MODE_AIM_UPWARD, false);
+    menus::MenuCollection collection(wexel.get(), nullptr, 0, true, menus::MENU_MAIN);
+    collection.showAll();
+    for (int i = 0; i < 60; ++i)
+        frame(900, 700);
+    click(193, 476);
+    for (int i = 0; i < 60; ++i)
+        frame(100, 700);
+    auto *options = dynamic_cast<menus::OptionsMenu *>(collection.getCurrentMenu());
+    ASSERT_NE(options, nullptr);
+    ASSERT_NE(options->getSlider(menus::OptionsMenu::SLIDER_ROTATION_SPRING), nullptr) << "no free camera rows";
+    shot("demo_options_free_camera.png");
+    const int tx = getLocaleGuiInt("gui_optionsmenu_camerarotate_text_x", 0);
+    const int ty = getLocaleGuiInt("gui_optionsmenu_camerarotate_text_y", 0);
+    const int tw = getLocaleGuiInt("gui_optionsmenu_camerarotate_text_w", 0);
+    const int th = getLocaleGuiInt("gui_optionsmenu_camerarotate_text_h", 0);
+    const int stepY = getLocaleGuiInt("gui_optionsmenu_slider_button_add_y", 0);
+    struct Row
+    {
+        const char *name;
+        int id;
+    };
+    const Row rows[] = {{"Turn speed", menus::OptionsMenu::SLIDER_ROTATION_STRENGTH},
+                        {"Spring", menus::OptionsMenu::SLIDER_ROTATION_SPRING}};
+    for (int r = 0; r < 2; ++r)
+    {
+        const Row &row = rows[r];
+        const int sx = getLocaleGuiInt("gui_optionsmenu_camerarotate_x", 0);
+        const int sy = getLocaleGuiInt("gui_optionsmenu_camerarotate_y", 0) + r * stepY;
+        const int ly = ty + r * stepY;
+        WexelTextLabel *label = options->getCameraSliderLabel(row.id);
+        ASSERT_NE(label, nullptr);
+        // The label's letters are the pixels its text changes; the rest of
+        // its box is what it stands on.
+        auto box = [&]
+        {
+            engine->render();
+            std::vector<int> shade;
+            for (int y = ly; y < ly + th; ++y)
+                for (int x = tx; x < tx + tw; ++x)
+                {
+                    std::vector<int> p = engine->pixel(x, y);
+                    shade.push_back(p.size() == 3 ? (p[0] + p[1] + p[2]) / 3 : 0);
+                }
+            return shade;
+        };
+        const std::vector<int> withText = box();
+        label->SetText("");
+        const std::vector<int> without = box();
+        label->SetText(row.name);
+        double letters = 0;
+        int letterCount = 0, behind = 0;
+        for (size_t i = 0; i < withText.size(); ++i)
+            if (std::abs(withText[i] - without[i]) > 40)
+            {
+                letters += withText[i];
+                ++letterCount;
+            }
+            else
+                behind = std::max(behind, without[i]);
+        ASSERT_GT(letterCount, 0) << row.name;
+        EXPECT_LT(behind, 100) << row.name << " stands on something bright";
+        EXPECT_GT(letters / letterCount, behind + 80) << row.name << " does not stand out";
+        EXPECT_GT(brightness(sx + 4, sy + 4, 16, 6), brightness(sx + 140, sy + 4, 16, 6) + 20)
+            << row.name << ": no fill";
+    }
+    EXPECT_EQ(log.lines(), std::vector<std::string>{});
+}
+
+// The conversation box's text at the top of the combat screen, where the
+// mission's orders come, is tall enough to read on a 1024 x 768 screen.
+TEST_F(DemoMenus, TheConversationTextIsTallEnoughToRead)
+{
+    ui::loadDefaultGuiResources(wexel.get());
+    {
+        ui::CombatMessageWindow converse(wexel.get(), nullptr, 0, "converse", "face1");
+        converse.setTextBox(true);
+        converse.showText("Clear the crossing: the raiders hold the yard by the crates.", nullptr);
+        frame(512, 384);
+        ASSERT_NE(converse.getLabel(), nullptr);
+        const wx_button *text = converse.getLabel()->GetButton()->GetCore();
+        EXPECT_GE(text->char_height, 18) << "letters " << text->char_height << " units tall";
+        // Still inside its box, in at most two lines.
+        EXPECT_LE(text->text_height * 2, getLocaleGuiInt("gui_message_converse_textarea_size_y", 0));
+    }
+    ui::freeDefaultGuiResources();
+    EXPECT_EQ(log.lines(), std::vector<std::string>{});
+}
+
+// The demo's upgrades screen is laid out: its ten weapon slots in two
+// columns, the close and undo buttons all lie on the screen and apart.
+TEST_F(DemoMenus, TheUpgradesScreenIsLaidOut)
+{
+    ui::loadDefaultGuiResources(wexel.get());
+    {
+        game::Game game;
+        log.clear();
+        ui::UpgradeWindow window(wexel.get(), &game, nullptr);
+        frame(512, 384);
+        std::vector<Box> parts;
+        auto add = [&](WexelButton *button, const std::string &name)
+        {
+            ASSERT_NE(button, nullptr) << name;
+            const wx_button *b = button->GetCore();
+            parts.push_back({b->x, b->y, b->width, b->height, name});
+        };
+        for (int i = 0; i < ui::UpgradeWindow::slotCount; ++i)
+            add(window.getSlotBackground(i), "slot " + std::to_string(i));
+        add(window.getCloseButton(), "close");
+        add(window.getUndoButton(), "undo");
+        for (size_t i = 0; i < parts.size(); ++i)
+        {
+            const Box &a = parts[i];
+            EXPECT_TRUE(a.w >= 32 && a.h >= 24) << a.text << " is " << a.w << " x " << a.h;
+            EXPECT_TRUE(a.x >= 0 && a.y >= 0 && a.x + a.w <= 1024 && a.y + a.h <= 768) << a.text << " runs off";
+            for (size_t k = i + 1; k < parts.size(); ++k)
+            {
+                const Box &b = parts[k];
+                EXPECT_TRUE(a.x + a.w <= b.x || b.x + b.w <= a.x || a.y + a.h <= b.y || b.y + b.h <= a.y)
+                    << a.text << " and " << b.text << " overlap";
+            }
+        }
+        // Slots 0..4 down the left, 5..9 down the right.
+        EXPECT_LT(parts[0].x + parts[0].w, parts[5].x);
+        EXPECT_GT(parts[1].y, parts[0].y);
+    }
+    ui::freeDefaultGuiResources();
+    EXPECT_EQ(log.lines(), std::vector<std::string>{});
 }

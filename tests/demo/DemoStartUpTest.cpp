@@ -61,7 +61,9 @@ TEST(DemoStartUp, EndsSoonWhenTerminatedWhileSettlingTwentyThousandCrates)
     const pid_t pid = startGame(dir.path().string(), {"-windowed", "-loglevel=4"},
                                 {"VARN_RENDERER=null", "VARN_INPUT=scripted"});
     ASSERT_GT(pid, 0);
-    std::this_thread::sleep_for(std::chrono::seconds(10));
+    // Asked to end once the settle has begun, however fast the machine got there.
+    const bool settling = waitForLog(dir, "About to simulate physics to stable state", 1, 60);
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
     kill(pid, SIGTERM);
     const auto asked = std::chrono::steady_clock::now();
     const int status = waitForExit(pid, 5);
@@ -69,9 +71,7 @@ TEST(DemoStartUp, EndsSoonWhenTerminatedWhileSettlingTwentyThousandCrates)
     EXPECT_EQ(status, 0) << "did not end within five seconds of SIGTERM with status 0\n" << log;
     EXPECT_LT(std::chrono::steady_clock::now() - asked, std::chrono::seconds(5));
     EXPECT_TRUE(fs::exists(dir.file("Config/options.txt"))) << "options not saved\n" << log;
-    EXPECT_NE(log.find("About to simulate physics to stable state"), std::string::npos)
-        << "the settle had not begun within ten seconds\n"
-        << log;
+    EXPECT_TRUE(settling) << "the settle had not begun within a minute\n" << log;
     EXPECT_NE(log.find("termination requested"), std::string::npos) << log;
     // A settle cut short leaves no cache that would pass for a settled one.
     EXPECT_FALSE(fs::exists(dir.file(std::string(mission) + "/pcache.bin")));

@@ -313,17 +313,6 @@ endSub
 endScript
 )";
 
-// The log's ERROR lines but those of the recorder's own pictures and fonts,
-// which the demo does not ship.
-std::vector<std::string> errorLinesBesideTheRecordersPictures(const std::string &log)
-{
-    std::vector<std::string> found;
-    for (const std::string &line : errorLines(log))
-        if (line.find("nirecorder") == std::string::npos)
-            found.push_back(line);
-    return found;
-}
-
 } // namespace
 
 // A few hundred ticks of the churn: the program logs no error and ends
@@ -440,5 +429,5 @@ TEST(DemoStress, TheRecorderNamesUnitsThatComeAndGo)
     EXPECT_GT(presses, 0);
     EXPECT_NE(log.find("INFO: 977001"), std::string::npos) << "the churn did not run to its end\n" << log;
     EXPECT_NE(log.find("INFO: 977108"), std::string::npos) << "no slot Ani was stopped by name";
-    EXPECT_EQ(errorLinesBesideTheRecordersPictures(log), std::vector<std::string>{}) << log;
+    EXPECT_EQ(errorLines(log), std::vector<std::string>{}) << log;
 }

@@ -245,6 +245,26 @@ TEST_F(CombatFixture, SaveInTheMiddleOfAMissionLoads)
     EXPECT_EQ(game->getPendingLoad(), nullptr);
 }
 
+// A save of another mission loaded in combat: that mission starts next, not
+// the one this mission would have led to.
+TEST_F(CombatFixture, ASaveLoadedInCombatStartsItsOwnMission)
+{
+    put("Data/Missions/t_m2.txt", "section before\nsetMissionId t_m2\nsection combat\nsetMissionId t_m2\n");
+    startNewGame();
+    ASSERT_TRUE(game->saveGame("first"));
+    game->setMissionFile("Data/Missions/t_m2.txt");
+    ASSERT_TRUE(game->loadGame("first"));
+    EXPECT_STREQ(game->getMissionFile(), "Data/Missions/t_m2.txt") << "the running mission's next stays";
+    game->run();
+    ASSERT_FALSE(game->isInCombat());
+    game->checkMissionStartRequest();
+    game->run();
+    ASSERT_TRUE(game->isInCombat());
+    EXPECT_STREQ(game->getMissionFile(), "Data/Missions/t_m1.txt");
+    EXPECT_STREQ(game->getMissionId(), "t_m1");
+    EXPECT_EQ(game->getPendingLoadMission(), nullptr);
+}
+
 TEST_F(CombatFixture, CustomAndCinematicProcesses)
 {
     const std::string scripts = "#!krs -nopp\nscript t_proc\nglobal int,runs\n"

@@ -1,5 +1,6 @@
 // The option applier: logger levels clamped, display options in one engine
 // call, the camera's up vector, and the whole set without terrain.
+#include "gui/Wexel.h"
 #include "game/OptionApplier.h"
 #include "core/GameOptionManager.h"
 #include "game/Game.h"
@@ -63,6 +64,17 @@ TEST(OptionApplier, DisplayOptionsAndUpVectorReachTheEngine)
     Game game;
     OptionApplier::applyOptions(&game, options, nullptr, engine);
     EXPECT_EQ(engine->getSettings().gamma, 0.8f);
+
+    // The GUI outlines its windows while "gui_visualize_windows" is on.
+    {
+        Wexel gui;
+        for (bool on : {true, false})
+        {
+            options->setBooleanOptionValue(OPTION_GUI_VISUALIZE_WINDOWS, on);
+            OptionApplier::applyOptions(&game, options, &gui, engine);
+            EXPECT_EQ(gui.GetDebugDraw(), on);
+        }
+    }
 
     IVrell3D_Scene *scene = engine->getScene();
     ASSERT_NE(scene, nullptr);

@@ -391,7 +391,7 @@ TEST(ScriptCompiler, IncludesThatDoubleCodeStopAtTheSizeLimit)
     Statements statements = {{"sub", "s0"}, {"stop", nullptr}, {"endSub", nullptr}};
     std::vector<std::string> names;
     for (int i = 1; i < 24; ++i)
-        names.push_back("s" + std::to_string(i));
+        names.push_back('s' + std::to_string(i));
     std::vector<std::string> includes;
     for (int i = 1; i < 24; ++i)
         includes.push_back("t:s" + std::to_string(i - 1));

@@ -229,6 +229,19 @@ TEST_F(ScriptFiles, PreprocessorOutcomes)
                                        "preprocessor not will not be executed."});
 }
 
+TEST_F(ScriptFiles, AFloodOfPreprocessorErrorsIsLoggedOnlyFromItsStart)
+{
+    const size_t limit = Preprocessor::errorTextLimit;
+    writeWholeFile("serr.tmp", std::string(limit, 'e') + std::string(limit * 15, 'x'));
+    EXPECT_TRUE(Preprocessor::takeErrors());
+    EXPECT_FALSE(fs::exists("serr.tmp"));
+    const std::vector<std::string> problems = log.problems();
+    ASSERT_EQ(problems.size(), 3u);
+    EXPECT_EQ(problems[1], "E: " + std::string(limit, 'e'));
+    EXPECT_EQ(problems[2], "E: Preprocess error output cut after " + std::to_string(limit) + " bytes of " +
+                               std::to_string(limit * 16) + " (serr.tmp).");
+}
+
 TEST_F(ScriptFiles, APreprocessorThatOutlivesTheWaitIsNotTakenAsSuccess)
 {
     std::string program = writeProgram("slow.sh", "echo partial > \"$1\"; exec sleep 30");

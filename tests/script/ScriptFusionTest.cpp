@@ -86,7 +86,7 @@ Run runScript(const std::string &body, bool raw, bool fusion, int slices, bool a
     {
         std::string text = "script t\nsub main\n" + body + "\nendSub\nendScript\n";
         for (size_t p = text.find("; "); p != std::string::npos; p = text.find("; ", p))
-            text.replace(p, 2, "\n");
+            text.replace(p, 2, 1, '\n');
         script = manager.load(text, "t");
     }
     Run run;

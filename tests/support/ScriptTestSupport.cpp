@@ -90,7 +90,7 @@ std::string dumpCommands(const Script &script, int from)
             out += "; ";
         out += script.getCommandName(script.getCommandId(p));
         if (script.getIntData(p) != 0)
-            out += "=" + std::to_string(script.getIntData(p));
+            out += '=' + std::to_string(script.getIntData(p));
         if (const char *text = script.getStringData(p))
             out += std::string(" '") + text + "'";
     }

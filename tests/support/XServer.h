@@ -39,7 +39,7 @@ class XServer
   private:
     void start(int number)
     {
-        std::string name = ":" + std::to_string(number);
+        std::string name = ':' + std::to_string(number);
         if (std::filesystem::exists("/tmp/.X" + std::to_string(number) + "-lock"))
             return; // another server's
         pid = fork();

@@ -96,11 +96,7 @@ TEST_F(BuildingsTest, ShowsJoinsTheRoofsAndLeavesThem)
 
 TEST_F(BuildingsTest, TheTerrainsSunLightsThemWhole)
 {
-    game::SceneFile ground;
-    ground.width = ground.height = 17;
-    ground.realSizeX = ground.realSizeZ = 64;
-    ground.realHeight = 10;
-    ground.heightmap.assign(17 * 17, 0);
+    game::SceneFile ground = flatGround();
     ground.sunDirection[0] = 0.6f, ground.sunDirection[1] = -0.8f, ground.sunDirection[2] = 0;
     const std::vector<uint8_t> scene = game::writeSceneFile(ground, 8);
     engine->files.put("m/scene.bin", std::string(scene.begin(), scene.end()));

@@ -16,6 +16,7 @@
 #include "ui/CinematicScreen.h"
 #include "ui/GameUI.h"
 #include "ui/LoadingWindow.h"
+#include "tests/support/WaveFiles.h"
 
 #include <memory>
 
@@ -23,28 +24,6 @@ using ui::CinematicScreen;
 
 namespace
 {
-// 100 ms of 8-bit mono silence.
-std::string quietWav()
-{
-    std::string wav = "RIFF";
-    auto put32 = [&wav](uint32_t v)
-    {
-        for (int i = 0; i < 4; ++i)
-            wav += char((v >> (8 * i)) & 0xff);
-    };
-    put32(36 + 2205);
-    wav += "WAVEfmt ";
-    put32(16);
-    put32(1 | (1u << 16));
-    put32(22050);
-    put32(22050);
-    put32(1 | (8u << 16));
-    wav += "data";
-    put32(2205);
-    wav += std::string(2205, char(128));
-    return wav;
-}
-
 class CinematicScreenTest : public UiTest
 {
   protected:
@@ -58,7 +37,7 @@ class CinematicScreenTest : public UiTest
         soundLib = std::make_unique<sfx::SoundLib>();
         ASSERT_TRUE(soundLib->init(nullptr));
         mixer = std::make_unique<sfx::SoundMixer>(soundLib.get());
-        engine->files.put("data/speech/line_one.wav", quietWav());
+        engine->files.put("data/speech/line_one.wav", silentWav());
         engine->files.put("Data/a.png", std::string(reinterpret_cast<const char *>(png.data()), png.size()));
         engine->files.put("Data/b.png", std::string(reinterpret_cast<const char *>(png.data()), png.size()));
         engine->files.put("Data/c.png", std::string(reinterpret_cast<const char *>(png.data()), png.size()));

@@ -43,11 +43,7 @@ class ConversationFaces : public CombatTest
                           "name=\"Pilot\"\nlipsyncid=\"pilot\"\nmessageimage=\"Data/red.png\"\n");
         engine->files.put("Data/Characters/grunt.txt", "name=\"Grunt\"\nmessageimage=\"Data/red.png\"\n"
                                                        "image=\"Data/red.png\"\niconimage=\"Data/red.png\"\n");
-        game::SceneFile scene;
-        scene.width = scene.height = 17;
-        scene.realSizeX = scene.realSizeZ = 64;
-        scene.realHeight = 10;
-        scene.heightmap.assign(17 * 17, 0);
+        game::SceneFile scene = flatGround();
         const std::vector<uint8_t> bytes = game::writeSceneFile(scene, 8);
         engine->files.put("m/scene.bin", std::string(bytes.begin(), bytes.end()));
         gameUI->loadTerrain(game->getGameMap(), "m");

@@ -144,11 +144,7 @@ TEST_F(DebugOverlaysTest, SceneLinesLastOneFrameAndTextNeedsAFont)
 
 TEST_F(DebugOverlaysTest, TerrainObjectBoxesNearTheCamera)
 {
-    game::SceneFile ground;
-    ground.width = ground.height = 17;
-    ground.realSizeX = ground.realSizeZ = 64;
-    ground.realHeight = 10;
-    ground.heightmap.assign(17 * 17, 0);
+    game::SceneFile ground = flatGround();
     ground.cameraRange = 30;
     const auto bytes = [](const std::vector<uint8_t> &b) { return std::string(b.begin(), b.end()); };
     engine->files.put("m/scene.bin", bytes(game::writeSceneFile(ground, 8)));

@@ -1,4 +1,5 @@
 // The interface's menus, loading window and message box answers.
+#include "tests/support/WaveFiles.h"
 #include "tests/ui/UiTestSupport.h"
 #include "sound/SoundLib.h"
 #include "sound/SoundMixer.h"
@@ -152,23 +153,7 @@ TEST_F(GameUIScreensTest, GuiSoundsNeedAMixerAndAFile)
     EXPECT_EQ(gameUI->playGUISound("Data/Sounds/click.wav", 100), -1);
     game->setGameUI(nullptr);
     gameUI.reset();
-    // A short silent 8-bit mono wave.
-    std::string wav = "RIFF";
-    auto put32 = [&](unsigned v)
-    {
-        for (int i = 0; i < 4; ++i)
-            wav += static_cast<char>((v >> (8 * i)) & 0xff);
-    };
-    put32(36 + 2000);
-    wav += "WAVEfmt ";
-    put32(16);
-    put32(1 | (1u << 16));
-    put32(22050);
-    put32(22050);
-    put32(1 | (8u << 16));
-    wav += "data";
-    put32(2000);
-    wav += std::string(2000, static_cast<char>(128));
+    const std::string wav = silentWav(2000);
     engine->files.files["Data/Sounds/click.wav"] = std::vector<unsigned char>(wav.begin(), wav.end());
     sfx::SoundLib soundLib;
     ASSERT_TRUE(soundLib.init(nullptr));

@@ -19,6 +19,7 @@
 #include "tests/core/MemoryPackage.h"
 #include "tests/core/TestHelpers.h"
 #include "tests/support/LocaleFiles.h"
+#include "tests/support/WaveFiles.h"
 #include "ui/GameUI.h"
 #include "ui/LoopingSoundDefinition.h"
 
@@ -30,29 +31,6 @@ using ui::LoopingSoundDefinition;
 
 namespace
 {
-// A 100 ms 8-bit WAV of a square wave.
-std::string shortWav()
-{
-    std::string wav = "RIFF";
-    auto put32 = [&wav](uint32_t v)
-    {
-        for (int i = 0; i < 4; ++i)
-            wav += char((v >> (8 * i)) & 0xff);
-    };
-    put32(36 + 2205);
-    wav += "WAVEfmt ";
-    put32(16);
-    put32(1 | (1u << 16));
-    put32(22050);
-    put32(22050);
-    put32(1 | (8u << 16));
-    wav += "data";
-    put32(2205);
-    for (int i = 0; i < 2205; ++i)
-        wav += char(i / 20 % 2 ? 200 : 56);
-    return wav;
-}
-
 MemoryPackage &soundFiles()
 {
     static std::shared_ptr<MemoryPackage> package = []
@@ -81,7 +59,8 @@ class GameUISoundTest : public UiTest
             fsound::setBackend(std::make_unique<fsound::RecordingSound>()));
         for (const char *name : {"sfx/loop.wav", "sfx/start.wav", "sfx/end.wav", "sfx/on.wav", "sfx/off.wav",
                                  "sfx/noise.wav", "data/speech/intro_01.wav", "data/speech/plain.wav"})
-            soundFiles().files[name] = shortWav();
+            // 100 ms of a square wave.
+            soundFiles().files[name] = byteWav(2205, [](int n) { return uint8_t(n / 20 % 2 ? 200 : 56); });
         soundLib = std::make_unique<sfx::SoundLib>();
         ASSERT_TRUE(soundLib->init(nullptr));
         mixer = std::make_unique<sfx::SoundMixer>(soundLib.get());

@@ -22,11 +22,7 @@ class GroundQueriesTest : public CombatTest
     void SetUp() override
     {
         CombatTest::SetUp();
-        game::SceneFile ground;
-        ground.width = ground.height = 17;
-        ground.realSizeX = ground.realSizeZ = 64;
-        ground.realHeight = 10;
-        ground.heightmap.assign(17 * 17, 0);
+        game::SceneFile ground = flatGround();
         ground.cameraRange = 30;
         const std::vector<uint8_t> bytes = game::writeSceneFile(ground, 8);
         engine->files.put("gq/scene.bin", std::string(bytes.begin(), bytes.end()));

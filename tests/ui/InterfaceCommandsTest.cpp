@@ -140,11 +140,7 @@ TEST_F(InterfaceCommands, UnitCullingSwitchesTheScenesCullingOfItsModel)
 
 TEST_F(InterfaceCommands, JointsTakeTerrainObjectsPhysics)
 {
-    game::SceneFile ground;
-    ground.width = ground.height = 17;
-    ground.realSizeX = ground.realSizeZ = 64;
-    ground.realHeight = 10;
-    ground.heightmap.assign(17 * 17, 0);
+    game::SceneFile ground = flatGround();
     ground.cameraRange = 30;
     engine->files.put("m/scene.bin", bytesOf(game::writeSceneFile(ground, 8)));
     vrell::ModelFile crate;

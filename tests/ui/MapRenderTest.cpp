@@ -47,11 +47,7 @@ class MapRender : public ScriptCommandsTest
     void SetUp() override
     {
         ScriptCommandsTest::SetUp();
-        game::SceneFile scene;
-        scene.width = scene.height = 17;
-        scene.realSizeX = scene.realSizeZ = 64;
-        scene.realHeight = 10;
-        scene.heightmap.assign(17 * 17, 0);
+        game::SceneFile scene = flatGround();
         scene.cameraRange = 30;
         const std::vector<uint8_t> bytes = game::writeSceneFile(scene, 8);
         engine->files.put("m/scene.bin", std::string(bytes.begin(), bytes.end()));

@@ -36,11 +36,7 @@ class MissionEndEffectsTest : public CombatTest
     void SetUp() override
     {
         CombatTest::SetUp();
-        game::SceneFile scene;
-        scene.width = scene.height = 17;
-        scene.realSizeX = scene.realSizeZ = 64;
-        scene.realHeight = 10;
-        scene.heightmap.assign(17 * 17, 0);
+        game::SceneFile scene = flatGround();
         engine->files.put("m/scene.bin", bytesOf(game::writeSceneFile(scene, 8)));
         // Smoke that never stops emitting.
         engine->files.put("fx/smoke.txt", "effect\n{\nnum_systems = 1\nsystem0\n{\nclass = cloud\nemit_rate = 66\n"

@@ -378,11 +378,7 @@ TEST_F(CombatTest, FirstPersonUnitKeepsALightingFloorInTheDark)
 // The player halo lights the ground under a unit that stands on it.
 TEST_F(CombatTest, PlayerHaloShowsUnderTheUnit)
 {
-    game::SceneFile ground;
-    ground.width = ground.height = 17;
-    ground.realSizeX = ground.realSizeZ = 64;
-    ground.realHeight = 10;
-    ground.heightmap.assign(17 * 17, 0);
+    game::SceneFile ground = flatGround();
     const std::vector<uint8_t> scene = game::writeSceneFile(ground, 8);
     engine->files.put("m/scene.bin", std::string(scene.begin(), scene.end()));
     const std::vector<uint8_t> objects = game::writeObjectFile(game::ObjectFile(), 22);
@@ -425,11 +421,7 @@ TEST_F(CombatTest, PlayerHaloShowsUnderTheUnit)
 // lights is left dark.
 TEST_F(CombatTest, BlobShadowsFacingAndLightingOfUnits)
 {
-    game::SceneFile ground;
-    ground.width = ground.height = 17;
-    ground.realSizeX = ground.realSizeZ = 64;
-    ground.realHeight = 10;
-    ground.heightmap.assign(17 * 17, 0);
+    game::SceneFile ground = flatGround();
     const std::vector<uint8_t> scene = game::writeSceneFile(ground, 8);
     engine->files.put("m/scene.bin", std::string(scene.begin(), scene.end()));
     const std::vector<uint8_t> objects = game::writeObjectFile(game::ObjectFile(), 22);
@@ -515,6 +507,73 @@ TEST_F(CombatTest, BlobShadowsFacingAndLightingOfUnits)
     game->getUnitList()->removeUnit(&player);
     unit.setVisualObject(nullptr);
     player.setVisualObject(nullptr);
+}
+
+// While the terrain blend is on, each frame a unit keeps how much of the
+// ground round it is sand (material 0): the four cells about the even cell
+// lines nearest to it, blended by its place between them, eased in by the
+// frame's interpolation factor; off, or at the map's edge, the value stays.
+TEST_F(CombatTest, TheTerrainBlendKeepsTheSandRoundAUnit)
+{
+    std::vector<uint16_t> heights(64 * 64, 0), floors(256 * 256, 0);
+    game::GameMap *map = game->getGameMap();
+    map->setData(heights.data(), floors.data(), 64, 64, 64, 64, 10, "scene.bin");
+    game::AreaMap *area = map->getAreaMap();
+    const int even = map->scaledToObstacleX(5.0f) & ~1, evenRow = map->scaledToObstacleY(-3.0f) & ~1;
+    // Where the even cells begin: the lines between the cells before and
+    // after them.
+    const float cell = map->obstacleToScaledX(even + 1) - map->obstacleToScaledX(even);
+    const float lineX = map->obstacleToScaledX(even) - cell / 2, lineZ = map->obstacleToScaledY(evenRow) - cell / 2;
+    // Rock (palette slot 1) everywhere but the cells given.
+    const auto ground = [&](std::vector<std::pair<int, int>> sand)
+    {
+        for (int dc = -3; dc <= 3; ++dc)
+            for (int dr = -3; dr <= 3; ++dr)
+                area->setMaskedValue(even + dc, evenRow + dr, 15, 1);
+        for (auto [dc, dr] : sand)
+            area->setMaskedValue(even + dc, evenRow + dr, 15, 0);
+    };
+    struct Case
+    {
+        const char *name;
+        std::vector<std::pair<int, int>> sand;
+        float dx, dz; // from the even lines, in cells
+        float blend;
+    } cases[] = {
+        {"all rock", {}, 0, 0, 0},
+        {"all sand", {{-1, -1}, {1, -1}, {-1, 1}, {1, 1}}, 0, 0, 1},
+        {"one corner, midway", {{-1, -1}}, 0, 0, 0.25f},
+        {"one corner, at its line", {{-1, -1}}, -1, -1, 1},
+        {"the far side, at its line", {{1, -1}, {1, 1}}, 1, 0, 1},
+        {"just past the far line: the next block, no step", {{1, -1}, {1, 1}}, 1.02f, 0, 0.99f},
+        {"the near side, a half cell in", {{-1, -1}, {-1, 1}}, -0.5f, 0.5f, 0.75f},
+    };
+    for (const Case &c : cases)
+    {
+        ground(c.sand);
+        EXPECT_NEAR(ui::groundTerrainBlend(*map, lineX + c.dx * cell, lineZ + c.dz * cell), c.blend, 1e-4f)
+            << c.name;
+    }
+    EXPECT_FLOAT_EQ(ui::nextTerrainBlend(0.2f, 1, 0.25f), 0.4f);
+    EXPECT_FLOAT_EQ(ui::nextTerrainBlend(0.2f, 1, 3), 1) << "never past the ground's";
+
+    game::Unit unit;
+    VisualObject visual(engine->engine->createModel(), engine->engine->getScene(), engine->engine, nullptr);
+    unit.setVisualObject(&visual);
+    unit.setPosition(Vector3(lineX, 0, lineZ));
+    game->getUnitList()->addUnit(&unit);
+    ground({{-1, -1}});
+    gameUI->runUnitAppearance(16);
+    EXPECT_EQ(unit.getTerrainBlend(), 0) << "off";
+    game::Unit::setTerrainBlendEnabled(true);
+    gameUI->runUnitAppearance(16);
+    EXPECT_FLOAT_EQ(unit.getTerrainBlend(), 0.25f) << "at the normal time factor the ground's at once";
+    unit.setPosition(Vector3(31.9f, 0, lineZ));
+    gameUI->runUnitAppearance(16);
+    EXPECT_FLOAT_EQ(unit.getTerrainBlend(), 0.25f) << "at the map's edge";
+    game::Unit::setTerrainBlendEnabled(false);
+    game->getUnitList()->removeUnit(&unit);
+    unit.setVisualObject(nullptr);
 }
 
 TEST(UnitAppearance, SomersaultTurnsTheFlashlightOnceOverTheJump)

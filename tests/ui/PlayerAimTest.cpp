@@ -37,11 +37,7 @@ class PlayerAim : public CombatTest
     {
         CombatTest::SetUp();
         // 64 by 64 units, the ground 4 high everywhere.
-        game::SceneFile scene;
-        scene.width = scene.height = 17;
-        scene.realSizeX = scene.realSizeZ = 64;
-        scene.realHeight = 10;
-        scene.heightmap.assign(17 * 17, 26214);
+        game::SceneFile scene = flatGround(26214);
         const std::vector<uint8_t> bytes = game::writeSceneFile(scene, 8);
         engine->files.put("m/scene.bin", std::string(bytes.begin(), bytes.end()));
         gameUI->loadTerrain(game->getGameMap(), "m");

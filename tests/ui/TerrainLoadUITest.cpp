@@ -28,11 +28,7 @@ std::string bytesOf(const std::vector<uint8_t> &bytes)
 // A flat 64 x 64 ground as "m/scene.bin".
 void putFlatScene(MemoryFiles &files, float cameraRange)
 {
-    game::SceneFile scene;
-    scene.width = scene.height = 17;
-    scene.realSizeX = scene.realSizeZ = 64;
-    scene.realHeight = 10;
-    scene.heightmap.assign(17 * 17, 0);
+    game::SceneFile scene = flatGround();
     scene.cameraRange = cameraRange;
     files.put("m/scene.bin", bytesOf(game::writeSceneFile(scene, 8)));
 }
@@ -41,11 +37,7 @@ void putFlatScene(MemoryFiles &files, float cameraRange)
 
 TEST_F(CombatTest, LoadTerrainReplacesTheMissionsTerrain)
 {
-    game::SceneFile scene;
-    scene.width = scene.height = 17;
-    scene.realSizeX = scene.realSizeZ = 64;
-    scene.realHeight = 10;
-    scene.heightmap.assign(17 * 17, 0);
+    game::SceneFile scene = flatGround();
     scene.cameraRange = 30;
     engine->files.put("m/scene.bin", bytesOf(game::writeSceneFile(scene, 8)));
     game::ObjectFile objects;

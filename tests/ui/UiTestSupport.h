@@ -6,8 +6,10 @@
 
 #include "core/GameOptionManager.h"
 #include "core/Timer.h"
+#include "terrain/objects/SceneFile.h"
 
 #include <algorithm>
+#include <cstdint>
 
 // The engine's memory files seen through the package layer too, so that the
 // interface's presence checks find what the engine loads.
@@ -39,6 +41,18 @@ class EngineFilesPackage final : public norquell::filesystem::IFilePackage
   private:
     MemoryFiles *files;
 };
+
+// A flat ground of 17 x 17 heightmap cells over 64 x 64 units, 10 high, all
+// at one height value.
+inline game::SceneFile flatGround(uint16_t level = 0)
+{
+    game::SceneFile ground;
+    ground.width = ground.height = 17;
+    ground.realSizeX = ground.realSizeZ = 64;
+    ground.realHeight = 10;
+    ground.heightmap.assign(17 * 17, level);
+    return ground;
+}
 
 class UiTest : public WexelTest
 {

@@ -84,11 +84,7 @@ class WorldCommandsUI : public CombatTest
     // editor handles are "crate" and 0xAB.
     game::Terrain *loadTerrain()
     {
-        game::SceneFile scene;
-        scene.width = scene.height = 17;
-        scene.realSizeX = scene.realSizeZ = 64;
-        scene.realHeight = 10;
-        scene.heightmap.assign(17 * 17, 0);
+        game::SceneFile scene = flatGround();
         engine->files.put("m/scene.bin", bytesOf(game::writeSceneFile(scene, 8)));
         game::ObjectFile objects;
         objects.models.resize(1);

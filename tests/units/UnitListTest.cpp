@@ -25,12 +25,33 @@ std::vector<Unit *> unitsOf(const LinkedList *list)
 }
 
 // The packed lists hold what the linked lists hold, in their order.
+// Each owner's sight records say what its packed units hold, in their order.
+void expectSightRecordsAsUnits(const UnitList &list)
+{
+    for (int owner = 0; owner < 4; owner++)
+    {
+        const std::vector<Unit *> &units = list.getOwnedUnitsPacked(owner);
+        const std::vector<UnitSightRecord> &records = list.getOwnedSightRecords(owner);
+        ASSERT_EQ(records.size(), units.size()) << "owner " << owner;
+        for (size_t i = 0; i < units.size(); i++)
+        {
+            const Unit &unit = *units[i];
+            EXPECT_TRUE(records[i].trusted);
+            EXPECT_EQ(records[i].x, unit.getPosition().x) << "owner " << owner << " at " << i;
+            EXPECT_EQ(records[i].z, unit.getPosition().z) << "owner " << owner << " at " << i;
+            EXPECT_EQ(records[i].type, unit.getUnitType());
+            EXPECT_EQ(records[i].groupOrderFlag, unit.isGroupOrderFlag());
+        }
+    }
+}
+
 void expectPackedAsLinked(const UnitList &list)
 {
     EXPECT_EQ(list.getAllUnitsPacked(), unitsOf(list.getAllUnits()));
     for (int owner = 0; owner < 4; owner++)
         EXPECT_EQ(list.getOwnedUnitsPacked(owner), unitsOf(list.getOwnedUnits(owner))) << "owner " << owner;
     EXPECT_TRUE(list.getOwnedUnitsPacked(7).empty());
+    expectSightRecordsAsUnits(list);
 }
 
 std::vector<Unit *> drain(IUnitListIterator *it)
@@ -120,6 +141,33 @@ TEST(UnitListOwners, PackedListsFollowAddsRemovalsAndOwnerChanges)
         list.removeUnit(unit);
     expectPackedAsLinked(list);
     EXPECT_TRUE(list.getAllUnitsPacked().empty());
+}
+
+// The records follow a unit's place, type and group order wherever it sits,
+// also after the units before it left; a unit out of the list is not followed.
+TEST(UnitListOwners, SightRecordsFollowPlaceTypeAndGroupOrder)
+{
+    UnitList list;
+    ArmorUnitType scout;
+    ArmorUnit a(1), b(1), c(1), d(0);
+    for (Unit *unit : {&a, &b, &c, &d})
+        list.addUnit(unit);
+    a.setPosition(Vector3(1, 2, 3));
+    c.setPosition(Vector3(-4, 0, 5));
+    c.setUnitType(&scout);
+    d.setGroupOrderFlag(true);
+    expectSightRecordsAsUnits(list);
+    list.removeUnit(&a);
+    c.setPosition(Vector3(7, 0, -8)); // now first but one in its list
+    list.changeOwner(&b, 0);
+    b.setPosition(Vector3(9, 0, 9));
+    b.setGroupOrderFlag(true);
+    expectSightRecordsAsUnits(list);
+    a.setPosition(Vector3(100, 0, 100));
+    EXPECT_EQ(list.getOwnedSightRecords(1).size(), 1u);
+    EXPECT_EQ(list.getOwnedSightRecords(1)[0].x, 7.0f);
+    for (Unit *unit : {&b, &c, &d})
+        list.removeUnit(unit);
 }
 
 TEST(UnitListTree, AreaQueryComparesWithSquaredDistances)

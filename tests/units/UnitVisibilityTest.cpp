@@ -216,3 +216,42 @@ TEST(UnitVisibilityPass, DisabledUpdaterFreezesResults)
     EXPECT_FALSE(enemy.getVisibility().isSeenByPlayer(0));
     EXPECT_EQ(f.world.rays, 0);
 }
+
+// The seer looks at targets where they stand when it looks, not where they
+// stood when it was picked a step before.
+TEST(UnitVisibilityPass, TargetsAreSeenWhereTheyStandWhenTheSeerLooks)
+{
+    Field f;
+    f.add(0, Vector3(0, 0, 0));
+    Unit &comes = f.add(1, Vector3(0, 0, -50));
+    Unit &goes = f.add(1, Vector3(0, 0, -5));
+    f.updater.reset();
+    f.updater.step(); // picks the seer
+    comes.setPosition(Vector3(0, 0, -6));
+    goes.setPosition(Vector3(0, 0, -60));
+    f.updater.step();
+    EXPECT_TRUE(comes.getVisibility().isSeeingByPlayer(0));
+    EXPECT_FALSE(goes.getVisibility().isSeeingByPlayer(0));
+}
+
+// Many targets at the edge of a 120 degree view, either side, some nearer the
+// edge than the quick test decides: each seen exactly when inside.
+TEST(UnitVisibilityPass, TargetsAtTheEdgeOfTheViewEitherSide)
+{
+    const float offsets[] = {0.0f, 59.9f, 60.1f, 59.99f, 60.01f, -59.9f, -60.1f, -59.99f, -60.01f, 170.0f};
+    Field f;
+    f.type.getValues().visionfov = 120;
+    f.add(0, Vector3(0, 0, 0)).setRotation(0, 10.0f, 0);
+    std::vector<Unit *> targets;
+    for (float off : offsets)
+    {
+        const double h = (10.0 + double(off)) * 3.14159265358979323846 / 180.0;
+        targets.push_back(&f.add(1, Vector3(float(-std::sin(h) * 10.0), 0, float(-std::cos(h) * 10.0))));
+    }
+    f.updater.reset();
+    f.updater.step();
+    f.updater.step();
+    for (size_t i = 0; i < targets.size(); i++)
+        EXPECT_EQ(targets[i]->getVisibility().isSeeingByPlayer(0), std::fabs(offsets[i]) < 60.0f)
+            << "off by " << offsets[i];
+}

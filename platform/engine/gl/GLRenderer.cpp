@@ -2,6 +2,7 @@
 // framebuffer, then copied to the window, so the current frame can always be
 // read back for screenshots.
 #include "platform/engine/Renderer.h"
+#include "platform/engine/gl/GLKeptGround.h"
 #include "platform/engine/gl/GLShaderSources.h"
 #include "platform/engine/gl/GLAnisotropy.h"
 #include "platform/engine/gl/GLShadows.h"
@@ -162,8 +163,8 @@ class GLRenderer final : public Renderer
         keepLibrariesLoaded();
 #endif
         std::string missing;
-        if (!gl.load(missing) || !shadows.load(missing) || !worldFolds.load(missing) ||
-            !anisotropic.load(missing))
+        if (!gl.load(missing) || !shadows.load(missing) || !keptGround.load(missing) ||
+            !worldFolds.load(missing) || !anisotropic.load(missing))
         {
             error = "OpenGL function missing: " + missing;
             return false;
@@ -201,6 +202,15 @@ class GLRenderer final : public Renderer
             return 0;
         ensureFramebuffer(width, height);
         anisotropy = scene.anisotropy;
+        // A ground bent or filtered otherwise than the kept one is drawn anew.
+        if (&scene.folds != groundFolds || scene.folds.revision != groundFoldRevision ||
+            anisotropy != groundAnisotropy)
+        {
+            keptGround.forget();
+            groundFolds = &scene.folds;
+            groundFoldRevision = scene.folds.revision;
+            groundAnisotropy = anisotropy;
+        }
         // An idle menu draws the same pictures frame after frame: the
         // framebuffer still holds them, and only the copy to the window is
         // needed.
@@ -219,12 +229,20 @@ class GLRenderer final : public Renderer
         // opaquely makes the colour clear needless.
         const bool covered =
             scene.meshes.empty() && !scene.pictures.empty() && coversOpaquely(scene.pictures.front(), width, height);
+        // A ground as the frame before drew it is copied, not drawn again.
+        const size_t ground = GLKeptGround::groundDraws(scene);
+        const bool restored = keptGround.restore(scene, ground, width, height, framebuffer);
         // Depth is for models only.
-        const GLbitfield clear = (covered ? 0 : GL_COLOR_BUFFER_BIT) | (scene.meshes.empty() ? 0 : GL_DEPTH_BUFFER_BIT);
+        const GLbitfield clear = restored ? 0
+                                          : (covered ? 0 : GL_COLOR_BUFFER_BIT) |
+                                                (scene.meshes.empty() ? 0 : GL_DEPTH_BUFFER_BIT);
         gl.glClearColor(scene.ambient.r, scene.ambient.g, scene.ambient.b, 1.0f);
         if (clear != 0)
             gl.glClear(clear);
+        groundSkipped = restored ? ground : 0;
+        groundKeptAfter = keptGround.keepPending() ? ground : 0;
         const int polygons = drawContent(scene, width, height);
+        groundSkipped = groundKeptAfter = 0;
         if (flat)
             keepFrame(scene);
         else
@@ -332,6 +350,7 @@ class GLRenderer final : public Renderer
     // next drawn.
     void freeUploads()
     {
+        keptGround.forget();
         for (auto &entry : textures)
             gl.glDeleteTextures(1, &entry.second.name);
         textures.clear();
@@ -708,55 +727,88 @@ class GLRenderer final : public Renderer
                 ++it;
         if (scene.meshes.empty())
             return 0;
-        if (meshProgram == 0)
-        {
-            std::string error;
-            if (meshProgramFailed || !buildMeshProgram(error))
-            {
-                meshProgramFailed = true;
-                return 0;
-            }
-        }
+        if (meshProgramFailed)
+            return 0;
         const bool shadowed = shadowMapsDrawn;
         shadowMapsDrawn = false;
         int triangles = 0;
         Matrix viewProjection = targetViewProjection(scene.camera, width, height);
         gl.glEnable(GL_DEPTH_TEST);
         gl.glDepthFunc(GL_LEQUAL);
-        gl.glUseProgram(meshProgram);
-        worldFolds.apply(meshProgram, scene.folds);
-        gl.glUniformMatrix4fv(meshViewProjection, 1, GL_FALSE, viewProjection.m);
-        gl.glUniform3f(meshEye, scene.camera.position[0], scene.camera.position[1], scene.camera.position[2]);
-        const FogData &fog = scene.lastFog;
-        gl.glUniform4f(meshFogColor, fog.color.r, fog.color.g, fog.color.b, fog.enabled ? 1.0f : 0.0f);
-        gl.glUniform2f(meshFogRange, fog.start, fog.end);
+        MeshFrame frame;
+        frame.serial = ++meshFrameSerial;
+        currentMeshProgram = nullptr;
+        frame.viewProjection = &viewProjection;
+        frame.scene = &scene;
+        frame.spots = std::min<int>(int(scene.spots.size()), 2);
         const ColorEffectData &effect = scene.colorEffect;
-        gl.glUniform3f(meshColorEffect, effect.contrast, effect.brightness, scene.lastEffectStrength);
-        gl.glUniform3f(meshColorOffsets, effect.offsets.r, effect.offsets.g, effect.offsets.b);
-        gl.glUniform1i(meshPicture, 0);
-        const int spots = std::min<int>(int(scene.spots.size()), 2);
-        for (int i = 0; i < spots; ++i)
+        frame.fog = scene.lastFog.enabled;
+        frame.effect = effect.contrast != 0 || effect.brightness != 0 || effect.offsets.r != 0 ||
+                       effect.offsets.g != 0 || effect.offsets.b != 0 || scene.lastEffectStrength != 0;
+        for (int i = 0; i < frame.spots; ++i)
         {
-            const SpotDraw &spot = scene.spots[size_t(i)];
-            const std::string at = "[" + std::to_string(i) + "]";
-            gl.glUniformMatrix4fv(gl.glGetUniformLocation(meshProgram, ("spotViewProjections" + at).c_str()), 1,
-                                  GL_FALSE, spot.viewProjection.m);
-            gl.glUniform3f(gl.glGetUniformLocation(meshProgram, ("spotPositions" + at).c_str()), spot.position[0],
-                           spot.position[1], spot.position[2]);
-            gl.glUniform3f(gl.glGetUniformLocation(meshProgram, ("spotColors" + at).c_str()), spot.colour[0],
-                           spot.colour[1], spot.colour[2]);
-            gl.glUniform1f(gl.glGetUniformLocation(meshProgram, ("spotRanges" + at).c_str()), spot.range);
-            gl.glUniform1i(gl.glGetUniformLocation(meshProgram, i == 0 ? "spotPicture0" : "spotPicture1"), 1 + i);
             gl.glActiveTexture(GL_TEXTURE1 + GLenum(i));
-            gl.glBindTexture(GL_TEXTURE_2D, textureOf(*spot.texture));
+            gl.glBindTexture(GL_TEXTURE_2D, textureOf(*scene.spots[size_t(i)].texture));
             gl.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
             gl.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
         }
         gl.glActiveTexture(GL_TEXTURE0);
-        for (const MeshDraw &mesh : scene.meshes)
+        for (size_t m = 0; m < scene.meshes.size(); ++m)
         {
+            const MeshDraw &mesh = scene.meshes[m];
+            if (m == groundKeptAfter && m > 0)
+            {
+                keptGround.keep(framebuffer);
+                currentMeshProgram = nullptr;
+            }
+            if (m < groundSkipped)
+            {
+                triangles += int(mesh.geometry->indices.size() / 3);
+                continue;
+            }
             if (mesh.geometry->indices.empty())
                 continue;
+            // Only the lights that reach the mesh's bounds shade it: a light
+            // out of its reach adds nothing to any of its pixels.
+            Vector3 corners[8];
+            worldCorners(mesh, corners);
+            Vector3 low = corners[0], high = corners[0];
+            for (const Vector3 &corner : corners)
+            {
+                low = Vector3(std::min(low.x, corner.x), std::min(low.y, corner.y), std::min(low.z, corner.z));
+                high = Vector3(std::max(high.x, corner.x), std::max(high.y, corner.y), std::max(high.z, corner.z));
+            }
+            const auto reaches = [&low, &high](const float at[3], float range)
+            {
+                float squared = 0;
+                const float lows[3] = {low.x, low.y, low.z}, highs[3] = {high.x, high.y, high.z};
+                for (int c = 0; c < 3; ++c)
+                {
+                    const float d = std::max({lows[c] - at[c], 0.0f, at[c] - highs[c]});
+                    squared += d * d;
+                }
+                return squared < range * range;
+            };
+            const MeshLight *lights[5];
+            int lightCount = 0;
+            for (int i = 0; i < mesh.lightCount; ++i)
+                if (reaches(mesh.lights[i].position, mesh.lights[i].range))
+                    lights[lightCount++] = &mesh.lights[i];
+            unsigned spotMask = 0;
+            // Fake light quads take no further light.
+            for (int i = 0; i < frame.spots && mesh.alphaType != 3; ++i)
+            {
+                const SpotDraw &spot = scene.spots[size_t(i)];
+                if (reaches(spot.position, spot.range) && mayBeInView(spot.viewProjection, corners, 8))
+                    spotMask |= 1u << i;
+            }
+            const bool cut = mesh.alphaType == 1 && scene.alphaTestPass;
+            const unsigned key = unsigned(lightCount) | spotMask << 3 | unsigned(mesh.unlit) << 5 |
+                                 unsigned(cut) << 6 | unsigned(frame.fog) << 7 | unsigned(frame.effect) << 8;
+            const MeshProgram *program = useMeshProgram(key, frame);
+            if (program == nullptr)
+                break;
+            const MeshProgram &p = *program;
             switch (mesh.alphaType)
             {
             case 2:
@@ -781,13 +833,12 @@ class GLRenderer final : public Renderer
                     gl.glDisable(GL_BLEND);
             }
             gl.glDepthMask(mesh.alphaType >= 2 || mesh.color[3] < 1.0f ? GL_FALSE : GL_TRUE);
-            gl.glUniformMatrix4fv(meshWorld, 1, GL_FALSE, mesh.world.m);
-            gl.glUniform4f(meshTint, mesh.color[0], mesh.color[1], mesh.color[2], mesh.color[3]);
-            gl.glUniform3f(meshSelfIllumination, mesh.selfIllumination[0], mesh.selfIllumination[1],
+            gl.glUniformMatrix4fv(p.world, 1, GL_FALSE, mesh.world.m);
+            gl.glUniform4f(p.tint, mesh.color[0], mesh.color[1], mesh.color[2], mesh.color[3]);
+            gl.glUniform3f(p.selfIllumination, mesh.selfIllumination[0], mesh.selfIllumination[1],
                            mesh.selfIllumination[2]);
-            gl.glUniform2f(meshUvOffset, mesh.uvOffset[0], mesh.uvOffset[1]);
-            gl.glUniform1f(meshUnlit, mesh.unlit ? 1.0f : 0.0f);
-            gl.glUniform1f(meshAlphaCut, mesh.alphaType == 1 && scene.alphaTestPass ? 0.5f : 0.0f);
+            gl.glUniform2f(p.uvOffset, mesh.uvOffset[0], mesh.uvOffset[1]);
+            if (!mesh.unlit)
             {
                 // The scene's fixed light, or the model's own sunlight.
                 Vector3 towards(0.3f, 0.8f, -0.5f);
@@ -802,18 +853,15 @@ class GLRenderer final : public Renderer
                     towards = towards * (1.0f / length);
                 else
                     strength = 0;
-                gl.glUniform3f(meshSunTowards, towards.x, towards.y, towards.z);
-                gl.glUniform1f(meshSunStrength, strength);
+                gl.glUniform3f(p.sunTowards, towards.x, towards.y, towards.z);
+                gl.glUniform1f(p.sunStrength, strength);
             }
-            // Fake light quads take no further light.
-            gl.glUniform1i(meshSpotCount, mesh.alphaType == 3 ? 0 : spots);
-            gl.glUniform1i(meshLightCount, mesh.lightCount);
-            for (int i = 0; i < mesh.lightCount; ++i)
+            for (int i = 0; i < lightCount; ++i)
             {
-                const MeshLight &light = mesh.lights[i];
-                gl.glUniform3f(meshLightPositions[i], light.position[0], light.position[1], light.position[2]);
-                gl.glUniform3f(meshLightColors[i], light.colour[0], light.colour[1], light.colour[2]);
-                gl.glUniform1f(meshLightRanges[i], light.range);
+                const MeshLight &light = *lights[i];
+                gl.glUniform3f(p.lightPositions[i], light.position[0], light.position[1], light.position[2]);
+                gl.glUniform3f(p.lightColors[i], light.colour[0], light.colour[1], light.colour[2]);
+                gl.glUniform1f(p.lightRanges[i], light.range);
             }
             gl.glBindTexture(GL_TEXTURE_2D, mesh.texture ? textureOf(*mesh.texture) : whiteTexture);
             gl.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
@@ -823,6 +871,8 @@ class GLRenderer final : public Renderer
             gl.glDrawElements(GL_TRIANGLES, buffers.count, GL_UNSIGNED_INT, nullptr);
             triangles += buffers.count / 3;
         }
+        if (groundKeptAfter == scene.meshes.size() && groundKeptAfter > 0)
+            keptGround.keep(framebuffer);
         if (shadowed)
             shadows.drawShadows(scene, viewProjection, width, height, shadowRenderer(scene));
         gl.glDepthMask(GL_TRUE);
@@ -927,36 +977,124 @@ class GLRenderer final : public Renderer
         return triangles;
     }
 
-    bool buildMeshProgram(std::string &error)
+    // A build of the model program for one mix of what draws need, with its
+    // uniforms.
+    struct MeshProgram
     {
-        meshProgram = linkProgram(meshVertexShader, meshFragmentShader, "OpenGL model shader program did not link.",
-                                  error);
-        if (meshProgram == 0)
+        GLuint name = 0;
+        unsigned frame = 0; // the frame whose shared values it holds
+        GLint world = -1, viewProjection = -1, tint = -1, selfIllumination = -1, uvOffset = -1, alphaCut = -1,
+              sunTowards = -1, sunStrength = -1, eye = -1, fogColor = -1, fogRange = -1, colorEffect = -1,
+              colorOffsets = -1;
+        GLint lightPositions[5] = {}, lightColors[5] = {}, lightRanges[5] = {};
+        GLint spotViewProjections[2] = {}, spotPositions[2] = {}, spotColors[2] = {}, spotRanges[2] = {};
+    };
+
+    // The frame's values every build of the model program shares.
+    struct MeshFrame
+    {
+        unsigned serial = 0;
+        const Matrix *viewProjection = nullptr;
+        const SceneData *scene = nullptr;
+        int spots = 0;
+        bool fog = false, effect = false;
+    };
+
+    // The build of the model program for the key, current and holding the
+    // frame's shared values; null (and no models drawn from then on) when
+    // its shaders do not build.
+    const MeshProgram *useMeshProgram(unsigned key, const MeshFrame &frame)
+    {
+        auto found = meshPrograms.find(key);
+        if (found == meshPrograms.end())
+        {
+            MeshProgram made;
+            if (!buildMeshProgram(key, made))
+            {
+                meshProgramFailed = true;
+                return nullptr;
+            }
+            found = meshPrograms.emplace(key, made).first;
+        }
+        MeshProgram &p = found->second;
+        if (&p == currentMeshProgram && p.frame == frame.serial)
+            return &p;
+        gl.glUseProgram(p.name);
+        currentMeshProgram = &p;
+        if (p.frame == frame.serial)
+            return &p;
+        p.frame = frame.serial;
+        const SceneData &scene = *frame.scene;
+        worldFolds.apply(p.name, scene.folds);
+        gl.glUniformMatrix4fv(p.viewProjection, 1, GL_FALSE, frame.viewProjection->m);
+        gl.glUniform3f(p.eye, scene.camera.position[0], scene.camera.position[1], scene.camera.position[2]);
+        const FogData &fog = scene.lastFog;
+        gl.glUniform4f(p.fogColor, fog.color.r, fog.color.g, fog.color.b, fog.enabled ? 1.0f : 0.0f);
+        gl.glUniform2f(p.fogRange, fog.start, fog.end);
+        const ColorEffectData &effect = scene.colorEffect;
+        gl.glUniform3f(p.colorEffect, effect.contrast, effect.brightness, scene.lastEffectStrength);
+        gl.glUniform3f(p.colorOffsets, effect.offsets.r, effect.offsets.g, effect.offsets.b);
+        gl.glUniform1f(p.alphaCut, 0.5f);
+        for (int i = 0; i < frame.spots; ++i)
+        {
+            const SpotDraw &spot = scene.spots[size_t(i)];
+            gl.glUniformMatrix4fv(p.spotViewProjections[i], 1, GL_FALSE, spot.viewProjection.m);
+            gl.glUniform3f(p.spotPositions[i], spot.position[0], spot.position[1], spot.position[2]);
+            gl.glUniform3f(p.spotColors[i], spot.colour[0], spot.colour[1], spot.colour[2]);
+            gl.glUniform1f(p.spotRanges[i], spot.range);
+        }
+        return &p;
+    }
+
+    bool buildMeshProgram(unsigned key, MeshProgram &made)
+    {
+        const std::string fragment = "#version 330 core\n#define LIGHTS " + std::to_string(key & 7) +
+                                     "\n#define SPOTS " + std::to_string(key >> 3 & 3) + "\n#define UNLIT " +
+                                     std::to_string(key >> 5 & 1) + "\n#define CUT " +
+                                     std::to_string(key >> 6 & 1) + "\n#define FOG " +
+                                     std::to_string(key >> 7 & 1) + "\n#define EFFECT " +
+                                     std::to_string(key >> 8 & 1) + "\n" + meshFragmentShader;
+        std::string error;
+        made.name = linkProgram(meshVertexShader, fragment.c_str(), "OpenGL model shader program did not link.",
+                                error);
+        if (made.name == 0)
             return false;
-        meshWorld = gl.glGetUniformLocation(meshProgram, "world");
-        meshViewProjection = gl.glGetUniformLocation(meshProgram, "viewProjection");
-        meshTint = gl.glGetUniformLocation(meshProgram, "tint");
-        meshSelfIllumination = gl.glGetUniformLocation(meshProgram, "selfIllumination");
-        meshUvOffset = gl.glGetUniformLocation(meshProgram, "uvOffset");
-        meshUnlit = gl.glGetUniformLocation(meshProgram, "unlit");
-        meshAlphaCut = gl.glGetUniformLocation(meshProgram, "alphaCut");
-        meshSunTowards = gl.glGetUniformLocation(meshProgram, "sunTowards");
-        meshSunStrength = gl.glGetUniformLocation(meshProgram, "sunStrength");
-        meshEye = gl.glGetUniformLocation(meshProgram, "eye");
-        meshFogColor = gl.glGetUniformLocation(meshProgram, "fogColor");
-        meshFogRange = gl.glGetUniformLocation(meshProgram, "fogRange");
-        meshColorEffect = gl.glGetUniformLocation(meshProgram, "colorEffect");
-        meshColorOffsets = gl.glGetUniformLocation(meshProgram, "colorOffsets");
-        meshPicture = gl.glGetUniformLocation(meshProgram, "picture");
-        meshLightCount = gl.glGetUniformLocation(meshProgram, "lightCount");
-        meshSpotCount = gl.glGetUniformLocation(meshProgram, "spotCount");
+        const GLuint program = made.name;
+        const auto at = [this, program](const char *name) { return gl.glGetUniformLocation(program, name); };
+        made.world = at("world");
+        made.viewProjection = at("viewProjection");
+        made.tint = at("tint");
+        made.selfIllumination = at("selfIllumination");
+        made.uvOffset = at("uvOffset");
+        made.alphaCut = at("alphaCut");
+        made.sunTowards = at("sunTowards");
+        made.sunStrength = at("sunStrength");
+        made.eye = at("eye");
+        made.fogColor = at("fogColor");
+        made.fogRange = at("fogRange");
+        made.colorEffect = at("colorEffect");
+        made.colorOffsets = at("colorOffsets");
         for (int i = 0; i < 5; ++i)
         {
-            const std::string at = "[" + std::to_string(i) + "]";
-            meshLightPositions[i] = gl.glGetUniformLocation(meshProgram, ("lightPositions" + at).c_str());
-            meshLightColors[i] = gl.glGetUniformLocation(meshProgram, ("lightColors" + at).c_str());
-            meshLightRanges[i] = gl.glGetUniformLocation(meshProgram, ("lightRanges" + at).c_str());
+            const std::string index = '[' + std::to_string(i) + ']';
+            made.lightPositions[i] = at(("lightPositions" + index).c_str());
+            made.lightColors[i] = at(("lightColors" + index).c_str());
+            made.lightRanges[i] = at(("lightRanges" + index).c_str());
         }
+        for (int i = 0; i < 2; ++i)
+        {
+            const std::string index = '[' + std::to_string(i) + ']';
+            made.spotViewProjections[i] = at(("spotViewProjections" + index).c_str());
+            made.spotPositions[i] = at(("spotPositions" + index).c_str());
+            made.spotColors[i] = at(("spotColors" + index).c_str());
+            made.spotRanges[i] = at(("spotRanges" + index).c_str());
+        }
+        // The pictures' texture units are the same in every frame.
+        gl.glUseProgram(program);
+        gl.glUniform1i(at("picture"), 0);
+        gl.glUniform1i(at("spotPicture0"), 1);
+        gl.glUniform1i(at("spotPicture1"), 2);
+        currentMeshProgram = nullptr;
         return true;
     }
 
@@ -1139,9 +1277,11 @@ class GLRenderer final : public Renderer
                 gl.glDeleteVertexArrays(1, &vertexArray);
             if (program)
                 gl.glDeleteProgram(program);
-            if (meshProgram)
-                gl.glDeleteProgram(meshProgram);
+            for (auto &entry : meshPrograms)
+                gl.glDeleteProgram(entry.second.name);
+            meshPrograms.clear();
             shadows.release();
+            keptGround.release();
             worldFolds.release();
             if (particleProgram)
             {
@@ -1162,18 +1302,24 @@ class GLRenderer final : public Renderer
     // Drawing into a render target: the picture's top goes to the texture's
     // first row.
     bool flipY = false;
-    GLuint meshProgram = 0;
+    // By the key of drawMeshes: the lights, the spots' bits, unlit, cut,
+    // fog and colour effect.
+    std::unordered_map<unsigned, MeshProgram> meshPrograms;
+    const MeshProgram *currentMeshProgram = nullptr;
+    unsigned meshFrameSerial = 0;
     bool meshProgramFailed = false; // its shaders did not build: models are not drawn
-    GLint meshUnlit = -1, meshAlphaCut = -1, meshSunTowards = -1, meshSunStrength = -1;
-    GLint meshLightCount = -1, meshSpotCount = -1;
-    GLint meshLightPositions[5] = {}, meshLightColors[5] = {}, meshLightRanges[5] = {};
-    GLint meshWorld = -1, meshViewProjection = -1, meshTint = -1, meshSelfIllumination = -1,
-          meshUvOffset = -1, meshPicture = -1, meshEye = -1, meshFogColor = -1, meshFogRange = -1,
-          meshColorEffect = -1, meshColorOffsets = -1;
     GLShadows shadows;
+    GLKeptGround keptGround;
+    // In the frame drawn now: the leading ground draws copied from the kept
+    // ground, and after how many draws the ground is to be kept (0 none).
+    size_t groundSkipped = 0, groundKeptAfter = 0;
     GLWorldFolds worldFolds;
     GLAnisotropy anisotropic;
     int anisotropy = 0; // of the window scene's textures
+    // What the kept ground was drawn with: its folds and anisotropy.
+    const WorldFolds *groundFolds = nullptr;
+    uint32_t groundFoldRevision = 0;
+    int groundAnisotropy = 0;
     bool shadowMapsDrawn = false; // for the frame drawn next
     GLuint particleProgram = 0, particleArray = 0, particleBuffer = 0;
     bool particleProgramFailed = false;

@@ -61,7 +61,13 @@ void main()
 }
 )";
 
-inline const char *const meshFragmentShader = R"(#version 330 core
+// Built for each mix of what a draw needs, so that a pixel runs only that
+// (a software rasteriser runs every instruction on every pixel): after the
+// version line come LIGHTS (the point lights reaching the draw, 0..5),
+// SPOTS (bit k: projecting spot k reaches it), UNLIT (its picture carries
+// its own light), CUT (clear texels are cut out), FOG and EFFECT (the
+// level's colour effect is not neutral), each defined 0 or 1.
+inline const char *const meshFragmentShader = R"(
 in vec3 worldNormal;
 in vec3 worldPosition;
 in vec2 texCoord;
@@ -69,20 +75,18 @@ in float eyeDistance;
 uniform sampler2D picture;
 uniform vec4 tint;
 uniform vec3 selfIllumination;
-uniform float unlit; // 1: the picture carries its own light
 uniform vec3 sunTowards; // toward the model's sun
 uniform float sunStrength;
-uniform vec4 fogColor; // alpha 1 with fog on
+uniform vec4 fogColor;
 uniform vec2 fogRange;  // start, end
-uniform float alphaCut; // texels of less alpha are cut out (0: none)
+uniform float alphaCut; // texels of less alpha are cut out
 uniform vec3 colorEffect;  // the level's contrast and brightness offsets, the scene effect's strength
 uniform vec3 colorOffsets; // the level's red, green and blue offsets
-// Up to five point lights of the mesh, and two projecting spots.
-uniform int lightCount;
-uniform vec3 lightPositions[5];
-uniform vec3 lightColors[5];
-uniform float lightRanges[5];
-uniform int spotCount;
+#if LIGHTS > 0
+uniform vec3 lightPositions[LIGHTS];
+uniform vec3 lightColors[LIGHTS];
+uniform float lightRanges[LIGHTS];
+#endif
 uniform mat4 spotViewProjections[2];
 uniform vec3 spotPositions[2];
 uniform vec3 spotColors[2];
@@ -90,45 +94,76 @@ uniform float spotRanges[2];
 uniform sampler2D spotPicture0;
 uniform sampler2D spotPicture1;
 out vec4 color;
-vec3 spotLight(int i, vec4 projected)
+vec3 spotLight(int i, vec3 picture)
 {
-    if (projected.w <= 0.0)
-        return vec3(0.0);
-    vec3 ndc = projected.xyz / projected.w;
-    if (abs(ndc.x) > 1.0 || abs(ndc.y) > 1.0 || ndc.z < 0.0 || ndc.z > 1.0)
-        return vec3(0.0);
-    vec2 uv = vec2(ndc.x * 0.5 + 0.5, 0.5 - ndc.y * 0.5);
-    vec3 picture = i == 0 ? texture(spotPicture0, uv).rgb : texture(spotPicture1, uv).rgb;
     float fade = max(1.0 - distance(worldPosition, spotPositions[i]) / spotRanges[i], 0.0);
     return picture * spotColors[i] * fade;
 }
+bool outsideSpot(vec4 projected)
+{
+    if (projected.w <= 0.0)
+        return true;
+    vec3 ndc = projected.xyz / projected.w;
+    return abs(ndc.x) > 1.0 || abs(ndc.y) > 1.0 || ndc.z < 0.0 || ndc.z > 1.0;
+}
+vec2 spotUv(vec4 projected)
+{
+    vec3 ndc = projected.xyz / projected.w;
+    return vec2(ndc.x * 0.5 + 0.5, 0.5 - ndc.y * 0.5);
+}
 void main()
 {
+    vec4 base = texture(picture, texCoord) * tint;
+#if CUT
+    if (base.a < alphaCut)
+        discard;
+#endif
+#if UNLIT
+    float lit = 1.0;
+#else
     vec3 n = normalize(worldNormal);
-    float lit = mix(0.45 + 0.55 * sunStrength * max(dot(n, sunTowards), 0.0), 1.0, unlit);
+    float lit = 0.45 + 0.55 * sunStrength * max(dot(n, sunTowards), 0.0);
+#endif
     vec3 added = vec3(0.0);
-    for (int i = 0; i < 5; ++i)
+#if LIGHTS > 0
+    for (int i = 0; i < LIGHTS; ++i)
     {
-        if (i >= lightCount)
-            break;
         vec3 toLight = lightPositions[i] - worldPosition;
         float d = length(toLight);
         float reach = max(1.0 - d / lightRanges[i], 0.0);
-        added += lightColors[i] * reach * mix(max(dot(n, toLight / max(d, 0.0001)), 0.0), 1.0, unlit);
+#if UNLIT
+        added += lightColors[i] * reach;
+#else
+        added += lightColors[i] * reach * max(dot(n, toLight / max(d, 0.0001)), 0.0);
+#endif
     }
-    for (int i = 0; i < 2; ++i)
-        if (i < spotCount)
-            added += spotLight(i, spotViewProjections[i] * vec4(worldPosition, 1.0));
-    vec4 base = texture(picture, texCoord) * tint;
-    if (base.a < alphaCut)
-        discard;
+#endif
+#if (SPOTS & 1) != 0
+    {
+        vec4 projected = spotViewProjections[0] * vec4(worldPosition, 1.0);
+        if (!outsideSpot(projected))
+            added += spotLight(0, texture(spotPicture0, spotUv(projected)).rgb);
+    }
+#endif
+#if (SPOTS & 2) != 0
+    {
+        vec4 projected = spotViewProjections[1] * vec4(worldPosition, 1.0);
+        if (!outsideSpot(projected))
+            added += spotLight(1, texture(spotPicture1, spotUv(projected)).rgb);
+    }
+#endif
     vec3 shade = min(base.rgb * (lit + added) + selfIllumination * base.rgb, vec3(1.0));
+#if EFFECT
     shade = clamp((shade - 0.5) * (1.0 + colorEffect.x) + 0.5 + colorEffect.y + colorOffsets, 0.0, 1.0);
     float grey = dot(shade, vec3(0.3, 0.59, 0.11));
     shade = mix(shade, vec3(grey * 0.8, grey * 1.05, grey * 0.6), colorEffect.z);
+#endif
+#if FOG
     float span = max(fogRange.y - fogRange.x, 0.0001);
-    float fog = fogColor.a * clamp((eyeDistance - fogRange.x) / span, 0.0, 1.0);
-    color = vec4(mix(shade, fogColor.rgb, fog), base.a);
+    float fog = clamp((eyeDistance - fogRange.x) / span, 0.0, 1.0);
+    shade = mix(shade, fogColor.rgb, fog);
+#endif
+    color = vec4(shade, base.a);
 }
 )";
 

@@ -171,6 +171,8 @@ void main()
 }
 )";
 
+} // namespace
+
 // A point through a row-vector matrix, to clip space.
 void toClip(const Matrix &m, float x, float y, float z, float out[4])
 {
@@ -209,6 +211,9 @@ bool mayBeInView(const Matrix &viewProjection, const Vector3 *points, int count)
     }
     return std::none_of(outside, outside + 6, [count](int n) { return n == count; });
 }
+
+namespace
+{
 
 // Drawn into the frame's depth as a solid mesh is: shadows fall on it.
 bool takesShadows(const MeshDraw &mesh)
@@ -303,7 +308,7 @@ struct GLShadows::Impl
         p.maps = gl.glGetUniformLocation(p.id, "lightMaps");
         for (int i = 0; i < lights; ++i)
         {
-            const std::string at = "[" + std::to_string(i) + "]";
+            const std::string at = '[' + std::to_string(i) + ']';
             p.lightViewProjections[i] = gl.glGetUniformLocation(p.id, ("lightViewProjections" + at).c_str());
             p.rectangles[i] = gl.glGetUniformLocation(p.id, ("lightRectangles" + at).c_str());
             p.darkenings[i] = gl.glGetUniformLocation(p.id, ("lightDarkenings" + at).c_str());

@@ -14,6 +14,14 @@
 namespace vrell
 {
 
+// A point through a row-vector matrix, to clip space.
+void toClip(const Matrix &m, float x, float y, float z, float out[4]);
+// The corners of the geometry's bounds placed by the mesh's world matrix.
+void worldCorners(const MeshDraw &mesh, Vector3 corners[8]);
+// Whether any of the points can lie in the view: false when all lie
+// beyond one side of it.
+bool mayBeInView(const Matrix &viewProjection, const Vector3 *points, int count);
+
 class GLShadows
 {
   public:

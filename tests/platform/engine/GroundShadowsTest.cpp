@@ -1,7 +1,8 @@
 // Shadows on the ground drawn by the OpenGL renderer: a plate hung between
 // a shadow light and the ground darkens the ground where it hides the light,
 // inside the light's rectangle and by the light's fade; a blob shadow
-// darkens it round its point.
+// darkens it round its point; the ground kept between frames follows what
+// changes.
 #include "../../core/MemoryFileSource.h"
 #include "SolidPicture.h"
 #include "platform/engine/IVrell3D.h"
@@ -199,6 +200,34 @@ TEST_F(GroundShadows, TerrainObjectsCastUnlessTheLightLeavesThemOut)
     const size_t at = (size_t(sy * side) * side + size_t(sx * side)) * 4;
     ASSERT_LT(at + 2, tile.size());
     EXPECT_LT(tile[at] + tile[at + 1] + tile[at + 2], bare * 6 / 10);
+}
+
+// The ground a frame copies from the frame before, as the camera and the
+// ground stood, follows what changes: a model that moved off it, a new
+// lightmap colour, a camera that moved away.
+TEST_F(GroundShadows, TheGroundKeptBetweenFramesFollowsWhatChanges)
+{
+    light->setEnabled(false);
+    const int bare = groundAt(0, 0);
+    ASSERT_GT(bare, 60);
+    EXPECT_EQ(groundAt(0, 0), bare) << "kept";
+    EXPECT_EQ(groundAt(0, 0), bare) << "copied";
+    scene->addModel(plate);
+    const int covered = groundAt(0, 0);
+    EXPECT_NE(covered, bare) << "the plate over the kept ground";
+    EXPECT_EQ(groundAt(0, 0), covered);
+    scene->removeModel(plate);
+    EXPECT_EQ(groundAt(0, 0), bare) << "the plate gone";
+    EXPECT_EQ(groundAt(0, 0), bare);
+    terrain->setLightmapColor({0.5f, 0.5f, 0.5f});
+    EXPECT_LT(groundAt(0, 0), bare * 6 / 10) << "a darker lightmap";
+    terrain->setLightmapColor({1, 1, 1});
+    EXPECT_EQ(groundAt(0, 0), bare);
+    EXPECT_EQ(groundAt(0, 0), bare);
+    // From far above the ground is small and the clear colour round it.
+    scene->getCamera()->setPosition(0, 300, 0);
+    EXPECT_EQ(groundAt(60, 60), 0) << "beyond the ground";
+    EXPECT_EQ(groundAt(0, 0), bare);
 }
 
 // A blob shadow darkens the ground round its point for the frame it was

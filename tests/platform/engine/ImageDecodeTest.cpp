@@ -2,7 +2,8 @@
 // codes than a table holds, or a scan naming a table never defined, is
 // refused before the decoder writes or reads past its arrays; good files
 // (baseline and progressive), and such bytes inside a segment the decoder
-// skips, still decode.
+// skips, still decode. A picture without a compressor claiming far more
+// pixels than its bytes can hold is refused too.
 #include "platform/engine/World.h"
 
 #include <gtest/gtest.h>
@@ -91,4 +92,42 @@ TEST(ImageDecode, JpegWithAnOverlongOrUndefinedHuffmanTableIsRefused)
     commented.insert(commented.begin() + 2, comment.begin(), comment.end());
     EXPECT_TRUE(vrell::jpegHuffmanTablesFit(commented));
     EXPECT_TRUE(decodes(commented));
+}
+
+namespace
+{
+// A TGA header of 32-bit pixels: type 2 plain, 10 run-length.
+std::vector<unsigned char> tgaHeader(unsigned char type, int width, int height)
+{
+    std::vector<unsigned char> bytes(18, 0);
+    bytes[2] = type;
+    bytes[12] = static_cast<unsigned char>(width & 0xFF);
+    bytes[13] = static_cast<unsigned char>(width >> 8);
+    bytes[14] = static_cast<unsigned char>(height & 0xFF);
+    bytes[15] = static_cast<unsigned char>(height >> 8);
+    bytes[16] = 32;
+    bytes[17] = 8;
+    return bytes;
+}
+} // namespace
+
+// A file of a few kilobytes claiming a picture of megabytes is refused
+// before it is decoded from nothing; run-length pictures as packed as real
+// ones still decode.
+TEST(ImageDecode, ATgaClaimingMorePixelsThanItsBytesHoldIsRefused)
+{
+    std::vector<unsigned char> cut = tgaHeader(2, 2048, 2048);
+    cut.resize(4096, 0x40);
+    EXPECT_FALSE(decodes(cut));
+
+    const int side = 512;
+    std::vector<unsigned char> runs = tgaHeader(10, side, side);
+    for (int packet = 0; packet < side * side / 128; ++packet)
+        runs.insert(runs.end(), {0xFF, 30, 20, 10, 255}); // 128 pixels of one colour (BGRA)
+    vrell::Image image;
+    ASSERT_TRUE(vrell::decodeImage(runs, image));
+    ASSERT_EQ(image.width, side);
+    ASSERT_EQ(image.height, side);
+    EXPECT_EQ(std::vector<unsigned char>(image.rgba.end() - 4, image.rgba.end()),
+              (std::vector<unsigned char>{10, 20, 30, 255}));
 }

@@ -2,6 +2,7 @@
 // its transform, the frame records show the bent boxes, and the OpenGL
 // picture shows the model where the fold put it.
 #include "../../core/MemoryFileSource.h"
+#include "SolidPicture.h"
 #include "platform/engine/IVrell3D.h"
 #include "platform/engine/ModelFile.h"
 
@@ -159,4 +160,39 @@ TEST_P(WorldFoldsTest, WhatLiesBeyondAFoldIsDrawnThroughItsTransform)
     EXPECT_EQ(logger.lines.back(), "W Vrell3D::addWorldFold - A fold at x 0 or not a number is ignored.");
 }
 
+// The ground the renderer keeps between frames that stand still is drawn
+// anew once the folds change.
+class WorldFoldsGroundTest : public WorldFoldsTest
+{
+};
+
+TEST_P(WorldFoldsGroundTest, TheKeptGroundBendsWhenTheFoldsChange)
+{
+    scene->removeModel(model);
+    IVrell3D_Terrain *terrain = engine->createTerrain(4);
+    static const uint16_t flat[16] = {};
+    terrain->initialize(flat, 4, 4, Vector3(40, 100, 40), 4, nullptr, 4, 8);
+    terrain->build();
+    scene->addTerrain(terrain);
+    files.files["grey.png"] = solidPng(160, 160, 160);
+    files.files["full.png"] = solidPng(255, 255, 255);
+    IVrell3D_Texture *ground = engine->loadTexture("grey.png");
+    IVrell3D_Texture *weights = engine->loadTexture("full.png");
+    terrain->setLightmapColor({1, 1, 1});
+    const int layer = terrain->addTexture(ground);
+    for (int block = 0; block < terrain->getBlockCount(); ++block)
+        terrain->addBlendTexture(block, weights, layer, -1);
+    for (int frame = 0; frame < 3; ++frame)
+        scene->render(true);
+    EXPECT_GT(brightnessAt(10, 0, 0), 100);
+    scene->addWorldFold(Vector3(2, 0, 0), moved(0, 0, 100));
+    scene->render(true);
+    EXPECT_EQ(brightnessAt(10, 0, 0), 0);
+    EXPECT_GT(brightnessAt(-10, 0, 0), 100);
+    terrain->release();
+    ground->release();
+    weights->release();
+}
+
 INSTANTIATE_TEST_SUITE_P(Renderers, WorldFoldsTest, ::testing::Values("gl", "null"));
+INSTANTIATE_TEST_SUITE_P(OpenGL, WorldFoldsGroundTest, ::testing::Values("gl"));

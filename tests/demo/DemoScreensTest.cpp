@@ -1,0 +1,62 @@
+// The upgrades screen a player opens in combat ("u"), drawn with OpenGL on
+// an X server of the test's own: the scatter gun in its slot and, under the
+// pointer, its text in the box below. The screen is kept beside the test
+// binary.
+#include "DemoWindowSupport.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+// Pixels of the rectangle brighter than the threshold: letters and
+// pictures on the screens' dark panels.
+int brightPixels(const ScreenGrab &screen, int x0, int y0, int w, int h, int threshold = 140)
+{
+    int count = 0;
+    for (int y = std::max(0, y0); y < std::min(screen.height, y0 + h); ++y)
+        for (int x = std::max(0, x0); x < std::min(screen.width, x0 + w); ++x)
+        {
+            const uint32_t p = screen.pixels[size_t(y) * screen.width + x];
+            count += int(((p >> 16) & 255) + ((p >> 8) & 255) + (p & 255)) > 3 * threshold ? 1 : 0;
+        }
+    return count;
+}
+} // namespace
+
+TEST(DemoScreens, TheUpgradesScreenShowsTheScatterGun)
+{
+    if (!XServer::available())
+        GTEST_SKIP() << "needs Xvfb and xdotool";
+    DemoWindow demo;
+    ASSERT_TRUE(demo.start()) << demo.failure;
+    demo.clickAt(columnX, newGameY);
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    demo.clickAt(828, 680); // "Start game"
+    ASSERT_TRUE(waitForLog(demo.dir, "Game::startCombat - Start done", 1, 90)) << demo.log();
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    demo.clickAt(768, 648); // the loading window's "Start"
+    std::this_thread::sleep_for(std::chrono::seconds(2));
+
+    // The upgrades: the text box below the slots fills with the scatter
+    // gun's text once the pointer is on its slot, the first.
+    struct Region
+    {
+        int x, y, w, h;
+    };
+    const Region infoText{252, 568, 716, 108}, firstSlot{48, 104, 136, 80};
+    demo.keys("u");
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    ASSERT_TRUE(demo.screen.grab(demo.server.display));
+    const int textBefore = brightPixels(demo.screen, infoText.x, infoText.y, infoText.w, infoText.h);
+    EXPECT_TRUE(demo.server.xdotool("mousemove --window " + demo.window + " " +
+                                    std::to_string(firstSlot.x + firstSlot.w / 2) + " " +
+                                    std::to_string(firstSlot.y + firstSlot.h / 2)));
+    EXPECT_TRUE(demo.grabUntil(
+        [&] { return brightPixels(demo.screen, infoText.x, infoText.y, infoText.w, infoText.h) > textBefore + 300; }))
+        << "no text for the scatter gun";
+    EXPECT_GT(brightPixels(demo.screen, firstSlot.x, firstSlot.y, firstSlot.w, firstSlot.h), 200)
+        << "no picture of the scatter gun";
+    demo.screen.save("demo_upgrades_screen.png");
+    demo.keys("Escape");
+    EXPECT_EQ(demo.stop(), 0);
+}

@@ -1,0 +1,130 @@
+// The demo played without a mouse: player 0 on the keyboard scheme, with no
+// GUI cursor, aims with the stick aim cursor that circles the walker. The
+// screen is kept beside the test binary for a look (and the docs' picture).
+#include "../core/TestHelpers.h"
+#include "DemoRunSupport.h"
+
+#include "tests/support/XServer.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <optional>
+#include <thread>
+
+// Last: it brings in Xlib, whose macros would break the headers above.
+#include "DemoWindowSupport.h"
+
+namespace
+{
+// Prints where the game has cursor 0, a round at a time, ending in
+// "pointer done".
+const char *pointerWatch = R"(
+script pointer_watch
+sub main
+loop
+setValue 0
+getControllerCursorScreenPositionX
+setString "pointer x"
+printStringValue
+printValue
+setValue 0
+getControllerCursorScreenPositionY
+setString "pointer y"
+printStringValue
+printValue
+setString "pointer done"
+printStringValue
+waitTick
+waitTick
+waitTick
+waitTick
+waitTick
+endLoop
+endSub
+endScript
+)";
+
+std::optional<int> lastValue(const std::string &log, const std::string &label)
+{
+    // The log ends its lines as the game's own files do, in "\r\n".
+    const std::string line = "INFO: " + label + "\r\nINFO: ";
+    const size_t at = log.rfind(line);
+    if (at == std::string::npos)
+        return std::nullopt;
+    return std::atoi(log.c_str() + at + line.size());
+}
+
+// The crosshair's dark rim against the lit ground: pixels darker than any
+// ground of the demo's crossing in a box round the point.
+int darkPixels(const ScreenGrab &screen, int x, int y)
+{
+    int dark = 0;
+    for (int j = y - 14; j <= y + 14; ++j)
+        for (int i = x - 14; i <= x + 14; ++i)
+            if (i >= 0 && j >= 0 && i < screen.width && j < screen.height)
+            {
+                const uint32_t p = screen.pixels[size_t(j) * screen.width + i];
+                dark += ((p >> 16) & 255) + ((p >> 8) & 255) + (p & 255) < 90;
+            }
+    return dark;
+}
+
+// Under Xvfb, as a player with no mouse: "New game", "Start game", the
+// loading window's close button (the pointer is still the menus' there);
+// in combat the aim cursor shows where the game has the player's cursor,
+// a quarter screen above the walker; "d" held (the keyboard's right), it
+// swings round to the walker's right.
+TEST(DemoMission, AMouselessPlayerAimsWithTheStickCursorRoundTheWalker)
+{
+    if (!XServer::available())
+        GTEST_SKIP() << "needs Xvfb and xdotool";
+    DemoWindow demo;
+    // The profile's key bindings name the keyboard as the player's device.
+    const std::string bindings = "Profiles/Default/Config/keybinds.txt";
+    std::string keys = readWholeFile((fs::path(VARN_SOURCE_DIR) / "demo" / bindings).string());
+    const size_t type = keys.find("controller_type = 101");
+    ASSERT_NE(type, std::string::npos);
+    demo.replacedFiles[bindings] = keys.replace(type, 21, "controller_type = 100");
+    demo.replacedFiles["Config/user_autoexec.krs"] =
+        userAutoexec("", "startScriptProcess pointer_watch") + pointerWatch;
+    ASSERT_TRUE(demo.start()) << demo.failure;
+    demo.clickAt(columnX, newGameY);
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    demo.clickAt(828, 680); // "Start game"
+    ASSERT_TRUE(waitForLog(demo.dir, "Game::startCombat - Start done", 1, 60)) << demo.log();
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    demo.clickAt(768, 648); // the loading window's close button
+    // The opening fade over and the camera at rest over the walker.
+    std::this_thread::sleep_for(std::chrono::seconds(3));
+    const auto pointer = [&demo]
+    {
+        const size_t rounds = countOf(demo.log(), "INFO: pointer done");
+        EXPECT_TRUE(waitForLog(demo.dir, "INFO: pointer done", rounds + 1, 20));
+        const std::string log = demo.log();
+        return std::pair{lastValue(log, "pointer x").value_or(-1), lastValue(log, "pointer y").value_or(-1)};
+    };
+    const auto [x, y] = pointer();
+    ASSERT_TRUE(demo.screen.grab(demo.server.display));
+    demo.screen.save("demo_stick_aim.png");
+    // Straight up from the walker, whom the camera keeps near the middle.
+    EXPECT_NEAR(x, 512, 120);
+    EXPECT_NEAR(y, 384 - 192, 120);
+    const int beside = std::max(darkPixels(demo.screen, x - 80, y), darkPixels(demo.screen, x + 80, y));
+    EXPECT_GT(darkPixels(demo.screen, x, y), beside + 10) << "the aim cursor's picture at " << x << "," << y;
+
+    // Held right, the cursor swings round to the right of the walker.
+    EXPECT_TRUE(demo.server.xdotool("keydown d"));
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    const auto [rightX, rightY] = pointer();
+    EXPECT_TRUE(demo.server.xdotool("keyup d"));
+    EXPECT_NEAR(rightX, x + 256, 80) << "from " << x << "," << y << " to " << rightX << "," << rightY;
+    EXPECT_NEAR(rightY, y + 192, 80);
+    ASSERT_TRUE(demo.screen.grab(demo.server.display));
+    EXPECT_GT(darkPixels(demo.screen, rightX, rightY), 10) << "the aim cursor's picture at " << rightX << ","
+                                                           << rightY;
+    EXPECT_EQ(demo.stop(), 0);
+    EXPECT_EQ(errorLines(demo.log()), std::vector<std::string>{}) << demo.log();
+    EXPECT_EQ(notDoneLines(demo.log()), std::vector<std::string>{}) << demo.log();
+}
+} // namespace
