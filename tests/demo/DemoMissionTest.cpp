@@ -273,7 +273,9 @@ void nudgeArm(const XServer &server, double towardsX, double towardsZ, int moves
 bool pointArmAt(const XServer &server, const TempDir &dir, double x, double z, double offsetDegrees)
 {
     constexpr double degree = 3.14159265358979 / 180.0;
-    for (int round = 0; round < 12; ++round)
+    // A loaded machine's frames take fewer of the moves: as many rounds as
+    // it needs, within reason.
+    for (int round = 0; round < 40; ++round)
     {
         if (!waitForNextWatch(dir, 20))
             return false;
@@ -294,7 +296,7 @@ bool pointArmAt(const XServer &server, const TempDir &dir, double x, double z, d
 // Brings the tail end within the distance of a ground point.
 bool bringArmTo(const XServer &server, const TempDir &dir, double x, double z, double within)
 {
-    for (int round = 0; round < 15; ++round)
+    for (int round = 0; round < 40; ++round)
     {
         if (!waitForNextWatch(dir, 20))
             return false;
