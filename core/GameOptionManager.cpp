@@ -417,7 +417,7 @@ void GameOptionManager::save()
             break;
         }
         default:
-            value.assign(option->getBooleanValue() ? "1" : "0");
+            value.assign(1, option->getBooleanValue() ? '1' : '0');
             break;
         }
         // One line per option: a line break would start lines of its own.

@@ -415,7 +415,10 @@ void TerrainData::loadObjects()
             instance.angleX = o.angles[0], instance.angleY = o.angles[1], instance.angleZ = o.angles[2];
             instance.rotation = makeBuildingRotation(o.angles[0], o.angles[1], o.angles[2]);
             if (o.hasColor)
+            {
                 std::copy(o.color, o.color + 3, instance.lightColor);
+                std::copy(o.color, o.color + 3, instance.fileColor);
+            }
             if (o.hasHeightOffset)
                 instance.heightOffset = o.heightOffset;
             instance.groundHeight = o.hasGroundHeight ? o.groundHeight : engineTerrain->getHeight(o.x, o.z);

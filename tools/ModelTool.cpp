@@ -6,6 +6,8 @@
 //   varn_model_tool cylinder OUT.v3d RADIUS HEIGHT SEGMENTS
 //   varn_model_tool hut OUT.v3d WIDTH DEPTH HEIGHT DOOR   (a building: walls,
 //     a door gap in the front wall with its door helper, a window, a roof)
+//   varn_model_tool fence OUT.v3d WIDTH HEIGHT   (two posts, rails and pickets
+//     of blue-grey metal along x, standing on the ground)
 //   varn_model_tool figure OUT.v3d
 //   varn_model_tool swing OUT.v3a LENGTH_MS ANGLE_DEGREES
 //   varn_model_tool fall OUT.v3a LENGTH_MS
@@ -17,6 +19,7 @@
 #include "platform/engine/ModelFile.h"
 #include "tools/ModelImport.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -30,6 +33,7 @@ int usage()
                     "       varn_model_tool crate OUT.v3d SX SY SZ\n"
                     "       varn_model_tool cylinder OUT.v3d RADIUS HEIGHT SEGMENTS\n"
                     "       varn_model_tool hut OUT.v3d WIDTH DEPTH HEIGHT DOOR\n"
+                    "       varn_model_tool fence OUT.v3d WIDTH HEIGHT\n"
                     "       varn_model_tool figure OUT.v3d\n"
                     "       varn_model_tool varnfigure OUT.v3d\n"
                     "       varn_model_tool swing OUT.v3a LENGTH_MS ANGLE_DEGREES\n"
@@ -145,6 +149,39 @@ vrell::ModelFile makeHut(float width, float depth, float height, float door)
     model.helpers.push_back(entrance);
     return model;
 }
+
+// A fence panel along x: a post at each end, a rail at the foot and one at
+// the top, pickets between them every 0.25 units, and a wire net over it all
+// that shows as a haze.
+vrell::ModelFile makeFence(float width, float height)
+{
+    vrell::ModelFile model;
+    vrell::ModelFileMaterial metal;
+    metal.name = "fence_metal";
+    metal.color[0] = 0.55f, metal.color[1] = 0.65f, metal.color[2] = 1.0f;
+    metal.selfIllumination[0] = 0.25f, metal.selfIllumination[1] = 0.3f, metal.selfIllumination[2] = 0.5f;
+    vrell::ModelFileMaterial net = metal;
+    net.name = "fence_net";
+    net.transparency = 0.7f;
+    model.materials = {metal, net};
+    const auto add = [&model](const std::string &name, const Vector3 &size, const Vector3 &at, int material = 0)
+    {
+        vrell::ModelFileObject box = vrell::makeBoxObject(name, size, material);
+        box.position = at;
+        model.objects.push_back(box);
+    };
+    const float x = width / 2;
+    add("PostLeft", Vector3(0.12f, height, 0.12f), Vector3(-x, height / 2, 0));
+    add("PostRight", Vector3(0.12f, height, 0.12f), Vector3(x, height / 2, 0));
+    add("RailLow", Vector3(width, 0.08f, 0.05f), Vector3(0, 0.2f, 0));
+    add("RailHigh", Vector3(width, 0.08f, 0.12f), Vector3(0, height - 0.1f, 0));
+    const int pickets = std::max(int(width / 0.25f) - 1, 0);
+    for (int k = 1; k <= pickets; ++k)
+        add("Picket" + std::to_string(k), Vector3(0.04f, height - 0.1f, 0.03f),
+            Vector3(-x + width * float(k) / float(pickets + 1), (height - 0.1f) / 2, 0));
+    add("Net", Vector3(width, height - 0.2f, 0.01f), Vector3(0, height / 2, 0), 1);
+    return model;
+}
 } // namespace
 
 int main(int argc, char **argv)
@@ -169,6 +206,8 @@ int main(int argc, char **argv)
                                    bytes);
     else if (kind == "hut" && argc == 7)
         ok = vrell::writeModelFile(makeHut(number(argv[3]), number(argv[4]), number(argv[5]), number(argv[6])), bytes);
+    else if (kind == "fence" && argc == 5)
+        ok = vrell::writeModelFile(makeFence(number(argv[3]), number(argv[4])), bytes);
     else if (kind == "figure" && argc == 3)
         ok = vrell::writeModelFile(vrell::makeRiggedFigure(), bytes);
     else if (kind == "varnfigure" && argc == 3)

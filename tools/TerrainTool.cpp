@@ -15,8 +15,11 @@
 // The list, one item a line ('#' starts a comment):
 //   model FILE PHYSICS_TYPE MASS SIZE_X SIZE_Y SIZE_Z MATERIAL HIT_POINTS [KEY=VALUE...]
 //   at X Z [YAW_DEGREES]       an instance of the model above
-// where the key "durability" names the model's durability type and the
-// other keys are its variables.
+// where the key "durability" names the model's durability type,
+// "fire_through=1" lets shots and sight lines pass the whole model,
+// "break_model" names what it breaks into (a model file, or "(disappear)"),
+// "explosion_effect" the visual effect its breaking makes, and the other
+// keys are its variables.
 #include "core/AtomicFile.h"
 #include "core/FilePackageManager.h"
 #include "core/GameOptionManager.h"
@@ -324,10 +327,26 @@ bool parseList(const char *file, std::vector<ObjectFileModel> &models)
                     fprintf(stderr, "%s:%d: expected KEY=VALUE, not %s\n", file, number, pair.c_str());
                     return false;
                 }
-                // The durability is a field of its own; other keys are the
-                // object's variables.
-                if (pair.compare(0, equals, "durability") == 0)
-                    m.durabilityTypeName = pair.substr(equals + 1);
+                // The durability, fire-through, break model and explosion
+                // effect are fields of their own; other keys are the object's
+                // variables.
+                const std::string key = pair.substr(0, equals), value = pair.substr(equals + 1);
+                if (key == "durability")
+                    m.durabilityTypeName = value;
+                else if (key == "fire_through")
+                {
+                    if (value != "0" && value != "1")
+                    {
+                        fprintf(stderr, "%s:%d: expected fire_through=0 or fire_through=1, not %s\n", file, number,
+                                pair.c_str());
+                        return false;
+                    }
+                    m.fireThrough = value == "1";
+                }
+                else if (key == "break_model")
+                    m.breakModel = value;
+                else if (key == "explosion_effect")
+                    m.explosionEffect = value;
                 else
                     m.meta.emplace_back(pair.substr(0, equals), pair.substr(equals + 1));
             }
@@ -473,8 +492,8 @@ int info(const std::filesystem::path &dir)
     ObjectFile file;
     if (readObjectFile(readFile(dir / "objects.bin"), file))
         for (const ObjectFileModel &m : file.models)
-            printf("  %s: %zu instances, physics %d, material %s\n", m.fileName.c_str(), m.instances.size(),
-                   m.physicsType, m.materialName.c_str());
+            printf("  %s: %zu instances, physics %d, material %s%s\n", m.fileName.c_str(), m.instances.size(),
+                   m.physicsType, m.materialName.c_str(), m.fireThrough ? ", fire-through" : "");
     return 0;
 }
 

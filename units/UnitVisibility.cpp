@@ -510,14 +510,25 @@ bool UnitVisibilityUpdater::processSeer()
                 nearIndices.resize(count);
             uint32_t *near = nearIndices.data();
             size_t nearCount = 0;
+            // The reach of the last record's type and group order, held here.
+            const UnitType *reachType = nullptr;
+            bool reachGroup = false;
+            float reach2 = 0.0f;
+            const float atX = at.x, atZ = at.z;
             for (size_t i = 0; i < count; i++)
             {
                 const UnitSightRecord &r = records[i];
                 bool keep = true;
                 if (r.trusted && r.type != nullptr)
                 {
-                    const float dx = r.x - at.x, dz = r.z - at.z;
-                    keep = !(dx * dx + dz * dz > reach.squaredOf(r.type, r.groupOrderFlag));
+                    if (r.type != reachType || r.groupOrderFlag != reachGroup)
+                    {
+                        reachType = r.type;
+                        reachGroup = r.groupOrderFlag;
+                        reach2 = reach.squaredOf(r.type, r.groupOrderFlag);
+                    }
+                    const float dx = r.x - atX, dz = r.z - atZ;
+                    keep = !(dx * dx + dz * dz > reach2);
                 }
                 near[nearCount] = uint32_t(i);
                 nearCount += keep;

@@ -478,11 +478,34 @@ std::vector<std::pair<int, int>> TerrainImpl::findInstances(const Vector3 &centr
 
 bool TerrainImpl::findNearestInstance(const Vector3 &centre, float radius, int &model, int &instance) const
 {
-    float best = radius * radius;
+    // Measured to the nearest point of each object's box: a shot strikes a
+    // crate's side, above the origin the crate stands on.
+    const float limit = radius * radius;
+    float best = limit;
     model = instance = -1;
-    for (const auto &[m, i] : findInstances(centre, radius))
+    for (const auto &[m, i] : findInstances(centre, radius + modelReach()))
     {
-        const float distance = (objectModels[size_t(m)].instances[size_t(i)].position - centre).getLengthSquared();
+        const ObjectModel &entry = objectModels[size_t(m)];
+        const Vrell3D_TerrainInstance &record = entry.instances[size_t(i)];
+        float distance = (record.position - centre).getLengthSquared();
+        if (IVrell3D_Model *shape = entry.model)
+        {
+            const Vector3 keptPosition = shape->getPosition();
+            const Quaternion keptRotation = shape->getRotation();
+            shape->setPosition(record.position);
+            shape->setRotation(record.rotation);
+            Vector3 low, high;
+            if (shape->getBoundingBox(low, high))
+            {
+                const Vector3 nearest(std::clamp(centre.x, low.x, high.x), std::clamp(centre.y, low.y, high.y),
+                                      std::clamp(centre.z, low.z, high.z));
+                distance = (nearest - centre).getLengthSquared();
+            }
+            shape->setPosition(keptPosition);
+            shape->setRotation(keptRotation);
+        }
+        if (distance > limit)
+            continue;
         if (model < 0 || distance < best)
         {
             best = distance;

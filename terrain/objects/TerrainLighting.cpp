@@ -23,14 +23,16 @@ namespace game
 // stays as "objects.bin" (or the source object) gave it, also outside the
 // map's inner area and without a light manager: lighting that started from
 // black would draw every object black. The light manager chooses the five
-// lights (and dims the colour under a strong one).
+// lights (and dims the colour under a strong one), each time from the file's
+// colour: from the last lit one, every relight under a light would dim the
+// object further, until it drew black.
 void TerrainData::lightObject(int model, int instance)
 {
     TerrainObjectInstance &record = models[size_t(model)].instances[size_t(instance)];
     if (lightManager == nullptr)
         return;
     LightingResult result;
-    result.colour = LightColor(record.lightColor[0], record.lightColor[1], record.lightColor[2]);
+    result.colour = LightColor(record.fileColor[0], record.fileColor[1], record.fileColor[2]);
     if (gameMap != nullptr && gameMap->isInsideInnerBounds(record.x, record.z))
         lightManager->getLighting(Vector3(record.x, record.height, record.z), result,
                                   models[size_t(model)].info.lightingExtraRange, false, false, nullptr);

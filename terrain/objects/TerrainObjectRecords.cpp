@@ -52,6 +52,7 @@ TerrainObjectInstance &TerrainObjectInstance::operator=(const TerrainObjectInsta
     litPosition = o.litPosition;
     height = o.height, heightOffset = o.heightOffset, groundHeight = o.groundHeight;
     std::copy(o.lightColor, o.lightColor + 3, lightColor);
+    std::copy(o.fileColor, o.fileColor + 3, fileColor);
     std::copy(o.engineLights, o.engineLights + 5, engineLights);
     std::copy(o.extraColor, o.extraColor + 3, extraColor);
     extraColorFactor = o.extraColorFactor;

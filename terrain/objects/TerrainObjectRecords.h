@@ -109,6 +109,9 @@ struct TerrainObjectInstance
     Vector3 litPosition;
     float height = 0, heightOffset = 0, groundHeight = 0;
     float lightColor[3] = {};
+    // The colour the file gave: every lighting starts from it, so lights
+    // that dim the object do not dim it again at each relight.
+    float fileColor[3] = {};
     int16_t engineLights[5] = {-1, -1, -1, -1, -1};
     float extraColor[3] = {};
     float extraColorFactor = 0;

@@ -19,8 +19,9 @@ namespace
 
 constexpr const char *mission = "Data/Missions/m01_crossing";
 
-// The demo's crate model with 20,000 instances half a metre apart in rows
-// of 100 around the place of its first one: each overlaps its neighbours.
+// The demo's loose crate model with 20,000 instances half a metre apart in
+// rows of 100 around the place of its first one: each overlaps its
+// neighbours.
 void writeCrowdedObjects(const TempDir &dir)
 {
     const std::string path = dir.file(std::string(mission) + "/objects.bin");
@@ -29,7 +30,7 @@ void writeCrowdedObjects(const TempDir &dir)
     ASSERT_TRUE(game::readObjectFile(std::span(reinterpret_cast<const uint8_t *>(bytes.data()), bytes.size()), file));
     game::ObjectFileModel *crate = nullptr;
     for (game::ObjectFileModel &model : file.models)
-        if (model.fileName.find("crate") != std::string::npos && !model.instances.empty())
+        if (model.fileName.find("crate") != std::string::npos && model.physicsType == 2 && !model.instances.empty())
             crate = &model;
     ASSERT_NE(crate, nullptr) << "the demo mission has no crates";
     const game::ObjectFileInstance first = crate->instances.front();

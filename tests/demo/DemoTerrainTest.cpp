@@ -73,7 +73,7 @@ TEST_F(DemoTerrain, LoadsWithObjectsOnTheGround)
         ASSERT_TRUE(terrain->hasGround());
         EXPECT_EQ(log.count("", 1), 0) << "an ERROR line, see log.txt of the test";
         const game::TerrainData &data = terrain->getData();
-        ASSERT_EQ(data.models.size(), 4u); // crates, rocks, barrels, walls
+        ASSERT_EQ(data.models.size(), 6u); // crates, rocks, barrels, walls, the fence, the tall crate
         EXPECT_TRUE(data.models[0].info.loaded);
         EXPECT_EQ(data.models[0].info.physicsType, 2);
         EXPECT_GE(data.models[0].instances.size(), 4u);
@@ -94,6 +94,40 @@ TEST_F(DemoTerrain, LoadsWithObjectsOnTheGround)
         ASSERT_TRUE(engine->getScene()->rayTest(above, down, 20, hit));
         EXPECT_EQ(hit.terrainModel, 0);
         EXPECT_EQ(hit.terrainInstance, 0);
+    }
+    engine->release();
+}
+
+// The fence west of the start lets a shot at gun height through to the tall
+// crate behind it, which two shots' worth of pellets break into nothing.
+TEST_F(DemoTerrain, ShotsPassTheFenceToTheCrateThatBreaks)
+{
+    IVrell3D *engine = IVrell3D::Create_Vrell3D_Interface(false, &norquell::filesystem::FilePackageManager::getInstance(), nullptr);
+    {
+        game::GameMap map;
+        game::TerrainCreator creator(engine, engine->getScene());
+        std::unique_ptr<game::Terrain> terrain = creator.createTerrain(&map, nullptr, nullptr, mission);
+        ASSERT_TRUE(terrain->hasGround());
+        const game::TerrainData &data = terrain->getData();
+        ASSERT_EQ(data.models.size(), 6u);
+        ASSERT_EQ(data.models[5].instances.size(), 1u);
+        const game::TerrainObjectInstance &fence = data.models[4].instances[0];
+        const game::TerrainObjectInstance &crate = data.models[5].instances[0];
+        const Vector3 gun(fence.x, crate.groundHeight + 1.7f, fence.z - 4), north(0, 0, 1);
+        Vrell3D_TerrainTrace trace;
+        terrain->getEngineTerrain()->traceRay(gun, north, 10, trace);
+        ASSERT_EQ(trace.objectHits, 1) << "the fence stops the shot";
+        const Vector3 hit = gun + north * trace.objects[0].distance;
+        EXPECT_NEAR(hit.z, crate.z - 0.5f, 0.05f);
+        std::vector<game::TerrainObjectObstacleInfo> obstacles;
+        std::vector<game::TerrainObjectExplosionEvent> events;
+        for (int pellet = 0; pellet < 8 && obstacles.empty(); ++pellet)
+            terrain->breakObjects(hit, north, 0.4f, obstacles, events, 4, true, false);
+        ASSERT_EQ(obstacles.size(), 1u) << "the crate did not break";
+        ASSERT_EQ(events.size(), 1u);
+        EXPECT_EQ(events[0].explosionEffect, "smoke_puff");
+        terrain->getEngineTerrain()->traceRay(gun, north, 10, trace);
+        EXPECT_EQ(trace.objectHits, 0);
     }
     engine->release();
 }

@@ -34,6 +34,7 @@
 #include "units/Unit.h"
 #include "visual/effects/VisualEffectManager.h"
 #include "visual/effects/VisualEffectType.h"
+#include "visual/lights/LightManager.h"
 #include "gui/WexelTextLabel.h"
 #include "sound/AmbientAreaManager.h"
 #include "visual/models/TextureCache.h"
@@ -95,6 +96,8 @@ class WorldCommandsUI : public CombatTest
         objects.models[0].instances[1].x = -10;
         objects.models[0].instances[1].z = -10;
         objects.models[0].instances[1].uniqueId = 0xAB;
+        for (game::ObjectFileInstance &o : objects.models[0].instances)
+            std::fill(o.color, o.color + 3, 1.0f);
         engine->files.put("m/objects.bin", bytesOf(game::writeObjectFile(objects, 22)));
         gameUI->loadTerrain(game->getGameMap(), "m");
         return gameUI->getTerrain();
@@ -402,6 +405,20 @@ TEST_F(WorldCommandsUI, TerrainObjectsAreLitAnewAndTheAmbientPlaylistLoads)
     crate->color[0] = 9;
     run("updateAllTerrainObjectLighting");
     EXPECT_FLOAT_EQ(crate->color[0], lit);
+
+    // Under a light the object is dimmed once, however often it is lit
+    // again.
+    game::PointLight light;
+    light.position = Vector3(-10, 1, -10);
+    light.range = 5;
+    light.colour = game::LightColor(1, 0.8f, 0.5f);
+    light.minX = -15, light.minZ = -15, light.maxX = -5, light.maxZ = -5;
+    gameUI->getLightManager()->addPointLight(light);
+    run("updateAllTerrainObjectLighting");
+    const float dimmed = crate->color[0];
+    EXPECT_LT(dimmed, lit);
+    run("updateAllTerrainObjectLighting\nupdateAllTerrainObjectLighting");
+    EXPECT_FLOAT_EQ(crate->color[0], dimmed);
 
     engine->files.put("Data/Ambient/areas.txt",
                       "Outdoor\n{\n  Default\n  {\n  }\n  Field\n  {\n    type = open\n  }\n}\n");

@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <dlfcn.h>
 #include <link.h>
@@ -1030,12 +1031,18 @@ class GLRenderer final : public Renderer
 
     bool buildMeshProgram(unsigned key, MeshProgram &made)
     {
-        const std::string fragment = "#version 330 core\n#define LIGHTS " + std::to_string(key & 7) +
-                                     "\n#define SPOTS " + std::to_string(key >> 3 & 3) + "\n#define UNLIT " +
-                                     std::to_string(key >> 5 & 1) + "\n#define CUT " +
-                                     std::to_string(key >> 6 & 1) + "\n#define FOG " +
-                                     std::to_string(key >> 7 & 1) + "\n#define EFFECT " +
-                                     std::to_string(key >> 8 & 1) + "\n" + meshFragmentShader;
+        // The mix, one define a line after the version line.
+        std::string fragment = "#version 330 core\n";
+        const std::pair<const char *, unsigned> defines[] = {{"LIGHTS", key & 7},     {"SPOTS", key >> 3 & 3},
+                                                             {"UNLIT", key >> 5 & 1}, {"CUT", key >> 6 & 1},
+                                                             {"FOG", key >> 7 & 1},   {"EFFECT", key >> 8 & 1}};
+        for (const auto &[name, value] : defines)
+        {
+            char line[32];
+            std::snprintf(line, sizeof line, "#define %s %u\n", name, value);
+            fragment += line;
+        }
+        fragment += meshFragmentShader;
         std::string error;
         made.name = linkProgram(meshVertexShader, fragment.c_str(), "OpenGL model shader program did not link.",
                                 error);
@@ -1058,18 +1065,28 @@ class GLRenderer final : public Renderer
         made.colorOffsets = at("colorOffsets");
         for (int i = 0; i < 5; ++i)
         {
-            const std::string index = '[' + std::to_string(i) + ']';
-            made.lightPositions[i] = at(("lightPositions" + index).c_str());
-            made.lightColors[i] = at(("lightColors" + index).c_str());
-            made.lightRanges[i] = at(("lightRanges" + index).c_str());
+            char name[32];
+            const auto indexed = [&name, i](const char *array)
+            {
+                std::snprintf(name, sizeof name, "%s[%d]", array, i);
+                return name;
+            };
+            made.lightPositions[i] = at(indexed("lightPositions"));
+            made.lightColors[i] = at(indexed("lightColors"));
+            made.lightRanges[i] = at(indexed("lightRanges"));
         }
         for (int i = 0; i < 2; ++i)
         {
-            const std::string index = '[' + std::to_string(i) + ']';
-            made.spotViewProjections[i] = at(("spotViewProjections" + index).c_str());
-            made.spotPositions[i] = at(("spotPositions" + index).c_str());
-            made.spotColors[i] = at(("spotColors" + index).c_str());
-            made.spotRanges[i] = at(("spotRanges" + index).c_str());
+            char name[32];
+            const auto indexed = [&name, i](const char *array)
+            {
+                std::snprintf(name, sizeof name, "%s[%d]", array, i);
+                return name;
+            };
+            made.spotViewProjections[i] = at(indexed("spotViewProjections"));
+            made.spotPositions[i] = at(indexed("spotPositions"));
+            made.spotColors[i] = at(indexed("spotColors"));
+            made.spotRanges[i] = at(indexed("spotRanges"));
         }
         // The pictures' texture units are the same in every frame.
         gl.glUseProgram(program);

@@ -116,8 +116,9 @@ std::vector<unsigned char> tgaHeader(unsigned char type, int width, int height)
 // ones still decode.
 TEST(ImageDecode, ATgaClaimingMorePixelsThanItsBytesHoldIsRefused)
 {
-    std::vector<unsigned char> cut = tgaHeader(2, 2048, 2048);
-    cut.resize(4096, 0x40);
+    const std::vector<unsigned char> header = tgaHeader(2, 2048, 2048);
+    std::vector<unsigned char> cut(4096, 0x40);
+    std::copy(header.begin(), header.end(), cut.begin());
     EXPECT_FALSE(decodes(cut));
 
     const int side = 512;
