@@ -4,7 +4,9 @@
 #include "platform/engine/Renderer.h"
 #include "platform/engine/gl/GLKeptGround.h"
 #include "platform/engine/gl/GLShaderSources.h"
+#include "platform/engine/gl/GLAnisotropy.h"
 #include "platform/engine/gl/GLShadows.h"
+#include "platform/engine/gl/GLWorldFolds.h"
 #include "platform/win/sdl/WindowSDL.h"
 
 #include <GL/glcorearb.h>
@@ -162,7 +164,8 @@ class GLRenderer final : public Renderer
         keepLibrariesLoaded();
 #endif
         std::string missing;
-        if (!gl.load(missing) || !shadows.load(missing) || !keptGround.load(missing))
+        if (!gl.load(missing) || !shadows.load(missing) || !keptGround.load(missing) ||
+            !worldFolds.load(missing) || !anisotropic.load(missing))
         {
             error = "OpenGL function missing: " + missing;
             return false;
@@ -199,6 +202,16 @@ class GLRenderer final : public Renderer
         if (width <= 0 || height <= 0)
             return 0;
         ensureFramebuffer(width, height);
+        anisotropy = scene.anisotropy;
+        // A ground bent or filtered otherwise than the kept one is drawn anew.
+        if (&scene.folds != groundFolds || scene.folds.revision != groundFoldRevision ||
+            anisotropy != groundAnisotropy)
+        {
+            keptGround.forget();
+            groundFolds = &scene.folds;
+            groundFoldRevision = scene.folds.revision;
+            groundAnisotropy = anisotropy;
+        }
         // An idle menu draws the same pictures frame after frame: the
         // framebuffer still holds them, and only the copy to the window is
         // needed.
@@ -644,6 +657,8 @@ class GLRenderer final : public Renderer
         uint32_t revision = 0;
         bool opaque = false; // every texel's alpha 255
         bool clear = false;  // every texel's alpha 0
+        int anisotropy = 0;  // filtered for
+        bool mipmapped = false;
     };
     struct MeshBuffers
     {
@@ -860,7 +875,7 @@ class GLRenderer final : public Renderer
         if (groundKeptAfter == scene.meshes.size() && groundKeptAfter > 0)
             keptGround.keep(framebuffer);
         if (shadowed)
-            shadows.drawShadows(scene, viewProjection, width, height, shadowRenderer());
+            shadows.drawShadows(scene, viewProjection, width, height, shadowRenderer(scene));
         gl.glDepthMask(GL_TRUE);
         return triangles;
     }
@@ -870,12 +885,12 @@ class GLRenderer final : public Renderer
     // framebuffers, not two.
     void drawShadowMaps(SceneData &scene)
     {
-        shadowMapsDrawn = !meshProgramFailed && shadows.drawMaps(scene, shadowRenderer());
+        shadowMapsDrawn = !meshProgramFailed && shadows.drawMaps(scene, shadowRenderer(scene));
     }
 
     // The renderer's meshes, textures and shader linking, lent to the
     // shadow pass.
-    GLShadows::Renderer shadowRenderer()
+    GLShadows::Renderer shadowRenderer(const SceneData &scene)
     {
         GLShadows::Renderer lent;
         lent.bindMesh = [this](const std::shared_ptr<const Geometry> &geometry)
@@ -891,6 +906,7 @@ class GLRenderer final : public Renderer
             return linkProgram(vertex, fragment, "OpenGL shadow shader program did not link.", error);
         };
         lent.white = whiteTexture;
+        lent.bendWorld = [this, &scene](GLuint program) { worldFolds.apply(program, scene.folds); };
         return lent;
     }
 
@@ -932,6 +948,7 @@ class GLRenderer final : public Renderer
         gl.glDepthMask(GL_FALSE);
         gl.glEnable(GL_BLEND);
         gl.glUseProgram(particleProgram);
+        worldFolds.apply(particleProgram, scene.folds);
         gl.glUniformMatrix4fv(particleViewProjection, 1, GL_FALSE, viewProjection.m);
         gl.glUniform1i(particlePicture, 0);
         gl.glActiveTexture(GL_TEXTURE0);
@@ -1009,6 +1026,7 @@ class GLRenderer final : public Renderer
             return &p;
         p.frame = frame.serial;
         const SceneData &scene = *frame.scene;
+        worldFolds.apply(p.name, scene.folds);
         gl.glUniformMatrix4fv(p.viewProjection, 1, GL_FALSE, frame.viewProjection->m);
         gl.glUniform3f(p.eye, scene.camera.position[0], scene.camera.position[1], scene.camera.position[2]);
         const FogData &fog = scene.lastFog;
@@ -1177,7 +1195,15 @@ class GLRenderer final : public Renderer
         if (found != textures.end())
         {
             if (found->second.revision == texture.revision)
-                return found->second;
+            {
+                Uploaded &kept = found->second;
+                if (kept.anisotropy != anisotropy && !texture.renderTarget)
+                {
+                    anisotropic.filter(kept.name, anisotropy, kept.mipmapped);
+                    kept.anisotropy = anisotropy;
+                }
+                return kept;
+            }
             gl.glDeleteTextures(1, &found->second.name);
             textures.erase(found);
         }
@@ -1191,6 +1217,11 @@ class GLRenderer final : public Renderer
         {
             made.opaque = made.opaque && rgba[i] == 255;
             made.clear = made.clear && rgba[i] == 0;
+        }
+        if (anisotropy > 1 && !texture.renderTarget)
+        {
+            anisotropic.filter(made.name, anisotropy, made.mipmapped);
+            made.anisotropy = anisotropy;
         }
         texture.rendererId = nextTextureId++;
         return textures[texture.rendererId] = made;
@@ -1268,6 +1299,7 @@ class GLRenderer final : public Renderer
             meshPrograms.clear();
             shadows.release();
             keptGround.release();
+            worldFolds.release();
             if (particleProgram)
             {
                 gl.glDeleteProgram(particleProgram);
@@ -1298,6 +1330,13 @@ class GLRenderer final : public Renderer
     // In the frame drawn now: the leading ground draws copied from the kept
     // ground, and after how many draws the ground is to be kept (0 none).
     size_t groundSkipped = 0, groundKeptAfter = 0;
+    GLWorldFolds worldFolds;
+    GLAnisotropy anisotropic;
+    int anisotropy = 0; // of the window scene's textures
+    // What the kept ground was drawn with: its folds and anisotropy.
+    const WorldFolds *groundFolds = nullptr;
+    uint32_t groundFoldRevision = 0;
+    int groundAnisotropy = 0;
     bool shadowMapsDrawn = false; // for the frame drawn next
     GLuint particleProgram = 0, particleArray = 0, particleBuffer = 0;
     bool particleProgramFailed = false;
