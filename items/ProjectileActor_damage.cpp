@@ -411,7 +411,8 @@ void ProjectileActor::react(Unit *unit, const Vector3 &direction, float factor, 
             chooseDeathAnimation(*set, fromBehind, strongPush, poison,
                                  unit->getEffectLayerType() == 3 && unit->getEffectLayerDuration() > 0,
                                  unit->getSpeed() == UNIT_SPEED_CRAWL);
-        if (animation >= 0)
+        // A unit without a model (none is drawn) has nothing to fall.
+        if (animation >= 0 && unit->getVisualObject() != nullptr)
             set->animate(unit, animation);
         return;
     }

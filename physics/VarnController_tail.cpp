@@ -549,6 +549,7 @@ void VarnControllerImpl::release()
     {
         actor->setVelocity(t);
         actor->setMass(held.mass);
+        Logger::getInstance()->debug("VarnController - Released at speed: " + std::to_string(t.getLength()));
     }
     if (ActorBase *end = tailEnd())
         end->setMass(settings.varnMass);

@@ -10,6 +10,7 @@
 //     of blue-grey metal along x, standing on the ground)
 //   varn_model_tool figure OUT.v3d
 //   varn_model_tool swing OUT.v3a LENGTH_MS ANGLE_DEGREES
+//   varn_model_tool fall OUT.v3a LENGTH_MS
 //   varn_model_tool dds OUT.dds SIZE rgba|dxt1|dxt3|dxt5 MIPS   (a checker)
 //   varn_model_tool import IN.obj|IN.gltf|... OUT.v3d
 //   varn_model_tool info IN.v3d
@@ -36,6 +37,7 @@ int usage()
                     "       varn_model_tool figure OUT.v3d\n"
                     "       varn_model_tool varnfigure OUT.v3d\n"
                     "       varn_model_tool swing OUT.v3a LENGTH_MS ANGLE_DEGREES\n"
+                    "       varn_model_tool fall OUT.v3a LENGTH_MS\n"
                     "       varn_model_tool dds OUT.dds SIZE rgba|dxt1|dxt3|dxt5 MIPS\n"
                     "       varn_model_tool import IN OUT.v3d\n"
                     "       varn_model_tool info IN.v3d\n");
@@ -212,6 +214,8 @@ int main(int argc, char **argv)
         ok = vrell::writeModelFile(vrell::makeVarnFigure(), bytes);
     else if (kind == "swing" && argc == 5)
         ok = vrell::writeAnimationFile(vrell::makeArmSwingAnimation(atoi(argv[3]), number(argv[4])), bytes);
+    else if (kind == "fall" && argc == 4)
+        ok = vrell::writeAnimationFile(vrell::makeFallAnimation(atoi(argv[3])), bytes);
     else if (kind == "info" && argc == 3)
         return info(out);
     else if (kind == "import" && argc == 4)

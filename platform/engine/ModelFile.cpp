@@ -526,4 +526,22 @@ AnimationFile makeArmSwingAnimation(int length, float angle)
     return animation;
 }
 
+AnimationFile makeFallAnimation(int length)
+{
+    AnimationFile animation;
+    animation.length = length < 2 ? 2 : length;
+    // The root drops from its standing height to half the body's depth as
+    // the body tips onto its back; the last key holds.
+    AnimationTrack track;
+    track.bone = "Bone_Root";
+    Quaternion halfway, lying;
+    halfway.makeFromAxisRotation(Vector3(1, 0, 0), -0.7853982f);
+    lying.makeFromAxisRotation(Vector3(1, 0, 0), -1.5707964f);
+    track.keys.push_back({0, Vector3(0, 1, 0), Quaternion()});
+    track.keys.push_back({animation.length / 2, Vector3(0, 0.75f, 0), halfway});
+    track.keys.push_back({animation.length, Vector3(0, 0.2f, 0), lying});
+    animation.tracks.push_back(track);
+    return animation;
+}
+
 } // namespace vrell

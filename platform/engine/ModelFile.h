@@ -153,5 +153,7 @@ ModelFile makeRiggedFigure();
 ModelFile makeVarnFigure();
 // The arms of the figure swing about x by +-angle degrees over length ms.
 AnimationFile makeArmSwingAnimation(int length, float angle);
+// The figure falls onto its back over length ms and lies there.
+AnimationFile makeFallAnimation(int length);
 
 } // namespace vrell

@@ -122,6 +122,10 @@ TEST(DemoMission, PointerPlaysToDefeatAndToVictory)
             demo.screen.grab(demo.server.display);
             demo.screen.save("demo_window_mission.png");
         }
+        // Won, the result screen waits for its "Close" (in the middle below).
+        for (int tries = 0; c.won && tries < 30 && !waitForLog(demo.dir, "Game::endCombat - Physics deleted.", 1, 2);
+             ++tries)
+            demo.clickAt(512, 620);
         ASSERT_TRUE(waitForLog(demo.dir, "Game::endCombat - Physics deleted.", 1, 60)) << demo.log();
         if (c.won)
             EXPECT_TRUE(waitForLog(demo.dir, "Game::startCombat - Start done", 2, 60)) << demo.log();

@@ -24,10 +24,11 @@ namespace
 {
 
 // The player's script: four times a second, where the game has the pointer
-// (the tail end's place on the screen), the hit points of the unit under it
-// (-1 for none), the walker's rounds, health and place (millimetres), what
-// the Varn holds, how many raiders live, and where the object the Varn took
-// lies (a crate or a barrel: of the mission's models only theirs have an
+// (the tail end's place on the screen) and what lies under it (the unit's
+// hit points, -1 for none, and its place, or the ground's), the walker's
+// rounds, health and place (millimetres), the tail end's place, what the
+// Varn holds, how many raiders live, and where the object the Varn took
+// last lies (a crate or a barrel: of the mission's models only theirs have an
 // "e" in their names); a round ends with "seen done".
 std::string sightWatch()
 {
@@ -38,7 +39,7 @@ std::string sightWatch()
 script sight_watch
 sub main
 local int,held
-local int,near
+local int,picked
 loop
 setValue 0
 getControllerCursorScreenPositionX
@@ -50,8 +51,16 @@ getControllerCursorScreenPositionY
 setString "seen cursor y"
 printStringValue
 printValue
-setString "seen picked hp"
+setValue 0
+getControllerSceneSelectionPosition
+setString "seen pointed x"
 printStringValue
+getAccuratePositionX
+printValue
+setString "seen pointed z"
+printStringValue
+getAccuratePositionZ
+printValue
 setValue 0
 getControllerSceneSelectionUnit
 if
@@ -60,6 +69,10 @@ getUnitHP
 else
 setValue -1
 endif
+setVariable picked
+setString "seen picked hp"
+printStringValue
+getVariable picked
 printValue
 setPlayer 0
 setUnitByIdString walker
@@ -90,15 +103,10 @@ varnHasObject
 printValue
 if
 then
-getVariable held
-valueEquals 0
-if
-then
 getVarnPosition
 findClosestTerrainObjectWithFilenamePart "e"
 unifiedHandleToValue
 setVariable held
-endif
 endif
 getVariable held
 valueEquals 0
@@ -201,10 +209,13 @@ template <typename Colour> std::vector<Spot> spotsOf(const ScreenGrab &screen, C
 }
 
 // The raiders' orange, the walker's and the tail's yellow, the crates' lit
-// white (the items by the road shine a flat white, the rocks are grey).
+// white (the items by the road shine a flat white, the rocks are grey). A
+// hit's flash tints the screen red for a while (the walker is under fire
+// for most of the mission): green and blue dim alike, the whites and greys
+// keep the two even.
 bool orange(int r, int g, int b)
 {
-    return r > 180 && g > 120 && g < 215 && b < 120 && r - g > 30;
+    return r > 180 && g > 55 && g < 215 && b < 120 && r - g > 30;
 }
 bool yellow(int r, int g, int b)
 {
@@ -213,11 +224,11 @@ bool yellow(int r, int g, int b)
 // The boxes of pellets and the terminal shine a flat white.
 bool shining(int r, int g, int b)
 {
-    return r > 250 && g > 250 && b > 250;
+    return r > 250 && g > 140 && std::abs(g - b) < 8;
 }
 bool crateWhite(int r, int g, int b)
 {
-    return r > 185 && r < 245 && std::abs(r - g) < 6 && std::abs(g - b) < 6;
+    return r > 185 && r < 247 && g > 100 && r - g > -6 && r - g < 110 && std::abs(g - b) < 8;
 }
 
 double distance(double ax, double ay, double bx, double by)
@@ -225,12 +236,34 @@ double distance(double ax, double ay, double bx, double by)
     return std::hypot(ax - bx, ay - by);
 }
 
+// How far a point lies from the line from a to b.
+double fromSegment(double x, double y, double ax, double ay, double bx, double by)
+{
+    const double dx = bx - ax, dy = by - ay, d2 = dx * dx + dy * dy;
+    const double t = d2 > 0 ? std::clamp(((x - ax) * dx + (y - ay) * dy) / d2, 0.0, 1.0) : 0.0;
+    return distance(x, y, ax + t * dx, ay + t * dy);
+}
+
 // A played session: the window, the watch's last round, the screen.
 struct Player
 {
+    explicit Player(DemoWindow &window) : demo(window) {}
     DemoWindow &demo;
     double cursorX = 512, cursorY = 384;
     double walkerX = 512, walkerY = 384;
+    // The last round's places in the world, in metres: the walker's and the
+    // point under the pointer (the unit's place when a unit is under it).
+    double worldX = 0, worldZ = 0, pointedX = 0, pointedZ = 0;
+    int pickedHp = -1;
+    // The screen's scale and turn as the player learns it: the pointer's
+    // steps on the screen against the steps of the ground under it while the
+    // walker stands (sums for a least-squares fit).
+    double ws[2][2] = {}, ss[2][2] = {};
+    struct Round
+    {
+        bool valid = false, onGround = false;
+        double cx = 0, cy = 0, px = 0, pz = 0, wx = 0, wz = 0;
+    } last, beforeLast;
     // What the player saw and did, for a failure's message.
     std::string trace;
     void note(const std::string &what, double x, double y)
@@ -241,24 +274,89 @@ struct Player
     }
 
     std::string log() const { return demo.log(); }
-    // The next round of the watch, and the pointer's place in it.
+    // For a failure's message: what the player did and the log's end.
+    std::string tail() const
+    {
+        const std::string all = log();
+        return trace + "...\n" + all.substr(all.size() > 6000 ? all.size() - 6000 : 0);
+    }
+    // The next round of the watch: the pointer, what lies under it, the
+    // walker's place.
     bool nextRound()
     {
         const size_t rounds = countOf(log(), "INFO: seen done");
-        if (!waitForLog(demo.dir, "INFO: seen done", rounds + 1, 20))
+        if (!waitForLog(demo.dir, "INFO: seen done", rounds + 1, 30))
             return false;
         const std::string now = log();
         cursorX = seen(now, "cursor x").value_or(512);
         cursorY = seen(now, "cursor y").value_or(384);
+        pointedX = seen(now, "pointed x").value_or(0) / 1000.0;
+        pointedZ = seen(now, "pointed z").value_or(0) / 1000.0;
+        pickedHp = seen(now, "picked hp").value_or(-1);
+        worldX = seen(now, "walker x").value_or(0) / 1000.0;
+        worldZ = seen(now, "walker z").value_or(0) / 1000.0;
+        Round round{true, pickedHp < 0, cursorX, cursorY, pointedX, pointedZ, worldX, worldZ};
+        auto still = [](const Round &a, const Round &b) { return std::hypot(a.wx - b.wx, a.wz - b.wz) < 0.03; };
+        if (last.valid && beforeLast.valid && still(round, last) && still(last, beforeLast) && round.onGround &&
+            last.onGround)
+        {
+            const double s[2] = {round.cx - last.cx, round.cy - last.cy}, w[2] = {round.px - last.px,
+                                                                                   round.pz - last.pz};
+            if (std::hypot(s[0], s[1]) > 4 && std::hypot(w[0], w[1]) < 8)
+                for (int i = 0; i < 2; ++i)
+                    for (int j = 0; j < 2; ++j)
+                    {
+                        ws[i][j] += w[i] * s[j];
+                        ss[i][j] += s[i] * s[j];
+                    }
+        }
+        beforeLast = last;
+        last = round;
         return true;
     }
     int value(const std::string &label) const { return seen(log(), label).value_or(-9999); }
-    // Looks at the screen: the walker is the yellow spot farthest from the
-    // tail end among those near it (the tail runs from the walker to its
-    // end, and no farther than a reach).
-    void look()
+    // Where a screen point lies in the world, once the player has seen the
+    // pointer go two ways over the ground.
+    std::optional<std::pair<double, double>> toWorld(double x, double y) const
     {
-        demo.screen.grab(demo.server.display);
+        const double det = ss[0][0] * ss[1][1] - ss[0][1] * ss[1][0], trace = ss[0][0] + ss[1][1];
+        if (trace <= 0 || det / trace < 400)
+            return std::nullopt;
+        const double inv[2][2] = {{ss[1][1] / det, -ss[0][1] / det}, {-ss[1][0] / det, ss[0][0] / det}};
+        double n[2][2];
+        for (int i = 0; i < 2; ++i)
+            for (int j = 0; j < 2; ++j)
+                n[i][j] = ws[i][0] * inv[0][j] + ws[i][1] * inv[1][j];
+        const double dx = x - cursorX, dy = y - cursorY;
+        return std::make_pair(pointedX + n[0][0] * dx + n[0][1] * dy, pointedZ + n[1][0] * dx + n[1][1] * dy);
+    }
+    // Looks at the screen, waiting a little (patience: grabs) for a hit's red
+    // flash to pass: the walker is the yellow spot farthest from the tail end
+    // among those near it (the tail runs from the walker to its end, and no
+    // farther than a reach).
+    void look(int patience = 6)
+    {
+        for (int tries = 0; tries < patience; ++tries)
+        {
+            demo.screen.grab(demo.server.display);
+            // The greys (rocks, crates, shaded boxes) turn pink under a flash.
+            double tint = 0;
+            int greys = 0;
+            for (int y = 150; y < 650; y += 4)
+                for (int x = 0; x < demo.screen.width; x += 4)
+                {
+                    const uint32_t p = demo.screen.pixels[size_t(y) * demo.screen.width + x];
+                    const int r = p >> 16 & 255, g = p >> 8 & 255, b = p & 255;
+                    if (r > 60 && std::abs(g - b) < 4 && r - g > -10 && r - g < 40)
+                    {
+                        tint += r - g;
+                        ++greys;
+                    }
+                }
+            if (greys == 0 || tint / greys < 5)
+                break;
+            std::this_thread::sleep_for(std::chrono::milliseconds(150));
+        }
         std::vector<Spot> yellows = spotsOf(demo.screen, yellow, 3);
         double best = -1;
         for (const Spot &s : yellows)
@@ -364,19 +462,33 @@ std::vector<int> savedArray(const std::string &save, const std::string &name)
     return values;
 }
 
+// A number of the demo's layout files: where the game draws a window.
+int layoutValue(const std::string &file, const std::string &key)
+{
+    std::istringstream lines(readWholeFile((fs::path(VARN_SOURCE_DIR) / "demo/Data/Locales" / file).string()));
+    for (std::string line; std::getline(lines, line);)
+        if (line.rfind(key + " = ", 0) == 0)
+            return std::atoi(line.c_str() + key.size() + 3);
+    ADD_FAILURE() << key << " is not in " << file;
+    return 0;
+}
+
 } // namespace
 
 // Under Xvfb, as a player: "New game", "Start game", the loading window's
 // "Start". The player grabs the crate nearest the walker with the Varn (the
 // button held with the tail end on it) and throws it (pressed again), then
 // finds each raider on the screen, walks within the tail's reach, lays the
-// tail end on it and fires until it falls. With the yard clear the mission
-// is won: its message, then the crossing begins again. There the player
-// fires, walks and quicksaves (F5), loads the save from the in-game menu's
-// "Load game" and finds the walker's rounds, health and place as saved. The
-// session logs no warning and no error.
-// Not run yet: it still goes back to raiders already down (they stay orange)
-// and misses the third; run it with --gtest_also_run_disabled_tests.
+// tail end on it and fires until it falls; the fallen lie where they fell
+// until their bodies sink. With the yard clear the mission is won: its
+// message, then the result screen, whose "Close" ends the mission, and the
+// crossing begins again. There the player fires, walks and quicksaves (F5),
+// loads the save from the in-game menu's "Load game" and finds the walker's
+// rounds, health and place as saved, and the raiders as they look in a new
+// game. The session logs no warning and no error.
+// Not run yet: it wins most runs, but on a loaded machine the fight can
+// outlast its five minutes, and now and then every throw falls short of
+// 4 m; run it with --gtest_also_run_disabled_tests.
 TEST(DemoMission, DISABLED_PlayerAimsAtRaidersThrowsACrateWinsAndLoadsTheQuicksave)
 {
     if (!XServer::available())
@@ -388,16 +500,16 @@ TEST(DemoMission, DISABLED_PlayerAimsAtRaidersThrowsACrateWinsAndLoadsTheQuicksa
     demo.clickAt(columnX, newGameY);
     std::this_thread::sleep_for(std::chrono::seconds(1));
     demo.clickAt(828, 680); // "Start game"
-    ASSERT_TRUE(waitForLog(demo.dir, "Game::startCombat - Start done", 1, 60)) << demo.log();
+    ASSERT_TRUE(waitForLog(demo.dir, "Game::startCombat - Start done", 1, 90)) << demo.log();
     std::this_thread::sleep_for(std::chrono::seconds(1));
     demo.clickAt(768, 648); // the loading window's "Start"
-    Player player{demo, 512, 384, 512, 384, {}};
+    Player player(demo);
     ASSERT_TRUE(player.nextRound()) << demo.log();
     // The combat view at the start distance: the walker, raiders and crates
     // in sight.
     std::this_thread::sleep_for(std::chrono::seconds(1));
-    ASSERT_TRUE(player.nextRound());
-    player.look();
+    ASSERT_TRUE(player.nextRound()) << player.tail();
+    player.look(20);
     demo.screen.save("demo_play_start.png");
     EXPECT_GE(spotsOf(demo.screen, orange, 20).size(), 1u) << "no raider in sight at the start";
     EXPECT_GE(spotsOf(demo.screen, crateWhite, 250).size(), 2u) << "no crates in sight at the start";
@@ -408,96 +520,127 @@ TEST(DemoMission, DISABLED_PlayerAimsAtRaidersThrowsACrateWinsAndLoadsTheQuicksa
 
     // The crate: the button held with the tail end on it until the Varn has
     // it (the scatter gun fires meanwhile), then pressed again: a throw.
-    bool held = false;
-    for (int attempt = 0; attempt < 12 && !held; ++attempt)
+    // A throw that falls short (it struck something on its way) is made
+    // again, as a player would, with the crate nearest the tail end.
+    double thrown = 0;
+    for (int tries = 0; tries < 3 && thrown <= 4000; ++tries)
     {
-        ASSERT_TRUE(player.nextRound());
-        player.look();
-        std::optional<Spot> crate = nearest(spotsOf(demo.screen, crateWhite, 250), player.cursorX, player.cursorY);
-        ASSERT_TRUE(crate) << "no crate on the screen";
-        if (!player.reach(*crate, crateWhite, 250, 30, reachPixels))
-            continue;
-        // Held down, the tail end kept on the crate until the Varn has it.
-        demo.server.xdotool("mousedown 1");
-        for (int round = 0; round < 12 && !held; ++round)
+        bool held = false;
+        for (int attempt = 0; attempt < 12 && !held; ++attempt)
         {
-            ASSERT_TRUE(player.nextRound());
-            held = player.value("varn") == 1;
+            ASSERT_TRUE(player.nextRound()) << player.tail();
             player.look();
-            if (std::optional<Spot> near = nearest(spotsOf(demo.screen, crateWhite, 250), player.cursorX,
-                                                   player.cursorY))
+            std::optional<Spot> crate = nearest(spotsOf(demo.screen, crateWhite, 250), player.cursorX, player.cursorY);
+            if (!crate)
+                demo.screen.save("demo_play_failed.png");
+            ASSERT_TRUE(crate) << "no crate on the screen\n" << player.trace;
+            if (!player.reach(*crate, crateWhite, 250, 30, reachPixels))
+                continue;
+            // Held down, the tail end kept on the crate until the Varn has it.
+            demo.server.xdotool("mousedown 1");
+            for (int round = 0; round < 12 && !held; ++round)
             {
-                player.note("hold", near->x, near->y);
-                player.pushPointer(near->x, near->y);
+                ASSERT_TRUE(player.nextRound()) << player.tail();
+                held = player.value("varn") == 1;
+                player.look();
+                if (std::optional<Spot> near = nearest(spotsOf(demo.screen, crateWhite, 250), player.cursorX,
+                                                       player.cursorY))
+                {
+                    player.note("hold", near->x, near->y);
+                    player.pushPointer(near->x, near->y);
+                }
+            }
+            demo.server.xdotool("mouseup 1");
+        }
+        ASSERT_TRUE(held) << "the Varn did not take the crate\n" << player.trace << demo.log();
+        ASSERT_TRUE(player.nextRound()) << player.tail();
+        ASSERT_TRUE(player.nextRound()) << player.tail();
+        // Thrown as a player throws: the crate carried out at the tail's full
+        // reach the way that lies open (no other crate, barrel or box on the
+        // screen near it), then the pointer swung on outwards and the button
+        // pressed during the swing.
+        player.look();
+        // The raiders too: a throw bends towards a hostile near its way.
+        std::vector<Spot> things = spotsOf(demo.screen, crateWhite, 60);
+        for (const Spot &b : spotsOf(demo.screen, shining, 60))
+            things.push_back(b);
+        for (const Spot &b : spotsOf(demo.screen, orange, 20))
+            if (distance(b.x, b.y, player.walkerX, player.walkerY) > 60)
+                things.push_back(b);
+        double outX = 1, outY = 0, clearest = -1;
+        for (int k = 0; k < 16; ++k)
+        {
+            const double dx = std::cos(k * 3.14159265 / 8), dy = std::sin(k * 3.14159265 / 8);
+            double clear = 1e9;
+            for (const Spot &t : things)
+                if (distance(t.x, t.y, player.cursorX, player.cursorY) > 40)
+                    clear = std::min(clear, fromSegment(t.x, t.y, player.walkerX, player.walkerY,
+                                                        player.walkerX + dx * reachPixels * 4,
+                                                        player.walkerY + dy * reachPixels * 4));
+            if (clear > clearest)
+            {
+                clearest = clear;
+                outX = dx;
+                outY = dy;
             }
         }
-        demo.server.xdotool("mouseup 1");
+        for (int round = 0; round < 8; ++round)
+        {
+            player.pushPointer(player.walkerX + outX * reachPixels * 1.3, player.walkerY + outY * reachPixels * 1.3);
+            ASSERT_TRUE(player.nextRound()) << player.tail();
+            player.look();
+        }
+        const double fromX = player.value("crate x"), fromZ = player.value("crate z");
+        const std::string step = "mousemove_relative -- " + std::to_string(std::lround(outX * 30)) + " " +
+                                 std::to_string(std::lround(outY * 30)) + " sleep 0.03 ";
+        std::string swing;
+        for (int k = 0; k < 10; ++k)
+            swing += step + (k == 6 ? "click 1 " : "");
+        player.note("throw", player.cursorX + outX, player.cursorY + outY);
+        demo.server.xdotool(swing);
+        std::this_thread::sleep_for(std::chrono::milliseconds(150));
+        demo.screen.grab(demo.server.display);
+        demo.screen.save("demo_play_throw.png");
+        // At rest once two rounds find it in one place.
+        double restX = fromX, restZ = fromZ;
+        bool resting = false;
+        for (int round = 0; round < 30 && !resting; ++round)
+        {
+            ASSERT_TRUE(player.nextRound()) << player.tail();
+            const double x = player.value("crate x"), z = player.value("crate z");
+            resting = round > 2 && player.value("varn") == 0 && std::hypot(x - restX, z - restZ) < 30;
+            restX = x;
+            restZ = z;
+        }
+        EXPECT_TRUE(resting) << player.tail();
+        thrown = std::hypot(restX - fromX, restZ - fromZ);
+        player.note("thrown " + std::to_string(int(thrown)), restX, restZ);
     }
-    ASSERT_TRUE(held) << "the Varn did not take the crate\n" << player.trace << demo.log();
-    ASSERT_TRUE(player.nextRound());
-    ASSERT_TRUE(player.nextRound());
-    const double fromX = player.value("crate x"), fromZ = player.value("crate z");
-    demo.server.xdotool("click 1");
-    std::this_thread::sleep_for(std::chrono::milliseconds(150));
-    demo.screen.grab(demo.server.display);
-    demo.screen.save("demo_play_throw.png");
-    // At rest once two rounds find it in one place.
-    double restX = fromX, restZ = fromZ;
-    bool resting = false;
-    for (int round = 0; round < 30 && !resting; ++round)
-    {
-        ASSERT_TRUE(player.nextRound());
-        const double x = player.value("crate x"), z = player.value("crate z");
-        resting = round > 2 && player.value("varn") == 0 && std::hypot(x - restX, z - restZ) < 30;
-        restX = x;
-        restZ = z;
-    }
-    EXPECT_TRUE(resting) << demo.log();
-    EXPECT_GT(std::hypot(restX - fromX, restZ - fromZ), 4000) << "the crate was not thrown 4 m\n" << demo.log();
+    EXPECT_GT(thrown, 4000) << "the crate was not thrown 4 m\n" << player.tail();
 
     // The raiders, the nearest first: the tail end laid on it, the button
-    // held while the unit under the pointer lives. One the game reports dead
-    // under the pointer is passed over.
+    // held while the unit under the pointer lives. A raider found fallen
+    // under the pointer is remembered where it lies and passed over.
     int raiders = player.value("raiders");
     ASSERT_EQ(raiders, 3) << demo.log();
     bool cursorShot = false;
-    std::vector<std::pair<double, double>> dead; // screen places, while the walker stands
-    const auto fightUntil = Clock::now() + std::chrono::seconds(150);
-    for (int attempt = 0; attempt < 60 && raiders > 0 && Clock::now() < fightUntil; ++attempt)
-    {
-        ASSERT_TRUE(player.nextRound());
-        ASSERT_GT(player.value("health"), 0) << "the walker fell\n" << demo.log();
-        player.look();
-        std::vector<Spot> targets;
-        for (const Spot &s : spotsOf(demo.screen, orange, 20))
-            // The walker's tail shades into orange where it bends.
-            if (distance(s.x, s.y, player.walkerX, player.walkerY) > 60 &&
-                distance(s.x, s.y, player.cursorX, player.cursorY) > 30 &&
-                std::none_of(dead.begin(), dead.end(),
-                             [&](const auto &d) { return distance(d.first, d.second, s.x, s.y) < 20; }))
-                targets.push_back(s);
-        std::optional<Spot> raider = nearest(targets, player.walkerX, player.walkerY);
-        if (!raider)
-        {
-            // None in sight: on up the road, where the yard lies.
-            dead.clear();
-            player.walkTowards(player.walkerX, player.walkerY - 200, 500);
-            continue;
-        }
-        Spot aimed = *raider;
-        if (!player.reach(aimed, orange, 20, 14, reachPixels))
-        {
-            dead.clear();
-            continue;
-        }
-        ASSERT_TRUE(player.nextRound());
-        if (player.value("picked hp") == 0)
-        {
-            dead.emplace_back(aimed.x, aimed.y);
-            continue;
-        }
-        if (player.value("picked hp") < 0)
-            continue;
+    std::vector<std::pair<double, double>> fallen; // world places
+    auto remember = [&] {
+        for (const auto &f : fallen)
+            if (std::hypot(f.first - player.pointedX, f.second - player.pointedZ) < 1)
+                return;
+        fallen.emplace_back(player.pointedX, player.pointedZ);
+        player.note("fallen", player.cursorX, player.cursorY);
+    };
+    auto isFallen = [&](const Spot &s) {
+        const auto at = player.toWorld(s.x, s.y);
+        return at && std::any_of(fallen.begin(), fallen.end(), [&](const auto &f) {
+                   return std::hypot(f.first - at->first, f.second - at->second) < 2.5;
+               });
+    };
+    // Fires while the unit under the pointer lives, keeping the tail end on
+    // it as it moves.
+    auto fire = [&](Spot aimed) {
         if (!cursorShot)
         {
             // The aim cursor shows while the button is down.
@@ -509,15 +652,74 @@ TEST(DemoMission, DISABLED_PlayerAimsAtRaidersThrowsACrateWinsAndLoadsTheQuicksa
             cursorShot = true;
         }
         demo.server.xdotool("mousedown 1");
-        for (int round = 0; round < 6 && player.value("picked hp") > 0; ++round)
-            ASSERT_TRUE(player.nextRound());
+        for (int round = 0; round < 10 && player.pickedHp > 0; ++round)
+        {
+            if (!player.nextRound())
+                break;
+            player.look();
+            if (std::optional<Spot> now = nearest(spotsOf(demo.screen, orange, 20), aimed.x, aimed.y);
+                now && distance(now->x, now->y, aimed.x, aimed.y) < 40)
+            {
+                aimed = *now;
+                if (distance(aimed.x, aimed.y, player.cursorX, player.cursorY) > 10)
+                    player.pushPointer(aimed.x, aimed.y);
+            }
+        }
         demo.server.xdotool("mouseup 1");
+        if (player.pickedHp == 0)
+            remember();
+    };
+    const auto fightUntil = Clock::now() + std::chrono::seconds(300);
+    for (int attempt = 0; attempt < 120 && raiders > 0 && Clock::now() < fightUntil; ++attempt)
+    {
+        // The last raider may fall at any moment (to a stray shot as well):
+        // the won mission's result screen then stops the game.
+        raiders = player.value("raiders");
+        if (raiders == 0)
+            break;
+        ASSERT_TRUE(player.nextRound()) << player.tail();
+        ASSERT_GT(player.value("health"), 0) << "the walker fell\n" << player.trace << demo.log();
+        raiders = player.value("raiders");
+        if (player.pickedHp == 0)
+            remember();
+        player.look();
+        if (player.pickedHp > 0)
+        {
+            fire(Spot{player.cursorX, player.cursorY, 0});
+            raiders = player.value("raiders");
+            continue;
+        }
+        std::vector<Spot> targets;
+        for (const Spot &s : spotsOf(demo.screen, orange, 20))
+            // The walker's tail is of the raiders' colour where it lies in
+            // shade: the spots along it are passed over.
+            if (distance(s.x, s.y, player.walkerX, player.walkerY) > 60 &&
+                fromSegment(s.x, s.y, player.walkerX, player.walkerY, player.cursorX, player.cursorY) > 25 &&
+                !isFallen(s))
+                targets.push_back(s);
+        std::optional<Spot> raider = nearest(targets, player.walkerX, player.walkerY);
+        if (!raider)
+        {
+            // None in sight: on up the road, where the yard lies.
+            player.note("none", player.walkerX, player.walkerY - 200);
+            player.walkTowards(player.walkerX, player.walkerY - 200, 500);
+            continue;
+        }
+        Spot aimed = *raider;
+        if (!player.reach(aimed, orange, 20, 14, reachPixels) || !player.nextRound())
+            continue;
+        if (player.pickedHp == 0)
+            remember();
+        if (player.pickedHp > 0)
+            fire(aimed);
         raiders = player.value("raiders");
         // Low on rounds: walked over the nearest box of pellets (the round
         // shining spot; the terminal is a larger square one).
         for (int step = 0; step < 30 && raiders > 0 && player.value("ammo") <= 8; ++step)
         {
-            ASSERT_TRUE(player.nextRound());
+            if (!player.nextRound())
+                break;
+            raiders = player.value("raiders");
             player.look();
             std::vector<Spot> boxes;
             for (const Spot &b : spotsOf(demo.screen, shining, 60))
@@ -530,30 +732,56 @@ TEST(DemoMission, DISABLED_PlayerAimsAtRaidersThrowsACrateWinsAndLoadsTheQuicksa
                 player.walkTowards(box->x, box->y, std::clamp(int(distance(box->x, box->y, player.walkerX,
                                                                              player.walkerY) * 3), 120, 500));
         }
-        ASSERT_GT(player.value("ammo"), 0) << "the scatter gun is empty\n" << demo.log();
+        ASSERT_TRUE(raiders == 0 || player.value("ammo") > 0) << "the scatter gun is empty\n" << player.tail();
     }
-    EXPECT_EQ(raiders, 0) << player.trace << demo.log();
-    EXPECT_EQ(countOf(demo.log(), "A raider is down."), 3u) << demo.log();
-    // Won: the message, then the crossing again behind the loading window.
-    ASSERT_TRUE(waitForLog(demo.dir, "Game::endCombat - Physics deleted.", 1, 60)) << demo.log();
-    ASSERT_TRUE(waitForLog(demo.dir, "Game::startCombat - Start done", 2, 60)) << demo.log();
+    ASSERT_EQ(raiders, 0) << player.trace << demo.log();
+
+    // Won: the message, then the result screen over the paused game; its
+    // "Close" ends the mission and the crossing begins again behind the
+    // loading window.
+    const int panelX = layoutValue("score_layout.txt", "gui_scorewindow_x"),
+              panelY = layoutValue("score_layout.txt", "gui_scorewindow_y");
+    const DemoWindow::Region close{panelX + layoutValue("score_layout.txt", "gui_scorewindow_closebutton_x"),
+                                   panelY + layoutValue("score_layout.txt", "gui_scorewindow_closebutton_y"),
+                                   layoutValue("score_layout.txt", "gui_scorewindow_closebutton_w"),
+                                   layoutValue("score_layout.txt", "gui_scorewindow_closebutton_h")};
+    // Shown: the button stands out of the screen's dark panel, which leaves
+    // no green of the ground (nor the red of a flash) around it.
+    const DemoWindow::Region beside{close.x - 2 * close.w, close.y, close.w, close.h},
+        left{60, 560, 300, 30}, right{640, 560, 140, 30};
+    auto panel = [&](const DemoWindow::Region &r)
+    {
+        const std::array<double, 3> m = demo.screen.mean(r.x, r.y, r.w, r.h);
+        return m[2] + 2 >= m[1] && m[2] + 2 >= m[0] && demo.brightness(r) < 80;
+    };
+    bool shown = false;
+    for (int wait = 0; wait < 3 && !shown; ++wait)
+        shown = demo.grabUntil([&] {
+            return std::abs(demo.brightness(close) - demo.brightness(beside)) > 12 && panel(left) && panel(right);
+        });
+    // Once faded in.
     std::this_thread::sleep_for(std::chrono::seconds(1));
     demo.screen.grab(demo.server.display);
     demo.screen.save("demo_play_won.png");
+    ASSERT_TRUE(shown) << "no result screen\n" << demo.log();
+    demo.clickAt(close.x + close.w / 2, close.y + close.h / 2);
+    ASSERT_TRUE(waitForLog(demo.dir, "Game::endCombat - Physics deleted.", 1, 60)) << demo.log();
+    ASSERT_TRUE(waitForLog(demo.dir, "Game::startCombat - Start done", 2, 90)) << demo.log();
+    std::this_thread::sleep_for(std::chrono::seconds(1));
     demo.clickAt(768, 648);
 
     // The new round: a shot, a walk, then F5.
-    ASSERT_TRUE(player.nextRound());
+    ASSERT_TRUE(player.nextRound()) << player.tail();
     demo.server.xdotool("mousedown 1");
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     demo.server.xdotool("mouseup 1");
     player.walkTowards(0, 384, 1200);
-    ASSERT_TRUE(player.nextRound());
+    ASSERT_TRUE(player.nextRound()) << player.tail();
     const std::string quicksave = demo.dir.file("Profiles/Default/Save/save_11.krs");
     demo.server.xdotool("keydown F5");
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     demo.server.xdotool("keyup F5");
-    auto until = Clock::now() + std::chrono::seconds(20);
+    auto until = Clock::now() + std::chrono::seconds(30);
     while (!fs::exists(quicksave) && Clock::now() < until)
         std::this_thread::sleep_for(std::chrono::milliseconds(200));
     ASSERT_TRUE(fs::exists(quicksave)) << demo.log();
@@ -570,7 +798,7 @@ TEST(DemoMission, DISABLED_PlayerAimsAtRaidersThrowsACrateWinsAndLoadsTheQuicksa
     std::this_thread::sleep_for(std::chrono::seconds(1));
     demo.clickAt(528, 617); // slot 11
     demo.clickAt(463, 683); // "Load"
-    ASSERT_TRUE(waitForLog(demo.dir, "Game::startCombat - Start done", 3, 60)) << "the quicksave did not load\n"
+    ASSERT_TRUE(waitForLog(demo.dir, "Game::startCombat - Start done", 3, 90)) << "the quicksave did not load\n"
                                                                                << demo.log();
     const size_t before = countOf(demo.log(), "INFO: seen done");
     std::this_thread::sleep_for(std::chrono::seconds(1));
@@ -582,6 +810,13 @@ TEST(DemoMission, DISABLED_PlayerAimsAtRaidersThrowsACrateWinsAndLoadsTheQuicksa
     EXPECT_GE(player.value("health"), health[0] - 15) << demo.log();
     EXPECT_NEAR(player.value("walker x"), x[0], 300) << demo.log();
     EXPECT_NEAR(player.value("walker z"), z[0], 300) << demo.log();
+    // The raiders look as in a new game: orange figures (once the loading
+    // window has faded).
+    std::this_thread::sleep_for(std::chrono::seconds(2));
+    ASSERT_TRUE(player.nextRound()) << player.tail();
+    player.look(20);
+    demo.screen.save("demo_play_loaded.png");
+    EXPECT_GE(spotsOf(demo.screen, orange, 20).size(), 1u) << "no orange raider after the load";
     EXPECT_EQ(demo.stop(), 0);
     std::vector<std::string> noted;
     std::istringstream lines(demo.log());

@@ -223,14 +223,20 @@ void VisualEffect::leaveFollowed()
 {
     if (!visualObject || followTarget == nullptr)
         return;
+    // A unit whose model went before its effects (a mission ending, a game
+    // loading) has nothing left to take them off.
+    auto *unit = dynamic_cast<game::Unit *>(followTarget);
+    const bool modelGone = unit != nullptr && unit->getVisualObject() == nullptr;
     if (effectType->getType() == VisualEffectType::TypeMuzzleflash)
     {
-        if (auto *unit = dynamic_cast<game::Unit *>(followTarget))
+        if (modelGone)
+            unit->setMuzzleflashVisualEffect(nullptr, 0);
+        else if (unit != nullptr)
             ui::Muzzleflasher::removeMuzzleflash(unit);
         else
             ui::Muzzleflasher::deleteMuzzleflash(animatableOf(followTarget), muzzleflashName);
     }
-    if (!attachedObjectName.empty())
+    if (!attachedObjectName.empty() && !modelGone)
         ui::Muzzleflasher::deleteMuzzleflash(animatableOf(followTarget), attachedObjectName.c_str());
     if (effectType->getType() == VisualEffectType::TypeEject)
         game::clearUnitEjectEffect(followTarget);
