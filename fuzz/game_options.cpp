@@ -5,7 +5,6 @@
 // default and locked files come from a package in memory, as from the
 // archives; only the user's file is one on disk, as in the game.
 #include "core/FilePackageManager.h"
-#include "core/GameConfigs.h"
 #include "core/GameOptionManager.h"
 #include "game/CommandLine.h"
 
@@ -73,8 +72,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         if (options->isOptionToggleable(id))
             options->toggleOptionValue(id);
     }
-    // Saves "Config/options.txt" in the temporary working directory.
-    game::GameOptionManager::cleanInstance();
-    game::GameConfigs::cleanInstance();
+    // Saves "Config/options.txt" in the temporary working directory, as the
+    // quit does, for one input in sixteen: the save syncs the file to disk,
+    // which would otherwise be most of each input's time. The option table
+    // itself stays for the next input, as it stays through a game's reloads.
+    static unsigned inputs = 0;
+    if (++inputs % 16 == 0)
+        options->save();
     return 0;
 }

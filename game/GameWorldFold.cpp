@@ -3,6 +3,8 @@
 #include "core/Logger.h"
 #include "core/MatrixHelpers.h"
 #include "core/Quaternion.h"
+#include "game/Shell.h"
+#include "platform/engine/IVrell3D.h"
 
 #include <cmath>
 
@@ -53,8 +55,8 @@ void GameWorldFold::reset()
 {
     negative = Side();
     positive = Side();
-    // The engine scene drops all its world folds: joins with the engine's
-    // world folds.
+    if (shell::engineScene != nullptr)
+        shell::engineScene->resetWorldFolds();
 }
 
 int GameWorldFold::addFold(const Vector3 &position, float angleDegrees)
@@ -109,8 +111,9 @@ int GameWorldFold::addFold(const Vector3 &position, float angleDegrees)
     Matrix rotation;
     rotation.createRotationMatrix(Quaternion(0.0f, 0.0f, angleDegrees * 3.1415927f / 180.0f));
     Matrix fold = multiply(multiply(fromFold, rotation), toFold);
-    // The engine scene takes the position as given and cumulative x fold:
-    // joins with the engine's world folds.
+    // What lies beyond the fold is drawn through all the folds up to it.
+    if (shell::engineScene != nullptr)
+        shell::engineScene->addWorldFold(position, multiply(cumulative, fold));
 
     side.matrices[side.count] = fold;
     side.positions[side.count] = position;

@@ -46,11 +46,13 @@ void OptionApplier::applyRenderOptions(IVrell3D *engine, IVrell3D_Scene *scene, 
 {
     using namespace game;
     applyDisplayOptions(engine);
-    // The scene's texture anisotropy ("anisotrophy") and the terrain's
-    // "render_mode" are not applied: the engine has neither setting.
-    (void)scene;
+    if (scene != nullptr)
+        scene->setTextureAnisotropy(getOptionInt(OPTION_ANISOTROPHY));
     if (terrain != nullptr)
     {
+        const int renderMode = getOptionInt(OPTION_RENDER_MODE);
+        if (renderMode >= 0 && renderMode <= 2)
+            terrain->setRenderMode(renderMode);
         // The terrain's render flags from their options, in this order.
         static const int flags[][2] = {
             {7, OPTION_RENDER_SPOT_SHADOWS},        {1, OPTION_RENDER_GLOW},

@@ -169,11 +169,20 @@ void MapLayerManager::ensureActive()
 
 std::vector<uint32_t> MapLayerManager::renderPicture(int w, int h)
 {
+    if (!initialized)
+        initialize();
     ensureActive();
     std::vector<uint32_t> argb(size_t(std::max(w, 0)) * size_t(std::max(h, 0)), 0);
     MapLayer *layer = activeLayer();
     if (layer == nullptr || w <= 0 || h <= 0)
         return argb;
+    // A layer made active before the layers were squared (as a mission's
+    // script does at its start) had no picture files yet.
+    if (!layer->beforeImage && !layer->beforePath.empty() && !layer->afterPath.empty())
+    {
+        layer->beforeImage = std::make_unique<MapLayerImage>(layer->beforePath);
+        layer->afterImage = std::make_unique<MapLayerImage>(layer->afterPath);
+    }
     // 1. The pictures, on every render.
     if (layer->beforeImage)
         layer->beforeImage->load(layer->beforePixels);

@@ -48,7 +48,9 @@ LogWindow::LogWindow(game::Game *game, Wexel *gui, LogEntryRegistry *entries) : 
     if (window == nullptr)
         return;
     window->Hide();
-    window->SetReactMask(0);
+    // The window keeps its reaction to the cursor: in this toolkit a window
+    // that reacts to no cursor hides its buttons from it too, and the list
+    // and "Back" are to be clicked.
     window->SetEffectListener(this);
     // 2.
     if (game != nullptr && game->getGameScripting() != nullptr)

@@ -1001,9 +1001,8 @@ void Unit::refreshMuzzleflash(int ticks, int value)
 {
     if (ticks <= 0)
         return;
-    // The value (6 for a flamer's flash) is not passed on: the engine's
-    // models take no value of their own.
-    (void)value;
+    if (muzzleflashEffect != nullptr)
+        muzzleflashEffect->setModelValue(value);
     muzzleflashTime = ticks;
 }
 

@@ -14,7 +14,9 @@ bool SceneImpl::isSphereVisible(const Vector3 &centre, float radius)
 {
     int width = 0, height = 0;
     engine.getRenderSize(width, height);
-    const float point[3] = {centre.x, centre.y, centre.z};
+    // Seen where the world folds show it.
+    const Vector3 shown = data.folds.bend(centre);
+    const float point[3] = {shown.x, shown.y, shown.z};
     return sphereInView(data.camera, height > 0 ? static_cast<float>(width) / height : 1.0f, point, radius);
 }
 

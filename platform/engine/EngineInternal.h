@@ -332,6 +332,11 @@ class SceneImpl final : public IVrell3D_Scene
     }
     void setPaused(bool value) override { paused = value; }
     bool isPaused() const override { return paused; }
+    void addWorldFold(const Vector3 &position, const Matrix &transform) override;
+    void resetWorldFolds() override;
+    int getWorldFoldCount() const override { return int(data.folds.positive.size() + data.folds.negative.size()); }
+    void setTextureAnisotropy(int anisotropy) override { data.anisotropy = std::clamp(anisotropy, 0, 16); }
+    int getTextureAnisotropy() const override { return data.anisotropy; }
     void setEffectStrength(float strength) override
     {
         data.effectStrength = std::isfinite(strength) ? std::clamp(strength, 0.0f, 1.0f) : 0.0f;

@@ -118,6 +118,7 @@ std::vector<Vrell3D_ModelDraw> SceneImpl::collectMeshes(int elapsed)
         model->advanceAnimation(elapsed);
         const size_t first = data.meshes.size();
         draws.push_back(collectModelDraw(model, data.meshes));
+        data.folds.bendBox(draws.back().boundsMin, draws.back().boundsMax);
         if (slotLights == nullptr)
             continue;
         for (size_t m = first; m < data.meshes.size(); ++m)

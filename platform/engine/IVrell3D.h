@@ -266,7 +266,7 @@ struct Vrell3D_ModelDraw
     const IVrell3D_Model *model = nullptr;
     int objectsDrawn = 0;
     int triangles = 0;
-    Vector3 boundsMin, boundsMax; // world box of what was drawn
+    Vector3 boundsMin, boundsMax; // world box of what was drawn (bent by the world folds)
 };
 
 class IVrell3D_Camera
@@ -428,6 +428,18 @@ class IVrell3D_Scene
     // colour effect (none without a terrain) and the effect strength.
     virtual void getLastFrameColorEffect(float &contrast, float &brightness, Vrell3D_Color &offsets,
                                          float &effectStrength) const = 0;
+    // World folds: what lies beyond a fold's x, away from the origin on its
+    // side of it, is drawn through the fold's transform (row vectors), the
+    // nearest fold passed deciding. The picture bends, and the view tester
+    // looks where it shows a point; ray tests and the lights see the world
+    // as it is. A fold at x 0 or not a number is ignored.
+    virtual void addWorldFold(const Vector3 &position, const Matrix &transform) = 0;
+    virtual void resetWorldFolds() = 0;
+    virtual int getWorldFoldCount() const = 0;
+    // The largest anisotropy of the models' texture filtering, held to
+    // 0..16; 0 and 1 filter plainly.
+    virtual void setTextureAnisotropy(int anisotropy) = 0;
+    virtual int getTextureAnisotropy() const = 0;
 
   protected:
     virtual ~IVrell3D_Scene() = default;

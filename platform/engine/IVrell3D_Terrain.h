@@ -309,6 +309,10 @@ class IVrell3D_Terrain
     // clear texels).
     virtual void setRenderOption(int option, bool on) = 0;
     virtual bool getRenderOption(int option) const = 0;
+    // The render mode 0..2, kept for the renderer as the options are (0 at
+    // first); other values leave it as it was.
+    virtual void setRenderMode(int mode) = 0;
+    virtual int getRenderMode() const = 0;
     // The level's colour effect on the 3D scene it lights: offsets of the
     // contrast, the brightness and of red, green and blue (all 0: none).
     virtual void setColorEffect(float contrast, float brightness, const Vrell3D_Color &offsets) = 0;

@@ -138,6 +138,12 @@ class TerrainImpl final : public IVrell3D_Terrain
     {
         return option >= 0 && option < 64 && (renderOptions & (uint64_t(1) << option)) != 0;
     }
+    void setRenderMode(int mode) override
+    {
+        if (mode >= 0 && mode <= 2)
+            renderMode = mode;
+    }
+    int getRenderMode() const override { return renderMode; }
     void setColorEffect(float contrast, float brightness, const Vrell3D_Color &offsets) override
     {
         colorEffect = {contrast, brightness, offsets};
@@ -280,6 +286,7 @@ class TerrainImpl final : public IVrell3D_Terrain
     int detail = 5;
     int blockSize; // heightmap cells a block, each way
     uint64_t renderOptions = ~uint64_t(0);
+    int renderMode = 0;
     ColorEffectData colorEffect;
     int width = 0, height = 0;
     float sizeX = 0, sizeZ = 0, scaleX = 1, scaleZ = 1, scaleHeight = 0;

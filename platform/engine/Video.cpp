@@ -11,6 +11,7 @@
 #include "platform/engine/VideoLibraries.h"
 
 #include <algorithm>
+#include <string>
 #include <cstring>
 
 namespace vrell
@@ -20,6 +21,8 @@ namespace
 
 // Set before the first player is made, and for good.
 const FFmpegCalls *ff = nullptr;
+// The widest and tallest picture a video may have.
+constexpr int maxPictureSide = 4096;
 
 // The file's bytes as FFmpeg's input, seekable for looping.
 struct MemoryInput
@@ -184,6 +187,13 @@ bool FFmpegVideo::open(std::vector<unsigned char> bytes, const char *name, IPCMS
     if (videoIndex < 0 || !openCodec(videoIndex, videoCodec) || videoCodec->width <= 0 || videoCodec->height <= 0)
     {
         error = "no picture it can decode";
+        return false;
+    }
+    // The picture is held as RGBA: a header claiming more than a 4K picture
+    // would have the game allocate up to gigabytes for it.
+    if (videoCodec->width > maxPictureSide || videoCodec->height > maxPictureSide)
+    {
+        error = "picture larger than " + std::to_string(maxPictureSide) + " x " + std::to_string(maxPictureSide);
         return false;
     }
     const AVRational rate = ff->av_guess_frame_rate(format, format->streams[videoIndex], nullptr);

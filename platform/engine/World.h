@@ -192,6 +192,31 @@ struct ParticleDraw
     std::vector<float> vertices; // position (3), uv (2), colour and alpha (4) a vertex
 };
 
+// A world fold: beyond its x (away from the origin) the world is drawn
+// through its transform.
+struct WorldFold
+{
+    float x = 0;
+    Matrix transform;
+};
+
+// The scene's folds, each side from the origin outwards.
+struct WorldFolds
+{
+    std::vector<WorldFold> positive, negative;
+    uint32_t revision = 0; // rises with every change, for the renderers' copies
+    bool empty() const { return positive.empty() && negative.empty(); }
+    // Keeps the fold in its side's order; false for x 0 or not a number.
+    bool add(float x, const Matrix &transform);
+    void clear();
+    // The transform of the nearest fold the point lies beyond; null before
+    // the first fold of its side.
+    const Matrix *at(float x) const;
+    Vector3 bend(const Vector3 &point) const;
+    // The world box of a box once bent (it may span folds).
+    void bendBox(Vector3 &low, Vector3 &high) const;
+};
+
 struct SceneData
 {
     CameraData camera;
@@ -212,6 +237,8 @@ struct SceneData
     std::vector<ShadowDraw> shadows;         // the shadow lights over the meshes
     std::vector<Vrell3D_DrawCall> calls;     // this frame's 2D calls, as asked
     std::vector<Vrell3D_DrawCall> lastCalls; // those of the last rendered frame
+    WorldFolds folds;
+    int anisotropy = 0; // of the models' texture filtering; 0 and 1 plain
 };
 
 // A TrueType face at one pixel size, with the glyphs it has drawn so far.

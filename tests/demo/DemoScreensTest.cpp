@@ -1,7 +1,8 @@
-// The upgrades screen a player opens in combat ("u"), drawn with OpenGL on
-// an X server of the test's own: the scatter gun in its slot and, under the
-// pointer, its text in the box below. The screen is kept beside the test
-// binary.
+// The screens a player opens in combat, drawn with OpenGL on an X server of
+// the test's own: the upgrades ("u") with the scatter gun's slot lit under
+// the pointer and its text in the box below; the log ("l") with its orders
+// clicked open; the map ("m") with the crossing's picture. The screens are
+// kept beside the test binary.
 #include "DemoWindowSupport.h"
 
 #include <gtest/gtest.h>
@@ -23,7 +24,7 @@ int brightPixels(const ScreenGrab &screen, int x0, int y0, int w, int h, int thr
 }
 } // namespace
 
-TEST(DemoScreens, TheUpgradesScreenShowsTheScatterGun)
+TEST(DemoScreens, TheUpgradesLogAndMapScreensShowTheirContent)
 {
     if (!XServer::available())
         GTEST_SKIP() << "needs Xvfb and xdotool";
@@ -35,7 +36,10 @@ TEST(DemoScreens, TheUpgradesScreenShowsTheScatterGun)
     ASSERT_TRUE(waitForLog(demo.dir, "Game::startCombat - Start done", 1, 90)) << demo.log();
     std::this_thread::sleep_for(std::chrono::seconds(1));
     demo.clickAt(768, 648); // the loading window's "Start"
-    std::this_thread::sleep_for(std::chrono::seconds(2));
+    // The combat window's health box, bottom left: the screens' keys work.
+    ASSERT_TRUE(demo.grabUntil([&] { return brightPixels(demo.screen, 30, 685, 190, 55) > 200; }))
+        << "no combat window";
+    std::this_thread::sleep_for(std::chrono::seconds(1));
 
     // The upgrades: the text box below the slots fills with the scatter
     // gun's text once the pointer is on its slot, the first.
@@ -57,6 +61,30 @@ TEST(DemoScreens, TheUpgradesScreenShowsTheScatterGun)
     EXPECT_GT(brightPixels(demo.screen, firstSlot.x, firstSlot.y, firstSlot.w, firstSlot.h), 200)
         << "no picture of the scatter gun";
     demo.screen.save("demo_upgrades_screen.png");
+    demo.keys("Escape");
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+
+    // The log: its entry, the mission's orders, clicked shows its text
+    // beside the list.
+    const Region logText{384, 80, 592, 572};
+    demo.keys("l");
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    ASSERT_TRUE(demo.screen.grab(demo.server.display));
+    const int logBefore = brightPixels(demo.screen, logText.x, logText.y, logText.w, logText.h);
+    demo.clickAt(170, 89); // the first entry
+    EXPECT_TRUE(demo.grabUntil(
+        [&] { return brightPixels(demo.screen, logText.x, logText.y, logText.w, logText.h) > logBefore + 300; }))
+        << "no text for the orders";
+    demo.screen.save("demo_log_screen.png");
+    demo.keys("Escape");
+    std::this_thread::sleep_for(std::chrono::seconds(2));
+
+    // The map: the screen goes dark round its panels, and the crossing's
+    // picture fills the panel on the left.
+    demo.keys("m");
+    EXPECT_TRUE(demo.grabUntil([&] { return demo.brightness({770, 400, 220, 280}) < 20; })) << "no map screen";
+    EXPECT_TRUE(demo.grabUntil([&] { return demo.brightness({60, 60, 640, 640}) > 30; })) << "no map picture";
+    demo.screen.save("demo_map_screen.png");
     demo.keys("Escape");
     EXPECT_EQ(demo.stop(), 0);
 }

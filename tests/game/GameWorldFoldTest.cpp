@@ -1,7 +1,11 @@
 // World folds: numbering, the refusals, and the fold transforms.
 #include "game/GameWorldFold.h"
+#include "game/Shell.h"
+#include "platform/engine/IVrell3D.h"
 
 #include "../core/LogCapture.h"
+#include "../core/MemoryFileSource.h"
+#include "platform/engine/ModelFile.h"
 
 #include <gtest/gtest.h>
 
@@ -80,4 +84,39 @@ TEST(GameWorldFold, FoldsTurnAboutTheirFoldedPoints)
     expectNear(transformed(c2, Vector3(20, 0, 0)), beyond);
     expectNear(transformed(folds->getFoldMatrix(second), beyond), beyond);
     EXPECT_EQ(folds->getFoldMatrix(0).m[12], 0.0f);
+}
+
+// The folds reach the engine scene: what lies beyond the last fold is drawn
+// through all the folds up to it, and a reset drops them there too.
+TEST(GameWorldFold, TheEngineSceneDrawsTheWorldBentByTheFolds)
+{
+    MemoryFiles files;
+    vrell::ModelFile box;
+    box.materials.push_back(vrell::ModelFileMaterial());
+    box.objects.push_back(vrell::makeBoxObject("Box", Vector3(0.2f, 0.2f, 0.2f), 0));
+    ASSERT_TRUE(vrell::writeModelFile(box, files.files["box.v3d"]));
+    IVrell3D *engine = IVrell3D::Create_Vrell3D_Interface(true, &files, nullptr);
+    IVrell3D_Scene *scene = engine->getScene();
+    IVrell3D_Scene *const kept = shell::engineScene;
+    shell::engineScene = scene;
+    GameWorldFold *folds = GameWorldFold::getInstance();
+    folds->reset();
+    IVrell3D_Model *model = engine->createModel();
+    ASSERT_TRUE(model->loadFile("box.v3d"));
+    scene->addModel(model);
+    folds->addFold(Vector3(5, 0, 0), 90.0f);
+    const int last = folds->addFold(Vector3(8, 0, 0), 45.0f);
+    folds->addFold(Vector3(-4, 0, 0), 30.0f);
+    EXPECT_EQ(scene->getWorldFoldCount(), 3);
+    model->setPosition(Vector3(12, 0, 0));
+    scene->render(false);
+    ASSERT_EQ(scene->getLastFrameModelDraws().size(), 1u);
+    const Vrell3D_ModelDraw &drawn = scene->getLastFrameModelDraws()[0];
+    expectNear((drawn.boundsMin + drawn.boundsMax) * 0.5f,
+               transformed(folds->getCumulativeMatrix(last), Vector3(12, 0, 0)));
+    folds->reset();
+    EXPECT_EQ(scene->getWorldFoldCount(), 0);
+    shell::engineScene = kept;
+    model->release();
+    engine->release();
 }

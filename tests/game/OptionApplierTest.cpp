@@ -159,3 +159,32 @@ TEST(OptionApplier, RenderFlagsOfTheTerrainFollowTheirOptions)
     terrain->release();
     engine->release();
 }
+
+// The render mode goes to the terrain only within 0..2; the anisotropy to
+// the scene.
+TEST(OptionApplier, RenderModeAndAnisotropyReachTheEngine)
+{
+    GameOptionManager *options = GameOptionManager::getInstance();
+    options->load();
+    IVrell3D *engine = IVrell3D::Create_Vrell3D_Interface(true, nullptr, nullptr);
+    IVrell3D_Terrain *terrain = engine->createTerrain(8);
+    struct Case
+    {
+        int mode, expected;
+    };
+    for (const Case &c : {Case{2, 2}, Case{3, 2}, Case{1, 1}, Case{-1, 1}, Case{0, 0}})
+    {
+        options->setIntOptionValue(OPTION_RENDER_MODE, c.mode);
+        OptionApplier::applyRenderOptions(engine, engine->getScene(), terrain, nullptr);
+        EXPECT_EQ(terrain->getRenderMode(), c.expected) << c.mode;
+    }
+    for (const int anisotropy : {8, 0, 16})
+    {
+        options->setIntOptionValue(OPTION_ANISOTROPHY, anisotropy);
+        OptionApplier::applyRenderOptions(engine, engine->getScene(), nullptr, nullptr);
+        EXPECT_EQ(engine->getScene()->getTextureAnisotropy(), anisotropy);
+    }
+    options->load();
+    terrain->release();
+    engine->release();
+}

@@ -239,6 +239,22 @@ TEST(MapLayers, RenderBlendsThePicturesFlippedWithAlphaAA)
         EXPECT_EQ(texel, 0u);
 }
 
+// A mission's script makes its layer active at its start, before the
+// layers' first update: the map still shows the layer's pictures.
+TEST(MapLayers, ALayerMadeActiveBeforeTheFirstUpdateShowsItsPictures)
+{
+    LoggedWorkingDir dir;
+    usePlainFilePackage();
+    writeWholeFile("m/map_a_before.raw", picture(0, 0, 255));
+    writeWholeFile("m/map_a_after.raw", picture(255, 0, 0));
+    MapLayerManager layers(nullptr);
+    layers.setMissionPath("m/");
+    layers.setLayerEnd("a", 30, 30);
+    layers.setActiveLayer("a");
+    for (uint32_t texel : layers.renderPicture(4, 4))
+        EXPECT_EQ(texel, 0xAA0000FFu);
+}
+
 // [SECTION] Fog
 
 TEST(Fog, SwitchesAtOnceOrMoveTowardsTheNewSetting)

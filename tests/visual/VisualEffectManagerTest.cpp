@@ -9,6 +9,7 @@
 #include "visual/effects/VisualEffectManager.h"
 #include "visual/effects/VisualEffectType.h"
 #include "visual/lights/Spotlight.h"
+#include "units/Unit.h"
 #include "visual/models/VisualObject.h"
 
 namespace
@@ -36,7 +37,13 @@ class EffectManagerTest : public VisualTest
         put("Data/Effects/visualeffects.txt",
             block("name = smoke\nparticleeffect = Data/Effects/smoke.txt\nfollow = object") +
                 block("name = laser\ntype = ray") + block("name = torch\nspotlight = flamethrower_flash") +
-                block("name = muzzle\nspotlight = muzzleflash_rifle") + block("name = lost\nparticleeffect = none.txt"));
+                block("name = muzzle\nspotlight = muzzleflash_rifle") + block("name = lost\nparticleeffect = none.txt") +
+                block("name = flame\nmodel = Data/Models/flame.v3d"));
+        vrell::ModelFile flame;
+        flame.materials.push_back(vrell::ModelFileMaterial());
+        flame.objects.push_back(vrell::makeBoxObject("Flame", Vector3(1, 1, 1), 0));
+        flame.objects.push_back(vrell::makeBoxObject("Glow", Vector3(1, 1, 1), 0));
+        put("Data/Models/flame.v3d", modelBytes(flame));
         manager = std::make_unique<VisualEffectManager>(engine, engine->getScene());
     }
     void TearDown() override
@@ -236,4 +243,27 @@ TEST_F(EffectManagerTest, AGoneUnitIsNoLongerFollowedAndModelsAreNotDrawnBlack)
     EXPECT_EQ(r, 1.0f);
     EXPECT_EQ(g, 1.0f);
     EXPECT_EQ(b, 1.0f);
+}
+
+// A muzzle flash renewed while it shows hands its value (a flamer's 6) to
+// the objects of its model; a renewal of no time changes nothing.
+TEST_F(EffectManagerTest, ARenewedMuzzleFlashHandsItsValueToItsModel)
+{
+    VisualEffect *flash = create("flame");
+    ASSERT_TRUE(flash && flash->getVisualObject());
+    IVrell3D_Model *model = flash->getVisualObject()->getVisualObjectModel();
+    ASSERT_TRUE(model && model->getObjectCount() == 2);
+    game::Unit unit;
+    unit.setMuzzleflashVisualEffect(flash, 4);
+    struct Case
+    {
+        int ticks, value, expected;
+    };
+    for (const Case &c : {Case{46, 6, 6}, Case{0, 3, 6}, Case{4, 0, 0}})
+    {
+        unit.refreshMuzzleflash(c.ticks, c.value);
+        for (int i = 0; i < model->getObjectCount(); ++i)
+            EXPECT_EQ(model->getObject(i)->getProperty(), c.expected) << c.ticks << " " << c.value;
+    }
+    unit.setMuzzleflashVisualEffect(nullptr, 0);
 }

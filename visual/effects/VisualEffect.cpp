@@ -146,6 +146,15 @@ void VisualEffect::setParticleExplosion(const Vector3 &point, bool flag)
         particleEffect->getSystem(i)->setExplosion(point - position, flag);
 }
 
+void VisualEffect::setModelValue(int value)
+{
+    IVrell3D_Model *model = visualObject ? visualObject->getVisualObjectModel() : nullptr;
+    if (model == nullptr)
+        return;
+    for (int i = 0; i < model->getObjectCount(); ++i)
+        model->getObject(i)->setProperty(value);
+}
+
 void VisualEffect::setSpotlightFlashTime(int milliseconds)
 {
     if (spotlight)

@@ -56,6 +56,9 @@ class VisualEffect
     void setParticleEmitFactor(float factor);
     void setParticleExplosion(const Vector3 &point, bool flag);
     void setSpotlightFlashTime(int milliseconds);
+    // Hands the value to every object of the effect's model (a renewed
+    // muzzle flash); nothing without a model.
+    void setModelValue(int value);
     void addDecalHandle(const Vrell3D_DecalHandle &handle) { decalHandles.push_back(handle); }
     int getDecalHandleCount() const { return int(decalHandles.size()); }
 

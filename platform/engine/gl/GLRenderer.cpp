@@ -4,7 +4,9 @@
 #include "platform/engine/Renderer.h"
 #include "platform/engine/gl/GLKeptGround.h"
 #include "platform/engine/gl/GLShaderSources.h"
+#include "platform/engine/gl/GLAnisotropy.h"
 #include "platform/engine/gl/GLShadows.h"
+#include "platform/engine/gl/GLWorldFolds.h"
 #include "platform/win/sdl/WindowSDL.h"
 
 #include <GL/glcorearb.h>
@@ -12,6 +14,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <dlfcn.h>
 #include <link.h>
@@ -161,7 +164,8 @@ class GLRenderer final : public Renderer
         keepLibrariesLoaded();
 #endif
         std::string missing;
-        if (!gl.load(missing) || !shadows.load(missing) || !keptGround.load(missing))
+        if (!gl.load(missing) || !shadows.load(missing) || !keptGround.load(missing) ||
+            !worldFolds.load(missing) || !anisotropic.load(missing))
         {
             error = "OpenGL function missing: " + missing;
             return false;
@@ -198,6 +202,16 @@ class GLRenderer final : public Renderer
         if (width <= 0 || height <= 0)
             return 0;
         ensureFramebuffer(width, height);
+        anisotropy = scene.anisotropy;
+        // A ground bent or filtered otherwise than the kept one is drawn anew.
+        if (&scene.folds != groundFolds || scene.folds.revision != groundFoldRevision ||
+            anisotropy != groundAnisotropy)
+        {
+            keptGround.forget();
+            groundFolds = &scene.folds;
+            groundFoldRevision = scene.folds.revision;
+            groundAnisotropy = anisotropy;
+        }
         // An idle menu draws the same pictures frame after frame: the
         // framebuffer still holds them, and only the copy to the window is
         // needed.
@@ -643,6 +657,8 @@ class GLRenderer final : public Renderer
         uint32_t revision = 0;
         bool opaque = false; // every texel's alpha 255
         bool clear = false;  // every texel's alpha 0
+        int anisotropy = 0;  // filtered for
+        bool mipmapped = false;
     };
     struct MeshBuffers
     {
@@ -859,7 +875,7 @@ class GLRenderer final : public Renderer
         if (groundKeptAfter == scene.meshes.size() && groundKeptAfter > 0)
             keptGround.keep(framebuffer);
         if (shadowed)
-            shadows.drawShadows(scene, viewProjection, width, height, shadowRenderer());
+            shadows.drawShadows(scene, viewProjection, width, height, shadowRenderer(scene));
         gl.glDepthMask(GL_TRUE);
         return triangles;
     }
@@ -869,12 +885,12 @@ class GLRenderer final : public Renderer
     // framebuffers, not two.
     void drawShadowMaps(SceneData &scene)
     {
-        shadowMapsDrawn = !meshProgramFailed && shadows.drawMaps(scene, shadowRenderer());
+        shadowMapsDrawn = !meshProgramFailed && shadows.drawMaps(scene, shadowRenderer(scene));
     }
 
     // The renderer's meshes, textures and shader linking, lent to the
     // shadow pass.
-    GLShadows::Renderer shadowRenderer()
+    GLShadows::Renderer shadowRenderer(const SceneData &scene)
     {
         GLShadows::Renderer lent;
         lent.bindMesh = [this](const std::shared_ptr<const Geometry> &geometry)
@@ -890,6 +906,7 @@ class GLRenderer final : public Renderer
             return linkProgram(vertex, fragment, "OpenGL shadow shader program did not link.", error);
         };
         lent.white = whiteTexture;
+        lent.bendWorld = [this, &scene](GLuint program) { worldFolds.apply(program, scene.folds); };
         return lent;
     }
 
@@ -931,6 +948,7 @@ class GLRenderer final : public Renderer
         gl.glDepthMask(GL_FALSE);
         gl.glEnable(GL_BLEND);
         gl.glUseProgram(particleProgram);
+        worldFolds.apply(particleProgram, scene.folds);
         gl.glUniformMatrix4fv(particleViewProjection, 1, GL_FALSE, viewProjection.m);
         gl.glUniform1i(particlePicture, 0);
         gl.glActiveTexture(GL_TEXTURE0);
@@ -1008,6 +1026,7 @@ class GLRenderer final : public Renderer
             return &p;
         p.frame = frame.serial;
         const SceneData &scene = *frame.scene;
+        worldFolds.apply(p.name, scene.folds);
         gl.glUniformMatrix4fv(p.viewProjection, 1, GL_FALSE, frame.viewProjection->m);
         gl.glUniform3f(p.eye, scene.camera.position[0], scene.camera.position[1], scene.camera.position[2]);
         const FogData &fog = scene.lastFog;
@@ -1030,12 +1049,18 @@ class GLRenderer final : public Renderer
 
     bool buildMeshProgram(unsigned key, MeshProgram &made)
     {
-        const std::string fragment = "#version 330 core\n#define LIGHTS " + std::to_string(key & 7) +
-                                     "\n#define SPOTS " + std::to_string(key >> 3 & 3) + "\n#define UNLIT " +
-                                     std::to_string(key >> 5 & 1) + "\n#define CUT " +
-                                     std::to_string(key >> 6 & 1) + "\n#define FOG " +
-                                     std::to_string(key >> 7 & 1) + "\n#define EFFECT " +
-                                     std::to_string(key >> 8 & 1) + "\n" + meshFragmentShader;
+        // The mix, one define a line after the version line.
+        std::string fragment = "#version 330 core\n";
+        const std::pair<const char *, unsigned> defines[] = {{"LIGHTS", key & 7},     {"SPOTS", key >> 3 & 3},
+                                                             {"UNLIT", key >> 5 & 1}, {"CUT", key >> 6 & 1},
+                                                             {"FOG", key >> 7 & 1},   {"EFFECT", key >> 8 & 1}};
+        for (const auto &[name, value] : defines)
+        {
+            char line[32];
+            std::snprintf(line, sizeof line, "#define %s %u\n", name, value);
+            fragment += line;
+        }
+        fragment += meshFragmentShader;
         std::string error;
         made.name = linkProgram(meshVertexShader, fragment.c_str(), "OpenGL model shader program did not link.",
                                 error);
@@ -1058,18 +1083,28 @@ class GLRenderer final : public Renderer
         made.colorOffsets = at("colorOffsets");
         for (int i = 0; i < 5; ++i)
         {
-            const std::string index = '[' + std::to_string(i) + ']';
-            made.lightPositions[i] = at(("lightPositions" + index).c_str());
-            made.lightColors[i] = at(("lightColors" + index).c_str());
-            made.lightRanges[i] = at(("lightRanges" + index).c_str());
+            char name[32];
+            const auto indexed = [&name, i](const char *array)
+            {
+                std::snprintf(name, sizeof name, "%s[%d]", array, i);
+                return name;
+            };
+            made.lightPositions[i] = at(indexed("lightPositions"));
+            made.lightColors[i] = at(indexed("lightColors"));
+            made.lightRanges[i] = at(indexed("lightRanges"));
         }
         for (int i = 0; i < 2; ++i)
         {
-            const std::string index = '[' + std::to_string(i) + ']';
-            made.spotViewProjections[i] = at(("spotViewProjections" + index).c_str());
-            made.spotPositions[i] = at(("spotPositions" + index).c_str());
-            made.spotColors[i] = at(("spotColors" + index).c_str());
-            made.spotRanges[i] = at(("spotRanges" + index).c_str());
+            char name[32];
+            const auto indexed = [&name, i](const char *array)
+            {
+                std::snprintf(name, sizeof name, "%s[%d]", array, i);
+                return name;
+            };
+            made.spotViewProjections[i] = at(indexed("spotViewProjections"));
+            made.spotPositions[i] = at(indexed("spotPositions"));
+            made.spotColors[i] = at(indexed("spotColors"));
+            made.spotRanges[i] = at(indexed("spotRanges"));
         }
         // The pictures' texture units are the same in every frame.
         gl.glUseProgram(program);
@@ -1160,7 +1195,15 @@ class GLRenderer final : public Renderer
         if (found != textures.end())
         {
             if (found->second.revision == texture.revision)
-                return found->second;
+            {
+                Uploaded &kept = found->second;
+                if (kept.anisotropy != anisotropy && !texture.renderTarget)
+                {
+                    anisotropic.filter(kept.name, anisotropy, kept.mipmapped);
+                    kept.anisotropy = anisotropy;
+                }
+                return kept;
+            }
             gl.glDeleteTextures(1, &found->second.name);
             textures.erase(found);
         }
@@ -1174,6 +1217,11 @@ class GLRenderer final : public Renderer
         {
             made.opaque = made.opaque && rgba[i] == 255;
             made.clear = made.clear && rgba[i] == 0;
+        }
+        if (anisotropy > 1 && !texture.renderTarget)
+        {
+            anisotropic.filter(made.name, anisotropy, made.mipmapped);
+            made.anisotropy = anisotropy;
         }
         texture.rendererId = nextTextureId++;
         return textures[texture.rendererId] = made;
@@ -1251,6 +1299,7 @@ class GLRenderer final : public Renderer
             meshPrograms.clear();
             shadows.release();
             keptGround.release();
+            worldFolds.release();
             if (particleProgram)
             {
                 gl.glDeleteProgram(particleProgram);
@@ -1281,6 +1330,13 @@ class GLRenderer final : public Renderer
     // In the frame drawn now: the leading ground draws copied from the kept
     // ground, and after how many draws the ground is to be kept (0 none).
     size_t groundSkipped = 0, groundKeptAfter = 0;
+    GLWorldFolds worldFolds;
+    GLAnisotropy anisotropic;
+    int anisotropy = 0; // of the window scene's textures
+    // What the kept ground was drawn with: its folds and anisotropy.
+    const WorldFolds *groundFolds = nullptr;
+    uint32_t groundFoldRevision = 0;
+    int groundAnisotropy = 0;
     bool shadowMapsDrawn = false; // for the frame drawn next
     GLuint particleProgram = 0, particleArray = 0, particleBuffer = 0;
     bool particleProgramFailed = false;

@@ -1,6 +1,7 @@
 // The GLSL sources of the OpenGL renderer's programs: pictures, lit and
 // fogged meshes with their spot lights and shadows, and particles.
 #pragma once
+#include "platform/engine/gl/GLWorldFolds.h"
 
 namespace vrell
 {
@@ -33,7 +34,8 @@ void main()
 )";
 
 // Models: row-vector matrices uploaded as they are read as their transpose,
-// so the matrix goes on the left.
+// so the matrix goes on the left. The world folds bend where a point is
+// shown; its light is that of where it is.
 inline const char *const meshVertexShader = R"(#version 330 core
 layout(location = 0) in vec3 position;
 layout(location = 1) in vec3 normal;
@@ -46,14 +48,16 @@ out vec3 worldNormal;
 out vec3 worldPosition;
 out vec2 texCoord;
 out float eyeDistance;
+)" VARN_WORLD_FOLD_GLSL R"(
 void main()
 {
     vec4 placed = world * vec4(position, 1.0);
     worldPosition = placed.xyz;
-    gl_Position = viewProjection * placed;
+    vec4 shown = bent(placed);
+    gl_Position = viewProjection * shown;
     worldNormal = mat3(world) * normal;
     texCoord = uv + uvOffset;
-    eyeDistance = distance(placed.xyz, eye);
+    eyeDistance = distance(shown.xyz, eye);
 }
 )";
 
@@ -171,9 +175,10 @@ layout(location = 2) in vec4 shade;
 uniform mat4 viewProjection;
 out vec2 texCoord;
 out vec4 vertexColor;
+)" VARN_WORLD_FOLD_GLSL R"(
 void main()
 {
-    gl_Position = viewProjection * vec4(position, 1.0);
+    gl_Position = viewProjection * bent(vec4(position, 1.0));
     texCoord = uv;
     vertexColor = shade;
 }

@@ -1,4 +1,5 @@
 #include "platform/engine/gl/GLShadows.h"
+#include "platform/engine/gl/GLWorldFolds.h"
 
 #include <SDL.h>
 
@@ -108,12 +109,13 @@ out vec3 worldPosition;
 out vec3 worldNormal;
 out vec2 texCoord;
 out vec4 lightSeen[LIGHTS]; // the point in each light's view
+)" VARN_WORLD_FOLD_GLSL R"(
 void main()
 {
     vec4 placed = world * vec4(position, 1.0);
     worldPosition = placed.xyz;
     worldNormal = mat3(world) * normal;
-    gl_Position = viewProjection * placed;
+    gl_Position = viewProjection * bent(placed);
     texCoord = uv + uvOffset;
     for (int i = 0; i < LIGHTS; ++i)
         lightSeen[i] = lightViewProjections[i] * placed;
@@ -420,16 +422,19 @@ void GLShadows::drawShadows(const SceneData &scene, const Matrix &viewProjection
     ShadowGL &gl = s.gl;
     // The part of the picture the lights' rectangles can darken: the boxes
     // from a little under each rectangle up to its light, on the screen. A
-    // box reaching behind the eye takes the whole picture.
+    // box reaching behind the eye takes the whole picture. The boxes bend
+    // with the world folds.
     float left = float(width), bottom = float(height), right = 0, top = 0;
     for (int i = 0; i < lights; ++i)
     {
         const ShadowDraw &light = lightOf(i);
+        Vector3 low(light.rectangle[0], light.ground - 1, light.rectangle[1]);
+        Vector3 high(light.rectangle[2], light.position[1], light.rectangle[3]);
+        scene.folds.bendBox(low, high);
         for (int k = 0; k < 8; ++k)
         {
             float clip[4];
-            toClip(viewProjection, light.rectangle[k & 1 ? 2 : 0], k & 2 ? light.position[1] : light.ground - 1,
-                   light.rectangle[k & 4 ? 3 : 1], clip);
+            toClip(viewProjection, k & 1 ? high.x : low.x, k & 2 ? high.y : low.y, k & 4 ? high.z : low.z, clip);
             if (clip[3] < 0.01f)
             {
                 left = bottom = 0, right = float(width), top = float(height);
@@ -502,6 +507,7 @@ void GLShadows::drawShadows(const SceneData &scene, const Matrix &viewProjection
                 gl.glUniformMatrix4fv(p->viewProjection, 1, GL_FALSE, viewProjection.m);
                 gl.glUniform1i(p->picture, 0);
                 gl.glUniform1i(p->maps, 4);
+                renderer.bendWorld(p->id);
             }
             if (over != currentLights)
             {

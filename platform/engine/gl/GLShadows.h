@@ -33,6 +33,8 @@ class GLShadows
         std::function<GLsizei(const std::shared_ptr<const Geometry> &)> bindMesh;
         std::function<GLuint(TextureData &)> texture;
         std::function<GLuint(const char *vertex, const char *fragment)> link; // 0 when it fails
+        // The world folds for the program in use.
+        std::function<void(GLuint program)> bendWorld;
         GLuint white = 0;
     };
 

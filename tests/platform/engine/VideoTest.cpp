@@ -188,6 +188,28 @@ TEST_F(EngineVideo, LoopingStartsAgainAndBadFilesAreStills)
     EXPECT_EQ(engine->loadVideo("Data/Videos/none.wmv", nullptr, 0), nullptr);
 }
 
+// A picture wider than 4096 would be held as RGBA at whatever size the file
+// claims: such a video shows as a still, with the reason.
+TEST_F(EngineVideo, APictureWiderThanTheLimitIsAStill)
+{
+    makeEngine("null");
+    videotest::VideoRecipe wide;
+    wide.width = 4112;
+    wide.height = 16;
+    wide.frames = 1;
+    wide.tone = false;
+    const std::vector<unsigned char> bytes = videotest::makeTestVideo(wide);
+    ASSERT_FALSE(bytes.empty()) << "the encoder made no such video";
+    files.files["Data/Videos/wide.wmv"] = bytes;
+    IVrell3D_Video *still = engine->loadVideo("Data/Videos/wide.wmv", nullptr, 0);
+    ASSERT_NE(still, nullptr);
+    EXPECT_TRUE(still->hasEnded());
+    ASSERT_EQ(logger.lines.size(), 1u);
+    EXPECT_NE(logger.lines[0].find("Cannot play Data/Videos/wide.wmv"), std::string::npos) << logger.lines[0];
+    EXPECT_NE(logger.lines[0].find("picture larger than 4096 x 4096"), std::string::npos) << logger.lines[0];
+    still->release();
+}
+
 TEST_F(EngineVideo, BlockingPlaybackDrawsEachFrameAndStopsForAClose)
 {
     makeEngine("null");
