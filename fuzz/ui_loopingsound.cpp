@@ -14,9 +14,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         return 0;
     // Times print as they read (stringToInt gives 0 for what is no number);
     // a rebuilt text of a valid one is valid again.
-    std::string rebuilt = "!" + std::to_string(parsed.times[0]) + "*" + parsed.files[0];
+    std::string rebuilt = '!' + std::to_string(parsed.times[0]) + '*' + parsed.files[0];
     for (int phase = 1; phase < 3; ++phase)
-        rebuilt += "," + std::to_string(parsed.times[phase]) + "*" + parsed.files[phase];
+        rebuilt += ',' + std::to_string(parsed.times[phase]) + '*' + parsed.files[phase];
     ui::LoopingSoundDefinition again;
     if (rebuilt.size() >= 256)
         return 0;

@@ -110,7 +110,7 @@ TEST_F(AniRecorderTest, UnitsJoinAndLeaveTheBatchScriptAndComeBackFromIt)
     recorder = std::make_unique<game::AniRecorder>(game.get());
     std::vector<game::Unit *> units;
     for (int i = 0; i < 33; ++i)
-        units.push_back(addUnit("u" + std::to_string(i)));
+        units.push_back(addUnit('u' + std::to_string(i)));
     for (game::Unit *unit : units)
         recorder->addAniRecord(unit);
     EXPECT_TRUE(log.contains("AniRecorder::addAniRecord - Maximum ani limit reached.", 2));

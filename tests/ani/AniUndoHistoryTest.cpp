@@ -71,7 +71,7 @@ TEST_F(AniUndoHistoryTest, UndoRedoAndTheEnds)
 TEST_F(AniUndoHistoryTest, ThirtyStepsBackAtMost)
 {
     for (int i = 1; i <= 35; ++i)
-        change("change " + std::to_string(i), "v" + std::to_string(i));
+        change("change " + std::to_string(i), 'v' + std::to_string(i));
     int steps = 0;
     while (steps < 40 && history.undo())
         ++steps;

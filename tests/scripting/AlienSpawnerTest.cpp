@@ -98,7 +98,7 @@ TEST_F(AlienSpawning, PointsBetweenTwentyAndFortyOnTheRate)
 TEST_F(AlienSpawning, ScriptSlotsAndReset)
 {
     for (int i = 1; i < AlienSpawner::MAX_SCRIPTS; i++)
-        spawner->addSpawnPoint(Vector3(), ("s" + std::to_string(i)).c_str());
+        spawner->addSpawnPoint(Vector3(), ('s' + std::to_string(i)).c_str());
     EXPECT_FALSE(logged("Too many different spawner scripts"));
     spawner->addSpawnPoint(Vector3(), "thirty-second");
     EXPECT_TRUE(logged("Too many different spawner scripts"));

@@ -93,7 +93,7 @@ TEST_F(ConsoleTest, HistoryKeepsRepeatsOnceAndTheLast32)
 
     for (int i = 0; i < 40; ++i)
     {
-        type("c" + std::to_string(i));
+        type('c' + std::to_string(i));
         console->enter();
     }
     // A repeat of the newest entry on a full ring leaves the oldest alone.

@@ -37,7 +37,7 @@ std::string lines(int count)
 {
     std::string all;
     for (int i = 0; i < count; ++i)
-        all += "l" + std::to_string(i) + (i + 1 < count ? "\\" : "");
+        all += 'l' + std::to_string(i) + (i + 1 < count ? "\\" : "");
     return all;
 }
 } // namespace

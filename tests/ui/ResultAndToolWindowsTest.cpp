@@ -75,7 +75,7 @@ class ResultWindowsTest : public CombatTest
     {
         std::vector<game::ScoreRecord> records;
         for (int i = 0; i < count; ++i)
-            records.push_back({"P" + std::to_string(i), "00:10", std::to_string(scores[size_t(i) % scores.size()])});
+            records.push_back({'P' + std::to_string(i), "00:10", std::to_string(scores[size_t(i) % scores.size()])});
         std::filesystem::create_directories(std::filesystem::path(scoreFile).parent_path());
         ASSERT_TRUE(game::GameStats::saveScores(scoreFile.c_str(), records));
     }
