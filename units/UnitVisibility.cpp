@@ -221,12 +221,10 @@ UnitVisibilityUpdater::Sighting UnitVisibilityUpdater::look(SeerView &view, cons
             float bearing = 630.0f - flat.calculateAngle() * 57.295776f;
             while (bearing >= 360.0f)
                 bearing -= 360.0f;
-            float off = bearing - view.rotationY;
-            while (off > 180.0f)
-                off -= 360.0f;
-            while (off < -180.0f)
-                off += 360.0f;
-            if (std::fabs(off) > view.half)
+            // A heading that is huge or not a number has no bearing to be off
+            // by: such a seer sees nothing in front of it.
+            const float off = std::remainder(bearing - view.rotationY, 360.0f);
+            if (!(std::fabs(off) <= view.half))
                 return result;
         }
     }

@@ -8,6 +8,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
+
+#include <cmath>
 #include <memory>
 #include <vector>
 
@@ -236,6 +239,23 @@ TEST(UnitVisibilityPass, TargetsAreSeenWhereTheyStandWhenTheSeerLooks)
 
 // Many targets at the edge of a 120 degree view, either side, some nearer the
 // edge than the quick test decides: each seen exactly when inside.
+// A heading past any turn a float can count (or not a number) ends the pass
+// with nothing seen ahead, instead of turning it back 360 at a time forever.
+TEST(UnitVisibilityPass, ASeerWithAHeadingBeyondCountingSeesNothingAhead)
+{
+    for (float heading : {std::numeric_limits<float>::infinity(), 1e30f, std::nanf("")})
+    {
+        Field f;
+        f.type.getValues().visionfov = 120;
+        f.add(0, Vector3(0, 0, 0)).setRotation(0, heading, 0);
+        Unit &target = f.add(1, Vector3(0, 0, -10));
+        f.updater.reset();
+        f.updater.step();
+        f.updater.step();
+        EXPECT_FALSE(target.getVisibility().isSeeingByPlayer(0)) << heading;
+    }
+}
+
 TEST(UnitVisibilityPass, TargetsAtTheEdgeOfTheViewEitherSide)
 {
     const float offsets[] = {0.0f, 59.9f, 60.1f, 59.99f, 60.01f, -59.9f, -60.1f, -59.99f, -60.01f, 170.0f};
