@@ -26,19 +26,14 @@ void GameConfigs::cleanInstance()
     instance = nullptr;
 }
 
-// Room for every slot's entry: the start-up's hundreds of adds never grow
-// the table.
-GameConfigs::GameConfigs()
-{
-    byName.reserve(maxEntries);
-}
+GameConfigs::GameConfigs() = default;
 GameConfigs::~GameConfigs() = default;
 
 ConfEntry *GameConfigs::findEntryByName(const char *name) const
 {
     if (name == nullptr)
         return nullptr;
-    auto found = byName.find(std::string_view(name));
+    auto found = byName.find(name);
     return found == byName.end() ? nullptr : found->second;
 }
 
@@ -55,7 +50,8 @@ ConfEntry *GameConfigs::add(const char *operation, const char *name, int id, int
     }
     else
     {
-        entry = &allEntries.emplace_back();
+        allEntries.push_back(std::make_unique<ConfEntry>());
+        entry = allEntries.back().get();
         entry->name = name;
         byName.emplace(entry->name, entry);
     }

@@ -6,8 +6,6 @@
 #include "core/GameOptionTable.h"
 #include "core/IScriptVariable.h"
 
-#include <vector>
-
 class LinkedList;
 
 namespace game
@@ -115,9 +113,7 @@ class GameOptionManager
     bool refuseReadOnly(int id);
 
     GameConfigs *configs;
-    // The options, made at the first load (all at once: every load makes
-    // hundreds), and the list of them.
-    std::vector<GameOption> optionStore;
+    // Owns the options.
     LinkedList *options;
     GameOption *optionsById[gameOptionCount] = {};
     bool programOptionsLocked = false;
