@@ -58,10 +58,7 @@ endScript
 
 int seenValue(const std::string &log, const std::string &label)
 {
-    // The log ends its lines as the game's own files do, in "\r\n".
-    const std::string line = "INFO: seen " + label + "\r\nINFO: ";
-    const size_t at = log.rfind(line);
-    return at == std::string::npos ? -9999 : std::atoi(log.c_str() + at + line.size());
+    return lastLoggedValue(log, "seen " + label).value_or(-9999);
 }
 
 struct Spot

@@ -238,12 +238,7 @@ endScript
 // The value logged under the label the last time, or nothing.
 std::optional<int> lastWatched(const std::string &log, const std::string &label)
 {
-    // The log ends its lines as the game's own files do, in "\r\n".
-    const std::string line = "INFO: watch " + label + "\r\nINFO: ";
-    const size_t at = log.rfind(line);
-    if (at == std::string::npos)
-        return std::nullopt;
-    return std::atoi(log.c_str() + at + line.size());
+    return lastLoggedValue(log, "watch " + label);
 }
 
 // Waits for the next second's values: the label logged once more.

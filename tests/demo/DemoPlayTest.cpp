@@ -135,12 +135,7 @@ endScript
 
 std::optional<int> seen(const std::string &log, const std::string &label)
 {
-    // The log ends its lines as the game's own files do, in "\r\n".
-    const std::string line = "INFO: seen " + label + "\r\nINFO: ";
-    const size_t at = log.rfind(line);
-    if (at == std::string::npos)
-        return std::nullopt;
-    return std::atoi(log.c_str() + at + line.size());
+    return lastLoggedValue(log, "seen " + label);
 }
 
 // A spot on the screen found by colour: its middle and its size in pixels.

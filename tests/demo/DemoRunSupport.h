@@ -8,8 +8,10 @@
 
 #include <chrono>
 #include <csignal>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <optional>
 #include <spawn.h>
 #include <sstream>
 #include <string>
@@ -103,3 +105,15 @@ bool waitForLog(const TempDir &dir, const std::string &text, size_t times, int s
     return seen;
 }
 } // namespace
+
+// The number a player's script printed on the line after its label, the last
+// time it printed that label, or nothing. The log ends its lines as the
+// game's own files do, in "\r\n".
+inline std::optional<int> lastLoggedValue(const std::string &log, const std::string &label)
+{
+    const std::string line = "INFO: " + label + "\r\nINFO: ";
+    const size_t at = log.rfind(line);
+    if (at == std::string::npos)
+        return std::nullopt;
+    return std::atoi(log.c_str() + at + line.size());
+}

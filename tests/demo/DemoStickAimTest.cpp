@@ -45,16 +45,6 @@ endSub
 endScript
 )";
 
-std::optional<int> lastValue(const std::string &log, const std::string &label)
-{
-    // The log ends its lines as the game's own files do, in "\r\n".
-    const std::string line = "INFO: " + label + "\r\nINFO: ";
-    const size_t at = log.rfind(line);
-    if (at == std::string::npos)
-        return std::nullopt;
-    return std::atoi(log.c_str() + at + line.size());
-}
-
 // The crosshair's dark rim against the lit ground: pixels darker than any
 // ground of the demo's crossing in a box round the point.
 int darkPixels(const ScreenGrab &screen, int x, int y)
@@ -102,7 +92,7 @@ TEST(DemoMission, AMouselessPlayerAimsWithTheStickCursorRoundTheWalker)
         const size_t rounds = countOf(demo.log(), "INFO: pointer done");
         EXPECT_TRUE(waitForLog(demo.dir, "INFO: pointer done", rounds + 1, 20));
         const std::string log = demo.log();
-        return std::pair{lastValue(log, "pointer x").value_or(-1), lastValue(log, "pointer y").value_or(-1)};
+        return std::pair{lastLoggedValue(log, "pointer x").value_or(-1), lastLoggedValue(log, "pointer y").value_or(-1)};
     };
     const auto [x, y] = pointer();
     ASSERT_TRUE(demo.screen.grab(demo.server.display));
