@@ -26,14 +26,19 @@ void GameConfigs::cleanInstance()
     instance = nullptr;
 }
 
-GameConfigs::GameConfigs() = default;
+// Room for every slot's entry: the start-up's hundreds of adds never grow
+// the table.
+GameConfigs::GameConfigs()
+{
+    byName.reserve(maxEntries);
+}
 GameConfigs::~GameConfigs() = default;
 
 ConfEntry *GameConfigs::findEntryByName(const char *name) const
 {
     if (name == nullptr)
         return nullptr;
-    auto found = byName.find(name);
+    auto found = byName.find(std::string_view(name));
     return found == byName.end() ? nullptr : found->second;
 }
 
@@ -50,8 +55,7 @@ ConfEntry *GameConfigs::add(const char *operation, const char *name, int id, int
     }
     else
     {
-        allEntries.push_back(std::make_unique<ConfEntry>());
-        entry = allEntries.back().get();
+        entry = &allEntries.emplace_back();
         entry->name = name;
         byName.emplace(entry->name, entry);
     }

@@ -1,8 +1,9 @@
 // The process-wide store of option values: one typed value per option,
 // addressed by the option's row id so that reading it costs one array lookup.
 #pragma once
-#include <memory>
+#include <deque>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -65,9 +66,11 @@ class GameConfigs
     ConfEntry *slot(const char *operation, int id) const;
 
     ConfEntry *entries[maxEntries] = {};
-    // Every entry in creation order; owns them.
-    std::vector<std::unique_ptr<ConfEntry>> allEntries;
-    // The entries by name: start-up adds several hundred.
-    std::unordered_map<std::string, ConfEntry *> byName;
+    // Every entry in creation order; owns them (a deque: entries stay where
+    // they are, and hundreds of them take a few blocks).
+    std::deque<ConfEntry> allEntries;
+    // The entries by name (the key is the entry's own name): start-up adds
+    // several hundred.
+    std::unordered_map<std::string_view, ConfEntry *> byName;
 };
 } // namespace game

@@ -11,14 +11,18 @@
 #include "core/Logger.h"
 #include "core/Parser.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
+#include <charconv>
 #include <climits>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
-#include <locale>
 #include <sstream>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
 
 using norquell::editor::Parser;
 using norquell::editor::ParserGroup;
@@ -172,6 +176,30 @@ void checkFileValue(const GameOptionRow &row, const std::string &value, const ch
                                        ")");
 }
 
+// The table's categories, each once, and the category of every row.
+struct OptionCategories
+{
+    std::vector<std::string> names;
+    std::vector<size_t> ofRow;
+};
+const OptionCategories &optionCategories()
+{
+    static const OptionCategories categories = []
+    {
+        OptionCategories made;
+        for (int id = 0; id < gameOptionCount; ++id)
+        {
+            const char *category = gameOptionTable[id].category;
+            auto found = std::find(made.names.begin(), made.names.end(), category);
+            made.ofRow.push_back(static_cast<size_t>(found - made.names.begin()));
+            if (found == made.names.end())
+                made.names.emplace_back(category);
+        }
+        return made;
+    }();
+    return categories;
+}
+
 // A file read through the packages (or, for the user file, from the working
 // directory); a missing file reads as empty.
 void readOptionFile(Parser &parser, norquell::filesystem::InputStream stream, const char *fileName)
@@ -203,7 +231,7 @@ GameOptionManager::GameOptionManager() : configs(GameConfigs::getInstance()), op
 GameOptionManager::~GameOptionManager()
 {
     while (!options->isEmpty())
-        delete static_cast<GameOption *>(options->popFirst());
+        options->popFirst();
     delete options;
 }
 
@@ -233,16 +261,30 @@ void GameOptionManager::load()
                    userFile);
     readOptionFile(defaultParser, FilePackageManager::getInstance().getFile(defaultFile), defaultFile);
     readOptionFile(lockedParser, FilePackageManager::getInstance().getFile(lockedFile), lockedFile);
-    ParserGroup &userRoot = userParser.getRootGroup();
-    ParserGroup &defaultRoot = defaultParser.getRootGroup();
-    ParserGroup &lockedRoot = lockedParser.getRootGroup();
-
+    // Each category's group of the three files, looked up once: the rows of a
+    // category are not next to each other in the table.
+    const OptionCategories &table = optionCategories();
+    struct CategoryGroups
+    {
+        const ParserGroup *locked;
+        const ParserGroup *user;
+        const ParserGroup *defaults;
+    };
+    std::vector<CategoryGroups> categories;
+    categories.reserve(table.names.size());
+    for (const std::string &category : table.names)
+        categories.push_back({&lockedParser.getRootGroup().getSubGroup(category),
+                              &userParser.getRootGroup().getSubGroup(category),
+                              &defaultParser.getRootGroup().getSubGroup(category)});
+    std::string key;
     for (int id = 0; id < gameOptionCount; ++id)
     {
         const GameOptionRow &row = gameOptionTable[id];
-        const std::string &lockedValue = lockedRoot.getOrCreateSubGroup(row.category).getValue(row.name);
-        const std::string &userValue = userRoot.getOrCreateSubGroup(row.category).getValue(row.name);
-        const std::string &defaultValue = defaultRoot.getOrCreateSubGroup(row.category).getValue(row.name);
+        const CategoryGroups *cached = &categories[table.ofRow[id]];
+        key.assign(row.name);
+        const std::string &lockedValue = cached->locked->getValue(key);
+        const std::string &userValue = cached->user->getValue(key);
+        const std::string &defaultValue = cached->defaults->getValue(key);
         bool hasLocked = !lockedValue.empty();
         bool hasDefault = !defaultValue.empty();
         if (isProgramOption(id))
@@ -289,7 +331,9 @@ void GameOptionManager::load()
 
         if (optionsById[id] == nullptr)
         {
-            optionsById[id] = new GameOption(this, id);
+            if (optionStore.empty())
+                optionStore.reserve(gameOptionCount);
+            optionsById[id] = &optionStore.emplace_back(this, id);
             options->append(optionsById[id]);
         }
 
@@ -341,6 +385,10 @@ void GameOptionManager::save()
     }
     Parser parser(true, true);
     ParserGroup &root = parser.getRootGroup();
+    std::string key;
+    std::string value;
+    const char *lastCategory = nullptr;
+    ParserGroup *group = nullptr;
     for (int id = 0; id < gameOptionCount; ++id)
     {
         const GameOptionRow &row = gameOptionTable[id];
@@ -348,25 +396,30 @@ void GameOptionManager::save()
         GameOption *option = optionsById[id];
         if (option == nullptr || typeLength == 0 || row.type[typeLength - 1] != '+')
             continue;
-        std::ostringstream text;
-        text.imbue(std::locale::classic());
+        // Numbers as a stream in the classic locale writes them ("%g" for
+        // decimals), whatever the program's locale.
+        char number[64];
         switch (option->getVariableType())
         {
         case 2:
-            text << option->getIntValue();
+            value.assign(number, std::to_chars(number, number + sizeof(number), option->getIntValue()).ptr);
             break;
         case 3:
-            text << option->getFloatValue();
+            value.assign(number, std::to_chars(number, number + sizeof(number),
+                                               static_cast<double>(option->getFloatValue()),
+                                               std::chars_format::general, 6)
+                                     .ptr);
             break;
         case 4:
-            if (const char *value = option->getStringValue())
-                text << value;
-            break;
-        default:
-            text << (option->getBooleanValue() ? "1" : "0");
+        {
+            const char *text = option->getStringValue();
+            value.assign(text != nullptr ? text : "");
             break;
         }
-        std::string value = text.str();
+        default:
+            value.assign(1, option->getBooleanValue() ? '1' : '0');
+            break;
+        }
         // One line per option: a line break would start lines of its own.
         size_t lineBreak = value.find_first_of("\r\n");
         if (lineBreak != std::string::npos)
@@ -375,7 +428,14 @@ void GameOptionManager::save()
                                            row.name + " is cut at its line break.");
             value.resize(lineBreak);
         }
-        root.getOrCreateSubGroup(row.category).setValue(row.name, value);
+        if (lastCategory == nullptr || strcmp(lastCategory, row.category) != 0)
+        {
+            key.assign(row.category);
+            group = &root.getOrCreateSubGroup(key);
+            lastCategory = row.category;
+        }
+        key.assign(row.name);
+        group->setValue(key, value);
     }
     std::ostringstream out;
     parser.writeStream(out);
@@ -404,12 +464,17 @@ GameOption *GameOptionManager::getOptionByName(const char *name)
 {
     if (name == nullptr)
         return nullptr;
-    for (int id = 0; id < gameOptionCount; ++id)
+    // The first row of each name, by name: menus and the launcher look
+    // options up by name many times.
+    static const std::unordered_map<std::string_view, int> idsByName = []
     {
-        if (strcmp(gameOptionTable[id].name, name) == 0)
-            return optionsById[id];
-    }
-    return nullptr;
+        std::unordered_map<std::string_view, int> made;
+        for (int id = 0; id < gameOptionCount; ++id)
+            made.emplace(gameOptionTable[id].name, id);
+        return made;
+    }();
+    auto found = idsByName.find(name);
+    return found == idsByName.end() ? nullptr : optionsById[found->second];
 }
 
 const char *GameOptionManager::getOptionNameForId(int id)
