@@ -19,7 +19,6 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
-#include <sstream>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
@@ -176,11 +175,23 @@ void checkFileValue(const GameOptionRow &row, const std::string &value, const ch
                                        ")");
 }
 
-// The table's categories, each once, and the category of every row.
+// What the load needs of the table, read from it once: its categories, each
+// once, and of every row its category and its default as each type reads it.
 struct OptionCategories
 {
     std::vector<std::string> names;
+    // Per category: its options are off unless a file turns them on
+    // ("Cheats" and "Reserved").
+    std::vector<char> offUnlessGiven;
     std::vector<size_t> ofRow;
+    struct Default
+    {
+        int intValue;
+        float floatValue;
+        bool boolValue;
+        const char *stringValue;
+    };
+    std::vector<Default> defaultOfRow;
 };
 const OptionCategories &optionCategories()
 {
@@ -189,15 +200,58 @@ const OptionCategories &optionCategories()
         OptionCategories made;
         for (int id = 0; id < gameOptionCount; ++id)
         {
-            const char *category = gameOptionTable[id].category;
-            auto found = std::find(made.names.begin(), made.names.end(), category);
+            const GameOptionRow &row = gameOptionTable[id];
+            auto found = std::find(made.names.begin(), made.names.end(), row.category);
             made.ofRow.push_back(static_cast<size_t>(found - made.names.begin()));
             if (found == made.names.end())
-                made.names.emplace_back(category);
+            {
+                made.names.emplace_back(row.category);
+                made.offUnlessGiven.push_back(strcmp(row.category, "Cheats") == 0 ||
+                                              strcmp(row.category, "Reserved") == 0);
+            }
+            made.defaultOfRow.push_back({tableInt(row.defaultValue), readFloat(row.defaultValue),
+                                         tableBool(row.defaultValue), tableString(row.defaultValue)});
         }
         return made;
     }();
     return categories;
+}
+
+// The saved rows in the order the options file lists them, as a parser tree
+// writes its groups and keys: by category, then by name, each in byte order.
+const std::vector<int> &savedRowsInFileOrder()
+{
+    static const std::vector<int> rows = []
+    {
+        std::vector<int> made;
+        for (int id = 0; id < gameOptionCount; ++id)
+        {
+            const char *type = gameOptionTable[id].type;
+            size_t typeLength = strlen(type);
+            if (typeLength > 0 && type[typeLength - 1] == '+')
+                made.push_back(id);
+        }
+        std::stable_sort(made.begin(), made.end(),
+                         [](int a, int b)
+                         {
+                             int byCategory = std::string_view(gameOptionTable[a].category)
+                                                  .compare(gameOptionTable[b].category);
+                             if (byCategory != 0)
+                                 return byCategory < 0;
+                             return std::string_view(gameOptionTable[a].name) < gameOptionTable[b].name;
+                         });
+        // A name twice in a category is one key, holding the later row's value.
+        std::vector<int> unique;
+        for (size_t i = 0; i < made.size(); ++i)
+        {
+            const GameOptionRow &row = gameOptionTable[made[i]];
+            const GameOptionRow *next = i + 1 < made.size() ? &gameOptionTable[made[i + 1]] : nullptr;
+            if (next == nullptr || strcmp(row.category, next->category) != 0 || strcmp(row.name, next->name) != 0)
+                unique.push_back(made[i]);
+        }
+        return unique;
+    }();
+    return rows;
 }
 
 // A file read through the packages (or, for the user file, from the working
@@ -277,14 +331,19 @@ void GameOptionManager::load()
                               &userParser.getRootGroup().getSubGroup(category),
                               &defaultParser.getRootGroup().getSubGroup(category)});
     std::string key;
+    static const std::string noValue;
     for (int id = 0; id < gameOptionCount; ++id)
     {
         const GameOptionRow &row = gameOptionTable[id];
         const CategoryGroups *cached = &categories[table.ofRow[id]];
-        key.assign(row.name);
-        const std::string &lockedValue = cached->locked->getValue(key);
-        const std::string &userValue = cached->user->getValue(key);
-        const std::string &defaultValue = cached->defaults->getValue(key);
+        // Most categories are in none of the files: nothing to look up.
+        bool inFiles = cached->locked->getValueCount() != 0 || cached->user->getValueCount() != 0 ||
+                       cached->defaults->getValueCount() != 0;
+        if (inFiles)
+            key.assign(row.name);
+        const std::string &lockedValue = inFiles ? cached->locked->getValue(key) : noValue;
+        const std::string &userValue = inFiles ? cached->user->getValue(key) : noValue;
+        const std::string &defaultValue = inFiles ? cached->defaults->getValue(key) : noValue;
         bool hasLocked = !lockedValue.empty();
         bool hasDefault = !defaultValue.empty();
         if (isProgramOption(id))
@@ -317,10 +376,9 @@ void GameOptionManager::load()
             fileValue = &defaultValue;
             fileName = defaultFile;
         }
-        else if (strcmp(row.category, "Cheats") == 0 || strcmp(row.category, "Reserved") == 0)
+        else if (table.offUnlessGiven[table.ofRow[id]])
         {
             // Cheats and reserved options are off unless a file turns them on.
-            static const std::string noValue;
             fileValue = &noValue;
         }
         else
@@ -350,7 +408,7 @@ void GameOptionManager::load()
                 // A value that is not finite takes the table default (the
                 // file check above has warned about it).
                 float value = readFloat(text);
-                configs->addFloat(row.name, std::isfinite(value) ? value : readFloat(row.defaultValue), id);
+                configs->addFloat(row.name, std::isfinite(value) ? value : table.defaultOfRow[id].floatValue, id);
             }
             else if (type == 4)
                 configs->addString(row.name, strcmp(text, "-") == 0 ? "" : text, id);
@@ -359,14 +417,15 @@ void GameOptionManager::load()
         }
         else
         {
+            const OptionCategories::Default &given = table.defaultOfRow[id];
             if (type == 2)
-                configs->addInt(row.name, tableInt(row.defaultValue), id);
+                configs->addInt(row.name, given.intValue, id);
             else if (type == 3)
-                configs->addFloat(row.name, readFloat(row.defaultValue), id);
+                configs->addFloat(row.name, given.floatValue, id);
             else if (type == 4)
-                configs->addString(row.name, tableString(row.defaultValue), id);
+                configs->addString(row.name, given.stringValue, id);
             else
-                configs->addBoolean(row.name, tableBool(row.defaultValue), id);
+                configs->addBoolean(row.name, given.boolValue, id);
         }
         if (hasLocked)
             optionsById[id]->setReadOnly();
@@ -383,18 +442,18 @@ void GameOptionManager::save()
                                        userFile + " is left as it is.");
         return;
     }
-    Parser parser(true, true);
-    ParserGroup &root = parser.getRootGroup();
-    std::string key;
+    // The text a parser tree of the saved options writes, made straight
+    // from the rows in the file's order: one group per category, three
+    // blanks before each option, an empty line between groups and at the end.
+    std::string text;
+    text.reserve(8192);
     std::string value;
-    const char *lastCategory = nullptr;
-    ParserGroup *group = nullptr;
-    for (int id = 0; id < gameOptionCount; ++id)
+    const char *category = nullptr;
+    for (int id : savedRowsInFileOrder())
     {
         const GameOptionRow &row = gameOptionTable[id];
-        size_t typeLength = strlen(row.type);
         GameOption *option = optionsById[id];
-        if (option == nullptr || typeLength == 0 || row.type[typeLength - 1] != '+')
+        if (option == nullptr)
             continue;
         // Numbers as a stream in the classic locale writes them ("%g" for
         // decimals), whatever the program's locale.
@@ -412,8 +471,8 @@ void GameOptionManager::save()
             break;
         case 4:
         {
-            const char *text = option->getStringValue();
-            value.assign(text != nullptr ? text : "");
+            const char *string = option->getStringValue();
+            value.assign(string != nullptr ? string : "");
             break;
         }
         default:
@@ -428,19 +487,20 @@ void GameOptionManager::save()
                                            row.name + " is cut at its line break.");
             value.resize(lineBreak);
         }
-        if (lastCategory == nullptr || strcmp(lastCategory, row.category) != 0)
+        if (category == nullptr || strcmp(category, row.category) != 0)
         {
-            key.assign(row.category);
-            group = &root.getOrCreateSubGroup(key);
-            lastCategory = row.category;
+            if (category != nullptr)
+                text += "}\n\n";
+            category = row.category;
+            text.append(category).append("\n{\n");
         }
-        key.assign(row.name);
-        group->setValue(key, value);
+        text.append("   ").append(row.name).append(" = ").append(value) += '\n';
     }
-    std::ostringstream out;
-    parser.writeStream(out);
+    if (category != nullptr)
+        text += "}\n";
+    text += '\n';
     std::string path = norquell::filesystem::DirectoryCache::getInstance().resolveForWrite(userFile);
-    if (!writeFileAtomically(path, out.str()))
+    if (!writeFileAtomically(path, text))
         Logger::getInstance()->warning(std::string("GameOptionManager::save - Options not saved to ") +
                                        userFile + ".");
 }
