@@ -32,15 +32,17 @@ void expectSightRecordsAsUnits(const UnitList &list)
     {
         const std::vector<Unit *> &units = list.getOwnedUnitsPacked(owner);
         const std::vector<UnitSightRecord> &records = list.getOwnedSightRecords(owner);
+        const std::vector<UnitSightKind> &kinds = list.getOwnedSightKinds(owner);
         ASSERT_EQ(records.size(), units.size()) << "owner " << owner;
         for (size_t i = 0; i < units.size(); i++)
         {
             const Unit &unit = *units[i];
-            EXPECT_TRUE(records[i].trusted);
             EXPECT_EQ(records[i].x, unit.getPosition().x) << "owner " << owner << " at " << i;
             EXPECT_EQ(records[i].z, unit.getPosition().z) << "owner " << owner << " at " << i;
-            EXPECT_EQ(records[i].type, unit.getUnitType());
-            EXPECT_EQ(records[i].groupOrderFlag, unit.isGroupOrderFlag());
+            ASSERT_NE(records[i].kind, 0u) << "owner " << owner << " at " << i << " is followed";
+            ASSERT_LT(records[i].kind, kinds.size());
+            EXPECT_EQ(kinds[records[i].kind].type, unit.getUnitType());
+            EXPECT_EQ(kinds[records[i].kind].groupOrderFlag, unit.isGroupOrderFlag());
         }
     }
 }
