@@ -124,6 +124,30 @@ TEST(UnitListOwners, ListsCountsAndOwnerChanges)
     expectPackedAsLinked(list);
 }
 
+// A second add would give the unit a second id, and the first would still
+// name it after the unit left the list.
+TEST(UnitListOwners, AUnitAddedTwiceIsListedOnce)
+{
+    LogCapture log;
+    UnitList list;
+    ArmorUnit a(1), b(1);
+    list.addUnit(&a);
+    const UnifiedHandle id = a.getIdNumber();
+    list.addUnit(&b);
+    list.addUnit(&a);
+    EXPECT_TRUE(log.contains("UnitList::addUnit - Unit already listed, not added again."));
+    EXPECT_EQ(a.getIdNumber(), id);
+    EXPECT_EQ(list.getAllUnitAmount(), 2);
+    EXPECT_EQ(list.getOwnedUnitAmount(1), 2);
+    EXPECT_EQ(list.getOwnedUnitsPacked(1), (std::vector<Unit *>{&a, &b}));
+    expectPackedAsLinked(list);
+    list.removeUnit(&a);
+    EXPECT_EQ(list.findUnitById(id), nullptr);
+    EXPECT_EQ(list.getAllUnitAmount(), 1);
+    expectPackedAsLinked(list);
+    list.removeUnit(&b);
+}
+
 TEST(UnitListOwners, PackedListsFollowAddsRemovalsAndOwnerChanges)
 {
     UnitList list;
