@@ -1,9 +1,10 @@
 // A frame of 2,000 terrain object instances drawn by the OpenGL renderer
 // (offscreen), once with the camera in an area that sees a quarter of the
-// occlusion culler's cells and once with every instance drawn; and the
-// area change itself (Terrain::updateOcclusionCulling) over all instances.
-// Goals: the culled frame at most 0.4 of the full one, an area change
-// under 0.05 of a frame.
+// occlusion culler's cells, once with every instance drawn and once with
+// none (what a frame costs besides its objects); and the area change itself
+// (Terrain::updateOcclusionCulling) over all instances. Each frame reports
+// the triangles it drew. Goals: the culled frame at most 0.4 of the full
+// one, an area change under 0.05 of a frame.
 #include "core/FilePackageManager.h"
 #include "core/GameOptionManager.h"
 #include "core/StandardPackage.h"
@@ -34,8 +35,11 @@ void write(const std::string &path, const std::vector<uint8_t> &bytes)
     out.write(reinterpret_cast<const char *>(bytes.data()), std::streamsize(bytes.size()));
 }
 
-// 64 x 64 units of flat ground with 2,000 crates, a culler of 8 x 8 cells
-// in which area 2 sees the 16 cells of the low x, low z quarter.
+// 64 x 64 units of flat ground with 2,000 crates, a culler of 10 x 10 cells
+// of 8 units in which area 2 sees the 16 cells of the low x, low z quarter
+// of the ground. The culler never hides what lies in its border cells, so
+// it reaches one cell past the ground on every side: every crate lies in
+// its inner rectangle, and a quarter of the cells holds a quarter of them.
 struct World
 {
     World()
@@ -82,10 +86,10 @@ struct World
         camera->setPosition(0, 90, -1);
         camera->setTarget(0, 0, 0);
         camera->setRange(500);
-        culler = std::make_unique<GridOcclusionCuller>(64, 64, 8, 8);
-        for (int r = 0; r < 8; ++r)
-            for (int c = 0; c < 8; ++c)
-                if (c < 4 && r < 4)
+        culler = std::make_unique<GridOcclusionCuller>(80, 80, 10, 10);
+        for (int r = 1; r < 9; ++r)
+            for (int c = 1; c < 9; ++c)
+                if (c < 5 && r < 5)
                     culler->addVisibility(c, r, 2);
     }
     ~World()
@@ -116,8 +120,10 @@ void frame(benchmark::State &state, int areaMask)
         return;
     }
     w.terrain->updateOcclusionCulling(w.culler.get(), areaMask);
+    int triangles = 0;
     for (auto _ : state)
-        benchmark::DoNotOptimize(w.scene3d->render(false));
+        benchmark::DoNotOptimize(triangles = w.scene3d->render(false));
+    state.counters["triangles"] = triangles;
 }
 
 // Every cell is visible from area 1 (the cells' default area 0 bit is not
@@ -125,8 +131,8 @@ void frame(benchmark::State &state, int areaMask)
 void BM_FrameEveryInstance(benchmark::State &state)
 {
     World &w = world();
-    for (int r = 0; r < 8; ++r)
-        for (int c = 0; c < 8; ++c)
+    for (int r = 0; r < 10; ++r)
+        for (int c = 0; c < 10; ++c)
             w.culler->addVisibility(c, r, 1);
     frame(state, 1);
 }
@@ -134,6 +140,11 @@ void BM_FrameEveryInstance(benchmark::State &state)
 void BM_FrameQuarterVisible(benchmark::State &state)
 {
     frame(state, 2);
+}
+
+void BM_FrameNothingVisible(benchmark::State &state)
+{
+    frame(state, 4);
 }
 
 void BM_AreaChange(benchmark::State &state)
@@ -151,5 +162,6 @@ void BM_AreaChange(benchmark::State &state)
 
 BENCHMARK(BM_FrameEveryInstance)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_FrameQuarterVisible)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FrameNothingVisible)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_AreaChange)->Unit(benchmark::kMicrosecond);
 BENCHMARK_MAIN();

@@ -18,7 +18,7 @@
 #include <vector>
 
 // Last: it brings in Xlib, whose macros would break the headers above.
-#include "DemoWindowSupport.h"
+#include "DemoScreenSpots.h"
 
 namespace
 {
@@ -61,59 +61,6 @@ int seenValue(const std::string &log, const std::string &label)
     return lastLoggedValue(log, "seen " + label).value_or(-9999);
 }
 
-struct Spot
-{
-    double x = 0, y = 0;
-    int pixels = 0;
-};
-
-// The message box, the portrait, the health and the weapon windows.
-bool underHud(int x, int y)
-{
-    return (y < 140 && x < 660) || (y > 660 && x < 240) || (x > 790 && y > 590);
-}
-
-// Spots of the colour: its pixels joined where they lie within 3 pixels.
-template <typename Colour> std::vector<Spot> spotsOf(const ScreenGrab &screen, Colour colour, int least)
-{
-    const int w = screen.width, h = screen.height;
-    std::vector<char> mark(size_t(w) * h, 0);
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x)
-        {
-            const uint32_t p = screen.pixels[size_t(y) * w + x];
-            mark[size_t(y) * w + x] = !underHud(x, y) && colour(int(p >> 16 & 255), int(p >> 8 & 255), int(p & 255));
-        }
-    std::vector<Spot> spots;
-    std::vector<int> stack;
-    for (int start = 0; start < w * h; ++start)
-    {
-        if (mark[size_t(start)] != 1)
-            continue;
-        Spot spot;
-        stack.assign(1, start);
-        mark[size_t(start)] = 2;
-        while (!stack.empty())
-        {
-            const int at = stack.back(), x = at % w, y = at / w;
-            stack.pop_back();
-            spot.x += x;
-            spot.y += y;
-            ++spot.pixels;
-            for (int ny = std::max(y - 3, 0); ny <= std::min(y + 3, h - 1); ++ny)
-                for (int nx = std::max(x - 3, 0); nx <= std::min(x + 3, w - 1); ++nx)
-                    if (mark[size_t(ny) * w + nx] == 1)
-                    {
-                        mark[size_t(ny) * w + nx] = 2;
-                        stack.push_back(ny * w + nx);
-                    }
-        }
-        if (spot.pixels >= least)
-            spots.push_back({spot.x / spot.pixels, spot.y / spot.pixels, spot.pixels});
-    }
-    return spots;
-}
-
 // The fence's blue paint; nothing else in the crossing is blue.
 bool fenceBlue(int r, int g, int b)
 {
@@ -132,11 +79,6 @@ bool untinted(const ScreenGrab &screen)
 {
     const std::array<double, 3> grass = screen.mean(660, 160, 300, 280);
     return grass[1] > grass[0] * 1.25;
-}
-
-double distance(double ax, double ay, double bx, double by)
-{
-    return std::hypot(ax - bx, ay - by);
 }
 
 // The grey spot nearest the fence on its far side from the walker (the

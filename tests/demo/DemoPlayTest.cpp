@@ -18,7 +18,7 @@
 #include <vector>
 
 // Last: it brings in Xlib, whose macros would break the headers above.
-#include "DemoWindowSupport.h"
+#include "DemoScreenSpots.h"
 
 namespace
 {
@@ -138,71 +138,6 @@ std::optional<int> seen(const std::string &log, const std::string &label)
     return lastLoggedValue(log, "seen " + label);
 }
 
-// A spot on the screen found by colour: its middle and its size in pixels.
-struct Spot
-{
-    double x = 0, y = 0;
-    int pixels = 0;
-};
-
-// The windows over the play: the message box, the portrait, the health and
-// the weapon windows.
-bool underHud(int x, int y)
-{
-    return (y < 140 && x < 660) || (y > 660 && x < 240) || (x > 790 && y > 590);
-}
-
-// Spots of the colour: pixels of it joined when they lie within 3 pixels,
-// at least `least` of them.
-template <typename Colour> std::vector<Spot> spotsOf(const ScreenGrab &screen, Colour colour, int least)
-{
-    const int w = screen.width, h = screen.height;
-    std::vector<int> mark(size_t(w) * h, 0);
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x)
-        {
-            const uint32_t p = screen.pixels[size_t(y) * w + x];
-            if (!underHud(x, y) && colour(int(p >> 16 & 255), int(p >> 8 & 255), int(p & 255)))
-                mark[size_t(y) * w + x] = 1;
-        }
-    std::vector<Spot> spots;
-    std::vector<int> stack;
-    for (int start = 0; start < w * h; ++start)
-    {
-        if (mark[size_t(start)] != 1)
-            continue;
-        Spot spot;
-        stack.assign(1, start);
-        mark[size_t(start)] = 2;
-        while (!stack.empty())
-        {
-            const int at = stack.back();
-            stack.pop_back();
-            const int x = at % w, y = at / w;
-            spot.x += x;
-            spot.y += y;
-            ++spot.pixels;
-            for (int dy = -3; dy <= 3; ++dy)
-                for (int dx = -3; dx <= 3; ++dx)
-                {
-                    const int nx = x + dx, ny = y + dy;
-                    if (nx >= 0 && ny >= 0 && nx < w && ny < h && mark[size_t(ny) * w + nx] == 1)
-                    {
-                        mark[size_t(ny) * w + nx] = 2;
-                        stack.push_back(ny * w + nx);
-                    }
-                }
-        }
-        if (spot.pixels >= least)
-        {
-            spot.x /= spot.pixels;
-            spot.y /= spot.pixels;
-            spots.push_back(spot);
-        }
-    }
-    return spots;
-}
-
 // The raiders' orange, the walker's and the tail's yellow, the crates' lit
 // white (the items by the road shine a flat white, the rocks are grey). A
 // hit's flash tints the screen red for a while (the walker is under fire
@@ -224,11 +159,6 @@ bool shining(int r, int g, int b)
 bool crateWhite(int r, int g, int b)
 {
     return r > 185 && r < 247 && g > 100 && r - g > -6 && r - g < 110 && std::abs(g - b) < 8;
-}
-
-double distance(double ax, double ay, double bx, double by)
-{
-    return std::hypot(ax - bx, ay - by);
 }
 
 // How far a point lies from the line from a to b.
@@ -431,16 +361,6 @@ struct Player
         return false;
     }
 };
-
-// The nearest spot to a screen point.
-std::optional<Spot> nearest(const std::vector<Spot> &spots, double x, double y)
-{
-    std::optional<Spot> best;
-    for (const Spot &s : spots)
-        if (!best || distance(s.x, s.y, x, y) < distance(best->x, best->y, x, y))
-            best = s;
-    return best;
-}
 
 // "name,v0,v1,..." of an array the save keeps.
 std::vector<int> savedArray(const std::string &save, const std::string &name)

@@ -449,6 +449,27 @@ TEST_F(VarnBulletTest, ThrowLeavesAtSixtyTimesTheTargetSpeedTurnedTowardsTheInpu
     EXPECT_FALSE(touchesTail(crateActor()));
 }
 
+// The tail swings on after a throw; the crate it held flies through it
+// (their contacts stay off) and keeps the speed it left with.
+TEST_F(VarnBulletTest, ThrownCrateKeepsItsSpeedWhileTheTailSwingsOn)
+{
+    step(40);
+    ASSERT_TRUE(grab());
+    const Vector2 input(0, -0.5f);
+    step(40, input);
+    varn->requestRelease();
+    step(1, input);
+    ASSERT_FALSE(varn->hasObject());
+    auto across = [](const Vector3 &v) { return std::sqrt(v.x * v.x + v.z * v.z); };
+    const float speed = across(crateActor()->getVelocity());
+    ASSERT_GT(speed, 1.0f);
+    for (int i = 0; i < 12; ++i)
+    {
+        step(1, input);
+        ASSERT_GT(across(crateActor()->getVelocity()), speed * 0.95f) << "step " << i;
+    }
+}
+
 TEST_F(VarnBulletTest, DropAtRestLeavesWithoutSpeed)
 {
     step(40);

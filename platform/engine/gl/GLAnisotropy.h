@@ -4,27 +4,25 @@
 #pragma once
 #include <GL/glcorearb.h>
 
-#include <string>
-
 namespace vrell
 {
+
+struct GLFunctions;
 
 class GLAnisotropy
 {
   public:
-    // The GL entry points, once a context is current; false names the first
-    // one missing.
-    bool load(std::string &missing);
+    // Calls through the renderer's table, which outlives it.
+    explicit GLAnisotropy(const GLFunctions &gl) : gl(gl) {}
+
+    // Once the table is loaded: the driver's most anisotropy.
+    void start();
     // Filters the texture (bound on the active unit) for that anisotropy;
     // its mipmaps are made the first time they are needed.
     void filter(GLuint texture, int anisotropy, bool &mipmapped);
 
   private:
-    PFNGLBINDTEXTUREPROC glBindTexture = nullptr;
-    PFNGLTEXPARAMETERIPROC glTexParameteri = nullptr;
-    PFNGLTEXPARAMETERFPROC glTexParameterf = nullptr;
-    PFNGLGENERATEMIPMAPPROC glGenerateMipmap = nullptr;
-    PFNGLGETFLOATVPROC glGetFloatv = nullptr;
+    const GLFunctions &gl;
     float largest = 1; // the driver's most, 1 without the extension
 };
 

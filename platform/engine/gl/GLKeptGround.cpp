@@ -1,6 +1,6 @@
 #include "platform/engine/gl/GLKeptGround.h"
-
-#include <SDL.h>
+#include "platform/engine/gl/GLFunctions.h"
+#include "platform/engine/gl/GLTarget.h"
 
 #include <cstring>
 
@@ -8,27 +8,6 @@ namespace vrell
 {
 namespace
 {
-
-#define VARN_GROUND_GL_FUNCTIONS(X)                                                                          \
-    X(PFNGLGENFRAMEBUFFERSPROC, glGenFramebuffers)                                                           \
-    X(PFNGLDELETEFRAMEBUFFERSPROC, glDeleteFramebuffers)                                                     \
-    X(PFNGLBINDFRAMEBUFFERPROC, glBindFramebuffer)                                                           \
-    X(PFNGLGENRENDERBUFFERSPROC, glGenRenderbuffers)                                                         \
-    X(PFNGLDELETERENDERBUFFERSPROC, glDeleteRenderbuffers)                                                   \
-    X(PFNGLBINDRENDERBUFFERPROC, glBindRenderbuffer)                                                         \
-    X(PFNGLRENDERBUFFERSTORAGEPROC, glRenderbufferStorage)                                                   \
-    X(PFNGLFRAMEBUFFERRENDERBUFFERPROC, glFramebufferRenderbuffer)                                           \
-    X(PFNGLCHECKFRAMEBUFFERSTATUSPROC, glCheckFramebufferStatus)                                             \
-    X(PFNGLBLITFRAMEBUFFERPROC, glBlitFramebuffer)                                                           \
-    X(PFNGLDISABLEPROC, glDisable)                                                                           \
-    X(PFNGLDEPTHMASKPROC, glDepthMask)
-
-struct GroundGL
-{
-#define VARN_GROUND_GL_FIELD(type, name) type name = nullptr;
-    VARN_GROUND_GL_FUNCTIONS(VARN_GROUND_GL_FIELD)
-#undef VARN_GROUND_GL_FIELD
-};
 
 // What one ground draw is made of; the geometry and picture are held, so
 // that neither can go and another take its place unseen.
@@ -63,53 +42,14 @@ struct GroundView
 
 struct GLKeptGround::Impl
 {
-    GroundGL gl;
-    bool loaded = false;
+    explicit Impl(const GLFunctions &gl) : gl(gl) {}
+
+    const GLFunctions &gl;
     GroundView view, lastView;
     std::vector<GroundDraw> draws, lastDraws;
     bool kept = false;    // the copy holds the ground of lastView and lastDraws
     bool pending = false; // this frame's ground is as the last one's: keep it
-    GLuint framebuffer = 0, colour = 0, depth = 0;
-    int width = 0, height = 0;
-
-    void freeCopy()
-    {
-        if (framebuffer != 0)
-        {
-            gl.glDeleteFramebuffers(1, &framebuffer);
-            gl.glDeleteRenderbuffers(1, &colour);
-            gl.glDeleteRenderbuffers(1, &depth);
-        }
-        framebuffer = colour = depth = 0;
-        width = height = 0;
-    }
-
-    // The copy's target of the frame's size and formats; false when the
-    // driver refuses it.
-    bool ensureCopy(int newWidth, int newHeight)
-    {
-        if (framebuffer != 0 && newWidth == width && newHeight == height)
-            return true;
-        freeCopy();
-        gl.glGenRenderbuffers(1, &colour);
-        gl.glBindRenderbuffer(GL_RENDERBUFFER, colour);
-        gl.glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, newWidth, newHeight);
-        gl.glGenRenderbuffers(1, &depth);
-        gl.glBindRenderbuffer(GL_RENDERBUFFER, depth);
-        gl.glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, newWidth, newHeight);
-        gl.glGenFramebuffers(1, &framebuffer);
-        gl.glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
-        gl.glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, colour);
-        gl.glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, depth);
-        if (gl.glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
-        {
-            freeCopy();
-            return false;
-        }
-        width = newWidth;
-        height = newHeight;
-        return true;
-    }
+    GLTarget target;      // the copy, of the frame's size and formats
 
     // Colours, depths and stencil from one framebuffer to the other, whole
     // (formats alike, so the driver copies rather than draws).
@@ -119,31 +59,15 @@ struct GLKeptGround::Impl
         gl.glDepthMask(GL_TRUE);
         gl.glBindFramebuffer(GL_READ_FRAMEBUFFER, from);
         gl.glBindFramebuffer(GL_DRAW_FRAMEBUFFER, to);
-        gl.glBlitFramebuffer(0, 0, width, height, 0, 0, width, height,
+        gl.glBlitFramebuffer(0, 0, target.width, target.height, 0, 0, target.width, target.height,
                              GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT, GL_NEAREST);
         gl.glBindFramebuffer(GL_FRAMEBUFFER, frame);
     }
 };
 
-GLKeptGround::GLKeptGround() : impl(std::make_unique<Impl>()) {}
+GLKeptGround::GLKeptGround(const GLFunctions &gl) : impl(std::make_unique<Impl>(gl)) {}
 
 GLKeptGround::~GLKeptGround() = default;
-
-bool GLKeptGround::load(std::string &missing)
-{
-    GroundGL &gl = impl->gl;
-#define VARN_GROUND_GL_LOAD(type, name)                                                                      \
-    gl.name = reinterpret_cast<type>(SDL_GL_GetProcAddress(#name));                                          \
-    if (gl.name == nullptr)                                                                                  \
-    {                                                                                                        \
-        missing = #name;                                                                                     \
-        return false;                                                                                        \
-    }
-    VARN_GROUND_GL_FUNCTIONS(VARN_GROUND_GL_LOAD)
-#undef VARN_GROUND_GL_LOAD
-    impl->loaded = true;
-    return true;
-}
 
 size_t GLKeptGround::groundDraws(const SceneData &scene)
 {
@@ -165,7 +89,7 @@ bool GLKeptGround::restore(const SceneData &scene, size_t count, int width, int 
 {
     Impl &s = *impl;
     s.pending = false;
-    if (count == 0 || !s.loaded)
+    if (count == 0 || !s.gl.loaded)
     {
         s.kept = false;
         s.lastDraws.clear();
@@ -203,7 +127,7 @@ bool GLKeptGround::restore(const SceneData &scene, size_t count, int width, int 
     const bool same = view == s.lastView && s.draws == s.lastDraws;
     if (same && s.kept)
     {
-        s.copy(s.framebuffer, framebuffer, framebuffer);
+        s.copy(s.target.framebuffer, framebuffer, framebuffer);
         return true;
     }
     // Kept from the second frame alike on: a moving camera costs no copy.
@@ -225,12 +149,12 @@ void GLKeptGround::keep(GLuint framebuffer)
     if (!s.pending)
         return;
     s.pending = false;
-    if (!s.ensureCopy(s.lastView.width, s.lastView.height))
+    if (!s.target.ensure(s.gl, s.lastView.width, s.lastView.height))
     {
         s.gl.glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
         return;
     }
-    s.copy(framebuffer, s.framebuffer, framebuffer);
+    s.copy(framebuffer, s.target.framebuffer, framebuffer);
     s.kept = true;
 }
 
@@ -244,8 +168,8 @@ void GLKeptGround::forget()
 void GLKeptGround::release()
 {
     forget();
-    if (impl->loaded)
-        impl->freeCopy();
+    if (impl->gl.loaded)
+        impl->target.release(impl->gl);
 }
 
 } // namespace vrell

@@ -9,23 +9,22 @@
 #include <GL/glcorearb.h>
 
 #include <memory>
-#include <string>
 #include <vector>
 
 namespace vrell
 {
 
+struct GLFunctions;
+
 class GLKeptGround
 {
   public:
-    GLKeptGround();
+    // Calls through the renderer's table, which outlives it.
+    explicit GLKeptGround(const GLFunctions &gl);
     ~GLKeptGround();
     GLKeptGround(const GLKeptGround &) = delete;
     GLKeptGround &operator=(const GLKeptGround &) = delete;
 
-    // The GL entry points, once a context is current; false names the first
-    // one missing.
-    bool load(std::string &missing);
     // The frame's leading draws that are ground: opaque pictures that carry
     // their own light, lit by nothing else.
     static size_t groundDraws(const SceneData &scene);

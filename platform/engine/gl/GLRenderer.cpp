@@ -49,20 +49,6 @@ void keepLibrariesLoaded()
 
 } // namespace
 
-bool GL::load(std::string &missing)
-{
-#define VARN_GL_LOAD(type, name)                                                                             \
-    name = reinterpret_cast<type>(SDL_GL_GetProcAddress(#name));                                             \
-    if (name == nullptr)                                                                                     \
-    {                                                                                                        \
-        missing = #name;                                                                                     \
-        return false;                                                                                        \
-    }
-    VARN_GL_FUNCTIONS(VARN_GL_LOAD)
-#undef VARN_GL_LOAD
-    return true;
-}
-
 // [SECTION] The context
 
 bool GLRenderer::create(win::HWND newWindow, const Vrell3D_Settings &settings, std::string &error)
@@ -79,12 +65,12 @@ bool GLRenderer::create(win::HWND newWindow, const Vrell3D_Settings &settings, s
     keepLibrariesLoaded();
 #endif
     std::string missing;
-    if (!gl.load(missing) || !shadows.load(missing) || !keptGround.load(missing) ||
-        !worldFolds.load(missing) || !anisotropic.load(missing))
+    if (!gl.load(missing))
     {
         error = "OpenGL function missing: " + missing;
         return false;
     }
+    anisotropic.start();
     SDL_GL_SetSwapInterval(settings.vsync ? 1 : 0);
     // The model program is built at the first model drawn: a menu has
     // none, and compiling shaders is a good part of a start.
@@ -112,7 +98,7 @@ void GLRenderer::destroy()
         return;
     SDL_GL_MakeCurrent(win::sdlWindowOf(window), context);
     freeUploads();
-    if (gl.glDeleteTextures != nullptr)
+    if (gl.loaded)
     {
         if (whiteTexture)
             gl.glDeleteTextures(1, &whiteTexture);
@@ -122,7 +108,7 @@ void GLRenderer::destroy()
             gl.glDeleteTextures(1, &colorTexture);
             gl.glDeleteRenderbuffers(1, &depthBuffer);
         }
-        freeTileTarget();
+        tileTarget.release(gl);
         if (targetFramebuffer)
         {
             gl.glDeleteFramebuffers(1, &targetFramebuffer);
@@ -258,7 +244,7 @@ void GLRenderer::ensureFramebuffer(int width, int height)
     gl.glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, depthBuffer);
 }
 
-void GLRenderer::readPixels(GLuint source, int width, int height, Image &out)
+void GLRenderer::readRows(GLuint source, int width, int height, Image &out)
 {
     out.width = width;
     out.height = height;
@@ -267,6 +253,11 @@ void GLRenderer::readPixels(GLuint source, int width, int height, Image &out)
     gl.glReadBuffer(GL_COLOR_ATTACHMENT0);
     gl.glPixelStorei(GL_PACK_ALIGNMENT, 1);
     gl.glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, out.rgba.data());
+}
+
+void GLRenderer::readPixels(GLuint source, int width, int height, Image &out)
+{
+    readRows(source, width, height, out);
     size_t row = static_cast<size_t>(width) * 4;
     std::vector<uint8_t> swap(row);
     for (int y = 0; y < height / 2; ++y)
@@ -319,14 +310,8 @@ bool GLRenderer::readTexture(TextureData &texture, Image &pixels)
     SDL_GL_MakeCurrent(win::sdlWindowOf(window), context);
     if (!bindTargetFramebuffer(texture))
         return false;
-    pixels.width = texture.image.width;
-    pixels.height = texture.image.height;
-    pixels.rgba.resize(static_cast<size_t>(pixels.width) * pixels.height * 4);
-    gl.glBindFramebuffer(GL_READ_FRAMEBUFFER, targetFramebuffer);
-    gl.glReadBuffer(GL_COLOR_ATTACHMENT0);
-    gl.glPixelStorei(GL_PACK_ALIGNMENT, 1);
     // Targets are drawn top row first, so rows come back top-down.
-    gl.glReadPixels(0, 0, pixels.width, pixels.height, GL_RGBA, GL_UNSIGNED_BYTE, pixels.rgba.data());
+    readRows(targetFramebuffer, texture.image.width, texture.image.height, pixels);
     gl.glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
     return true;
 }
@@ -375,62 +360,26 @@ bool GLRenderer::renderTile(SceneData &scene, const TileView &tile, Image &pixel
     if (context == nullptr || tile.width <= 0 || tile.height <= 0)
         return false;
     SDL_GL_MakeCurrent(win::sdlWindowOf(window), context);
-    if (!ensureTileTarget(tile.width, tile.height))
+    if (!tileTarget.ensure(gl, tile.width, tile.height))
+    {
+        gl.glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
         return false;
+    }
     drawShadowMaps(scene);
-    gl.glBindFramebuffer(GL_FRAMEBUFFER, tileFramebuffer);
+    gl.glBindFramebuffer(GL_FRAMEBUFFER, tileTarget.framebuffer);
     gl.glViewport(0, 0, tile.width, tile.height);
     gl.glClearColor(scene.ambient.r, scene.ambient.g, scene.ambient.b, 1.0f);
     gl.glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     drawMeshes(scene, tile.width, tile.height);
     drawParticles(scene, tile.width, tile.height);
     gl.glDisable(GL_DEPTH_TEST);
-    readPixels(tileFramebuffer, tile.width, tile.height, pixels);
+    readPixels(tileTarget.framebuffer, tile.width, tile.height, pixels);
     // A tile is opaque, as the screen is: blended draws leave their
     // own alpha in the target.
     for (size_t i = 3; i < pixels.rgba.size(); i += 4)
         pixels.rgba[i] = 255;
     gl.glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
     return true;
-}
-
-bool GLRenderer::ensureTileTarget(int width, int height)
-{
-    if (tileFramebuffer != 0 && width == tileWidth && height == tileHeight)
-        return true;
-    freeTileTarget();
-    gl.glGenRenderbuffers(1, &tileColor);
-    gl.glBindRenderbuffer(GL_RENDERBUFFER, tileColor);
-    gl.glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
-    gl.glGenRenderbuffers(1, &tileDepth);
-    gl.glBindRenderbuffer(GL_RENDERBUFFER, tileDepth);
-    gl.glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, width, height);
-    gl.glGenFramebuffers(1, &tileFramebuffer);
-    gl.glBindFramebuffer(GL_FRAMEBUFFER, tileFramebuffer);
-    gl.glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, tileColor);
-    gl.glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, tileDepth);
-    const bool complete = gl.glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
-    gl.glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
-    if (!complete)
-    {
-        freeTileTarget();
-        return false;
-    }
-    tileWidth = width;
-    tileHeight = height;
-    return true;
-}
-
-void GLRenderer::freeTileTarget()
-{
-    if (tileFramebuffer != 0)
-        gl.glDeleteFramebuffers(1, &tileFramebuffer);
-    if (tileColor != 0)
-        gl.glDeleteRenderbuffers(1, &tileColor);
-    if (tileDepth != 0)
-        gl.glDeleteRenderbuffers(1, &tileDepth);
-    tileFramebuffer = tileColor = tileDepth = 0;
-    tileWidth = tileHeight = 0;
 }
 
 // [SECTION] Uploads

@@ -5,8 +5,10 @@
 #pragma once
 #include "platform/engine/Renderer.h"
 #include "platform/engine/gl/GLAnisotropy.h"
+#include "platform/engine/gl/GLFunctions.h"
 #include "platform/engine/gl/GLKeptGround.h"
 #include "platform/engine/gl/GLShadows.h"
+#include "platform/engine/gl/GLTarget.h"
 #include "platform/engine/gl/GLWorldFolds.h"
 #include "platform/win/sdl/WindowSDL.h"
 
@@ -22,79 +24,6 @@ namespace vrell
 {
 namespace glparts
 {
-
-// The GL entry points we use, loaded through SDL.
-#define VARN_GL_FUNCTIONS(X)                                                                                 \
-    X(PFNGLGETSTRINGPROC, glGetString)                                                                       \
-    X(PFNGLGETERRORPROC, glGetError)                                                                         \
-    X(PFNGLVIEWPORTPROC, glViewport)                                                                         \
-    X(PFNGLCLEARCOLORPROC, glClearColor)                                                                     \
-    X(PFNGLCLEARPROC, glClear)                                                                               \
-    X(PFNGLENABLEPROC, glEnable)                                                                             \
-    X(PFNGLDISABLEPROC, glDisable)                                                                           \
-    X(PFNGLBLENDFUNCPROC, glBlendFunc)                                                                       \
-    X(PFNGLREADPIXELSPROC, glReadPixels)                                                                     \
-    X(PFNGLREADBUFFERPROC, glReadBuffer)                                                                     \
-    X(PFNGLPIXELSTOREIPROC, glPixelStorei)                                                                   \
-    X(PFNGLGENTEXTURESPROC, glGenTextures)                                                                   \
-    X(PFNGLDELETETEXTURESPROC, glDeleteTextures)                                                             \
-    X(PFNGLBINDTEXTUREPROC, glBindTexture)                                                                   \
-    X(PFNGLTEXIMAGE2DPROC, glTexImage2D)                                                                     \
-    X(PFNGLTEXPARAMETERIPROC, glTexParameteri)                                                               \
-    X(PFNGLACTIVETEXTUREPROC, glActiveTexture)                                                               \
-    X(PFNGLGENFRAMEBUFFERSPROC, glGenFramebuffers)                                                           \
-    X(PFNGLDELETEFRAMEBUFFERSPROC, glDeleteFramebuffers)                                                     \
-    X(PFNGLBINDFRAMEBUFFERPROC, glBindFramebuffer)                                                           \
-    X(PFNGLFRAMEBUFFERTEXTURE2DPROC, glFramebufferTexture2D)                                                 \
-    X(PFNGLCHECKFRAMEBUFFERSTATUSPROC, glCheckFramebufferStatus)                                             \
-    X(PFNGLGENRENDERBUFFERSPROC, glGenRenderbuffers)                                                         \
-    X(PFNGLDELETERENDERBUFFERSPROC, glDeleteRenderbuffers)                                                   \
-    X(PFNGLBINDRENDERBUFFERPROC, glBindRenderbuffer)                                                         \
-    X(PFNGLRENDERBUFFERSTORAGEPROC, glRenderbufferStorage)                                                   \
-    X(PFNGLFRAMEBUFFERRENDERBUFFERPROC, glFramebufferRenderbuffer)                                           \
-    X(PFNGLBLITFRAMEBUFFERPROC, glBlitFramebuffer)                                                           \
-    X(PFNGLCREATESHADERPROC, glCreateShader)                                                                 \
-    X(PFNGLSHADERSOURCEPROC, glShaderSource)                                                                 \
-    X(PFNGLCOMPILESHADERPROC, glCompileShader)                                                               \
-    X(PFNGLGETSHADERIVPROC, glGetShaderiv)                                                                   \
-    X(PFNGLGETSHADERINFOLOGPROC, glGetShaderInfoLog)                                                         \
-    X(PFNGLDELETESHADERPROC, glDeleteShader)                                                                 \
-    X(PFNGLCREATEPROGRAMPROC, glCreateProgram)                                                               \
-    X(PFNGLATTACHSHADERPROC, glAttachShader)                                                                 \
-    X(PFNGLLINKPROGRAMPROC, glLinkProgram)                                                                   \
-    X(PFNGLGETPROGRAMIVPROC, glGetProgramiv)                                                                 \
-    X(PFNGLDELETEPROGRAMPROC, glDeleteProgram)                                                               \
-    X(PFNGLUSEPROGRAMPROC, glUseProgram)                                                                     \
-    X(PFNGLGETUNIFORMLOCATIONPROC, glGetUniformLocation)                                                     \
-    X(PFNGLUNIFORM1IPROC, glUniform1i)                                                                       \
-    X(PFNGLUNIFORM1FPROC, glUniform1f)                                                                       \
-    X(PFNGLUNIFORM2FPROC, glUniform2f)                                                                       \
-    X(PFNGLUNIFORM4FPROC, glUniform4f)                                                                       \
-    X(PFNGLGENVERTEXARRAYSPROC, glGenVertexArrays)                                                           \
-    X(PFNGLDELETEVERTEXARRAYSPROC, glDeleteVertexArrays)                                                     \
-    X(PFNGLBINDVERTEXARRAYPROC, glBindVertexArray)                                                           \
-    X(PFNGLGENBUFFERSPROC, glGenBuffers)                                                                     \
-    X(PFNGLDELETEBUFFERSPROC, glDeleteBuffers)                                                               \
-    X(PFNGLBINDBUFFERPROC, glBindBuffer)                                                                     \
-    X(PFNGLBUFFERDATAPROC, glBufferData)                                                                     \
-    X(PFNGLVERTEXATTRIBPOINTERPROC, glVertexAttribPointer)                                                   \
-    X(PFNGLENABLEVERTEXATTRIBARRAYPROC, glEnableVertexAttribArray)                                           \
-    X(PFNGLDRAWARRAYSPROC, glDrawArrays)                                                                     \
-    X(PFNGLDRAWELEMENTSPROC, glDrawElements)                                                                 \
-    X(PFNGLUNIFORMMATRIX4FVPROC, glUniformMatrix4fv)                                                         \
-    X(PFNGLUNIFORM3FPROC, glUniform3f)                                                                       \
-    X(PFNGLDEPTHFUNCPROC, glDepthFunc)                                                                       \
-    X(PFNGLDEPTHMASKPROC, glDepthMask)
-
-struct GL
-{
-#define VARN_GL_FIELD(type, name) type name = nullptr;
-    VARN_GL_FUNCTIONS(VARN_GL_FIELD)
-#undef VARN_GL_FIELD
-
-    // Once a context is current; false names the first one missing.
-    bool load(std::string &missing);
-};
 
 class GLRenderer final : public Renderer
 {
@@ -185,10 +114,8 @@ class GLRenderer final : public Renderer
     Matrix targetViewProjection(const CameraData &camera, int width, int height) const;
     // The framebuffer's pixels, rows top-down (GL rows run bottom-up).
     void readPixels(GLuint source, int width, int height, Image &out);
-    // The tile target: colour and depth of the tile's size, made again only
-    // when the size changes. False when the driver refuses it.
-    bool ensureTileTarget(int width, int height);
-    void freeTileTarget();
+    // The framebuffer's pixels in GL's order of rows.
+    void readRows(GLuint source, int width, int height, Image &out);
     void presentFrame(SDL_Window *sdl, int width, int height);
     void ensureFramebuffer(int width, int height);
     void destroy();
@@ -250,7 +177,7 @@ class GLRenderer final : public Renderer
 
     win::HWND window = nullptr;
     SDL_GLContext context = nullptr;
-    GL gl;
+    GLFunctions gl; // before the passes that call through it
     GLuint program = 0, vertexArray = 0, vertexBuffer = 0, whiteTexture = 0;
     GLint screenUniform = -1, tintUniform = -1, pictureUniform = -1, yScaleUniform = -1;
     // Drawing into a render target: the picture's top goes to the texture's
@@ -262,13 +189,13 @@ class GLRenderer final : public Renderer
     const MeshProgram *currentMeshProgram = nullptr;
     unsigned meshFrameSerial = 0;
     bool meshProgramFailed = false; // its shaders did not build: models are not drawn
-    GLShadows shadows;
-    GLKeptGround keptGround;
+    GLShadows shadows{gl};
+    GLKeptGround keptGround{gl};
     // In the frame drawn now: the leading ground draws copied from the kept
     // ground, and after how many draws the ground is to be kept (0 none).
     size_t groundSkipped = 0, groundKeptAfter = 0;
-    GLWorldFolds worldFolds;
-    GLAnisotropy anisotropic;
+    GLWorldFolds worldFolds{gl};
+    GLAnisotropy anisotropic{gl};
     int anisotropy = 0; // of the window scene's textures
     // What the kept ground was drawn with: its folds and anisotropy.
     const WorldFolds *groundFolds = nullptr;
@@ -284,8 +211,7 @@ class GLRenderer final : public Renderer
     GLuint targetFramebuffer = 0, targetDepth = 0;
     int targetDepthWidth = 0, targetDepthHeight = 0;
     int frameWidth = 0, frameHeight = 0;
-    GLuint tileFramebuffer = 0, tileColor = 0, tileDepth = 0;
-    int tileWidth = 0, tileHeight = 0;
+    GLTarget tileTarget;
     std::unordered_map<uint32_t, Uploaded> textures;
     Uploaded whiteUploaded;
     // Kept between frames, so that a frame allocates nothing.

@@ -59,30 +59,25 @@ bool GLRenderer::buildMeshProgram(unsigned key, MeshProgram &made)
     made.fogRange = at("fogRange");
     made.colorEffect = at("colorEffect");
     made.colorOffsets = at("colorOffsets");
+    // An element of a uniform array, as "lightPositions[2]".
+    const auto element = [&at](const char *array, int i)
+    {
+        char name[48];
+        std::snprintf(name, sizeof name, "%s[%d]", array, i);
+        return at(name);
+    };
     for (int i = 0; i < 5; ++i)
     {
-        char name[32];
-        const auto indexed = [&name, i](const char *array)
-        {
-            std::snprintf(name, sizeof name, "%s[%d]", array, i);
-            return name;
-        };
-        made.lightPositions[i] = at(indexed("lightPositions"));
-        made.lightColors[i] = at(indexed("lightColors"));
-        made.lightRanges[i] = at(indexed("lightRanges"));
+        made.lightPositions[i] = element("lightPositions", i);
+        made.lightColors[i] = element("lightColors", i);
+        made.lightRanges[i] = element("lightRanges", i);
     }
     for (int i = 0; i < 2; ++i)
     {
-        char name[32];
-        const auto indexed = [&name, i](const char *array)
-        {
-            std::snprintf(name, sizeof name, "%s[%d]", array, i);
-            return name;
-        };
-        made.spotViewProjections[i] = at(indexed("spotViewProjections"));
-        made.spotPositions[i] = at(indexed("spotPositions"));
-        made.spotColors[i] = at(indexed("spotColors"));
-        made.spotRanges[i] = at(indexed("spotRanges"));
+        made.spotViewProjections[i] = element("spotViewProjections", i);
+        made.spotPositions[i] = element("spotPositions", i);
+        made.spotColors[i] = element("spotColors", i);
+        made.spotRanges[i] = element("spotRanges", i);
     }
     // The pictures' texture units are the same in every frame.
     gl.glUseProgram(program);

@@ -1,7 +1,6 @@
 #include "platform/engine/gl/GLShadows.h"
+#include "platform/engine/gl/GLFunctions.h"
 #include "platform/engine/gl/GLWorldFolds.h"
-
-#include <SDL.h>
 
 #include <algorithm>
 #include <cmath>
@@ -10,51 +9,6 @@ namespace vrell
 {
 namespace
 {
-
-// The entry points of the shadow pass, loaded through SDL as the
-// renderer's own are.
-#define VARN_SHADOW_GL_FUNCTIONS(X)                                                                          \
-    X(PFNGLGENTEXTURESPROC, glGenTextures)                                                                   \
-    X(PFNGLDELETETEXTURESPROC, glDeleteTextures)                                                             \
-    X(PFNGLBINDTEXTUREPROC, glBindTexture)                                                                   \
-    X(PFNGLTEXIMAGE2DPROC, glTexImage2D)                                                                     \
-    X(PFNGLTEXPARAMETERIPROC, glTexParameteri)                                                               \
-    X(PFNGLACTIVETEXTUREPROC, glActiveTexture)                                                               \
-    X(PFNGLGENFRAMEBUFFERSPROC, glGenFramebuffers)                                                           \
-    X(PFNGLDELETEFRAMEBUFFERSPROC, glDeleteFramebuffers)                                                     \
-    X(PFNGLBINDFRAMEBUFFERPROC, glBindFramebuffer)                                                           \
-    X(PFNGLFRAMEBUFFERTEXTURE2DPROC, glFramebufferTexture2D)                                                 \
-    X(PFNGLCHECKFRAMEBUFFERSTATUSPROC, glCheckFramebufferStatus)                                             \
-    X(PFNGLDRAWBUFFERPROC, glDrawBuffer)                                                                     \
-    X(PFNGLREADBUFFERPROC, glReadBuffer)                                                                     \
-    X(PFNGLGETINTEGERVPROC, glGetIntegerv)                                                                   \
-    X(PFNGLVIEWPORTPROC, glViewport)                                                                         \
-    X(PFNGLSCISSORPROC, glScissor)                                                                           \
-    X(PFNGLCLEARPROC, glClear)                                                                               \
-    X(PFNGLENABLEPROC, glEnable)                                                                             \
-    X(PFNGLDISABLEPROC, glDisable)                                                                           \
-    X(PFNGLDEPTHMASKPROC, glDepthMask)                                                                       \
-    X(PFNGLDEPTHFUNCPROC, glDepthFunc)                                                                       \
-    X(PFNGLCOLORMASKPROC, glColorMask)                                                                       \
-    X(PFNGLBLENDFUNCPROC, glBlendFunc)                                                                       \
-    X(PFNGLPOLYGONOFFSETPROC, glPolygonOffset)                                                               \
-    X(PFNGLUSEPROGRAMPROC, glUseProgram)                                                                     \
-    X(PFNGLDELETEPROGRAMPROC, glDeleteProgram)                                                               \
-    X(PFNGLGETUNIFORMLOCATIONPROC, glGetUniformLocation)                                                     \
-    X(PFNGLUNIFORM1IPROC, glUniform1i)                                                                       \
-    X(PFNGLUNIFORM1FPROC, glUniform1f)                                                                       \
-    X(PFNGLUNIFORM2FPROC, glUniform2f)                                                                       \
-    X(PFNGLUNIFORM3FPROC, glUniform3f)                                                                       \
-    X(PFNGLUNIFORM4FPROC, glUniform4f)                                                                       \
-    X(PFNGLUNIFORMMATRIX4FVPROC, glUniformMatrix4fv)                                                         \
-    X(PFNGLDRAWELEMENTSPROC, glDrawElements)
-
-struct ShadowGL
-{
-#define VARN_SHADOW_GL_FIELD(type, name) type name = nullptr;
-    VARN_SHADOW_GL_FUNCTIONS(VARN_SHADOW_GL_FIELD)
-#undef VARN_SHADOW_GL_FIELD
-};
 
 // The shadow lights a frame takes: as many as the light manager hands out.
 constexpr int mostLights = 4;
@@ -235,8 +189,9 @@ struct ShadeProgram
 
 struct GLShadows::Impl
 {
-    ShadowGL gl;
-    bool loaded = false;
+    explicit Impl(const GLFunctions &gl) : gl(gl) {}
+
+    const GLFunctions &gl;
     bool failed = false; // the map program did not build: no shadows are drawn
     GLuint mapProgram = 0;
     GLint mapWorld = -1, mapViewProjection = -1, mapUvOffset = -1, mapPicture = -1, mapAlphaCut = -1;
@@ -329,33 +284,17 @@ struct GLShadows::Impl
     }
 };
 
-GLShadows::GLShadows() : impl(std::make_unique<Impl>()) {}
+GLShadows::GLShadows(const GLFunctions &gl) : impl(std::make_unique<Impl>(gl)) {}
 
 GLShadows::~GLShadows() = default;
-
-bool GLShadows::load(std::string &missing)
-{
-    ShadowGL &gl = impl->gl;
-#define VARN_SHADOW_GL_LOAD(type, name)                                                                      \
-    gl.name = reinterpret_cast<type>(SDL_GL_GetProcAddress(#name));                                          \
-    if (gl.name == nullptr)                                                                                  \
-    {                                                                                                        \
-        missing = #name;                                                                                     \
-        return false;                                                                                        \
-    }
-    VARN_SHADOW_GL_FUNCTIONS(VARN_SHADOW_GL_LOAD)
-#undef VARN_SHADOW_GL_LOAD
-    impl->loaded = true;
-    return true;
-}
 
 bool GLShadows::drawMaps(const SceneData &scene, const Renderer &renderer)
 {
     Impl &s = *impl;
     s.mapped = 0;
-    if (!s.loaded || scene.shadows.empty() || scene.meshes.empty())
+    if (!s.gl.loaded || scene.shadows.empty() || scene.meshes.empty())
         return false;
-    ShadowGL &gl = s.gl;
+    const GLFunctions &gl = s.gl;
     GLint frame = 0, viewport[4] = {};
     gl.glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &frame);
     gl.glGetIntegerv(GL_VIEWPORT, viewport);
@@ -419,7 +358,7 @@ void GLShadows::drawShadows(const SceneData &scene, const Matrix &viewProjection
     if (lights == 0)
         return;
     const auto lightOf = [&](int k) -> const ShadowDraw & { return scene.shadows[size_t(s.casting[k])]; };
-    ShadowGL &gl = s.gl;
+    const GLFunctions &gl = s.gl;
     // The part of the picture the lights' rectangles can darken: the boxes
     // from a little under each rectangle up to its light, on the screen. A
     // box reaching behind the eye takes the whole picture. The boxes bend
@@ -540,7 +479,7 @@ void GLShadows::drawShadows(const SceneData &scene, const Matrix &viewProjection
 void GLShadows::release()
 {
     Impl &s = *impl;
-    if (!s.loaded)
+    if (!s.gl.loaded)
         return;
     if (s.mapProgram != 0)
     {

@@ -14,6 +14,8 @@
 namespace vrell
 {
 
+struct GLFunctions;
+
 // A point through a row-vector matrix, to clip space.
 void toClip(const Matrix &m, float x, float y, float z, float out[4]);
 // The corners of the geometry's bounds placed by the mesh's world matrix.
@@ -38,14 +40,12 @@ class GLShadows
         GLuint white = 0;
     };
 
-    GLShadows();
+    // Calls through the renderer's table, which outlives it.
+    explicit GLShadows(const GLFunctions &gl);
     ~GLShadows();
     GLShadows(const GLShadows &) = delete;
     GLShadows &operator=(const GLShadows &) = delete;
 
-    // The GL entry points, once a context is current; false names the first
-    // one missing.
-    bool load(std::string &missing);
     // Before the frame's meshes: the maps of the frame's shadow lights. The
     // frame's framebuffer and viewport are bound again afterwards. False
     // when no light throws a shadow this frame.

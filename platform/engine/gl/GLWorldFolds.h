@@ -6,8 +6,6 @@
 
 #include <GL/glcorearb.h>
 
-#include <string>
-
 // The vertex stage's part, for shaders that place world points: the table
 // (a row a fold, the positive side's first, each side from the origin
 // outwards: its distance from the origin, then its transform's four rows)
@@ -43,14 +41,16 @@
 namespace vrell
 {
 
+struct GLFunctions;
+
 class GLWorldFolds
 {
   public:
     static constexpr int textureUnit = 7;
 
-    // The GL entry points, once a context is current; false names the first
-    // one missing.
-    bool load(std::string &missing);
+    // Calls through the renderer's table, which outlives it.
+    explicit GLWorldFolds(const GLFunctions &gl) : gl(gl) {}
+
     // For the program in use: the table on its unit (uploaded again when
     // the folds changed) and the count on each side.
     void apply(GLuint program, const WorldFolds &folds);
@@ -58,15 +58,7 @@ class GLWorldFolds
     void release();
 
   private:
-    PFNGLGENTEXTURESPROC glGenTextures = nullptr;
-    PFNGLDELETETEXTURESPROC glDeleteTextures = nullptr;
-    PFNGLBINDTEXTUREPROC glBindTexture = nullptr;
-    PFNGLTEXIMAGE2DPROC glTexImage2D = nullptr;
-    PFNGLTEXPARAMETERIPROC glTexParameteri = nullptr;
-    PFNGLACTIVETEXTUREPROC glActiveTexture = nullptr;
-    PFNGLGETUNIFORMLOCATIONPROC glGetUniformLocation = nullptr;
-    PFNGLUNIFORM1IPROC glUniform1i = nullptr;
-    PFNGLUNIFORM2IPROC glUniform2i = nullptr;
+    const GLFunctions &gl;
     GLuint table = 0;
     const WorldFolds *source = nullptr; // the folds the table holds, at that revision
     uint32_t revision = 0;

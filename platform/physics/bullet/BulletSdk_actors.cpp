@@ -87,11 +87,15 @@ bool BulletActor::writable(const char *operation) const
     return scene.writable(operation);
 }
 
+// The broadphase asks the filter only when a pair first overlaps: a pair
+// already touching would keep colliding after it was ignored (a thrown object
+// and the tail that held it), and one switched back on would stay apart until
+// the two parted. The proxy is made anew, so that every pair it overlaps is
+// asked again.
 void BulletActor::refilter()
 {
-    btBroadphaseProxy *proxy = body->getBroadphaseHandle();
-    if (proxy != nullptr)
-        scene.world.getPairCache()->cleanProxyFromPairs(proxy, &scene.dispatcher);
+    if (body->getBroadphaseHandle() != nullptr)
+        scene.world.refreshBroadphaseProxy(body.get());
     body->activate(true);
 }
 

@@ -91,6 +91,20 @@ TEST(BulletSdkTest, IgnoredPairsAndNotifiedGroups)
     EXPECT_EQ(world.scene->getActorPairFlags(*a, *floor), psdk::PairIgnore);
 }
 
+// A pair ignored while the two touch comes apart at the next step, as one
+// ignored before they meet.
+TEST(BulletSdkTest, APairIgnoredWhileTouchingStopsColliding)
+{
+    World world;
+    psdk::Actor *floor = world.box(Vector3(0, -0.5f, 0), false, Vector3(10, 0.5f, 10));
+    psdk::Actor *a = world.box(Vector3(0, 0.5f, 0));
+    world.steps(10);
+    ASSERT_NEAR(a->getGlobalPosition().y, 0.5f, 0.02f);
+    world.scene->setActorPairFlags(*floor, *a, psdk::PairIgnore);
+    world.steps(10);
+    EXPECT_LT(a->getGlobalPosition().y, 0.45f);
+}
+
 TEST(BulletSdkTest, CookedMeshesOfOtherKindsAreRefused)
 {
     struct Bytes final : psdk::Stream

@@ -1,0 +1,85 @@
+// Things of a played session found on its screen by their colour: spots of
+// pixels of one colour, outside the windows that lie over the play.
+#pragma once
+#include <algorithm>
+#include <cmath>
+#include <optional>
+#include <vector>
+
+// Last: it brings in Xlib, whose macros would break the headers above.
+#include "DemoWindowSupport.h"
+
+namespace
+{
+// A spot on the screen found by colour: its middle and its size in pixels.
+struct Spot
+{
+    double x = 0, y = 0;
+    int pixels = 0;
+};
+
+// The windows over the play (1024 x 768): the message box, the portrait, the
+// health and the weapon windows.
+bool underHud(int x, int y)
+{
+    return (y < 140 && x < 660) || (y > 660 && x < 240) || (x > 790 && y > 590);
+}
+
+// Spots of the colour: its pixels joined where they lie within 3 pixels, at
+// least `least` of them.
+template <typename Colour> std::vector<Spot> spotsOf(const ScreenGrab &screen, Colour colour, int least)
+{
+    const int w = screen.width, h = screen.height;
+    std::vector<char> mark(size_t(w) * h, 0);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+        {
+            const uint32_t p = screen.pixels[size_t(y) * w + x];
+            mark[size_t(y) * w + x] =
+                !underHud(x, y) && colour(int(p >> 16 & 255), int(p >> 8 & 255), int(p & 255));
+        }
+    std::vector<Spot> spots;
+    std::vector<int> stack;
+    for (int start = 0; start < w * h; ++start)
+    {
+        if (mark[size_t(start)] != 1)
+            continue;
+        Spot spot;
+        stack.assign(1, start);
+        mark[size_t(start)] = 2;
+        while (!stack.empty())
+        {
+            const int at = stack.back(), x = at % w, y = at / w;
+            stack.pop_back();
+            spot.x += x;
+            spot.y += y;
+            ++spot.pixels;
+            for (int ny = std::max(y - 3, 0); ny <= std::min(y + 3, h - 1); ++ny)
+                for (int nx = std::max(x - 3, 0); nx <= std::min(x + 3, w - 1); ++nx)
+                    if (mark[size_t(ny) * w + nx] == 1)
+                    {
+                        mark[size_t(ny) * w + nx] = 2;
+                        stack.push_back(ny * w + nx);
+                    }
+        }
+        if (spot.pixels >= least)
+            spots.push_back({spot.x / spot.pixels, spot.y / spot.pixels, spot.pixels});
+    }
+    return spots;
+}
+
+double distance(double ax, double ay, double bx, double by)
+{
+    return std::hypot(ax - bx, ay - by);
+}
+
+// The spot nearest a screen point.
+[[maybe_unused]] std::optional<Spot> nearest(const std::vector<Spot> &spots, double x, double y)
+{
+    std::optional<Spot> best;
+    for (const Spot &s : spots)
+        if (!best || distance(s.x, s.y, x, y) < distance(best->x, best->y, x, y))
+            best = s;
+    return best;
+}
+} // namespace
