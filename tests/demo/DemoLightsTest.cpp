@@ -15,7 +15,7 @@
 #include <thread>
 
 // Last: it brings in Xlib, whose macros would break the headers above.
-#include "DemoWindowSupport.h"
+#include "DemoScreenSpots.h"
 
 namespace
 {
@@ -50,13 +50,6 @@ TEST(DemoMission, WalkerStartsUnderTheShadowLight)
 
 // The view keeps the walker in the screen's middle.
 constexpr double middleX = 512, middleY = 384;
-
-// The combat view's windows: the message box, the portrait, the health and
-// the weapon windows.
-bool underHud(int x, int y)
-{
-    return (y < 140 && x < 660) || (y > 660 && x < 240) || (x > 790 && y > 590);
-}
 
 int brightnessOf(uint32_t p)
 {
