@@ -381,7 +381,7 @@ void GameOptionManager::load()
             // Cheats and reserved options are off unless a file turns them on.
             fileValue = &noValue;
         }
-        else
+        else if (Logger::getInstance()->accepts(4))
         {
             Logger::getInstance()->debug("GameOptionManager::load - Property not found.");
             Logger::getInstance()->debug(row.name);
