@@ -160,10 +160,6 @@ TEST(DemoMission, HaloAndMuzzleFlashLightTheHollowsGround)
     std::this_thread::sleep_for(std::chrono::seconds(1));
     demo.clickAt(768, 648); // the loading window's close button
     std::this_thread::sleep_for(std::chrono::seconds(3));
-    // The pointer out of the way, in the top left corner: the tail's end
-    // and the pellets' strikes lie far from the walker.
-    demo.server.xdotool("mousemove_relative -- -400 -300");
-
     // Into the hollow: towards the darkest ground in sight until the
     // walker stands in the middle of it.
     bool inside = false;
@@ -194,7 +190,8 @@ TEST(DemoMission, HaloAndMuzzleFlashLightTheHollowsGround)
     EXPECT_GT(nearFeet, beyond + 4) << "no halo round the walker's feet: " << nearFeet << " against " << beyond;
 
     // Shots, each against the frame before it, watched for a moment: the
-    // ground round the walker lit by one of them.
+    // ground round the walker lit by one of them. (The pellets' strikes,
+    // whose glow could light the ground too, come 0.6 s after the shot.)
     int best = 0;
     ScreenGrab flash;
     for (int shot = 0; shot < 6 && best < 800; ++shot)
