@@ -160,10 +160,6 @@ TEST(DemoMission, HaloAndMuzzleFlashLightTheHollowsGround)
     std::this_thread::sleep_for(std::chrono::seconds(1));
     demo.clickAt(768, 648); // the loading window's close button
     std::this_thread::sleep_for(std::chrono::seconds(3));
-    // The pointer out of the way, in the top left corner: the tail's end
-    // and the pellets' strikes lie far from the walker.
-    demo.server.xdotool("mousemove_relative -- -400 -300");
-
     // Into the hollow: towards the darkest ground in sight until the
     // walker stands in the middle of it.
     bool inside = false;
@@ -184,7 +180,6 @@ TEST(DemoMission, HaloAndMuzzleFlashLightTheHollowsGround)
     std::this_thread::sleep_for(std::chrono::seconds(2));
     ASSERT_TRUE(demo.screen.grab(demo.server.display));
     const ScreenGrab still = demo.screen;
-    still.save("demo_player_halo.png");
     // The halo's pool reaches a little past the walker's frame (about 18
     // pixels at the start distance); the ground just beyond it is the
     // hollow's own.
@@ -192,9 +187,18 @@ TEST(DemoMission, HaloAndMuzzleFlashLightTheHollowsGround)
     const double beyond = groundRing(still, middleX, middleY, 20, 32);
     std::printf("ground by the feet %.1f, beyond the halo %.1f\n", nearFeet, beyond);
     EXPECT_GT(nearFeet, beyond + 4) << "no halo round the walker's feet: " << nearFeet << " against " << beyond;
+    // A closer look for the README's picture: the wheel zooms in, and out
+    // again to the start distance.
+    demo.server.xdotool("click --repeat 10 --delay 100 4");
+    std::this_thread::sleep_for(std::chrono::seconds(2));
+    ASSERT_TRUE(demo.screen.grab(demo.server.display));
+    demo.screen.save("demo_player_halo.png");
+    demo.server.xdotool("click --repeat 10 --delay 100 5");
+    std::this_thread::sleep_for(std::chrono::seconds(2));
 
     // Shots, each against the frame before it, watched for a moment: the
-    // ground round the walker lit by one of them.
+    // ground round the walker lit by one of them. (The pellets' strikes,
+    // whose glow could light the ground too, come 0.6 s after the shot.)
     int best = 0;
     ScreenGrab flash;
     for (int shot = 0; shot < 6 && best < 800; ++shot)
