@@ -369,6 +369,29 @@ class VarnBulletTest : public ::testing::Test
         }
     }
     ActorBase *crateActor() { return physics.getImplementingObject(crate.get()).get(); }
+    // Throws what is held (the release button) and follows the crate for 12
+    // steps: the first step at which its speed along the ground fell below
+    // 0.95 of what it left with (the bodies' damping takes less), else -1.
+    int throwAndFindSlowedStep(const Vector2 &input, float leastSpeed)
+    {
+        auto across = [this]
+        {
+            const Vector3 v = crateActor()->getVelocity();
+            return std::sqrt(v.x * v.x + v.z * v.z);
+        };
+        varn->requestRelease();
+        step(1, input);
+        EXPECT_FALSE(varn->hasObject());
+        const float speed = across();
+        EXPECT_GT(speed, leastSpeed);
+        for (int i = 0; i < 12; ++i)
+        {
+            step(1, input);
+            if (across() < speed * 0.95f)
+                return i;
+        }
+        return -1;
+    }
     bool touchesTail(ActorBase *actor) const
     {
         for (const auto &[a, b] : contacts.pairs)
@@ -469,17 +492,7 @@ TEST_F(VarnBulletTest, ThrownCrateKeepsItsSpeedWhileTheTailSwingsOn)
     ASSERT_TRUE(grab());
     const Vector2 input(0, -0.5f);
     step(40, input);
-    varn->requestRelease();
-    step(1, input);
-    ASSERT_FALSE(varn->hasObject());
-    auto across = [](const Vector3 &v) { return std::sqrt(v.x * v.x + v.z * v.z); };
-    const float speed = across(crateActor()->getVelocity());
-    ASSERT_GT(speed, 1.0f);
-    for (int i = 0; i < 12; ++i)
-    {
-        step(1, input);
-        ASSERT_GT(across(crateActor()->getVelocity()), speed * 0.95f) << "step " << i;
-    }
+    EXPECT_EQ(throwAndFindSlowedStep(input, 1.0f), -1);
 }
 
 TEST_F(VarnBulletTest, DropAtRestLeavesWithoutSpeed)
@@ -644,9 +657,8 @@ class VarnDemoDataTest : public VarnBulletTest
 };
 
 // The crate carried at the demo's carrying height and thrown as a player
-// throws it (the release button) keeps the speed it left with, but for the
-// bodies' damping: the roof plane over the walker, which keeps fluids low,
-// lets it by.
+// throws it keeps the speed it left with: the roof plane over the walker,
+// which keeps fluids low, lets it by.
 TEST_F(VarnDemoDataTest, TheCrateThrownUnderTheRoofKeepsItsSpeed)
 {
     step(40);
@@ -655,17 +667,7 @@ TEST_F(VarnDemoDataTest, TheCrateThrownUnderTheRoofKeepsItsSpeed)
     ASSERT_TRUE(grab());
     const Vector2 outwards(0, 0.5f);
     step(40, outwards);
-    varn->requestRelease();
-    step(1, outwards);
-    ASSERT_FALSE(varn->hasObject());
-    auto across = [](const Vector3 &v) { return std::sqrt(v.x * v.x + v.z * v.z); };
-    const float speed = across(crateActor()->getVelocity());
-    ASSERT_GT(speed, 15.0f);
-    for (int i = 0; i < 12; ++i)
-    {
-        step(1, outwards);
-        ASSERT_GT(across(crateActor()->getVelocity()), speed * 0.95f) << "step " << i;
-    }
+    EXPECT_EQ(throwAndFindSlowedStep(outwards, 15.0f), -1);
     EXPECT_GT(crateActor()->getMassCentre().y, physics.getRoofHeight()) << "it did not rise past the roof";
 }
 
