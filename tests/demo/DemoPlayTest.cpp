@@ -323,19 +323,23 @@ struct Player
         const double dx = x - cursorX, dy = y - cursorY, d = std::hypot(dx, dy);
         if (d < 1)
             return;
+        // One steady stroke of the hand: a pointer program started for each
+        // step would stall the stroke on a loaded machine.
         const int moves = std::clamp(int(d / 15), 1, 12);
+        std::string stroke;
         for (int k = 0; k < moves; ++k)
-        {
-            demo.server.xdotool("mousemove_relative -- " + std::to_string(std::lround(dx / d * 10)) + " " +
-                                std::to_string(std::lround(dy / d * 10)));
-            std::this_thread::sleep_for(std::chrono::milliseconds(40));
-        }
+            stroke += "mousemove_relative -- " + std::to_string(std::lround(dx / d * 10)) + " " +
+                      std::to_string(std::lround(dy / d * 10)) + " sleep 0.04 ";
+        demo.server.xdotool(stroke);
     }
     // Brings the tail end onto the spot of that colour, walking nearer
     // while it lies beyond the tail's reach and following it on the screen
-    // as the view moves with the walker; true once the pointer is on it.
+    // as the view moves with the walker; true once the pointer is on it:
+    // within that many pixels of its middle, or, for a unit (whose figure
+    // may lie beside its colour's middle), once the game has the unit under
+    // the pointer.
     template <typename Colour>
-    bool reach(Spot &target, Colour colour, int least, double within, double reachPixels)
+    bool reach(Spot &target, Colour colour, int least, double within, double reachPixels, bool unit = false)
     {
         for (int step = 0; step < 20; ++step)
         {
@@ -350,8 +354,11 @@ struct Player
                 return false;
             target = *now;
             note("reach", target.x, target.y);
-            if (distance(cursorX, cursorY, target.x, target.y) < within)
+            if (unit ? pickedHp > 0 : distance(cursorX, cursorY, target.x, target.y) < within)
                 return true;
+            // A fallen one under the pointer: the caller remembers it.
+            if (unit && pickedHp == 0)
+                return false;
             const double far = distance(walkerX, walkerY, target.x, target.y);
             if (far > reachPixels)
                 walkTowards(target.x, target.y, std::clamp(int((far - reachPixels) * 4), 150, 500));
@@ -584,6 +591,10 @@ TEST(DemoMission, DISABLED_PlayerAimsAtRaidersThrowsACrateWinsAndLoadsTheQuicksa
         if (player.pickedHp == 0)
             remember();
     };
+    // The raider the player is after, where the screen last showed it: kept
+    // until it falls, so that two raiders about as near never draw the tail
+    // end back and forth between them.
+    std::optional<Spot> chosen;
     const auto fightUntil = Clock::now() + std::chrono::seconds(300);
     for (int attempt = 0; attempt < 120 && raiders > 0 && Clock::now() < fightUntil; ++attempt)
     {
@@ -596,23 +607,46 @@ TEST(DemoMission, DISABLED_PlayerAimsAtRaidersThrowsACrateWinsAndLoadsTheQuicksa
         ASSERT_GT(player.value("health"), 0) << "the walker fell\n" << player.trace << demo.log();
         raiders = player.value("raiders");
         if (player.pickedHp == 0)
+        {
             remember();
+            chosen.reset();
+        }
         player.look();
         if (player.pickedHp > 0)
         {
             fire(Spot{player.cursorX, player.cursorY, 0});
             raiders = player.value("raiders");
+            chosen.reset();
             continue;
         }
-        std::vector<Spot> targets;
+        // The tail end carries what the button seized beside a raider: a
+        // click throws it off.
+        if (player.value("varn") == 1)
+        {
+            player.note("throw off", player.cursorX, player.cursorY);
+            demo.server.xdotool("click 1");
+            continue;
+        }
+        std::vector<Spot> targets, beside;
         for (const Spot &s : spotsOf(demo.screen, orange, 20))
-            // The walker's tail is of the raiders' colour where it lies in
-            // shade: the spots along it are passed over.
-            if (distance(s.x, s.y, player.walkerX, player.walkerY) > 60 &&
-                fromSegment(s.x, s.y, player.walkerX, player.walkerY, player.cursorX, player.cursorY) > 25 &&
-                !isFallen(s))
-                targets.push_back(s);
-        std::optional<Spot> raider = nearest(targets, player.walkerX, player.walkerY);
+            if (distance(s.x, s.y, player.walkerX, player.walkerY) > 60 && !isFallen(s))
+            {
+                beside.push_back(s);
+                // The walker's tail is of the raiders' colour where it lies
+                // in shade: its thin spots along it and beside its lit
+                // yellow are passed over, but for the raider the player is
+                // after, which the tail may lie over.
+                const int w = s.right - s.left + 1, h = s.bottom - s.top + 1;
+                if (fromSegment(s.x, s.y, player.walkerX, player.walkerY, player.cursorX, player.cursorY) > 25 &&
+                    std::max(w, h) <= 3 * std::min(w, h) && !colourBeside(demo.screen, s, yellow, 2))
+                    targets.push_back(s);
+            }
+        std::optional<Spot> raider;
+        if (chosen)
+            raider = nearest(beside, chosen->x, chosen->y);
+        if (!raider || distance(raider->x, raider->y, chosen->x, chosen->y) > 60)
+            raider = nearest(targets, player.walkerX, player.walkerY);
+        chosen = raider;
         if (!raider)
         {
             // None in sight: on up the road, where the yard lies.
@@ -621,13 +655,22 @@ TEST(DemoMission, DISABLED_PlayerAimsAtRaidersThrowsACrateWinsAndLoadsTheQuicksa
             continue;
         }
         Spot aimed = *raider;
-        if (!player.reach(aimed, orange, 20, 14, reachPixels) || !player.nextRound())
+        const bool reached = player.reach(aimed, orange, 20, 0, reachPixels, true);
+        chosen = aimed;
+        if (!reached)
+        {
+            if (player.pickedHp == 0)
+            {
+                remember();
+                chosen.reset();
+            }
             continue;
-        if (player.pickedHp == 0)
-            remember();
-        if (player.pickedHp > 0)
-            fire(aimed);
+        }
+        fire(aimed);
+        const int before = raiders;
         raiders = player.value("raiders");
+        if (raiders < before || player.pickedHp == 0)
+            chosen.reset();
         // Low on rounds: walked over the nearest box of pellets (the round
         // shining spot; the terminal is a larger square one).
         for (int step = 0; step < 30 && raiders > 0 && player.value("ammo") <= 8; ++step)
