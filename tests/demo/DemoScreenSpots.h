@@ -84,7 +84,8 @@ template <typename Colour>
 [[maybe_unused]] bool colourBeside(const ScreenGrab &screen, const Spot &spot, Colour colour, int margin)
 {
     for (int y = std::max(spot.top - margin, 0); y <= std::min(spot.bottom + margin, screen.height - 1); ++y)
-        for (int x = std::max(spot.left - margin, 0); x <= std::min(spot.right + margin, screen.width - 1); ++x)
+        for (int x = std::max(spot.left - margin, 0); x <= std::min(spot.right + margin, screen.width - 1);
+             ++x)
         {
             const uint32_t p = screen.pixels[size_t(y) * screen.width + x];
             if (colour(int(p >> 16 & 255), int(p >> 8 & 255), int(p & 255)))
