@@ -244,16 +244,36 @@ struct Player
     // pointer go two ways over the ground.
     std::optional<std::pair<double, double>> toWorld(double x, double y) const
     {
+        double n[2][2];
+        if (!screenToWorld(n))
+            return std::nullopt;
+        const double dx = x - cursorX, dy = y - cursorY;
+        return std::make_pair(pointedX + n[0][0] * dx + n[0][1] * dy, pointedZ + n[1][0] * dx + n[1][1] * dy);
+    }
+    // Where a place in the world shows on the screen, as toWorld learnt it.
+    std::optional<std::pair<double, double>> toScreen(double x, double z) const
+    {
+        double n[2][2];
+        if (!screenToWorld(n))
+            return std::nullopt;
+        const double det = n[0][0] * n[1][1] - n[0][1] * n[1][0];
+        if (std::abs(det) < 1e-9)
+            return std::nullopt;
+        const double dx = x - pointedX, dz = z - pointedZ;
+        return std::make_pair(cursorX + (n[1][1] * dx - n[0][1] * dz) / det,
+                              cursorY + (-n[1][0] * dx + n[0][0] * dz) / det);
+    }
+    // The world's steps for the screen's (metres a pixel), once learnt.
+    bool screenToWorld(double n[2][2]) const
+    {
         const double det = ss[0][0] * ss[1][1] - ss[0][1] * ss[1][0], trace = ss[0][0] + ss[1][1];
         if (trace <= 0 || det / trace < 400)
-            return std::nullopt;
+            return false;
         const double inv[2][2] = {{ss[1][1] / det, -ss[0][1] / det}, {-ss[1][0] / det, ss[0][0] / det}};
-        double n[2][2];
         for (int i = 0; i < 2; ++i)
             for (int j = 0; j < 2; ++j)
                 n[i][j] = ws[i][0] * inv[0][j] + ws[i][1] * inv[1][j];
-        const double dx = x - cursorX, dy = y - cursorY;
-        return std::make_pair(pointedX + n[0][0] * dx + n[0][1] * dy, pointedZ + n[1][0] * dx + n[1][1] * dy);
+        return true;
     }
     // Looks at the screen, waiting a little (patience: grabs) for a hit's red
     // flash to pass: the walker is the yellow spot farthest from the tail end
@@ -547,11 +567,17 @@ TEST(DemoMission, DISABLED_PlayerAimsAtRaidersThrowsACrateWinsAndLoadsTheQuicksa
     ASSERT_EQ(raiders, 3) << demo.log();
     bool cursorShot = false;
     std::vector<std::pair<double, double>> fallen; // world places
+    // Where the player saw raiders stand (world places): where to look for
+    // them again once none is in sight.
+    std::vector<std::pair<double, double>> sighted;
     auto remember = [&] {
         for (const auto &f : fallen)
             if (std::hypot(f.first - player.pointedX, f.second - player.pointedZ) < 1)
                 return;
         fallen.emplace_back(player.pointedX, player.pointedZ);
+        std::erase_if(sighted, [&](const auto &p) {
+            return std::hypot(p.first - player.pointedX, p.second - player.pointedZ) < 2.5;
+        });
         player.note("fallen", player.cursorX, player.cursorY);
     };
     auto isFallen = [&](const Spot &s) {
@@ -595,8 +621,8 @@ TEST(DemoMission, DISABLED_PlayerAimsAtRaidersThrowsACrateWinsAndLoadsTheQuicksa
     // until it falls, so that two raiders about as near never draw the tail
     // end back and forth between them.
     std::optional<Spot> chosen;
-    const auto fightUntil = Clock::now() + std::chrono::seconds(300);
-    for (int attempt = 0; attempt < 120 && raiders > 0 && Clock::now() < fightUntil; ++attempt)
+    const auto fightUntil = Clock::now() + std::chrono::seconds(200);
+    for (int attempt = 0; attempt < 400 && raiders > 0 && Clock::now() < fightUntil; ++attempt)
     {
         // The last raider may fall at any moment (to a stray shot as well):
         // the won mission's result screen then stops the game.
@@ -647,11 +673,36 @@ TEST(DemoMission, DISABLED_PlayerAimsAtRaidersThrowsACrateWinsAndLoadsTheQuicksa
         if (!raider || distance(raider->x, raider->y, chosen->x, chosen->y) > 60)
             raider = nearest(targets, player.walkerX, player.walkerY);
         chosen = raider;
+        for (const Spot &t : targets)
+            if (const auto at = player.toWorld(t.x, t.y))
+            {
+                auto known = std::find_if(sighted.begin(), sighted.end(), [&](const auto &p) {
+                    return std::hypot(p.first - at->first, p.second - at->second) < 2.5;
+                });
+                if (known == sighted.end())
+                    sighted.push_back(*at);
+                else
+                    *known = *at;
+            }
         if (!raider)
         {
-            // None in sight: on up the road, where the yard lies.
-            player.note("none", player.walkerX, player.walkerY - 200);
-            player.walkTowards(player.walkerX, player.walkerY - 200, 500);
+            // None in sight: back to where one was seen last, the nearest
+            // first (none is there once the walker stands on the place);
+            // with none seen yet, on up the road, where the yard lies.
+            std::erase_if(sighted, [&](const auto &p) {
+                return std::hypot(p.first - player.worldX, p.second - player.worldZ) < 3;
+            });
+            auto place = std::min_element(sighted.begin(), sighted.end(), [&](const auto &a, const auto &b) {
+                return std::hypot(a.first - player.worldX, a.second - player.worldZ) <
+                       std::hypot(b.first - player.worldX, b.second - player.worldZ);
+            });
+            std::optional<std::pair<double, double>> there;
+            if (place != sighted.end())
+                there = player.toScreen(place->first, place->second);
+            if (!there)
+                there = std::make_pair(player.walkerX, player.walkerY - 200);
+            player.note("none", there->first, there->second);
+            player.walkTowards(there->first, there->second, 500);
             continue;
         }
         Spot aimed = *raider;
