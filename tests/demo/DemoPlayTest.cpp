@@ -357,7 +357,7 @@ struct Player
     // as the view moves with the walker; true once the pointer is on it:
     // within that many pixels of its middle, or, for a unit (whose figure
     // may lie beside its colour's middle), once the game has the unit under
-    // the pointer.
+    // the pointer or the cross lies on the middle.
     template <typename Colour>
     bool reach(Spot &target, Colour colour, int least, double within, double reachPixels, bool unit = false)
     {
@@ -374,7 +374,8 @@ struct Player
                 return false;
             target = *now;
             note("reach", target.x, target.y);
-            if (unit ? pickedHp > 0 : distance(cursorX, cursorY, target.x, target.y) < within)
+            const double off = distance(cursorX, cursorY, target.x, target.y);
+            if (unit ? pickedHp > 0 || (pickedHp < 0 && off < 4) : off < within)
                 return true;
             // A fallen one under the pointer: the caller remembers it.
             if (unit && pickedHp == 0)
@@ -599,8 +600,15 @@ TEST(DemoMission, DISABLED_PlayerAimsAtRaidersThrowsACrateWinsAndLoadsTheQuicksa
             demo.server.xdotool("mouseup 1");
             cursorShot = true;
         }
+        // On it while the game has it under the pointer or the cross lies
+        // on the figure's middle.
+        const int standing = player.value("raiders");
+        const auto onIt = [&] {
+            return player.pickedHp > 0 ||
+                   (player.pickedHp < 0 && distance(aimed.x, aimed.y, player.cursorX, player.cursorY) < 8);
+        };
         demo.server.xdotool("mousedown 1");
-        for (int round = 0; round < 10 && player.pickedHp > 0; ++round)
+        for (int round = 0; round < 10 && onIt() && player.value("raiders") == standing; ++round)
         {
             if (!player.nextRound())
                 break;
@@ -614,7 +622,7 @@ TEST(DemoMission, DISABLED_PlayerAimsAtRaidersThrowsACrateWinsAndLoadsTheQuicksa
             }
         }
         demo.server.xdotool("mouseup 1");
-        if (player.pickedHp == 0)
+        if (player.pickedHp == 0 || player.value("raiders") < standing)
             remember();
     };
     // The raider the player is after, where the screen last showed it: kept
