@@ -422,17 +422,16 @@ int layoutValue(const std::string &file, const std::string &key)
 // "Start". The player grabs the crate nearest the walker with the Varn (the
 // button held with the tail end on it) and throws it (pressed again), then
 // finds each raider on the screen, walks within the tail's reach, lays the
-// tail end on it and fires until it falls; the fallen lie where they fell
-// until their bodies sink. With the yard clear the mission is won: its
+// tail end on it and fires until it falls, keeping to that raider until it
+// is down and, with none in sight, going back to where it saw one last; the
+// fallen lie where they fell until their bodies sink. With the yard clear
+// the mission is won: its
 // message, then the result screen, whose "Close" ends the mission, and the
 // crossing begins again. There the player fires, walks and quicksaves (F5),
 // loads the save from the in-game menu's "Load game" and finds the walker's
 // rounds, health and place as saved, and the raiders as they look in a new
 // game. The session logs no warning and no error.
-// Not run yet: it wins most runs, but on a loaded machine the fight can
-// outlast its five minutes, and now and then every throw falls short of
-// 4 m; run it with --gtest_also_run_disabled_tests.
-TEST(DemoMission, DISABLED_PlayerAimsAtRaidersThrowsACrateWinsAndLoadsTheQuicksave)
+TEST(DemoMission, PlayerAimsAtRaidersThrowsACrateWinsAndLoadsTheQuicksave)
 {
     if (!XServer::available())
         GTEST_SKIP() << "needs Xvfb and xdotool";
