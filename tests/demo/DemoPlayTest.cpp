@@ -570,6 +570,10 @@ TEST(DemoMission, PlayerAimsAtRaidersThrowsACrateWinsAndLoadsTheQuicksave)
     // Where the player saw raiders stand (world places): where to look for
     // them again once none is in sight.
     std::vector<std::pair<double, double>> sighted;
+    // The search's leg and steps on it, and where the walker stood at its
+    // last step.
+    int searchLeg = 0, searchSteps = 0;
+    double searchX = 1e9, searchZ = 1e9;
     auto remember = [&] {
         for (const auto &f : fallen)
             if (std::hypot(f.first - player.pointedX, f.second - player.pointedZ) < 1)
@@ -680,6 +684,8 @@ TEST(DemoMission, PlayerAimsAtRaidersThrowsACrateWinsAndLoadsTheQuicksave)
         if (!raider || distance(raider->x, raider->y, chosen->x, chosen->y) > 60)
             raider = nearest(targets, player.walkerX, player.walkerY);
         chosen = raider;
+        if (raider)
+            searchLeg = searchSteps = 0;
         for (const Spot &t : targets)
             if (const auto at = player.toWorld(t.x, t.y))
             {
@@ -707,7 +713,22 @@ TEST(DemoMission, PlayerAimsAtRaidersThrowsACrateWinsAndLoadsTheQuicksave)
             if (place != sighted.end())
                 there = player.toScreen(place->first, place->second);
             if (!there)
-                there = std::make_pair(player.walkerX, player.walkerY - 200);
+            {
+                // Round and round, ever wider: up the road first, then
+                // left, down and right, turning early where the walker
+                // stands still (at the map's edge).
+                const bool still = std::hypot(player.worldX - searchX, player.worldZ - searchZ) < 0.2;
+                if (++searchSteps > 6 * (searchLeg / 2 + 1) || still)
+                {
+                    ++searchLeg;
+                    searchSteps = 0;
+                }
+                searchX = player.worldX;
+                searchZ = player.worldZ;
+                const double way[4][2] = {{0, -200}, {-200, 0}, {0, 200}, {200, 0}};
+                there = std::make_pair(player.walkerX + way[searchLeg % 4][0],
+                                       player.walkerY + way[searchLeg % 4][1]);
+            }
             player.note("none", there->first, there->second);
             player.walkTowards(there->first, there->second, 500);
             continue;
