@@ -5,6 +5,8 @@
 #include "core/Logger.h"
 
 #include <cstring>
+#include <functional>
+#include <new>
 
 namespace game
 {
@@ -26,22 +28,41 @@ void GameConfigs::cleanInstance()
     instance = nullptr;
 }
 
-GameConfigs::GameConfigs() = default;
-GameConfigs::~GameConfigs() = default;
+// The first block holds the option table's entries and names, and the name
+// table has room for them: the start-up's adds grow neither.
+GameConfigs::GameConfigs() : arena(48 * 1024), nameSlots(1024, nullptr)
+{
+    allEntries.reserve(512);
+}
+
+GameConfigs::~GameConfigs()
+{
+    for (ConfEntry *entry : allEntries)
+        entry->~ConfEntry();
+}
+
+size_t GameConfigs::nameSlot(std::string_view name) const
+{
+    size_t mask = nameSlots.size() - 1;
+    size_t at = std::hash<std::string_view>()(name) & mask;
+    while (nameSlots[at] != nullptr && nameSlots[at]->name != name)
+        at = (at + 1) & mask;
+    return at;
+}
 
 ConfEntry *GameConfigs::findEntryByName(const char *name) const
 {
     if (name == nullptr)
         return nullptr;
-    auto found = byName.find(name);
-    return found == byName.end() ? nullptr : found->second;
+    return nameSlots[nameSlot(name)];
 }
 
 ConfEntry *GameConfigs::add(const char *operation, const char *name, int id, int type)
 {
     if (name == nullptr)
         name = "";
-    ConfEntry *entry = findEntryByName(name);
+    size_t at = nameSlot(name);
+    ConfEntry *entry = nameSlots[at];
     if (entry != nullptr)
     {
         Logger::getInstance()->warning(std::string("GameConfigs::") + operation +
@@ -50,10 +71,19 @@ ConfEntry *GameConfigs::add(const char *operation, const char *name, int id, int
     }
     else
     {
-        allEntries.push_back(std::make_unique<ConfEntry>());
-        entry = allEntries.back().get();
-        entry->name = name;
-        byName.emplace(entry->name, entry);
+        size_t length = strlen(name);
+        char *copy = static_cast<char *>(arena.allocate(length + 1, 1));
+        memcpy(copy, name, length + 1);
+        entry = new (arena.allocate(sizeof(ConfEntry), alignof(ConfEntry))) ConfEntry();
+        entry->name = std::string_view(copy, length);
+        allEntries.push_back(entry);
+        nameSlots[at] = entry;
+        if (allEntries.size() * 2 > nameSlots.size())
+        {
+            nameSlots.assign(nameSlots.size() * 2, nullptr);
+            for (ConfEntry *kept : allEntries)
+                nameSlots[nameSlot(kept->name)] = kept;
+        }
     }
     if (id != -1 && (id < 0 || id >= maxEntries))
     {

@@ -1,16 +1,17 @@
 // The process-wide store of option values: one typed value per option,
 // addressed by the option's row id so that reading it costs one array lookup.
 #pragma once
-#include <memory>
+#include <memory_resource>
 #include <string>
-#include <unordered_map>
+#include <string_view>
 #include <vector>
 
 namespace game
 {
 struct ConfEntry
 {
-    std::string name;
+    // The store's own copy of the name, kept as long as the store.
+    std::string_view name;
     // The slot, or -1 for an entry reachable by name only.
     int id = -1;
     // 1 bool, 2 int, 3 float, 4 string.
@@ -63,11 +64,17 @@ class GameConfigs
   private:
     ConfEntry *add(const char *operation, const char *name, int id, int type);
     ConfEntry *slot(const char *operation, int id) const;
+    // The name table's slot holding the name, or the empty one where it goes.
+    size_t nameSlot(std::string_view name) const;
 
     ConfEntry *entries[maxEntries] = {};
+    // The entries and their names live in a few large blocks, freed with the
+    // store: entries are never removed, and start-up adds several hundred.
+    std::pmr::monotonic_buffer_resource arena;
     // Every entry in creation order; owns them.
-    std::vector<std::unique_ptr<ConfEntry>> allEntries;
-    // The entries by name: start-up adds several hundred.
-    std::unordered_map<std::string, ConfEntry *> byName;
+    std::vector<ConfEntry *> allEntries;
+    // The entries by name: open addressing over the name's hash, never more
+    // than half full.
+    std::vector<ConfEntry *> nameSlots;
 };
 } // namespace game

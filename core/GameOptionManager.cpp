@@ -11,14 +11,17 @@
 #include "core/Logger.h"
 #include "core/Parser.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
+#include <charconv>
 #include <climits>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
-#include <locale>
-#include <sstream>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
 
 using norquell::editor::Parser;
 using norquell::editor::ParserGroup;
@@ -172,6 +175,85 @@ void checkFileValue(const GameOptionRow &row, const std::string &value, const ch
                                        ")");
 }
 
+// What the load needs of the table, read from it once: its categories, each
+// once, and of every row its category and its default as each type reads it.
+struct OptionCategories
+{
+    std::vector<std::string> names;
+    // Per category: its options are off unless a file turns them on
+    // ("Cheats" and "Reserved").
+    std::vector<char> offUnlessGiven;
+    std::vector<size_t> ofRow;
+    struct Default
+    {
+        int intValue;
+        float floatValue;
+        bool boolValue;
+        const char *stringValue;
+    };
+    std::vector<Default> defaultOfRow;
+};
+const OptionCategories &optionCategories()
+{
+    static const OptionCategories categories = []
+    {
+        OptionCategories made;
+        for (int id = 0; id < gameOptionCount; ++id)
+        {
+            const GameOptionRow &row = gameOptionTable[id];
+            auto found = std::find(made.names.begin(), made.names.end(), row.category);
+            made.ofRow.push_back(static_cast<size_t>(found - made.names.begin()));
+            if (found == made.names.end())
+            {
+                made.names.emplace_back(row.category);
+                made.offUnlessGiven.push_back(strcmp(row.category, "Cheats") == 0 ||
+                                              strcmp(row.category, "Reserved") == 0);
+            }
+            made.defaultOfRow.push_back({tableInt(row.defaultValue), readFloat(row.defaultValue),
+                                         tableBool(row.defaultValue), tableString(row.defaultValue)});
+        }
+        return made;
+    }();
+    return categories;
+}
+
+// The saved rows in the order the options file lists them, as a parser tree
+// writes its groups and keys: by category, then by name, each in byte order.
+const std::vector<int> &savedRowsInFileOrder()
+{
+    static const std::vector<int> rows = []
+    {
+        std::vector<int> made;
+        for (int id = 0; id < gameOptionCount; ++id)
+        {
+            const char *type = gameOptionTable[id].type;
+            size_t typeLength = strlen(type);
+            if (typeLength > 0 && type[typeLength - 1] == '+')
+                made.push_back(id);
+        }
+        std::stable_sort(made.begin(), made.end(),
+                         [](int a, int b)
+                         {
+                             int byCategory = std::string_view(gameOptionTable[a].category)
+                                                  .compare(gameOptionTable[b].category);
+                             if (byCategory != 0)
+                                 return byCategory < 0;
+                             return std::string_view(gameOptionTable[a].name) < gameOptionTable[b].name;
+                         });
+        // A name twice in a category is one key, holding the later row's value.
+        std::vector<int> unique;
+        for (size_t i = 0; i < made.size(); ++i)
+        {
+            const GameOptionRow &row = gameOptionTable[made[i]];
+            const GameOptionRow *next = i + 1 < made.size() ? &gameOptionTable[made[i + 1]] : nullptr;
+            if (next == nullptr || strcmp(row.category, next->category) != 0 || strcmp(row.name, next->name) != 0)
+                unique.push_back(made[i]);
+        }
+        return unique;
+    }();
+    return rows;
+}
+
 // A file read through the packages (or, for the user file, from the working
 // directory); a missing file reads as empty.
 void readOptionFile(Parser &parser, norquell::filesystem::InputStream stream, const char *fileName)
@@ -203,7 +285,7 @@ GameOptionManager::GameOptionManager() : configs(GameConfigs::getInstance()), op
 GameOptionManager::~GameOptionManager()
 {
     while (!options->isEmpty())
-        delete static_cast<GameOption *>(options->popFirst());
+        options->popFirst();
     delete options;
 }
 
@@ -233,16 +315,35 @@ void GameOptionManager::load()
                    userFile);
     readOptionFile(defaultParser, FilePackageManager::getInstance().getFile(defaultFile), defaultFile);
     readOptionFile(lockedParser, FilePackageManager::getInstance().getFile(lockedFile), lockedFile);
-    ParserGroup &userRoot = userParser.getRootGroup();
-    ParserGroup &defaultRoot = defaultParser.getRootGroup();
-    ParserGroup &lockedRoot = lockedParser.getRootGroup();
-
+    // Each category's group of the three files, looked up once: the rows of a
+    // category are not next to each other in the table.
+    const OptionCategories &table = optionCategories();
+    struct CategoryGroups
+    {
+        const ParserGroup *locked;
+        const ParserGroup *user;
+        const ParserGroup *defaults;
+    };
+    std::vector<CategoryGroups> categories;
+    categories.reserve(table.names.size());
+    for (const std::string &category : table.names)
+        categories.push_back({&lockedParser.getRootGroup().getSubGroup(category),
+                              &userParser.getRootGroup().getSubGroup(category),
+                              &defaultParser.getRootGroup().getSubGroup(category)});
+    std::string key;
+    static const std::string noValue;
     for (int id = 0; id < gameOptionCount; ++id)
     {
         const GameOptionRow &row = gameOptionTable[id];
-        const std::string &lockedValue = lockedRoot.getOrCreateSubGroup(row.category).getValue(row.name);
-        const std::string &userValue = userRoot.getOrCreateSubGroup(row.category).getValue(row.name);
-        const std::string &defaultValue = defaultRoot.getOrCreateSubGroup(row.category).getValue(row.name);
+        const CategoryGroups *cached = &categories[table.ofRow[id]];
+        // Most categories are in none of the files: nothing to look up.
+        bool inFiles = cached->locked->getValueCount() != 0 || cached->user->getValueCount() != 0 ||
+                       cached->defaults->getValueCount() != 0;
+        if (inFiles)
+            key.assign(row.name);
+        const std::string &lockedValue = inFiles ? cached->locked->getValue(key) : noValue;
+        const std::string &userValue = inFiles ? cached->user->getValue(key) : noValue;
+        const std::string &defaultValue = inFiles ? cached->defaults->getValue(key) : noValue;
         bool hasLocked = !lockedValue.empty();
         bool hasDefault = !defaultValue.empty();
         if (isProgramOption(id))
@@ -275,13 +376,12 @@ void GameOptionManager::load()
             fileValue = &defaultValue;
             fileName = defaultFile;
         }
-        else if (strcmp(row.category, "Cheats") == 0 || strcmp(row.category, "Reserved") == 0)
+        else if (table.offUnlessGiven[table.ofRow[id]])
         {
             // Cheats and reserved options are off unless a file turns them on.
-            static const std::string noValue;
             fileValue = &noValue;
         }
-        else
+        else if (Logger::getInstance()->accepts(4))
         {
             Logger::getInstance()->debug("GameOptionManager::load - Property not found.");
             Logger::getInstance()->debug(row.name);
@@ -289,7 +389,9 @@ void GameOptionManager::load()
 
         if (optionsById[id] == nullptr)
         {
-            optionsById[id] = new GameOption(this, id);
+            if (optionStore.empty())
+                optionStore.reserve(gameOptionCount);
+            optionsById[id] = &optionStore.emplace_back(this, id);
             options->append(optionsById[id]);
         }
 
@@ -306,7 +408,7 @@ void GameOptionManager::load()
                 // A value that is not finite takes the table default (the
                 // file check above has warned about it).
                 float value = readFloat(text);
-                configs->addFloat(row.name, std::isfinite(value) ? value : readFloat(row.defaultValue), id);
+                configs->addFloat(row.name, std::isfinite(value) ? value : table.defaultOfRow[id].floatValue, id);
             }
             else if (type == 4)
                 configs->addString(row.name, strcmp(text, "-") == 0 ? "" : text, id);
@@ -315,14 +417,15 @@ void GameOptionManager::load()
         }
         else
         {
+            const OptionCategories::Default &given = table.defaultOfRow[id];
             if (type == 2)
-                configs->addInt(row.name, tableInt(row.defaultValue), id);
+                configs->addInt(row.name, given.intValue, id);
             else if (type == 3)
-                configs->addFloat(row.name, readFloat(row.defaultValue), id);
+                configs->addFloat(row.name, given.floatValue, id);
             else if (type == 4)
-                configs->addString(row.name, tableString(row.defaultValue), id);
+                configs->addString(row.name, given.stringValue, id);
             else
-                configs->addBoolean(row.name, tableBool(row.defaultValue), id);
+                configs->addBoolean(row.name, given.boolValue, id);
         }
         if (hasLocked)
             optionsById[id]->setReadOnly();
@@ -339,34 +442,43 @@ void GameOptionManager::save()
                                        userFile + " is left as it is.");
         return;
     }
-    Parser parser(true, true);
-    ParserGroup &root = parser.getRootGroup();
-    for (int id = 0; id < gameOptionCount; ++id)
+    // The text a parser tree of the saved options writes, made straight
+    // from the rows in the file's order: one group per category, three
+    // blanks before each option, an empty line between groups and at the end.
+    std::string text;
+    text.reserve(8192);
+    std::string value;
+    const char *category = nullptr;
+    for (int id : savedRowsInFileOrder())
     {
         const GameOptionRow &row = gameOptionTable[id];
-        size_t typeLength = strlen(row.type);
         GameOption *option = optionsById[id];
-        if (option == nullptr || typeLength == 0 || row.type[typeLength - 1] != '+')
+        if (option == nullptr)
             continue;
-        std::ostringstream text;
-        text.imbue(std::locale::classic());
+        // Numbers as a stream in the classic locale writes them ("%g" for
+        // decimals), whatever the program's locale.
+        char number[64];
         switch (option->getVariableType())
         {
         case 2:
-            text << option->getIntValue();
+            value.assign(number, std::to_chars(number, number + sizeof(number), option->getIntValue()).ptr);
             break;
         case 3:
-            text << option->getFloatValue();
+            value.assign(number, std::to_chars(number, number + sizeof(number),
+                                               static_cast<double>(option->getFloatValue()),
+                                               std::chars_format::general, 6)
+                                     .ptr);
             break;
         case 4:
-            if (const char *value = option->getStringValue())
-                text << value;
-            break;
-        default:
-            text << (option->getBooleanValue() ? "1" : "0");
+        {
+            const char *string = option->getStringValue();
+            value.assign(string != nullptr ? string : "");
             break;
         }
-        std::string value = text.str();
+        default:
+            value.assign(1, option->getBooleanValue() ? '1' : '0');
+            break;
+        }
         // One line per option: a line break would start lines of its own.
         size_t lineBreak = value.find_first_of("\r\n");
         if (lineBreak != std::string::npos)
@@ -375,12 +487,20 @@ void GameOptionManager::save()
                                            row.name + " is cut at its line break.");
             value.resize(lineBreak);
         }
-        root.getOrCreateSubGroup(row.category).setValue(row.name, value);
+        if (category == nullptr || strcmp(category, row.category) != 0)
+        {
+            if (category != nullptr)
+                text += "}\n\n";
+            category = row.category;
+            text.append(category).append("\n{\n");
+        }
+        text.append("   ").append(row.name).append(" = ").append(value) += '\n';
     }
-    std::ostringstream out;
-    parser.writeStream(out);
+    if (category != nullptr)
+        text += "}\n";
+    text += '\n';
     std::string path = norquell::filesystem::DirectoryCache::getInstance().resolveForWrite(userFile);
-    if (!writeFileAtomically(path, out.str()))
+    if (!writeFileAtomically(path, text))
         Logger::getInstance()->warning(std::string("GameOptionManager::save - Options not saved to ") +
                                        userFile + ".");
 }
@@ -404,12 +524,17 @@ GameOption *GameOptionManager::getOptionByName(const char *name)
 {
     if (name == nullptr)
         return nullptr;
-    for (int id = 0; id < gameOptionCount; ++id)
+    // The first row of each name, by name: menus and the launcher look
+    // options up by name many times.
+    static const std::unordered_map<std::string_view, int> idsByName = []
     {
-        if (strcmp(gameOptionTable[id].name, name) == 0)
-            return optionsById[id];
-    }
-    return nullptr;
+        std::unordered_map<std::string_view, int> made;
+        for (int id = 0; id < gameOptionCount; ++id)
+            made.emplace(gameOptionTable[id].name, id);
+        return made;
+    }();
+    auto found = idsByName.find(name);
+    return found == idsByName.end() ? nullptr : optionsById[found->second];
 }
 
 const char *GameOptionManager::getOptionNameForId(int id)

@@ -6,6 +6,8 @@
 #include "core/GameOptionTable.h"
 #include "core/IScriptVariable.h"
 
+#include <vector>
+
 class LinkedList;
 
 namespace game
@@ -113,7 +115,9 @@ class GameOptionManager
     bool refuseReadOnly(int id);
 
     GameConfigs *configs;
-    // Owns the options.
+    // The options, made at the first load (all at once: every load makes
+    // hundreds), and the list of them.
+    std::vector<GameOption> optionStore;
     LinkedList *options;
     GameOption *optionsById[gameOptionCount] = {};
     bool programOptionsLocked = false;

@@ -115,7 +115,7 @@ int floodFillBytes(int fill, int match, int width, int height, uint8_t *bytes, i
 {
     if (bytes == nullptr)
         return 0;
-    ByteFloodFillMap map(bytes, width, height);
+    ByteFloodFillMap map(bytes, width);
     return floodFill(fill, match, width, height, map, mode, connectivity);
 }
 
@@ -246,8 +246,8 @@ int distanceFill(int passable, int width, int height, const uint8_t *source, uin
         DirectCells cells{source, distance, shift, passable, match};
         return distanceSweeps(cells, width, height, eight, progress) ? 0 : -1;
     }
-    ByteFloodFillMap sources(const_cast<uint8_t *>(source), width, height);
-    ByteFloodFillMap distances(distance, width, height);
+    ByteFloodFillMap sources(const_cast<uint8_t *>(source), width);
+    ByteFloodFillMap distances(distance, width);
     InterfaceCells cells{sources, distances, passable, match};
     return distanceSweeps(cells, width, height, eight, progress) ? 0 : -1;
 }

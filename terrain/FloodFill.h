@@ -26,13 +26,14 @@ class FloodFillMap
 class ByteFloodFillMap final : public FloodFillMap
 {
   public:
-    ByteFloodFillMap(uint8_t *bytes, int width, int height) : bytes(bytes), width(width), height(height) {}
+    // Rows of width bytes, one after the other.
+    ByteFloodFillMap(uint8_t *bytes, int width) : bytes(bytes), width(width) {}
     int get(int x, int y) override { return bytes[size_t(x) + size_t(y) * size_t(width)]; }
     void set(int x, int y, int value) override { bytes[size_t(x) + size_t(y) * size_t(width)] = uint8_t(value); }
 
   private:
     uint8_t *bytes;
-    int width, height;
+    int width;
 };
 
 // The map's obstacle cells as 1 (blocking) and 0 (free); obstacles of

@@ -730,7 +730,9 @@ int main(int argc, char **argv)
     saveDds("Data/Textures/missing.dds", missingTexture(64));
     // The lights: fake lights on the ground and the spots' projections.
     const Colour warm{1.0f, 0.92f, 0.75f, 1}, fire{1.0f, 0.65f, 0.3f, 1}, cold{0.6f, 0.75f, 1.0f, 1};
-    saveDds("Data/Textures/Lights/PlayerDefaultVision.dds", glow(128, {1, 1, 1, 1}, 1.5f));
+    // The vision halo and the low-detail flashes: a broad pool, bright
+    // almost to its rim (the halo's is little wider than its unit).
+    saveDds("Data/Textures/Lights/PlayerDefaultVision.dds", glow(128, {1, 1, 1, 1}, 0.4f));
     saveDds("Data/Textures/Lights/explosionlight.dds", glow(128, fire, 1.0f));
     save("Data/Textures/Lights/ItemHalo.tga", glow(64, {1, 1, 1, 1}, 2.0f));
     save("Data/Textures/Lights/electriclight.tga", glow(64, cold, 1.5f));

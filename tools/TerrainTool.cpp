@@ -162,12 +162,35 @@ bool groundFromPicture(const char *file, Ground &g)
     return true;
 }
 
-// The light of the ground with that normal, 0 to 255 each channel.
-void lightOf(const Vector3 &n, uint8_t out[3])
+// A hollow in deep shade south of the walker's start, out of the opening
+// view: little but a share of the sky's light reaches its ground, so that a
+// player sees the walker's halo and a shot's flash light it.
+constexpr float shadeX = -8, shadeZ = -42, shadeRadius = 6, shadeEdge = 2.5f;
+constexpr float shadeLight = 0.4f; // of the ambient light
+
+// How deep in the hollow's shade a sample of a ground that many samples
+// wide lies: 1 inside, 0 outside, soft over its edge.
+float shadeAt(float fi, float fr, int width)
 {
+    const float cell = mapSize / float(width - 1);
+    const float d = std::hypot(fi * cell - mapSize / 2 - shadeX, fr * cell - mapSize / 2 - shadeZ);
+    const float t = std::clamp((shadeRadius - d) / shadeEdge, 0.0f, 1.0f);
+    return t * t * (3 - 2 * t);
+}
+
+// The light of the ground at a sample of g, 0 to 255 each channel: the sky's
+// and the sun's on its slope, the sky's share alone in the hollow's shade.
+void lightOf(const Ground &g, float fi, float fr, uint8_t out[3])
+{
+    const Vector3 n = g.normal(fi, fr);
     const float lambert = std::max(0.0f, -(n.x * sunDirection[0] + n.y * sunDirection[1] + n.z * sunDirection[2]));
+    const float shade = shadeAt(fi, fr, g.width);
     for (int c = 0; c < 3; ++c)
-        out[c] = uint8_t(std::clamp(float(ambient[c]) + float(sunColor[c]) * lambert * 0.8f, 0.0f, 255.0f));
+    {
+        const float lit = float(ambient[c]) + float(sunColor[c]) * lambert * 0.8f;
+        const float shaded = float(ambient[c]) * shadeLight;
+        out[c] = uint8_t(std::clamp(lit + (shaded - lit) * shade, 0.0f, 255.0f));
+    }
 }
 
 Ground groundOf(const SceneFile &s)
@@ -238,7 +261,7 @@ int makeScene(const std::filesystem::path &dir, unsigned seed, const char *pictu
                 const float fi = i0 + (float(x) + 0.5f) * 16 / lightmapSize;
                 const float fr = r0 + (float(y) + 0.5f) * 16 / lightmapSize;
                 uint8_t texel[3];
-                lightOf(g.normal(fi, fr), texel);
+                lightOf(g, fi, fr, texel);
                 light.insert(light.end(), texel, texel + 3);
             }
         s.lightmaps[b] = std::move(light);
@@ -415,7 +438,8 @@ int makeColor(const std::filesystem::path &dir)
         for (int x = 0; x < size; ++x)
         {
             uint8_t texel[3];
-            lightOf(g.normal(float(x) / 2, float(y) / 2), texel);
+            const float fi = float(x) / 2, fr = float(y) / 2;
+            lightOf(g, fi, fr, texel);
             bytes.insert(bytes.end(), texel, texel + 3);
         }
     if (!writeFile(dir / "color.bin", bytes))
@@ -441,7 +465,8 @@ int makeMapLayer(const std::filesystem::path &dir, const std::string &layer)
         for (int x = 0; x < side; ++x)
         {
             uint8_t lit[3];
-            lightOf(g.normal(float(x) * float(s.width - 1) / side, float(y) * float(s.height - 1) / side), lit);
+            const float fi = float(x) * float(s.width - 1) / side, fr = float(y) * float(s.height - 1) / side;
+            lightOf(g, fi, fr, lit);
             const size_t at = (size_t(y) * side + size_t(x)) * 3;
             const float grey = (float(lit[0]) + float(lit[1]) + float(lit[2])) / 3.0f;
             for (int c = 0; c < 3; ++c)

@@ -17,6 +17,10 @@ class IUnitRemovalListener
     virtual ~IUnitRemovalListener() = default;
     // May add or remove listeners, itself included; must not remove units.
     virtual void onUnitRemoved(Unit &unit) = 0;
+    // Told before a unit joins the list or moves to another owner's list,
+    // while the lists are still as they were. Must not add or remove
+    // listeners or units.
+    virtual void onMembershipChanging() {}
 };
 
 } // namespace game

@@ -63,6 +63,8 @@ UnitList::UnitList() : allUnits(new LinkedList())
 {
     for (LinkedList *&list : ownedUnits)
         list = new LinkedList();
+    for (std::vector<UnitSightKind> &kinds : ownedSightKinds)
+        kinds.resize(1);
 }
 
 UnitList::~UnitList()
@@ -128,25 +130,48 @@ void unpack(std::vector<Unit *> &packed, const Unit *unit)
     if (at != packed.end())
         packed.erase(at);
 }
+} // namespace
 
-UnitSightRecord sightRecordOf(const Unit &unit, bool trusted)
+const std::vector<Unit *> UnitList::noUnits;
+const std::vector<UnitSightRecord> UnitList::noSightRecords;
+const std::vector<UnitSightKind> UnitList::noSightKinds;
+
+// The kind the unit had before is asked first: a unit that only moved keeps it.
+UnitSightRecord UnitList::sightRecordOf(const Unit &unit, int owner, bool trusted, uint32_t kindBefore)
 {
     const Vector3 &at = unit.Unit::getPosition();
-    return {at.x, at.z, unit.getUnitType(), unit.isGroupOrderFlag(), trusted};
+    UnitSightRecord record{at.x, at.z, 0};
+    if (!trusted)
+        return record;
+    std::vector<UnitSightKind> &kinds = ownedSightKinds[owner];
+    const UnitSightKind kind{unit.getUnitType(), unit.isGroupOrderFlag()};
+    const auto same = [&](uint32_t k) {
+        return kinds[k].type == kind.type && kinds[k].groupOrderFlag == kind.groupOrderFlag;
+    };
+    if (kindBefore != 0 && kindBefore < kinds.size() && same(kindBefore))
+        record.kind = kindBefore;
+    else
+    {
+        record.kind = 1;
+        while (record.kind < kinds.size() && !same(record.kind))
+            record.kind++;
+        if (record.kind == kinds.size())
+            kinds.push_back(kind);
+    }
+    return record;
 }
-} // namespace
 
 void UnitList::packOwned(Unit *unit, int owner)
 {
     // A unit listed twice: its earlier entries are followed no more.
     for (size_t k = 0; k < packedOwned[owner].size(); k++)
         if (packedOwned[owner][k] == unit)
-            packedOwnedSight[owner][k].trusted = false;
+            packedOwnedSight[owner][k].kind = 0;
     packedOwned[owner].push_back(unit);
     UnitTreeRecord *record = unit->getTreeRecord();
     // A unit another list holds (or none) keeps its record there.
     const bool trusted = record != nullptr && (record->list == nullptr || record->list == this);
-    packedOwnedSight[owner].push_back(sightRecordOf(*unit, trusted));
+    packedOwnedSight[owner].push_back(sightRecordOf(*unit, owner, trusted, 0));
     if (trusted)
     {
         record->list = this;
@@ -171,6 +196,8 @@ void UnitList::unpackOwned(const Unit *unit, int owner)
             record->sightIndex = k;
     if (UnitTreeRecord *record = unit->getTreeRecord(); record != nullptr && record->list == this)
         record->sightOwner = -1;
+    if (units.empty())
+        ownedSightKinds[owner].resize(1);
     membershipVersion++;
 }
 
@@ -179,19 +206,28 @@ void UnitList::updateSightRecord(const Unit &unit)
     const UnitTreeRecord *record = unit.getTreeRecord();
     if (record == nullptr || record->list != this || !isOwner(record->sightOwner))
         return;
-    std::vector<UnitSightRecord> &records = packedOwnedSight[record->sightOwner];
-    if (record->sightIndex < records.size() && packedOwned[record->sightOwner][record->sightIndex] == &unit)
-        records[record->sightIndex] = sightRecordOf(unit, true);
+    const int owner = record->sightOwner;
+    std::vector<UnitSightRecord> &records = packedOwnedSight[owner];
+    if (record->sightIndex < records.size() && packedOwned[owner][record->sightIndex] == &unit)
+        records[record->sightIndex] = sightRecordOf(unit, owner, true, records[record->sightIndex].kind);
 }
 
-const std::vector<UnitSightRecord> &UnitList::getOwnedSightRecords(int owner) const
+void UnitList::tellMembershipChanging()
 {
-    static const std::vector<UnitSightRecord> none;
-    return isOwner(owner) ? packedOwnedSight[owner] : none;
+    for (size_t i = 0; i < removalListeners.size(); i++)
+        removalListeners[i]->onMembershipChanging();
 }
 
 void UnitList::addUnit(Unit *unit)
 {
+    // A second entry would give the unit a second id and leave the first
+    // pointing at it after it is removed.
+    if (findUnitById(unit->getIdNumber()) == unit)
+    {
+        Logger::getInstance()->warning("UnitList::addUnit - Unit already listed, not added again.");
+        return;
+    }
+    tellMembershipChanging();
     unit->setTreeRecord(new UnitTreeRecord());
     if (tree)
         insertIntoTree(unit);
@@ -250,6 +286,7 @@ void UnitList::removeUnit(Unit *unit)
 
 void UnitList::changeOwner(Unit *unit, int owner)
 {
+    tellMembershipChanging();
     const int old = unit->getOwner();
     if (isOwner(old) && ownedUnits[old]->remove(unit))
     {
@@ -332,12 +369,6 @@ Unit *UnitList::getUnitByIdString(const char *idString) const
 LinkedList *UnitList::getOwnedUnits(int owner) const
 {
     return isOwner(owner) ? ownedUnits[owner] : nullptr;
-}
-
-const std::vector<Unit *> &UnitList::getOwnedUnitsPacked(int owner) const
-{
-    static const std::vector<Unit *> none;
-    return isOwner(owner) ? packedOwned[owner] : none;
 }
 
 int UnitList::getOwnedUnitAmount(int owner) const

@@ -11,6 +11,7 @@
 #include "physics/Trackable.h"
 #include "units/IUnitRemovalListener.h"
 
+#include <cstdint>
 #include <memory>
 #include <unordered_map>
 #include <vector>
@@ -37,14 +38,22 @@ class IUnitListIterator
 using UnitQuadtree = Quadtree<Unit *>;
 
 // What the sight pass first asks of a unit of an owner, kept densely beside
-// the owner's packed units in the same order. A unit whose tree record is
-// not this list's is not followed: its record is not trusted.
+// the owner's packed units in the same order: its place on the ground and its
+// kind, an index into the owner's sight kinds. A unit whose tree record is
+// not this list's is not followed: its record has kind 0.
 struct UnitSightRecord
 {
     float x = 0.0f, z = 0.0f;
+    uint32_t kind = 0;
+};
+
+// A type and group order that an owner's units have or had; kind 0 stands for
+// units not followed. Kinds stay until the owner has no units left, so the
+// sight pass works out a reach once a kind rather than once a unit.
+struct UnitSightKind
+{
     const UnitType *type = nullptr;
     bool groupOrderFlag = false;
-    bool trusted = false;
 };
 
 // Listens to a unit list while it lives: the units removed meanwhile, for a
@@ -73,11 +82,13 @@ class UnitList : public GameObject, public physics::ITrackableObjectFactory
     const char *getTypeText() const override { return "UnitList"; }
 
     // Gives the unit the next free id. An owner outside 0..3 other than the
-    // no-owner value is logged and kept in the list of all units only.
+    // no-owner value is logged and kept in the list of all units only. A unit
+    // already listed is logged and left as it is.
     void addUnit(Unit *unit);
     // Tells the removal listeners first, then takes the unit out.
     void removeUnit(Unit *unit);
-    // A listener registered twice is told twice; it removes itself before it goes.
+    // A listener registered twice is told twice; it removes itself before it
+    // goes. Listeners hear of units joining or changing owner too.
     void addRemovalListener(IUnitRemovalListener *listener);
     void removeRemovalListener(IUnitRemovalListener *listener);
     void changeOwner(Unit *unit, int owner);
@@ -93,10 +104,21 @@ class UnitList : public GameObject, public physics::ITrackableObjectFactory
     // Null for an owner outside 0..3.
     LinkedList *getOwnedUnits(int owner) const;
     // Packed as getAllUnitsPacked; empty for an owner outside 0..3.
-    const std::vector<Unit *> &getOwnedUnitsPacked(int owner) const;
+    const std::vector<Unit *> &getOwnedUnitsPacked(int owner) const
+    {
+        return isListedOwner(owner) ? packedOwned[owner] : noUnits;
+    }
     int getOwnedUnitAmount(int owner) const;
     // Beside getOwnedUnitsPacked, one record a unit.
-    const std::vector<UnitSightRecord> &getOwnedSightRecords(int owner) const;
+    const std::vector<UnitSightRecord> &getOwnedSightRecords(int owner) const
+    {
+        return isListedOwner(owner) ? packedOwnedSight[owner] : noSightRecords;
+    }
+    // What the records' kinds stand for; never empty for an owner in 0..3.
+    const std::vector<UnitSightKind> &getOwnedSightKinds(int owner) const
+    {
+        return isListedOwner(owner) ? ownedSightKinds[owner] : noSightKinds;
+    }
     // Moves on with every unit added, removed or given to another owner.
     unsigned getMembershipVersion() const { return membershipVersion; }
     // The unit tells its list when its place, type or group order changes.
@@ -130,10 +152,13 @@ class UnitList : public GameObject, public physics::ITrackableObjectFactory
     static void setNextUnitIdForTests(UnifiedHandle id);
 
   private:
+    static bool isListedOwner(int owner) { return owner >= 0 && owner < 4; }
+    UnitSightRecord sightRecordOf(const Unit &unit, int owner, bool trusted, uint32_t kindBefore);
     float computeTreeRadius(const Unit *unit) const;
     void insertIntoTree(Unit *unit);
     std::vector<Unit *> queryArea(const Vector3 &position, float range) const;
     bool isIdInUse(UnifiedHandle id) const;
+    void tellMembershipChanging();
     void packOwned(Unit *unit, int owner);
     void unpackOwned(const Unit *unit, int owner);
 
@@ -141,6 +166,10 @@ class UnitList : public GameObject, public physics::ITrackableObjectFactory
     std::vector<Unit *> packedUnits;
     std::vector<Unit *> packedOwned[4];
     std::vector<UnitSightRecord> packedOwnedSight[4];
+    std::vector<UnitSightKind> ownedSightKinds[4];
+    static const std::vector<Unit *> noUnits;
+    static const std::vector<UnitSightRecord> noSightRecords;
+    static const std::vector<UnitSightKind> noSightKinds;
     unsigned membershipVersion = 0;
     LinkedList *ownedUnits[4];
     // The listed units by id: the ids in use.

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace game
 {
@@ -112,9 +113,6 @@ UnitVisibilityUpdater::SeerView UnitVisibilityUpdater::viewOf(const Unit &seer) 
     view.eye = eyeOf(seer);
     view.rotationY = seer.getRotation().y;
     view.sightBonus = seer.isSightBonus();
-    view.local = view.owner == world->getLocalPlayer();
-    view.hostileToFirst = world->isHostile(0, view.owner);
-    view.stillTargetsNearer = !view.local && view.hostileToFirst;
     float half = float(q.visionfov) / 2.0f;
     if (half < 180.0f && view.sightBonus)
         half = std::min(half + 30.0f, 180.0f);
@@ -148,12 +146,27 @@ void UnitVisibilityUpdater::prepareQuickView(SeerView &view)
 
 UnitVisibilityUpdater::Sighting UnitVisibilityUpdater::look(Unit &seer, Unit &target)
 {
+    // A unit without a type has no eyes, ranges or ratios: it sees nothing
+    // and nothing sees it.
+    if (seer.getUnitType() == nullptr || target.getUnitType() == nullptr)
+        return {};
     SeerView view = viewOf(seer);
     return look(view, target);
 }
 
+// What the world says of the seer, asked at its first target in reach.
+void UnitVisibilityUpdater::askWorldOf(SeerView &view) const
+{
+    view.worldAsked = true;
+    view.local = view.owner == world->getLocalPlayer();
+    view.hostileToFirst = world->isHostile(0, view.owner);
+    view.stillTargetsNearer = !view.local && view.hostileToFirst;
+}
+
 UnitVisibilityUpdater::Sighting UnitVisibilityUpdater::look(SeerView &view, const Unit &target)
 {
+    if (!view.worldAsked)
+        askWorldOf(view);
     Sighting result;
     const UnitTypeValues &q = *view.values;
     const UnitTypeValues &t = target.getUnitType()->getValues();
@@ -263,8 +276,18 @@ UnitVisibilityUpdater::~UnitVisibilityUpdater()
         watchedUnits->removeRemovalListener(this);
 }
 
+void UnitVisibilityUpdater::onMembershipChanging()
+{
+    // The owners' lists the candidates stand for are about to change: the
+    // candidates are taken from them as they still are.
+    if (processing && !candidatesTaken && watchedUnits != nullptr &&
+        watchedUnits->getMembershipVersion() == candidatesVersion)
+        takeCandidates(*watchedUnits);
+}
+
 void UnitVisibilityUpdater::onUnitRemoved(Unit &unit)
 {
+    onMembershipChanging();
     candidates.erase(std::remove(candidates.begin(), candidates.end(), &unit), candidates.end());
     std::replace(seerUnits.begin() + std::ptrdiff_t(std::min(nextSeer, seerUnits.size())), seerUnits.end(), &unit,
                  static_cast<Unit *>(nullptr));
@@ -344,8 +367,10 @@ void UnitVisibilityUpdater::pickSeer()
             continue;
         currentSeer = seers[nextSeer - 1];
         currentSeerUnit = unit;
-        candidates.clear();
-        addCandidates(*units, unit->getOwner());
+        chooseCandidates(*units, unit->getOwner());
+        // Only the watched list tells of its changes before they come.
+        if (units != watchedUnits)
+            takeCandidates(*units);
         processing = true;
         return;
     }
@@ -353,25 +378,22 @@ void UnitVisibilityUpdater::pickSeer()
     startPass();
 }
 
-void UnitVisibilityUpdater::addCandidates(const UnitList &units, int owner)
+void UnitVisibilityUpdater::chooseCandidates(const UnitList &units, int owner)
 {
+    candidates.clear();
+    candidatesTaken = false;
     candidatesVersion = units.getMembershipVersion();
     candidatesFromOwners = true;
     candidatesOwners[0] = candidatesOwners[1] = -1;
-    auto add = [&](int slot, int listOwner) {
-        const std::vector<Unit *> &list = units.getOwnedUnitsPacked(listOwner);
-        candidates.insert(candidates.end(), list.begin(), list.end());
-        candidatesOwners[slot] = listOwner;
-    };
     switch (owner)
     {
     case 0:
     case 3:
-        add(0, 1);
+        candidatesOwners[0] = 1;
         break;
     case 1:
-        add(0, 0);
-        add(1, 3);
+        candidatesOwners[0] = 0;
+        candidatesOwners[1] = 3;
         break;
     case 2:
         break;
@@ -379,11 +401,25 @@ void UnitVisibilityUpdater::addCandidates(const UnitList &units, int owner)
         if (owner < 0 || owner >= VISIBILITY_PLAYERS)
         {
             const std::vector<Unit *> &all = units.getAllUnitsPacked();
-            candidates.insert(candidates.end(), all.begin(), all.end());
+            candidates.assign(all.begin(), all.end());
             candidatesFromOwners = false;
+            candidatesTaken = true;
         }
         break;
     }
+}
+
+void UnitVisibilityUpdater::takeCandidates(const UnitList &units)
+{
+    if (candidatesTaken)
+        return;
+    for (int owner : candidatesOwners)
+        if (owner >= 0)
+        {
+            const std::vector<Unit *> &list = units.getOwnedUnitsPacked(owner);
+            candidates.insert(candidates.end(), list.begin(), list.end());
+        }
+    candidatesTaken = true;
 }
 
 namespace
@@ -449,22 +485,27 @@ bool UnitVisibilityUpdater::processSeer()
     if (units == nullptr)
         return false;
     Unit *seer = units == watchedUnits ? currentSeerUnit : units->findUnitById(currentSeer);
-    if (seer == nullptr)
+    if (seer == nullptr || seer->getUnitType() == nullptr)
         return false;
     SeerView view = viewOf(*seer);
     const int c = view.owner;
     const Vector3 &at = view.ground;
-    // The seer's hostility to the four players, asked once a seer.
-    bool hostileTo[VISIBILITY_PLAYERS];
-    for (int p = 0; p < VISIBILITY_PLAYERS; p++)
-        hostileTo[p] = world->isHostile(c, p);
+    // The seer's hostility to each of the four players, asked once a seer
+    // when a target of that player is first met (-1 until then).
+    signed char hostileTo[VISIBILITY_PLAYERS] = {-1, -1, -1, -1};
+    const auto hostile = [&](int o) {
+        if (o < 0 || o >= VISIBILITY_PLAYERS)
+            return world->isHostile(c, o);
+        if (hostileTo[o] < 0)
+            hostileTo[o] = world->isHostile(c, o) ? 1 : 0;
+        return hostileTo[o] != 0;
+    };
     Reach reach(*seer, *view.values);
     bool castRay = false;
     const auto consider = [&](Unit *target) {
         const int o = target->getOwner();
-        const bool listedOwner = o >= 0 && o < VISIBILITY_PLAYERS;
-        if (!target->isSpottable() || target == seer || !(listedOwner ? hostileTo[o] : world->isHostile(c, o)) ||
-            !target->isActive() || (target->isDestroyed() && target->getVisibility().isSeenByPlayer(c)))
+        if (!target->isSpottable() || target == seer || target->getUnitType() == nullptr || !target->isActive() ||
+            (target->isDestroyed() && target->getVisibility().isSeenByPlayer(c)) || !hostile(o))
             return;
         const Vector3 &p = target->Unit::getPosition();
         const float dx = p.x - at.x, dz = p.z - at.z;
@@ -475,7 +516,7 @@ bool UnitVisibilityUpdater::processSeer()
         if (s.seen)
         {
             target->getVisibility().setSeenByPlayer(c, true);
-            if (!target->isDestroyed() && (listedOwner ? hostileTo[o] : world->isHostile(c, o)))
+            if (!target->isDestroyed() && hostile(o))
                 offerSeenEnemy(*seer, *target, s.distance);
             if (o == 0)
             {
@@ -503,33 +544,28 @@ bool UnitVisibilityUpdater::processSeer()
                 continue;
             const std::vector<Unit *> &listed = units->getOwnedUnitsPacked(owner);
             const std::vector<UnitSightRecord> &records = units->getOwnedSightRecords(owner);
+            if (records.empty())
+                continue;
+            const std::vector<UnitSightKind> &kinds = units->getOwnedSightKinds(owner);
             const size_t count = std::min(records.size(), listed.size());
             if (nearIndices.size() < count)
                 nearIndices.resize(count);
+            // The squared reach of each kind; units not followed are all kept.
+            kindReaches.resize(kinds.size());
+            kindReaches[0] = std::numeric_limits<float>::infinity();
+            for (size_t k = 1; k < kinds.size(); k++)
+                kindReaches[k] = kinds[k].type != nullptr ? reach.squaredOf(kinds[k].type, kinds[k].groupOrderFlag)
+                                                          : std::numeric_limits<float>::infinity();
+            const float *reaches = kindReaches.data();
             uint32_t *near = nearIndices.data();
             size_t nearCount = 0;
-            // The reach of the last record's type and group order, held here.
-            const UnitType *reachType = nullptr;
-            bool reachGroup = false;
-            float reach2 = 0.0f;
             const float atX = at.x, atZ = at.z;
             for (size_t i = 0; i < count; i++)
             {
                 const UnitSightRecord &r = records[i];
-                bool keep = true;
-                if (r.trusted && r.type != nullptr)
-                {
-                    if (r.type != reachType || r.groupOrderFlag != reachGroup)
-                    {
-                        reachType = r.type;
-                        reachGroup = r.groupOrderFlag;
-                        reach2 = reach.squaredOf(r.type, r.groupOrderFlag);
-                    }
-                    const float dx = r.x - atX, dz = r.z - atZ;
-                    keep = !(dx * dx + dz * dz > reach2);
-                }
+                const float dx = r.x - atX, dz = r.z - atZ;
                 near[nearCount] = uint32_t(i);
-                nearCount += keep;
+                nearCount += !(dx * dx + dz * dz > reaches[r.kind]);
             }
             for (size_t k = 0; k < nearCount; k++)
                 consider(listed[near[k]]);

@@ -88,6 +88,7 @@ class UnitVisibilityUpdater final : public IUnitRemovalListener
     UnitVisibilityUpdater(const UnitVisibilityUpdater &) = delete;
     UnitVisibilityUpdater &operator=(const UnitVisibilityUpdater &) = delete;
     void onUnitRemoved(Unit &unit) override;
+    void onMembershipChanging() override;
     void reset();
     // At most a third of the pass's unit count of steps; ends after the
     // first step that cast a ray.
@@ -120,6 +121,8 @@ class UnitVisibilityUpdater final : public IUnitRemovalListener
         Vector3 ground, eye;
         float rotationY = 0.0f;
         bool sightBonus = false;
+        // The world's answers below, asked at the first target in reach.
+        bool worldAsked = false;
         bool local = false;
         // The first player is hostile to the seer's owner.
         bool hostileToFirst = false;
@@ -135,13 +138,17 @@ class UnitVisibilityUpdater final : public IUnitRemovalListener
         float facingX = 0.0f, facingZ = 0.0f, cosInside = 0.0f, cosOutside = 0.0f;
     };
     SeerView viewOf(const Unit &seer) const;
+    void askWorldOf(SeerView &view) const;
     void prepareQuickView(SeerView &view);
     Sighting look(SeerView &view, const Unit &target);
     void startPass();
     void endPass();
     void pickSeer();
     bool processSeer();
-    void addCandidates(const UnitList &units, int owner);
+    // The owners' lists a seer looks at; their units are copied only when
+    // the lists change before the seer looks (or the lists are not watched).
+    void chooseCandidates(const UnitList &units, int owner);
+    void takeCandidates(const UnitList &units);
 
     IVisibilityWorld *world;
     UnitList *watchedUnits = nullptr;
@@ -163,13 +170,16 @@ class UnitVisibilityUpdater final : public IUnitRemovalListener
     int passes = 0;
     long long rays = 0;
     // The current seer's targets, listed units only: the owners' packed lists
-    // they were taken from, and the list's membership then.
+    // they are taken from, and the list's membership when the seer was picked.
     std::vector<Unit *> candidates;
     int candidatesOwners[2] = {-1, -1};
     bool candidatesFromOwners = false;
+    bool candidatesTaken = false;
     unsigned candidatesVersion = 0;
     // The places of the targets near enough, one owner's list at a time.
     std::vector<uint32_t> nearIndices;
+    // The current seer's squared reach for each kind of an owner's sight records.
+    std::vector<float> kindReaches;
     // The view edge's cosines for the last half view asked.
     float edgeHalf = -1.0f, edgeCosInside = 0.0f, edgeCosOutside = 0.0f;
 };

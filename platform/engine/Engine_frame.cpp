@@ -26,6 +26,18 @@ std::vector<Vrell3D_ModelDraw> SceneImpl::gatherFrame()
         data.lines.push_back(static_cast<LineImpl *>(line)->draw);
     data.lines.insert(data.lines.end(), frameLines.begin(), frameLines.end());
     frameLines.clear();
+    // The first terrain's option 0 off: a full-screen picture covers the
+    // world, and nothing of it is drawn under the pictures (through a
+    // see-through panel models would hang over a cleared ground).
+    if (!terrains.empty() && !terrains.front()->getRenderOption(0))
+    {
+        draws.clear();
+        data.meshes.clear();
+        data.particles.clear();
+        data.spots.clear();
+        data.shadows.clear();
+        data.lines.clear();
+    }
     if (!data.lines.empty())
     {
         // Drawn as one batch of segments, blended by their alpha.

@@ -305,8 +305,10 @@ class IVrell3D_Terrain
     virtual int getCircleCount() const = 0;
     // Renderer options 0..63, kept for the renderer; all on at first. Option
     // 0 is the terrain's own drawing, off while a full-screen picture covers
-    // it; option 35 the alpha test pass (alpha-tested models cut out their
-    // clear texels).
+    // it: off on a scene's first terrain, nothing of the scene's world
+    // (ground, objects, models, particles, lines) is drawn under the
+    // pictures. Option 35 is the alpha test pass (alpha-tested models cut out
+    // their clear texels).
     virtual void setRenderOption(int option, bool on) = 0;
     virtual bool getRenderOption(int option) const = 0;
     // The render mode 0..2, kept for the renderer as the options are (0 at

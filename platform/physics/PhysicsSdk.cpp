@@ -34,4 +34,39 @@ void JointDesc::setGlobalAxis(const Vector3 &axis)
     }
 }
 
+bool isShapeAccepted(const ShapeDesc &shape, bool dynamic)
+{
+    switch (shape.type)
+    {
+    case ShapeType::Box:
+        return shape.dimensions.x > 0 && shape.dimensions.y > 0 && shape.dimensions.z > 0;
+    case ShapeType::Capsule:
+        return shape.radius > 0 && shape.height >= 0;
+    case ShapeType::Plane:
+        return !dynamic;
+    case ShapeType::Convex:
+        return shape.convexMesh != nullptr;
+    case ShapeType::TriangleMesh:
+        return shape.triangleMesh != nullptr && !dynamic;
+    }
+    return false;
+}
+
+float shapeVolume(const ShapeDesc &shape, const Vector3 &hullSize)
+{
+    constexpr float pi = 3.1415927f;
+    switch (shape.type)
+    {
+    case ShapeType::Box:
+        return 8.0f * shape.dimensions.x * shape.dimensions.y * shape.dimensions.z;
+    case ShapeType::Capsule:
+        return pi * shape.radius * shape.radius * shape.height +
+               4.0f / 3.0f * pi * shape.radius * shape.radius * shape.radius;
+    case ShapeType::Convex:
+        return 0.5f * hullSize.x * hullSize.y * hullSize.z; // a hull fills about half its box
+    default:
+        return 0.0f;
+    }
+}
+
 } // namespace psdk

@@ -7,6 +7,7 @@
 #include "core/Quaternion.h"
 #include "core/Vector.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -197,6 +198,51 @@ class Shape
     // A ray against this shape alone.
     virtual bool raycast(const Vector3 &origin, const Vector3 &direction, float maxDistance, RayHit &hit) = 0;
 };
+
+// A shape that keeps its description: its kind, flags and group are read
+// from it.
+class DescribedShape : public Shape
+{
+  public:
+    explicit DescribedShape(const ShapeDesc &desc) : desc(desc) {}
+    ShapeType getType() const override { return desc.type; }
+    bool getFlag(ShapeFlag flag) const override { return (desc.flags & flag) != 0; }
+    int getGroup() const override { return desc.group; }
+    const ShapeDesc &getDesc() const override { return desc; }
+
+    ShapeDesc desc;
+
+  protected:
+    void keepFlag(ShapeFlag flag, bool on)
+    {
+        desc.flags = on ? desc.flags | flag : desc.flags & ~uint32_t(flag);
+    }
+};
+
+// Drops the list's own item that is the given one; nothing when it has none.
+template <class T, class U> void eraseOwned(std::vector<std::unique_ptr<T>> &list, const U *item)
+{
+    auto found =
+        std::find_if(list.begin(), list.end(), [item](const auto &own) { return own.get() == item; });
+    if (found != list.end())
+        list.erase(found);
+}
+
+// Whether a scene makes an actor with the shape: sizes above zero, the mesh
+// it names, planes and triangle meshes on static actors only.
+bool isShapeAccepted(const ShapeDesc &shape, bool dynamic);
+
+// The volume a shape weighs with, before its density: a box or a capsule by
+// its sizes, a convex hull as half the box around it (hullSize, as the
+// backend measures the hull), planes and triangle meshes nothing.
+float shapeVolume(const ShapeDesc &shape, const Vector3 &hullSize);
+
+// A new actor's mass from the volume of its shapes (each by its density):
+// none for a static actor, never quite nothing for a dynamic one.
+inline float actorMass(const ActorDesc &desc, float volume)
+{
+    return desc.hasBody ? std::max(1e-6f, desc.density * volume) : 0.0f;
+}
 
 class Actor
 {
@@ -389,8 +435,20 @@ class DescribedJoint : public Joint
         const Actor *seat = desc.actors[1];
         return seat == nullptr ? desc.localAxis[1] : rotate(seat->getGlobalOrientation(), desc.localAxis[1]);
     }
+    // A released actor takes the joint with it: its side becomes none and
+    // the joint is broken. False when the joint does not hold it.
+    bool detach(const Actor &actor)
+    {
+        bool held = false;
+        for (Actor *&side : desc.actors)
+            if (side == &actor)
+                side = nullptr, held = true;
+        broken = broken || held;
+        return held;
+    }
 
     JointDesc desc;
+    bool broken = false;
 };
 
 // The record fluids read and write, 36 bytes.

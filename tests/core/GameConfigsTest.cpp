@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 using game::GameConfigs;
 
 TEST(GameConfigs, AddGetSetAndReuseByName)
@@ -56,6 +58,24 @@ TEST(GameConfigs, EmptyAndOutOfRangeIdsAreNeutral)
     configs.addInt("far", 1, 5000);
     EXPECT_TRUE(log.contains("GameConfigs::addInt - Conf id out of range.", 2));
     EXPECT_EQ(configs.findEntryByName("far")->id, -1);
+}
+
+// Entries reachable by name only have no bound: thousands of them stay
+// found, each under its own name, and the first ones keep their values.
+TEST(GameConfigs, ThousandsOfNamesStayFound)
+{
+    GameConfigs configs;
+    for (int i = 0; i < 5000; ++i)
+        configs.addInt(("name_" + std::to_string(i)).c_str(), i, i < 3 ? i : -1);
+    for (int i = 0; i < 5000; ++i)
+    {
+        game::ConfEntry *entry = configs.findEntryByName(("name_" + std::to_string(i)).c_str());
+        ASSERT_NE(entry, nullptr) << i;
+        EXPECT_EQ(entry->intValue, i);
+        EXPECT_EQ(entry->name, "name_" + std::to_string(i));
+    }
+    EXPECT_EQ(configs.getInt(2), 2);
+    EXPECT_EQ(configs.findEntryByName("name_5000"), nullptr);
 }
 
 TEST(GameConfigs, InstanceLifecycle)

@@ -2,6 +2,7 @@
 
 #include "core/GameConfigs.h"
 #include "core/LinkedList.h"
+#include "core/Parser.h"
 
 #include "LogCapture.h"
 #include "LooseFilesTest.h"
@@ -13,6 +14,7 @@
 #include <cstring>
 #include <filesystem>
 #include <set>
+#include <sstream>
 
 using namespace game;
 
@@ -295,6 +297,27 @@ TEST_F(Options, SaveWritesOnlySavedOptionsAndReadsBack)
     EXPECT_STREQ(manager->getOptionById(OPTION_SOUND_SPEAKER_TYPE)->getStringValue(), "stereo");
     // Nothing but the file itself is left in Config.
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator("Config"), {}), 1);
+}
+
+// The saved file is in the parser's own form (groups and keys in its order,
+// its indents and empty lines): read back and written again by a parser, it
+// is the same text.
+TEST_F(Options, SavedFileIsAsTheParserWritesIt)
+{
+    GameOptionManager *manager = load("");
+    manager->getOptionById(OPTION_SOUND_SPEAKER_TYPE)->setStringValue("quad { = }");
+    manager->getOptionById(OPTION_SCREEN_WIDTH)->setIntValue(-1024);
+    manager->getOptionById(OPTION_CAMERA_ROTATION_STRENGTH)->setFloatValue(1e-7f);
+    std::filesystem::create_directory("Config");
+    manager->save();
+    std::string text = readWholeFile("Config/options.txt");
+    norquell::editor::Parser parser(false, false);
+    parser.readText(text);
+    std::ostringstream again;
+    parser.writeStream(again);
+    EXPECT_EQ(again.str(), text);
+    EXPECT_NE(text.find("\n   sound_speaker_type = quad { = }\n"), std::string::npos);
+    EXPECT_NE(text.find("\n   camera_rotation_strength = 1e-07\n"), std::string::npos);
 }
 
 TEST_F(Options, SaveFailureIsLoggedAndKeepsNoHalfFile)

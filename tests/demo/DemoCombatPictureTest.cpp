@@ -17,9 +17,12 @@
 #include <stb/stb_image.h>
 #include <stb_image_write.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <memory>
 
 namespace
@@ -61,33 +64,46 @@ struct Picture
 // conversation are over and the walker stands at its start.
 constexpr int standingTicks = 670;
 
-TEST(DemoCombatPicture, StandingStillLooksAsItsReference)
+// Plays a new game of the demo mission in a copy of the demo; `step` gets
+// each frame in combat, with the frames since combat began, until it
+// returns false. The game's exit status.
+int playNewGame(const TempDir &dir, const std::function<bool(game::Game &, ui::GameUI &, int)> &step)
 {
     setenv("VARN_RENDERER", "gl", 1);
-    TempDir dir;
     copyDemo(dir);
     writeWholeFile(dir.file("Config/user_autoexec.krs"), userAutoexec("loadGame \"new\"", ""));
     const fs::path old = fs::current_path();
     fs::current_path(dir.path());
     int combatTick = -1;
-    bool saved = false;
     shell::frameHook = [&](game::Game &game, ui::GameUI &gameUI)
     {
-        if (!game.isInCombat() || gameUI.isLoadingWindowOpen())
+        if (combatTick < 0 && (!game.isInCombat() || gameUI.isLoadingWindowOpen()))
         {
             gameUI.continueLoadingWindow();
             return shell::mainLoopTickCount < 100000;
         }
         if (combatTick < 0)
             combatTick = shell::mainLoopTickCount;
-        if (shell::mainLoopTickCount - combatTick < standingTicks)
-            return true;
-        saved = saveScreenshotAs(gameUI.getEngine(), "combat.png");
-        return false;
+        return step(game, gameUI, shell::mainLoopTickCount - combatTick);
     };
     const int status = shell::runGame({"-windowed"});
     shell::frameHook = nullptr;
     fs::current_path(old);
+    return status;
+}
+
+TEST(DemoCombatPicture, StandingStillLooksAsItsReference)
+{
+    TempDir dir;
+    bool saved = false;
+    const int status = playNewGame(dir,
+                                   [&](game::Game &, ui::GameUI &gameUI, int frames)
+                                   {
+                                       if (frames < standingTicks)
+                                           return true;
+                                       saved = saveScreenshotAs(gameUI.getEngine(), "combat.png");
+                                       return false;
+                                   });
     ASSERT_EQ(status, 0);
     ASSERT_TRUE(saved) << "no frame in combat; see " << dir.file("log.txt");
     Picture frame, reference;
@@ -125,5 +141,67 @@ TEST(DemoCombatPicture, StandingStillLooksAsItsReference)
     std::printf("mean difference %.3f, pixels apart %.2f %%\n", total / (pixels * 3), 100 * double(apart) / pixels);
     EXPECT_LT(total / (pixels * 3), 1.5) << "mean difference per channel";
     EXPECT_LT(double(apart) / pixels, 0.02) << "share of pixels clearly apart";
+}
+
+// The widest spread of a channel about its mean over a rectangle.
+int spreadOf(const Picture &picture, int x0, int y0, int w, int h)
+{
+    double mean[3] = {};
+    for (int y = y0; y < y0 + h; ++y)
+        for (int x = x0; x < x0 + w; ++x)
+            for (int c = 0; c < 3; ++c)
+                mean[c] += picture.rgb[(size_t(y) * size_t(picture.width) + size_t(x)) * 3 + size_t(c)];
+    for (double &m : mean)
+        m /= double(w) * double(h);
+    int spread = 0;
+    for (int y = y0; y < y0 + h; ++y)
+        for (int x = x0; x < x0 + w; ++x)
+            for (int c = 0; c < 3; ++c)
+                spread = std::max(spread, int(std::lround(std::fabs(
+                                              picture.rgb[(size_t(y) * size_t(picture.width) + size_t(x)) * 3 +
+                                                          size_t(c)] -
+                                              mean[c]))));
+    return spread;
+}
+
+// The result screen covers the combat view with its half see-through
+// panel: under it nothing of the world is drawn (the ground is not, and
+// models hanging over a cleared ground would show through). Left of the
+// score texts, where crates and a raider stand in the combat view, the
+// panel is one even colour.
+TEST(DemoCombatPicture, TheResultScreenShowsNothingOfTheWorldThroughItsPanel)
+{
+    TempDir dir;
+    bool before = false, after = false;
+    Clock::time_point opened;
+    const int status = playNewGame(dir,
+                                   [&](game::Game &, ui::GameUI &gameUI, int frames)
+                                   {
+                                       if (frames < standingTicks)
+                                           return true;
+                                       if (!gameUI.isScoreWindowOpen())
+                                       {
+                                           before = saveScreenshotAs(gameUI.getEngine(), "combat.png");
+                                           gameUI.openScoreWindow(0);
+                                           opened = Clock::now();
+                                           return true;
+                                       }
+                                       // Past the window's fade in.
+                                       if (Clock::now() - opened < std::chrono::seconds(2))
+                                           return true;
+                                       after = saveScreenshotAs(gameUI.getEngine(), "result.png");
+                                       return false;
+                                   });
+    ASSERT_EQ(status, 0);
+    ASSERT_TRUE(before && after) << "no frames; see " << dir.file("log.txt");
+    fs::copy_file(dir.file("result.png"), "demo_result_screen.png", fs::copy_options::overwrite_existing);
+    Picture combat, result;
+    ASSERT_TRUE(combat.load(dir.file("combat.png")));
+    ASSERT_TRUE(result.load(dir.file("result.png")));
+    ASSERT_EQ(result.width, 1024);
+    ASSERT_EQ(result.height, 768);
+    const int x = 30, y = 220, w = 260, h = 440;
+    ASSERT_GT(spreadOf(combat, x, y, w, h), 60) << "the combat view shows crates there";
+    EXPECT_LT(spreadOf(result, x, y, w, h), 8) << "the world shows through the panel; see demo_result_screen.png";
 }
 } // namespace

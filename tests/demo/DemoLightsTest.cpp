@@ -1,7 +1,8 @@
 // The demo mission's lights as a player sees them drawn by the OpenGL
 // renderer at the demo's own lighting detail (50): the walker under the
-// shadow light hung over its start. The screen is kept beside the test
-// binary for a look (and the README's picture).
+// shadow light hung over its start, and the walker's halo and a shot's
+// flash on the ground of the shaded hollow south of it. The screens are
+// kept beside the test binary for a look (and the README's pictures).
 #include "../core/TestHelpers.h"
 #include "DemoRunSupport.h"
 
@@ -10,10 +11,11 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cmath>
 #include <thread>
 
 // Last: it brings in Xlib, whose macros would break the headers above.
-#include "DemoWindowSupport.h"
+#include "DemoScreenSpots.h"
 
 namespace
 {
@@ -39,6 +41,188 @@ TEST(DemoMission, WalkerStartsUnderTheShadowLight)
     std::this_thread::sleep_for(std::chrono::seconds(3));
     ASSERT_TRUE(demo.screen.grab(demo.server.display));
     demo.screen.save("demo_window_shadow_light.png");
+    EXPECT_EQ(demo.stop(), 0);
+    EXPECT_EQ(errorLines(demo.log()), std::vector<std::string>{}) << demo.log();
+    EXPECT_EQ(notDoneLines(demo.log()), std::vector<std::string>{}) << demo.log();
+}
+
+// [SECTION] The shaded hollow
+
+// The view keeps the walker in the screen's middle.
+constexpr double middleX = 512, middleY = 384;
+
+int brightnessOf(uint32_t p)
+{
+    return int((p >> 16 & 255) + (p >> 8 & 255) + (p & 255)) / 3;
+}
+
+// The middle of the darkest stretch of ground in sight: 32-pixel squares
+// darker than lit ground, weighted by how dark; false when there is none.
+bool darkestGround(const ScreenGrab &screen, double &x, double &y)
+{
+    double sumX = 0, sumY = 0, weights = 0;
+    for (int ty = 0; ty + 32 <= screen.height; ty += 32)
+        for (int tx = 0; tx + 32 <= screen.width; tx += 32)
+        {
+            if (underHud(tx, ty) || underHud(tx + 31, ty + 31) || underHud(tx + 31, ty) || underHud(tx, ty + 31))
+                continue;
+            const std::array<double, 3> mean = screen.mean(tx, ty, 32, 32);
+            const double dark = 45 - (mean[0] + mean[1] + mean[2]) / 3;
+            if (dark <= 0)
+                continue;
+            sumX += (tx + 16) * dark;
+            sumY += (ty + 16) * dark;
+            weights += dark;
+        }
+    if (weights <= 0)
+        return false;
+    x = sumX / weights;
+    y = sumY / weights;
+    return true;
+}
+
+// The mean brightness of the ground in a ring round a screen point: its
+// dim pixels only (the walker's frame and its tail shine brighter).
+double groundRing(const ScreenGrab &screen, double cx, double cy, double inner, double outer)
+{
+    double sum = 0;
+    int count = 0;
+    for (int y = int(cy - outer); y <= int(cy + outer); ++y)
+        for (int x = int(cx - outer); x <= int(cx + outer); ++x)
+        {
+            const double r = std::hypot(x - cx, y - cy);
+            if (r < inner || r > outer || x < 0 || y < 0 || x >= screen.width || y >= screen.height)
+                continue;
+            const int b = brightnessOf(screen.pixels[size_t(y) * screen.width + x]);
+            if (b < 110)
+            {
+                sum += b;
+                ++count;
+            }
+        }
+    return count > 0 ? sum / count : 0;
+}
+
+// Pixels within the radius of a screen point that a warm light lit since
+// the frame before: red and green up alike by more than the step.
+int litSince(const ScreenGrab &before, const ScreenGrab &after, double cx, double cy, double radius, int step)
+{
+    int lit = 0;
+    for (int y = int(cy - radius); y <= int(cy + radius); ++y)
+        for (int x = int(cx - radius); x <= int(cx + radius); ++x)
+        {
+            if (std::hypot(x - cx, y - cy) > radius || x < 0 || y < 0 || x >= after.width || y >= after.height)
+                continue;
+            const uint32_t a = before.pixels[size_t(y) * before.width + x];
+            const uint32_t b = after.pixels[size_t(y) * after.width + x];
+            const int red = int(b >> 16 & 255) - int(a >> 16 & 255), green = int(b >> 8 & 255) - int(a >> 8 & 255);
+            lit += red > step && green > step && std::abs(red - green) < step;
+        }
+    return lit;
+}
+
+// Holds the keys of the screen's direction towards the point for a moment:
+// up, left, down and right on the screen are "w", "a", "s" and "d".
+void walkTowards(DemoWindow &demo, double x, double y, int ms)
+{
+    const double dx = x - middleX, dy = y - middleY;
+    std::string down, up;
+    const auto key = [&](char k)
+    {
+        down += std::string("keydown ") + k + " ";
+        up += std::string("keyup ") + k + " ";
+    };
+    if (std::abs(dy) > std::abs(dx) * 0.4)
+        key(dy < 0 ? 'w' : 's');
+    if (std::abs(dx) > std::abs(dy) * 0.4)
+        key(dx < 0 ? 'a' : 'd');
+    demo.server.xdotool(down);
+    std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+    demo.server.xdotool(up);
+}
+
+// Under Xvfb, as a player: from the start the player walks into the dark
+// hollow in sight to the lower right, stands in it and sees the walker's
+// halo light the ground round its feet (brighter near the walker than a
+// few strides out), then fires and sees the flash light the ground round
+// the walker (the frame against the one before the shot). The demo plays
+// at lighting detail 50: the flashes are fake lights on the ground.
+TEST(DemoMission, HaloAndMuzzleFlashLightTheHollowsGround)
+{
+    if (!XServer::available())
+        GTEST_SKIP() << "needs Xvfb and xdotool";
+    DemoWindow demo;
+    ASSERT_TRUE(demo.start()) << demo.failure;
+    demo.clickAt(columnX, newGameY);
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    demo.clickAt(828, 680); // "Start game"
+    ASSERT_TRUE(waitForLog(demo.dir, "Game::startCombat - Start done", 1, 60)) << demo.log();
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    demo.clickAt(768, 648); // the loading window's close button
+    std::this_thread::sleep_for(std::chrono::seconds(3));
+    // Into the hollow: towards the darkest ground in sight until the
+    // walker stands in the middle of it.
+    bool inside = false;
+    std::string trace;
+    for (int step = 0; step < 60 && !inside; ++step)
+    {
+        ASSERT_TRUE(demo.screen.grab(demo.server.display));
+        double x = 0, y = 0;
+        ASSERT_TRUE(darkestGround(demo.screen, x, y)) << "no dark ground in sight\n" << trace;
+        trace += std::to_string(int(x)) + "," + std::to_string(int(y)) + " ";
+        if (std::hypot(x - middleX, y - middleY) < 40 && groundRing(demo.screen, middleX, middleY, 40, 60) < 30)
+            inside = true;
+        else
+            walkTowards(demo, x, y, std::hypot(x - middleX, y - middleY) > 150 ? 400 : 150);
+    }
+    ASSERT_TRUE(inside) << "the walker never stood in the hollow: " << trace;
+    // The view at rest over the walker.
+    std::this_thread::sleep_for(std::chrono::seconds(2));
+    ASSERT_TRUE(demo.screen.grab(demo.server.display));
+    const ScreenGrab still = demo.screen;
+    // The halo's pool reaches a little past the walker's frame (about 18
+    // pixels at the start distance); the ground just beyond it is the
+    // hollow's own.
+    const double nearFeet = groundRing(still, middleX, middleY, 5, 12);
+    const double beyond = groundRing(still, middleX, middleY, 20, 32);
+    std::printf("ground by the feet %.1f, beyond the halo %.1f\n", nearFeet, beyond);
+    EXPECT_GT(nearFeet, beyond + 4) << "no halo round the walker's feet: " << nearFeet << " against " << beyond;
+    // A closer look for the README's picture: the wheel zooms in, and out
+    // again to the start distance.
+    demo.server.xdotool("click --repeat 10 --delay 100 4");
+    std::this_thread::sleep_for(std::chrono::seconds(2));
+    ASSERT_TRUE(demo.screen.grab(demo.server.display));
+    demo.screen.save("demo_player_halo.png");
+    demo.server.xdotool("click --repeat 10 --delay 100 5");
+    std::this_thread::sleep_for(std::chrono::seconds(2));
+
+    // Shots, each against the frame before it, watched for a moment: the
+    // ground round the walker lit by one of them. (The pellets' strikes,
+    // whose glow could light the ground too, come 0.6 s after the shot.)
+    int best = 0;
+    ScreenGrab flash;
+    for (int shot = 0; shot < 6 && best < 800; ++shot)
+    {
+        ASSERT_TRUE(demo.screen.grab(demo.server.display));
+        const ScreenGrab before = demo.screen;
+        demo.server.xdotool("click 1");
+        const auto until = Clock::now() + std::chrono::milliseconds(400);
+        while (Clock::now() < until)
+        {
+            ASSERT_TRUE(demo.screen.grab(demo.server.display));
+            const int lit = litSince(before, demo.screen, middleX, middleY, 110, 12);
+            if (lit > best)
+            {
+                best = lit;
+                flash = demo.screen;
+            }
+        }
+        std::printf("shot %d: %d pixels lit\n", shot, best);
+        std::this_thread::sleep_for(std::chrono::milliseconds(700));
+    }
+    EXPECT_GT(best, 800) << "no shot lit the ground round the walker";
+    if (best > 0)
+        flash.save("demo_muzzle_flash_low_lighting.png");
     EXPECT_EQ(demo.stop(), 0);
     EXPECT_EQ(errorLines(demo.log()), std::vector<std::string>{}) << demo.log();
     EXPECT_EQ(notDoneLines(demo.log()), std::vector<std::string>{}) << demo.log();

@@ -26,6 +26,10 @@
 #include <cstdint>
 #include <filesystem>
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <string>
 
 using namespace physics;
 using game::GameOptionManager;
@@ -300,11 +304,9 @@ class VarnBulletTest : public ::testing::Test
 {
   protected:
     static void SetUpTestSuite() { usePlainFilePackage(); }
-    void SetUp() override
+    // The collision groups and the settings file, before the scene is made.
+    virtual void prepareData()
     {
-        PhysicsLib::clearGroupTables();
-        GameOptionManager::getInstance()->load();
-        GameOptionManager::getInstance()->setFloatOptionValue(game::OPTION_PHYSICS_GROUND_PLANE_HEIGHT, 0.0f);
         const int groups[] = {0, 5, 11, 12};
         for (int a : groups)
             for (int b : groups)
@@ -318,6 +320,13 @@ class VarnBulletTest : public ::testing::Test
                        "MassResponse\n{\n0 = all\nall\n{\nacceleration_increase_factor = 0.05\n"
                        "acceleration_decay_factor = 1\ncontroller_aligned_acceleration_decay_factor = 1\n"
                        "lift_speed = 0.1\n}\n}\n");
+    }
+    void SetUp() override
+    {
+        PhysicsLib::clearGroupTables();
+        GameOptionManager::getInstance()->load();
+        GameOptionManager::getInstance()->setFloatOptionValue(game::OPTION_PHYSICS_GROUND_PLANE_HEIGHT, 0.0f);
+        prepareData();
         std::filesystem::create_directories("Data/Effects");
         writeWholeFile("Data/Effects/sound_materials.txt", "varn_body\n{\n}\nvarn\n{\n}\n");
         setenv("VARN_RENDERER", "null", 1);
@@ -331,8 +340,7 @@ class VarnBulletTest : public ::testing::Test
         physics.setVarnController(varn.get());
         physics.addContactListener(&contacts);
         physics.createPhysics(nullptr);
-        crate =
-            std::make_unique<BoxPhysicsObject>(&physics, Vector3(0.3f, 0.3f, 0.3f), 5, 5, Vector3(0, 0, 3));
+        crate = std::make_unique<BoxPhysicsObject>(&physics, crateHalf, crateMass, crateGroup, crateAt);
         fixed = std::make_unique<StaticPhysicsObject>(&physics, "crate.v3d", &fixedModel, Vector3(0.9f, 0, 3),
                                                       Quaternion(), 5);
         body = std::make_unique<CapsulePhysicsObject>(&physics, 1.2f, 0.4f, 80, 5, Vector3(0, 0, 0));
@@ -340,7 +348,7 @@ class VarnBulletTest : public ::testing::Test
         step(3);
         varn->setModel(model);
         varn->setIgnoredActor(physics.getImplementingObject(body.get()).get());
-        varn->setToPosition(Vector3(0, 0.2f, 3));
+        varn->setToPosition(reachAt);
     }
     void TearDown() override
     {
@@ -361,6 +369,29 @@ class VarnBulletTest : public ::testing::Test
         }
     }
     ActorBase *crateActor() { return physics.getImplementingObject(crate.get()).get(); }
+    // Throws what is held (the release button) and follows the crate for 12
+    // steps: the first step at which its speed along the ground fell below
+    // 0.95 of what it left with (the bodies' damping takes less), else -1.
+    int throwAndFindSlowedStep(const Vector2 &input, float leastSpeed)
+    {
+        auto across = [this]
+        {
+            const Vector3 v = crateActor()->getVelocity();
+            return std::sqrt(v.x * v.x + v.z * v.z);
+        };
+        varn->requestRelease();
+        step(1, input);
+        EXPECT_FALSE(varn->hasObject());
+        const float speed = across();
+        EXPECT_GT(speed, leastSpeed);
+        for (int i = 0; i < 12; ++i)
+        {
+            step(1, input);
+            if (across() < speed * 0.95f)
+                return i;
+        }
+        return -1;
+    }
     bool touchesTail(ActorBase *actor) const
     {
         for (const auto &[a, b] : contacts.pairs)
@@ -379,6 +410,10 @@ class VarnBulletTest : public ::testing::Test
         return varn->hasObject();
     }
 
+    // The crate, and where the target starts.
+    Vector3 crateHalf{0.3f, 0.3f, 0.3f}, crateAt{0, 0, 3}, reachAt{0, 0.2f, 3};
+    float crateMass = 5;
+    int crateGroup = 5;
     LoggedWorkingDir dir;
     LogCapture logs;
     IVrell3D *engine = nullptr;
@@ -457,17 +492,7 @@ TEST_F(VarnBulletTest, ThrownCrateKeepsItsSpeedWhileTheTailSwingsOn)
     ASSERT_TRUE(grab());
     const Vector2 input(0, -0.5f);
     step(40, input);
-    varn->requestRelease();
-    step(1, input);
-    ASSERT_FALSE(varn->hasObject());
-    auto across = [](const Vector3 &v) { return std::sqrt(v.x * v.x + v.z * v.z); };
-    const float speed = across(crateActor()->getVelocity());
-    ASSERT_GT(speed, 1.0f);
-    for (int i = 0; i < 12; ++i)
-    {
-        step(1, input);
-        ASSERT_GT(across(crateActor()->getVelocity()), speed * 0.95f) << "step " << i;
-    }
+    EXPECT_EQ(throwAndFindSlowedStep(input, 1.0f), -1);
 }
 
 TEST_F(VarnBulletTest, DropAtRestLeavesWithoutSpeed)
@@ -581,6 +606,69 @@ TEST_F(VarnBulletTest, NothingButTheDynamicCrateIsTaken)
     body->setPosition(Vector3(0, 0, 3));
     step(20);
     EXPECT_FALSE(grab());
+}
+
+// [SECTION] The demo's own data
+
+std::string demoFile(const std::string &name)
+{
+    std::ifstream in(std::string(VARN_SOURCE_DIR) + "/demo/" + name, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// The demo's Varn settings and collision groups (the rows of its
+// "physics_init" script: a group, then 1 for each group it collides with),
+// and its crate as its mission's objects give it: half size 0.6, mass 20,
+// in the loose objects' group 7.
+class VarnDemoDataTest : public VarnBulletTest
+{
+  protected:
+    VarnDemoDataTest()
+    {
+        crateHalf = Vector3(0.6f, 0.6f, 0.6f);
+        crateMass = 20;
+        crateGroup = 7;
+        crateAt = Vector3(0.5f, 0, 6.2f);
+        reachAt = Vector3(1.5f, 0.6f, 2.5f);
+    }
+    void prepareData() override
+    {
+        const std::string settings = demoFile("Data/varn_settings.txt");
+        ASSERT_FALSE(settings.empty());
+        writeWholeFile("Data/varn_settings.txt", settings);
+        std::istringstream script(demoFile("Data/Scripts/physics_init.krs"));
+        int rows = 0;
+        for (std::string line; std::getline(script, line);)
+        {
+            const std::string command = "physSetGroupColl \"";
+            if (line.rfind(command, 0) != 0)
+                continue;
+            std::istringstream row(line.substr(command.size()));
+            int group = -1;
+            char comma = 0;
+            row >> group >> comma;
+            std::string entry;
+            for (int other = 0; other < 16 && std::getline(row >> std::ws, entry, ','); ++other)
+                PhysicsLib::setCollisionGroupFlag(group, other, entry[0] == '1');
+            ++rows;
+        }
+        ASSERT_EQ(rows, 16);
+    }
+};
+
+// The crate carried at the demo's carrying height and thrown as a player
+// throws it keeps the speed it left with: the roof plane over the walker,
+// which keeps fluids low, lets it by.
+TEST_F(VarnDemoDataTest, TheCrateThrownUnderTheRoofKeepsItsSpeed)
+{
+    step(40);
+    // The roof comes down over the settled tail, 1.8 above the walker's ground.
+    physics.setRoofPlayerHeight(0);
+    ASSERT_TRUE(grab());
+    const Vector2 outwards(0, 0.5f);
+    step(40, outwards);
+    EXPECT_EQ(throwAndFindSlowedStep(outwards, 15.0f), -1);
+    EXPECT_GT(crateActor()->getMassCentre().y, physics.getRoofHeight()) << "it did not rise past the roof";
 }
 
 } // namespace

@@ -413,12 +413,17 @@ TEST_F(WorldCommandsUI, TerrainObjectsAreLitAnewAndTheAmbientPlaylistLoads)
     light.range = 5;
     light.colour = game::LightColor(1, 0.8f, 0.5f);
     light.minX = -15, light.minZ = -15, light.maxX = -5, light.maxZ = -5;
-    gameUI->getLightManager()->addPointLight(light);
+    const int glow = gameUI->getLightManager()->addPointLight(light);
     run("updateAllTerrainObjectLighting");
     const float dimmed = crate->color[0];
     EXPECT_LT(dimmed, lit);
     run("updateAllTerrainObjectLighting\nupdateAllTerrainObjectLighting");
     EXPECT_FLOAT_EQ(crate->color[0], dimmed);
+    // Once the light goes its region is lit without it: the object is whole
+    // again, not left dimmed (a crate by a pellet strike stayed grey).
+    gameUI->getLightManager()->removePointLight(glow);
+    EXPECT_FLOAT_EQ(crate->color[0], lit);
+    EXPECT_EQ(crate->lights[0], -1);
 
     engine->files.put("Data/Ambient/areas.txt",
                       "Outdoor\n{\n  Default\n  {\n  }\n  Field\n  {\n    type = open\n  }\n}\n");

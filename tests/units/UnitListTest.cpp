@@ -32,15 +32,17 @@ void expectSightRecordsAsUnits(const UnitList &list)
     {
         const std::vector<Unit *> &units = list.getOwnedUnitsPacked(owner);
         const std::vector<UnitSightRecord> &records = list.getOwnedSightRecords(owner);
+        const std::vector<UnitSightKind> &kinds = list.getOwnedSightKinds(owner);
         ASSERT_EQ(records.size(), units.size()) << "owner " << owner;
         for (size_t i = 0; i < units.size(); i++)
         {
             const Unit &unit = *units[i];
-            EXPECT_TRUE(records[i].trusted);
             EXPECT_EQ(records[i].x, unit.getPosition().x) << "owner " << owner << " at " << i;
             EXPECT_EQ(records[i].z, unit.getPosition().z) << "owner " << owner << " at " << i;
-            EXPECT_EQ(records[i].type, unit.getUnitType());
-            EXPECT_EQ(records[i].groupOrderFlag, unit.isGroupOrderFlag());
+            ASSERT_NE(records[i].kind, 0u) << "owner " << owner << " at " << i << " is followed";
+            ASSERT_LT(records[i].kind, kinds.size());
+            EXPECT_EQ(kinds[records[i].kind].type, unit.getUnitType());
+            EXPECT_EQ(kinds[records[i].kind].groupOrderFlag, unit.isGroupOrderFlag());
         }
     }
 }
@@ -120,6 +122,30 @@ TEST(UnitListOwners, ListsCountsAndOwnerChanges)
     list.removeUnit(&neutral);
     list.removeUnit(&odd);
     expectPackedAsLinked(list);
+}
+
+// A second add would give the unit a second id, and the first would still
+// name it after the unit left the list.
+TEST(UnitListOwners, AUnitAddedTwiceIsListedOnce)
+{
+    LogCapture log;
+    UnitList list;
+    ArmorUnit a(1), b(1);
+    list.addUnit(&a);
+    const UnifiedHandle id = a.getIdNumber();
+    list.addUnit(&b);
+    list.addUnit(&a);
+    EXPECT_TRUE(log.contains("UnitList::addUnit - Unit already listed, not added again."));
+    EXPECT_EQ(a.getIdNumber(), id);
+    EXPECT_EQ(list.getAllUnitAmount(), 2);
+    EXPECT_EQ(list.getOwnedUnitAmount(1), 2);
+    EXPECT_EQ(list.getOwnedUnitsPacked(1), (std::vector<Unit *>{&a, &b}));
+    expectPackedAsLinked(list);
+    list.removeUnit(&a);
+    EXPECT_EQ(list.findUnitById(id), nullptr);
+    EXPECT_EQ(list.getAllUnitAmount(), 1);
+    expectPackedAsLinked(list);
+    list.removeUnit(&b);
 }
 
 TEST(UnitListOwners, PackedListsFollowAddsRemovalsAndOwnerChanges)

@@ -207,6 +207,101 @@ TEST(UnitVisibilityPass, TargetRemovedBetweenPickAndLookIsNotLookedAt)
     EXPECT_TRUE(f.units[1]->getVisibility().isSeenByPlayer(0));
 }
 
+// The seer looks at the units listed when it was picked: one that joins the
+// list, or the seer's hostile players, in between is looked at from the next
+// pass on, and those listed then are still looked at.
+TEST(UnitVisibilityPass, UnitsJoiningBetweenPickAndLookWaitForTheNextPass)
+{
+    for (const bool byOwnerChange : {false, true})
+    {
+        Field f;
+        f.add(0, Vector3(0, 0, 0));
+        Unit &listed = f.add(1, Vector3(0, 0, -5));
+        Unit *late = nullptr;
+        ArmorUnit joining(byOwnerChange ? 2 : 1);
+        if (byOwnerChange)
+            late = &f.add(2, Vector3(0, 0, -4));
+        f.updater.reset();
+        f.updater.step(); // picks the seer and its candidates
+        if (byOwnerChange)
+            f.world.list.changeOwner(late, 1);
+        else
+        {
+            joining.setUnitType(&f.type);
+            joining.setActive(true);
+            joining.setPosition(Vector3(0, 0, -4));
+            f.world.list.addUnit(&joining);
+            late = &joining;
+        }
+        f.updater.step();
+        EXPECT_TRUE(listed.getVisibility().isSeeingByPlayer(0)) << (byOwnerChange ? "owner change" : "join");
+        EXPECT_FALSE(late->getVisibility().isSeeingByPlayer(0)) << (byOwnerChange ? "owner change" : "join");
+        f.runPass();
+        f.runPass();
+        EXPECT_TRUE(late->getVisibility().isSeeingByPlayer(0)) << (byOwnerChange ? "owner change" : "join");
+        if (!byOwnerChange)
+            f.world.list.removeUnit(&joining);
+    }
+}
+
+// Each target is seen within the reach of its own type, however the types of
+// one player's units mix and change.
+TEST(UnitVisibilityPass, TargetsOfMixedTypesAreEachSeenWithinTheirOwnReach)
+{
+    Field f;
+    ArmorUnitType large, small;
+    large.getValues().visibilityratio = 2.0f; // seen from 40
+    small.getValues().visibilityratio = 0.5f; // seen from 10
+    f.add(0, Vector3(0, 0, 0));
+    struct Target
+    {
+        ArmorUnitType *type;
+        float distance;
+        bool seen;
+    } targets[] = {{&large, 30, true}, {&f.type, 30, false}, {&small, 15, false}, {&large, 39, true},
+                   {&f.type, 15, true}, {&small, 8, true},   {&large, 45, false}};
+    std::vector<Unit *> units;
+    for (const Target &t : targets)
+    {
+        units.push_back(&f.add(1, Vector3(0, 0, -t.distance)));
+        units.back()->setUnitType(t.type);
+    }
+    f.updater.reset();
+    f.runPass();
+    for (size_t i = 0; i < units.size(); i++)
+        EXPECT_EQ(units[i]->getVisibility().isSeeingByPlayer(0), targets[i].seen) << "target " << i;
+    // The large ones become small and the other way about.
+    for (size_t i = 0; i < units.size(); i++)
+        if (targets[i].type != &f.type)
+            units[i]->setUnitType(targets[i].type == &large ? &small : &large);
+    for (int i = 0; i <= VISIBILITY_DECAY_PASSES + 1; i++)
+        f.runPass();
+    const bool seenAfter[] = {false, false, true, false, true, true, false};
+    for (size_t i = 0; i < units.size(); i++)
+        EXPECT_EQ(units[i]->getVisibility().isSeeingByPlayer(0), seenAfter[i]) << "target " << i << " changed";
+}
+
+// A unit without a type has no eyes or ranges: it sees nothing and is seen by
+// nothing, and the others see on around it.
+TEST(UnitVisibilityPass, AUnitWithoutATypeSeesNothingAndIsNotSeen)
+{
+    Field f;
+    Unit &seer = f.add(0, Vector3(0, 0, 0));
+    Unit &enemy = f.add(1, Vector3(0, 0, -5));
+    Unit &typeless = f.add(1, Vector3(0, 0, -4));
+    typeless.setUnitType(nullptr);
+    Unit &blindSeer = f.add(0, Vector3(0, 0, -3));
+    blindSeer.setUnitType(nullptr);
+    EXPECT_FALSE(f.updater.look(seer, typeless).seen);
+    EXPECT_FALSE(f.updater.look(blindSeer, enemy).seen);
+    f.updater.reset();
+    f.runPass();
+    EXPECT_TRUE(enemy.getVisibility().isSeeingByPlayer(0));
+    EXPECT_FALSE(typeless.getVisibility().isSeeingByPlayer(0));
+    EXPECT_FALSE(blindSeer.getVisibility().isSeeingByPlayer(1)) << "seen by the typeless enemy";
+    EXPECT_TRUE(seer.getVisibility().isSeeingByPlayer(1));
+}
+
 TEST(UnitVisibilityPass, DisabledUpdaterFreezesResults)
 {
     Field f;

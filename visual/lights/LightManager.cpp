@@ -416,11 +416,14 @@ void LightManager::removePointLight(int index)
     if (!impl->validIndex(index))
         return;
     PointLight &light = impl->pointLights[size_t(index)];
-    if (light.inUse != 0)
-        impl->relightRegion(light);
+    const bool used = light.inUse != 0;
     light.inUse = 0;
     impl->syncRectangle(index);
     impl->setEngineColor(light.engineLight, LightColor());
+    // Relit once the light is out of use: relit before, the objects it
+    // dimmed would stay dimmed after it went.
+    if (used)
+        impl->relightRegion(light);
     const UnifiedHandle handle = handleBase + index;
     std::erase_if(impl->attachments, [handle](const LightAttachment &a) { return a.light == handle; });
 }

@@ -155,29 +155,24 @@ class BulletSdk final : public Sdk
 
 class BulletActor;
 
-class BulletShape final : public Shape
+class BulletShape final : public DescribedShape
 {
   public:
     BulletShape(BulletActor &actor, const ShapeDesc &desc, std::unique_ptr<btCollisionShape> own,
                 btCollisionShape *shape)
-        : actor(actor), desc(desc), own(std::move(own)), shape(shape)
+        : DescribedShape(desc), actor(actor), own(std::move(own)), shape(shape)
     {
     }
-    ShapeType getType() const override { return desc.type; }
     Actor &getActor() override;
     void setFlag(ShapeFlag flag, bool on) override;
-    bool getFlag(ShapeFlag flag) const override { return (desc.flags & flag) != 0; }
     void setGroup(int group) override;
-    int getGroup() const override { return desc.group; }
     Bounds getWorldBounds() const override;
     void setPlane(const Vector3 &normal, float distance) override;
-    const ShapeDesc &getDesc() const override { return desc; }
     bool raycast(const Vector3 &origin, const Vector3 &direction, float maxDistance, RayHit &hit) override;
 
     btTransform worldTransform() const;
 
     BulletActor &actor;
-    ShapeDesc desc;
     std::unique_ptr<btCollisionShape> own;
     btCollisionShape *shape;
     btTransform local; // relative to the body (its centre of mass)
@@ -280,11 +275,9 @@ class BulletJoint final : public DescribedJoint
 
     bool build();
     void destroyConstraint();
-    bool uses(const BulletActor *actor) const { return desc.actors[0] == actor || desc.actors[1] == actor; }
 
     BulletScene &scene;
     std::unique_ptr<btTypedConstraint> constraint;
-    bool broken = false;
 };
 
 // [SECTION] Fluids
@@ -517,9 +510,7 @@ class BulletScene final : public Scene, public btOverlapFilterCallback
     {
         if (!writable("Scene::releaseJoint"))
             return;
-        auto found = std::find_if(joints.begin(), joints.end(), [&](auto &j) { return j.get() == &joint; });
-        if (found != joints.end())
-            joints.erase(found);
+        eraseOwned(joints, &joint);
     }
     Fluid *createFluid(const FluidDesc &fluidDesc) override
     {
@@ -532,9 +523,7 @@ class BulletScene final : public Scene, public btOverlapFilterCallback
     {
         if (!writable("Scene::releaseFluid"))
             return;
-        auto found = std::find_if(fluids.begin(), fluids.end(), [&](auto &f) { return f.get() == &fluid; });
-        if (found != fluids.end())
-            fluids.erase(found);
+        eraseOwned(fluids, &fluid);
     }
     bool raycastClosest(const Vector3 &origin, const Vector3 &direction, float maxDistance,
                         RayHit &hit) override;

@@ -16,9 +16,8 @@ Actor &BulletShape::getActor()
 
 void BulletShape::setFlag(ShapeFlag flag, bool on)
 {
-    if (!actor.writable("Shape::setFlag"))
-        return;
-    desc.flags = on ? desc.flags | flag : desc.flags & ~uint32_t(flag);
+    if (actor.writable("Shape::setFlag"))
+        keepFlag(flag, on);
 }
 
 void BulletShape::setGroup(int newGroup)
@@ -288,26 +287,14 @@ btTransform localTransform(const ShapeDesc &desc)
     return btTransform(bt(desc.localOrientation), bt(desc.localPosition));
 }
 
-float shapeVolume(const ShapeDesc &desc, const btCollisionShape &shape)
+// The hull's size as Bullet bounds it; other shapes have none.
+Vector3 hullSize(const ShapeDesc &desc, const btCollisionShape &shape)
 {
-    constexpr float pi = 3.1415927f;
-    switch (desc.type)
-    {
-    case ShapeType::Box:
-        return 8.0f * desc.dimensions.x * desc.dimensions.y * desc.dimensions.z;
-    case ShapeType::Capsule:
-        return pi * desc.radius * desc.radius * desc.height +
-               4.0f / 3.0f * pi * desc.radius * desc.radius * desc.radius;
-    case ShapeType::Convex:
-    {
-        btVector3 low, high;
-        shape.getAabb(btTransform::getIdentity(), low, high);
-        const btVector3 size = high - low;
-        return 0.5f * size.x() * size.y() * size.z(); // a hull fills about half its box
-    }
-    default:
-        return 0.0f;
-    }
+    if (desc.type != ShapeType::Convex)
+        return Vector3();
+    btVector3 low, high;
+    shape.getAabb(btTransform::getIdentity(), low, high);
+    return vec(high - low);
 }
 
 } // namespace
@@ -322,6 +309,9 @@ Actor *BulletScene::createActor(const ActorDesc &actorDesc)
     actor->group = actorDesc.group;
 
     // Shapes: refuse what the SDK would refuse.
+    for (const ShapeDesc &shapeDesc : actorDesc.shapes)
+        if (!isShapeAccepted(shapeDesc, actorDesc.hasBody))
+            return nullptr;
     std::vector<std::unique_ptr<btCollisionShape>> owned;
     std::vector<btCollisionShape *> built;
     for (const ShapeDesc &shapeDesc : actorDesc.shapes)
@@ -331,27 +321,16 @@ Actor *BulletScene::createActor(const ActorDesc &actorDesc)
         switch (shapeDesc.type)
         {
         case ShapeType::Box:
-        {
-            const Vector3 &d = shapeDesc.dimensions;
-            if (!(d.x > 0 && d.y > 0 && d.z > 0))
-                return nullptr;
-            own = std::make_unique<btBoxShape>(bt(d));
+            own = std::make_unique<btBoxShape>(bt(shapeDesc.dimensions));
             break;
-        }
         case ShapeType::Capsule:
-            if (!(shapeDesc.radius > 0 && shapeDesc.height >= 0))
-                return nullptr;
             own = std::make_unique<btCapsuleShape>(shapeDesc.radius, shapeDesc.height);
             break;
         case ShapeType::Plane:
-            if (actorDesc.hasBody)
-                return nullptr;
             own = std::make_unique<btStaticPlaneShape>(bt(shapeDesc.planeNormal), shapeDesc.planeDistance);
             break;
         case ShapeType::Convex:
         {
-            if (shapeDesc.convexMesh == nullptr)
-                return nullptr;
             const MeshData &data = shapeDesc.convexMesh->getData();
             auto hull = std::make_unique<btConvexHullShape>(&data.points[0].x, int(data.points.size()), 12);
             hull->optimizeConvexHull();
@@ -360,8 +339,6 @@ Actor *BulletScene::createActor(const ActorDesc &actorDesc)
             break;
         }
         case ShapeType::TriangleMesh:
-            if (shapeDesc.triangleMesh == nullptr || actorDesc.hasBody)
-                return nullptr;
             shape = static_cast<BulletTriangleMesh &>(*shapeDesc.triangleMesh).getShape();
             actor->keep.push_back(shapeDesc.triangleMesh);
             break;
@@ -377,7 +354,8 @@ Actor *BulletScene::createActor(const ActorDesc &actorDesc)
     btVector3 centre(0, 0, 0);
     for (size_t i = 0; i < built.size(); ++i)
     {
-        const float v = shapeVolume(actorDesc.shapes[i], *built[i]) * actorDesc.shapes[i].density;
+        const ShapeDesc &shapeDesc = actorDesc.shapes[i];
+        const float v = shapeVolume(shapeDesc, hullSize(shapeDesc, *built[i])) * shapeDesc.density;
         volume += v;
         centre += bt(actorDesc.shapes[i].localPosition) * v;
     }
@@ -400,7 +378,7 @@ Actor *BulletScene::createActor(const ActorDesc &actorDesc)
         bodyShape = actor->compound.get();
     }
     actor->volume = volume;
-    actor->mass = actorDesc.hasBody ? std::max(1e-6f, actorDesc.density * volume) : 0.0f;
+    actor->mass = actorMass(actorDesc, volume);
     btVector3 inertia(0, 0, 0);
     if (actorDesc.hasBody)
         bodyShape->calculateLocalInertia(1.0f, inertia);
@@ -465,14 +443,8 @@ void BulletScene::releaseActor(Actor &actor)
     auto *bulletActor = static_cast<BulletActor *>(&actor);
     // Joints on the actor break with it rather than keep a dead body.
     for (auto &joint : joints)
-        if (joint->uses(bulletActor))
-        {
+        if (joint->detach(actor))
             joint->destroyConstraint();
-            joint->broken = true;
-            for (Actor *&side : joint->desc.actors)
-                if (side == &actor)
-                    side = nullptr;
-        }
     for (auto it = ignoredPairs.begin(); it != ignoredPairs.end();)
         it = it->first.first == &actor || it->first.second == &actor ? ignoredPairs.erase(it) : std::next(it);
     if (bulletActor->activeSlot >= 0 && size_t(bulletActor->activeSlot) < active.size() &&

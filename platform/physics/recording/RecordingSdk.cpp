@@ -50,23 +50,21 @@ std::string hex(uint32_t v)
 class RecScene;
 class RecActor;
 
-class RecShape final : public Shape
+class RecShape final : public DescribedShape
 {
   public:
-    RecShape(RecActor &actor, const ShapeDesc &desc, int index) : actor(actor), desc(desc), index(index) {}
-    ShapeType getType() const override { return desc.type; }
+    RecShape(RecActor &actor, const ShapeDesc &desc, int index)
+        : DescribedShape(desc), actor(actor), index(index)
+    {
+    }
     Actor &getActor() override;
     void setFlag(ShapeFlag flag, bool on) override;
-    bool getFlag(ShapeFlag flag) const override { return (desc.flags & flag) != 0; }
     void setGroup(int group) override;
-    int getGroup() const override { return desc.group; }
     Bounds getWorldBounds() const override;
     void setPlane(const Vector3 &normal, float distance) override;
-    const ShapeDesc &getDesc() const override { return desc; }
     bool raycast(const Vector3 &origin, const Vector3 &direction, float maxDistance, RayHit &hit) override;
 
     RecActor &actor;
-    ShapeDesc desc;
     int index;
 };
 
@@ -127,7 +125,6 @@ class RecJoint final : public DescribedJoint
     void loadFromDesc(const JointDesc &newDesc) override;
 
     RecScene *scene = nullptr;
-    bool broken = false;
 };
 
 class RecFluid final : public Fluid
@@ -276,13 +273,9 @@ class RecScene final : public RecordingScene
         if (!writable("Scene.releaseActor " + static_cast<RecActor &>(actor).name()))
             return;
         for (auto &joint : joints)
-            for (Actor *&side : joint->desc.actors)
-                if (side == &actor)
-                    side = nullptr, joint->broken = true;
+            joint->detach(actor);
         active.erase(std::remove(active.begin(), active.end(), &actor), active.end());
-        auto found = std::find_if(actors.begin(), actors.end(), [&](auto &a) { return a.get() == &actor; });
-        if (found != actors.end())
-            actors.erase(found);
+        eraseOwned(actors, &actor);
     }
     int getNbActors() const override { return int(actors.size()); }
     Actor *getActor(int index) override
@@ -303,9 +296,7 @@ class RecScene final : public RecordingScene
     {
         if (!writable("Scene.releaseJoint"))
             return;
-        auto found = std::find_if(joints.begin(), joints.end(), [&](auto &j) { return j.get() == &joint; });
-        if (found != joints.end())
-            joints.erase(found);
+        eraseOwned(joints, &joint);
     }
     Fluid *createFluid(const FluidDesc &fluidDesc) override
     {
@@ -319,9 +310,7 @@ class RecScene final : public RecordingScene
     {
         if (!writable("Scene.releaseFluid"))
             return;
-        auto found = std::find_if(fluids.begin(), fluids.end(), [&](auto &f) { return f.get() == &fluid; });
-        if (found != fluids.end())
-            fluids.erase(found);
+        eraseOwned(fluids, &fluid);
     }
     bool raycastClosest(const Vector3 &origin, const Vector3 &direction, float maxDistance, RayHit &) override
     {
@@ -395,7 +384,7 @@ void RecShape::setFlag(ShapeFlag flag, bool on)
 {
     if (actor.write(actor.name() + ".shape" + std::to_string(index) + ".setFlag " + hex(flag) +
                     (on ? " 1" : " 0")))
-        desc.flags = on ? desc.flags | flag : desc.flags & ~uint32_t(flag);
+        keepFlag(flag, on);
 }
 void RecShape::setGroup(int group)
 {
@@ -432,12 +421,12 @@ RecActor::RecActor(RecScene &scene, const ActorDesc &desc, int id)
     float volume = 0;
     for (size_t i = 0; i < desc.shapes.size(); ++i)
     {
-        shapes.push_back(std::make_unique<RecShape>(*this, desc.shapes[i], int(i)));
-        const Vector3 &d = desc.shapes[i].dimensions;
-        if (desc.shapes[i].type == ShapeType::Box)
-            volume += 8 * d.x * d.y * d.z;
+        const ShapeDesc &shape = desc.shapes[i];
+        shapes.push_back(std::make_unique<RecShape>(*this, shape, int(i)));
+        // Hulls are not measured here: they weigh nothing.
+        volume += shapeVolume(shape, Vector3()) * shape.density;
     }
-    mass = desc.hasBody ? desc.density * volume : 0.0f;
+    mass = actorMass(desc, volume);
 }
 bool RecActor::write(const std::string &line)
 {
@@ -547,8 +536,7 @@ Actor *RecScene::createActor(const ActorDesc &actorDesc)
     if (!writable(line) || refuse || actorDesc.shapes.empty())
         return nullptr;
     for (const ShapeDesc &shape : actorDesc.shapes)
-        if (shape.type == ShapeType::Box &&
-            !(shape.dimensions.x > 0 && shape.dimensions.y > 0 && shape.dimensions.z > 0))
+        if (!isShapeAccepted(shape, actorDesc.hasBody))
             return nullptr;
     actors.push_back(std::make_unique<RecActor>(*this, actorDesc, nextActor++));
     return actors.back().get();

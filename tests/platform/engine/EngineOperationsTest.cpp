@@ -715,14 +715,27 @@ const Operation operations[] = {
          return says(s.terrain->getRenderOption(35), s.terrain->getRenderOption(63));
      },
      "0 1"},
-    {"terrain render options: the ground's own drawing off", true,
+    // Option 0 off (a full-screen picture covers the world): neither the
+    // ground nor the models on it are drawn, only the clear colour shows.
+    {"terrain render options: the world's drawing off", true,
      [](Stage &s)
      {
+         s.showFigure();
+         const size_t shown = s.scene->getLastFrameModelDraws().size();
          s.terrain->setRenderOption(0, false);
          s.render();
-         return says(s.terrain->getRenderOption(0), s.terrain->getRenderOption(1));
+         bool cleared = true;
+         if (s.drawing)
+         {
+             const std::vector<unsigned char> rgb = s.frame();
+             cleared = !rgb.empty();
+             for (size_t i = 0; i + 2 < rgb.size(); i += 3)
+                 cleared = cleared && rgb[i] < 8 && rgb[i + 1] < 8 && std::abs(int(rgb[i + 2]) - 128) < 8;
+         }
+         return says(s.terrain->getRenderOption(0), s.terrain->getRenderOption(1), shown,
+                     s.scene->getLastFrameModelDraws().size(), cleared);
      },
-     "0 1"},
+     "0 1 1 0 1"},
 
     // [textures]
     {"texture size, pixel upload, in-use marking, release, content swap", true,
