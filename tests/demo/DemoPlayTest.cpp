@@ -543,10 +543,11 @@ TEST(DemoMission, PlayerAimsAtRaidersThrowsACrateWinsAndLoadsTheQuicksave)
         std::this_thread::sleep_for(std::chrono::milliseconds(150));
         demo.screen.grab(demo.server.display);
         demo.screen.save("demo_play_throw.png");
-        // At rest once two rounds find it in one place.
+        // At rest once two rounds find it in one place; a long throw may
+        // end on a slope, down which the crate slides on for a while.
         double restX = fromX, restZ = fromZ;
         bool resting = false;
-        for (int round = 0; round < 30 && !resting; ++round)
+        for (int round = 0; round < 100 && !resting; ++round)
         {
             ASSERT_TRUE(player.nextRound()) << player.tail();
             const double x = player.value("crate x"), z = player.value("crate z");
