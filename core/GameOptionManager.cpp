@@ -169,7 +169,7 @@ void checkFileValue(const GameOptionRow &row, const std::string &value, const ch
             problem = "is neither 0 nor 1";
         break;
     }
-    if (problem != nullptr)
+    if (problem != nullptr && Logger::getInstance()->accepts(2))
         Logger::getInstance()->warning(std::string("GameOptionManager::load - Value \"") + value +
                                        "\" of option " + row.name + " " + problem + " (file " + fileName +
                                        ")");

@@ -395,7 +395,7 @@ class ParserReader
         std::string value;
         if (!beginsWith(line.text, '<') && splitAt(line.text, '=', key, value))
         {
-            if (value.empty())
+            if (value.empty() && Logger::getInstance()->accepts(4))
                 Logger::getInstance()->debug("Parser::readStream - Key \"" + key + "\" has no value" +
                                              where(line.number));
             ParserValue &entry = group.insertValue(key);
@@ -540,9 +540,12 @@ Parser::Parser(bool reportUnreferenced, bool reportMissing)
 
 Parser::~Parser()
 {
-    if (!reportUnreferenced)
+    if (!reportUnreferenced || countUnreferenced(root) == 0)
         return;
-    if (!fileName.empty() && countUnreferenced(root) > 0)
+    // A log that keeps no warnings is told nothing: no texts made for it.
+    if (!Logger::getInstance()->accepts(2))
+        return;
+    if (!fileName.empty())
         Logger::getInstance()->warning("Parser::~Parser - Keys that nobody read in " + fileName + ":");
     parser_unreferenced_check_walk(root);
 }

@@ -21,7 +21,7 @@ WexelCheckBox::WexelCheckBox(WexelWindow *window, Wexel *wexel, int x, int y, in
                              const char *checkedDown, const char *checkedHighlighted, int tag, bool isChecked,
                              bool enabled)
     : wexel(wexel), window(window), checked(isChecked), enabled(enabled), x(x), y(y), width(width),
-      height(height), tag(tag)
+      tag(tag)
 {
     box = wexel->CreateSimpleImageButton(window, x, y, width, height, nullptr, nullptr, nullptr, nullptr, 0,
                                          nullptr, true);

@@ -64,7 +64,7 @@ class WexelCheckBox : public IWexelButtonListener, public IWexelButtonWatcher
     bool checked;
     bool enabled;
     WexelButton *box;
-    int x, y, width, height;
+    int x, y, width;
     int tag;
     IWexelImage *images[6] = {}; // unchecked normal, down, highlighted; checked the same
 };

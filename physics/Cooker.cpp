@@ -244,14 +244,14 @@ bool Cooker::isCookedFileSound(const std::string &fileName, bool convex)
 
 // [SECTION] Holders and loading
 
-ConvexMeshHolder::ConvexMeshHolder(psdk::Sdk *sdk, std::shared_ptr<psdk::ConvexMesh> mesh)
-    : sdk(sdk), mesh(std::move(mesh))
+ConvexMeshHolder::ConvexMeshHolder(psdk::Sdk *, std::shared_ptr<psdk::ConvexMesh> mesh)
+    : mesh(std::move(mesh))
 {
 }
 ConvexMeshHolder::~ConvexMeshHolder() = default;
 
-StaticMeshHolder::StaticMeshHolder(psdk::Sdk *sdk, std::shared_ptr<psdk::TriangleMesh> mesh)
-    : sdk(sdk), mesh(std::move(mesh))
+StaticMeshHolder::StaticMeshHolder(psdk::Sdk *, std::shared_ptr<psdk::TriangleMesh> mesh)
+    : mesh(std::move(mesh))
 {
 }
 StaticMeshHolder::~StaticMeshHolder() = default;

@@ -81,7 +81,6 @@ class ConvexMeshHolder
     const std::shared_ptr<psdk::ConvexMesh> &getMesh() const { return mesh; }
 
   private:
-    psdk::Sdk *sdk;
     std::shared_ptr<psdk::ConvexMesh> mesh;
 };
 
@@ -93,7 +92,6 @@ class StaticMeshHolder
     const std::shared_ptr<psdk::TriangleMesh> &getMesh() const { return mesh; }
 
   private:
-    psdk::Sdk *sdk;
     std::shared_ptr<psdk::TriangleMesh> mesh;
 };
 

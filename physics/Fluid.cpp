@@ -21,7 +21,7 @@ int fluidParticleTotal = 0;
 } // namespace
 
 Fluid::Fluid(psdk::Scene *scene, std::weak_ptr<SceneLife> sceneLife, psdk::FluidDesc &desc)
-    : scene(scene), sceneLife(std::move(sceneLife))
+    : sceneLife(std::move(sceneLife))
 {
     ++liveFluids;
     const size_t size = size_t(std::max(0, desc.maxParticles));

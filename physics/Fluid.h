@@ -56,7 +56,6 @@ class Fluid
 
   private:
     psdk::Fluid *fluid = nullptr;
-    psdk::Scene *scene;
     std::weak_ptr<SceneLife> sceneLife;
     // What the SDK writes after each step; shared, as a fluid released
     // during a step still writes at its end.

@@ -291,7 +291,7 @@ void run(const Frame &f)
             map->removeMapPortal(p.fromLayer, p.toLayer, p.origin.x, p.origin.z, p.destination.x, p.destination.z);
         else
             std::erase_if(pending.portals,
-                          [&p](const MapPortal &q)
+                          [&](const MapPortal &q)
                           {
                               return q.fromLayer == p.fromLayer && q.toLayer == p.toLayer &&
                                      q.origin.x == p.origin.x && q.origin.z == p.origin.z &&

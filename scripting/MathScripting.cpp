@@ -163,7 +163,7 @@ bool dispatchValueCommand(int command, ScriptProcess *process, int p, CheckedInt
 template <int... Commands> ScriptDirectCommand findDirectCommand(int command)
 {
     ScriptDirectCommand found = nullptr;
-    ((command == Commands ? (found = &directCommand<Commands>, true) : false) || ...);
+    (void)((command == Commands ? (found = &directCommand<Commands>, true) : false) || ...);
     return found;
 }
 

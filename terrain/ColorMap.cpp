@@ -94,7 +94,7 @@ void ColorMap::setMultiplier(int selector, const Vector3 &value)
 // [SECTION] Brightness map
 
 BrightnessMap::BrightnessMap(const ColorMap *colorMap, int w, int h, float sizeX, float sizeY)
-    : colorMap(colorMap), width(std::max(w, 0)), height(std::max(h, 0)), scaledSizeX(sizeX), scaledSizeY(sizeY),
+    : width(std::max(w, 0)), height(std::max(h, 0)), scaledSizeX(sizeX), scaledSizeY(sizeY),
       cells(size_t(width) * size_t(height), 0)
 {
     if (colorMap == nullptr || !colorMap->hasData())

@@ -95,7 +95,6 @@ class BrightnessMap
 
   private:
     void footprint(int col, int row, int radius, float amount, int sign);
-    const ColorMap *colorMap;
     int width, height;
     float scaledSizeX, scaledSizeY;
     std::vector<uint8_t> cells;

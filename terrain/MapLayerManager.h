@@ -49,7 +49,7 @@ struct MapLayer
 class MapLayerManager
 {
   public:
-    explicit MapLayerManager(Game *game) : game(game) {}
+    explicit MapLayerManager(Game *) {}
 
     void setMissionPath(const std::string &path) { missionPath = path; }
     const std::string &getMissionPath() const { return missionPath; }
@@ -80,7 +80,6 @@ class MapLayerManager
     MapLayer *activeLayer();
     void ensureActive();
 
-    Game *game;
     std::string missionPath;
     std::string activeName;
     std::map<std::string, std::shared_ptr<MapLayer>> layers;

@@ -42,7 +42,6 @@ namespace ui
 namespace
 {
 constexpr int unconsciousMoveState = 7;
-constexpr float eyeHeight = 1.7f;
 
 bool option(int id)
 {

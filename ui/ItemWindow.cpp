@@ -36,7 +36,7 @@ std::vector<ItemWatch> readItemVisualization(const std::string &text)
     return watches;
 }
 
-ItemWindow::ItemWindow(Wexel *gui, game::Game *game, int) : gui(gui), game(game)
+ItemWindow::ItemWindow(Wexel *gui, game::Game *, int) : gui(gui)
 {
     // 1.
     x = guiInt("gui_item_window_x");

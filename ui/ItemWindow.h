@@ -73,7 +73,6 @@ class ItemWindow final : public ICombatSubWindow, public IWexelWindowListener
 
   private:
     Wexel *gui;
-    game::Game *game;
     WexelWindow *window = nullptr;
     int x = 0, y = 0;
     std::map<std::string, ItemLocation> locations;
