@@ -244,16 +244,36 @@ struct Player
     // pointer go two ways over the ground.
     std::optional<std::pair<double, double>> toWorld(double x, double y) const
     {
+        double n[2][2];
+        if (!screenToWorld(n))
+            return std::nullopt;
+        const double dx = x - cursorX, dy = y - cursorY;
+        return std::make_pair(pointedX + n[0][0] * dx + n[0][1] * dy, pointedZ + n[1][0] * dx + n[1][1] * dy);
+    }
+    // Where a place in the world shows on the screen, as toWorld learnt it.
+    std::optional<std::pair<double, double>> toScreen(double x, double z) const
+    {
+        double n[2][2];
+        if (!screenToWorld(n))
+            return std::nullopt;
+        const double det = n[0][0] * n[1][1] - n[0][1] * n[1][0];
+        if (std::abs(det) < 1e-9)
+            return std::nullopt;
+        const double dx = x - pointedX, dz = z - pointedZ;
+        return std::make_pair(cursorX + (n[1][1] * dx - n[0][1] * dz) / det,
+                              cursorY + (-n[1][0] * dx + n[0][0] * dz) / det);
+    }
+    // The world's steps for the screen's (metres a pixel), once learnt.
+    bool screenToWorld(double n[2][2]) const
+    {
         const double det = ss[0][0] * ss[1][1] - ss[0][1] * ss[1][0], trace = ss[0][0] + ss[1][1];
         if (trace <= 0 || det / trace < 400)
-            return std::nullopt;
+            return false;
         const double inv[2][2] = {{ss[1][1] / det, -ss[0][1] / det}, {-ss[1][0] / det, ss[0][0] / det}};
-        double n[2][2];
         for (int i = 0; i < 2; ++i)
             for (int j = 0; j < 2; ++j)
                 n[i][j] = ws[i][0] * inv[0][j] + ws[i][1] * inv[1][j];
-        const double dx = x - cursorX, dy = y - cursorY;
-        return std::make_pair(pointedX + n[0][0] * dx + n[0][1] * dy, pointedZ + n[1][0] * dx + n[1][1] * dy);
+        return true;
     }
     // Looks at the screen, waiting a little (patience: grabs) for a hit's red
     // flash to pass: the walker is the yellow spot farthest from the tail end
@@ -323,19 +343,23 @@ struct Player
         const double dx = x - cursorX, dy = y - cursorY, d = std::hypot(dx, dy);
         if (d < 1)
             return;
+        // One steady stroke of the hand: a pointer program started for each
+        // step would stall the stroke on a loaded machine.
         const int moves = std::clamp(int(d / 15), 1, 12);
+        std::string stroke;
         for (int k = 0; k < moves; ++k)
-        {
-            demo.server.xdotool("mousemove_relative -- " + std::to_string(std::lround(dx / d * 10)) + " " +
-                                std::to_string(std::lround(dy / d * 10)));
-            std::this_thread::sleep_for(std::chrono::milliseconds(40));
-        }
+            stroke += "mousemove_relative -- " + std::to_string(std::lround(dx / d * 10)) + " " +
+                      std::to_string(std::lround(dy / d * 10)) + " sleep 0.04 ";
+        demo.server.xdotool(stroke);
     }
     // Brings the tail end onto the spot of that colour, walking nearer
     // while it lies beyond the tail's reach and following it on the screen
-    // as the view moves with the walker; true once the pointer is on it.
+    // as the view moves with the walker; true once the pointer is on it:
+    // within that many pixels of its middle, or, for a unit (whose figure
+    // may lie beside its colour's middle), once the game has the unit under
+    // the pointer or the cross lies on the middle.
     template <typename Colour>
-    bool reach(Spot &target, Colour colour, int least, double within, double reachPixels)
+    bool reach(Spot &target, Colour colour, int least, double within, double reachPixels, bool unit = false)
     {
         for (int step = 0; step < 20; ++step)
         {
@@ -350,8 +374,12 @@ struct Player
                 return false;
             target = *now;
             note("reach", target.x, target.y);
-            if (distance(cursorX, cursorY, target.x, target.y) < within)
+            const double off = distance(cursorX, cursorY, target.x, target.y);
+            if (unit ? pickedHp > 0 || (pickedHp < 0 && off < 4) : off < within)
                 return true;
+            // A fallen one under the pointer: the caller remembers it.
+            if (unit && pickedHp == 0)
+                return false;
             const double far = distance(walkerX, walkerY, target.x, target.y);
             if (far > reachPixels)
                 walkTowards(target.x, target.y, std::clamp(int((far - reachPixels) * 4), 150, 500));
@@ -394,17 +422,16 @@ int layoutValue(const std::string &file, const std::string &key)
 // "Start". The player grabs the crate nearest the walker with the Varn (the
 // button held with the tail end on it) and throws it (pressed again), then
 // finds each raider on the screen, walks within the tail's reach, lays the
-// tail end on it and fires until it falls; the fallen lie where they fell
-// until their bodies sink. With the yard clear the mission is won: its
+// tail end on it and fires until it falls, keeping to that raider until it
+// is down and, with none in sight, going back to where it saw one last; the
+// fallen lie where they fell until their bodies sink. With the yard clear
+// the mission is won: its
 // message, then the result screen, whose "Close" ends the mission, and the
 // crossing begins again. There the player fires, walks and quicksaves (F5),
 // loads the save from the in-game menu's "Load game" and finds the walker's
 // rounds, health and place as saved, and the raiders as they look in a new
 // game. The session logs no warning and no error.
-// Not run yet: it wins most runs, but on a loaded machine the fight can
-// outlast its five minutes, and now and then every throw falls short of
-// 4 m; run it with --gtest_also_run_disabled_tests.
-TEST(DemoMission, DISABLED_PlayerAimsAtRaidersThrowsACrateWinsAndLoadsTheQuicksave)
+TEST(DemoMission, PlayerAimsAtRaidersThrowsACrateWinsAndLoadsTheQuicksave)
 {
     if (!XServer::available())
         GTEST_SKIP() << "needs Xvfb and xdotool";
@@ -516,10 +543,11 @@ TEST(DemoMission, DISABLED_PlayerAimsAtRaidersThrowsACrateWinsAndLoadsTheQuicksa
         std::this_thread::sleep_for(std::chrono::milliseconds(150));
         demo.screen.grab(demo.server.display);
         demo.screen.save("demo_play_throw.png");
-        // At rest once two rounds find it in one place.
+        // At rest once two rounds find it in one place; a long throw may
+        // end on a slope, down which the crate slides on for a while.
         double restX = fromX, restZ = fromZ;
         bool resting = false;
-        for (int round = 0; round < 30 && !resting; ++round)
+        for (int round = 0; round < 100 && !resting; ++round)
         {
             ASSERT_TRUE(player.nextRound()) << player.tail();
             const double x = player.value("crate x"), z = player.value("crate z");
@@ -540,11 +568,21 @@ TEST(DemoMission, DISABLED_PlayerAimsAtRaidersThrowsACrateWinsAndLoadsTheQuicksa
     ASSERT_EQ(raiders, 3) << demo.log();
     bool cursorShot = false;
     std::vector<std::pair<double, double>> fallen; // world places
+    // Where the player saw raiders stand (world places): where to look for
+    // them again once none is in sight.
+    std::vector<std::pair<double, double>> sighted;
+    // The search's leg and steps on it, and where the walker stood at its
+    // last step.
+    int searchLeg = 0, searchSteps = 0;
+    double searchX = 1e9, searchZ = 1e9;
     auto remember = [&] {
         for (const auto &f : fallen)
             if (std::hypot(f.first - player.pointedX, f.second - player.pointedZ) < 1)
                 return;
         fallen.emplace_back(player.pointedX, player.pointedZ);
+        std::erase_if(sighted, [&](const auto &p) {
+            return std::hypot(p.first - player.pointedX, p.second - player.pointedZ) < 2.5;
+        });
         player.note("fallen", player.cursorX, player.cursorY);
     };
     auto isFallen = [&](const Spot &s) {
@@ -566,8 +604,15 @@ TEST(DemoMission, DISABLED_PlayerAimsAtRaidersThrowsACrateWinsAndLoadsTheQuicksa
             demo.server.xdotool("mouseup 1");
             cursorShot = true;
         }
+        // On it while the game has it under the pointer or the cross lies
+        // on the figure's middle.
+        const int standing = player.value("raiders");
+        const auto onIt = [&] {
+            return player.pickedHp > 0 ||
+                   (player.pickedHp < 0 && distance(aimed.x, aimed.y, player.cursorX, player.cursorY) < 8);
+        };
         demo.server.xdotool("mousedown 1");
-        for (int round = 0; round < 10 && player.pickedHp > 0; ++round)
+        for (int round = 0; round < 10 && onIt() && player.value("raiders") == standing; ++round)
         {
             if (!player.nextRound())
                 break;
@@ -581,11 +626,15 @@ TEST(DemoMission, DISABLED_PlayerAimsAtRaidersThrowsACrateWinsAndLoadsTheQuicksa
             }
         }
         demo.server.xdotool("mouseup 1");
-        if (player.pickedHp == 0)
+        if (player.pickedHp == 0 || player.value("raiders") < standing)
             remember();
     };
-    const auto fightUntil = Clock::now() + std::chrono::seconds(300);
-    for (int attempt = 0; attempt < 120 && raiders > 0 && Clock::now() < fightUntil; ++attempt)
+    // The raider the player is after, where the screen last showed it: kept
+    // until it falls, so that two raiders about as near never draw the tail
+    // end back and forth between them.
+    std::optional<Spot> chosen;
+    const auto fightUntil = Clock::now() + std::chrono::seconds(200);
+    for (int attempt = 0; attempt < 400 && raiders > 0 && Clock::now() < fightUntil; ++attempt)
     {
         // The last raider may fall at any moment (to a stray shot as well):
         // the won mission's result screen then stops the game.
@@ -596,38 +645,112 @@ TEST(DemoMission, DISABLED_PlayerAimsAtRaidersThrowsACrateWinsAndLoadsTheQuicksa
         ASSERT_GT(player.value("health"), 0) << "the walker fell\n" << player.trace << demo.log();
         raiders = player.value("raiders");
         if (player.pickedHp == 0)
+        {
             remember();
+            chosen.reset();
+        }
         player.look();
         if (player.pickedHp > 0)
         {
             fire(Spot{player.cursorX, player.cursorY, 0});
             raiders = player.value("raiders");
+            chosen.reset();
             continue;
         }
-        std::vector<Spot> targets;
+        // The tail end carries what the button seized beside a raider: a
+        // click throws it off.
+        if (player.value("varn") == 1)
+        {
+            player.note("throw off", player.cursorX, player.cursorY);
+            demo.server.xdotool("click 1");
+            continue;
+        }
+        std::vector<Spot> targets, beside;
         for (const Spot &s : spotsOf(demo.screen, orange, 20))
-            // The walker's tail is of the raiders' colour where it lies in
-            // shade: the spots along it are passed over.
-            if (distance(s.x, s.y, player.walkerX, player.walkerY) > 60 &&
-                fromSegment(s.x, s.y, player.walkerX, player.walkerY, player.cursorX, player.cursorY) > 25 &&
-                !isFallen(s))
-                targets.push_back(s);
-        std::optional<Spot> raider = nearest(targets, player.walkerX, player.walkerY);
+            if (distance(s.x, s.y, player.walkerX, player.walkerY) > 60 && !isFallen(s))
+            {
+                beside.push_back(s);
+                // The walker's tail is of the raiders' colour where it lies
+                // in shade: its thin spots along it and beside its lit
+                // yellow are passed over, but for the raider the player is
+                // after, which the tail may lie over.
+                const int w = s.right - s.left + 1, h = s.bottom - s.top + 1;
+                if (fromSegment(s.x, s.y, player.walkerX, player.walkerY, player.cursorX, player.cursorY) > 25 &&
+                    std::max(w, h) <= 3 * std::min(w, h) && !colourBeside(demo.screen, s, yellow, 2))
+                    targets.push_back(s);
+            }
+        std::optional<Spot> raider;
+        if (chosen)
+            raider = nearest(beside, chosen->x, chosen->y);
+        if (!raider || distance(raider->x, raider->y, chosen->x, chosen->y) > 60)
+            raider = nearest(targets, player.walkerX, player.walkerY);
+        chosen = raider;
+        if (raider)
+            searchLeg = searchSteps = 0;
+        for (const Spot &t : targets)
+            if (const auto at = player.toWorld(t.x, t.y))
+            {
+                auto known = std::find_if(sighted.begin(), sighted.end(), [&](const auto &p) {
+                    return std::hypot(p.first - at->first, p.second - at->second) < 2.5;
+                });
+                if (known == sighted.end())
+                    sighted.push_back(*at);
+                else
+                    *known = *at;
+            }
         if (!raider)
         {
-            // None in sight: on up the road, where the yard lies.
-            player.note("none", player.walkerX, player.walkerY - 200);
-            player.walkTowards(player.walkerX, player.walkerY - 200, 500);
+            // None in sight: back to where one was seen last, the nearest
+            // first (none is there once the walker stands on the place);
+            // with none seen yet, on up the road, where the yard lies.
+            std::erase_if(sighted, [&](const auto &p) {
+                return std::hypot(p.first - player.worldX, p.second - player.worldZ) < 3;
+            });
+            auto place = std::min_element(sighted.begin(), sighted.end(), [&](const auto &a, const auto &b) {
+                return std::hypot(a.first - player.worldX, a.second - player.worldZ) <
+                       std::hypot(b.first - player.worldX, b.second - player.worldZ);
+            });
+            std::optional<std::pair<double, double>> there;
+            if (place != sighted.end())
+                there = player.toScreen(place->first, place->second);
+            if (!there)
+            {
+                // Round and round, ever wider: up the road first, then
+                // left, down and right, turning early where the walker
+                // stands still (at the map's edge).
+                const bool still = std::hypot(player.worldX - searchX, player.worldZ - searchZ) < 0.2;
+                if (++searchSteps > 6 * (searchLeg / 2 + 1) || still)
+                {
+                    ++searchLeg;
+                    searchSteps = 0;
+                }
+                searchX = player.worldX;
+                searchZ = player.worldZ;
+                const double way[4][2] = {{0, -200}, {-200, 0}, {0, 200}, {200, 0}};
+                there = std::make_pair(player.walkerX + way[searchLeg % 4][0],
+                                       player.walkerY + way[searchLeg % 4][1]);
+            }
+            player.note("none", there->first, there->second);
+            player.walkTowards(there->first, there->second, 500);
             continue;
         }
         Spot aimed = *raider;
-        if (!player.reach(aimed, orange, 20, 14, reachPixels) || !player.nextRound())
+        const bool reached = player.reach(aimed, orange, 20, 0, reachPixels, true);
+        chosen = aimed;
+        if (!reached)
+        {
+            if (player.pickedHp == 0)
+            {
+                remember();
+                chosen.reset();
+            }
             continue;
-        if (player.pickedHp == 0)
-            remember();
-        if (player.pickedHp > 0)
-            fire(aimed);
+        }
+        fire(aimed);
+        const int before = raiders;
         raiders = player.value("raiders");
+        if (raiders < before || player.pickedHp == 0)
+            chosen.reset();
         // Low on rounds: walked over the nearest box of pellets (the round
         // shining spot; the terminal is a larger square one).
         for (int step = 0; step < 30 && raiders > 0 && player.value("ammo") <= 8; ++step)

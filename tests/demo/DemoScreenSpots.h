@@ -11,11 +11,13 @@
 
 namespace
 {
-// A spot on the screen found by colour: its middle and its size in pixels.
+// A spot on the screen found by colour: its middle, its size in pixels and
+// the box it fills (first and last column and row).
 struct Spot
 {
     double x = 0, y = 0;
     int pixels = 0;
+    int left = 0, top = 0, right = 0, bottom = 0;
 };
 
 // The windows over the play (1024 x 768): the message box, the portrait, the
@@ -44,7 +46,7 @@ template <typename Colour> std::vector<Spot> spotsOf(const ScreenGrab &screen, C
     {
         if (mark[size_t(start)] != 1)
             continue;
-        Spot spot;
+        Spot spot{0, 0, 0, start % w, start / w, start % w, start / w};
         stack.assign(1, start);
         mark[size_t(start)] = 2;
         while (!stack.empty())
@@ -54,6 +56,10 @@ template <typename Colour> std::vector<Spot> spotsOf(const ScreenGrab &screen, C
             spot.x += x;
             spot.y += y;
             ++spot.pixels;
+            spot.left = std::min(spot.left, x);
+            spot.right = std::max(spot.right, x);
+            spot.top = std::min(spot.top, y);
+            spot.bottom = std::max(spot.bottom, y);
             for (int ny = std::max(y - 3, 0); ny <= std::min(y + 3, h - 1); ++ny)
                 for (int nx = std::max(x - 3, 0); nx <= std::min(x + 3, w - 1); ++nx)
                     if (mark[size_t(ny) * w + nx] == 1)
@@ -63,9 +69,29 @@ template <typename Colour> std::vector<Spot> spotsOf(const ScreenGrab &screen, C
                     }
         }
         if (spot.pixels >= least)
-            spots.push_back({spot.x / spot.pixels, spot.y / spot.pixels, spot.pixels});
+        {
+            spot.x /= spot.pixels;
+            spot.y /= spot.pixels;
+            spots.push_back(spot);
+        }
     }
     return spots;
+}
+
+// Whether a pixel of the colour lies in the spot's box or within `margin`
+// pixels of it.
+template <typename Colour>
+[[maybe_unused]] bool colourBeside(const ScreenGrab &screen, const Spot &spot, Colour colour, int margin)
+{
+    for (int y = std::max(spot.top - margin, 0); y <= std::min(spot.bottom + margin, screen.height - 1); ++y)
+        for (int x = std::max(spot.left - margin, 0); x <= std::min(spot.right + margin, screen.width - 1);
+             ++x)
+        {
+            const uint32_t p = screen.pixels[size_t(y) * screen.width + x];
+            if (colour(int(p >> 16 & 255), int(p >> 8 & 255), int(p & 255)))
+                return true;
+        }
+    return false;
 }
 
 double distance(double ax, double ay, double bx, double by)
