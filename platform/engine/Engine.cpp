@@ -109,8 +109,20 @@ bool FontImpl::setSystemFont(const char *face, int pixelWidth, int pixelHeight, 
 
 } // namespace engineparts
 
+namespace
+{
+RendererMaker rendererMaker = nullptr;
+}
+
+void setRendererMaker(RendererMaker maker)
+{
+    rendererMaker = maker;
+}
+
 std::unique_ptr<Renderer> createRenderer()
 {
+    if (rendererMaker != nullptr)
+        return rendererMaker();
     const char *choice = getenv("VARN_RENDERER");
     if (choice != nullptr && strcmp(choice, "null") == 0)
         return createNullRenderer();

@@ -953,6 +953,9 @@ class EngineImpl final : public IVrell3D, public ModelHost
         if (!backend->create(window, settings, error))
         {
             errorText = error;
+            // A backend that got part way (a context made, say) lets go of
+            // it through the window, so it goes while the window still is.
+            backend.reset();
             win::DestroyWindow(window);
             window = nullptr;
             return false;

@@ -55,4 +55,9 @@ std::unique_ptr<Renderer> createNullRenderer();
 // The backend named by VARN_RENDERER ("gl" or "null"); OpenGL otherwise.
 std::unique_ptr<Renderer> createRenderer();
 
+// A maker of backends that createRenderer uses in place of the named one
+// (tests put in backends of their own); null returns to the named one.
+using RendererMaker = std::unique_ptr<Renderer> (*)();
+void setRendererMaker(RendererMaker maker);
+
 } // namespace vrell

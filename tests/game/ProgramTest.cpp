@@ -132,9 +132,7 @@ TEST(Program, RendererFailureIsLoggedAndExitsNonZero)
     std::filesystem::create_directories(dir.file("Config"));
     pid_t pid = startGame(dir.path().string(), {"-windowed", "-loglevel=1"}, {"SDL_VIDEODRIVER=none_such"});
     ASSERT_GT(pid, 0);
-    int status = waitForExit(pid, 30);
-    EXPECT_NE(status, 0);
-    EXPECT_NE(status, -1) << "ended by itself";
+    EXPECT_EQ(waitForExit(pid, 30), 1) << "ended by itself, as a failure";
     std::string log = readWholeFile(dir.file("log.txt"));
     EXPECT_NE(log.find("ERROR: Failed to initialize renderer"), std::string::npos) << log;
     EXPECT_FALSE(std::filesystem::exists(dir.file("Config/options.txt")));

@@ -4,6 +4,10 @@
 #include "core/FileSource.h"
 #include "platform/engine/IVrell3D.h"
 #include "platform/engine/ModelFile.h"
+#include "platform/engine/Renderer.h"
+#include "platform/win/sdl/WindowSDL.h"
+
+#include <SDL.h>
 
 #include <gtest/gtest.h>
 
@@ -815,4 +819,67 @@ TEST_P(GLEngineTest, TheAlphaTestPassCutsOutClearTexelsOfSolidModels)
     scene->removeModel(box);
     box->release();
     terrain->release();
+}
+
+// [SECTION] A renderer that cannot start
+
+namespace
+{
+// A backend that attaches to its window and then fails, as one that made a
+// context but missed a GL entry point does; it notes at its end whether
+// its window was still there.
+struct FailingBackend : vrell::Renderer
+{
+    static inline int made = 0, gone = 0, goneWithWindow = 0;
+    uint32_t windowId = 0;
+    FailingBackend() { ++made; }
+    ~FailingBackend() override
+    {
+        ++gone;
+        if (windowId != 0 && SDL_GetWindowFromID(windowId) != nullptr)
+            ++goneWithWindow;
+    }
+    const char *getName() const override { return "failing"; }
+    unsigned int windowFlags() const override { return 0; }
+    bool create(win::HWND window, const Vrell3D_Settings &, std::string &error) override
+    {
+        windowId = SDL_GetWindowID(win::sdlWindowOf(window));
+        error = "No device for the test.";
+        return false;
+    }
+    int render(vrell::SceneData &, bool) override { return 0; }
+    bool readFrame(vrell::Image &) override { return false; }
+    bool renderTile(vrell::SceneData &, const vrell::TileView &, vrell::Image &) override { return false; }
+    int renderToTexture(vrell::SceneData &, vrell::TextureData &, bool) override { return 0; }
+    bool readTexture(vrell::TextureData &, vrell::Image &) override { return false; }
+    void releaseTexture(vrell::TextureData &) override {}
+    void resetDevice() override {}
+};
+} // namespace
+
+// The failed backend lets go of its window while the window is still there;
+// the engine keeps no window, gives the backend's reason and can start again.
+TEST(RendererStart, AFailedBackendGoesBeforeItsWindow)
+{
+    FailingBackend::made = FailingBackend::gone = FailingBackend::goneWithWindow = 0;
+    vrell::setRendererMaker([]() -> std::unique_ptr<vrell::Renderer>
+                            { return std::make_unique<FailingBackend>(); });
+    MemoryFiles files;
+    RecordingLogger logger;
+    IVrell3D *engine = IVrell3D::Create_Vrell3D_Interface(true, &files, &logger);
+    engine->setWindowClassName("VarnVovodTest");
+    engine->setWindowTitle("VarnVovodFailingRenderer");
+    EXPECT_FALSE(engine->createWindowedRenderer(64, 48, false));
+    vrell::setRendererMaker(nullptr);
+    EXPECT_STREQ(engine->getErrorString(), "No device for the test.");
+    EXPECT_EQ(FailingBackend::made, 1);
+    EXPECT_EQ(FailingBackend::gone, 1);
+    EXPECT_EQ(FailingBackend::goneWithWindow, 1) << "its window went first";
+    EXPECT_EQ(engine->getWindowHandle(), nullptr);
+    EXPECT_FALSE(win::FindWindow("VarnVovodTest", "VarnVovodFailingRenderer"))
+        << "the window's lock is let go";
+    setenv("VARN_RENDERER", "null", 1);
+    EXPECT_TRUE(engine->createWindowedRenderer(64, 48, false)) << engine->getErrorString();
+    unsetenv("VARN_RENDERER");
+    engine->release();
 }
