@@ -4,6 +4,7 @@
 #include "core/Conversion.h"
 #include "core/Logger.h"
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
 #include <new>
@@ -30,22 +31,62 @@ void GameConfigs::cleanInstance()
 
 // The first block holds the option table's entries and names, and the name
 // table has room for them: the start-up's adds grow neither.
-GameConfigs::GameConfigs() : arena(48 * 1024), nameSlots(1024, nullptr)
+GameConfigs::GameConfigs() : arena(48 * 1024), nameSlots(1024, -1)
 {
+    std::fill(std::begin(entries), std::end(entries), -1);
     allEntries.reserve(512);
+}
+
+GameConfigs::GameConfigs(const GameConfigs &other) : arena(48 * 1024)
+{
+    copyEntriesOf(other);
+}
+
+GameConfigs &GameConfigs::operator=(const GameConfigs &other)
+{
+    if (this != &other)
+    {
+        destroyEntries();
+        arena.release();
+        copyEntriesOf(other);
+    }
+    return *this;
 }
 
 GameConfigs::~GameConfigs()
 {
+    destroyEntries();
+}
+
+void GameConfigs::destroyEntries()
+{
     for (ConfEntry *entry : allEntries)
         entry->~ConfEntry();
+    allEntries.clear();
+}
+
+void GameConfigs::copyEntriesOf(const GameConfigs &other)
+{
+    std::copy(std::begin(other.entries), std::end(other.entries), std::begin(entries));
+    nameSlots = other.nameSlots;
+    allEntries.reserve(std::max<size_t>(512, other.allEntries.size()));
+    for (const ConfEntry *kept : other.allEntries)
+    {
+        size_t length = kept->name.size();
+        char *copy = static_cast<char *>(arena.allocate(length + 1, 1));
+        memcpy(copy, kept->name.data(), length);
+        copy[length] = '\0';
+        ConfEntry *entry = new (arena.allocate(sizeof(ConfEntry), alignof(ConfEntry))) ConfEntry(*kept);
+        entry->name = std::string_view(copy, length);
+        allEntries.push_back(entry);
+    }
 }
 
 size_t GameConfigs::nameSlot(std::string_view name) const
 {
     size_t mask = nameSlots.size() - 1;
     size_t at = std::hash<std::string_view>()(name) & mask;
-    while (nameSlots[at] != nullptr && nameSlots[at]->name != name)
+    while (nameSlots[at] != -1 && allEntries[size_t(nameSlots[at])]->name != name)
         at = (at + 1) & mask;
     return at;
 }
@@ -54,7 +95,8 @@ ConfEntry *GameConfigs::findEntryByName(const char *name) const
 {
     if (name == nullptr)
         return nullptr;
-    return nameSlots[nameSlot(name)];
+    int found = nameSlots[nameSlot(name)];
+    return found == -1 ? nullptr : allEntries[size_t(found)];
 }
 
 ConfEntry *GameConfigs::add(const char *operation, const char *name, int id, int type)
@@ -62,7 +104,8 @@ ConfEntry *GameConfigs::add(const char *operation, const char *name, int id, int
     if (name == nullptr)
         name = "";
     size_t at = nameSlot(name);
-    ConfEntry *entry = nameSlots[at];
+    int place = nameSlots[at];
+    ConfEntry *entry = place == -1 ? nullptr : allEntries[size_t(place)];
     if (entry != nullptr)
     {
         Logger::getInstance()->warning(std::string("GameConfigs::") + operation +
@@ -76,13 +119,14 @@ ConfEntry *GameConfigs::add(const char *operation, const char *name, int id, int
         memcpy(copy, name, length + 1);
         entry = new (arena.allocate(sizeof(ConfEntry), alignof(ConfEntry))) ConfEntry();
         entry->name = std::string_view(copy, length);
+        place = int(allEntries.size());
         allEntries.push_back(entry);
-        nameSlots[at] = entry;
+        nameSlots[at] = place;
         if (allEntries.size() * 2 > nameSlots.size())
         {
-            nameSlots.assign(nameSlots.size() * 2, nullptr);
-            for (ConfEntry *kept : allEntries)
-                nameSlots[nameSlot(kept->name)] = kept;
+            nameSlots.assign(nameSlots.size() * 2, -1);
+            for (size_t kept = 0; kept < allEntries.size(); ++kept)
+                nameSlots[nameSlot(allEntries[kept]->name)] = int(kept);
         }
     }
     if (id != -1 && (id < 0 || id >= maxEntries))
@@ -99,7 +143,7 @@ ConfEntry *GameConfigs::add(const char *operation, const char *name, int id, int
     entry->stringValue.clear();
     entry->hasString = false;
     if (id != -1)
-        entries[id] = entry;
+        entries[id] = place;
     return entry;
 }
 
@@ -128,7 +172,8 @@ void GameConfigs::addString(const char *name, const char *value, int id)
 
 ConfEntry *GameConfigs::slot(const char *operation, int id) const
 {
-    ConfEntry *entry = id >= 0 && id < maxEntries ? entries[id] : nullptr;
+    int place = id >= 0 && id < maxEntries ? entries[id] : -1;
+    ConfEntry *entry = place == -1 ? nullptr : allEntries[size_t(place)];
     if (entry == nullptr)
     {
         Logger::getInstance()->warning(std::string("GameConfigs::") + operation +

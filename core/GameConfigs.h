@@ -37,8 +37,14 @@ class GameConfigs
 
     GameConfigs();
     ~GameConfigs();
-    GameConfigs(const GameConfigs &) = delete;
-    GameConfigs &operator=(const GameConfigs &) = delete;
+    // A copy holds the same entries under the same names and ids, in the same
+    // order, as the store it copies: copying a store is as adding its
+    // entries again in order to an empty one, without the lookups.
+    GameConfigs(const GameConfigs &other);
+    GameConfigs &operator=(const GameConfigs &other);
+
+    // No entry was added.
+    bool isEmpty() const { return allEntries.empty(); }
 
     // Creates the entry, or reuses (with a warning) one of the same name.
     void addBoolean(const char *name, bool value, int id);
@@ -66,8 +72,12 @@ class GameConfigs
     ConfEntry *slot(const char *operation, int id) const;
     // The name table's slot holding the name, or the empty one where it goes.
     size_t nameSlot(std::string_view name) const;
+    void copyEntriesOf(const GameConfigs &other);
+    void destroyEntries();
 
-    ConfEntry *entries[maxEntries] = {};
+    // Slots and the name table hold places in allEntries (-1: none), so that
+    // a copy takes them as they are.
+    int entries[maxEntries];
     // The entries and their names live in a few large blocks, freed with the
     // store: entries are never removed, and start-up adds several hundred.
     std::pmr::monotonic_buffer_resource arena;
@@ -75,6 +85,6 @@ class GameConfigs
     std::vector<ConfEntry *> allEntries;
     // The entries by name: open addressing over the name's hash, never more
     // than half full.
-    std::vector<ConfEntry *> nameSlots;
+    std::vector<int> nameSlots;
 };
 } // namespace game

@@ -254,6 +254,38 @@ const std::vector<int> &savedRowsInFileOrder()
     return rows;
 }
 
+// Every option's entry as a load adds them to an empty store, in id order,
+// each with its type and no value yet; made once per process. A copy of it,
+// the values then set by id, is that load's store without a name lookup.
+const GameConfigs &registeredOptions()
+{
+    static const GameConfigs registered = []
+    {
+        GameConfigs made;
+        for (int id = 0; id < gameOptionCount; ++id)
+        {
+            const char *name = gameOptionTable[id].name;
+            switch (gameOptionTable[id].type[0])
+            {
+            case 'f':
+                made.addFloat(name, 0.0f, id);
+                break;
+            case 'i':
+                made.addInt(name, 0, id);
+                break;
+            case 's':
+                made.addString(name, nullptr, id);
+                break;
+            default:
+                made.addBoolean(name, false, id);
+                break;
+            }
+        }
+        return made;
+    }();
+    return registered;
+}
+
 // A file read through the packages (or, for the user file, from the working
 // directory); a missing file reads as empty.
 void readOptionFile(Parser &parser, norquell::filesystem::InputStream stream, const char *fileName)
@@ -330,6 +362,11 @@ void GameOptionManager::load()
         categories.push_back({&lockedParser.getRootGroup().getSubGroup(category),
                               &userParser.getRootGroup().getSubGroup(category),
                               &defaultParser.getRootGroup().getSubGroup(category)});
+    // Into an empty store the options go as a copy of their registration;
+    // a store that has entries gets them added by name, as ever.
+    bool registered = configs->isEmpty();
+    if (registered)
+        *configs = registeredOptions();
     std::string key;
     static const std::string noValue;
     for (int id = 0; id < gameOptionCount; ++id)
@@ -396,37 +433,46 @@ void GameOptionManager::load()
         }
 
         int type = getOptionType(id);
+        OptionCategories::Default value = table.defaultOfRow[id];
         if (fileValue != nullptr)
         {
             const char *text = fileValue->c_str();
             if (fileName != nullptr)
                 checkFileValue(row, *fileValue, fileName);
             if (type == 2)
-                configs->addInt(row.name, readInteger(text), id);
+                value.intValue = readInteger(text);
             else if (type == 3)
             {
                 // A value that is not finite takes the table default (the
                 // file check above has warned about it).
-                float value = readFloat(text);
-                configs->addFloat(row.name, std::isfinite(value) ? value : table.defaultOfRow[id].floatValue, id);
+                float decimal = readFloat(text);
+                if (std::isfinite(decimal))
+                    value.floatValue = decimal;
             }
             else if (type == 4)
-                configs->addString(row.name, strcmp(text, "-") == 0 ? "" : text, id);
+                value.stringValue = strcmp(text, "-") == 0 ? "" : text;
             else
-                configs->addBoolean(row.name, readInteger(text) == 1, id);
+                value.boolValue = readInteger(text) == 1;
         }
-        else
+        if (registered)
         {
-            const OptionCategories::Default &given = table.defaultOfRow[id];
             if (type == 2)
-                configs->addInt(row.name, given.intValue, id);
+                configs->setInt(id, value.intValue);
             else if (type == 3)
-                configs->addFloat(row.name, given.floatValue, id);
+                configs->setFloat(id, value.floatValue);
             else if (type == 4)
-                configs->addString(row.name, given.stringValue, id);
+                configs->setString(id, value.stringValue);
             else
-                configs->addBoolean(row.name, given.boolValue, id);
+                configs->setBoolean(id, value.boolValue);
         }
+        else if (type == 2)
+            configs->addInt(row.name, value.intValue, id);
+        else if (type == 3)
+            configs->addFloat(row.name, value.floatValue, id);
+        else if (type == 4)
+            configs->addString(row.name, value.stringValue, id);
+        else
+            configs->addBoolean(row.name, value.boolValue, id);
         if (hasLocked)
             optionsById[id]->setReadOnly();
     }

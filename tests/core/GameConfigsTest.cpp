@@ -88,3 +88,57 @@ TEST(GameConfigs, InstanceLifecycle)
     EXPECT_EQ(GameConfigs::getInstance()->findEntryByName("x"), nullptr);
     GameConfigs::cleanInstance();
 }
+
+// A copy is the store its original was, and a store of its own: the same
+// entries by id and by name (an entry added again under a second id answers
+// both ids), its own names, and changes to either stay in it.
+TEST(GameConfigs, ACopyIsTheSameStoreAndItsOwn)
+{
+    LogCapture log;
+    GameConfigs original;
+    original.addInt("speed", 5, 3);
+    original.addInt("speed", 6, 7);
+    original.addString("title", "varn", 4);
+    original.addString("none", nullptr, 5);
+    original.addFloat("scale", 0.5f, 11);
+    original.addBoolean("hidden", true, -1);
+    // Past the first name table's size, so that the copy takes a grown one.
+    for (int i = 0; i < 600; ++i)
+        original.addInt(("name_" + std::to_string(i)).c_str(), i, 100 + i);
+
+    GameConfigs copy(original);
+    GameConfigs assigned;
+    assigned.addInt("gone", 1, 3);
+    assigned = original;
+    for (GameConfigs *store : {&copy, &assigned})
+    {
+        EXPECT_EQ(store->getInt(3), 6);
+        EXPECT_EQ(store->getInt(7), 6);
+        EXPECT_STREQ(store->getString(4), "varn");
+        EXPECT_EQ(store->getString(5), nullptr);
+        EXPECT_FLOAT_EQ(store->getFloat(11), 0.5f);
+        EXPECT_EQ(store->findEntryByName("gone"), nullptr);
+        game::ConfEntry *hidden = store->findEntryByName("hidden");
+        ASSERT_NE(hidden, nullptr);
+        EXPECT_TRUE(hidden->boolValue);
+        EXPECT_EQ(hidden->id, -1);
+        for (int i = 0; i < 600; i += 37)
+        {
+            game::ConfEntry *entry = store->findEntryByName(("name_" + std::to_string(i)).c_str());
+            ASSERT_NE(entry, nullptr) << i;
+            EXPECT_EQ(entry->intValue, i);
+            EXPECT_EQ(store->getInt(100 + i), i);
+            EXPECT_NE(entry, original.findEntryByName(("name_" + std::to_string(i)).c_str()));
+            EXPECT_NE(entry->name.data(), original.findEntryByName(entry->name.data())->name.data());
+        }
+        store->setInt(3, 9);
+        EXPECT_EQ(store->getInt(7), 9);
+        store->setString(4, "changed");
+    }
+    EXPECT_EQ(original.getInt(7), 6);
+    EXPECT_STREQ(original.getString(4), "varn");
+    // The copies add as the original does.
+    copy.addInt("name_5", 50, 2);
+    EXPECT_EQ(copy.getInt(105), 50);
+    EXPECT_EQ(original.getInt(105), 5);
+}

@@ -15,6 +15,8 @@
 #include <filesystem>
 #include <set>
 #include <sstream>
+#include <string>
+#include <vector>
 
 using namespace game;
 
@@ -124,6 +126,46 @@ TEST_F(Options, TableDefaultsWithoutFiles)
     EXPECT_FALSE(log.contains("camera_rotation_auto_fade_start", 4));
     EXPECT_EQ(manager->getOptionById(OPTION_LOGLEVEL)->getVariableType(), 2);
     EXPECT_EQ(manager->getOptionById(OPTION_GAME_MISSIONDEFS)->getVariableType(), 4);
+}
+
+// The load into an empty store (a copy of the options' registration, then
+// the values) leaves the store as the load that adds every option by name
+// into a store that has them: every entry the same.
+TEST_F(Options, AFreshLoadStoresWhatAddingEachOptionStores)
+{
+    const std::string user = "Display\n{\nscreen_width = 1024\ngamma = nan\nbrightness = 1.5\n}\n"
+                             "Players\n{\n2nd_player_keybinds = Config/two.txt\n3rd_player_keybinds = -\n}\n";
+    const std::string defaults = "Debug\n{\nloglevel = 3\nshow_fps = 1\n}\nCheats\n{\nshow_paths = 1\n}\n";
+    const std::string locked = "Display\n{\nscreen_height = 600\n}\n";
+    auto entries = [](std::vector<std::string> &out)
+    {
+        out.clear();
+        GameConfigs *configs = GameConfigs::getInstance();
+        for (int id = 0; id < gameOptionCount; ++id)
+        {
+            ConfEntry *entry = configs->findEntryByName(gameOptionTable[id].name);
+            ASSERT_NE(entry, nullptr) << gameOptionTable[id].name;
+            std::ostringstream text;
+            text << entry->name << " " << entry->id << " " << entry->type << " " << entry->intValue << " "
+                 << entry->boolValue << " " << entry->floatValue << " " << entry->hasString << " "
+                 << entry->stringValue << " " << (configs->getString(id) != nullptr);
+            out.push_back(text.str());
+        }
+    };
+    std::vector<std::string> fresh;
+    load(user, defaults, locked);
+    ASSERT_NO_FATAL_FAILURE(entries(fresh));
+    EXPECT_EQ(getOptionInt(OPTION_SCREEN_WIDTH), 1024);
+
+    // The store stays; the manager and the user's file are made again.
+    GameOptionManager::cleanInstance();
+    writeWholeFile("Config/options.txt", user);
+    ASSERT_FALSE(GameConfigs::getInstance()->isEmpty());
+    GameOptionManager::getInstance()->load();
+    std::vector<std::string> added;
+    ASSERT_NO_FATAL_FAILURE(entries(added));
+    EXPECT_EQ(fresh, added);
+    EXPECT_EQ(getOptionInt(OPTION_SCREEN_HEIGHT), 600);
 }
 
 TEST_F(Options, PrecedenceAndReadOnlyLockedOptions)
