@@ -163,6 +163,9 @@ struct UnitControlFlags
 // reactionTicks to go: a quick swing out, then a slow return.
 float computeHitTwist(int ticksLeft, float reactionTicks, float angle);
 
+// Jumping without either jump rule keeps the animation from counting a shot.
+bool countsAsFired(const Unit &unit, const UnitTypeValues &v);
+
 // The unit type whose units can be grabbed and thrown about by physics.
 inline constexpr int GRABBED_UNIT_TYPE_ID = 455611187;
 
