@@ -89,14 +89,10 @@ std::string xdotoolOutput(const XServer &server, const std::string &arguments)
     return out;
 }
 
-// The game's settings for a session played on the X server. There the
-// sanitizer build's game draws through Mesa, and LeakSanitizer's own tracer
-// crashes at its exit: it looks for no leaks (address errors still stop it).
+// The game's settings for a session played on the X server.
 std::vector<std::string> onDisplay(const XServer &server)
 {
-    const char *asan = getenv("ASAN_OPTIONS");
-    return {"DISPLAY=" + server.display, "SDL_VIDEODRIVER=x11",
-            "ASAN_OPTIONS=" + (asan != nullptr && *asan != 0 ? std::string(asan) + ":" : "") + "detect_leaks=0"};
+    return {"DISPLAY=" + server.display, "SDL_VIDEODRIVER=x11"};
 }
 
 // The demo's own window on an X server of the test's own, driven by
