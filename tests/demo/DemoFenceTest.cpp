@@ -110,12 +110,7 @@ TEST(DemoMission, ShotsPassTheFenceAndBreakTheCrateBehindIt)
     demo.replacedFiles["Config/user_autoexec.krs"] =
         userAutoexec("", "startScriptProcess pointer_watch") + pointerWatch();
     ASSERT_TRUE(demo.start()) << demo.failure;
-    demo.clickAt(columnX, newGameY);
-    std::this_thread::sleep_for(std::chrono::seconds(1));
-    demo.clickAt(828, 680); // "Start game"
-    ASSERT_TRUE(waitForLog(demo.dir, "Game::startCombat - Start done", 1, 60)) << demo.log();
-    std::this_thread::sleep_for(std::chrono::seconds(1));
-    demo.clickAt(768, 648); // the loading window's "Start"
+    ASSERT_TRUE(enterNewGame(demo, 60)) << demo.log();
     ASSERT_TRUE(waitForLog(demo.dir, "INFO: seen done", 1, 30)) << demo.log();
     std::this_thread::sleep_for(std::chrono::seconds(2));
 

@@ -31,12 +31,7 @@ TEST(DemoMission, WalkerStartsUnderTheShadowLight)
     // The player's script turns the crossing's shadow light on.
     demo.replacedFiles["Config/user_autoexec.krs"] = userAutoexec("", "enableLightGroup 5");
     ASSERT_TRUE(demo.start()) << demo.failure;
-    demo.clickAt(columnX, newGameY);
-    std::this_thread::sleep_for(std::chrono::seconds(1));
-    demo.clickAt(828, 680); // "Start game"
-    ASSERT_TRUE(waitForLog(demo.dir, "Game::startCombat - Start done", 1, 60)) << demo.log();
-    std::this_thread::sleep_for(std::chrono::seconds(1));
-    demo.clickAt(768, 648); // the loading window's close button
+    ASSERT_TRUE(enterNewGame(demo, 60)) << demo.log();
     // The opening fade over and the cameras at rest.
     std::this_thread::sleep_for(std::chrono::seconds(3));
     ASSERT_TRUE(demo.screen.grab(demo.server.display));
@@ -153,12 +148,7 @@ TEST(DemoMission, HaloAndMuzzleFlashLightTheHollowsGround)
         GTEST_SKIP() << "needs Xvfb and xdotool";
     DemoWindow demo;
     ASSERT_TRUE(demo.start()) << demo.failure;
-    demo.clickAt(columnX, newGameY);
-    std::this_thread::sleep_for(std::chrono::seconds(1));
-    demo.clickAt(828, 680); // "Start game"
-    ASSERT_TRUE(waitForLog(demo.dir, "Game::startCombat - Start done", 1, 60)) << demo.log();
-    std::this_thread::sleep_for(std::chrono::seconds(1));
-    demo.clickAt(768, 648); // the loading window's close button
+    ASSERT_TRUE(enterNewGame(demo, 60)) << demo.log();
     std::this_thread::sleep_for(std::chrono::seconds(3));
     // Into the hollow: towards the darkest ground in sight until the
     // walker stands in the middle of it.

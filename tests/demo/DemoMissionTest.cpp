@@ -110,12 +110,7 @@ TEST(DemoMission, PointerPlaysToDefeatAndToVictory)
         demo.replacedFiles["Config/user_autoexec.krs"] = userAutoexec("", c.destroy);
         ASSERT_TRUE(demo.start()) << demo.failure;
         const double columnBefore = demo.brightness(DemoWindow::loadGameButton);
-        demo.clickAt(columnX, newGameY);
-        std::this_thread::sleep_for(std::chrono::seconds(1));
-        demo.clickAt(828, 680); // "Start game"
-        ASSERT_TRUE(waitForLog(demo.dir, "Game::startCombat - Start done", 1, 60)) << demo.log();
-        std::this_thread::sleep_for(std::chrono::seconds(1));
-        demo.clickAt(768, 648); // the loading window's close button
+        ASSERT_TRUE(enterNewGame(demo, 60)) << demo.log();
         if (!c.won)
         {
             std::this_thread::sleep_for(std::chrono::seconds(1));
@@ -528,12 +523,7 @@ TEST(DemoMission, PointerQuitsAndTheNextStartLoadsWhereTheWalkerAndTheCrateStood
     demo.replacedFiles["Config/user_autoexec.krs"] =
         userAutoexec("", "startScriptProcess crate_drop\nstartScriptProcess place_report") + crateDrop + placeReport;
     ASSERT_TRUE(demo.start()) << demo.failure;
-    demo.clickAt(columnX, newGameY);
-    std::this_thread::sleep_for(std::chrono::seconds(1));
-    demo.clickAt(828, 680); // "Start game"
-    ASSERT_TRUE(waitForLog(demo.dir, "Game::startCombat - Start done", 1, 60)) << demo.log();
-    std::this_thread::sleep_for(std::chrono::seconds(1));
-    demo.clickAt(768, 648); // the loading window's close button
+    ASSERT_TRUE(enterNewGame(demo, 60)) << demo.log();
     // The crate is down by the second round.
     ASSERT_TRUE(waitForLog(demo.dir, "INFO: watch done", 2, 30)) << demo.log();
     const std::optional<Places> before = reportedPlaces(demo.log());
@@ -610,12 +600,7 @@ TEST(DemoMission, PointerAndKeysWalkFireQuicksaveAndLoad)
     demo.replacedFiles["Config/user_autoexec.krs"] =
         userAutoexec("", "startScriptProcess walker_watch") + walkerWatch;
     ASSERT_TRUE(demo.start()) << demo.failure;
-    demo.clickAt(columnX, newGameY);
-    std::this_thread::sleep_for(std::chrono::seconds(1));
-    demo.clickAt(828, 680); // "Start game"
-    ASSERT_TRUE(waitForLog(demo.dir, "Game::startCombat - Start done", 1, 60)) << demo.log();
-    std::this_thread::sleep_for(std::chrono::seconds(1));
-    demo.clickAt(768, 648); // the loading window's close button
+    ASSERT_TRUE(enterNewGame(demo, 60)) << demo.log();
     ASSERT_TRUE(waitForNextWatch(demo.dir, 20)) << demo.log();
     const std::string before = demo.log();
     const std::optional<int> x0 = lastWatched(before, "x"), z0 = lastWatched(before, "z");

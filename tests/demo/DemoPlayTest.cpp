@@ -439,12 +439,7 @@ TEST(DemoMission, PlayerAimsAtRaidersThrowsACrateWinsAndLoadsTheQuicksave)
     demo.replacedFiles["Config/user_autoexec.krs"] =
         userAutoexec("", "startScriptProcess sight_watch") + sightWatch();
     ASSERT_TRUE(demo.start()) << demo.failure;
-    demo.clickAt(columnX, newGameY);
-    std::this_thread::sleep_for(std::chrono::seconds(1));
-    demo.clickAt(828, 680); // "Start game"
-    ASSERT_TRUE(waitForLog(demo.dir, "Game::startCombat - Start done", 1, 90)) << demo.log();
-    std::this_thread::sleep_for(std::chrono::seconds(1));
-    demo.clickAt(768, 648); // the loading window's "Start"
+    ASSERT_TRUE(enterNewGame(demo, 90)) << demo.log();
     Player player(demo);
     ASSERT_TRUE(player.nextRound()) << demo.log();
     // The combat view at the start distance: the walker, raiders and crates

@@ -30,12 +30,7 @@ TEST(DemoScreens, TheUpgradesLogAndMapScreensShowTheirContent)
         GTEST_SKIP() << "needs Xvfb and xdotool";
     DemoWindow demo;
     ASSERT_TRUE(demo.start()) << demo.failure;
-    demo.clickAt(columnX, newGameY);
-    std::this_thread::sleep_for(std::chrono::seconds(1));
-    demo.clickAt(828, 680); // "Start game"
-    ASSERT_TRUE(waitForLog(demo.dir, "Game::startCombat - Start done", 1, 90)) << demo.log();
-    std::this_thread::sleep_for(std::chrono::seconds(1));
-    demo.clickAt(768, 648); // the loading window's "Start"
+    ASSERT_TRUE(enterNewGame(demo, 90)) << demo.log();
     // The combat window's health box, bottom left: the screens' keys work.
     ASSERT_TRUE(demo.grabUntil([&] { return brightPixels(demo.screen, 30, 685, 190, 55) > 200; }))
         << "no combat window";

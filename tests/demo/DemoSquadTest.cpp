@@ -51,12 +51,7 @@ TEST(DemoMission, TwoSelectedUnitsWalkWhereThePlayerClicks)
                          "addUnitRootPart T_Frame\naddSubPart W_Scatter\ntoParentPart\naddSubPart A_Pellets\n"
                          "toRootPart\nsetPosition \"s,-3,-31\"\nsetUnitSpawnCoordinatesToPosition\nspawnUnit\n");
     ASSERT_TRUE(demo.start()) << demo.failure;
-    demo.clickAt(columnX, newGameY);
-    std::this_thread::sleep_for(std::chrono::seconds(1));
-    demo.clickAt(828, 680); // "Start game"
-    ASSERT_TRUE(waitForLog(demo.dir, "Game::startCombat - Start done", 1, 60)) << demo.log();
-    std::this_thread::sleep_for(std::chrono::seconds(1));
-    demo.clickAt(768, 648); // the loading window's close button
+    ASSERT_TRUE(enterNewGame(demo, 60)) << demo.log();
     std::this_thread::sleep_for(std::chrono::seconds(3));
     ASSERT_TRUE(demo.screen.grab(demo.server.display));
     const int before = greenPixels(demo.screen, 380, 240, 660, 480);

@@ -79,12 +79,7 @@ TEST(DemoMission, AMouselessPlayerAimsWithTheStickCursorRoundTheWalker)
     demo.replacedFiles["Config/user_autoexec.krs"] =
         userAutoexec("", "startScriptProcess pointer_watch") + pointerWatch;
     ASSERT_TRUE(demo.start()) << demo.failure;
-    demo.clickAt(columnX, newGameY);
-    std::this_thread::sleep_for(std::chrono::seconds(1));
-    demo.clickAt(828, 680); // "Start game"
-    ASSERT_TRUE(waitForLog(demo.dir, "Game::startCombat - Start done", 1, 60)) << demo.log();
-    std::this_thread::sleep_for(std::chrono::seconds(1));
-    demo.clickAt(768, 648); // the loading window's close button
+    ASSERT_TRUE(enterNewGame(demo, 60)) << demo.log();
     // The opening fade over and the camera at rest over the walker.
     std::this_thread::sleep_for(std::chrono::seconds(3));
     const auto pointer = [&demo]

@@ -224,4 +224,19 @@ class DemoWindow
 // Places of the demo's menus in the 1024 x 768 window.
 constexpr int columnX = 192;
 constexpr int newGameY = 340, loadGameY = 386, profilesY = 432, quitY = 594;
+
+// From the main menu into the crossing as a player goes: "New game", its
+// "Start game", and once the mission is loaded the loading window's
+// "Start". False when the mission did not load within the seconds given.
+inline bool enterNewGame(DemoWindow &demo, int seconds)
+{
+    demo.clickAt(columnX, newGameY);
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    demo.clickAt(828, 680); // "Start game"
+    if (!waitForLog(demo.dir, "Game::startCombat - Start done", 1, seconds))
+        return false;
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    demo.clickAt(768, 648); // the loading window's "Start"
+    return true;
+}
 } // namespace
