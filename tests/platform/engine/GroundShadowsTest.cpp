@@ -6,6 +6,7 @@
 #include "../../core/MemoryFileSource.h"
 #include "SolidPicture.h"
 #include "platform/engine/IVrell3D.h"
+#include "tests/support/EngineTestSupport.h"
 #include "platform/engine/ModelFile.h"
 
 #include <gtest/gtest.h>
@@ -20,14 +21,6 @@
 
 namespace
 {
-struct QuietLogger : IVrell3D_Logger
-{
-    void debug(const char *) override {}
-    void info(const char *) override {}
-    void warning(const char *) override {}
-    void error(const char *) override {}
-};
-
 constexpr int side = 128;
 
 // A grey ground seen from straight above, a 2 x 2 plate hung 2 over it at
@@ -123,7 +116,7 @@ class GroundShadows : public ::testing::Test
     }
 
     MemoryFiles files;
-    QuietLogger logger;
+    QuietEngineLogger logger;
     IVrell3D *engine = nullptr;
     IVrell3D_Scene *scene = nullptr;
     IVrell3D_Terrain *terrain = nullptr;
@@ -262,7 +255,7 @@ TEST_F(GroundShadows, ABlobShadowDarkensTheGroundForItsFrame)
 TEST(GroundShadowsPicture, AStageOfFiguresAndCratesUnderAShadowLight)
 {
     MemoryFiles files;
-    QuietLogger logger;
+    QuietEngineLogger logger;
     files.files["Data/full.png"] = solidPng(255, 255, 255);
     setenv("VARN_RENDERER", "gl", 1);
     std::vector<uint8_t> bytes;

@@ -3,6 +3,7 @@
 // filtered it flickers between the checks' colours.
 #include "../../core/MemoryFileSource.h"
 #include "platform/engine/IVrell3D.h"
+#include "tests/support/EngineTestSupport.h"
 #include "platform/engine/ModelFile.h"
 
 #include <gtest/gtest.h>
@@ -18,14 +19,6 @@
 
 namespace
 {
-struct QuietLogger : IVrell3D_Logger
-{
-    void debug(const char *) override {}
-    void info(const char *) override {}
-    void warning(const char *) override {}
-    void error(const char *) override {}
-};
-
 // Checks of one texel, black and white.
 std::vector<unsigned char> checkerPng(int side)
 {
@@ -51,7 +44,7 @@ std::vector<unsigned char> checkerPng(int side)
 TEST(TextureFiltering, AnAnisotropySmoothsTheFarEndOfASlantedFloor)
 {
     MemoryFiles files;
-    QuietLogger logger;
+    QuietEngineLogger logger;
     files.files["checks.png"] = checkerPng(256);
     vrell::ModelFile floor;
     vrell::ModelFileMaterial checks;
