@@ -7,7 +7,6 @@
 #include "core/DirectoryCache.h"
 #include "core/FilePackageManager.h"
 #include "core/GameConfigs.h"
-#include "core/LinkedList.h"
 #include "core/Logger.h"
 #include "core/Parser.h"
 
@@ -254,36 +253,42 @@ const std::vector<int> &savedRowsInFileOrder()
     return rows;
 }
 
-// Every option's entry as a load adds them to an empty store, in id order,
-// each with its type and no value yet; made once per process. A copy of it,
-// the values then set by id, is that load's store without a name lookup.
-const GameConfigs &registeredOptions()
+// Every option as a load with none of the three files leaves it in an empty
+// store: its entry in id order, its type and its table default (0, false or
+// an empty text for those off unless a file turns them on). Made once per
+// process; a load into an empty store starts from a copy of it and sets only
+// the options of categories a file has.
+const GameConfigs &optionsWithoutFiles()
 {
-    static const GameConfigs registered = []
+    static const GameConfigs made = []
     {
-        GameConfigs made;
+        const OptionCategories &table = optionCategories();
+        GameConfigs configs;
         for (int id = 0; id < gameOptionCount; ++id)
         {
             const char *name = gameOptionTable[id].name;
+            OptionCategories::Default value = table.defaultOfRow[id];
+            if (table.offUnlessGiven[table.ofRow[id]])
+                value = {0, 0.0f, false, ""};
             switch (gameOptionTable[id].type[0])
             {
             case 'f':
-                made.addFloat(name, 0.0f, id);
+                configs.addFloat(name, value.floatValue, id);
                 break;
             case 'i':
-                made.addInt(name, 0, id);
+                configs.addInt(name, value.intValue, id);
                 break;
             case 's':
-                made.addString(name, nullptr, id);
+                configs.addString(name, value.stringValue, id);
                 break;
             default:
-                made.addBoolean(name, false, id);
+                configs.addBoolean(name, value.boolValue, id);
                 break;
             }
         }
-        return made;
+        return configs;
     }();
-    return registered;
+    return made;
 }
 
 // A file read through the packages (or, for the user file, from the working
@@ -312,14 +317,9 @@ void GameOptionManager::cleanInstance()
     instance = nullptr;
 }
 
-GameOptionManager::GameOptionManager() : configs(GameConfigs::getInstance()), options(new LinkedList()) {}
+GameOptionManager::GameOptionManager() : configs(GameConfigs::getInstance()) {}
 
-GameOptionManager::~GameOptionManager()
-{
-    while (!options->isEmpty())
-        options->popFirst();
-    delete options;
-}
+GameOptionManager::~GameOptionManager() = default;
 
 bool GameOptionManager::isProgramOption(int id)
 {
@@ -355,32 +355,54 @@ void GameOptionManager::load()
         const ParserGroup *locked;
         const ParserGroup *user;
         const ParserGroup *defaults;
+        bool inFiles;
     };
     std::vector<CategoryGroups> categories;
     categories.reserve(table.names.size());
     for (const std::string &category : table.names)
-        categories.push_back({&lockedParser.getRootGroup().getSubGroup(category),
+    {
+        CategoryGroups groups{&lockedParser.getRootGroup().getSubGroup(category),
                               &userParser.getRootGroup().getSubGroup(category),
-                              &defaultParser.getRootGroup().getSubGroup(category)});
-    // Into an empty store the options go as a copy of their registration;
-    // a store that has entries gets them added by name, as ever.
-    bool registered = configs->isEmpty();
-    if (registered)
-        *configs = registeredOptions();
+                              &defaultParser.getRootGroup().getSubGroup(category), false};
+        groups.inFiles = groups.locked->getValueCount() != 0 || groups.user->getValueCount() != 0 ||
+                         groups.defaults->getValueCount() != 0;
+        categories.push_back(groups);
+    }
+    if (optionStore.empty())
+    {
+        optionStore.reserve(gameOptionCount);
+        for (int id = 0; id < gameOptionCount; ++id)
+            optionsById[id] = &optionStore.emplace_back(this, id);
+    }
+    // An empty store starts as the load without files leaves it, so only the
+    // options of categories a file has are looked at; a store that has
+    // entries gets every option added by name, as ever.
+    bool fresh = configs->isEmpty();
+    if (fresh)
+        *configs = optionsWithoutFiles();
+    bool tellMissing = Logger::getInstance()->accepts(4);
     std::string key;
     static const std::string noValue;
     for (int id = 0; id < gameOptionCount; ++id)
     {
         const GameOptionRow &row = gameOptionTable[id];
         const CategoryGroups *cached = &categories[table.ofRow[id]];
-        // Most categories are in none of the files: nothing to look up.
-        bool inFiles = cached->locked->getValueCount() != 0 || cached->user->getValueCount() != 0 ||
-                       cached->defaults->getValueCount() != 0;
-        if (inFiles)
+        bool offUnlessGiven = table.offUnlessGiven[table.ofRow[id]];
+        if (!cached->inFiles)
+        {
+            if (tellMissing && !offUnlessGiven)
+            {
+                Logger::getInstance()->debug("GameOptionManager::load - Property not found.");
+                Logger::getInstance()->debug(row.name);
+            }
+            if (fresh)
+                continue;
+        }
+        else
             key.assign(row.name);
-        const std::string &lockedValue = inFiles ? cached->locked->getValue(key) : noValue;
-        const std::string &userValue = inFiles ? cached->user->getValue(key) : noValue;
-        const std::string &defaultValue = inFiles ? cached->defaults->getValue(key) : noValue;
+        const std::string &lockedValue = cached->inFiles ? cached->locked->getValue(key) : noValue;
+        const std::string &userValue = cached->inFiles ? cached->user->getValue(key) : noValue;
+        const std::string &defaultValue = cached->inFiles ? cached->defaults->getValue(key) : noValue;
         bool hasLocked = !lockedValue.empty();
         bool hasDefault = !defaultValue.empty();
         if (isProgramOption(id))
@@ -413,23 +435,15 @@ void GameOptionManager::load()
             fileValue = &defaultValue;
             fileName = defaultFile;
         }
-        else if (table.offUnlessGiven[table.ofRow[id]])
+        else if (offUnlessGiven)
         {
             // Cheats and reserved options are off unless a file turns them on.
             fileValue = &noValue;
         }
-        else if (Logger::getInstance()->accepts(4))
+        else if (tellMissing && cached->inFiles)
         {
             Logger::getInstance()->debug("GameOptionManager::load - Property not found.");
             Logger::getInstance()->debug(row.name);
-        }
-
-        if (optionsById[id] == nullptr)
-        {
-            if (optionStore.empty())
-                optionStore.reserve(gameOptionCount);
-            optionsById[id] = &optionStore.emplace_back(this, id);
-            options->append(optionsById[id]);
         }
 
         int type = getOptionType(id);
@@ -454,7 +468,7 @@ void GameOptionManager::load()
             else
                 value.boolValue = readInteger(text) == 1;
         }
-        if (registered)
+        if (fresh)
         {
             if (type == 2)
                 configs->setInt(id, value.intValue);
@@ -482,7 +496,7 @@ void GameOptionManager::load()
 void GameOptionManager::save()
 {
     // Without a load there are no values: writing would wipe the user's file.
-    if (options->isEmpty())
+    if (optionStore.empty())
     {
         Logger::getInstance()->warning(std::string("GameOptionManager::save - Options were never loaded, ") +
                                        userFile + " is left as it is.");

@@ -1,7 +1,6 @@
 #include "core/GameOptionManager.h"
 
 #include "core/GameConfigs.h"
-#include "core/LinkedList.h"
 #include "core/Parser.h"
 
 #include "LogCapture.h"
@@ -408,9 +407,8 @@ TEST_F(Options, LookupsByNameAndId)
     }
     EXPECT_TRUE(log.contains("GameOptionManager::getOptionById - Option id out of range.", 2));
     int count = 0;
-    LinkedListIterator it(manager->getOptions());
-    while (it.hasNext())
-        EXPECT_EQ(static_cast<GameOption *>(it.next())->getId(), count++);
+    for (const GameOption &option : manager->getOptions())
+        EXPECT_EQ(option.getId(), count++);
     EXPECT_EQ(count, gameOptionCount);
 }
 
