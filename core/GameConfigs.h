@@ -1,7 +1,7 @@
 // The process-wide store of option values: one typed value per option,
 // addressed by the option's row id so that reading it costs one array lookup.
 #pragma once
-#include <memory_resource>
+#include <deque>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -10,7 +10,8 @@ namespace game
 {
 struct ConfEntry
 {
-    // The store's own copy of the name, kept as long as the store.
+    // The store's own copy of the name, ended by a zero; valid until the
+    // next add.
     std::string_view name;
     // The slot, or -1 for an entry reachable by name only.
     int id = -1;
@@ -19,9 +20,10 @@ struct ConfEntry
     int intValue = 0;
     bool boolValue = false;
     float floatValue = 0.0f;
-    std::string stringValue;
     // False: the entry has no text (getString answers null).
     bool hasString = false;
+    // The entry's place among the store's texts, -1 before it has one.
+    int text = -1;
 };
 
 // Getters and setters use the field the call names, whatever the entry's
@@ -64,27 +66,33 @@ class GameConfigs
     void setFloat(int id, float value);
     void setString(int id, const char *value);
 
-    // The first entry of that name in creation order (case-sensitive), or null.
-    ConfEntry *findEntryByName(const char *name) const;
+    // The first entry of that name in creation order (case-sensitive), or
+    // null; valid until the next add.
+    const ConfEntry *findEntryByName(const char *name) const;
 
   private:
     ConfEntry *add(const char *operation, const char *name, int id, int type);
-    ConfEntry *slot(const char *operation, int id) const;
+    // The entry's place in allEntries, or -1 (with the warning) for none.
+    int slot(const char *operation, int id) const;
     // The name table's slot holding the name, or the empty one where it goes.
     size_t nameSlot(std::string_view name) const;
+    void setText(ConfEntry &entry, const char *value);
+    // The name kept among the store's names, which may move them.
+    std::string_view keepName(const char *name, size_t length);
     void copyEntriesOf(const GameConfigs &other);
-    void destroyEntries();
 
     // Slots and the name table hold places in allEntries (-1: none), so that
     // a copy takes them as they are.
     int entries[maxEntries];
-    // The entries and their names live in a few large blocks, freed with the
-    // store: entries are never removed, and start-up adds several hundred.
-    std::pmr::monotonic_buffer_resource arena;
-    // Every entry in creation order; owns them.
-    std::vector<ConfEntry *> allEntries;
+    // Every entry in creation order, and their names one after the other in
+    // one block: a copy of the store copies each as a whole. Entries are
+    // never removed.
+    std::vector<ConfEntry> allEntries;
+    std::vector<char> names;
+    // The texts, where replacing one moves no other.
+    std::deque<std::string> texts;
     // The entries by name: open addressing over the name's hash, never more
-    // than half full.
+    // than half full; made at the first add.
     std::vector<int> nameSlots;
 };
 } // namespace game

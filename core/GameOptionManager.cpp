@@ -174,8 +174,9 @@ void checkFileValue(const GameOptionRow &row, const std::string &value, const ch
                                        ")");
 }
 
-// What the load needs of the table, read from it once: its categories, each
-// once, and of every row its category and its default as each type reads it.
+// What the load and toggling need of the table, read from it once: its
+// categories, each once, and of every row its category, and its default,
+// step and maximum as each type reads them.
 struct OptionCategories
 {
     std::vector<std::string> names;
@@ -191,6 +192,15 @@ struct OptionCategories
         const char *stringValue;
     };
     std::vector<Default> defaultOfRow;
+    // Per row: its step and maximum as toggling reads them.
+    struct Step
+    {
+        int intStep;
+        int intMaximum;
+        float floatStep;
+        float floatMaximum;
+    };
+    std::vector<Step> stepOfRow;
 };
 const OptionCategories &optionCategories()
 {
@@ -210,17 +220,28 @@ const OptionCategories &optionCategories()
             }
             made.defaultOfRow.push_back({tableInt(row.defaultValue), readFloat(row.defaultValue),
                                          tableBool(row.defaultValue), tableString(row.defaultValue)});
+            made.stepOfRow.push_back(
+                {tableInt(row.step), tableInt(row.maximum), readFloat(row.step), readFloat(row.maximum)});
         }
         return made;
     }();
     return categories;
 }
 
+// A saved row and the text of the options file before its value: the
+// category's group opened (the one before closed) at the first of the
+// category, then the blanks, the name and " = ".
+struct SavedRow
+{
+    int id;
+    std::string lead;
+};
+
 // The saved rows in the order the options file lists them, as a parser tree
 // writes its groups and keys: by category, then by name, each in byte order.
-const std::vector<int> &savedRowsInFileOrder()
+const std::vector<SavedRow> &savedRowsInFileOrder()
 {
-    static const std::vector<int> rows = []
+    static const std::vector<SavedRow> rows = []
     {
         std::vector<int> made;
         for (int id = 0; id < gameOptionCount; ++id)
@@ -240,13 +261,24 @@ const std::vector<int> &savedRowsInFileOrder()
                              return std::string_view(gameOptionTable[a].name) < gameOptionTable[b].name;
                          });
         // A name twice in a category is one key, holding the later row's value.
-        std::vector<int> unique;
+        std::vector<SavedRow> unique;
+        const char *category = nullptr;
         for (size_t i = 0; i < made.size(); ++i)
         {
             const GameOptionRow &row = gameOptionTable[made[i]];
             const GameOptionRow *next = i + 1 < made.size() ? &gameOptionTable[made[i + 1]] : nullptr;
-            if (next == nullptr || strcmp(row.category, next->category) != 0 || strcmp(row.name, next->name) != 0)
-                unique.push_back(made[i]);
+            if (next != nullptr && strcmp(row.category, next->category) == 0 && strcmp(row.name, next->name) == 0)
+                continue;
+            std::string lead;
+            if (category == nullptr || strcmp(category, row.category) != 0)
+            {
+                if (category != nullptr)
+                    lead += "}\n\n";
+                category = row.category;
+                lead.append(category).append("\n{\n");
+            }
+            lead.append("   ").append(row.name).append(" = ");
+            unique.push_back({made[i], std::move(lead)});
         }
         return unique;
     }();
@@ -505,60 +537,48 @@ void GameOptionManager::save()
     // The text a parser tree of the saved options writes, made straight
     // from the rows in the file's order: one group per category, three
     // blanks before each option, an empty line between groups and at the end.
+    const std::vector<SavedRow> &rows = savedRowsInFileOrder();
     std::string text;
     text.reserve(8192);
-    std::string value;
-    const char *category = nullptr;
-    for (int id : savedRowsInFileOrder())
+    for (const SavedRow &saved : rows)
     {
-        const GameOptionRow &row = gameOptionTable[id];
-        GameOption *option = optionsById[id];
-        if (option == nullptr)
-            continue;
+        text += saved.lead;
         // Numbers as a stream in the classic locale writes them ("%g" for
         // decimals), whatever the program's locale.
         char number[64];
-        switch (option->getVariableType())
+        switch (getOptionType(saved.id))
         {
         case 2:
-            value.assign(number, std::to_chars(number, number + sizeof(number), option->getIntValue()).ptr);
+            text.append(number, std::to_chars(number, number + sizeof(number), configs->getInt(saved.id)).ptr);
             break;
         case 3:
-            value.assign(number, std::to_chars(number, number + sizeof(number),
-                                               static_cast<double>(option->getFloatValue()),
-                                               std::chars_format::general, 6)
-                                     .ptr);
+            text.append(number, std::to_chars(number, number + sizeof(number),
+                                              static_cast<double>(configs->getFloat(saved.id)),
+                                              std::chars_format::general, 6)
+                                    .ptr);
             break;
         case 4:
         {
-            const char *string = option->getStringValue();
-            value.assign(string != nullptr ? string : "");
+            const char *value = configs->getString(saved.id);
+            std::string_view line = value != nullptr ? value : "";
+            // One line per option: a line break would start lines of its own.
+            size_t lineBreak = line.find_first_of("\r\n");
+            if (lineBreak != std::string_view::npos)
+            {
+                Logger::getInstance()->warning(std::string("GameOptionManager::save - Value of option ") +
+                                               gameOptionTable[saved.id].name + " is cut at its line break.");
+                line = line.substr(0, lineBreak);
+            }
+            text += line;
             break;
         }
         default:
-            value.assign(1, option->getBooleanValue() ? '1' : '0');
+            text += configs->getBoolean(saved.id) ? '1' : '0';
             break;
         }
-        // One line per option: a line break would start lines of its own.
-        size_t lineBreak = value.find_first_of("\r\n");
-        if (lineBreak != std::string::npos)
-        {
-            Logger::getInstance()->warning(std::string("GameOptionManager::save - Value of option ") +
-                                           row.name + " is cut at its line break.");
-            value.resize(lineBreak);
-        }
-        if (category == nullptr || strcmp(category, row.category) != 0)
-        {
-            if (category != nullptr)
-                text += "}\n\n";
-            category = row.category;
-            text.append(category).append("\n{\n");
-        }
-        text.append("   ").append(row.name).append(" = ").append(value) += '\n';
+        text += '\n';
     }
-    if (category != nullptr)
-        text += "}\n";
-    text += '\n';
+    text += rows.empty() ? "\n" : "}\n\n";
     std::string path = norquell::filesystem::DirectoryCache::getInstance().resolveForWrite(userFile);
     if (!writeFileAtomically(path, text))
         Logger::getInstance()->warning(std::string("GameOptionManager::save - Options not saved to ") +
@@ -656,15 +676,18 @@ void GameOptionManager::toggleOptionValue(int id)
     }
     if (row.step[0] == '-')
         return;
+    const OptionCategories::Step &step = optionCategories().stepOfRow[id];
     if (type == 2)
     {
-        int sum = configs->getInt(id) + tableInt(row.step);
-        configs->setInt(id, tableInt(row.maximum) < sum ? 0 : sum);
+        // Summed wider: a value near the end of the int range is past the
+        // maximum as any other.
+        long long sum = static_cast<long long>(configs->getInt(id)) + step.intStep;
+        configs->setInt(id, step.intMaximum < sum ? 0 : static_cast<int>(sum));
     }
     else if (type == 3)
     {
-        float sum = configs->getFloat(id) + readFloat(row.step);
-        configs->setFloat(id, sum > readFloat(row.maximum) ? 0.0f : sum);
+        float sum = configs->getFloat(id) + step.floatStep;
+        configs->setFloat(id, sum > step.floatMaximum ? 0.0f : sum);
     }
 }
 

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cstring>
 #include <filesystem>
 #include <set>
@@ -142,12 +143,12 @@ TEST_F(Options, AFreshLoadStoresWhatAddingEachOptionStores)
         GameConfigs *configs = GameConfigs::getInstance();
         for (int id = 0; id < gameOptionCount; ++id)
         {
-            ConfEntry *entry = configs->findEntryByName(gameOptionTable[id].name);
+            const ConfEntry *entry = configs->findEntryByName(gameOptionTable[id].name);
             ASSERT_NE(entry, nullptr) << gameOptionTable[id].name;
             std::ostringstream text;
             text << entry->name << " " << entry->id << " " << entry->type << " " << entry->intValue << " "
                  << entry->boolValue << " " << entry->floatValue << " " << entry->hasString << " "
-                 << entry->stringValue << " " << (configs->getString(id) != nullptr);
+                 << (entry->hasString ? configs->getString(id) : "");
             out.push_back(text.str());
         }
     };
@@ -285,6 +286,11 @@ TEST_F(Options, Toggling)
     GameOption *position = manager->getOptionById(OPTION_GUI_UNITS_POSITION);
     position->toggleValue();
     EXPECT_EQ(position->getIntValue(), 0);
+    // So does the largest value a file or the command line can give.
+    GameOption *loglevel = manager->getOptionById(OPTION_LOGLEVEL);
+    loglevel->setIntValue(INT_MAX);
+    loglevel->toggleValue();
+    EXPECT_EQ(loglevel->getIntValue(), 0);
 
     width->setIntValue(1280);
     width->resetValue();
