@@ -13,6 +13,14 @@ namespace game
 namespace
 {
 GameConfigs *instance = nullptr;
+
+// Out of line: every get and set looks its id up, and almost every id has
+// an entry.
+[[gnu::noinline, gnu::cold]] void refuseId(const char *operation, int id)
+{
+    Logger::getInstance()->warning(std::string("GameConfigs::") + operation + " - Requested conf id not found.");
+    Logger::getInstance()->debug(intToString(id));
+}
 } // namespace
 
 GameConfigs *GameConfigs::getInstance()
@@ -183,12 +191,8 @@ void GameConfigs::addString(const char *name, const char *value, int id)
 int GameConfigs::slot(const char *operation, int id) const
 {
     int place = id >= 0 && id < maxEntries ? entries[id] : -1;
-    if (place == -1)
-    {
-        Logger::getInstance()->warning(std::string("GameConfigs::") + operation +
-                                       " - Requested conf id not found.");
-        Logger::getInstance()->debug(intToString(id));
-    }
+    if (place == -1) [[unlikely]]
+        refuseId(operation, id);
     return place;
 }
 

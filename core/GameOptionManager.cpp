@@ -92,6 +92,30 @@ GameOptionManager *instance = nullptr;
 
 const char *const readOnlyWarning = "Cannot change a read-only option value.";
 
+// Out of line: every accessor checks its id, and almost every id is good.
+[[gnu::noinline, gnu::cold]] void refuseId(const char *operation, int id)
+{
+    Logger::getInstance()->warning(std::string("GameOptionManager::") + operation +
+                                   " - Option id out of range.");
+    Logger::getInstance()->debug(intToString(id));
+}
+
+// 1 bool, 2 int, 3 float, 4 string, from the row's type code.
+int typeOfRow(int id)
+{
+    switch (gameOptionTable[id].type[0])
+    {
+    case 'f':
+        return 3;
+    case 'i':
+        return 2;
+    case 's':
+        return 4;
+    default:
+        return 1;
+    }
+}
+
 // The C library's integer reading (leading blanks, sign, digits, the rest
 // ignored), held to the int range.
 int readInteger(const char *text)
@@ -478,7 +502,7 @@ void GameOptionManager::load()
             Logger::getInstance()->debug(row.name);
         }
 
-        int type = getOptionType(id);
+        int type = typeOfRow(id);
         OptionCategories::Default value = table.defaultOfRow[id];
         if (fileValue != nullptr)
         {
@@ -546,7 +570,7 @@ void GameOptionManager::save()
         // Numbers as a stream in the classic locale writes them ("%g" for
         // decimals), whatever the program's locale.
         char number[64];
-        switch (getOptionType(saved.id))
+        switch (typeOfRow(saved.id))
         {
         case 2:
             text.append(number, std::to_chars(number, number + sizeof(number), configs->getInt(saved.id)).ptr);
@@ -587,11 +611,9 @@ void GameOptionManager::save()
 
 bool GameOptionManager::isValidId(const char *operation, int id)
 {
-    if (id >= 0 && id < gameOptionCount)
+    if (id >= 0 && id < gameOptionCount) [[likely]]
         return true;
-    Logger::getInstance()->warning(std::string("GameOptionManager::") + operation +
-                                   " - Option id out of range.");
-    Logger::getInstance()->debug(intToString(id));
+    refuseId(operation, id);
     return false;
 }
 
@@ -624,26 +646,14 @@ const char *GameOptionManager::getOptionNameForId(int id)
 
 int GameOptionManager::getOptionType(int id)
 {
-    if (!isValidId("getOptionType", id))
-        return 0;
-    switch (gameOptionTable[id].type[0])
-    {
-    case 'f':
-        return 3;
-    case 'i':
-        return 2;
-    case 's':
-        return 4;
-    default:
-        return 1;
-    }
+    return isValidId("getOptionType", id) ? typeOfRow(id) : 0;
 }
 
 bool GameOptionManager::isOptionToggleable(int id)
 {
     if (!isValidId("isOptionToggleable", id))
         return false;
-    return gameOptionTable[id].step[0] != '-' || getOptionType(id) == 1;
+    return gameOptionTable[id].step[0] != '-' || typeOfRow(id) == 1;
 }
 
 bool GameOptionManager::refuseReadOnly(int id)
@@ -668,7 +678,7 @@ void GameOptionManager::toggleOptionValue(int id)
     if (!isValidId("toggleOptionValue", id) || refuseReadOnly(id))
         return;
     const GameOptionRow &row = gameOptionTable[id];
-    int type = getOptionType(id);
+    int type = typeOfRow(id);
     if (type == 1)
     {
         configs->setBoolean(id, !configs->getBoolean(id));
@@ -698,7 +708,7 @@ void GameOptionManager::resetOptionValue(int id)
     const GameOptionRow &row = gameOptionTable[id];
     if (strcmp(row.defaultValue, "-") == 0)
         return;
-    switch (getOptionType(id))
+    switch (typeOfRow(id))
     {
     case 2:
         configs->setInt(id, tableInt(row.defaultValue));
