@@ -13,15 +13,15 @@ namespace game
 namespace
 {
 GameConfigs *instance = nullptr;
+} // namespace
 
 // Out of line: every get and set looks its id up, and almost every id has
 // an entry.
-[[gnu::noinline, gnu::cold]] void refuseId(const char *operation, int id)
+void GameConfigs::refuseId(const char *operation, int id)
 {
     Logger::getInstance()->warning(std::string("GameConfigs::") + operation + " - Requested conf id not found.");
     Logger::getInstance()->debug(intToString(id));
 }
-} // namespace
 
 GameConfigs *GameConfigs::getInstance()
 {
@@ -64,11 +64,9 @@ void GameConfigs::copyEntriesOf(const GameConfigs &other)
     allEntries = other.allEntries;
     texts = other.texts;
     names = other.names;
-    for (ConfEntry &entry : allEntries)
-        entry.name = std::string_view(names.data() + (entry.name.data() - other.names.data()), entry.name.size());
 }
 
-std::string_view GameConfigs::keepName(const char *name, size_t length)
+unsigned GameConfigs::keepName(const char *name, size_t length)
 {
     size_t at = names.size();
     if (at + length + 1 > names.capacity())
@@ -79,8 +77,6 @@ std::string_view GameConfigs::keepName(const char *name, size_t length)
         grown.reserve(std::max<size_t>(names.capacity() * 2, std::max<size_t>(at + length + 1, 8192)));
         grown.assign(names.begin(), names.end());
         grown.insert(grown.end(), name, name + length + 1);
-        for (ConfEntry &entry : allEntries)
-            entry.name = std::string_view(grown.data() + (entry.name.data() - names.data()), entry.name.size());
         names.swap(grown);
     }
     else
@@ -88,14 +84,14 @@ std::string_view GameConfigs::keepName(const char *name, size_t length)
         names.resize(at + length + 1);
         memcpy(names.data() + at, name, length + 1);
     }
-    return std::string_view(names.data() + at, length);
+    return unsigned(at);
 }
 
 size_t GameConfigs::nameSlot(std::string_view name) const
 {
     size_t mask = nameSlots.size() - 1;
     size_t at = std::hash<std::string_view>()(name) & mask;
-    while (nameSlots[at] != -1 && allEntries[size_t(nameSlots[at])].name != name)
+    while (nameSlots[at] != -1 && nameOf(allEntries[size_t(nameSlots[at])]) != name)
         at = (at + 1) & mask;
     return at;
 }
@@ -127,15 +123,15 @@ ConfEntry *GameConfigs::add(const char *operation, const char *name, int id, int
     }
     else
     {
-        std::string_view stored = keepName(name, strlen(name));
+        size_t length = strlen(name);
         place = int(allEntries.size());
-        allEntries.emplace_back().name = stored;
+        allEntries.push_back({keepName(name, length), unsigned(length), -1, 0, 0, 0.0f, -1, false, false});
         nameSlots[at] = place;
         if (allEntries.size() * 2 > nameSlots.size())
         {
             nameSlots.assign(nameSlots.size() * 2, -1);
             for (size_t kept = 0; kept < allEntries.size(); ++kept)
-                nameSlots[nameSlot(allEntries[kept].name)] = int(kept);
+                nameSlots[nameSlot(nameOf(allEntries[kept]))] = int(kept);
         }
     }
     if (id != -1 && (id < 0 || id >= maxEntries))
@@ -188,59 +184,12 @@ void GameConfigs::addString(const char *name, const char *value, int id)
     setText(*add("addString", name, id, 4), value);
 }
 
-int GameConfigs::slot(const char *operation, int id) const
-{
-    int place = id >= 0 && id < maxEntries ? entries[id] : -1;
-    if (place == -1) [[unlikely]]
-        refuseId(operation, id);
-    return place;
-}
-
-bool GameConfigs::getBoolean(int id) const
-{
-    int place = slot("getBoolean", id);
-    return place != -1 ? allEntries[size_t(place)].boolValue : false;
-}
-
-int GameConfigs::getInt(int id) const
-{
-    int place = slot("getInt", id);
-    return place != -1 ? allEntries[size_t(place)].intValue : 0;
-}
-
-float GameConfigs::getFloat(int id) const
-{
-    int place = slot("getFloat", id);
-    return place != -1 ? allEntries[size_t(place)].floatValue : 0.0f;
-}
-
 const char *GameConfigs::getString(int id) const
 {
     int place = slot("getString", id);
     if (place == -1 || !allEntries[size_t(place)].hasString)
         return nullptr;
     return texts[size_t(allEntries[size_t(place)].text)].c_str();
-}
-
-void GameConfigs::setBoolean(int id, bool value)
-{
-    int place = slot("setBoolean", id);
-    if (place != -1)
-        allEntries[size_t(place)].boolValue = value;
-}
-
-void GameConfigs::setInt(int id, int value)
-{
-    int place = slot("setInt", id);
-    if (place != -1)
-        allEntries[size_t(place)].intValue = value;
-}
-
-void GameConfigs::setFloat(int id, float value)
-{
-    int place = slot("setFloat", id);
-    if (place != -1)
-        allEntries[size_t(place)].floatValue = value;
 }
 
 void GameConfigs::setString(int id, const char *value)

@@ -8,22 +8,24 @@
 
 namespace game
 {
+// Plain values only (the name is a place in the store's names), so that a
+// copy of the store copies its entries as one block.
 struct ConfEntry
 {
-    // The store's own copy of the name, ended by a zero; valid until the
-    // next add.
-    std::string_view name;
+    // Where the store keeps the name (GameConfigs::nameOf).
+    unsigned nameAt;
+    unsigned nameLength;
     // The slot, or -1 for an entry reachable by name only.
-    int id = -1;
+    int id;
     // 1 bool, 2 int, 3 float, 4 string.
-    int type = 0;
-    int intValue = 0;
-    bool boolValue = false;
-    float floatValue = 0.0f;
-    // False: the entry has no text (getString answers null).
-    bool hasString = false;
+    int type;
+    int intValue;
+    float floatValue;
     // The entry's place among the store's texts, -1 before it has one.
-    int text = -1;
+    int text;
+    bool boolValue;
+    // False: the entry has no text (getString answers null).
+    bool hasString;
 };
 
 // Getters and setters use the field the call names, whatever the entry's
@@ -55,38 +57,78 @@ class GameConfigs
     // A null text stores no text.
     void addString(const char *name, const char *value, int id);
 
-    bool getBoolean(int id) const;
-    int getInt(int id) const;
-    float getFloat(int id) const;
+    // Inline: the game reads options all the time.
+    bool getBoolean(int id) const
+    {
+        int place = slot("getBoolean", id);
+        return place != -1 && allEntries[size_t(place)].boolValue;
+    }
+    int getInt(int id) const
+    {
+        int place = slot("getInt", id);
+        return place != -1 ? allEntries[size_t(place)].intValue : 0;
+    }
+    float getFloat(int id) const
+    {
+        int place = slot("getFloat", id);
+        return place != -1 ? allEntries[size_t(place)].floatValue : 0.0f;
+    }
     // The entry's own copy, valid until the text is replaced.
     const char *getString(int id) const;
 
-    void setBoolean(int id, bool value);
-    void setInt(int id, int value);
-    void setFloat(int id, float value);
+    void setBoolean(int id, bool value)
+    {
+        int place = slot("setBoolean", id);
+        if (place != -1)
+            allEntries[size_t(place)].boolValue = value;
+    }
+    void setInt(int id, int value)
+    {
+        int place = slot("setInt", id);
+        if (place != -1)
+            allEntries[size_t(place)].intValue = value;
+    }
+    void setFloat(int id, float value)
+    {
+        int place = slot("setFloat", id);
+        if (place != -1)
+            allEntries[size_t(place)].floatValue = value;
+    }
     void setString(int id, const char *value);
 
     // The first entry of that name in creation order (case-sensitive), or
     // null; valid until the next add.
     const ConfEntry *findEntryByName(const char *name) const;
+    // The entry's name, ended by a zero; valid until the next add.
+    std::string_view nameOf(const ConfEntry &entry) const
+    {
+        return std::string_view(names.data() + entry.nameAt, entry.nameLength);
+    }
 
   private:
     ConfEntry *add(const char *operation, const char *name, int id, int type);
     // The entry's place in allEntries, or -1 (with the warning) for none.
-    int slot(const char *operation, int id) const;
+    int slot(const char *operation, int id) const
+    {
+        int place = id >= 0 && id < maxEntries ? entries[id] : -1;
+        if (place == -1) [[unlikely]]
+            refuseId(operation, id);
+        return place;
+    }
+    [[gnu::cold]] static void refuseId(const char *operation, int id);
     // The name table's slot holding the name, or the empty one where it goes.
     size_t nameSlot(std::string_view name) const;
     void setText(ConfEntry &entry, const char *value);
-    // The name kept among the store's names, which may move them.
-    std::string_view keepName(const char *name, size_t length);
+    // Where the name is kept among the store's names.
+    unsigned keepName(const char *name, size_t length);
     void copyEntriesOf(const GameConfigs &other);
 
     // Slots and the name table hold places in allEntries (-1: none), so that
     // a copy takes them as they are.
     int entries[maxEntries];
-    // Every entry in creation order, and their names one after the other in
-    // one block: a copy of the store copies each as a whole. Entries are
-    // never removed.
+    // Every entry in creation order, and their names one after the other,
+    // each ended by a zero: a copy of the store copies each as a whole.
+    // Entries are never removed.
     std::vector<ConfEntry> allEntries;
     std::vector<char> names;
     // The texts, where replacing one moves no other.

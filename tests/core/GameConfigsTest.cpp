@@ -72,7 +72,7 @@ TEST(GameConfigs, ThousandsOfNamesStayFound)
         const game::ConfEntry *entry = configs.findEntryByName(("name_" + std::to_string(i)).c_str());
         ASSERT_NE(entry, nullptr) << i;
         EXPECT_EQ(entry->intValue, i);
-        EXPECT_EQ(entry->name, "name_" + std::to_string(i));
+        EXPECT_EQ(configs.nameOf(*entry), "name_" + std::to_string(i));
     }
     EXPECT_EQ(configs.getInt(2), 2);
     EXPECT_EQ(configs.findEntryByName("name_5000"), nullptr);
@@ -124,12 +124,14 @@ TEST(GameConfigs, ACopyIsTheSameStoreAndItsOwn)
         EXPECT_EQ(hidden->id, -1);
         for (int i = 0; i < 600; i += 37)
         {
-            const game::ConfEntry *entry = store->findEntryByName(("name_" + std::to_string(i)).c_str());
+            std::string name = "name_" + std::to_string(i);
+            const game::ConfEntry *entry = store->findEntryByName(name.c_str());
             ASSERT_NE(entry, nullptr) << i;
             EXPECT_EQ(entry->intValue, i);
             EXPECT_EQ(store->getInt(100 + i), i);
-            EXPECT_NE(entry, original.findEntryByName(("name_" + std::to_string(i)).c_str()));
-            EXPECT_NE(entry->name.data(), original.findEntryByName(entry->name.data())->name.data());
+            EXPECT_EQ(store->nameOf(*entry), name);
+            EXPECT_NE(entry, original.findEntryByName(name.c_str()));
+            EXPECT_NE(store->nameOf(*entry).data(), original.nameOf(*original.findEntryByName(name.c_str())).data());
         }
         store->setInt(3, 9);
         EXPECT_EQ(store->getInt(7), 9);

@@ -146,7 +146,7 @@ TEST_F(Options, AFreshLoadStoresWhatAddingEachOptionStores)
             const ConfEntry *entry = configs->findEntryByName(gameOptionTable[id].name);
             ASSERT_NE(entry, nullptr) << gameOptionTable[id].name;
             std::ostringstream text;
-            text << entry->name << " " << entry->id << " " << entry->type << " " << entry->intValue << " "
+            text << configs->nameOf(*entry) << " " << entry->id << " " << entry->type << " " << entry->intValue << " "
                  << entry->boolValue << " " << entry->floatValue << " " << entry->hasString << " "
                  << (entry->hasString ? configs->getString(id) : "");
             out.push_back(text.str());
