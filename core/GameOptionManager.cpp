@@ -11,6 +11,7 @@
 #include "core/Parser.h"
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <cerrno>
 #include <charconv>
@@ -100,20 +101,32 @@ const char *const readOnlyWarning = "Cannot change a read-only option value.";
     Logger::getInstance()->debug(intToString(id));
 }
 
-// 1 bool, 2 int, 3 float, 4 string, from the row's type code.
+// Of every row, read from the table once: its type, 1 bool, 2 int, 3 float,
+// 4 string, from its type code, and whether it toggles (a bool, or a step).
+struct RowKind
+{
+    unsigned char type;
+    bool toggleable;
+};
+const std::array<RowKind, gameOptionCount> &rowKinds()
+{
+    static const std::array<RowKind, gameOptionCount> kinds = []
+    {
+        std::array<RowKind, gameOptionCount> made{};
+        for (int id = 0; id < gameOptionCount; ++id)
+        {
+            const GameOptionRow &row = gameOptionTable[id];
+            made[id].type = row.type[0] == 'f' ? 3 : row.type[0] == 'i' ? 2 : row.type[0] == 's' ? 4 : 1;
+            made[id].toggleable = row.step[0] != '-' || made[id].type == 1;
+        }
+        return made;
+    }();
+    return kinds;
+}
+
 int typeOfRow(int id)
 {
-    switch (gameOptionTable[id].type[0])
-    {
-    case 'f':
-        return 3;
-    case 'i':
-        return 2;
-    case 's':
-        return 4;
-    default:
-        return 1;
-    }
+    return rowKinds()[id].type;
 }
 
 // The C library's integer reading (leading blanks, sign, digits, the rest
@@ -208,6 +221,9 @@ struct OptionCategories
     // ("Cheats" and "Reserved").
     std::vector<char> offUnlessGiven;
     std::vector<size_t> ofRow;
+    // Per category: its rows in id order; and every row.
+    std::vector<std::vector<int>> rowsOf;
+    std::vector<int> everyRow;
     struct Default
     {
         int intValue;
@@ -241,7 +257,10 @@ const OptionCategories &optionCategories()
                 made.names.emplace_back(row.category);
                 made.offUnlessGiven.push_back(strcmp(row.category, "Cheats") == 0 ||
                                               strcmp(row.category, "Reserved") == 0);
+                made.rowsOf.emplace_back();
             }
+            made.rowsOf[made.ofRow.back()].push_back(id);
+            made.everyRow.push_back(id);
             made.defaultOfRow.push_back({tableInt(row.defaultValue), readFloat(row.defaultValue),
                                          tableBool(row.defaultValue), tableString(row.defaultValue)});
             made.stepOfRow.push_back(
@@ -437,9 +456,20 @@ void GameOptionManager::load()
     if (fresh)
         *configs = optionsWithoutFiles();
     bool tellMissing = Logger::getInstance()->accepts(4);
+    // The rows looked at, in id order: into an empty store only those of the
+    // categories a file has, unless the log takes the line naming each
+    // option that no file has.
+    std::vector<int> someRows;
+    if (fresh && !tellMissing)
+    {
+        for (size_t category = 0; category < categories.size(); ++category)
+            if (categories[category].inFiles)
+                someRows.insert(someRows.end(), table.rowsOf[category].begin(), table.rowsOf[category].end());
+        std::sort(someRows.begin(), someRows.end());
+    }
     std::string key;
     static const std::string noValue;
-    for (int id = 0; id < gameOptionCount; ++id)
+    for (int id : fresh && !tellMissing ? someRows : table.everyRow)
     {
         const GameOptionRow &row = gameOptionTable[id];
         const CategoryGroups *cached = &categories[table.ofRow[id]];
@@ -653,7 +683,7 @@ bool GameOptionManager::isOptionToggleable(int id)
 {
     if (!isValidId("isOptionToggleable", id))
         return false;
-    return gameOptionTable[id].step[0] != '-' || typeOfRow(id) == 1;
+    return rowKinds()[id].toggleable;
 }
 
 bool GameOptionManager::refuseReadOnly(int id)
