@@ -162,7 +162,10 @@ void GameConfigs::setText(ConfEntry &entry, const char *value)
         entry.text = int(texts.size());
         texts.emplace_back();
     }
-    texts[size_t(entry.text)] = value != nullptr ? value : "";
+    const char *text = value != nullptr ? value : "";
+    std::shared_ptr<const std::string> &kept = texts[size_t(entry.text)];
+    if (kept == nullptr || *kept != text)
+        kept = std::make_shared<const std::string>(text);
     entry.hasString = value != nullptr;
 }
 
@@ -189,7 +192,7 @@ const char *GameConfigs::getString(int id) const
     int place = slot("getString", id);
     if (place == -1 || !allEntries[size_t(place)].hasString)
         return nullptr;
-    return texts[size_t(allEntries[size_t(place)].text)].c_str();
+    return texts[size_t(allEntries[size_t(place)].text)]->c_str();
 }
 
 void GameConfigs::setString(int id, const char *value)

@@ -1,7 +1,7 @@
 // The process-wide store of option values: one typed value per option,
 // addressed by the option's row id so that reading it costs one array lookup.
 #pragma once
-#include <deque>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -73,7 +73,7 @@ class GameConfigs
         int place = slot("getFloat", id);
         return place != -1 ? allEntries[size_t(place)].floatValue : 0.0f;
     }
-    // The entry's own copy, valid until the text is replaced.
+    // The store's copy of the text, valid until the text is replaced.
     const char *getString(int id) const;
 
     void setBoolean(int id, bool value)
@@ -131,8 +131,9 @@ class GameConfigs
     // Entries are never removed.
     std::vector<ConfEntry> allEntries;
     std::vector<char> names;
-    // The texts, where replacing one moves no other.
-    std::deque<std::string> texts;
+    // The texts, each shared with the copies of the store until one of them
+    // replaces it: copying a store copies none.
+    std::vector<std::shared_ptr<const std::string>> texts;
     // The entries by name: open addressing over the name's hash, never more
     // than half full; made at the first add.
     std::vector<int> nameSlots;

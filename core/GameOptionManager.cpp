@@ -271,12 +271,14 @@ const OptionCategories &optionCategories()
     return categories;
 }
 
-// A saved row and the text of the options file before its value: the
-// category's group opened (the one before closed) at the first of the
-// category, then the blanks, the name and " = ".
+// A saved row, its type, and the text of the options file before its value:
+// the line break ending the row before, the category's group opened (the one
+// before closed) at the first of the category, then the blanks, the name and
+// " = ".
 struct SavedRow
 {
     int id;
+    int type;
     std::string lead;
 };
 
@@ -312,7 +314,7 @@ const std::vector<SavedRow> &savedRowsInFileOrder()
             const GameOptionRow *next = i + 1 < made.size() ? &gameOptionTable[made[i + 1]] : nullptr;
             if (next != nullptr && strcmp(row.category, next->category) == 0 && strcmp(row.name, next->name) == 0)
                 continue;
-            std::string lead;
+            std::string lead = unique.empty() ? "" : "\n";
             if (category == nullptr || strcmp(category, row.category) != 0)
             {
                 if (category != nullptr)
@@ -321,7 +323,7 @@ const std::vector<SavedRow> &savedRowsInFileOrder()
                 lead.append(category).append("\n{\n");
             }
             lead.append("   ").append(row.name).append(" = ");
-            unique.push_back({made[i], std::move(lead)});
+            unique.push_back({made[i], typeOfRow(made[i]), std::move(lead)});
         }
         return unique;
     }();
@@ -600,7 +602,7 @@ void GameOptionManager::save()
         // Numbers as a stream in the classic locale writes them ("%g" for
         // decimals), whatever the program's locale.
         char number[64];
-        switch (typeOfRow(saved.id))
+        switch (saved.type)
         {
         case 2:
             text.append(number, std::to_chars(number, number + sizeof(number), configs->getInt(saved.id)).ptr);
@@ -630,9 +632,8 @@ void GameOptionManager::save()
             text += configs->getBoolean(saved.id) ? '1' : '0';
             break;
         }
-        text += '\n';
     }
-    text += rows.empty() ? "\n" : "}\n\n";
+    text += rows.empty() ? "\n" : "\n}\n\n";
     std::string path = norquell::filesystem::DirectoryCache::getInstance().resolveForWrite(userFile);
     if (!writeFileAtomically(path, text))
         Logger::getInstance()->warning(std::string("GameOptionManager::save - Options not saved to ") +
