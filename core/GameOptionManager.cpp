@@ -434,16 +434,23 @@ void GameOptionManager::load()
         const ParserGroup *defaults;
         bool inFiles;
     };
-    std::vector<CategoryGroups> categories;
-    categories.reserve(table.names.size());
-    for (const std::string &category : table.names)
+    static const ParserGroup noGroup;
+    std::vector<CategoryGroups> categories(table.names.size(), {&noGroup, &noGroup, &noGroup, false});
+    // A file has a few groups: each is looked for among the categories.
+    for (auto [parser, groupOf] : {std::pair{&lockedParser, &CategoryGroups::locked},
+                                   std::pair{&userParser, &CategoryGroups::user},
+                                   std::pair{&defaultParser, &CategoryGroups::defaults}})
     {
-        CategoryGroups groups{&lockedParser.getRootGroup().getSubGroup(category),
-                              &userParser.getRootGroup().getSubGroup(category),
-                              &defaultParser.getRootGroup().getSubGroup(category), false};
-        groups.inFiles = groups.locked->getValueCount() != 0 || groups.user->getValueCount() != 0 ||
-                         groups.defaults->getValueCount() != 0;
-        categories.push_back(groups);
+        const ParserGroup &root = parser->getRootGroup();
+        for (int index = 0; index < root.getSubGroupCount(); ++index)
+        {
+            auto found = std::find(table.names.begin(), table.names.end(), root.getSubGroupName(index));
+            if (found == table.names.end())
+                continue;
+            CategoryGroups &groups = categories[size_t(found - table.names.begin())];
+            groups.*groupOf = &root.getSubGroupByIndex(index);
+            groups.inFiles = groups.inFiles || (groups.*groupOf)->getValueCount() != 0;
+        }
     }
     if (optionStore.empty())
     {
