@@ -206,6 +206,10 @@ class Script
     static bool getGlobalArrayVariableValue(std::string_view varName, int index, int *value);
     static void newGlobalIntVariable(std::string_view varName, bool permanent);
     static void resetNonPermanentGlobalVariables();
+    // Every global's value back to that of its declaration, the permanent
+    // ones' as well when permanentToo (for tools and fuzzing: the game keeps
+    // them).
+    static void resetGlobalVariables(bool permanentToo);
     // A new list of the globals' own name texts; the caller deletes the list.
     static LinkedList *getGlobalVariableList(bool onlyPermanent);
     // Removes every global: for tools and fuzzing only, the game never does.
