@@ -1,6 +1,7 @@
 #include "core/GameOptionManager.h"
 
 #include "core/GameConfigs.h"
+#include "core/Logger.h"
 #include "core/Parser.h"
 
 #include "LogCapture.h"
@@ -128,9 +129,11 @@ TEST_F(Options, TableDefaultsWithoutFiles)
     EXPECT_EQ(manager->getOptionById(OPTION_GAME_MISSIONDEFS)->getVariableType(), 4);
 }
 
-// The load into an empty store (a copy of the options' registration, then
-// the values) leaves the store as the load that adds every option by name
-// into a store that has them: every entry the same.
+// The load into an empty store (a copy of the options as a load without
+// files leaves them, then the values of the categories the files have)
+// leaves the store as the load that adds every option by name into a store
+// that has them: every entry the same, and the same options read-only. So
+// does it when the log takes no debug lines, and it looks at no other row.
 TEST_F(Options, AFreshLoadStoresWhatAddingEachOptionStores)
 {
     const std::string user = "Display\n{\nscreen_width = 1024\ngamma = nan\nbrightness = 1.5\n}\n"
@@ -148,7 +151,8 @@ TEST_F(Options, AFreshLoadStoresWhatAddingEachOptionStores)
             std::ostringstream text;
             text << configs->nameOf(*entry) << " " << entry->id << " " << entry->type << " " << entry->intValue << " "
                  << entry->boolValue << " " << entry->floatValue << " " << entry->hasString << " "
-                 << (entry->hasString ? configs->getString(id) : "");
+                 << (entry->hasString ? configs->getString(id) : "") << " "
+                 << GameOptionManager::getInstance()->getOptionById(id)->isReadOnly();
             out.push_back(text.str());
         }
     };
@@ -156,6 +160,14 @@ TEST_F(Options, AFreshLoadStoresWhatAddingEachOptionStores)
     load(user, defaults, locked);
     ASSERT_NO_FATAL_FAILURE(entries(fresh));
     EXPECT_EQ(getOptionInt(OPTION_SCREEN_WIDTH), 1024);
+
+    Logger::getInstance()->setLogLevel(2);
+    Logger::getInstance()->releaseEarlyLines();
+    load(user, defaults, locked);
+    Logger::cleanInstance();
+    std::vector<std::string> quiet;
+    ASSERT_NO_FATAL_FAILURE(entries(quiet));
+    EXPECT_EQ(fresh, quiet);
 
     // The store stays; the manager and the user's file are made again.
     GameOptionManager::cleanInstance();
