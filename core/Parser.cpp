@@ -6,6 +6,7 @@
 #include "core/TextUtils.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <iterator>
 #include <map>
@@ -96,6 +97,8 @@ class ParserGroupData
         groupCursor.reset();
         flags = other.flags;
         source = other.source;
+        treeTotals = other.treeTotals;
+        totalsRead = other.totalsRead;
     }
 
     const std::string &getValue(const std::string &key, const std::string &defaultValue) const
@@ -113,27 +116,35 @@ class ParserGroupData
         return defaultValue;
     }
 
-    // Values, lines and groups of the whole tree, counting no further than limit.
-    long countEntries(long limit) const
+    // Values, lines and groups of the whole tree, and the bytes of their keys,
+    // values, lines and names: worked out once in a read, as a read asks a
+    // base for them at every inheritance, and then kept with the group and
+    // its copies. Only the read with that number trusts them: it is the only
+    // one sure that nothing changed the tree since.
+    struct Totals
     {
-        long count = static_cast<long>(values.size() + lines.size() + subGroups.size());
-        for (auto it = subGroups.begin(); it != subGroups.end() && count <= limit; ++it)
-            count += it->second.data->countEntries(limit - count);
-        return count;
-    }
-
-    // Bytes of keys, values, lines and group names of the whole tree, counting
-    // no further than limit.
-    long long countBytes(long long limit) const
+        long entries = 0;
+        long long bytes = 0;
+    };
+    const Totals &totals(unsigned long long read)
     {
-        long long count = 0;
-        for (auto it = values.begin(); it != values.end() && count <= limit; ++it)
-            count += static_cast<long long>(it->first.size() + it->second.value.size());
-        for (auto it = lines.begin(); it != lines.end() && count <= limit; ++it)
-            count += static_cast<long long>(it->size());
-        for (auto it = subGroups.begin(); it != subGroups.end() && count <= limit; ++it)
-            count += static_cast<long long>(it->first.size()) + it->second.data->countBytes(limit - count);
-        return count;
+        if (totalsRead == read)
+            return treeTotals;
+        Totals sum;
+        sum.entries = static_cast<long>(values.size() + lines.size() + subGroups.size());
+        for (const auto &[key, entry] : values)
+            sum.bytes += static_cast<long long>(key.size() + entry.value.size());
+        for (const std::string &line : lines)
+            sum.bytes += static_cast<long long>(line.size());
+        for (auto &[name, group] : subGroups)
+        {
+            const Totals &sub = group.data->totals(read);
+            sum.entries += sub.entries;
+            sum.bytes += static_cast<long long>(name.size()) + sub.bytes;
+        }
+        treeTotals = sum;
+        totalsRead = read;
+        return treeTotals;
     }
 
     ParserValue &insertValue(std::string_view key)
@@ -164,6 +175,9 @@ class ParserGroupData
     int flags = 0;
     // The file read, for the lines about missing keys; shared by its groups.
     std::shared_ptr<const std::string> source;
+    Totals treeTotals;
+    // The read that worked treeTotals out (0: none).
+    unsigned long long totalsRead = 0;
 };
 
 // [SECTION] ParserGroup
@@ -393,6 +407,8 @@ bool beginsWith(const std::string &text, char c)
 
 class ParserReader
 {
+    static inline std::atomic<unsigned long long> readCount{0};
+
   public:
     ParserReader(LineSource &source, int flags, const std::string &fileName, size_t textSize,
                  std::shared_ptr<const std::string> named = nullptr)
@@ -511,11 +527,9 @@ class ParserReader
             }
             else
             {
-                long remaining = Parser::maxInheritedEntries - inherited;
-                long size = found->second.data->countEntries(remaining);
-                long long bytesLeft = byteBudget - inheritedBytes;
-                long long bytes = size > remaining ? 0 : found->second.data->countBytes(bytesLeft);
-                if (size > remaining || bytes > bytesLeft)
+                const ParserGroupData::Totals &size = found->second.data->totals(read);
+                if (size.entries > Parser::maxInheritedEntries - inherited ||
+                    size.bytes > byteBudget - inheritedBytes)
                 {
                     if (!budgetReported && Logger::getInstance()->accepts(1))
                         Logger::getInstance()->error("Parser::readStream - Inheritance copies too much, group \"" +
@@ -525,8 +539,8 @@ class ParserReader
                 }
                 else
                 {
-                    inherited += size;
-                    inheritedBytes += bytes;
+                    inherited += size.entries;
+                    inheritedBytes += size.bytes;
                     inherit = found->second.data.get();
                 }
             }
@@ -539,7 +553,11 @@ class ParserReader
         ParserGroup &group = repeated ? aside.emplace() : parent.insertGroup(name, at);
         ParserGroupData &data = *group.data;
         if (inherit != nullptr)
+        {
             data.copyFrom(*inherit);
+            // Its body adds to what it copied.
+            data.totalsRead = 0;
+        }
         data.flags = flags;
         data.source = named;
         if (!readBody(data, depth) && !unclosedReported)
@@ -571,6 +589,8 @@ class ParserReader
     }
 
     LineSource &source;
+    // This read's number, for the totals it works out (ParserGroupData::totals).
+    unsigned long long read = ++readCount;
     int flags;
     const std::string &fileName;
     std::shared_ptr<const std::string> named;
@@ -593,10 +613,8 @@ Parser::Parser(bool reportUnreferenced, bool reportMissing)
 
 Parser::~Parser()
 {
-    if (!reportUnreferenced || countUnreferenced(root) == 0)
-        return;
-    // A log that keeps no warnings is told nothing: no texts made for it.
-    if (!Logger::getInstance()->accepts(2))
+    // A log that keeps no warnings is told nothing: no walk, no texts.
+    if (!reportUnreferenced || !Logger::getInstance()->accepts(2) || countUnreferenced(root) == 0)
         return;
     if (!fileName.empty())
         Logger::getInstance()->warning("Parser::~Parser - Keys that nobody read in " + fileName + ":");
