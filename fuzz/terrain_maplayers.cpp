@@ -3,7 +3,8 @@
 // packages): the first two bytes tell how many bytes of the rest make the
 // before picture (in 64-byte steps), the rest is the after picture. The
 // player has walked a little over the layer; the picture is drawn at two
-// small sizes, each time read again in full, as the map window does.
+// small sizes (the larger one wide enough for the blur's whole reach), each
+// time read again in full, as the map window does.
 #include "core/FilePackageManager.h"
 #include "terrain/MapLayerManager.h"
 
@@ -30,8 +31,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     package->files["Data/Missions/fuzz/map_fuzz_before.raw"] = std::string(bytes, before);
     package->files["Data/Missions/fuzz/map_fuzz_after.raw"] = std::string(bytes + before, size - 2 - before);
 
-    // One manager for the process, as one mission keeps it: its picture
-    // buffers (3 MB each) are filled again, not made again, for every input.
+    // One manager for the process, as one mission keeps it, its layer
+    // active: the map window reads the pictures again on every draw, into
+    // the buffers (3 MB each) it keeps.
     static game::MapLayerManager *layers = []
     {
         auto *created = new game::MapLayerManager(nullptr);
@@ -41,10 +43,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         created->setLayerEnd("fuzz", 96, 64);
         for (int step = 0; step < 4; ++step)
             created->update(Vector3(10.0f + 12 * step, 0, 20), 100);
+        created->setActiveLayer("fuzz");
         return created;
     }();
-    layers->setActiveLayer("fuzz");
-    for (int side : {7, 32})
+    for (int side : {7, 24})
     {
         const std::vector<uint32_t> picture = layers->renderPicture(side, side);
         if (picture.size() != size_t(side) * size_t(side))

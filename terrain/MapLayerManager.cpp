@@ -18,8 +18,20 @@ void MapLayerImage::load(std::vector<uint8_t> &pixels) const
     InputStream stream = FilePackageManager::getInstance().getFile(path);
     if (stream.getSize() <= 0)
         return;
-    pixels.assign(bytes, 0);
-    stream.readSome(reinterpret_cast<char *>(pixels.data()), int(bytes));
+    // Black beyond the file's end. The map window reads the pictures on
+    // every draw: only the file's bytes are read, and only what the last
+    // file filled beyond them is cleared, not the whole 3 MB each time.
+    size_t dirty = filled;
+    if (pixels.size() != bytes)
+    {
+        pixels.assign(bytes, 0);
+        dirty = 0;
+    }
+    const int wanted = int(std::min(bytes, size_t(stream.getSize())));
+    const size_t read = size_t(std::clamp(stream.readSome(reinterpret_cast<char *>(pixels.data()), wanted), 0, wanted));
+    if (read < dirty)
+        std::fill(pixels.begin() + std::ptrdiff_t(read), pixels.begin() + std::ptrdiff_t(dirty), uint8_t(0));
+    filled = read;
 }
 
 MapLayer &MapLayerManager::layerOf(const std::string &name)
@@ -198,25 +210,36 @@ std::vector<uint32_t> MapLayerManager::renderPicture(int w, int h)
                 const int vx = int(int64_t(j) * layer->visitWidth / w), vy = int(int64_t(i) * layer->visitHeight / h);
                 mask[size_t(j) + size_t(i) * size_t(w)] = layer->revealAll || layer->isVisited(vx, vy) ? 1.0f : 0.0f;
             }
+        // The samples at -10, -8, ..., 10 from `at` that lie in [0, side).
+        auto samples = [](int at, int side, int &first, int &last)
+        {
+            first = std::max(-10, -at);
+            first += (first + 10) & 1;
+            last = std::min(10, side - 1 - at);
+        };
         std::vector<float> blurred(mask.size());
         for (int i = 0; i < h; ++i)
             for (int j = 0; j < w; ++j)
             {
+                int first, last;
+                samples(j, w, first, last);
                 float sum = 0;
-                for (int k = -10; k <= 10; k += 2)
-                    if (j + k >= 0 && j + k < w)
-                        sum += mask[size_t(j + k) + size_t(i) * size_t(w)];
+                for (int k = first; k <= last; k += 2)
+                    sum += mask[size_t(j + k) + size_t(i) * size_t(w)];
                 blurred[size_t(j) + size_t(i) * size_t(w)] = sum / 11;
             }
         for (int i = 0; i < h; ++i)
+        {
+            int first, last;
+            samples(i, h, first, last);
             for (int j = 0; j < w; ++j)
             {
                 float sum = 0;
-                for (int k = -10; k <= 10; k += 2)
-                    if (i + k >= 0 && i + k < h)
-                        sum += blurred[size_t(j) + size_t(i + k) * size_t(w)];
+                for (int k = first; k <= last; k += 2)
+                    sum += blurred[size_t(j) + size_t(i + k) * size_t(w)];
                 mask[size_t(j) + size_t(i) * size_t(w)] = sum / 11;
             }
+        }
     }
     // 4. Before where unvisited, after where visited; the picture upside down.
     if (layer->beforePixels.size() == MapLayerImage::bytes && layer->afterPixels.size() == MapLayerImage::bytes)

@@ -29,6 +29,8 @@ class MapLayerImage
 
   private:
     std::string path;
+    // How far the last load filled the pixels; unknown at first.
+    mutable size_t filled = bytes;
 };
 
 struct MapLayer

@@ -96,15 +96,7 @@ TEST(Demo, ShowsItsWindowAndQuitsCleanly)
     ASSERT_GT(pid, 0);
 
     // The window is there once start-up has made the unit types.
-    auto deadline = Clock::now() + std::chrono::seconds(60);
-    std::string window;
-    while (Clock::now() < deadline && window.empty())
-    {
-        if (readWholeFile(dir.file("log.txt")).find("createUnitTypes") != std::string::npos)
-            window = xdotoolOutput(server, "search --onlyvisible --pid " + std::to_string(pid));
-        if (window.empty())
-            std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    }
+    std::string window = waitForGameWindow(server, dir, pid);
     ASSERT_FALSE(window.empty()) << "no window\n" << readWholeFile(dir.file("log.txt"));
     std::string size = xdotoolOutput(server, "getwindowgeometry " + window + " | sed -n 3p");
     EXPECT_NE(size.find("1024x768"), std::string::npos) << size;
@@ -113,16 +105,10 @@ TEST(Demo, ShowsItsWindowAndQuitsCleanly)
     // of the screen; away from it the screen is dark. (Drawn by the game's
     // GUI: Xvfb leaves its own pointer out of the picture.)
     ScreenGrab screen;
-    auto brightness = [&](int x, int y, int w, int h)
-    {
-        std::array<double, 3> mean = screen.mean(x, y, w, h);
-        return (mean[0] + mean[1] + mean[2]) / 3;
-    };
-    auto shown = Clock::now() + std::chrono::seconds(20);
-    do
-        ASSERT_TRUE(screen.grab(server.display));
-    while (brightness(80, 326, 220, 28) < brightness(600, 326, 220, 28) + 10 && Clock::now() < shown &&
-           (std::this_thread::sleep_for(std::chrono::milliseconds(100)), true));
+    auto brightness = [&](int x, int y, int w, int h) { return screen.brightness(x, y, w, h); };
+    screen.grabUntil(server.display,
+                     [&] { return brightness(80, 326, 220, 28) > brightness(600, 326, 220, 28) + 10; });
+    ASSERT_FALSE(screen.pixels.empty()) << "no screen grab";
     screen.save("demo_screen.png");
     // The game starts on its main menu: the column of buttons on the left.
     EXPECT_GT(brightness(80, 326, 220, 28), brightness(600, 326, 220, 28) + 10) << "no main menu";
@@ -254,14 +240,7 @@ struct DemoOnX
     {
         pid = startGame(dir.path().string(), {"-windowed", "-loglevel=4"},
                         onDisplay(server));
-        auto deadline = Clock::now() + std::chrono::seconds(60);
-        while (pid > 0 && Clock::now() < deadline && window.empty())
-        {
-            if (readWholeFile(dir.file("log.txt")).find("createUnitTypes") != std::string::npos)
-                window = xdotoolOutput(server, "search --onlyvisible --pid " + std::to_string(pid));
-            if (window.empty())
-                std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        }
+        window = waitForGameWindow(server, dir, pid);
         if (!window.empty())
             server.xdotool("windowfocus --sync " + window);
     }
@@ -273,24 +252,10 @@ struct DemoOnX
             waitpid(pid, nullptr, 0);
         }
     }
-    double brightness(int x, int y, int w, int h) const
-    {
-        std::array<double, 3> mean = screen.mean(x, y, w, h);
-        return (mean[0] + mean[1] + mean[2]) / 3;
-    }
-    // Grabs until the condition holds or 20 seconds are up.
+    double brightness(int x, int y, int w, int h) const { return screen.brightness(x, y, w, h); }
     template <typename Condition> bool grabUntil(Condition condition)
     {
-        auto until = Clock::now() + std::chrono::seconds(20);
-        do
-        {
-            if (!screen.grab(server.display))
-                return false;
-            if (condition())
-                return true;
-            std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        } while (Clock::now() < until);
-        return false;
+        return screen.grabUntil(server.display, condition);
     }
     bool moveTo(int x, int y) const
     {

@@ -72,6 +72,27 @@ struct ScreenGrab
             channel = count > 0 ? channel / count : 0;
         return sum;
     }
+    // Mean of the three.
+    double brightness(int x, int y, int w, int h) const
+    {
+        std::array<double, 3> m = mean(x, y, w, h);
+        return (m[0] + m[1] + m[2]) / 3;
+    }
+    // Grabs until the condition holds or 20 seconds are up; false also
+    // when a grab fails.
+    template <typename Condition> bool grabUntil(const std::string &display, Condition condition)
+    {
+        auto until = Clock::now() + std::chrono::seconds(20);
+        do
+        {
+            if (!grab(display))
+                return false;
+            if (condition())
+                return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        } while (Clock::now() < until);
+        return false;
+    }
 };
 
 // Runs a shell line on the server's display and gives its first output line.
@@ -87,6 +108,22 @@ std::string xdotoolOutput(const XServer &server, const std::string &arguments)
     while (!out.empty() && (out.back() == '\n' || out.back() == '\r'))
         out.pop_back();
     return out;
+}
+
+// The window of the game started as `pid` in `dir`, there once start-up has
+// made the unit types; empty when none came within a minute.
+std::string waitForGameWindow(const XServer &server, const TempDir &dir, pid_t pid)
+{
+    std::string window;
+    auto deadline = Clock::now() + std::chrono::seconds(60);
+    while (pid > 0 && Clock::now() < deadline && window.empty())
+    {
+        if (readWholeFile(dir.file("log.txt")).find("createUnitTypes") != std::string::npos)
+            window = xdotoolOutput(server, "search --onlyvisible --pid " + std::to_string(pid));
+        if (window.empty())
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    return window;
 }
 
 // The game's settings for a session played on the X server.
@@ -121,14 +158,7 @@ class DemoWindow
                         onDisplay(server));
         if (pid <= 0)
             return fail("the game did not start");
-        auto deadline = Clock::now() + std::chrono::seconds(60);
-        while (Clock::now() < deadline && window.empty())
-        {
-            if (readWholeFile(dir.file("log.txt")).find("createUnitTypes") != std::string::npos)
-                window = xdotoolOutput(server, "search --onlyvisible --pid " + std::to_string(pid));
-            if (window.empty())
-                std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        }
+        window = waitForGameWindow(server, dir, pid);
         if (window.empty())
             return fail("no window\n" + readWholeFile(dir.file("log.txt")));
         // The main menu: the button column, then a second for its fades.
@@ -146,24 +176,10 @@ class DemoWindow
         }
     }
 
-    double brightness(const Region &r) const
-    {
-        std::array<double, 3> mean = screen.mean(r.x, r.y, r.w, r.h);
-        return (mean[0] + mean[1] + mean[2]) / 3;
-    }
-    // Grabs until the condition holds or the time is up.
+    double brightness(const Region &r) const { return screen.brightness(r.x, r.y, r.w, r.h); }
     template <typename Condition> bool grabUntil(Condition condition)
     {
-        auto until = Clock::now() + std::chrono::seconds(20);
-        do
-        {
-            if (!screen.grab(server.display))
-                return false;
-            if (condition())
-                return true;
-            std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        } while (Clock::now() < until);
-        return false;
+        return screen.grabUntil(server.display, condition);
     }
     // Moved, given a moment to reach the GUI, then clicked (twice for a
     // double click).

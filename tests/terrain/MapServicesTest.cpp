@@ -228,6 +228,14 @@ TEST(MapLayers, RenderBlendsThePicturesFlippedWithAlphaAA)
     EXPECT_GT(argb[12] & 0xFF0000, 0u);       // row 3 shows picture row 0
     EXPECT_EQ(argb[0] & 0xFFFFFF, 0u);        // row 0 shows picture row 768
     EXPECT_EQ(argb[12] >> 24, 0xAAu);
+    // A picture file that grows and shrinks again between draws: black
+    // beyond its end each time.
+    writeWholeFile("m/map_a_after.raw", picture(255, 0, 0));
+    EXPECT_GT(layers.renderPicture(4, 4)[0] & 0xFF0000, 0u);
+    writeWholeFile("m/map_a_after.raw", picture(255, 0, 0, 256).substr(0, 256 * 1024 * 3));
+    argb = layers.renderPicture(4, 4);
+    EXPECT_GT(argb[12] & 0xFF0000, 0u);
+    EXPECT_EQ(argb[0] & 0xFFFFFF, 0u);
 
     // Without a layer: "default", empty, transparent black.
     MapLayerManager empty(nullptr);
