@@ -10,6 +10,7 @@
 #include <cstring>
 #include <iterator>
 #include <map>
+#include <new>
 #include <optional>
 #include <ostream>
 #include <sstream>
@@ -101,6 +102,22 @@ class ParserGroupData
         totalsRead = other.totalsRead;
     }
 
+    // Trades contents with other; the index cursors start again.
+    void swap(ParserGroupData &other)
+    {
+        values.swap(other.values);
+        subGroups.swap(other.subGroups);
+        lines.swap(other.lines);
+        std::swap(flags, other.flags);
+        source.swap(other.source);
+        std::swap(treeTotals, other.treeTotals);
+        std::swap(totalsRead, other.totalsRead);
+        valueCursor.reset();
+        groupCursor.reset();
+        other.valueCursor.reset();
+        other.groupCursor.reset();
+    }
+
     const std::string &getValue(const std::string &key, const std::string &defaultValue) const
     {
         auto found = values.find(key);
@@ -138,7 +155,7 @@ class ParserGroupData
             sum.bytes += static_cast<long long>(line.size());
         for (auto &[name, group] : subGroups)
         {
-            const Totals &sub = group.data->totals(read);
+            const Totals &sub = group.data()->totals(read);
             sum.entries += sub.entries;
             sum.bytes += static_cast<long long>(name.size()) + sub.bytes;
         }
@@ -182,120 +199,134 @@ class ParserGroupData
 
 // [SECTION] ParserGroup
 
-ParserGroup::ParserGroup() : data(std::make_unique<ParserGroupData>()) {}
-ParserGroup::~ParserGroup() = default;
-
-ParserGroup::ParserGroup(const ParserGroup &other) : data(std::make_unique<ParserGroupData>())
+inline ParserGroupData *ParserGroup::data() const
 {
-    data->copyFrom(*other.data);
+    return std::launder(reinterpret_cast<ParserGroupData *>(const_cast<unsigned char *>(storage)));
+}
+
+ParserGroup::ParserGroup()
+{
+    static_assert(sizeof(ParserGroupData) <= dataBytes && alignof(ParserGroupData) <= 8,
+                  "ParserGroup::storage holds a ParserGroupData");
+    new (storage) ParserGroupData();
+}
+
+ParserGroup::~ParserGroup()
+{
+    data()->~ParserGroupData();
+}
+
+ParserGroup::ParserGroup(const ParserGroup &other)
+{
+    new (storage) ParserGroupData();
+    data()->copyFrom(*other.data());
 }
 
 ParserGroup &ParserGroup::operator=(const ParserGroup &other)
 {
     if (this != &other)
     {
-        auto fresh = std::make_unique<ParserGroupData>();
-        fresh->copyFrom(*other.data);
-        data = std::move(fresh);
+        ParserGroup fresh(other);
+        data()->swap(*fresh.data());
     }
     return *this;
 }
 
 int ParserGroup::getValueCount() const
 {
-    return static_cast<int>(data->values.size());
+    return static_cast<int>(data()->values.size());
 }
 
 const std::string &ParserGroup::getValueKey(int index) const
 {
     if (index < 0 || index >= getValueCount())
         return emptyText();
-    return data->valueCursor.at(data->values, index)->first;
+    return data()->valueCursor.at(data()->values, index)->first;
 }
 
 const std::string &ParserGroup::getValue(const std::string &key) const
 {
-    return data->getValue(key, data->emptyValue);
+    return data()->getValue(key, data()->emptyValue);
 }
 
 const std::string &ParserGroup::getValueWithDefault(const std::string &key,
                                                     const std::string &defaultValue) const
 {
-    return data->getValue(key, defaultValue);
+    return data()->getValue(key, defaultValue);
 }
 
 void ParserGroup::setValue(const std::string &key, const std::string &value)
 {
-    ParserValue &entry = data->insertValue(key);
+    ParserValue &entry = data()->insertValue(key);
     entry.value = value;
     entry.flags = referencedFlag;
 }
 
 int ParserGroup::getSubGroupCount() const
 {
-    return static_cast<int>(data->subGroups.size());
+    return static_cast<int>(data()->subGroups.size());
 }
 
 const std::string &ParserGroup::getSubGroupName(int index) const
 {
     if (index < 0 || index >= getSubGroupCount())
         return emptyText();
-    return data->groupCursor.at(data->subGroups, index)->first;
+    return data()->groupCursor.at(data()->subGroups, index)->first;
 }
 
 const ParserGroup &ParserGroup::getSubGroupByIndex(int index) const
 {
     if (index < 0 || index >= getSubGroupCount())
         return emptyGroup();
-    return data->groupCursor.at(data->subGroups, index)->second;
+    return data()->groupCursor.at(data()->subGroups, index)->second;
 }
 
 bool ParserGroup::hasSubGroup(const std::string &name) const
 {
-    return data->subGroups.count(name) != 0;
+    return data()->subGroups.count(name) != 0;
 }
 
 const ParserGroup &ParserGroup::getSubGroup(const std::string &name) const
 {
-    auto found = data->subGroups.find(name);
-    return found == data->subGroups.end() ? emptyGroup() : found->second;
+    auto found = data()->subGroups.find(name);
+    return found == data()->subGroups.end() ? emptyGroup() : found->second;
 }
 
 ParserGroup &ParserGroup::getOrCreateSubGroup(const std::string &name)
 {
-    return data->insertGroup(name);
+    return data()->insertGroup(name);
 }
 
 int ParserGroup::getLineCount() const
 {
-    return static_cast<int>(data->lines.size());
+    return static_cast<int>(data()->lines.size());
 }
 
 const std::string &ParserGroup::getLine(int index) const
 {
     if (index < 0 || index >= getLineCount())
         return emptyText();
-    return data->lines[static_cast<size_t>(index)];
+    return data()->lines[static_cast<size_t>(index)];
 }
 
 void ParserGroup::writeGroup(std::ostream &stream, int depth) const
 {
     const std::string indent(static_cast<size_t>(depth) * 3, ' ');
-    for (const auto &[key, entry] : data->values)
+    for (const auto &[key, entry] : data()->values)
         stream << indent << key << " = " << entry.value << '\n';
     bool first = true;
-    for (const auto &[name, group] : data->subGroups)
+    for (const auto &[name, group] : data()->subGroups)
     {
-        if (!first || !data->values.empty())
+        if (!first || !data()->values.empty())
             stream << '\n';
         first = false;
         stream << indent << name << '\n' << indent << "{\n";
         group.writeGroup(stream, depth + 1);
         stream << indent << "}\n";
     }
-    if (!data->lines.empty() && (!data->values.empty() || !data->subGroups.empty()))
+    if (!data()->lines.empty() && (!data()->values.empty() || !data()->subGroups.empty()))
         stream << '\n';
-    for (const std::string &line : data->lines)
+    for (const std::string &line : data()->lines)
         stream << indent << line << '\n';
 }
 
@@ -527,7 +558,7 @@ class ParserReader
             }
             else
             {
-                const ParserGroupData::Totals &size = found->second.data->totals(read);
+                const ParserGroupData::Totals &size = found->second.data()->totals(read);
                 if (size.entries > Parser::maxInheritedEntries - inherited ||
                     size.bytes > byteBudget - inheritedBytes)
                 {
@@ -541,7 +572,7 @@ class ParserReader
                 {
                     inherited += size.entries;
                     inheritedBytes += size.bytes;
-                    inherit = found->second.data.get();
+                    inherit = found->second.data();
                 }
             }
         }
@@ -551,7 +582,7 @@ class ParserReader
         bool repeated = at != parent.subGroups.end() && at->first == name;
         std::optional<ParserGroup> aside;
         ParserGroup &group = repeated ? aside.emplace() : parent.insertGroup(name, at);
-        ParserGroupData &data = *group.data;
+        ParserGroupData &data = *group.data();
         if (inherit != nullptr)
         {
             data.copyFrom(*inherit);
@@ -570,7 +601,7 @@ class ParserReader
         if (repeated)
         {
             parent.groupCursor.reset();
-            at->second.data.swap(aside->data);
+            at->second.data()->swap(*aside->data());
         }
     }
 
@@ -664,15 +695,15 @@ void Parser::readText(std::string_view text, const std::string &name)
         fileName = name;
     text.remove_prefix(utf8BomLength(text.data(), text.size()));
     int flags = reportMissing ? reportMissingFlag : 0;
-    root.data->flags = flags;
+    root.data()->flags = flags;
     // Only a parser that reports missing keys names its file in them.
     std::shared_ptr<const std::string> named;
     if (reportMissing)
         named = std::make_shared<const std::string>(fileName.empty() ? std::string("(unnamed)") : fileName);
-    root.data->source = named;
+    root.data()->source = named;
     LineSource source(text);
     ParserReader reader(source, flags, fileName, text.size(), named);
-    reader.readRoot(*root.data);
+    reader.readRoot(*root.data());
 }
 
 std::ostream &Parser::writeStream(std::ostream &stream) const
@@ -686,18 +717,18 @@ std::ostream &Parser::writeStream(std::ostream &stream) const
 int countUnreferenced(const ParserGroup &group)
 {
     int count = 0;
-    for (const auto &entry : group.data->subGroups)
+    for (const auto &entry : group.data()->subGroups)
         count += countUnreferenced(entry.second);
-    for (const auto &entry : group.data->values)
+    for (const auto &entry : group.data()->values)
         count += (entry.second.flags & referencedFlag) == 0;
     return count;
 }
 
 void parser_unreferenced_check_walk(const ParserGroup &group)
 {
-    for (const auto &entry : group.data->subGroups)
+    for (const auto &entry : group.data()->subGroups)
         parser_unreferenced_check_walk(entry.second);
-    for (const auto &[key, entry] : group.data->values)
+    for (const auto &[key, entry] : group.data()->values)
     {
         if ((entry.flags & referencedFlag) == 0)
             Logger::getInstance()->warning(
