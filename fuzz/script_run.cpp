@@ -1,6 +1,10 @@
 // Compiles arbitrary text as a script file and runs every sub of the scripts
 // it produced for a few slices, through a processor that pauses and sets values;
-// once with the interpreter's fusion off and once on, which must agree.
+// once with the interpreter's fusion off and once on, which must agree. Both
+// runs start from the state the compile left: the globals at zero and every
+// script's data as compiled (its shared locals, no cached jump), but the
+// second finds the variable references the first built, as a script run
+// again in the game does. The input's length picks which goes first.
 // "setValue" also has a direct form, which the interpreter calls from its
 // loop when fusion is on: the two forms leave the same trace. The value
 // commands after the reserved slot also name the operation the interpreter
@@ -14,6 +18,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -105,39 +110,29 @@ const ScriptValueOperation valueOperations[] = {
     ScriptValueOperation::None,     ScriptValueOperation::None,        ScriptValueOperation::Add,
     ScriptValueOperation::LessThan, ScriptValueOperation::GreaterThan, ScriptValueOperation::Modulo};
 
-// Loads, runs every sub for a few slices and cleans up; the trace holds the
-// game commands and the state after every slice.
-uint64_t runAll(const uint8_t *data, size_t size, bool fusion)
+// Runs every sub of the scripts for a few slices; the trace holds the game
+// commands and the state after every slice.
+uint64_t runAll(const std::vector<Script *> &scripts, bool fusion)
 {
     Script::setFusion(fusion);
     FuzzCommands commands;
-    ScriptManager *manager = ScriptManager::getInstance();
-    manager->setKeywords(commandCount, commandNames, commandTypes);
-    manager->setProcessor(&commands);
-    manager->setDirectCommands(commandCount, directCommands, valueOperations);
+    ScriptManager::getInstance()->setProcessor(&commands);
     currentCommands = &commands;
     valueTrace = &commands.trace;
-    manager->loadScripts("fuzz.krs", reinterpret_cast<const char *>(data), static_cast<int>(size), false);
-    for (const char *name : {"s", "main", "demo", "a", "b", "t"})
-        if (Script *script = manager->getScript(name))
+    for (Script *script : scripts)
+        for (const auto &sub : script->getSubs())
         {
-            const auto subs = script->getSubs();
-            for (const auto &sub : subs)
+            std::unique_ptr<ScriptProcess> process(script->createNewProcess(sub.first));
+            for (int slice = 0; slice < 3 && !process->isFinished(); ++slice)
             {
-                std::unique_ptr<ScriptProcess> process(script->createNewProcess(sub.first));
-                for (int slice = 0; slice < 3 && !process->isFinished(); ++slice)
-                {
-                    script->run(process.get(), slice != 1);
-                    CheckedIntValue *last = process->getLastValue();
-                    commands.trace.add(sliceEnd, process->getIp());
-                    commands.trace.add(last->getStoredValue(),
-                                       (last->isInitialized() ? 1 : 0) + (process->isFinished() ? 2 : 0));
-                }
+                script->run(process.get(), slice != 1);
+                CheckedIntValue *last = process->getLastValue();
+                commands.trace.add(sliceEnd, process->getIp());
+                commands.trace.add(last->getStoredValue(),
+                                   (last->isInitialized() ? 1 : 0) + (process->isFinished() ? 2 : 0));
             }
         }
-    ScriptManager::cleanInstance();
-    Script::deleteAllGlobalVariables();
-    Script::setFusion(true);
+    ScriptManager::getInstance()->setProcessor(nullptr);
     return commands.trace.hash;
 }
 } // namespace
@@ -151,8 +146,34 @@ extern "C" const char *varnFuzzFlags()
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
+    ScriptManager *manager = ScriptManager::getInstance();
+    manager->setKeywords(commandCount, commandNames, commandTypes);
+    manager->setDirectCommands(commandCount, directCommands, valueOperations);
+    manager->loadScripts("fuzz.krs", reinterpret_cast<const char *>(data), static_cast<int>(size), false);
+    std::vector<Script *> scripts;
+    std::vector<std::vector<int>> compiled;
+    for (const char *name : {"s", "main", "demo", "a", "b", "t"})
+        if (Script *script = manager->getScript(name))
+        {
+            scripts.push_back(script);
+            std::vector<int> &saved = compiled.emplace_back(static_cast<size_t>(script->getSize()));
+            for (int p = 0; p < script->getSize(); ++p)
+                saved[static_cast<size_t>(p)] = script->getIntData(p);
+        }
+
+    const bool fusedFirst = size % 2 == 1;
+    const uint64_t first = runAll(scripts, fusedFirst);
+    Script::resetGlobalVariables(true);
+    for (size_t i = 0; i < scripts.size(); ++i)
+        for (int p = 0; p < scripts[i]->getSize(); ++p)
+            scripts[i]->setIntData(p, compiled[i][static_cast<size_t>(p)]);
+    const uint64_t second = runAll(scripts, !fusedFirst);
+
+    ScriptManager::cleanInstance();
+    Script::deleteAllGlobalVariables();
+    Script::setFusion(true);
     // The interpreter's fused sequences must not change what a script does.
-    if (runAll(data, size, false) != runAll(data, size, true))
+    if (first != second)
         __builtin_trap();
     return 0;
 }

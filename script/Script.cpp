@@ -94,8 +94,12 @@ int Script::findInternalKeyword(std::string_view word)
     return table.find(word);
 }
 
-Script::Script() : commandIds(allocated), intData(allocated), stringData(allocated), references(allocated)
+Script::Script()
 {
+    commandIds.reserve(allocated);
+    intData.reserve(allocated);
+    stringData.reserve(allocated);
+    references.reserve(allocated);
     findGlobalVariable(0); // creates the global table on first use
     addCommand(ScriptKeyword::names[ScriptKeyword::Null], nullptr);
 }

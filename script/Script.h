@@ -110,7 +110,9 @@ struct ScriptCompletion
 //                  top four bits
 //   stringData[p]  the data text, or null
 //   references[p]  the cached global/array reference, built on first use
-// The arrays hold `allocated` entries; those past `size` are zero.
+// The arrays have room for `allocated` entries and hold at least size + 1 of
+// them; those past `size` are zero (the first the end marker past the last
+// command), and the getters read any position past them as zero.
 class Script
 {
   public:
@@ -161,12 +163,18 @@ class Script
 
     int getSize() const { return size; }
     int getAllocated() const { return allocated; }
-    int getCommandId(int position) const { return commandIds[position]; }
-    int getIntData(int position) const { return intData[position]; }
+    int getCommandId(int position) const { return held(position) ? commandIds[position] : 0; }
+    int getIntData(int position) const { return held(position) ? intData[position] : 0; }
     void setIntData(int position, int value) { intData[position] = value; }
     // Null when the command has no string datum.
-    const char *getStringData(int position) const { return stringData[position].get(); }
-    VariableReference *getReference(int position) const { return references[position].get(); }
+    const char *getStringData(int position) const
+    {
+        return held(position) ? stringData[position].get() : nullptr;
+    }
+    VariableReference *getReference(int position) const
+    {
+        return held(position) ? references[position].get() : nullptr;
+    }
     // The command's name: keyword, game command or "(invalid command id)".
     const char *getCommandName(int id) const;
     int getSharedLocalPosition(int hash) const;
@@ -198,6 +206,10 @@ class Script
     static bool getGlobalArrayVariableValue(std::string_view varName, int index, int *value);
     static void newGlobalIntVariable(std::string_view varName, bool permanent);
     static void resetNonPermanentGlobalVariables();
+    // Every global's value back to that of its declaration, the permanent
+    // ones' as well when permanentToo (for tools and fuzzing: the game keeps
+    // them).
+    static void resetGlobalVariables(bool permanentToo);
     // A new list of the globals' own name texts; the caller deletes the list.
     static LinkedList *getGlobalVariableList(bool onlyPermanent);
     // Removes every global: for tools and fuzzing only, the game never does.
@@ -238,10 +250,18 @@ class Script
 
     // [SECTION] compiler internals (ScriptCompiler.cpp)
     void growArrays();
+    // Entries are made as commands are stored, not for all of `allocated` at
+    // once: most scripts use a small part of theirs.
+    void hold(int count);
+    bool held(int position) const { return static_cast<size_t>(position) < commandIds.size(); }
     void clearSlot(int position);
     void store(int position, int id, const char *data);
     void setString(int position, const char *text);
-    void keep() { ++size; }
+    void keep()
+    {
+        ++size;
+        hold(size + 1);
+    }
     // Without data: reports the text, keeps the command and answers true.
     bool missingData(const char *data, const char *text);
     // Reports with file and line, then the statement at debug level.

@@ -7,6 +7,7 @@
 #include "script/ScriptLoadState.h"
 #include "script/ScriptManager.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
@@ -80,10 +81,23 @@ void Script::growArrays()
 {
     Logger::getInstance()->debug("Script::addCommand - Script size greater than allocated, reallocating.");
     allocated *= 2;
-    commandIds.resize(allocated);
-    intData.resize(allocated);
-    stringData.resize(allocated);
-    references.resize(allocated);
+    commandIds.reserve(allocated);
+    intData.reserve(allocated);
+    stringData.reserve(allocated);
+    references.reserve(allocated);
+}
+
+void Script::hold(int count)
+{
+    if (held(count - 1))
+        return;
+    // In steps that double, within the room there is.
+    size_t entries =
+        std::max(static_cast<size_t>(count), std::min(commandIds.capacity(), 2 * commandIds.size()));
+    commandIds.resize(entries);
+    intData.resize(entries);
+    stringData.resize(entries);
+    references.resize(entries);
 }
 
 void Script::setString(int position, const char *text)
@@ -101,6 +115,7 @@ void Script::setString(int position, const char *text)
 
 void Script::store(int position, int id, const char *data)
 {
+    hold(position + 2);
     commandIds[position] = id;
     dispatchCodesSize = -1;
     intData[position] = 0;

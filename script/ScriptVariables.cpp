@@ -167,10 +167,15 @@ LinkedList *Script::getGlobalVariableList(bool onlyPermanent)
 
 void Script::resetNonPermanentGlobalVariables()
 {
+    resetGlobalVariables(false);
+}
+
+void Script::resetGlobalVariables(bool permanentToo)
+{
     for (auto &entry : globalTable())
     {
         ScriptVariable &variable = *entry.second;
-        if (variable.permanent)
+        if (variable.permanent && !permanentToo)
             continue;
         variable.intValue = 0;
         variable.floatValue = 0.0f;

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 namespace
 {
 TEST(ScriptKeywords, The56KeywordsInTheirFixedOrder)
@@ -80,6 +82,30 @@ TEST(Script, ArraysGrowByDoublingAndKeepTheirContents)
     EXPECT_EQ(script->getAllocated(), 2048);
     EXPECT_EQ(script->getIntData(1500), 1499);
     EXPECT_EQ(log.count("D: Script::addCommand - Script size greater than allocated, reallocating."), 1);
+}
+
+// Every position from the size up to the allocated number reads as an empty
+// command, also where a script freed before left its memory.
+TEST(Script, PositionsPastTheSizeReadAsEmpty)
+{
+    LogCapture log;
+    {
+        auto used = compileStatements({});
+        for (int i = 0; i < 3000; ++i)
+            used->addCommand("waitTicks", "77");
+    }
+    auto fresh = std::make_unique<Script>();
+    auto grown = compileStatements({{"sub", "main"}, {"setVariable", "x"}, {"endSub", nullptr}});
+    for (int i = 0; i < 1100; ++i)
+        grown->addCommand("label", ("l" + std::to_string(i)).c_str());
+    for (const Script *script : {fresh.get(), grown.get()})
+        for (int p = script->getSize(); p < script->getAllocated(); ++p)
+        {
+            ASSERT_EQ(script->getCommandId(p), 0) << p;
+            ASSERT_EQ(script->getIntData(p), 0) << p;
+            ASSERT_EQ(script->getStringData(p), nullptr) << p;
+            ASSERT_EQ(script->getReference(p), nullptr) << p;
+        }
 }
 
 TEST(Script, CreateNewProcessStartsAtTheSubWithUninitialisedRegisters)

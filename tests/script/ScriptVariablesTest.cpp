@@ -96,6 +96,16 @@ TEST(ScriptVariables, ResetKeepsPermanentValuesAndNewIntLeavesOthersAlone)
     delete permanent;
     EXPECT_TRUE(sawKeep);
     EXPECT_FALSE(sawTemp);
+
+    // A reset of every global takes the permanent ones back to zero as well.
+    Script::setGlobalIntVariableValue("resTemp", 5);
+    Script::resetGlobalVariables(true);
+    for (const char *name : {"resTemp", "resKeep"})
+    {
+        value = -1;
+        EXPECT_TRUE(Script::getGlobalIntVariableValue(name, &value));
+        EXPECT_EQ(value, 0) << name;
+    }
 }
 
 TEST(ScriptVariables, GlobalsSurviveCleaningTheManager)
