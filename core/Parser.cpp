@@ -6,8 +6,12 @@
 #include "core/TextUtils.h"
 
 #include <algorithm>
+#include <atomic>
+#include <cstring>
 #include <iterator>
 #include <map>
+#include <new>
+#include <optional>
 #include <ostream>
 #include <sstream>
 #include <vector>
@@ -41,6 +45,15 @@ const std::string &emptyText()
     return text;
 }
 
+// Where key is or belongs. Keys that come in order, as the game writes them,
+// cost one comparison instead of a search.
+template <typename Map> typename Map::iterator lowerBound(Map &map, std::string_view key)
+{
+    if (map.empty() || map.rbegin()->first < key)
+        return map.end();
+    return map.lower_bound(key);
+}
+
 // Index access goes on from the last index asked for when the next one is not
 // before it, so walking a group by index is linear. Inserting resets it.
 template <typename Map> class IndexCursor
@@ -68,15 +81,41 @@ template <typename Map> class IndexCursor
 class ParserGroupData
 {
   public:
+    // Keys are looked up as views too (std::less<>), so reading a file makes
+    // no key text but the one stored.
+    using ValueMap = std::map<std::string, ParserValue, std::less<>>;
+    using GroupMap = std::map<std::string, ParserGroup, std::less<>>;
+
+    // Into an empty group only (a fresh copy, or a group about to be read
+    // that inherits): the maps are copied whole, as they are, which is
+    // linear and compares no keys.
     void copyFrom(const ParserGroupData &other)
     {
-        for (const auto &[key, entry] : other.values)
-            insertValue(key) = entry;
-        lines.insert(lines.end(), other.lines.begin(), other.lines.end());
-        for (const auto &[name, group] : other.subGroups)
-            insertGroup(name) = std::make_shared<ParserGroup>(*group);
+        values = other.values;
+        lines = other.lines;
+        subGroups = other.subGroups;
+        valueCursor.reset();
+        groupCursor.reset();
         flags = other.flags;
         source = other.source;
+        treeTotals = other.treeTotals;
+        totalsRead = other.totalsRead;
+    }
+
+    // Trades contents with other; the index cursors start again.
+    void swap(ParserGroupData &other)
+    {
+        values.swap(other.values);
+        subGroups.swap(other.subGroups);
+        lines.swap(other.lines);
+        std::swap(flags, other.flags);
+        source.swap(other.source);
+        std::swap(treeTotals, other.treeTotals);
+        std::swap(totalsRead, other.totalsRead);
+        valueCursor.reset();
+        groupCursor.reset();
+        other.valueCursor.reset();
+        other.groupCursor.reset();
     }
 
     const std::string &getValue(const std::string &key, const std::string &defaultValue) const
@@ -87,49 +126,63 @@ class ParserGroupData
             found->second.flags |= referencedFlag;
             return found->second.value;
         }
-        if (flags & reportMissingFlag)
+        if ((flags & reportMissingFlag) && Logger::getInstance()->accepts(2))
             Logger::getInstance()->warning("ParserGroupData::getValue - Given key \"" + key +
                                            "\" does not exist, returning default value." +
                                            (source ? " (file " + *source + ")" : std::string()));
         return defaultValue;
     }
 
-    // Values, lines and groups of the whole tree, counting no further than limit.
-    long countEntries(long limit) const
+    // Values, lines and groups of the whole tree, and the bytes of their keys,
+    // values, lines and names: worked out once in a read, as a read asks a
+    // base for them at every inheritance, and then kept with the group and
+    // its copies. Only the read with that number trusts them: it is the only
+    // one sure that nothing changed the tree since.
+    struct Totals
     {
-        long count = static_cast<long>(values.size() + lines.size() + subGroups.size());
-        for (auto it = subGroups.begin(); it != subGroups.end() && count <= limit; ++it)
-            count += it->second->data->countEntries(limit - count);
-        return count;
+        long entries = 0;
+        long long bytes = 0;
+    };
+    const Totals &totals(unsigned long long read)
+    {
+        if (totalsRead == read)
+            return treeTotals;
+        Totals sum;
+        sum.entries = static_cast<long>(values.size() + lines.size() + subGroups.size());
+        for (const auto &[key, entry] : values)
+            sum.bytes += static_cast<long long>(key.size() + entry.value.size());
+        for (const std::string &line : lines)
+            sum.bytes += static_cast<long long>(line.size());
+        for (auto &[name, group] : subGroups)
+        {
+            const Totals &sub = group.data()->totals(read);
+            sum.entries += sub.entries;
+            sum.bytes += static_cast<long long>(name.size()) + sub.bytes;
+        }
+        treeTotals = sum;
+        totalsRead = read;
+        return treeTotals;
     }
 
-    // Bytes of keys, values, lines and group names of the whole tree, counting
-    // no further than limit.
-    long long countBytes(long long limit) const
-    {
-        long long count = 0;
-        for (auto it = values.begin(); it != values.end() && count <= limit; ++it)
-            count += static_cast<long long>(it->first.size() + it->second.value.size());
-        for (auto it = lines.begin(); it != lines.end() && count <= limit; ++it)
-            count += static_cast<long long>(it->size());
-        for (auto it = subGroups.begin(); it != subGroups.end() && count <= limit; ++it)
-            count += static_cast<long long>(it->first.size()) + it->second->data->countBytes(limit - count);
-        return count;
-    }
-
-    ParserValue &insertValue(const std::string &key)
+    ParserValue &insertValue(std::string_view key)
     {
         valueCursor.reset();
-        return values[key];
+        auto at = lowerBound(values, key);
+        if (at == values.end() || at->first != key)
+            at = values.emplace_hint(at, key, ParserValue());
+        return at->second;
     }
-    std::shared_ptr<ParserGroup> &insertGroup(const std::string &name)
+    // at: where name is or belongs (lowerBound).
+    ParserGroup &insertGroup(std::string_view name, GroupMap::iterator at)
     {
         groupCursor.reset();
-        return subGroups[name];
+        if (at == subGroups.end() || at->first != name)
+            at = subGroups.emplace_hint(at, std::piecewise_construct, std::forward_as_tuple(name),
+                                        std::forward_as_tuple());
+        return at->second;
     }
+    ParserGroup &insertGroup(std::string_view name) { return insertGroup(name, lowerBound(subGroups, name)); }
 
-    using ValueMap = std::map<std::string, ParserValue>;
-    using GroupMap = std::map<std::string, std::shared_ptr<ParserGroup>>;
     ValueMap values;
     GroupMap subGroups;
     IndexCursor<ValueMap> valueCursor;
@@ -139,127 +192,141 @@ class ParserGroupData
     int flags = 0;
     // The file read, for the lines about missing keys; shared by its groups.
     std::shared_ptr<const std::string> source;
+    Totals treeTotals;
+    // The read that worked treeTotals out (0: none).
+    unsigned long long totalsRead = 0;
 };
 
 // [SECTION] ParserGroup
 
-ParserGroup::ParserGroup() : data(std::make_unique<ParserGroupData>()) {}
-ParserGroup::~ParserGroup() = default;
-
-ParserGroup::ParserGroup(const ParserGroup &other) : data(std::make_unique<ParserGroupData>())
+inline ParserGroupData *ParserGroup::data() const
 {
-    data->copyFrom(*other.data);
+    return std::launder(reinterpret_cast<ParserGroupData *>(const_cast<unsigned char *>(storage)));
+}
+
+ParserGroup::ParserGroup()
+{
+    static_assert(sizeof(ParserGroupData) <= dataBytes && alignof(ParserGroupData) <= 8,
+                  "ParserGroup::storage holds a ParserGroupData");
+    new (storage) ParserGroupData();
+}
+
+ParserGroup::~ParserGroup()
+{
+    data()->~ParserGroupData();
+}
+
+ParserGroup::ParserGroup(const ParserGroup &other)
+{
+    new (storage) ParserGroupData();
+    data()->copyFrom(*other.data());
 }
 
 ParserGroup &ParserGroup::operator=(const ParserGroup &other)
 {
     if (this != &other)
     {
-        auto fresh = std::make_unique<ParserGroupData>();
-        fresh->copyFrom(*other.data);
-        data = std::move(fresh);
+        ParserGroup fresh(other);
+        data()->swap(*fresh.data());
     }
     return *this;
 }
 
 int ParserGroup::getValueCount() const
 {
-    return static_cast<int>(data->values.size());
+    return static_cast<int>(data()->values.size());
 }
 
 const std::string &ParserGroup::getValueKey(int index) const
 {
     if (index < 0 || index >= getValueCount())
         return emptyText();
-    return data->valueCursor.at(data->values, index)->first;
+    return data()->valueCursor.at(data()->values, index)->first;
 }
 
 const std::string &ParserGroup::getValue(const std::string &key) const
 {
-    return data->getValue(key, data->emptyValue);
+    return data()->getValue(key, data()->emptyValue);
 }
 
 const std::string &ParserGroup::getValueWithDefault(const std::string &key,
                                                     const std::string &defaultValue) const
 {
-    return data->getValue(key, defaultValue);
+    return data()->getValue(key, defaultValue);
 }
 
 void ParserGroup::setValue(const std::string &key, const std::string &value)
 {
-    ParserValue &entry = data->insertValue(key);
+    ParserValue &entry = data()->insertValue(key);
     entry.value = value;
     entry.flags = referencedFlag;
 }
 
 int ParserGroup::getSubGroupCount() const
 {
-    return static_cast<int>(data->subGroups.size());
+    return static_cast<int>(data()->subGroups.size());
 }
 
 const std::string &ParserGroup::getSubGroupName(int index) const
 {
     if (index < 0 || index >= getSubGroupCount())
         return emptyText();
-    return data->groupCursor.at(data->subGroups, index)->first;
+    return data()->groupCursor.at(data()->subGroups, index)->first;
 }
 
 const ParserGroup &ParserGroup::getSubGroupByIndex(int index) const
 {
     if (index < 0 || index >= getSubGroupCount())
         return emptyGroup();
-    return *data->groupCursor.at(data->subGroups, index)->second;
+    return data()->groupCursor.at(data()->subGroups, index)->second;
 }
 
 bool ParserGroup::hasSubGroup(const std::string &name) const
 {
-    return data->subGroups.count(name) != 0;
+    return data()->subGroups.count(name) != 0;
 }
 
 const ParserGroup &ParserGroup::getSubGroup(const std::string &name) const
 {
-    auto found = data->subGroups.find(name);
-    return found == data->subGroups.end() ? emptyGroup() : *found->second;
+    auto found = data()->subGroups.find(name);
+    return found == data()->subGroups.end() ? emptyGroup() : found->second;
 }
 
 ParserGroup &ParserGroup::getOrCreateSubGroup(const std::string &name)
 {
-    std::shared_ptr<ParserGroup> &group = data->insertGroup(name);
-    if (!group)
-        group = std::make_shared<ParserGroup>();
-    return *group;
+    return data()->insertGroup(name);
 }
 
 int ParserGroup::getLineCount() const
 {
-    return static_cast<int>(data->lines.size());
+    return static_cast<int>(data()->lines.size());
 }
 
 const std::string &ParserGroup::getLine(int index) const
 {
     if (index < 0 || index >= getLineCount())
         return emptyText();
-    return data->lines[static_cast<size_t>(index)];
+    return data()->lines[static_cast<size_t>(index)];
 }
 
 void ParserGroup::writeGroup(std::ostream &stream, int depth) const
 {
     const std::string indent(static_cast<size_t>(depth) * 3, ' ');
-    for (const auto &[key, entry] : data->values)
+    for (const auto &[key, entry] : data()->values)
         stream << indent << key << " = " << entry.value << '\n';
     bool first = true;
-    for (const auto &[name, group] : data->subGroups)
+    for (const auto &[name, group] : data()->subGroups)
     {
-        if (!first || !data->values.empty())
+        if (!first || !data()->values.empty())
             stream << '\n';
         first = false;
         stream << indent << name << '\n' << indent << "{\n";
-        group->writeGroup(stream, depth + 1);
+        group.writeGroup(stream, depth + 1);
         stream << indent << "}\n";
     }
-    if (!data->lines.empty() && (!data->values.empty() || !data->subGroups.empty()))
+    if (!data()->lines.empty() && (!data()->values.empty() || !data()->subGroups.empty()))
         stream << '\n';
-    for (const std::string &line : data->lines)
+    for (const std::string &line : data()->lines)
         stream << indent << line << '\n';
 }
 
@@ -282,56 +349,73 @@ struct Line
 class LineSource
 {
   public:
-    explicit LineSource(std::string_view text) : text(text) {}
+    explicit LineSource(std::string_view text) : next(text.data()), end(text.data() + text.size()) {}
 
     // Line: bytes up to a line feed, carriage returns dropped, cut at the
     // first "//", trimmed of blanks; empty results are skipped. False at the
-    // end of the text.
+    // end of the text; the last line passed over is then left in line as it
+    // was cut, untrimmed (a body of blanks alone keeps them as a free line).
+    // Lines are found with memchr: this runs over every byte of every file.
     bool readLine(Line &line)
     {
-        while (position < text.size())
+        const char *cut = nullptr;
+        const char *cutEnd = nullptr;
+        while (next != end)
         {
-            line.text.clear();
             line.number = ++lineCount;
-            while (position < text.size())
+            const auto *feed = static_cast<const char *>(memchr(next, '\n', size_t(end - next)));
+            cut = next;
+            cutEnd = feed != nullptr ? feed : end;
+            next = feed != nullptr ? feed + 1 : end;
+            if (memchr(cut, '\r', size_t(cutEnd - cut)) != nullptr)
             {
-                char c = text[position++];
-                if (c == '\n')
-                    break;
-                if (c != '\r')
-                    line.text.push_back(c);
+                joined.assign(cut, cutEnd);
+                joined.erase(std::remove(joined.begin(), joined.end(), '\r'), joined.end());
+                cut = joined.data();
+                cutEnd = cut + joined.size();
             }
-            size_t comment = line.text.find("//");
-            if (comment != std::string::npos)
-                line.text.resize(comment);
-            size_t end = line.text.size();
-            while (end > 0 && isBlank(line.text[end - 1]))
-                --end;
-            size_t begin = 0;
-            while (begin < end && isBlank(line.text[begin]))
-                ++begin;
-            if (begin < end)
+            for (const char *slash = cut;
+                 (slash = static_cast<const char *>(memchr(slash, '/', size_t(cutEnd - slash)))) != nullptr;
+                 ++slash)
             {
-                line.text = line.text.substr(begin, end - begin);
+                if (slash + 1 != cutEnd && slash[1] == '/')
+                {
+                    cutEnd = slash;
+                    break;
+                }
+            }
+            const char *last = cutEnd;
+            while (last != cut && isBlank(last[-1]))
+                --last;
+            const char *first = cut;
+            while (first != last && isBlank(*first))
+                ++first;
+            if (first != last)
+            {
+                line.text.assign(first, last);
                 return true;
             }
         }
+        if (cut != nullptr)
+            line.text.assign(cut, cutEnd);
         return false;
     }
 
   private:
-    std::string_view text;
-    size_t position = 0;
+    const char *next;
+    const char *end;
     int lineCount = 0;
+    // A line with carriage returns, without them.
+    std::string joined;
 };
 
 // Splits at the first separator: the left part loses its trailing blanks,
 // the right part its leading ones. False when the separator is missing or
 // only blanks stand before it.
-bool splitAt(const std::string &line, char separator, std::string &left, std::string &right)
+bool splitAt(std::string_view line, char separator, std::string_view &left, std::string_view &right)
 {
     size_t at = line.find(separator);
-    if (at == std::string::npos)
+    if (at == std::string_view::npos)
         return false;
     size_t end = at;
     while (end > 0 && isBlank(line[end - 1]))
@@ -354,6 +438,8 @@ bool beginsWith(const std::string &text, char c)
 
 class ParserReader
 {
+    static inline std::atomic<unsigned long long> readCount{0};
+
   public:
     ParserReader(LineSource &source, int flags, const std::string &fileName, size_t textSize,
                  std::shared_ptr<const std::string> named = nullptr)
@@ -368,7 +454,7 @@ class ParserReader
         if (readBody(root, 0))
         {
             Line rest;
-            if (source.readLine(rest))
+            if (source.readLine(rest) && Logger::getInstance()->accepts(2))
                 Logger::getInstance()->warning(
                     "Parser::readStream - Closing brace outside any group, the rest "
                     "of the file is ignored" +
@@ -389,17 +475,17 @@ class ParserReader
     // unless the line begins with "<"; anything else is a free line.
     void handleLine(ParserGroupData &group, const Line &line)
     {
-        if (line.text.empty() || line.text == "{" || line.text == "}")
+        if (line.text.empty() || (line.text.size() == 1 && (line.text[0] == '{' || line.text[0] == '}')))
             return;
-        std::string key;
-        std::string value;
+        std::string_view key;
+        std::string_view value;
         if (!beginsWith(line.text, '<') && splitAt(line.text, '=', key, value))
         {
             if (value.empty() && Logger::getInstance()->accepts(4))
-                Logger::getInstance()->debug("Parser::readStream - Key \"" + key + "\" has no value" +
-                                             where(line.number));
+                Logger::getInstance()->debug("Parser::readStream - Key \"" + std::string(key) +
+                                             "\" has no value" + where(line.number));
             ParserValue &entry = group.insertValue(key);
-            entry.value = std::move(value);
+            entry.value.assign(value);
             entry.flags = flags;
             return;
         }
@@ -424,7 +510,8 @@ class ParserReader
             if (beginsWith(next.text, '{'))
             {
                 readSubGroup(group, current, depth + 1);
-                current = Line();
+                current.text.clear();
+                current.number = 0;
                 continue;
             }
             handleLine(group, current);
@@ -433,7 +520,8 @@ class ParserReader
                 closeLine = next.number;
                 return true;
             }
-            current = std::move(next);
+            // Swapped, not moved: both keep their texts' room for the next lines.
+            std::swap(current, next);
         }
         handleLine(group, current);
         return false;
@@ -442,14 +530,14 @@ class ParserReader
     // Header: name[:base]; a base that is an earlier sibling is copied first.
     void readSubGroup(ParserGroupData &parent, const Line &header, int depth)
     {
-        std::string name = header.text;
-        std::string base;
-        std::string left;
+        std::string_view name = header.text;
+        std::string_view base;
+        std::string_view left;
         if (splitAt(header.text, ':', left, base))
             name = left;
         if (depth > Parser::maxDepth)
         {
-            if (!depthReported)
+            if (!depthReported && Logger::getInstance()->accepts(1))
                 Logger::getInstance()->error("Parser::readStream - Groups nested deeper than " +
                                              std::to_string(Parser::maxDepth) + " levels are skipped" +
                                              where(header.number));
@@ -457,50 +545,64 @@ class ParserReader
             skipBody();
             return;
         }
-        auto group = std::make_shared<ParserGroup>();
-        ParserGroupData &data = *group->data;
-        data.flags = flags;
-        data.source = named;
+        const ParserGroupData *inherit = nullptr;
         if (!base.empty())
         {
             auto found = parent.subGroups.find(base);
             if (found == parent.subGroups.end())
             {
-                Logger::getInstance()->warning("Parser::readStream - Group \"" + name +
-                                               "\" inherits from missing group \"" + base + "\"" +
-                                               where(header.number));
+                if (Logger::getInstance()->accepts(2))
+                    Logger::getInstance()->warning("Parser::readStream - Group \"" + std::string(name) +
+                                                   "\" inherits from missing group \"" + std::string(base) +
+                                                   "\"" + where(header.number));
             }
             else
             {
-                long remaining = Parser::maxInheritedEntries - inherited;
-                long size = found->second->data->countEntries(remaining);
-                long long bytesLeft = byteBudget - inheritedBytes;
-                long long bytes = size > remaining ? 0 : found->second->data->countBytes(bytesLeft);
-                if (size > remaining || bytes > bytesLeft)
+                const ParserGroupData::Totals &size = found->second.data()->totals(read);
+                if (size.entries > Parser::maxInheritedEntries - inherited ||
+                    size.bytes > byteBudget - inheritedBytes)
                 {
-                    if (!budgetReported)
-                        Logger::getInstance()->error(
-                            "Parser::readStream - Inheritance copies too much, group \"" + name +
-                            "\" does not inherit \"" + base + "\"" + where(header.number));
+                    if (!budgetReported && Logger::getInstance()->accepts(1))
+                        Logger::getInstance()->error("Parser::readStream - Inheritance copies too much, group \"" +
+                                                     std::string(name) + "\" does not inherit \"" +
+                                                     std::string(base) + "\"" + where(header.number));
                     budgetReported = true;
                 }
                 else
                 {
-                    inherited += size;
-                    inheritedBytes += bytes;
-                    data.copyFrom(*found->second->data);
-                    data.flags = flags;
-                    data.source = named;
+                    inherited += size.entries;
+                    inheritedBytes += size.bytes;
+                    inherit = found->second.data();
                 }
             }
         }
+        // A new name is read in its place among the siblings; a repeated one
+        // aside (its namesake may be its base) and then replaces it whole.
+        auto at = lowerBound(parent.subGroups, name);
+        bool repeated = at != parent.subGroups.end() && at->first == name;
+        std::optional<ParserGroup> aside;
+        ParserGroup &group = repeated ? aside.emplace() : parent.insertGroup(name, at);
+        ParserGroupData &data = *group.data();
+        if (inherit != nullptr)
+        {
+            data.copyFrom(*inherit);
+            // Its body adds to what it copied.
+            data.totalsRead = 0;
+        }
+        data.flags = flags;
+        data.source = named;
         if (!readBody(data, depth) && !unclosedReported)
         {
-            Logger::getInstance()->warning("Parser::readStream - Group \"" + name +
-                                           "\" is not closed at the end of the file" + where(0));
+            if (Logger::getInstance()->accepts(2))
+                Logger::getInstance()->warning("Parser::readStream - Group \"" + std::string(name) +
+                                               "\" is not closed at the end of the file" + where(0));
             unclosedReported = true;
         }
-        parent.insertGroup(name) = std::move(group);
+        if (repeated)
+        {
+            parent.groupCursor.reset();
+            at->second.data()->swap(*aside->data());
+        }
     }
 
     // Passes over a group body without keeping it.
@@ -518,6 +620,8 @@ class ParserReader
     }
 
     LineSource &source;
+    // This read's number, for the totals it works out (ParserGroupData::totals).
+    unsigned long long read = ++readCount;
     int flags;
     const std::string &fileName;
     std::shared_ptr<const std::string> named;
@@ -540,10 +644,8 @@ Parser::Parser(bool reportUnreferenced, bool reportMissing)
 
 Parser::~Parser()
 {
-    if (!reportUnreferenced || countUnreferenced(root) == 0)
-        return;
-    // A log that keeps no warnings is told nothing: no texts made for it.
-    if (!Logger::getInstance()->accepts(2))
+    // A log that keeps no warnings is told nothing: no walk, no texts.
+    if (!reportUnreferenced || !Logger::getInstance()->accepts(2) || countUnreferenced(root) == 0)
         return;
     if (!fileName.empty())
         Logger::getInstance()->warning("Parser::~Parser - Keys that nobody read in " + fileName + ":");
@@ -593,15 +695,15 @@ void Parser::readText(std::string_view text, const std::string &name)
         fileName = name;
     text.remove_prefix(utf8BomLength(text.data(), text.size()));
     int flags = reportMissing ? reportMissingFlag : 0;
-    root.data->flags = flags;
+    root.data()->flags = flags;
     // Only a parser that reports missing keys names its file in them.
     std::shared_ptr<const std::string> named;
     if (reportMissing)
         named = std::make_shared<const std::string>(fileName.empty() ? std::string("(unnamed)") : fileName);
-    root.data->source = named;
+    root.data()->source = named;
     LineSource source(text);
     ParserReader reader(source, flags, fileName, text.size(), named);
-    reader.readRoot(*root.data);
+    reader.readRoot(*root.data());
 }
 
 std::ostream &Parser::writeStream(std::ostream &stream) const
@@ -615,18 +717,18 @@ std::ostream &Parser::writeStream(std::ostream &stream) const
 int countUnreferenced(const ParserGroup &group)
 {
     int count = 0;
-    for (const auto &entry : group.data->subGroups)
-        count += countUnreferenced(*entry.second);
-    for (const auto &entry : group.data->values)
+    for (const auto &entry : group.data()->subGroups)
+        count += countUnreferenced(entry.second);
+    for (const auto &entry : group.data()->values)
         count += (entry.second.flags & referencedFlag) == 0;
     return count;
 }
 
 void parser_unreferenced_check_walk(const ParserGroup &group)
 {
-    for (const auto &entry : group.data->subGroups)
-        parser_unreferenced_check_walk(*entry.second);
-    for (const auto &[key, entry] : group.data->values)
+    for (const auto &entry : group.data()->subGroups)
+        parser_unreferenced_check_walk(entry.second);
+    for (const auto &[key, entry] : group.data()->values)
     {
         if ((entry.flags & referencedFlag) == 0)
             Logger::getInstance()->warning(

@@ -9,6 +9,7 @@
 //   }
 //   any other line         a free line (no "=", empty key, or begins with "<")
 #pragma once
+#include <cstddef>
 #include <iosfwd>
 #include <memory>
 #include <string>
@@ -68,7 +69,12 @@ class ParserGroup
     friend class ParserGroupData;
     friend int countUnreferenced(const ParserGroup &group);
     friend void parser_unreferenced_check_walk(const ParserGroup &group);
-    std::unique_ptr<ParserGroupData> data;
+    ParserGroupData *data() const;
+    // The group's data lives in the handle itself, so that a tree of
+    // thousands of groups (inheritance copies up to the budget) makes one
+    // block for each group, not two. Its layout is Parser.cpp's.
+    static constexpr size_t dataBytes = 232;
+    alignas(8) unsigned char storage[dataBytes];
 };
 
 class Parser

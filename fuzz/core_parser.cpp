@@ -81,7 +81,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         norquell::filesystem::FilePackageManager::getInstance().addPackage(created, 10000);
         return created;
     }();
-    package->files["Data/Units/fuzz.kru"] = std::string(reinterpret_cast<const char *>(data), size);
+    package->files["Data/Units/fuzz.kru"].assign(reinterpret_cast<const char *>(data), size);
     {
         Parser fromPackage(false, false);
         norquell::filesystem::InputStream stream =
@@ -105,6 +105,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     std::ostringstream out;
     parser.writeStream(out);
     Parser back(false, false);
-    back.readText(out.str());
+    back.readText(out.view());
     return 0;
 }

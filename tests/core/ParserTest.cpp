@@ -342,6 +342,41 @@ TEST(Parser, InheritanceIsBudgetedInBytes)
     EXPECT_LT(inherited, 200);
 }
 
+// What a base holds when it is inherited is what counts against the budget:
+// the values its own body added after it inherited, and what a caller set
+// after an earlier read of the same parser.
+TEST(Parser, InheritanceBudgetCountsWhatTheBaseHoldsWhenInherited)
+{
+    LogCapture log;
+    const std::string value(1 << 20, 'v');
+    // a holds 1 MiB; b inherits it and adds another; then b is inherited
+    // until the budget (16 bytes per byte of the file) runs out.
+    std::string text = "a\n{\nv = " + value + "\n}\nb:a\n{\nw = " + value + "\n}\n";
+    for (int i = 0; i < 60; ++i)
+        text += 'c' + std::to_string(i) + ":b\n{\n}\n";
+    Parser parser(false, false);
+    parser.readText(text);
+    const long long aBytes = 1 + static_cast<long long>(value.size());
+    const long long budget = 16 * static_cast<long long>(text.size());
+    const long long expected = (budget - aBytes) / (2 * aBytes);
+    int inherited = 0;
+    for (int i = 0; i < 60; ++i)
+        inherited += parser.getRootGroup().getSubGroup('c' + std::to_string(i)).getValue("w").size() == value.size();
+    EXPECT_EQ(inherited, expected);
+    EXPECT_TRUE(log.contains("group \"c" + std::to_string(expected) + "\" does not inherit \"b\"", 1));
+
+    // Inherited once (so its size was worked out), then grown past the
+    // budget by the caller: a second read into the same parser sees that.
+    Parser grown(false, false);
+    grown.readText("big\n{\nx = 1\n}\nsmall:big\n{\n}\n");
+    grown.getRootGroup().getOrCreateSubGroup("big").setValue("y", std::string(Parser::minInheritedBytes, 'y'));
+    log.clear();
+    grown.readText("again:big\n{\n}\n");
+    EXPECT_TRUE(log.contains("group \"again\" does not inherit \"big\"", 1));
+    EXPECT_TRUE(grown.getRootGroup().getSubGroup("again").getValue("y").empty());
+    EXPECT_EQ(grown.getRootGroup().getSubGroup("small").getValue("x"), "1");
+}
+
 TEST(Parser, SkipsAByteOrderMark)
 {
     Parser parser(false, false);
