@@ -7,7 +7,6 @@
 #include <algorithm>
 #include <cstring>
 #include <functional>
-#include <new>
 
 namespace game
 {
@@ -15,6 +14,14 @@ namespace
 {
 GameConfigs *instance = nullptr;
 } // namespace
+
+// Out of line: every get and set looks its id up, and almost every id has
+// an entry.
+void GameConfigs::refuseId(const char *operation, int id)
+{
+    Logger::getInstance()->warning(std::string("GameConfigs::") + operation + " - Requested conf id not found.");
+    Logger::getInstance()->debug(intToString(id));
+}
 
 GameConfigs *GameConfigs::getInstance()
 {
@@ -29,15 +36,14 @@ void GameConfigs::cleanInstance()
     instance = nullptr;
 }
 
-// The first block holds the option table's entries and names, and the name
-// table has room for them: the start-up's adds grow neither.
-GameConfigs::GameConfigs() : arena(48 * 1024), nameSlots(1024, -1)
+// The name table is made at the first add: a store that is then assigned a
+// copy would have made it for nothing.
+GameConfigs::GameConfigs()
 {
     std::fill(std::begin(entries), std::end(entries), -1);
-    allEntries.reserve(512);
 }
 
-GameConfigs::GameConfigs(const GameConfigs &other) : arena(48 * 1024)
+GameConfigs::GameConfigs(const GameConfigs &other)
 {
     copyEntriesOf(other);
 }
@@ -45,68 +51,71 @@ GameConfigs::GameConfigs(const GameConfigs &other) : arena(48 * 1024)
 GameConfigs &GameConfigs::operator=(const GameConfigs &other)
 {
     if (this != &other)
-    {
-        destroyEntries();
-        arena.release();
         copyEntriesOf(other);
-    }
     return *this;
 }
 
-GameConfigs::~GameConfigs()
-{
-    destroyEntries();
-}
-
-void GameConfigs::destroyEntries()
-{
-    for (ConfEntry *entry : allEntries)
-        entry->~ConfEntry();
-    allEntries.clear();
-}
+GameConfigs::~GameConfigs() = default;
 
 void GameConfigs::copyEntriesOf(const GameConfigs &other)
 {
     std::copy(std::begin(other.entries), std::end(other.entries), std::begin(entries));
     nameSlots = other.nameSlots;
-    allEntries.reserve(std::max<size_t>(512, other.allEntries.size()));
-    for (const ConfEntry *kept : other.allEntries)
+    allEntries = other.allEntries;
+    texts = other.texts;
+    names = other.names;
+}
+
+unsigned GameConfigs::keepName(const char *name, size_t length)
+{
+    size_t at = names.size();
+    if (at + length + 1 > names.capacity())
     {
-        size_t length = kept->name.size();
-        char *copy = static_cast<char *>(arena.allocate(length + 1, 1));
-        memcpy(copy, kept->name.data(), length);
-        copy[length] = '\0';
-        ConfEntry *entry = new (arena.allocate(sizeof(ConfEntry), alignof(ConfEntry))) ConfEntry(*kept);
-        entry->name = std::string_view(copy, length);
-        allEntries.push_back(entry);
+        // The name may be one of those kept (a part of one): it is read
+        // before the old block goes.
+        std::vector<char> grown;
+        grown.reserve(std::max<size_t>(names.capacity() * 2, std::max<size_t>(at + length + 1, 8192)));
+        grown.assign(names.begin(), names.end());
+        grown.insert(grown.end(), name, name + length + 1);
+        names.swap(grown);
     }
+    else
+    {
+        names.resize(at + length + 1);
+        memcpy(names.data() + at, name, length + 1);
+    }
+    return unsigned(at);
 }
 
 size_t GameConfigs::nameSlot(std::string_view name) const
 {
     size_t mask = nameSlots.size() - 1;
     size_t at = std::hash<std::string_view>()(name) & mask;
-    while (nameSlots[at] != -1 && allEntries[size_t(nameSlots[at])]->name != name)
+    while (nameSlots[at] != -1 && nameOf(allEntries[size_t(nameSlots[at])]) != name)
         at = (at + 1) & mask;
     return at;
 }
 
-ConfEntry *GameConfigs::findEntryByName(const char *name) const
+const ConfEntry *GameConfigs::findEntryByName(const char *name) const
 {
-    if (name == nullptr)
+    if (name == nullptr || nameSlots.empty())
         return nullptr;
     int found = nameSlots[nameSlot(name)];
-    return found == -1 ? nullptr : allEntries[size_t(found)];
+    return found == -1 ? nullptr : &allEntries[size_t(found)];
 }
 
 ConfEntry *GameConfigs::add(const char *operation, const char *name, int id, int type)
 {
     if (name == nullptr)
         name = "";
+    if (nameSlots.empty())
+    {
+        nameSlots.assign(1024, -1);
+        allEntries.reserve(512);
+    }
     size_t at = nameSlot(name);
     int place = nameSlots[at];
-    ConfEntry *entry = place == -1 ? nullptr : allEntries[size_t(place)];
-    if (entry != nullptr)
+    if (place != -1)
     {
         Logger::getInstance()->warning(std::string("GameConfigs::") + operation +
                                        " - Requested conf already set.");
@@ -115,18 +124,14 @@ ConfEntry *GameConfigs::add(const char *operation, const char *name, int id, int
     else
     {
         size_t length = strlen(name);
-        char *copy = static_cast<char *>(arena.allocate(length + 1, 1));
-        memcpy(copy, name, length + 1);
-        entry = new (arena.allocate(sizeof(ConfEntry), alignof(ConfEntry))) ConfEntry();
-        entry->name = std::string_view(copy, length);
         place = int(allEntries.size());
-        allEntries.push_back(entry);
+        allEntries.push_back({keepName(name, length), unsigned(length), -1, 0, 0, 0.0f, -1, false, false});
         nameSlots[at] = place;
         if (allEntries.size() * 2 > nameSlots.size())
         {
             nameSlots.assign(nameSlots.size() * 2, -1);
             for (size_t kept = 0; kept < allEntries.size(); ++kept)
-                nameSlots[nameSlot(allEntries[kept]->name)] = int(kept);
+                nameSlots[nameSlot(nameOf(allEntries[kept]))] = int(kept);
         }
     }
     if (id != -1 && (id < 0 || id >= maxEntries))
@@ -135,16 +140,33 @@ ConfEntry *GameConfigs::add(const char *operation, const char *name, int id, int
         Logger::getInstance()->debug(intToString(id));
         id = -1;
     }
-    entry->id = id;
-    entry->type = type;
-    entry->intValue = 0;
-    entry->boolValue = false;
-    entry->floatValue = 0.0f;
-    entry->stringValue.clear();
-    entry->hasString = false;
+    ConfEntry &entry = allEntries[size_t(place)];
+    entry.id = id;
+    entry.type = type;
+    entry.intValue = 0;
+    entry.boolValue = false;
+    entry.floatValue = 0.0f;
+    setText(entry, nullptr);
     if (id != -1)
         entries[id] = place;
-    return entry;
+    return &entry;
+}
+
+// A null text leaves the entry without one.
+void GameConfigs::setText(ConfEntry &entry, const char *value)
+{
+    if (entry.text == -1)
+    {
+        if (value == nullptr)
+            return;
+        entry.text = int(texts.size());
+        texts.emplace_back();
+    }
+    const char *text = value != nullptr ? value : "";
+    std::shared_ptr<const std::string> &kept = texts[size_t(entry.text)];
+    if (kept == nullptr || *kept != text)
+        kept = std::make_shared<const std::string>(text);
+    entry.hasString = value != nullptr;
 }
 
 void GameConfigs::addBoolean(const char *name, bool value, int id)
@@ -162,75 +184,21 @@ void GameConfigs::addFloat(const char *name, float value, int id)
 
 void GameConfigs::addString(const char *name, const char *value, int id)
 {
-    ConfEntry *entry = add("addString", name, id, 4);
-    if (value != nullptr)
-    {
-        entry->stringValue = value;
-        entry->hasString = true;
-    }
-}
-
-ConfEntry *GameConfigs::slot(const char *operation, int id) const
-{
-    int place = id >= 0 && id < maxEntries ? entries[id] : -1;
-    ConfEntry *entry = place == -1 ? nullptr : allEntries[size_t(place)];
-    if (entry == nullptr)
-    {
-        Logger::getInstance()->warning(std::string("GameConfigs::") + operation +
-                                       " - Requested conf id not found.");
-        Logger::getInstance()->debug(intToString(id));
-    }
-    return entry;
-}
-
-bool GameConfigs::getBoolean(int id) const
-{
-    ConfEntry *entry = slot("getBoolean", id);
-    return entry ? entry->boolValue : false;
-}
-
-int GameConfigs::getInt(int id) const
-{
-    ConfEntry *entry = slot("getInt", id);
-    return entry ? entry->intValue : 0;
-}
-
-float GameConfigs::getFloat(int id) const
-{
-    ConfEntry *entry = slot("getFloat", id);
-    return entry ? entry->floatValue : 0.0f;
+    setText(*add("addString", name, id, 4), value);
 }
 
 const char *GameConfigs::getString(int id) const
 {
-    ConfEntry *entry = slot("getString", id);
-    return entry && entry->hasString ? entry->stringValue.c_str() : nullptr;
-}
-
-void GameConfigs::setBoolean(int id, bool value)
-{
-    if (ConfEntry *entry = slot("setBoolean", id))
-        entry->boolValue = value;
-}
-
-void GameConfigs::setInt(int id, int value)
-{
-    if (ConfEntry *entry = slot("setInt", id))
-        entry->intValue = value;
-}
-
-void GameConfigs::setFloat(int id, float value)
-{
-    if (ConfEntry *entry = slot("setFloat", id))
-        entry->floatValue = value;
+    int place = slot("getString", id);
+    if (place == -1 || !allEntries[size_t(place)].hasString)
+        return nullptr;
+    return texts[size_t(allEntries[size_t(place)].text)]->c_str();
 }
 
 void GameConfigs::setString(int id, const char *value)
 {
-    if (ConfEntry *entry = slot("setString", id))
-    {
-        entry->stringValue = value ? value : "";
-        entry->hasString = value != nullptr;
-    }
+    int place = slot("setString", id);
+    if (place != -1)
+        setText(allEntries[size_t(place)], value);
 }
 } // namespace game

@@ -1,27 +1,31 @@
 // The process-wide store of option values: one typed value per option,
 // addressed by the option's row id so that reading it costs one array lookup.
 #pragma once
-#include <memory_resource>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace game
 {
+// Plain values only (the name is a place in the store's names), so that a
+// copy of the store copies its entries as one block.
 struct ConfEntry
 {
-    // The store's own copy of the name, kept as long as the store.
-    std::string_view name;
+    // Where the store keeps the name (GameConfigs::nameOf).
+    unsigned nameAt;
+    unsigned nameLength;
     // The slot, or -1 for an entry reachable by name only.
-    int id = -1;
+    int id;
     // 1 bool, 2 int, 3 float, 4 string.
-    int type = 0;
-    int intValue = 0;
-    bool boolValue = false;
-    float floatValue = 0.0f;
-    std::string stringValue;
+    int type;
+    int intValue;
+    float floatValue;
+    // The entry's place among the store's texts, -1 before it has one.
+    int text;
+    bool boolValue;
     // False: the entry has no text (getString answers null).
-    bool hasString = false;
+    bool hasString;
 };
 
 // Getters and setters use the field the call names, whatever the entry's
@@ -53,38 +57,85 @@ class GameConfigs
     // A null text stores no text.
     void addString(const char *name, const char *value, int id);
 
-    bool getBoolean(int id) const;
-    int getInt(int id) const;
-    float getFloat(int id) const;
-    // The entry's own copy, valid until the text is replaced.
+    // Inline: the game reads options all the time.
+    bool getBoolean(int id) const
+    {
+        int place = slot("getBoolean", id);
+        return place != -1 && allEntries[size_t(place)].boolValue;
+    }
+    int getInt(int id) const
+    {
+        int place = slot("getInt", id);
+        return place != -1 ? allEntries[size_t(place)].intValue : 0;
+    }
+    float getFloat(int id) const
+    {
+        int place = slot("getFloat", id);
+        return place != -1 ? allEntries[size_t(place)].floatValue : 0.0f;
+    }
+    // The store's copy of the text, valid until the text is replaced.
     const char *getString(int id) const;
 
-    void setBoolean(int id, bool value);
-    void setInt(int id, int value);
-    void setFloat(int id, float value);
+    void setBoolean(int id, bool value)
+    {
+        int place = slot("setBoolean", id);
+        if (place != -1)
+            allEntries[size_t(place)].boolValue = value;
+    }
+    void setInt(int id, int value)
+    {
+        int place = slot("setInt", id);
+        if (place != -1)
+            allEntries[size_t(place)].intValue = value;
+    }
+    void setFloat(int id, float value)
+    {
+        int place = slot("setFloat", id);
+        if (place != -1)
+            allEntries[size_t(place)].floatValue = value;
+    }
     void setString(int id, const char *value);
 
-    // The first entry of that name in creation order (case-sensitive), or null.
-    ConfEntry *findEntryByName(const char *name) const;
+    // The first entry of that name in creation order (case-sensitive), or
+    // null; valid until the next add.
+    const ConfEntry *findEntryByName(const char *name) const;
+    // The entry's name, ended by a zero; valid until the next add.
+    std::string_view nameOf(const ConfEntry &entry) const
+    {
+        return std::string_view(names.data() + entry.nameAt, entry.nameLength);
+    }
 
   private:
     ConfEntry *add(const char *operation, const char *name, int id, int type);
-    ConfEntry *slot(const char *operation, int id) const;
+    // The entry's place in allEntries, or -1 (with the warning) for none.
+    int slot(const char *operation, int id) const
+    {
+        int place = id >= 0 && id < maxEntries ? entries[id] : -1;
+        if (place == -1) [[unlikely]]
+            refuseId(operation, id);
+        return place;
+    }
+    [[gnu::cold]] static void refuseId(const char *operation, int id);
     // The name table's slot holding the name, or the empty one where it goes.
     size_t nameSlot(std::string_view name) const;
+    void setText(ConfEntry &entry, const char *value);
+    // Where the name is kept among the store's names.
+    unsigned keepName(const char *name, size_t length);
     void copyEntriesOf(const GameConfigs &other);
-    void destroyEntries();
 
     // Slots and the name table hold places in allEntries (-1: none), so that
     // a copy takes them as they are.
     int entries[maxEntries];
-    // The entries and their names live in a few large blocks, freed with the
-    // store: entries are never removed, and start-up adds several hundred.
-    std::pmr::monotonic_buffer_resource arena;
-    // Every entry in creation order; owns them.
-    std::vector<ConfEntry *> allEntries;
+    // Every entry in creation order, and their names one after the other,
+    // each ended by a zero: a copy of the store copies each as a whole.
+    // Entries are never removed.
+    std::vector<ConfEntry> allEntries;
+    std::vector<char> names;
+    // The texts, each shared with the copies of the store until one of them
+    // replaces it: copying a store copies none.
+    std::vector<std::shared_ptr<const std::string>> texts;
     // The entries by name: open addressing over the name's hash, never more
-    // than half full.
+    // than half full; made at the first add.
     std::vector<int> nameSlots;
 };
 } // namespace game

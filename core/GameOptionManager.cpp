@@ -7,11 +7,11 @@
 #include "core/DirectoryCache.h"
 #include "core/FilePackageManager.h"
 #include "core/GameConfigs.h"
-#include "core/LinkedList.h"
 #include "core/Logger.h"
 #include "core/Parser.h"
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <cerrno>
 #include <charconv>
@@ -92,6 +92,42 @@ namespace
 GameOptionManager *instance = nullptr;
 
 const char *const readOnlyWarning = "Cannot change a read-only option value.";
+
+// Out of line: every accessor checks its id, and almost every id is good.
+[[gnu::noinline, gnu::cold]] void refuseId(const char *operation, int id)
+{
+    Logger::getInstance()->warning(std::string("GameOptionManager::") + operation +
+                                   " - Option id out of range.");
+    Logger::getInstance()->debug(intToString(id));
+}
+
+// Of every row, read from the table once: its type, 1 bool, 2 int, 3 float,
+// 4 string, from its type code, and whether it toggles (a bool, or a step).
+struct RowKind
+{
+    unsigned char type;
+    bool toggleable;
+};
+const std::array<RowKind, gameOptionCount> &rowKinds()
+{
+    static const std::array<RowKind, gameOptionCount> kinds = []
+    {
+        std::array<RowKind, gameOptionCount> made{};
+        for (int id = 0; id < gameOptionCount; ++id)
+        {
+            const GameOptionRow &row = gameOptionTable[id];
+            made[id].type = row.type[0] == 'f' ? 3 : row.type[0] == 'i' ? 2 : row.type[0] == 's' ? 4 : 1;
+            made[id].toggleable = row.step[0] != '-' || made[id].type == 1;
+        }
+        return made;
+    }();
+    return kinds;
+}
+
+int typeOfRow(int id)
+{
+    return rowKinds()[id].type;
+}
 
 // The C library's integer reading (leading blanks, sign, digits, the rest
 // ignored), held to the int range.
@@ -175,8 +211,9 @@ void checkFileValue(const GameOptionRow &row, const std::string &value, const ch
                                        ")");
 }
 
-// What the load needs of the table, read from it once: its categories, each
-// once, and of every row its category and its default as each type reads it.
+// What the load and toggling need of the table, read from it once: its
+// categories, each once, and of every row its category, and its default,
+// step and maximum as each type reads them.
 struct OptionCategories
 {
     std::vector<std::string> names;
@@ -184,6 +221,9 @@ struct OptionCategories
     // ("Cheats" and "Reserved").
     std::vector<char> offUnlessGiven;
     std::vector<size_t> ofRow;
+    // Per category: its rows in id order; and every row.
+    std::vector<std::vector<int>> rowsOf;
+    std::vector<int> everyRow;
     struct Default
     {
         int intValue;
@@ -192,6 +232,15 @@ struct OptionCategories
         const char *stringValue;
     };
     std::vector<Default> defaultOfRow;
+    // Per row: its step and maximum as toggling reads them.
+    struct Step
+    {
+        int intStep;
+        int intMaximum;
+        float floatStep;
+        float floatMaximum;
+    };
+    std::vector<Step> stepOfRow;
 };
 const OptionCategories &optionCategories()
 {
@@ -208,20 +257,36 @@ const OptionCategories &optionCategories()
                 made.names.emplace_back(row.category);
                 made.offUnlessGiven.push_back(strcmp(row.category, "Cheats") == 0 ||
                                               strcmp(row.category, "Reserved") == 0);
+                made.rowsOf.emplace_back();
             }
+            made.rowsOf[made.ofRow.back()].push_back(id);
+            made.everyRow.push_back(id);
             made.defaultOfRow.push_back({tableInt(row.defaultValue), readFloat(row.defaultValue),
                                          tableBool(row.defaultValue), tableString(row.defaultValue)});
+            made.stepOfRow.push_back(
+                {tableInt(row.step), tableInt(row.maximum), readFloat(row.step), readFloat(row.maximum)});
         }
         return made;
     }();
     return categories;
 }
 
+// A saved row, its type, and the text of the options file before its value:
+// the line break ending the row before, the category's group opened (the one
+// before closed) at the first of the category, then the blanks, the name and
+// " = ".
+struct SavedRow
+{
+    int id;
+    int type;
+    std::string lead;
+};
+
 // The saved rows in the order the options file lists them, as a parser tree
 // writes its groups and keys: by category, then by name, each in byte order.
-const std::vector<int> &savedRowsInFileOrder()
+const std::vector<SavedRow> &savedRowsInFileOrder()
 {
-    static const std::vector<int> rows = []
+    static const std::vector<SavedRow> rows = []
     {
         std::vector<int> made;
         for (int id = 0; id < gameOptionCount; ++id)
@@ -241,49 +306,66 @@ const std::vector<int> &savedRowsInFileOrder()
                              return std::string_view(gameOptionTable[a].name) < gameOptionTable[b].name;
                          });
         // A name twice in a category is one key, holding the later row's value.
-        std::vector<int> unique;
+        std::vector<SavedRow> unique;
+        const char *category = nullptr;
         for (size_t i = 0; i < made.size(); ++i)
         {
             const GameOptionRow &row = gameOptionTable[made[i]];
             const GameOptionRow *next = i + 1 < made.size() ? &gameOptionTable[made[i + 1]] : nullptr;
-            if (next == nullptr || strcmp(row.category, next->category) != 0 || strcmp(row.name, next->name) != 0)
-                unique.push_back(made[i]);
+            if (next != nullptr && strcmp(row.category, next->category) == 0 && strcmp(row.name, next->name) == 0)
+                continue;
+            std::string lead = unique.empty() ? "" : "\n";
+            if (category == nullptr || strcmp(category, row.category) != 0)
+            {
+                if (category != nullptr)
+                    lead += "}\n\n";
+                category = row.category;
+                lead.append(category).append("\n{\n");
+            }
+            lead.append("   ").append(row.name).append(" = ");
+            unique.push_back({made[i], typeOfRow(made[i]), std::move(lead)});
         }
         return unique;
     }();
     return rows;
 }
 
-// Every option's entry as a load adds them to an empty store, in id order,
-// each with its type and no value yet; made once per process. A copy of it,
-// the values then set by id, is that load's store without a name lookup.
-const GameConfigs &registeredOptions()
+// Every option as a load with none of the three files leaves it in an empty
+// store: its entry in id order, its type and its table default (0, false or
+// an empty text for those off unless a file turns them on). Made once per
+// process; a load into an empty store starts from a copy of it and sets only
+// the options of categories a file has.
+const GameConfigs &optionsWithoutFiles()
 {
-    static const GameConfigs registered = []
+    static const GameConfigs made = []
     {
-        GameConfigs made;
+        const OptionCategories &table = optionCategories();
+        GameConfigs configs;
         for (int id = 0; id < gameOptionCount; ++id)
         {
             const char *name = gameOptionTable[id].name;
+            OptionCategories::Default value = table.defaultOfRow[id];
+            if (table.offUnlessGiven[table.ofRow[id]])
+                value = {0, 0.0f, false, ""};
             switch (gameOptionTable[id].type[0])
             {
             case 'f':
-                made.addFloat(name, 0.0f, id);
+                configs.addFloat(name, value.floatValue, id);
                 break;
             case 'i':
-                made.addInt(name, 0, id);
+                configs.addInt(name, value.intValue, id);
                 break;
             case 's':
-                made.addString(name, nullptr, id);
+                configs.addString(name, value.stringValue, id);
                 break;
             default:
-                made.addBoolean(name, false, id);
+                configs.addBoolean(name, value.boolValue, id);
                 break;
             }
         }
-        return made;
+        return configs;
     }();
-    return registered;
+    return made;
 }
 
 // A file read through the packages (or, for the user file, from the working
@@ -312,14 +394,9 @@ void GameOptionManager::cleanInstance()
     instance = nullptr;
 }
 
-GameOptionManager::GameOptionManager() : configs(GameConfigs::getInstance()), options(new LinkedList()) {}
+GameOptionManager::GameOptionManager() : configs(GameConfigs::getInstance()) {}
 
-GameOptionManager::~GameOptionManager()
-{
-    while (!options->isEmpty())
-        options->popFirst();
-    delete options;
-}
+GameOptionManager::~GameOptionManager() = default;
 
 bool GameOptionManager::isProgramOption(int id)
 {
@@ -355,32 +432,72 @@ void GameOptionManager::load()
         const ParserGroup *locked;
         const ParserGroup *user;
         const ParserGroup *defaults;
+        bool inFiles;
     };
-    std::vector<CategoryGroups> categories;
-    categories.reserve(table.names.size());
-    for (const std::string &category : table.names)
-        categories.push_back({&lockedParser.getRootGroup().getSubGroup(category),
-                              &userParser.getRootGroup().getSubGroup(category),
-                              &defaultParser.getRootGroup().getSubGroup(category)});
-    // Into an empty store the options go as a copy of their registration;
-    // a store that has entries gets them added by name, as ever.
-    bool registered = configs->isEmpty();
-    if (registered)
-        *configs = registeredOptions();
+    static const ParserGroup noGroup;
+    std::vector<CategoryGroups> categories(table.names.size(), {&noGroup, &noGroup, &noGroup, false});
+    // A file has a few groups: each is looked for among the categories.
+    for (auto [parser, groupOf] : {std::pair{&lockedParser, &CategoryGroups::locked},
+                                   std::pair{&userParser, &CategoryGroups::user},
+                                   std::pair{&defaultParser, &CategoryGroups::defaults}})
+    {
+        const ParserGroup &root = parser->getRootGroup();
+        for (int index = 0; index < root.getSubGroupCount(); ++index)
+        {
+            auto found = std::find(table.names.begin(), table.names.end(), root.getSubGroupName(index));
+            if (found == table.names.end())
+                continue;
+            CategoryGroups &groups = categories[size_t(found - table.names.begin())];
+            groups.*groupOf = &root.getSubGroupByIndex(index);
+            groups.inFiles = groups.inFiles || (groups.*groupOf)->getValueCount() != 0;
+        }
+    }
+    if (optionStore.empty())
+    {
+        optionStore.reserve(gameOptionCount);
+        for (int id = 0; id < gameOptionCount; ++id)
+            optionsById[id] = &optionStore.emplace_back(this, id);
+    }
+    // An empty store starts as the load without files leaves it, so only the
+    // options of categories a file has are looked at; a store that has
+    // entries gets every option added by name, as ever.
+    bool fresh = configs->isEmpty();
+    if (fresh)
+        *configs = optionsWithoutFiles();
+    bool tellMissing = Logger::getInstance()->accepts(4);
+    // The rows looked at, in id order: into an empty store only those of the
+    // categories a file has, unless the log takes the line naming each
+    // option that no file has.
+    std::vector<int> someRows;
+    if (fresh && !tellMissing)
+    {
+        for (size_t category = 0; category < categories.size(); ++category)
+            if (categories[category].inFiles)
+                someRows.insert(someRows.end(), table.rowsOf[category].begin(), table.rowsOf[category].end());
+        std::sort(someRows.begin(), someRows.end());
+    }
     std::string key;
     static const std::string noValue;
-    for (int id = 0; id < gameOptionCount; ++id)
+    for (int id : fresh && !tellMissing ? someRows : table.everyRow)
     {
         const GameOptionRow &row = gameOptionTable[id];
         const CategoryGroups *cached = &categories[table.ofRow[id]];
-        // Most categories are in none of the files: nothing to look up.
-        bool inFiles = cached->locked->getValueCount() != 0 || cached->user->getValueCount() != 0 ||
-                       cached->defaults->getValueCount() != 0;
-        if (inFiles)
+        bool offUnlessGiven = table.offUnlessGiven[table.ofRow[id]];
+        if (!cached->inFiles)
+        {
+            if (tellMissing && !offUnlessGiven)
+            {
+                Logger::getInstance()->debug("GameOptionManager::load - Property not found.");
+                Logger::getInstance()->debug(row.name);
+            }
+            if (fresh)
+                continue;
+        }
+        else
             key.assign(row.name);
-        const std::string &lockedValue = inFiles ? cached->locked->getValue(key) : noValue;
-        const std::string &userValue = inFiles ? cached->user->getValue(key) : noValue;
-        const std::string &defaultValue = inFiles ? cached->defaults->getValue(key) : noValue;
+        const std::string &lockedValue = cached->inFiles ? cached->locked->getValue(key) : noValue;
+        const std::string &userValue = cached->inFiles ? cached->user->getValue(key) : noValue;
+        const std::string &defaultValue = cached->inFiles ? cached->defaults->getValue(key) : noValue;
         bool hasLocked = !lockedValue.empty();
         bool hasDefault = !defaultValue.empty();
         if (isProgramOption(id))
@@ -413,26 +530,18 @@ void GameOptionManager::load()
             fileValue = &defaultValue;
             fileName = defaultFile;
         }
-        else if (table.offUnlessGiven[table.ofRow[id]])
+        else if (offUnlessGiven)
         {
             // Cheats and reserved options are off unless a file turns them on.
             fileValue = &noValue;
         }
-        else if (Logger::getInstance()->accepts(4))
+        else if (tellMissing && cached->inFiles)
         {
             Logger::getInstance()->debug("GameOptionManager::load - Property not found.");
             Logger::getInstance()->debug(row.name);
         }
 
-        if (optionsById[id] == nullptr)
-        {
-            if (optionStore.empty())
-                optionStore.reserve(gameOptionCount);
-            optionsById[id] = &optionStore.emplace_back(this, id);
-            options->append(optionsById[id]);
-        }
-
-        int type = getOptionType(id);
+        int type = typeOfRow(id);
         OptionCategories::Default value = table.defaultOfRow[id];
         if (fileValue != nullptr)
         {
@@ -454,7 +563,7 @@ void GameOptionManager::load()
             else
                 value.boolValue = readInteger(text) == 1;
         }
-        if (registered)
+        if (fresh)
         {
             if (type == 2)
                 configs->setInt(id, value.intValue);
@@ -482,7 +591,7 @@ void GameOptionManager::load()
 void GameOptionManager::save()
 {
     // Without a load there are no values: writing would wipe the user's file.
-    if (options->isEmpty())
+    if (optionStore.empty())
     {
         Logger::getInstance()->warning(std::string("GameOptionManager::save - Options were never loaded, ") +
                                        userFile + " is left as it is.");
@@ -491,60 +600,47 @@ void GameOptionManager::save()
     // The text a parser tree of the saved options writes, made straight
     // from the rows in the file's order: one group per category, three
     // blanks before each option, an empty line between groups and at the end.
+    const std::vector<SavedRow> &rows = savedRowsInFileOrder();
     std::string text;
     text.reserve(8192);
-    std::string value;
-    const char *category = nullptr;
-    for (int id : savedRowsInFileOrder())
+    for (const SavedRow &saved : rows)
     {
-        const GameOptionRow &row = gameOptionTable[id];
-        GameOption *option = optionsById[id];
-        if (option == nullptr)
-            continue;
+        text += saved.lead;
         // Numbers as a stream in the classic locale writes them ("%g" for
         // decimals), whatever the program's locale.
         char number[64];
-        switch (option->getVariableType())
+        switch (saved.type)
         {
         case 2:
-            value.assign(number, std::to_chars(number, number + sizeof(number), option->getIntValue()).ptr);
+            text.append(number, std::to_chars(number, number + sizeof(number), configs->getInt(saved.id)).ptr);
             break;
         case 3:
-            value.assign(number, std::to_chars(number, number + sizeof(number),
-                                               static_cast<double>(option->getFloatValue()),
-                                               std::chars_format::general, 6)
-                                     .ptr);
+            text.append(number, std::to_chars(number, number + sizeof(number),
+                                              static_cast<double>(configs->getFloat(saved.id)),
+                                              std::chars_format::general, 6)
+                                    .ptr);
             break;
         case 4:
         {
-            const char *string = option->getStringValue();
-            value.assign(string != nullptr ? string : "");
+            const char *value = configs->getString(saved.id);
+            std::string_view line = value != nullptr ? value : "";
+            // One line per option: a line break would start lines of its own.
+            size_t lineBreak = line.find_first_of("\r\n");
+            if (lineBreak != std::string_view::npos)
+            {
+                Logger::getInstance()->warning(std::string("GameOptionManager::save - Value of option ") +
+                                               gameOptionTable[saved.id].name + " is cut at its line break.");
+                line = line.substr(0, lineBreak);
+            }
+            text += line;
             break;
         }
         default:
-            value.assign(1, option->getBooleanValue() ? '1' : '0');
+            text += configs->getBoolean(saved.id) ? '1' : '0';
             break;
         }
-        // One line per option: a line break would start lines of its own.
-        size_t lineBreak = value.find_first_of("\r\n");
-        if (lineBreak != std::string::npos)
-        {
-            Logger::getInstance()->warning(std::string("GameOptionManager::save - Value of option ") +
-                                           row.name + " is cut at its line break.");
-            value.resize(lineBreak);
-        }
-        if (category == nullptr || strcmp(category, row.category) != 0)
-        {
-            if (category != nullptr)
-                text += "}\n\n";
-            category = row.category;
-            text.append(category).append("\n{\n");
-        }
-        text.append("   ").append(row.name).append(" = ").append(value) += '\n';
     }
-    if (category != nullptr)
-        text += "}\n";
-    text += '\n';
+    text += rows.empty() ? "\n" : "\n}\n\n";
     std::string path = norquell::filesystem::DirectoryCache::getInstance().resolveForWrite(userFile);
     if (!writeFileAtomically(path, text))
         Logger::getInstance()->warning(std::string("GameOptionManager::save - Options not saved to ") +
@@ -553,11 +649,9 @@ void GameOptionManager::save()
 
 bool GameOptionManager::isValidId(const char *operation, int id)
 {
-    if (id >= 0 && id < gameOptionCount)
+    if (id >= 0 && id < gameOptionCount) [[likely]]
         return true;
-    Logger::getInstance()->warning(std::string("GameOptionManager::") + operation +
-                                   " - Option id out of range.");
-    Logger::getInstance()->debug(intToString(id));
+    refuseId(operation, id);
     return false;
 }
 
@@ -590,26 +684,14 @@ const char *GameOptionManager::getOptionNameForId(int id)
 
 int GameOptionManager::getOptionType(int id)
 {
-    if (!isValidId("getOptionType", id))
-        return 0;
-    switch (gameOptionTable[id].type[0])
-    {
-    case 'f':
-        return 3;
-    case 'i':
-        return 2;
-    case 's':
-        return 4;
-    default:
-        return 1;
-    }
+    return isValidId("getOptionType", id) ? typeOfRow(id) : 0;
 }
 
 bool GameOptionManager::isOptionToggleable(int id)
 {
     if (!isValidId("isOptionToggleable", id))
         return false;
-    return gameOptionTable[id].step[0] != '-' || getOptionType(id) == 1;
+    return rowKinds()[id].toggleable;
 }
 
 bool GameOptionManager::refuseReadOnly(int id)
@@ -634,7 +716,7 @@ void GameOptionManager::toggleOptionValue(int id)
     if (!isValidId("toggleOptionValue", id) || refuseReadOnly(id))
         return;
     const GameOptionRow &row = gameOptionTable[id];
-    int type = getOptionType(id);
+    int type = typeOfRow(id);
     if (type == 1)
     {
         configs->setBoolean(id, !configs->getBoolean(id));
@@ -642,15 +724,18 @@ void GameOptionManager::toggleOptionValue(int id)
     }
     if (row.step[0] == '-')
         return;
+    const OptionCategories::Step &step = optionCategories().stepOfRow[id];
     if (type == 2)
     {
-        int sum = configs->getInt(id) + tableInt(row.step);
-        configs->setInt(id, tableInt(row.maximum) < sum ? 0 : sum);
+        // Summed wider: a value near the end of the int range is past the
+        // maximum as any other.
+        long long sum = static_cast<long long>(configs->getInt(id)) + step.intStep;
+        configs->setInt(id, step.intMaximum < sum ? 0 : static_cast<int>(sum));
     }
     else if (type == 3)
     {
-        float sum = configs->getFloat(id) + readFloat(row.step);
-        configs->setFloat(id, sum > readFloat(row.maximum) ? 0.0f : sum);
+        float sum = configs->getFloat(id) + step.floatStep;
+        configs->setFloat(id, sum > step.floatMaximum ? 0.0f : sum);
     }
 }
 
@@ -661,7 +746,7 @@ void GameOptionManager::resetOptionValue(int id)
     const GameOptionRow &row = gameOptionTable[id];
     if (strcmp(row.defaultValue, "-") == 0)
         return;
-    switch (getOptionType(id))
+    switch (typeOfRow(id))
     {
     case 2:
         configs->setInt(id, tableInt(row.defaultValue));

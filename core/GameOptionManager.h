@@ -8,8 +8,6 @@
 
 #include <vector>
 
-class LinkedList;
-
 namespace game
 {
 class GameConfigs;
@@ -93,8 +91,8 @@ class GameOptionManager
     void setFloatOptionValue(int id, float value);
     void setStringOptionValue(int id, const char *value);
 
-    // Every GameOption in id order (walk with LinkedListIterator).
-    const LinkedList *getOptions() const { return options; }
+    // Every GameOption in id order; none before the load.
+    const std::vector<GameOption> &getOptions() const { return optionStore; }
 
     // Options naming a program the game runs: taken only from the user's
     // own file and the command line, never from the default or locked file.
@@ -115,10 +113,8 @@ class GameOptionManager
     bool refuseReadOnly(int id);
 
     GameConfigs *configs;
-    // The options, made at the first load (all at once: every load makes
-    // hundreds), and the list of them.
+    // The options, made at the first load, all at once and in id order.
     std::vector<GameOption> optionStore;
-    LinkedList *options;
     GameOption *optionsById[gameOptionCount] = {};
     bool programOptionsLocked = false;
 };

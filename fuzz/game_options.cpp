@@ -12,9 +12,11 @@
 #include "fuzz/driver/FuzzParts.h"
 #include "tests/core/MemoryPackage.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 using namespace norquell::filesystem;
@@ -29,23 +31,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     }();
     std::vector<std::string> parts = fuzzParts(data, size, 4);
     parts.resize(4);
-    package->files[game::GameOptionManager::defaultFile] = parts[0];
-    package->files[game::GameOptionManager::lockedFile] = parts[1];
+    package->files[game::GameOptionManager::defaultFile] = std::move(parts[0]);
+    package->files[game::GameOptionManager::lockedFile] = std::move(parts[1]);
     // The save of the last input left the file there: the directory cache
     // knows it.
     putFuzzFile(game::GameOptionManager::userFile, parts[2]);
     std::vector<std::string> words{"varn_vovod"};
-    std::string word;
-    for (char c : parts[3] + " ")
+    const std::string_view blanks(" \t\n\r\0", 5);
+    std::string_view line = parts[3];
+    for (size_t start = line.find_first_not_of(blanks); start != std::string_view::npos;)
     {
-        if (c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\0')
-        {
-            if (!word.empty())
-                words.push_back(word);
-            word.clear();
-        }
-        else
-            word += c;
+        size_t end = std::min(line.find_first_of(blanks, start), line.size());
+        words.emplace_back(line.substr(start, end - start));
+        start = line.find_first_not_of(blanks, end);
     }
 
     game::GameOptionManager *options = game::GameOptionManager::getInstance();

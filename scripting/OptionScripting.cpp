@@ -1,7 +1,6 @@
 #include "scripting/OptionScripting.h"
 
 #include "core/GameOptionManager.h"
-#include "core/LinkedList.h"
 #include "core/Logger.h"
 #include "game/Shell.h"
 #include "script/CheckedIntValue.h"
@@ -93,17 +92,12 @@ void OptionScripting::process(ScriptProcess *process, int command, int intData, 
             VariableScriptingUtils::logVariableValue(option);
         break;
     case ListOptions:
-        if (const LinkedList *options = GameOptionManager::getInstance()->getOptions())
-        {
-            GameOptionManager *manager = GameOptionManager::getInstance();
-            LinkedListIterator it(options);
-            while (it.hasNext())
-            {
-                auto *option = static_cast<GameOption *>(it.next());
-                Logger::getInstance()->warning(manager->getOptionNameForId(option->getId()));
-            }
-        }
+    {
+        GameOptionManager *manager = GameOptionManager::getInstance();
+        for (const GameOption &option : manager->getOptions())
+            Logger::getInstance()->warning(manager->getOptionNameForId(option.getId()));
         break;
+    }
     case SetOptionStringValueTo:
     case SetOptionFloatValueTo:
     case SetOptionIntValueTo:

@@ -28,14 +28,19 @@ inline std::vector<std::string> fuzzParts(const uint8_t *data, size_t size, size
     return parts;
 }
 
-// False when the file could not be written whole.
+// False when the file could not be written whole. Its folders are made
+// only when it cannot be opened: inputs after the first find them.
 inline bool putFuzzFile(const std::string &name, const std::string &text)
 {
-    std::filesystem::path folder = std::filesystem::path(name).parent_path();
-    std::error_code error;
-    if (!folder.empty())
-        std::filesystem::create_directories(folder, error);
     FILE *file = fopen(name.c_str(), "wb");
+    if (file == nullptr)
+    {
+        std::filesystem::path folder = std::filesystem::path(name).parent_path();
+        std::error_code error;
+        if (!folder.empty())
+            std::filesystem::create_directories(folder, error);
+        file = fopen(name.c_str(), "wb");
+    }
     if (file == nullptr)
         return false;
     bool written = text.empty() || fwrite(text.data(), 1, text.size(), file) == text.size();

@@ -17,7 +17,7 @@ TEST(GameConfigs, AddGetSetAndReuseByName)
     EXPECT_EQ(log.count("GameConfigs::addString - Requested conf already set.", 2), 1);
     EXPECT_TRUE(log.contains("speed", 4));
     // One entry with the second value and type; the other fields cleared.
-    game::ConfEntry *entry = configs.findEntryByName("speed");
+    const game::ConfEntry *entry = configs.findEntryByName("speed");
     ASSERT_NE(entry, nullptr);
     EXPECT_EQ(entry->type, 4);
     EXPECT_EQ(entry->intValue, 0);
@@ -69,10 +69,10 @@ TEST(GameConfigs, ThousandsOfNamesStayFound)
         configs.addInt(("name_" + std::to_string(i)).c_str(), i, i < 3 ? i : -1);
     for (int i = 0; i < 5000; ++i)
     {
-        game::ConfEntry *entry = configs.findEntryByName(("name_" + std::to_string(i)).c_str());
+        const game::ConfEntry *entry = configs.findEntryByName(("name_" + std::to_string(i)).c_str());
         ASSERT_NE(entry, nullptr) << i;
         EXPECT_EQ(entry->intValue, i);
-        EXPECT_EQ(entry->name, "name_" + std::to_string(i));
+        EXPECT_EQ(configs.nameOf(*entry), "name_" + std::to_string(i));
     }
     EXPECT_EQ(configs.getInt(2), 2);
     EXPECT_EQ(configs.findEntryByName("name_5000"), nullptr);
@@ -118,18 +118,20 @@ TEST(GameConfigs, ACopyIsTheSameStoreAndItsOwn)
         EXPECT_EQ(store->getString(5), nullptr);
         EXPECT_FLOAT_EQ(store->getFloat(11), 0.5f);
         EXPECT_EQ(store->findEntryByName("gone"), nullptr);
-        game::ConfEntry *hidden = store->findEntryByName("hidden");
+        const game::ConfEntry *hidden = store->findEntryByName("hidden");
         ASSERT_NE(hidden, nullptr);
         EXPECT_TRUE(hidden->boolValue);
         EXPECT_EQ(hidden->id, -1);
         for (int i = 0; i < 600; i += 37)
         {
-            game::ConfEntry *entry = store->findEntryByName(("name_" + std::to_string(i)).c_str());
+            std::string name = "name_" + std::to_string(i);
+            const game::ConfEntry *entry = store->findEntryByName(name.c_str());
             ASSERT_NE(entry, nullptr) << i;
             EXPECT_EQ(entry->intValue, i);
             EXPECT_EQ(store->getInt(100 + i), i);
-            EXPECT_NE(entry, original.findEntryByName(("name_" + std::to_string(i)).c_str()));
-            EXPECT_NE(entry->name.data(), original.findEntryByName(entry->name.data())->name.data());
+            EXPECT_EQ(store->nameOf(*entry), name);
+            EXPECT_NE(entry, original.findEntryByName(name.c_str()));
+            EXPECT_NE(store->nameOf(*entry).data(), original.nameOf(*original.findEntryByName(name.c_str())).data());
         }
         store->setInt(3, 9);
         EXPECT_EQ(store->getInt(7), 9);

@@ -1,7 +1,7 @@
 #include "core/GameOptionManager.h"
 
 #include "core/GameConfigs.h"
-#include "core/LinkedList.h"
+#include "core/Logger.h"
 #include "core/Parser.h"
 
 #include "LogCapture.h"
@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cstring>
 #include <filesystem>
 #include <set>
@@ -128,9 +129,11 @@ TEST_F(Options, TableDefaultsWithoutFiles)
     EXPECT_EQ(manager->getOptionById(OPTION_GAME_MISSIONDEFS)->getVariableType(), 4);
 }
 
-// The load into an empty store (a copy of the options' registration, then
-// the values) leaves the store as the load that adds every option by name
-// into a store that has them: every entry the same.
+// The load into an empty store (a copy of the options as a load without
+// files leaves them, then the values of the categories the files have)
+// leaves the store as the load that adds every option by name into a store
+// that has them: every entry the same, and the same options read-only. So
+// does it when the log takes no debug lines, and it looks at no other row.
 TEST_F(Options, AFreshLoadStoresWhatAddingEachOptionStores)
 {
     const std::string user = "Display\n{\nscreen_width = 1024\ngamma = nan\nbrightness = 1.5\n}\n"
@@ -143,12 +146,13 @@ TEST_F(Options, AFreshLoadStoresWhatAddingEachOptionStores)
         GameConfigs *configs = GameConfigs::getInstance();
         for (int id = 0; id < gameOptionCount; ++id)
         {
-            ConfEntry *entry = configs->findEntryByName(gameOptionTable[id].name);
+            const ConfEntry *entry = configs->findEntryByName(gameOptionTable[id].name);
             ASSERT_NE(entry, nullptr) << gameOptionTable[id].name;
             std::ostringstream text;
-            text << entry->name << " " << entry->id << " " << entry->type << " " << entry->intValue << " "
+            text << configs->nameOf(*entry) << " " << entry->id << " " << entry->type << " " << entry->intValue << " "
                  << entry->boolValue << " " << entry->floatValue << " " << entry->hasString << " "
-                 << entry->stringValue << " " << (configs->getString(id) != nullptr);
+                 << (entry->hasString ? configs->getString(id) : "") << " "
+                 << GameOptionManager::getInstance()->getOptionById(id)->isReadOnly();
             out.push_back(text.str());
         }
     };
@@ -156,6 +160,14 @@ TEST_F(Options, AFreshLoadStoresWhatAddingEachOptionStores)
     load(user, defaults, locked);
     ASSERT_NO_FATAL_FAILURE(entries(fresh));
     EXPECT_EQ(getOptionInt(OPTION_SCREEN_WIDTH), 1024);
+
+    Logger::getInstance()->setLogLevel(2);
+    Logger::getInstance()->releaseEarlyLines();
+    load(user, defaults, locked);
+    Logger::cleanInstance();
+    std::vector<std::string> quiet;
+    ASSERT_NO_FATAL_FAILURE(entries(quiet));
+    EXPECT_EQ(fresh, quiet);
 
     // The store stays; the manager and the user's file are made again.
     GameOptionManager::cleanInstance();
@@ -286,6 +298,11 @@ TEST_F(Options, Toggling)
     GameOption *position = manager->getOptionById(OPTION_GUI_UNITS_POSITION);
     position->toggleValue();
     EXPECT_EQ(position->getIntValue(), 0);
+    // So does the largest value a file or the command line can give.
+    GameOption *loglevel = manager->getOptionById(OPTION_LOGLEVEL);
+    loglevel->setIntValue(INT_MAX);
+    loglevel->toggleValue();
+    EXPECT_EQ(loglevel->getIntValue(), 0);
 
     width->setIntValue(1280);
     width->resetValue();
@@ -408,9 +425,8 @@ TEST_F(Options, LookupsByNameAndId)
     }
     EXPECT_TRUE(log.contains("GameOptionManager::getOptionById - Option id out of range.", 2));
     int count = 0;
-    LinkedListIterator it(manager->getOptions());
-    while (it.hasNext())
-        EXPECT_EQ(static_cast<GameOption *>(it.next())->getId(), count++);
+    for (const GameOption &option : manager->getOptions())
+        EXPECT_EQ(option.getId(), count++);
     EXPECT_EQ(count, gameOptionCount);
 }
 
