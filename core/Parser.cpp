@@ -442,10 +442,9 @@ class ParserReader
 
   public:
     ParserReader(LineSource &source, int flags, const std::string &fileName, size_t textSize,
-                 std::shared_ptr<const std::string> named = nullptr)
-        : source(source), flags(flags), fileName(fileName), named(std::move(named)),
-          byteBudget(std::max<long long>(Parser::minInheritedBytes,
-                                         static_cast<long long>(textSize) * Parser::inheritedBytesPerByte))
+                 std::shared_ptr<const std::string> named, long entryBudget, long long minBytes)
+        : source(source), flags(flags), fileName(fileName), named(std::move(named)), entryBudget(entryBudget),
+          byteBudget(std::max<long long>(minBytes, static_cast<long long>(textSize) * Parser::inheritedBytesPerByte))
     {
     }
 
@@ -559,7 +558,7 @@ class ParserReader
             else
             {
                 const ParserGroupData::Totals &size = found->second.data()->totals(read);
-                if (size.entries > Parser::maxInheritedEntries - inherited ||
+                if (size.entries > entryBudget - inherited ||
                     size.bytes > byteBudget - inheritedBytes)
                 {
                     if (!budgetReported && Logger::getInstance()->accepts(1))
@@ -625,8 +624,10 @@ class ParserReader
     int flags;
     const std::string &fileName;
     std::shared_ptr<const std::string> named;
+    // Entries inheritance may copy in this file, and those copied so far.
+    long entryBudget;
     long inherited = 0;
-    // Bytes inheritance may still copy in this file, and those copied so far.
+    // Bytes inheritance may copy in this file, and those copied so far.
     long long byteBudget;
     long long inheritedBytes = 0;
     int closeLine = 0;
@@ -702,8 +703,14 @@ void Parser::readText(std::string_view text, const std::string &name)
         named = std::make_shared<const std::string>(fileName.empty() ? std::string("(unnamed)") : fileName);
     root.data()->source = named;
     LineSource source(text);
-    ParserReader reader(source, flags, fileName, text.size(), named);
+    ParserReader reader(source, flags, fileName, text.size(), named, inheritedEntryBudget, inheritedByteMinimum);
     reader.readRoot(*root.data());
+}
+
+void Parser::setInheritanceBudget(long entries, long long minBytes)
+{
+    inheritedEntryBudget = std::max(entries, 0L);
+    inheritedByteMinimum = std::max(minBytes, 0LL);
 }
 
 std::ostream &Parser::writeStream(std::ostream &stream) const

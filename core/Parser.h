@@ -97,6 +97,10 @@ class Parser
     const ParserGroup &getRootGroup() const { return root; }
     // Writes the tree as text, then one more newline.
     std::ostream &writeStream(std::ostream &stream) const;
+    // This parser's inheritance budget in place of the one below: a fuzz run
+    // meets the refusal with a few thousand entries copied, not a quarter
+    // of a million.
+    void setInheritanceBudget(long entries, long long minBytes);
 
     // Groups nested deeper than this are skipped with an error line: deeper
     // trees would exhaust the stack when read, copied or freed.
@@ -115,6 +119,8 @@ class Parser
     bool reportUnreferenced;
     bool reportMissing;
     std::string fileName;
+    long inheritedEntryBudget = maxInheritedEntries;
+    long long inheritedByteMinimum = minInheritedBytes;
 };
 
 // The values of the group and its sub-groups that nobody read: counted, or

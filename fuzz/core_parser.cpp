@@ -73,6 +73,12 @@ extern "C" const char *varnFuzzFlags()
     return "-entropic_scale_per_exec_time=1";
 }
 
+// Every read of an input under one inheritance budget, smaller than the
+// game's: the refusal is met after thousands of entries copied, not a
+// quarter of a million, and the reads agree on what was inherited.
+constexpr long fuzzEntryBudget = 4096;
+constexpr long long fuzzByteMinimum = 64 << 10;
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     static auto package = []
@@ -84,11 +90,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     package->files["Data/Units/fuzz.kru"].assign(reinterpret_cast<const char *>(data), size);
     {
         Parser fromPackage(false, false);
+        fromPackage.setInheritanceBudget(fuzzEntryBudget, fuzzByteMinimum);
         norquell::filesystem::InputStream stream =
             norquell::filesystem::FilePackageManager::getInstance().getFile("Data/Units/fuzz.kru");
         fromPackage.readStream(stream, "Data/Units/fuzz.kru");
         // A few hundred bytes of inheritance can copy the most entries and
-        // bytes the parser allows (megabytes), and deep nesting writes its
+        // bytes the budget allows, and deep nesting writes its
         // indentation in quadratic bytes: such trees are read once, as
         // reading them again, copying, writing and reading the text back
         // cost a hundred times more than the rest of the inputs.
@@ -99,12 +106,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         walk(fromPackage.getRootGroup(), 0);
     }
     Parser parser(true, true);
+    parser.setInheritanceBudget(fuzzEntryBudget, fuzzByteMinimum);
     parser.readText(std::string_view(reinterpret_cast<const char *>(data), size), "fuzz.txt");
     walk(parser.getRootGroup(), 0);
     ParserGroup copy = parser.getRootGroup();
     std::ostringstream out;
     parser.writeStream(out);
     Parser back(false, false);
+    back.setInheritanceBudget(fuzzEntryBudget, fuzzByteMinimum);
     back.readText(out.view());
     return 0;
 }

@@ -342,6 +342,32 @@ TEST(Parser, InheritanceIsBudgetedInBytes)
     EXPECT_LT(inherited, 200);
 }
 
+// A parser given a budget of its own stops there; another keeps the default.
+TEST(Parser, ASmallerInheritanceBudgetIsThatParsersOwn)
+{
+    std::string text = "base\n{\n";
+    for (int i = 0; i < 10; ++i)
+        text += "v" + std::to_string(i) + " = x\n";
+    text += "}\n";
+    for (int i = 0; i < 20; ++i)
+        text += 'g' + std::to_string(i) + ":base\n{\n}\n";
+    auto inheriting = [&](Parser &parser)
+    {
+        parser.readText(text);
+        int count = 0;
+        for (int i = 0; i < 20; ++i)
+            count += parser.getRootGroup().getSubGroup('g' + std::to_string(i)).getValue("v9") == "x";
+        return count;
+    };
+    LogCapture log;
+    Parser small(false, false);
+    small.setInheritanceBudget(100, 0);
+    EXPECT_EQ(inheriting(small), 10);
+    EXPECT_TRUE(log.contains("group \"g10\" does not inherit \"base\"", 1));
+    Parser usual(false, false);
+    EXPECT_EQ(inheriting(usual), 20);
+}
+
 // What a base holds when it is inherited is what counts against the budget:
 // the values its own body added after it inherited, and what a caller set
 // after an earlier read of the same parser.
