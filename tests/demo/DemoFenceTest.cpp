@@ -191,8 +191,10 @@ TEST(DemoMission, ShotsPassTheFenceAndBreakTheCrateBehindIt)
             std::this_thread::sleep_for(std::chrono::milliseconds(40));
         }
     };
+    // On a loaded machine the game may see a stroke as a few pixels only:
+    // rounds enough for the pointer to come the whole way at that pace.
     bool onCrate = false;
-    for (int step = 0; step < 30 && !onCrate; ++step)
+    for (int step = 0; step < 60 && !onCrate; ++step)
     {
         ASSERT_TRUE(nextRound());
         trace += "pointer " + std::to_string(int(cursorX)) + "," + std::to_string(int(cursorY)) + "\n";
