@@ -13,7 +13,7 @@ namespace game
 using norquell::filesystem::FilePackageManager;
 using norquell::filesystem::InputStream;
 
-void MapLayerImage::load(std::vector<uint8_t> &pixels) const
+void MapLayerImage::load(std::vector<uint8_t> &pixels)
 {
     InputStream stream = FilePackageManager::getInstance().getFile(path);
     if (stream.getSize() <= 0)

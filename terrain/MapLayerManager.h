@@ -25,12 +25,12 @@ class MapLayerImage
     explicit MapLayerImage(const std::string &path) : path(path) {}
     // Fills the pixels (RGB triples) from the file; a missing or empty file
     // leaves them as they are, a short one black beyond its end.
-    void load(std::vector<uint8_t> &pixels) const;
+    void load(std::vector<uint8_t> &pixels);
 
   private:
     std::string path;
     // How far the last load filled the pixels; unknown at first.
-    mutable size_t filled = bytes;
+    size_t filled = bytes;
 };
 
 struct MapLayer
