@@ -2,7 +2,9 @@
 
 #include "ani/Ani_local.h"
 #include "core/AtomicFile.h"
+#include "core/FilePackageManager.h"
 #include "core/Logger.h"
+#include "core/RegularFile.h"
 #include "core/SimpleParser.h"
 #include "items/PartType.h"
 #include "items/Weapon.h"
@@ -19,8 +21,6 @@
 #include <cstdio>
 #include <cstring>
 #include <ctime>
-#include <fstream>
-#include <sstream>
 
 namespace game
 {
@@ -70,15 +70,11 @@ std::string recordFileName(const AniImpl &impl, const char *nullText, const char
     return recordPath + "/ani_" + impl.name + ".krs";
 }
 
-bool readFile(const std::string &path, std::string &text)
+// A regular file within the text limit; a larger one, a pipe or a device is
+// refused with a line naming it.
+norquell::filesystem::ReadResult readFile(const std::string &path, std::string &text, const char *who)
 {
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-        return false;
-    std::stringstream bytes;
-    bytes << in.rdbuf();
-    text = bytes.str();
-    return !in.bad();
+    return norquell::filesystem::readRegularFile(path, text, size_t(norquell::filesystem::maxTextFileBytes), who);
 }
 
 bool writeWhole(const std::string &path, const std::string &text)
@@ -101,7 +97,7 @@ const char *markerText = "\r\n// --- old record ends, last appended record start
 void copyOldRecord(AniImpl &impl, const std::string &fileName, int keepTicks)
 {
     std::string text;
-    if (!readFile(fileName, text))
+    if (readFile(fileName, text, "Ani::startRecord") != norquell::filesystem::ReadResult::ok)
     {
         Logger::getInstance()->warning("Ani::startRecord - Failed to load previous ani file for appending.");
         return;
@@ -271,7 +267,16 @@ void Ani::startRecord(bool append, int keepTicks)
     if (!fileName.empty())
     {
         std::string old;
-        if (readFile(fileName, old))
+        const norquell::filesystem::ReadResult previous = readFile(fileName, old, "Ani::startRecord");
+        if (previous == norquell::filesystem::ReadResult::refused ||
+            previous == norquell::filesystem::ReadResult::readFailed)
+        {
+            // Neither backed up nor overwritten: the file stays as it is.
+            log->error("Ani::startRecord - Record not started, the previous record cannot be taken: " + fileName);
+            impl->recording = false;
+            return;
+        }
+        if (previous == norquell::filesystem::ReadResult::ok)
         {
             if (!append)
             {

@@ -195,19 +195,46 @@ bool hasAniCameraDump(const std::string &text, int number)
     return text.find("sub dumped_camera_position_" + std::to_string(number) + "\r") != std::string::npos;
 }
 
+namespace
+{
+// Which dump numbers the text holds (as hasAniCameraDump finds them), in one
+// pass over it rather than one for every number.
+std::vector<bool> heldAniCameraDumps(const std::string &text)
+{
+    static const std::string sub = "sub dumped_camera_position_";
+    std::vector<bool> held(size_t(aniCameraDumpLimit), false);
+    for (size_t at = text.find(sub); at != std::string::npos; at = text.find(sub, at + 1))
+    {
+        const size_t digits = at + sub.size();
+        size_t end = digits;
+        while (end < text.size() && end - digits < 3 && text[end] >= '0' && text[end] <= '9')
+            ++end;
+        // The number as to_string writes it (no leading zero), then "\r".
+        if (end == digits || end >= text.size() || text[end] != '\r' || (text[digits] == '0' && end - digits > 1))
+            continue;
+        const int n = std::stoi(text.substr(digits, end - digits));
+        if (n < aniCameraDumpLimit)
+            held[size_t(n)] = true;
+    }
+    return held;
+}
+} // namespace
+
 int findFreeAniCameraDump(const std::string &text)
 {
+    const std::vector<bool> held = heldAniCameraDumps(text);
     for (int n = 0; n < aniCameraDumpLimit; ++n)
-        if (!hasAniCameraDump(text, n))
+        if (!held[size_t(n)])
             return n;
     return -1;
 }
 
 std::vector<int> listAniCameraDumps(const std::string &text)
 {
+    const std::vector<bool> held = heldAniCameraDumps(text);
     std::vector<int> numbers;
     for (int n = 0; n < aniCameraDumpLimit; ++n)
-        if (hasAniCameraDump(text, n))
+        if (held[size_t(n)])
             numbers.push_back(n);
     return numbers;
 }

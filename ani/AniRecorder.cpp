@@ -5,8 +5,10 @@
 #include "ani/AniTool.h"
 #include "control/GameCamera.h"
 #include "core/AtomicFile.h"
+#include "core/FilePackageManager.h"
 #include "core/LinkedList.h"
 #include "core/Logger.h"
+#include "core/RegularFile.h"
 #include "game/Game.h"
 #include "script/HiddenCommand.h"
 #include "script/ScriptManager.h"
@@ -20,8 +22,6 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
 namespace game
 {
@@ -37,24 +37,27 @@ Logger *log()
     return Logger::getInstance();
 }
 
-// The whole file, or false when it cannot be read.
+// The whole file, or false when it cannot be read; a file larger than the
+// text limit, a pipe or a device is refused with a line naming it.
 bool loadText(const std::string &file, std::string &text)
 {
-    std::ifstream in(file, std::ios::binary);
-    if (!in)
-        return false;
-    std::stringstream all;
-    all << in.rdbuf();
-    if (in.bad())
-        return false;
-    text = all.str();
-    return true;
+    return norquell::filesystem::readRegularFile(file, text, size_t(norquell::filesystem::maxTextFileBytes),
+                                                 "AniRecorder") == norquell::filesystem::ReadResult::ok;
 }
 
 bool saveText(const std::string &file, const std::string &text)
 {
     AtomicFileWriter writer(file);
     return writer.isOpen() && writer.write(text.data(), text.size()) && writer.commit();
+}
+
+// Anything by that name, a link, pipe or device too: such a file is not
+// replaced by a fresh one but refused when it is read.
+bool nameTaken(const std::string &file)
+{
+    std::error_code error;
+    return std::filesystem::symlink_status(file, error).type() != std::filesystem::file_type::not_found &&
+           !error;
 }
 
 bool fileExists(const std::string &file)
@@ -176,7 +179,7 @@ void AniRecorder::setRecords(const char *directory)
 
     s.batchFile = s.directory + "/ani_batch_file_" + s.idString + ".krs";
     s.cameraDumpFile = s.directory + "/ani_camera_dumps_" + s.idString + ".krs";
-    if (!fileExists(s.batchFile) && !saveText(s.batchFile, makeAniBatchFile(s.idString)))
+    if (!nameTaken(s.batchFile) && !saveText(s.batchFile, makeAniBatchFile(s.idString)))
     {
         log()->error("AniRecorder::setRecords - Failed to open file for writing.");
         return;
@@ -638,7 +641,7 @@ int AniRecorder::dumpCameraPosition()
 {
     addUndoHistory("save camera");
     State &s = *state;
-    if (!fileExists(s.cameraDumpFile) && !saveText(s.cameraDumpFile, makeAniCameraDumpFile(s.idString)))
+    if (!nameTaken(s.cameraDumpFile) && !saveText(s.cameraDumpFile, makeAniCameraDumpFile(s.idString)))
     {
         log()->error("AniRecorder::dumpCameraPosition - Failed to open file for writing.");
         return -1;

@@ -1,7 +1,9 @@
 #include "ani/AniTool.h"
 
 #include "core/AtomicFile.h"
+#include "core/FilePackageManager.h"
 #include "core/Logger.h"
+#include "core/RegularFile.h"
 #include "terrain/GameMap.h"
 
 #include <algorithm>
@@ -9,8 +11,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
-#include <sstream>
 #include <string_view>
 #include <vector>
 
@@ -281,12 +281,11 @@ AniTool::~AniTool()
 bool AniTool::loadFile(const char *path)
 {
     impl->selectionStart = impl->selectionEnd = 0;
-    std::ifstream in(path ? path : "", std::ios::binary);
-    std::stringstream bytes;
-    if (in)
-        bytes << in.rdbuf();
-    std::string content = bytes.str();
-    if (!in || in.bad() || content.empty())
+    std::string content;
+    const bool read = path != nullptr &&
+                      norquell::filesystem::readRegularFile(path, content, size_t(norquell::filesystem::maxTextFileBytes),
+                                                            "AniTool::loadFile") == norquell::filesystem::ReadResult::ok;
+    if (!read || content.empty())
     {
         impl->fileName.clear();
         impl->tickCount = 0;

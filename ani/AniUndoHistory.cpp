@@ -1,12 +1,12 @@
 #include "ani/AniUndoHistory.h"
 
 #include "core/AtomicFile.h"
+#include "core/FilePackageManager.h"
 #include "core/Logger.h"
+#include "core/RegularFile.h"
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
 namespace game
 {
@@ -45,15 +45,14 @@ void AniUndoHistory::addUndoHistory(const std::string &description)
     std::sort(files.begin(), files.end());
     for (const std::string &file : files)
     {
-        std::ifstream in(file, std::ios::binary);
-        std::stringstream text;
-        text << in.rdbuf();
-        if (!in || in.bad())
+        std::string text;
+        if (norquell::filesystem::readRegularFile(file, text, size_t(norquell::filesystem::maxTextFileBytes),
+                                                  "AniRecorder::addUndoHistory") != norquell::filesystem::ReadResult::ok)
         {
             Logger::getInstance()->warning("AniRecorder::addUndoHistory() - Failed to load file.");
             continue;
         }
-        snapshot.emplace_back(file, text.str());
+        snapshot.emplace_back(file, std::move(text));
     }
     entries[position] = std::move(snapshot);
     used[position] = true;

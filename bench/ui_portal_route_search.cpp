@@ -68,6 +68,20 @@ void prunedSearch(benchmark::State &state)
 }
 BENCHMARK(prunedSearch)->DenseRange(4, 10, 2)->Unit(benchmark::kMicrosecond);
 
+// A target layer no portal leads to: the search learns it before walking.
+void unreachableTarget(benchmark::State &state)
+{
+    const int layers = int(state.range(0));
+    const ui::MapPortalTable table = linkedLayers(layers);
+    for (auto _ : state)
+    {
+        ui::MapPortalSearch search(table, "layer0", 0, 0, "nowhere", 250, 250);
+        search.search();
+        benchmark::DoNotOptimize(search.getResultX());
+    }
+}
+BENCHMARK(unreachableTarget)->DenseRange(4, 10, 2)->Unit(benchmark::kMicrosecond);
+
 void everyChainWalked(benchmark::State &state)
 {
     const int layers = int(state.range(0));

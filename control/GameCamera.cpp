@@ -207,9 +207,13 @@ Vector3 GameCamera::getGroundForward() const
 
 void GameCamera::setAngle(float angle)
 {
+    // One step for any size: a script's huge angle would loop for good (at
+    // 1e30 a subtraction of 360 changes nothing).
     alphaAngle = 360 - angle;
-    while (alphaAngle >= 360)
-        alphaAngle -= 360;
+    if (!std::isfinite(alphaAngle))
+        alphaAngle = 0;
+    else if (alphaAngle >= 360)
+        alphaAngle = std::fmod(alphaAngle, 360.0f);
     if (game::getOptionBool(game::OPTION_CAMERA_ALPHA_ANGLE_LOCKED))
         alphaAngle = lockedAlphaAngle();
 }

@@ -157,6 +157,15 @@ class GameCamera
     // far end), and the nearest the wheel and keys go.
     void setFollowDistances(float farthest, float middle) { zoomMax = std::max(farthest, zoomMin), zoomMiddle = middle; }
     void setZoomLimit(float nearest) { zoomMin = nearest, zoomMax = std::max(zoomMax, nearest); }
+    // How the camera follows its units (1 the player's camera, 4 the
+    // others), how far it may orbit them each way, and whether it turns by
+    // itself behind them: settings the interface gives every camera.
+    void setFollowKind(int kind) { followKind = kind; }
+    int getFollowKind() const { return followKind; }
+    void setOrbitLimits(float left, float right) { orbitLimits[0] = left, orbitLimits[1] = right; }
+    float getOrbitLimit(int side) const { return orbitLimits[side == 0 ? 0 : 1]; }
+    void setAutoRotation(bool on) { autoRotation = on; }
+    bool isAutoRotation() const { return autoRotation; }
     float getZoomMin() const { return zoomMin; }
     float getZoomMax() const { return zoomMax; }
     float getForwardSpeed() const { return forwardSpeed; }
@@ -286,6 +295,9 @@ class GameCamera
     } followInterpolation;
 
     float followPointX = 0, followPointZ = 0;
+    int followKind = 0;
+    float orbitLimits[2] = {0, 0};
+    bool autoRotation = true;
     bool followEnabled = false;
     bool followPointValid = false;
     float zoom = 40;

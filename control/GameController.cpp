@@ -10,6 +10,7 @@
 #include "core/InputStream.h"
 #include "core/Logger.h"
 #include "core/Parser.h"
+#include "core/RegularFile.h"
 #include "core/TextUtils.h"
 #include "core/Timer.h"
 #include "game/GameProfiles.h"
@@ -1013,8 +1014,10 @@ namespace
 // The file's lines with their own line ends; false when it cannot be read.
 bool readLines(const char *path, std::vector<std::string> &lines)
 {
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
+    std::ifstream in;
+    if (norquell::filesystem::isRegularFileToRead(path, "GameController::loadConfiguration"))
+        in.open(path, std::ios::binary);
+    if (!in.is_open())
         return false;
     for (std::string line; std::getline(in, line);)
         lines.push_back(line + "\n");

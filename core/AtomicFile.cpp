@@ -2,6 +2,7 @@
 // disk never leaves a half-written file under the target name.
 #include "core/AtomicFile.h"
 
+#include "core/DataPath.h"
 #include "core/Logger.h"
 
 #include <atomic>
@@ -10,6 +11,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <dirent.h>
+#include <filesystem>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -94,6 +96,9 @@ AtomicFileWriter::AtomicFileWriter(const std::string &target)
     : path(target), temporary(target + ".tmp" + std::to_string(static_cast<long>(getpid())) + "-" +
                               std::to_string(++writerCount))
 {
+    // A mod's links may not lead its writes out of the mod and game folders.
+    if (!norquell::filesystem::checkModPath(path, "AtomicFileWriter"))
+        return;
     struct stat old;
     bool exists = stat(path.c_str(), &old) == 0;
     // A file without write permission is the user's way of freezing it.
@@ -163,6 +168,22 @@ void AtomicFileWriter::abandon()
     fclose(file);
     file = nullptr;
     remove(temporary.c_str());
+}
+
+bool makeFileDirectories(const std::string &path)
+{
+    const std::filesystem::path directory = std::filesystem::path(path).parent_path();
+    if (directory.empty())
+        return true;
+    std::error_code error;
+    std::filesystem::create_directories(directory, error);
+    if (error)
+    {
+        Logger::getInstance()->error("AtomicFileWriter - Could not make the folders of " + path + ": " +
+                                     error.message());
+        return false;
+    }
+    return true;
 }
 
 bool writeFileAtomically(const std::string &path, std::string_view data)

@@ -46,3 +46,8 @@ class AtomicFileWriter
 // The whole file in one call; false, with a log line naming the file, when
 // any step fails.
 bool writeFileAtomically(const std::string &path, std::string_view data);
+
+// Caches are written beside the data they were made from, and a mod folder
+// holds only the files it replaces: the cache's missing folders are made
+// first. False, with a log line naming the file, when they cannot be.
+bool makeFileDirectories(const std::string &path);

@@ -61,6 +61,74 @@ bool isInsideWorkingTree(const std::string &path)
     return std::mismatch(root.begin(), root.end(), resolved.begin(), resolved.end()).first == root.end();
 }
 
+namespace
+{
+struct ModFolders
+{
+    std::filesystem::path mod, game;
+};
+
+ModFolders &modFolders()
+{
+    static ModFolders folders;
+    return folders;
+}
+
+bool isWithin(const std::filesystem::path &root, const std::filesystem::path &resolved)
+{
+    return !root.empty() &&
+           std::mismatch(root.begin(), root.end(), resolved.begin(), resolved.end()).first == root.end();
+}
+
+// The path with its links resolved; empty when that fails.
+std::filesystem::path realPlace(const std::string &path)
+{
+    std::error_code error;
+    std::filesystem::path resolved = std::filesystem::weakly_canonical(std::filesystem::absolute(path, error), error);
+    return error ? std::filesystem::path() : resolved;
+}
+} // namespace
+
+void setModFolders(const std::string &modFolder, const std::string &gameFolder)
+{
+    std::error_code error;
+    ModFolders &folders = modFolders();
+    folders.mod = std::filesystem::canonical(modFolder, error);
+    if (error)
+        folders.mod.clear();
+    folders.game = std::filesystem::canonical(gameFolder, error);
+    if (error)
+        folders.game.clear();
+}
+
+void clearModFolders()
+{
+    modFolders() = ModFolders();
+}
+
+bool isInsideModFolders(const std::string &path)
+{
+    const ModFolders &folders = modFolders();
+    if (folders.mod.empty())
+        return true;
+    std::error_code error;
+    const std::filesystem::path here = std::filesystem::current_path(error);
+    if (error || here != folders.mod)
+        return true;
+    const std::filesystem::path resolved = realPlace(path);
+    return isWithin(folders.mod, resolved) || isWithin(folders.game, resolved);
+}
+
+bool checkModPath(const std::string &path, const char *who)
+{
+    if (isInsideModFolders(path))
+        return true;
+    Logger::getInstance()->error(std::string(who) + " - refusing " + path +
+                                 ": a link leads it outside the mod and game folders (to " +
+                                 realPlace(path).string() + ")");
+    return false;
+}
+
 bool checkLinkedPath(const std::string &path, const char *who)
 {
     if (isInsideWorkingTree(path))

@@ -31,5 +31,19 @@ bool isInsideWorkingTree(const std::string &path);
 // leads outside the game folder: <path>" when it is false.
 bool checkLinkedPath(const std::string &path, const char *who);
 
+// While a mod's folder is the working directory, the files read and written
+// through it must lie, links resolved, in the mod's folder or the game's:
+// a mod is downloaded, and its links may lead anywhere. The mod manager sets
+// the two folders when it enters the mod and clears them when it leaves.
+void setModFolders(const std::string &modFolder, const std::string &gameFolder);
+void clearModFolders();
+// True without an active mod (or while its folder is not the working
+// directory), else when the path's real place is in the mod or game folder.
+// Names that do not exist yet are judged by the part that does.
+bool isInsideModFolders(const std::string &path);
+// isInsideModFolders, logging "<who> - refusing <path>: a link leads it
+// outside the mod and game folders (to <real path>)" when it is false.
+bool checkModPath(const std::string &path, const char *who);
+
 } // namespace filesystem
 } // namespace norquell

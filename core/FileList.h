@@ -14,7 +14,9 @@ namespace filesystem
 
 // Every path is stored normalised: lower-cased unless the list is case
 // sensitive, "\" turned into "/". Directories know their subdirectories;
-// top-level directories are nobody's subdirectory.
+// top-level directories are nobody's subdirectory. Directories are kept by
+// their last component under their parent, so a path costs its length once
+// however deep it is; files keep their full paths.
 class FileList final : public IFileList
 {
   public:
@@ -32,6 +34,11 @@ class FileList final : public IFileList
     std::string getDirectoryName(const std::string &directory, int index) const override;
     int getFileCount(const std::string &directory) const override;
     const std::string &getFileName(const std::string &directory, int index) const override;
+
+    // What getAllFiles (files set) or getAllDirectories appends from this
+    // list, unsorted, walked without a lookup by path for every directory.
+    void collect(const std::string &directory, std::vector<std::string> &names, bool recursive,
+                 bool files) const;
 
   private:
     struct Data;

@@ -2,13 +2,14 @@
 
 #include "core/FilePackageManager.h"
 #include "core/Logger.h"
+#include "core/RegularFile.h"
 
 #include <cstdio>
 
 bool DiskFileSource::readFile(const std::string &name, std::vector<unsigned char> &data)
 {
     data.clear();
-    FILE *file = fopen(name.c_str(), "rb");
+    FILE *file = norquell::filesystem::openRegularFile(name, "DiskFileSource::readFile");
     if (file == nullptr)
         return false;
     unsigned char chunk[65536];

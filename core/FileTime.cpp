@@ -17,13 +17,11 @@ int getFileTime(const std::string &path)
     std::string real = DirectoryCache::getInstance().resolve(path);
     if (real.empty())
         return -1;
-    FILE *file = fopen(real.c_str(), "rb");
-    if (file == nullptr)
-        return -1;
+    // The status alone: opening a pipe to ask it would wait for a writer.
     struct stat info;
-    int result = fstat(fileno(file), &info) == 0 ? int(info.st_mtime) : -1;
-    fclose(file);
-    return result;
+    if (stat(real.c_str(), &info) != 0 || !(S_ISREG(info.st_mode) || S_ISDIR(info.st_mode)))
+        return -1;
+    return int(info.st_mtime);
 }
 
 bool isFileNewer(const std::string &first, const std::string &second)

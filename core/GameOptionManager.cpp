@@ -17,8 +17,12 @@
 #include <charconv>
 #include <climits>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
@@ -181,6 +185,25 @@ bool isDecimalNumber(const char *text)
     if (*end == 'f' || *end == 'F')
         ++end;
     return *end == '\0';
+}
+
+// A whole number within the int range, as the command line must give one.
+bool readWholeInt(const char *text, int &value)
+{
+    char *end = nullptr;
+    errno = 0;
+    long read = strtol(text, &end, 10);
+    if (end == text || *end != '\0' || errno != 0 || read < INT_MIN || read > INT_MAX)
+        return false;
+    value = static_cast<int>(read);
+    return true;
+}
+
+// The language options index the locale tables: a value past them loses
+// every text of the game.
+bool isLanguageOption(int id)
+{
+    return id == OPTION_SPEECH_LANGUAGE || id == OPTION_MENU_LANGUAGE || id == OPTION_SUBTITLE_LANGUAGE;
 }
 
 // Warns about a file value that the reading of its type does not take whole;
@@ -368,6 +391,32 @@ const GameConfigs &optionsWithoutFiles()
     return made;
 }
 
+// A user file the game cannot read (NUL bytes, as a crashed file system
+// leaves one, or text without a single option group) would be replaced by
+// the defaults at the next save: it is kept beside itself first, with a line.
+void keepUnreadableUserFile(const std::string &path, const Parser &parser)
+{
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(path, error))
+        return;
+    std::ifstream in(path, std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const char *problem = nullptr;
+    if (bytes.find('\0') != std::string::npos)
+        problem = "it holds NUL bytes";
+    else if (parser.getRootGroup().getSubGroupCount() == 0 &&
+             bytes.find_first_not_of(" \t\r\n") != std::string::npos)
+        problem = "it holds no option group";
+    if (problem == nullptr)
+        return;
+    const std::string kept = path + ".bad";
+    const bool saved = writeFileAtomically(kept, bytes);
+    Logger::getInstance()->warning(std::string("GameOptionManager::load - ") + path + " cannot be read (" +
+                                   problem + "); " +
+                                   (saved ? "kept as " + kept : std::string("it could not be kept")) +
+                                   ", and the options it does not give take their defaults.");
+}
+
 // A file read through the packages (or, for the user file, from the working
 // directory); a missing file reads as empty.
 void readOptionFile(Parser &parser, norquell::filesystem::InputStream stream, const char *fileName)
@@ -422,6 +471,8 @@ void GameOptionManager::load()
                    userPath.empty() ? norquell::filesystem::InputStream()
                                     : norquell::filesystem::createInputFileStream(userPath),
                    userFile);
+    if (!userPath.empty())
+        keepUnreadableUserFile(userPath, userParser);
     readOptionFile(defaultParser, FilePackageManager::getInstance().getFile(defaultFile), defaultFile);
     readOptionFile(lockedParser, FilePackageManager::getInstance().getFile(lockedFile), lockedFile);
     // Each category's group of the three files, looked up once: the rows of a
@@ -549,7 +600,19 @@ void GameOptionManager::load()
             if (fileName != nullptr)
                 checkFileValue(row, *fileValue, fileName);
             if (type == 2)
+            {
                 value.intValue = readInteger(text);
+                double lowest = 0.0, highest = 0.0;
+                if (isLanguageOption(id) && getOptionRange(id, lowest, highest) &&
+                    (value.intValue < lowest || value.intValue > highest))
+                {
+                    Logger::getInstance()->warning(
+                        std::string("GameOptionManager::load - Language ") + text + " of option " + row.name +
+                        " is outside 0.." + std::to_string(int(highest)) + ", language 0 is used (file " +
+                        (fileName != nullptr ? fileName : "") + ")");
+                    value.intValue = 0;
+                }
+            }
             else if (type == 3)
             {
                 // A value that is not finite takes the table default (the
@@ -819,6 +882,82 @@ void GameOptionManager::setStringOptionValue(int id, const char *value)
 {
     if (isValidId("setStringOptionValue", id) && !refuseReadOnly(id))
         configs->setString(id, value);
+}
+
+bool GameOptionManager::getOptionRange(int id, double &lowest, double &highest)
+{
+    if (!isValidId("getOptionRange", id))
+        return false;
+    const GameOptionRow &row = gameOptionTable[id];
+    int type = typeOfRow(id);
+    if ((type != 2 && type != 3) || row.maximum[0] == '-')
+        return false;
+    lowest = 0.0;
+    highest = type == 2 ? double(tableInt(row.maximum)) : double(readFloat(row.maximum));
+    if (row.defaultValue[0] != '-')
+        highest = std::max(highest, type == 2 ? double(tableInt(row.defaultValue))
+                                              : double(readFloat(row.defaultValue)));
+    return true;
+}
+
+bool GameOptionManager::setOptionValueFromText(int id, const std::string &text, std::string &problem)
+{
+    if (!isValidId("setOptionValueFromText", id))
+    {
+        problem = "no such option";
+        return false;
+    }
+    double lowest = 0.0, highest = 0.0;
+    const bool ranged = getOptionRange(id, lowest, highest);
+    auto outside = [&](double value)
+    {
+        if (!ranged || (value >= lowest && value <= highest))
+            return false;
+        char range[64];
+        std::snprintf(range, sizeof range, "it lies outside %g..%g", lowest, highest);
+        problem = range;
+        return true;
+    };
+    switch (typeOfRow(id))
+    {
+    case 1:
+    {
+        int number = 0;
+        if (!text.empty() && !readWholeInt(text.c_str(), number))
+        {
+            problem = "it is not a whole number";
+            return false;
+        }
+        setBooleanOptionValue(id, text.empty() || number != 0);
+        return true;
+    }
+    case 2:
+    {
+        int number = 0;
+        if (!readWholeInt(text.c_str(), number))
+        {
+            problem = "it is not a whole number";
+            return false;
+        }
+        if (outside(number))
+            return false;
+        setIntOptionValue(id, number);
+        return true;
+    }
+    case 3:
+        if (!isDecimalNumber(text.c_str()))
+        {
+            problem = "it is not a finite decimal number";
+            return false;
+        }
+        if (outside(readFloat(text.c_str())))
+            return false;
+        setFloatOptionValue(id, readFloat(text.c_str()));
+        return true;
+    default:
+        setStringOptionValue(id, text.c_str());
+        return true;
+    }
 }
 
 // [SECTION] Shorthand

@@ -6,6 +6,7 @@
 #include "core/GameOptionTable.h"
 #include "core/IScriptVariable.h"
 
+#include <string>
 #include <vector>
 
 namespace game
@@ -90,6 +91,13 @@ class GameOptionManager
     void setBooleanOptionValue(int id, bool value);
     void setFloatOptionValue(int id, float value);
     void setStringOptionValue(int id, const char *value);
+    // A value written as text (the command line): set when it reads whole as
+    // the option's type (a bool also from no text at all) and lies in the
+    // option's range; otherwise nothing is set and problem says why.
+    bool setOptionValueFromText(int id, const std::string &text, std::string &problem);
+    // The values a number option takes: 0 up to its table maximum (or its
+    // default, where that is higher); false for an option without a maximum.
+    bool getOptionRange(int id, double &lowest, double &highest);
 
     // Every GameOption in id order; none before the load.
     const std::vector<GameOption> &getOptions() const { return optionStore; }

@@ -1,10 +1,11 @@
 // Plain file buffer and the stream's little-endian readers.
 #include "core/InputStream.h"
 
+#include "core/RegularFile.h"
+
 #include <climits>
 #include <cstdio>
 #include <cstring>
-#include <sys/stat.h>
 
 namespace norquell
 {
@@ -13,12 +14,12 @@ namespace filesystem
 
 InputFileStreamBuffer::InputFileStreamBuffer(const std::string &path)
 {
-    file = fopen(path.c_str(), "rb");
+    // A directory opens too on this system, but is no file; a pipe would
+    // hold the open until someone writes into it.
+    file = openRegularFile(path, "InputFileStreamBuffer::InputFileStreamBuffer");
     if (file == nullptr)
         return;
-    // A directory opens too on this system, but is no file.
-    struct stat info;
-    if (fstat(fileno(file), &info) == 0 && S_ISREG(info.st_mode) && fseek(file, 0, SEEK_END) == 0)
+    if (fseek(file, 0, SEEK_END) == 0)
     {
         long end = ftell(file);
         if (end >= 0 && fseek(file, 0, SEEK_SET) == 0)

@@ -7,10 +7,14 @@
 #include "core/GameOptionManager.h"
 #include "core/Logger.h"
 #include "core/Parser.h"
+#include "core/RegularFile.h"
 
+#include <algorithm>
+#include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
-#include <sstream>
+#include <set>
 
 using norquell::editor::Parser;
 using norquell::editor::ParserGroup;
@@ -76,10 +80,29 @@ std::string replaceLocaleCode(const std::string &text, const char *code)
 
 // [SECTION] LocaleResource
 
-void LocaleResource::setString(const char *key, const char *value)
+void LocaleResource::setString(const char *key, const char *value, const std::string &file)
 {
-    if (key != nullptr && value != nullptr)
-        strings[key] = value;
+    if (key == nullptr || value == nullptr)
+        return;
+    strings[key] = value;
+    if (file.empty())
+    {
+        fileOfKey.erase(key);
+        return;
+    }
+    // A bank is read from a few files: each name is kept once.
+    const size_t index = size_t(std::find(files.begin(), files.end(), file) - files.begin());
+    if (index == files.size())
+        files.push_back(file);
+    fileOfKey[key] = index;
+}
+
+std::string LocaleResource::getSourceFile(const char *key) const
+{
+    if (key == nullptr)
+        return "";
+    auto found = fileOfKey.find(key);
+    return found == fileOfKey.end() ? std::string() : files[found->second];
 }
 
 const char *LocaleResource::getString(const char *key) const
@@ -122,7 +145,7 @@ const char *LocaleResource::expandString(const char *text) const
         }
         else
         {
-            if (FILE *missing = fopen("missing_locales.txt", "ab"))
+            if (FILE *missing = norquell::filesystem::openRegularFileForWriting("missing_locales.txt", "ab", "LocaleResource::expandString"))
             {
                 fprintf(missing, "%s\n", key.c_str());
                 fclose(missing);
@@ -264,12 +287,12 @@ void LocaleManager::loadFile(int bank, const char *fileName, const char *localeC
     for (int i = 0; i < root.getValueCount(); ++i)
     {
         const std::string &key = root.getValueKey(i);
-        resource->setString(key.c_str(), replaceLocaleCode(root.getValue(key), localeCode).c_str());
+        resource->setString(key.c_str(), replaceLocaleCode(root.getValue(key), localeCode).c_str(), fileName);
     }
     for (int i = 0; i < root.getSubGroupCount(); ++i)
     {
         const ParserGroup &group = root.getSubGroupByIndex(i);
-        resource->setString(root.getSubGroupName(i).c_str(), joinTextGroup(group, localeCode).c_str());
+        resource->setString(root.getSubGroupName(i).c_str(), joinTextGroup(group, localeCode).c_str(), fileName);
     }
 }
 
@@ -283,6 +306,12 @@ size_t LocaleManager::getStringCount(int bank) const
 {
     LocaleResource *resource = getResource(bank);
     return resource != nullptr ? resource->getStringCount() : 0;
+}
+
+std::string LocaleManager::getSourceFile(int bank, const char *key) const
+{
+    LocaleResource *resource = getResource(bank);
+    return resource != nullptr ? resource->getSourceFile(key) : std::string();
 }
 
 bool LocaleManager::tryGetString(int bank, const char *key, const char **result) const
@@ -415,9 +444,22 @@ int getLocaleGuiInt(const char *key, int defaultValue)
     const char *value = nullptr;
     if (!KRLocaleManager::getInstance()->tryGetString(KRLocaleManager::BANK_GUI, key, &value))
         return defaultValue;
-    std::istringstream stream(value);
-    int number = 0;
-    if (!(stream >> number))
+    errno = 0;
+    char *end = nullptr;
+    const long long number = strtoll(value, &end, 10);
+    if (end == value)
         return defaultValue;
-    return number;
+    if (number >= -maxLocaleGuiInt && number <= maxLocaleGuiInt && errno != ERANGE)
+        return int(number);
+    const int held = number < 0 ? -maxLocaleGuiInt : maxLocaleGuiInt;
+    static std::set<std::string> reported;
+    if (reported.insert(key).second)
+    {
+        const std::string file = KRLocaleManager::getInstance()->getSourceFile(KRLocaleManager::BANK_GUI, key);
+        Logger::getInstance()->warning(std::string("getLocaleGuiInt - ") + key + " = " + value + " in " +
+                                       (file.empty() ? std::string("the Gui bank") : file) + " is outside " +
+                                       std::to_string(-maxLocaleGuiInt) + " .. " + std::to_string(maxLocaleGuiInt) +
+                                       ", taken as " + std::to_string(held) + ".");
+    }
+    return held;
 }

@@ -17,10 +17,13 @@ namespace util
 class LocaleResource
 {
   public:
-    // Stores a copy; ignored when either text is null.
-    void setString(const char *key, const char *value);
+    // Stores a copy; ignored when either text is null. The file is where the
+    // value was read, for the lines that judge it.
+    void setString(const char *key, const char *value, const std::string &file = std::string());
     // The value, or null.
     const char *getString(const char *key) const;
+    // The file the value was read from; empty when not known.
+    std::string getSourceFile(const char *key) const;
     // How many texts the bank holds.
     size_t getStringCount() const { return strings.size(); }
     // The text with each "$(key)" replaced by the key's value (values are not
@@ -31,6 +34,8 @@ class LocaleResource
 
   private:
     std::map<std::string, std::string> strings;
+    std::vector<std::string> files;
+    std::map<std::string, size_t> fileOfKey;
 };
 
 struct LocaleInfo
@@ -69,6 +74,8 @@ class LocaleManager
     // How many texts the bank holds in its language (0 without one).
     size_t getStringCount(int bank) const;
     bool tryGetString(int bank, const char *key, const char **result) const;
+    // The file the bank's value was read from; empty when not known.
+    std::string getSourceFile(int bank, const char *key) const;
     // The text; a missing one is logged and answered "(LOCALIZATION MISSING)".
     const char *getString(int bank, const char *key) const;
     // LocaleResource::expandString in the bank; null without texts.
@@ -125,7 +132,12 @@ const char *getLocaleSubtitleString(const char *key);
 const char *expandLocaleGuiString(const char *text);
 const char *expandLocaleSubtitleString(const char *text);
 const char *localizeSpeechString(const char *text);
+// Layout numbers of the Gui bank are held to -maxLocaleGuiInt ..
+// maxLocaleGuiInt: nothing beyond is a place on any screen, and sums and
+// scalings of a few of them stay far from the int limit.
+inline constexpr int maxLocaleGuiInt = 100000;
 // The Gui value read as a decimal integer (leading blanks skipped, reading
 // stops at the first character that cannot continue the number); the default
-// when the key is missing or holds no number. Nothing is logged.
+// when the key is missing or holds no number. A number outside the range is
+// held to it, with a warning naming the key and its file (once a key).
 int getLocaleGuiInt(const char *key, int defaultValue);

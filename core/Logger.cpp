@@ -1,10 +1,12 @@
 // Writes every accepted line at once and queues it for the console.
 #include "core/Logger.h"
 
+#include "core/RegularFile.h"
 #include "core/TextUtils.h"
 
 #include <cstdio>
 #include <ctime>
+#include <iterator>
 #include <mutex>
 
 namespace
@@ -121,7 +123,20 @@ void Logger::accept(int lineLevel, const char *prefix, const char *message)
             break;
         }
     }
-    if (lineLevel == lastLevel && lastText == message)
+    const bool repeated = lineLevel == lastLevel && lastText == message;
+    if (listener != nullptr && listenerLevel >= lineLevel)
+    {
+        // Folded within the lines waiting for the listener: what the next
+        // call of syncListener hands over starts with the line itself.
+        if (!pending.empty() && pending.back().level == lineLevel && pending.back().text == message)
+            ++listenerRepeats;
+        else
+        {
+            queueListenerRepeats();
+            queueForListener(lineLevel, message);
+        }
+    }
+    if (repeated)
         ++repeats;
     else
     {
@@ -131,15 +146,29 @@ void Logger::accept(int lineLevel, const char *prefix, const char *message)
         lastLevel = lineLevel;
         lastText = message;
     }
-    if (listener != nullptr)
-    {
-        if (listenerLevel >= lineLevel)
-            pending.push_back({lineLevel, message});
-    }
-    else if (backlog.size() < backlogLimit)
+    if (listener == nullptr && backlog.size() < backlogLimit)
     {
         backlog.push_back({lineLevel, message});
     }
+}
+
+void Logger::queueForListener(int lineLevel, const char *text)
+{
+    if (pending.size() < pendingLimit)
+        pending.push_back({lineLevel, text});
+    else
+        ++pendingDropped;
+}
+
+void Logger::queueListenerRepeats()
+{
+    if (listenerRepeats == 0)
+        return;
+    queueForListener(pending.empty() ? 2 : pending.back().level,
+                     ("(the line above came " + std::to_string(listenerRepeats) + " more " +
+                      (listenerRepeats == 1 ? "time" : "times") + ")")
+                         .c_str());
+    listenerRepeats = 0;
 }
 
 void Logger::writeRepeats()
@@ -157,7 +186,8 @@ void Logger::writeText(const char *text, bool lineEnd)
 {
     if (file == nullptr)
     {
-        file = fopen(fileName.c_str(), "wb");
+        // Not through the log's own lines: this is the log.
+        file = norquell::filesystem::openRegularFileForWriting(fileName, "wb", nullptr);
         if (file != nullptr)
         {
             time_t now = time(nullptr);
@@ -224,6 +254,17 @@ void Logger::setListener(ILoggerListener *newListener)
         std::lock_guard<std::mutex> guard(logLock());
         listener = newListener;
         replay.swap(backlog);
+        // Lines a listener that leaves was not handed wait, as the backlog,
+        // for the next one, so that they cannot pile up past the limit.
+        if (newListener == nullptr)
+        {
+            queueListenerRepeats();
+            for (LoggerEntry &entry : pending)
+                if (backlog.size() < backlogLimit)
+                    backlog.push_back(std::move(entry));
+            pending.clear();
+            pendingDropped = 0;
+        }
     }
     if (newListener == nullptr)
         return;
@@ -234,7 +275,7 @@ void Logger::setListener(ILoggerListener *newListener)
     }
 }
 
-void Logger::syncListener()
+void Logger::syncListener(size_t maxLines)
 {
     // Taken out under the lock and handed over without it: a listener that
     // logs would otherwise wait for itself.
@@ -242,7 +283,21 @@ void Logger::syncListener()
     ILoggerListener *target;
     {
         std::lock_guard<std::mutex> guard(logLock());
-        lines.swap(pending);
+        queueListenerRepeats();
+        if (pendingDropped > 0)
+        {
+            pending.push_back({2, std::to_string(pendingDropped) +
+                                      " more lines came than the console takes; " + fileName + " has them."});
+            pendingDropped = 0;
+        }
+        if (pending.size() <= maxLines)
+            lines.swap(pending);
+        else
+        {
+            lines.assign(std::make_move_iterator(pending.begin()),
+                         std::make_move_iterator(pending.begin() + std::ptrdiff_t(maxLines)));
+            pending.erase(pending.begin(), pending.begin() + std::ptrdiff_t(maxLines));
+        }
         target = listener;
     }
     if (target == nullptr)

@@ -1,6 +1,7 @@
 // The process-wide log: "log.txt" plus one listener (the console window).
 #pragma once
 #include <atomic>
+#include <cstdint>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -56,10 +57,14 @@ class Logger
     // Attaches (null detaches) the listener and replays the backlog to it,
     // filtered by the file threshold. Main thread only; takes no lock.
     void setListener(ILoggerListener *listener);
-    // Hands the lines queued since the last call to the listener. The
-    // listener is called without the lock held, so it may log: such a line
-    // is queued for the next call.
-    void syncListener();
+    // Hands the lines queued since the last call to the listener, at most
+    // maxLines of them (the rest wait for the next call). The listener is
+    // called without the lock held, so it may log: such a line is queued for
+    // the next call. As in the file, a line that comes again at once is
+    // counted and handed over once, followed by the count; past
+    // pendingLimit waiting lines, further ones are only counted.
+    void syncListener(size_t maxLines = SIZE_MAX);
+    static constexpr size_t pendingLimit = 10000;
 
     // Lines logged while start-up has not yet applied the thresholds are
     // kept (at most earlyLineLimit of them) whatever their level. Once the
@@ -84,6 +89,11 @@ class Logger
     FILE *file = nullptr;
     std::vector<LoggerEntry> backlog; // at most backlogLimit, the oldest kept
     std::vector<LoggerEntry> pending;
+    // The listener's share of the repeats, and the lines past pendingLimit.
+    size_t listenerRepeats = 0;
+    size_t pendingDropped = 0;
+    void queueForListener(int lineLevel, const char *text);
+    void queueListenerRepeats();
     // The file's last line and how often it came again since: a line
     // repeated at once is counted, and the count written before the next
     // other line (or at the end).

@@ -2,6 +2,7 @@
 #include "core/ModManager.h"
 
 #include "core/AtomicFile.h"
+#include "core/DataPath.h"
 #include "core/DirectoryCache.h"
 #include "core/FileList.h"
 #include "core/InputStream.h"
@@ -178,7 +179,9 @@ void ModManager::enterActiveModDirectory()
     if (activeModName.empty())
         return;
     std::string path = existingSpelling(startDirectory + "/" + modsDirectory + "/" + activeModName);
-    if (!changeDirectory(path))
+    if (changeDirectory(path))
+        filesystem::setModFolders(path, startDirectory);
+    else
     {
         Logger::getInstance()->warning(("ModManager::enterActiveModDirectory - Could not enter mod directory " +
                                         path + "; no mod is active.")
@@ -190,6 +193,7 @@ void ModManager::enterActiveModDirectory()
 
 void ModManager::returnToStartDirectory()
 {
+    filesystem::clearModFolders();
     if (!changeDirectory(startDirectory))
         Logger::getInstance()->warning("ModManager::returnToStartDirectory - Could not return to the start directory.");
 }

@@ -245,8 +245,10 @@ RleFile *rle_fopen(const char *path, const char *mode)
     {
         if (!norquell::filesystem::checkDataPath(path, "rle_fopen"))
             return nullptr;
-        auto writer = std::make_unique<AtomicFileWriter>(
-            norquell::filesystem::DirectoryCache::getInstance().resolveForWrite(path));
+        const std::string target = norquell::filesystem::DirectoryCache::getInstance().resolveForWrite(path);
+        if (!makeFileDirectories(target))
+            return nullptr;
+        auto writer = std::make_unique<AtomicFileWriter>(target);
         if (!writer->isOpen())
             return nullptr;
         RleFile *handle = new RleFile();

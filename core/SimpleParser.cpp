@@ -74,9 +74,11 @@ bool SimpleParser::loadFile(const char *name)
     return true;
 }
 
-void SimpleParser::loadMemoryFile(const char *bytes, int byteCount)
+void SimpleParser::loadMemoryFile(const char *bytes, int byteCount, const std::string &name)
 {
     reset();
+    if (!name.empty())
+        fileName = name;
     if (bytes == nullptr)
         byteCount = 0;
     take(bytes, byteCount);

@@ -16,8 +16,9 @@ class SimpleParser
     // naming the file) when it cannot be read or is larger than 64 MiB. A
     // leading UTF-8 byte order mark is skipped, here and in memory texts.
     bool loadFile(const char *fileName);
-    // The same for bytes in memory, which are copied.
-    void loadMemoryFile(const char *bytes, int byteCount);
+    // The same for bytes in memory, which are copied; the name (when given)
+    // is the file the error lines name.
+    void loadMemoryFile(const char *bytes, int byteCount, const std::string &name = std::string());
 
     // Steps to the next line; false at the end. Normal mode skips empty lines
     // and lines whose first non-blank characters are "//" or "#"; raw mode

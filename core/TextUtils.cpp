@@ -5,6 +5,7 @@
 #include "core/AtomicFile.h"
 #include "core/FilePackageManager.h"
 #include "core/Logger.h"
+#include "core/RegularFile.h"
 
 #include <charconv>
 #include <cstdio>
@@ -262,7 +263,7 @@ bool TextFileBuffer::loadFile(const char *name)
     clear();
     if (name == nullptr)
         return false;
-    FILE *file = fopen(name, "rb");
+    FILE *file = norquell::filesystem::openRegularFile(name, "TextFileBuffer::loadFile");
     if (file == nullptr)
         return false;
     long size = -1;

@@ -60,6 +60,8 @@ namespace shell
 {
 namespace
 {
+// Lines the console takes a frame; the rest wait for the next frames.
+constexpr size_t consoleLinesPerFrame = 64;
 
 // [SECTION] Messages
 
@@ -402,6 +404,16 @@ StartUp startUp(Session &session, const std::vector<std::string> &commandLine)
 
 // [SECTION] Main loop
 
+void fitGuiToWindow(Session &session)
+{
+    int width = 0, height = 0;
+    session.engine->getRenderSize(width, height);
+    clampScreenSize(width, height);
+    if (session.gui.gui->FitScreen(width, height))
+        Logger::getInstance()->debug("Window resized: the interface laid over " + std::to_string(width) + " x " +
+                                     std::to_string(height) + ".");
+}
+
 void runMainLoop(Session &session)
 {
     const ShellOptions &options = session.options;
@@ -420,13 +432,19 @@ void runMainLoop(Session &session)
 
     while (true)
     {
-        // 1. Yield; the GUI reads cursors and buttons.
+        // 1. Yield; the GUI reads cursors and buttons. A window resized
+        //    since the last pass has the GUI laid over its new size first,
+        //    so that the HUD and the menus stay where they belong on it.
         win::Sleep(0);
+        fitGuiToWindow(session);
         session.gui.gui->UpdateMice();
         // 2-3. Catch-up and game ticks.
         gameTimeBase = catchUpGameTimeBase(gameTimeBase, static_cast<unsigned int>(frameTime));
         int ticks = takePendingTicks(gameTimeBase, static_cast<unsigned int>(frameTime));
-        for (int i = 0; i < ticks; ++i)
+        // A signal to stop is looked at between ticks: a slow tick (a
+        // script flooding the log) does not hold the quit back for all of
+        // the pending ones.
+        for (int i = 0; i < ticks && !win::terminationRequested(); ++i)
         {
             session.game->run();
             ++mainLoopTickCount;
@@ -473,8 +491,9 @@ void runMainLoop(Session &session)
         lastGuiTime = frameTime;
         // 13. Frame-rate overlays.
         drawRateOverlays(rates);
-        // 14. The console gets the lines logged since the last pass.
-        Logger::getInstance()->syncListener();
+        // 14. The console gets the lines logged since the last pass, a
+        //     share a frame, so that a flood of them cannot stall the loop.
+        Logger::getInstance()->syncListener(consoleLinesPerFrame);
         // 15. Render.
         rates.polygonCounter += engineScene->render(true);
         // 16. Selection rectangle (drawn over the next frame) and debug

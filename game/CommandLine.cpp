@@ -1,10 +1,9 @@
 #include "game/CommandLine.h"
 
-#include "core/Conversion.h"
 #include "core/GameOptionManager.h"
 #include "core/Logger.h"
 
-#include <cstdlib>
+#include <cstdio>
 
 namespace
 {
@@ -26,22 +25,15 @@ void setOptionFromCommandLine(const std::string &name, const std::string &value)
     log->debug("Option value given at command line.");
     log->debug(name.c_str());
     log->debug(value.c_str());
-    switch (options->getOptionType(option->getId()))
+    // A value the option cannot take is never set, so it is never saved
+    // for the starts after this one either.
+    std::string problem;
+    if (!options->setOptionValueFromText(option->getId(), value, problem))
     {
-    case 1:
-        option->setBooleanValue(value.empty() || stringToInt(value.c_str()) != 0);
-        break;
-    case 2:
-        option->setIntValue(stringToInt(value.c_str()));
-        break;
-    case 3:
-        option->setFloatValue(static_cast<float>(atof(value.c_str())));
-        break;
-    case 4:
-        option->setStringValue(value.c_str());
-        break;
-    default:
-        break;
+        const std::string line =
+            "parseCommandLine - Value \"" + value + "\" of option " + name + " refused: " + problem + ".";
+        log->warning(line);
+        std::fprintf(stderr, "%s\n", line.c_str());
     }
 }
 } // namespace

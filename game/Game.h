@@ -339,8 +339,9 @@ class Game
     // Runs the save's "get_info" sub; false for a missing save or another type.
     bool getInfoForSavegame(const char *name, const char *type);
     // Compiles the text as "memory/savegame" and runs the sub of the save's
-    // script (named after the save name).
-    // source: the file the text came from, named by its compile errors.
+    // script (named after the save name). A text that does not compile
+    // cleanly, makes another script or calls a command the save writer never
+    // writes is refused whole (false), with one line naming source.
     bool runSaveGameText(const std::string &text, const char *name, const char *subName,
                          const std::string &source = "memory/savegame");
     // A file other than the new game script must start with the generated

@@ -40,7 +40,7 @@ bool GameCombatServices::traceLineOfFire(Unit &shooter, Unit *target, const Vect
             kept.emplace_back(unit, world.setUnitCollisionCheck(unit, false));
         }
     }
-    const IProjectileWorld::RayHit hit = world.rayTrace(eye, direction, length);
+    const IProjectileWorld::RayHit hit = world.rayTraceTerrainFirst(eye, direction, length);
     for (auto it = kept.rbegin(); it != kept.rend(); ++it)
         world.setUnitCollisionCheck(it->first, it->second);
     hitUnit = hit.unit;

@@ -7,6 +7,7 @@
 #include "core/FileCopy.h"
 #include "core/FilePackageManager.h"
 #include "core/Logger.h"
+#include "core/RegularFile.h"
 #include "core/SimpleParser.h"
 
 #include <algorithm>
@@ -72,8 +73,11 @@ bool GameProfilesImpl::profileExists(const char *name) const
 void GameProfilesImpl::loadCurrentProfile()
 {
     setProfile(0, "Default");
-    std::ifstream in(GameProfiles::currentProfileFile, std::ios::binary);
-    if (!in)
+    std::ifstream in;
+    if (norquell::filesystem::isRegularFileToRead(GameProfiles::currentProfileFile,
+                                                  "GameProfilesImpl::loadCurrentProfile"))
+        in.open(GameProfiles::currentProfileFile, std::ios::binary);
+    if (!in.is_open())
         return;
     std::string text;
     char chunk[4096];

@@ -67,12 +67,24 @@ int surfaceHitType(const GameCollisionInfo &hit, int objectMaterial, const GameM
 
 IProjectileWorld::RayHit GameProjectileWorld::rayTrace(const Vector3 &origin, const Vector3 &direction, float range)
 {
+    return trace(origin, direction, range, false);
+}
+
+IProjectileWorld::RayHit GameProjectileWorld::rayTraceTerrainFirst(const Vector3 &origin, const Vector3 &direction,
+                                                                   float range)
+{
+    return trace(origin, direction, range, true);
+}
+
+IProjectileWorld::RayHit GameProjectileWorld::trace(const Vector3 &origin, const Vector3 &direction, float range,
+                                                    bool terrainFirst)
+{
     RayHit hit;
     GameScene *scene = game.getGameScene();
     if (scene == nullptr)
         return hit;
     GameCollisionInfo result;
-    scene->rayTrace(origin, direction, range, result, true, false, false, false);
+    scene->rayTrace(origin, direction, range, result, true, terrainFirst, false, false);
     hit.hit = result.hit;
     hit.distance = result.distance;
     hit.point = result.position;

@@ -49,6 +49,7 @@ class GameProjectileWorld final : public IProjectileWorld
     void pushTerrainObjects(const Vector3 &position, const Vector3 &direction, float radius, float factor) override;
     // The game scene's ordinary trace; no hit outside combat.
     RayHit rayTrace(const Vector3 &origin, const Vector3 &direction, float range) override;
+    RayHit rayTraceTerrainFirst(const Vector3 &origin, const Vector3 &direction, float range) override;
     // With the buildings' collision off for the trace.
     RayHit rayTraceWithoutBuildings(const Vector3 &origin, const Vector3 &direction, float range) override;
     bool setUnitCollisionCheck(Unit *unit, bool check) override;
@@ -66,6 +67,8 @@ class GameProjectileWorld final : public IProjectileWorld
                            const Vector3 &hitNormal) override;
 
   private:
+    RayHit trace(const Vector3 &origin, const Vector3 &direction, float range, bool terrainFirst);
+
     Game &game;
 };
 

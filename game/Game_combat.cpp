@@ -65,6 +65,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <limits>
 
 namespace game
 {
@@ -639,7 +640,9 @@ bool Game::stepOutcomeCountdown(int &countdown, const char *messageKey)
 {
     if (countdown == 0)
         return false;
-    --countdown;
+    // A script's countdown at the int range's end stays there.
+    if (countdown != std::numeric_limits<int>::min())
+        --countdown;
     if (countdown == 0)
     {
         if (gameUI != nullptr)

@@ -183,18 +183,25 @@ bool Game::runSaveGameText(const std::string &text, const char *name, const char
                            const std::string &source)
 {
     std::string scriptName = scriptNameOf(name);
+    // A save is data: it compiles whole and clean, into its one script, and
+    // calls only the commands the save writer writes, or none of it runs.
+    ScriptManager *manager = ScriptManager::getInstance();
+    std::string problem;
+    if (!manager->loadLimitedScripts(source.c_str(), text.c_str(), int(text.size()),
+                                     ScriptTextLimits{scriptName, isSaveGameCommand}, problem))
+    {
+        Logger::getInstance()->warning(
+            "Game::runSaveGameText - Savegame refused, nothing of it applied: " + source + ": " + problem);
+        return false;
+    }
+    resetSaveGameInfo("(invalid savegame)");
     if (gameScripting)
     {
-        gameScripting->loadMemoryScripts(source.c_str(), text.c_str(), int(text.size()));
-        resetSaveGameInfo("(invalid savegame)");
         gameScripting->runMissionScript(scriptName.c_str(), subName);
         return true;
     }
-    // Without the bridge (after cleanup) the engine alone compiles and runs
-    // it; game commands then have no game data.
-    ScriptManager *manager = ScriptManager::getInstance();
-    manager->loadScripts(source.c_str(), text.c_str(), int(text.size()), true);
-    resetSaveGameInfo("(invalid savegame)");
+    // Without the bridge (after cleanup) the engine alone runs it; game
+    // commands then have no game data.
     Script *script = manager->getScript(scriptName);
     if (script == nullptr)
     {
@@ -241,6 +248,9 @@ bool Game::loadGame(const char *name)
         endCombatRequested = true;
         failureCountdown = -1;
         successCountdown = 0;
+        // The won mission's result screen holds only its success, which the
+        // load has just dropped: the load does not wait for its "Close".
+        endImmediately = true;
     }
     pendingLoad = name;
     missionStartRequested = true;

@@ -3,11 +3,13 @@
 
 #include "core/FilePackageManager.h"
 #include "core/LinkedList.h"
+#include "core/Logger.h"
 #include "game/GameProfiles.h"
 #include "game/SaveGameCommands.h"
 #include "script/Script.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -108,6 +110,26 @@ bool isValidSaveName(const char *name)
         if (std::strchr(" \t\"';%$", *c) != nullptr)
             return false;
     return true;
+}
+
+bool isSaveGameCommand(std::string_view command, const char *data)
+{
+    if (data != nullptr && std::strcmp(data, "$") == 0)
+        return false;
+    if (command == "setOptionValue")
+    {
+        static const std::string_view playerOptions[] = {"1st_player_enabled", "2nd_player_enabled",
+                                                         "3rd_player_enabled", "4th_player_enabled"};
+        return data != nullptr &&
+               std::find(std::begin(playerOptions), std::end(playerOptions), data) != std::end(playerOptions);
+    }
+    static const std::string_view written[] = {
+        "setValue",          "setStringValue",   "setNullString",       "setFloatValue",
+        "setStringVariable", "setFloatVariable", "setProfile",          "setLoadMissionFile",
+        "setMissionId",      "savegameVersion",  "savegameDescription", "savegameTime",
+        "savegameType",      "savegameStats",
+    };
+    return std::find(std::begin(written), std::end(written), command) != std::end(written);
 }
 
 bool readGameWrittenFile(const std::string &path, std::string &text, int limit)
@@ -237,8 +259,17 @@ std::string buildSaveVariableLines()
             break;
         case ScriptVariableType::Float:
         {
+            // "nan" or "inf" would not compile back, and the whole save would
+            // be refused on loading.
+            float number = variable->floatValue;
+            if (!std::isfinite(number))
+            {
+                Logger::getInstance()->warning("Game::saveVariablesToMemory - Float variable " + n +
+                                               " is not a finite number; saved as 0.");
+                number = 0.0f;
+            }
             char value[64];
-            std::snprintf(value, sizeof value, "%f", double(variable->floatValue));
+            std::snprintf(value, sizeof value, "%f", double(number));
             lines +=
                 "permanentGlobal float," + n + "; setFloatValue " + value + "; setFloatVariable " + n + "\n";
             break;

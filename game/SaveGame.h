@@ -41,6 +41,13 @@ inline constexpr const char *newGameFile = "Data/Missions/newgame.krs";
 // name without blanks, '"', ';', '%' or '$'.
 bool isValidSaveName(const char *name);
 
+// Whether a save's subs may run the game command with that data: only what
+// the save writer itself writes (the value and variable setters, the save
+// information, the player-enabled options, profiles, mission file and id).
+// Anything else, and the string register "$" as data, is refused, so that a
+// downloaded save can set values and nothing more.
+bool isSaveGameCommand(std::string_view command, const char *data);
+
 // Filled while a save's "get_info" sub runs (the savegame commands), read by
 // the load game menu.
 struct SaveGameInfo

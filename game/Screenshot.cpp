@@ -12,11 +12,9 @@ std::string lastScreenshot;
 
 bool fileExists(const std::string &name)
 {
-    FILE *file = fopen(name.c_str(), "rb");
-    if (file == nullptr)
-        return false;
-    fclose(file);
-    return true;
+    // The status alone: opening a pipe of that name would wait for a writer.
+    struct stat info;
+    return stat(name.c_str(), &info) == 0;
 }
 } // namespace
 

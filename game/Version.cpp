@@ -1,5 +1,6 @@
 #include "game/Version.h"
 
+#include "core/LocaleManager.h"
 #include "core/Logger.h"
 
 const char *getProgramName()
@@ -22,13 +23,31 @@ void logVersionBanner()
     log->info("---------------------------------");
 }
 
-std::string game::getBuiltInCreditsText()
+namespace
+{
+std::string creditsBetweenBreaks(const char *lines)
 {
     std::string text;
     for (int i = 0; i < 10; ++i)
         text += "<br>";
-    text += "(Varn vovod credits here.)";
+    text += lines;
     for (int i = 0; i < 3; ++i)
         text += "<br>";
     return text;
+}
+} // namespace
+
+std::string game::getBuiltInCreditsText()
+{
+    return creditsBetweenBreaks("(Varn vovod credits here.)");
+}
+
+std::string game::getCreditsText()
+{
+    const char *own = nullptr;
+    KRLocaleManager *locales = KRLocaleManager::getInstance();
+    if (locales != nullptr && locales->tryGetString(KRLocaleManager::BANK_GUI, "gui_credits_text", &own) &&
+        own != nullptr && own[0] != '\0')
+        return creditsBetweenBreaks(own);
+    return getBuiltInCreditsText();
 }

@@ -11,7 +11,10 @@ void logVersionBanner();
 namespace game
 {
 // The credits the program carries: ten line breaks, "(Varn vovod credits
-// here.)" and three more; the credits menu and the "credits" cinematic
-// screen show it.
+// here.)" and three more.
 std::string getBuiltInCreditsText();
+// What the credits menu and the "credits" cinematic screen show: the GUI
+// locale text "gui_credits_text" between the same line breaks, or the
+// built-in credits when the game's locale files have none.
+std::string getCreditsText();
 } // namespace game

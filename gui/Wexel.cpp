@@ -60,6 +60,11 @@ void Wexel::SetScale(int scaleX, int scaleY)
     wx_set_scale(scaleX, scaleY);
 }
 
+bool Wexel::FitScreen(int width, int height)
+{
+    return wx_fit_screen(width, height);
+}
+
 int Wexel::GetScaleX() const
 {
     return wx_get_scale_x();

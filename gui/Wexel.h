@@ -33,6 +33,9 @@ class Wexel
     void SetDriver(IWexelDriver *driver) { this->driver = driver; }
     IWexelDriver *GetDriver() const { return driver; }
     void SetScale(int scaleX, int scaleY);
+    // Lays the GUI's 1024 x 768 units over a drawing area of a new size;
+    // whether the size was new.
+    bool FitScreen(int width, int height);
     int GetScaleX() const;
     int GetScaleY() const;
     int GetScreenWidth() const;

@@ -155,6 +155,16 @@ wx_window *wx_get_error_window()
 {
     return wx_core.error_window;
 }
+bool wx_fit_screen(int width, int height)
+{
+    if (width <= 0 || height <= 0 || (width == wx_core.screen_width && height == wx_core.screen_height))
+        return false;
+    wx_core.screen_width = width;
+    wx_core.screen_height = height;
+    wx_set_scale(width * 1024 / 1024, height * 1024 / 768);
+    return true;
+}
+
 int wx_get_screen_width()
 {
     return wx_core.screen_width;

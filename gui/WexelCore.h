@@ -141,6 +141,10 @@ int wx_get_error_count();
 wx_window *wx_get_error_window();
 int wx_get_screen_width();
 int wx_get_screen_height();
+// The window's drawing area took a new size (a resize): the same 1024 x 768
+// units are laid over it, so every window keeps its place on the screen.
+// False, and nothing changed, when the size is not new or not positive.
+bool wx_fit_screen(int width, int height);
 int wx_get_bound_x();
 int wx_get_bound_y();
 wx_window *wx_get_window_top();

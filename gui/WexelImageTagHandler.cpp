@@ -9,37 +9,73 @@
 #include "gui/WexelDriver.h"
 
 #include <algorithm>
+#include <string_view>
 
 // [SECTION] Attributes
+
+namespace
+{
+std::string_view trimLeft(std::string_view text)
+{
+    const size_t begin = text.find_first_not_of(" \t");
+    return begin == std::string_view::npos ? std::string_view() : text.substr(begin);
+}
+
+std::string_view trimRight(std::string_view text)
+{
+    const size_t end = text.find_last_not_of(" \t");
+    return end == std::string_view::npos ? std::string_view() : text.substr(0, end + 1);
+}
+
+// The first space outside double-quoted stretches; none when a stretch is
+// left open. One pass over the text.
+size_t firstSpaceOutsideQuotes(std::string_view text)
+{
+    for (size_t i = 0; i < text.size(); ++i)
+    {
+        if (text[i] == ' ')
+            return i;
+        if (text[i] == '"')
+        {
+            i = text.find('"', i + 1);
+            if (i == std::string_view::npos)
+                return std::string_view::npos;
+        }
+    }
+    return std::string_view::npos;
+}
+} // namespace
 
 void WexelAttributeTagHandler::ParseAttributes(const std::string &text)
 {
     // name = "value" pairs: a value ends at its first space outside double
     // quotes, and loses its first and last character (the quotes, by
-    // position). The first occurrence of a name wins.
+    // position). The first occurrence of a name wins. The pairs are taken
+    // as views of the text, so a long tag costs one pass, not one copy of
+    // its rest for every attribute.
     attributes.clear();
-    std::string rest = text;
+    std::string_view rest = text;
     while (true)
     {
-        size_t equals = rest.find('=');
-        if (equals == std::string::npos)
+        const size_t equals = rest.find('=');
+        if (equals == std::string_view::npos)
             break;
-        std::string name = trimString(rest.substr(0, equals));
-        size_t blank = name.find_last_of(" \t");
-        if (blank != std::string::npos)
+        std::string_view name = trimRight(trimLeft(rest.substr(0, equals)));
+        const size_t blank = name.find_last_of(" \t");
+        if (blank != std::string_view::npos)
             name = name.substr(blank + 1);
-        std::string value = trimString(rest.substr(equals + 1));
-        int space = findOutsideMarkers(" ", value, 0, "\"", "\"");
-        if (space >= 0)
+        std::string_view value = trimLeft(rest.substr(equals + 1));
+        const size_t space = firstSpaceOutsideQuotes(value);
+        if (space != std::string_view::npos)
         {
-            rest = value.substr(static_cast<size_t>(space));
-            value = value.substr(0, static_cast<size_t>(space));
+            rest = value.substr(space);
+            value = value.substr(0, space);
         }
         else
-            rest.clear();
-        value = trimString(value);
-        value = value.size() >= 2 ? value.substr(1, value.size() - 2) : "";
-        attributes.emplace(name, value);
+            rest = std::string_view();
+        value = trimRight(value);
+        value = value.size() >= 2 ? value.substr(1, value.size() - 2) : std::string_view();
+        attributes.emplace(std::string(name), std::string(value));
     }
 }
 

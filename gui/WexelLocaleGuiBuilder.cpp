@@ -4,6 +4,7 @@
 
 #include "core/LocaleManager.h"
 #include "core/Logger.h"
+#include "core/RegularFile.h"
 #include "gui/Wexel.h"
 #include "gui/WexelButton.h"
 #include "gui/WexelDriver.h"
@@ -22,7 +23,7 @@ namespace
 // written is a warning of the entry that wanted it.
 void writeLine(const std::string &fileName, const char *mode, const std::string &line, const char *entry)
 {
-    FILE *file = fopen(fileName.c_str(), mode);
+    FILE *file = norquell::filesystem::openRegularFileForWriting(fileName, mode, entry);
     if (file == nullptr)
     {
         Logger::getInstance()->warning(std::string(entry) + " - Could not write " + fileName);
@@ -126,12 +127,8 @@ int WexelLocaleGuiBuilder::GetLocaleInt(const std::string &key, int defaultValue
     std::string value = GetLocaleString(key);
     if (value.empty())
         return defaultValue;
-    // Like getLocaleGuiInt: leading blanks skipped, the number read up to
-    // what cannot continue it; no number gives the default.
-    int number = 0;
-    if (sscanf(value.c_str(), "%d", &number) != 1)
-        return defaultValue;
-    return number;
+    // Read and held to the layout range as every Gui bank number is.
+    return getLocaleGuiInt(key.c_str(), defaultValue);
 }
 
 IWexelFont *WexelLocaleGuiBuilder::GetFont(const std::string &fileName)

@@ -9,6 +9,7 @@
 #include "visual/lights/Spotlight.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 
 namespace game
@@ -16,6 +17,13 @@ namespace game
 
 namespace
 {
+
+// Energy sums run in 64 bits and are held within int: the option table lets
+// every energy value be as large as int allows.
+int boundedEnergy(int64_t value)
+{
+    return int(std::clamp<int64_t>(value, INT_MIN, INT_MAX));
+}
 
 int intOption(int id)
 {
@@ -186,13 +194,13 @@ void Flashlight::setOperable(bool value)
 
 int Flashlight::getFlashlightEnergy() const
 {
-    return int(int64_t(energy) * 100 / energyMax());
+    return boundedEnergy(int64_t(energy) * 100 / energyMax());
 }
 
 void Flashlight::setEnergy(int percent)
 {
     percent = std::clamp(percent, 0, 2000);
-    energy = int(int64_t(percent) * energyMax() / 100);
+    energy = boundedEnergy(int64_t(percent) * energyMax() / 100);
     if (shining)
     {
         // Full energy shows the full colour again.
@@ -314,7 +322,9 @@ void Flashlight::update(const Vector3 &p)
             spotlight->setPosition(lightPosition);
         if (cone)
             cone->setPositionAndDirection(p, aimDirection(aimAngle));
-        energy -= intOption(OPTION_GAME_FLASHLIGHT_ENERGY_USAGE);
+        // A negative usage recharges, up to the maximum.
+        energy = boundedEnergy(std::min<int64_t>(int64_t(energy) - intOption(OPTION_GAME_FLASHLIGHT_ENERGY_USAGE),
+                                                 std::max<int64_t>(energy, energyMax())));
         if (energy < low)
         {
             const float t = float(energy) / float(low);
@@ -338,13 +348,16 @@ void Flashlight::update(const Vector3 &p)
     const float level = lightLevel ? lightLevel(p.x, p.z) : 0.0f;
     int recharge = 0;
     if (level >= float(intOption(OPTION_GAME_FLASHLIGHT_RECHARGE_MIN_ILLUMINATION)) / 100.0f)
-        recharge = intOption(OPTION_GAME_FLASHLIGHT_RECHARGE_STATIC) +
-                   int(level * float(intOption(OPTION_GAME_FLASHLIGHT_RECHARGE_DYNAMIC)));
+    {
+        const double dynamic = std::clamp(double(level) * intOption(OPTION_GAME_FLASHLIGHT_RECHARGE_DYNAMIC),
+                                          double(INT_MIN), double(INT_MAX));
+        recharge = boundedEnergy(int64_t(intOption(OPTION_GAME_FLASHLIGHT_RECHARGE_STATIC)) + int64_t(dynamic));
+    }
     else if (energy < low)
         recharge = intOption(OPTION_GAME_FLASHLIGHT_RECHARGE_STATIC_DARK);
     const int max = energyMax();
     if (energy < max)
-        energy = std::min(energy + recharge, max);
+        energy = boundedEnergy(std::min<int64_t>(int64_t(energy) + recharge, max));
     if (energy >= low)
         depleted = false;
     rechargeRate = recharge;

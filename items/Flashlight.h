@@ -78,6 +78,7 @@ class Flashlight
     bool isDepleted() const { return depleted; }
     int getRechargeRate() const { return rechargeRate; }
     void setRotation(float aimAngle);
+    float getRotation() const { return aimAngle; }
     void setPitch(float value) { pitch = value; }
     void setLightOffset(float value) { lightOffset = value; }
     void setSwayFactor(float target);

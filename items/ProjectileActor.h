@@ -98,6 +98,12 @@ class IProjectileWorld
         (void)range;
         return RayHit();
     }
+    // A sight line: the ground and terrain objects on it answer before any
+    // model, so a crate behind a unit still blocks.
+    virtual RayHit rayTraceTerrainFirst(const Vector3 &origin, const Vector3 &direction, float range)
+    {
+        return rayTrace(origin, direction, range);
+    }
     // The same with the buildings left out.
     virtual RayHit rayTraceWithoutBuildings(const Vector3 &origin, const Vector3 &direction, float range)
     {

@@ -5,6 +5,7 @@
 #include "items/Bullet.h"
 #include "items/Part.h"
 
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -35,6 +36,17 @@ enum class Form
     Text,
 };
 
+// What a number key may hold, as the file gives it: a value outside is
+// refused and the key keeps its value. Times (in ms) keep the sign the file
+// gives; the fire and reload sums take any int.
+struct Range
+{
+    double low, high;
+};
+constexpr double intMax = 2147483647.0;
+constexpr Range anyInt{-intMax - 1, intMax}, anyFloat{-1e7, 1e7};
+constexpr Range notNegative{0, intMax}, percent{0, 100};
+
 struct Key
 {
     const char *key;
@@ -43,56 +55,73 @@ struct Key
     bool Values::*flagField;
     float Values::*floatField;
     PartText Values::*textField;
+    Range range;
 };
 
-constexpr Key intKey(const char *key, int Values::*field, Form form = Form::Int)
+constexpr Key intKey(const char *key, int Values::*field, Form form = Form::Int, Range range = anyInt)
 {
-    return {key, form, field, nullptr, nullptr, nullptr};
+    return {key, form, field, nullptr, nullptr, nullptr, range};
+}
+constexpr Key intKey(const char *key, int Values::*field, Range range)
+{
+    return {key, Form::Int, field, nullptr, nullptr, nullptr, range};
 }
 constexpr Key flagKey(const char *key, bool Values::*field, Form form = Form::Flag)
 {
-    return {key, form, nullptr, field, nullptr, nullptr};
+    return {key, form, nullptr, field, nullptr, nullptr, anyInt};
 }
-constexpr Key floatKey(const char *key, float Values::*field)
+constexpr Key floatKey(const char *key, float Values::*field, Range range = anyFloat)
 {
-    return {key, Form::Float, nullptr, nullptr, field, nullptr};
+    return {key, Form::Float, nullptr, nullptr, field, nullptr, range};
 }
 constexpr Key textKey(const char *key, PartText Values::*field)
 {
-    return {key, Form::Text, nullptr, nullptr, nullptr, field};
+    return {key, Form::Text, nullptr, nullptr, nullptr, field, anyInt};
+}
+
+// A number of the key's form within its range; texts are always taken.
+bool acceptsValue(const Key &key, const char *value)
+{
+    if (key.form == Form::Text || key.form == Form::Flag || key.form == Form::FlagNonZero)
+        return true;
+    char *end = nullptr;
+    const double number = key.form == Form::Float ? std::strtod(value, &end) : double(std::strtol(value, &end, 10));
+    if (end == value)
+        return false;
+    return std::isfinite(number) && number >= key.range.low && number <= key.range.high;
 }
 
 const Key plainKeys[] = {
-    intKey("initialammo", &Values::initialAmmo),
-    intKey("ammousage", &Values::ammoUsage),
-    intKey("minammoforusage", &Values::minAmmoForUsage),
-    intKey("powerusage", &Values::powerUsage),
-    intKey("accuracy", &Values::accuracy),
-    intKey("lowaccuracy", &Values::lowAccuracy),
-    intKey("heatgen", &Values::heatGen),
+    intKey("initialammo", &Values::initialAmmo, notNegative),
+    intKey("ammousage", &Values::ammoUsage, notNegative),
+    intKey("minammoforusage", &Values::minAmmoForUsage, notNegative),
+    intKey("powerusage", &Values::powerUsage, notNegative),
+    intKey("accuracy", &Values::accuracy, Range{0, 1000}),
+    intKey("lowaccuracy", &Values::lowAccuracy, Range{0, 1000}),
+    intKey("heatgen", &Values::heatGen, notNegative),
     intKey("firewaittime", &Values::fireWaitTime, Form::Ticks),
     intKey("firereloadtime", &Values::fireReloadTime, Form::Ticks),
-    intKey("firewaitvary", &Values::fireWaitVary),
-    intKey("firereloadvary", &Values::fireReloadVary),
+    intKey("firewaitvary", &Values::fireWaitVary, percent),
+    intKey("firereloadvary", &Values::fireReloadVary, percent),
     intKey("walkstoptime", &Values::walkStopTime, Form::Ticks),
-    floatKey("range", &Values::range),
+    floatKey("range", &Values::range, Range{0, 1e6}),
     floatKey("projectilerange", &Values::projectileRange),
-    floatKey("flattenshootdirection", &Values::flattenShootDirection),
-    floatKey("shootdirectionlimit", &Values::shootDirectionLimit),
+    floatKey("flattenshootdirection", &Values::flattenShootDirection, Range{0, 1}),
+    floatKey("shootdirectionlimit", &Values::shootDirectionLimit, Range{0, 360}),
     flagKey("weaponrayheightfrombarrel", &Values::weaponRayHeightFromBarrel, Form::FlagNonZero),
     textKey("firesound", &Values::fireSound),
     textKey("preparefiresound", &Values::prepareFireSound),
     textKey("repeatsound", &Values::repeatSound),
-    intKey("raytraceamount", &Values::raytraceAmount),
-    intKey("repeatamount", &Values::repeatAmount),
-    intKey("repeatdelay", &Values::repeatDelay, Form::Ticks),
-    intKey("repeatspread", &Values::repeatSpread),
-    floatKey("minspread", &Values::minSpread),
-    floatKey("maxspread", &Values::maxSpread),
+    intKey("raytraceamount", &Values::raytraceAmount, Range{0, 1000}),
+    intKey("repeatamount", &Values::repeatAmount, Range{1, 1000}),
+    intKey("repeatdelay", &Values::repeatDelay, Form::Ticks, Range{0, 60000}),
+    intKey("repeatspread", &Values::repeatSpread, Range{0, 10000}),
+    floatKey("minspread", &Values::minSpread, Range{0, 10000}),
+    floatKey("maxspread", &Values::maxSpread, Range{0, 10000}),
     intKey("rechargemintime", &Values::rechargeMinTime, Form::Ticks),
     intKey("rechargemaxtime", &Values::rechargeMaxTime, Form::Ticks),
     intKey("rechargepeaktime", &Values::rechargePeakTime, Form::Ticks),
-    intKey("rechargebulletsteps", &Values::rechargeBulletSteps),
+    intKey("rechargebulletsteps", &Values::rechargeBulletSteps, Range{0, 1000}),
     intKey("rechargeammorate", &Values::rechargeAmmoRate),
     intKey("rechargeammopeakholdrate", &Values::rechargeAmmoPeakHoldRate),
     flagKey("heavyweapon", &Values::heavyWeapon),
@@ -104,19 +133,19 @@ const Key plainKeys[] = {
     flagKey("manualweapon", &Values::manualWeapon),
     flagKey("antivehicleweapon", &Values::antiVehicleWeapon),
     flagKey("needsrecon", &Values::needsRecon),
-    intKey("sweepangle", &Values::sweepAngle),
+    intKey("sweepangle", &Values::sweepAngle, Range{-360, 360}),
     intKey("kickback", &Values::kickback, Form::Ticks),
-    intKey("clipsize", &Values::clipSize),
+    intKey("clipsize", &Values::clipSize, Range{1, 1000000}),
     intKey("clipreloadtime", &Values::clipReloadTime, Form::Ticks),
     intKey("clipfirstreloadtime", &Values::clipFirstReloadTime, Form::Ticks),
     flagKey("singlereloading", &Values::singleReloading),
-    intKey("burstfireamount", &Values::burstFireAmount),
+    intKey("burstfireamount", &Values::burstFireAmount, Range{0, 1000000}),
     textKey("clipreloadsound", &Values::clipReloadSound),
     textKey("clipfirstreloadsound", &Values::clipFirstReloadSound),
     textKey("clipemptysound", &Values::clipEmptySound),
     textKey("rechargeeffect", &Values::rechargeEffect),
     intKey("weaponanimationtype", &Values::weaponAnimationType),
-    intKey("barrelrotatetonumber", &Values::barrelRotateToNumber),
+    intKey("barrelrotatetonumber", &Values::barrelRotateToNumber, Range{1, 1000}),
     flagKey("firefromweaponbarrel", &Values::fireFromWeaponBarrel),
     flagKey("raytracefromweaponbarrel", &Values::raytraceFromWeaponBarrel),
     flagKey("singleshot", &Values::singleShot),
@@ -127,7 +156,7 @@ const Key plainKeys[] = {
     flagKey("firewaitreset", &Values::fireWaitReset),
     textKey("ejecteffect", &Values::ejectEffect),
     textKey("clipreloadeffect", &Values::clipReloadEffect),
-    intKey("ejectrate", &Values::ejectRate),
+    intKey("ejectrate", &Values::ejectRate, Range{0, 1000000}),
     flagKey("usecustomtimefactor", &Values::useCustomTimeFactor, Form::FlagNonZero),
     flagKey("remotetrigger", &Values::remoteTrigger, Form::FlagNonZero),
     flagKey("targetlock", &Values::targetLock, Form::FlagNonZero),
@@ -142,9 +171,9 @@ const Key plainKeys[] = {
     flagKey("launchspeedanimation", &Values::launchSpeedAnimation, Form::FlagNonZero),
     flagKey("selectablewithoutammo", &Values::selectableWithoutAmmo, Form::FlagNonZero),
     intKey("aimenddelay", &Values::aimEndDelay),
-    intKey("criticalhitdamagemax", &Values::criticalHitDamageMax),
-    floatKey("criticalhitdamagemultiplier", &Values::criticalHitDamageMultiplier),
-    floatKey("criticalhitprobabilitymultiplier", &Values::criticalHitProbabilityMultiplier),
+    intKey("criticalhitdamagemax", &Values::criticalHitDamageMax, notNegative),
+    floatKey("criticalhitdamagemultiplier", &Values::criticalHitDamageMultiplier, Range{0, 1e6}),
+    floatKey("criticalhitprobabilitymultiplier", &Values::criticalHitProbabilityMultiplier, Range{0, 1e6}),
     textKey("reloadfinishedsound", &Values::reloadFinishedSound),
     textKey("customweaponbarrelhelper", &Values::customWeaponBarrelHelper),
 };
@@ -232,6 +261,8 @@ bool Weapon::setData(const char *key, const char *value)
     for (const Key &entry : plainKeys)
         if (strcmp(key, entry.key) == 0)
         {
+            if (!acceptsValue(entry, value))
+                return false;
             applyKey(entry, value, v);
             return true;
         }

@@ -12,6 +12,8 @@
 #include "launcher/LaunchDialogHandler.h"
 #include "launcher/LauncherDialogs.h"
 
+#include <algorithm>
+
 namespace norquell::launcher
 {
 
@@ -161,7 +163,10 @@ LauncherApplication::LauncherApplication(dialog::IDialogSystem &system, IProgram
         packages.addPackage(std::make_shared<ZipPackage>(archives[i]), i + 1);
 
     GameOptionManager::getInstance()->load();
-    Logger::getInstance()->setLogLevel(game::getOptionInt(game::OPTION_LOGLEVEL));
+    Logger::getInstance()->setLogLevel(std::clamp(game::getOptionInt(game::OPTION_LOGLEVEL), 0, 4));
+    // What the first load said about the start directory's options reaches
+    // "launcher.log" now, as far as the level takes it.
+    Logger::getInstance()->releaseEarlyLines();
     // The start directory's languages win over a mod's.
     const int menuLanguage = game::getOptionInt(game::OPTION_MENU_LANGUAGE);
     const int speechLanguage = game::getOptionInt(game::OPTION_SPEECH_LANGUAGE);
@@ -169,7 +174,12 @@ LauncherApplication::LauncherApplication(dialog::IDialogSystem &system, IProgram
     GameOptionManager::cleanInstance();
     game::GameConfigs::cleanInstance();
 
-    getModManager().enterActiveModDirectory();
+    ModManager &mods = getModManager();
+    mods.enterActiveModDirectory();
+    // A mod holds only what it replaces: the start directory's loose files
+    // serve the rest, as in the game.
+    if (!mods.getActiveModName().empty())
+        packages.addPackage(std::make_shared<StandardPackage>(mods.getStartDirectory()), 998);
 
     GameOptionManager *options = GameOptionManager::getInstance();
     options->load();

@@ -32,7 +32,7 @@ CreditsMenu::CreditsMenu(MenuCollection *collection, const MenuFonts &fonts, Wex
     text->RegisterFont("b", fonts.medium);
     text->RegisterFont("h1", fonts.little);
     text->SetLineSpacing(1.5f);
-    text->SetText(game::getBuiltInCreditsText());
+    text->SetText(game::getCreditsText());
     overlay = gui->CreateSimpleWindow(0, 0, 1024, 768, overlayImage, 0);
     overlay->SetReactMask(0);
     lastStep = Timer::getTime();

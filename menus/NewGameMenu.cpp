@@ -201,6 +201,10 @@ NewGameMenu::NewGameMenu(MenuCollection *collection, const MenuFonts &fonts, Wex
 
     if (lastDifficulty != -1)
         selectDifficulty(lastDifficulty);
+    // Without a choice "Start game" plays easy: shown lit, so the player
+    // sees what the start uses.
+    if (selectedDifficulty == -1)
+        selectDifficulty(EASY);
     if (lastGameMode != -1)
         selectGameMode(lastGameMode);
     game::GameProfiles *profiles = game != nullptr ? game->getGameProfiles() : nullptr;

@@ -121,6 +121,14 @@ void ModelParticleSystem::parse(const ParserGroup &group, const sfx::SoundMateri
     }
 }
 
+bool ModelParticleSystem::holdToModelParticleBound()
+{
+    if (parameters->maxParticles <= maxModelParticles)
+        return false;
+    parameters->maxParticles = maxModelParticles;
+    return true;
+}
+
 void ModelParticleSystem::createResources(IVrell3D *engine, IVrell3D_Scene *)
 {
     if (engine == nullptr)

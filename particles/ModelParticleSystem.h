@@ -66,6 +66,9 @@ class ModelParticleSystem final : public ParticleSystem
     // Model particles live at most this long; a constant alpha then fades
     // over the last tenth of the life.
     static constexpr float maxLife = 10.0f;
+    // Each pool entry is an engine object of the container, drawn and
+    // possibly a physics body: far fewer than a sprite pool may hold.
+    static constexpr int maxModelParticles = 8192;
 
     ModelParticleSystem();
     ~ModelParticleSystem() override;
@@ -87,6 +90,8 @@ class ModelParticleSystem final : public ParticleSystem
     const void *getClassToken() const override { return modelToken(); }
 
     const ModelParticleSystemParameters &getParameters() const { return *parameters; }
+    // Holds "max_particles" to maxModelParticles; true when it was above.
+    bool holdToModelParticleBound();
     const std::vector<ModelParticle> &getModelParticles() const { return modelParticles; }
     const std::vector<ModelParticlePiece> &getPieces() const { return pieces; }
     IVrell3D_Model *getContainer() const { return container; }

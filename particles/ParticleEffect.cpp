@@ -140,6 +140,11 @@ int ParticleEffectManager::loadParticleEffect(const norquell::editor::Parser &pa
             continue;
         }
         system->parse(group, soundMaterials.get());
+        if (auto *model = dynamic_cast<ModelParticleSystem *>(system.get()); model && model->holdToModelParticleBound())
+            Logger::getInstance()->warning("ParticleEffectManager::loadParticleEffect - System " + std::to_string(i) +
+                                           " of effect file " + fileName + " asks for more model particles than " +
+                                           std::to_string(ModelParticleSystem::maxModelParticles) +
+                                           ", held at that many.");
         system->setPhysicsBridge(physicsBridge);
         system->createResources(engine, scene);
     }

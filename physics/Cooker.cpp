@@ -5,60 +5,115 @@
 #include "physics/PhysicsLib.h"
 #include "physics/PhysicsLibInternal.h"
 
+#include "core/AtomicFile.h"
+#include "core/DataPath.h"
+#include "core/DirectoryCache.h"
 #include "core/FilePackageManager.h"
 #include "core/HeightmapTriangles.h"
 #include "core/Logger.h"
 #include "platform/physics/CookedMesh.h"
 #include "platform/physics/PhysicsSdk.h"
 
+#include <cctype>
 #include <cmath>
 #include <cstring>
+#include <map>
 
 namespace physics
 {
 
 using norquell::filesystem::FilePackageManager;
 using norquell::filesystem::InputStream;
-using norquell::filesystem::OutputStream;
 
 // [SECTION] Streams
 
-// Writes the cooked bytes little-endian into a new plain file, which
-// appears whole when the stream goes. The file is made on the first byte,
-// so a cook that refuses its mesh leaves the old file as it was.
+namespace
+{
+// Meshes cooked this run whose cache file could not be written (a read-only
+// game folder, a full disk): the physics take them from here, so the
+// objects keep their bodies; the next start cooks them again.
+std::map<std::string, std::shared_ptr<const std::string>> &unwrittenCookedFiles()
+{
+    static std::map<std::string, std::shared_ptr<const std::string>> files;
+    return files;
+}
+
+std::string cookedFileKey(const std::string &fileName)
+{
+    std::string key = norquell::filesystem::normalizeSeparators(fileName);
+    for (char &c : key)
+        c = char(std::tolower(static_cast<unsigned char>(c)));
+    return key;
+}
+
+// Cache names are made from data names; a mod folder may lack the folders.
+bool writeCookedFile(const std::string &fileName, const std::string &bytes)
+{
+    if (!norquell::filesystem::checkDataPath(fileName, "Cooker"))
+        return false;
+    const std::string path = norquell::filesystem::DirectoryCache::getInstance().resolveForWrite(fileName);
+    return makeFileDirectories(path) && writeFileAtomically(path, bytes);
+}
+} // namespace
+
+// Gathers the cooked bytes little-endian and writes them as a whole file
+// when the stream goes. Nothing is written for a cook that stored nothing, so
+// one that refuses its mesh leaves the old file as it was.
 class CookedFileWriteStream final : public psdk::Stream
 {
   public:
     explicit CookedFileWriteStream(const std::string &fileName) : fileName(fileName) {}
-    void storeByte(uint8_t value) override { open().writeUnsignedChar(value); }
-    void storeDword(uint32_t value) override { open().writeInt(int(value)); }
-    void storeFloat(float value) override { open().writeFloat(value); }
+    ~CookedFileWriteStream() override
+    {
+        if (bytes.empty())
+            return;
+        if (writeCookedFile(fileName, bytes))
+        {
+            unwrittenCookedFiles().erase(cookedFileKey(fileName));
+            return;
+        }
+        Logger::getInstance()->warning("Cooker - The cooked mesh is used from memory this run: " + fileName);
+        unwrittenCookedFiles()[cookedFileKey(fileName)] = std::make_shared<const std::string>(std::move(bytes));
+    }
+    void storeByte(uint8_t value) override { bytes.push_back(char(value)); }
+    void storeDword(uint32_t value) override { store(value); }
+    void storeFloat(float value) override
+    {
+        uint32_t bits;
+        memcpy(&bits, &value, sizeof bits);
+        store(bits);
+    }
     bool readByte(uint8_t &) override { return false; }
     bool readDword(uint32_t &) override { return false; }
     bool readFloat(float &) override { return false; }
     int64_t remaining() const override { return 0; }
 
   private:
-    OutputStream &open()
+    void store(uint32_t value)
     {
-        if (!opened)
-            stream = norquell::filesystem::createOutputFileStream(fileName), opened = true;
-        return stream;
+        for (int i = 0; i < 4; ++i)
+            bytes.push_back(char(uint8_t(value >> (8 * i))));
     }
     std::string fileName;
-    OutputStream stream;
-    bool opened = false;
+    std::string bytes;
 };
 
-// Reads a cooked file through the packages.
+// Reads a cooked file through the packages, or the one of this run that
+// could not be written.
 class CookedFileReadStream final : public psdk::Stream
 {
   public:
     explicit CookedFileReadStream(const std::string &fileName)
-        : stream(FilePackageManager::getInstance().getFile(fileName)), left(stream.getSize())
     {
+        auto unwritten = unwrittenCookedFiles().find(cookedFileKey(fileName));
+        if (unwritten != unwrittenCookedFiles().end())
+            memory = unwritten->second;
+        else
+            stream = FilePackageManager::getInstance().getFile(fileName);
+        size = memory != nullptr ? int(memory->size()) : stream.getSize();
+        left = size;
     }
-    int getSize() const { return stream.getSize(); }
+    int getSize() const { return size; }
     void storeByte(uint8_t) override {}
     void storeDword(uint32_t) override {}
     void storeFloat(float) override {}
@@ -66,33 +121,42 @@ class CookedFileReadStream final : public psdk::Stream
     {
         if (left < 1)
             return false;
-        --left;
-        stream.readUnsignedChar(value);
+        value = next();
         return true;
     }
     bool readDword(uint32_t &value) override
     {
         if (left < 4)
             return false;
-        left -= 4;
-        int v = 0;
-        stream.readInt(v);
-        value = uint32_t(v);
+        value = 0;
+        for (int i = 0; i < 4; ++i)
+            value |= uint32_t(next()) << (8 * i);
         return true;
     }
     bool readFloat(float &value) override
     {
-        if (left < 4)
+        uint32_t bits = 0;
+        if (!readDword(bits))
             return false;
-        left -= 4;
-        stream.readFloat(value);
+        memcpy(&value, &bits, sizeof value);
         return true;
     }
     int64_t remaining() const override { return left; }
 
   private:
+    uint8_t next()
+    {
+        --left;
+        if (memory != nullptr)
+            return uint8_t((*memory)[size_t(size - left - 1)]);
+        unsigned char value = 0;
+        stream.readUnsignedChar(value);
+        return value;
+    }
     InputStream stream;
-    int64_t left;
+    std::shared_ptr<const std::string> memory;
+    int size = 0;
+    int64_t left = 0;
 };
 
 // [SECTION] Cooker

@@ -51,7 +51,8 @@ class Cooker
     Cooker(const Cooker &) = delete;
     Cooker &operator=(const Cooker &) = delete;
 
-    // True when the cooker took the mesh and the file was written.
+    // True when the cooker took the mesh. A mesh whose file cannot be written
+    // is kept for this run and loads by its file name all the same.
     bool cookMesh(const char *fileName, const ICookableModel &model);
     // heights: W x H cells row by row; mask: one byte a cell, non-zero masked.
     // True once the mesh was handed to the cooker.

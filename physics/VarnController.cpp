@@ -309,6 +309,7 @@ void VarnControllerImpl::run()
         if (pendingReplacement != nullptr)
             return;
     }
+    findGrabbableAtTailEnd();
     // 2-3.
     if (held.raw == nullptr)
         currentMaxDistance = settings.maxDistance;
@@ -764,6 +765,11 @@ void VarnController::updateVisual()
 void VarnController::onActorRemoved(ActorBase *actor)
 {
     impl->onActorRemoved(actor);
+}
+
+bool VarnController::isTailEndOnGrabbable() const
+{
+    return impl->grabbableAtTailEnd && impl->held.raw == nullptr;
 }
 
 void VarnController::run()

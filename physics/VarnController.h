@@ -99,6 +99,9 @@ class VarnController
 
     // [SECTION] State
     bool hasObject() const;
+    // With nothing held, something a grab may take lay within a metre of
+    // the tail end at the last run.
+    bool isTailEndOnGrabbable() const;
     // The held object is this terrain object.
     bool isHoldingTerrainObject(int terrainModel, int terrainInstance) const;
     // Aiming or an aimed throw in flight.

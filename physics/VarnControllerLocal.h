@@ -5,6 +5,7 @@
 #include "core/Matrix.h"
 #include "core/Quaternion.h"
 #include "core/Vector.h"
+#include "physics/PhysicsContact.h"
 #include "physics/PhysicsLib.h"
 #include "physics/VarnSettings.h"
 #include "units/IUnitRemovalListener.h"
@@ -72,6 +73,9 @@ struct VarnThrownActor
 inline constexpr int varnHistoryLength = 32;
 inline constexpr float varnTargetScale = 0.79283214f;
 inline constexpr float staticHeldMass = 150.0f;
+// How near the tail end an object lies for the helper cursor to call it
+// within a grab (the grab's own search takes from as near).
+inline constexpr float grabbableReach = 1.0f;
 
 class VarnControllerImpl final : public game::IUnitRemovalListener
 {
@@ -98,6 +102,12 @@ class VarnControllerImpl final : public game::IUnitRemovalListener
     bool findAimTarget(const Vector3 &from, const Vector3 &direction, float openingDegrees, float range,
                        Vector3 &out);
     void findGrabCandidate();
+    // What a grab may take: not the tail, not the Varn unit, a body the
+    // physics moves (or a rooted lamp), no unconscious unit.
+    bool isGrabbableShape(const PhysicsShapeRef &shape, ContactOwner &owner, bool &rooted);
+    // Sets grabbableAtTailEnd: with nothing held, something a grab may take
+    // lies within grabbableReach of the tail end.
+    void findGrabbableAtTailEnd();
     bool approachCandidate();
     bool isRootedTerrainModel(int terrainModel);
     void storeHit(const PhysicsRayHit &hit);
@@ -195,6 +205,8 @@ class VarnControllerImpl final : public game::IUnitRemovalListener
     bool sprintHeld = false;
     Vector3 aimOrigin;
     int wheelUpMarks = 0;
+    // Seen at each run, for the interface's helper cursor.
+    bool grabbableAtTailEnd = false;
     // Lamp model ids of the terrain they were resolved on.
     std::array<int, 4> rootedModelIds = {-1, -1, -1, -1};
     const void *rootedModelsTerrain = nullptr;

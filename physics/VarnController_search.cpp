@@ -180,6 +180,44 @@ Vector3 VarnControllerImpl::rootedGrabPoint(const ActorBase &actor) const
     return g;
 }
 
+bool VarnControllerImpl::isGrabbableShape(const PhysicsShapeRef &shape, ContactOwner &owner, bool &rooted)
+{
+    ActorBase *actor = shape.actor;
+    if (actor == nullptr || actor == ignoredActor)
+        return false;
+    const int group = physicsLib->getShapeGroup(shape);
+    if (group >= 1 && group <= 4)
+        return false;
+    owner = resolveContactOwner(scene, physicsObjectOf(*actor));
+    rooted = isRootedTerrainModel(owner.terrainModel);
+    if (!actor->isDynamic() && !rooted)
+        return false;
+    if (owner.unit != nullptr && owner.unit->getMoveState() == game::UNIT_MOVE_STATE_UNCONSCIOUS)
+        return false;
+    return std::none_of(segments.begin(), segments.end(),
+                        [actor](const VarnSegment &segment) { return segment.actor.get() == actor; });
+}
+
+void VarnControllerImpl::findGrabbableAtTailEnd()
+{
+    grabbableAtTailEnd = false;
+    if (physicsLib == nullptr || held.raw != nullptr || !isChainComplete())
+        return;
+    shapeScratch.clear();
+    // Room for the tail's own boxes and the ground, which lie there too.
+    physicsLib->overlapSphereShapes(tailEndPosition(), grabbableReach, 40, shapeScratch);
+    for (const PhysicsShapeRef &shape : shapeScratch)
+    {
+        ContactOwner owner;
+        bool rooted = false;
+        if (isGrabbableShape(shape, owner, rooted))
+        {
+            grabbableAtTailEnd = true;
+            return;
+        }
+    }
+}
+
 void VarnControllerImpl::findGrabCandidate()
 {
     if (physicsLib == nullptr)
@@ -199,19 +237,9 @@ void VarnControllerImpl::findGrabCandidate()
     for (const PhysicsShapeRef &shape : shapeScratch)
     {
         ActorBase *actor = shape.actor;
-        if (actor == nullptr || actor == ignoredActor)
-            continue;
-        const int group = physicsLib->getShapeGroup(shape);
-        if (group >= 1 && group <= 4)
-            continue;
-        const ContactOwner owner = resolveContactOwner(scene, physicsObjectOf(*actor));
-        const bool rooted = isRootedTerrainModel(owner.terrainModel);
-        if (!actor->isDynamic() && !rooted)
-            continue;
-        if (owner.unit != nullptr && owner.unit->getMoveState() == game::UNIT_MOVE_STATE_UNCONSCIOUS)
-            continue;
-        if (std::any_of(segments.begin(), segments.end(),
-                        [actor](const VarnSegment &segment) { return segment.actor.get() == actor; }))
+        ContactOwner owner;
+        bool rooted = false;
+        if (!isGrabbableShape(shape, owner, rooted))
             continue;
         const Vector3 u = (varnActorPosition(*actor) - s).getNormalized();
         PhysicsRayHit hit;

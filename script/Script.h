@@ -165,7 +165,12 @@ class Script
     int getAllocated() const { return allocated; }
     int getCommandId(int position) const { return held(position) ? commandIds[position] : 0; }
     int getIntData(int position) const { return held(position) ? intData[position] : 0; }
-    void setIntData(int position, int value) { intData[position] = value; }
+    // A position the script does not hold is left alone, as the getters answer 0 for it.
+    void setIntData(int position, int value)
+    {
+        if (held(position))
+            intData[position] = value;
+    }
     // Null when the command has no string datum.
     const char *getStringData(int position) const
     {

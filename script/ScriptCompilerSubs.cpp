@@ -456,6 +456,11 @@ void Script::copySubBody(const Script &source, int first, int end)
 
 void Script::compileGameCommand(int slot, const char *data)
 {
+    if (const ScriptTextLimits *limits = scriptLoadState().limits;
+        limits != nullptr && limits->allowCommand != nullptr &&
+        !limits->allowCommand(externals->names[slot], data))
+        compileError(
+            ("Script::addCommand - Command not allowed in this file: " + externals->names[slot]).c_str());
     int type = externals->types[slot];
     switch (type)
     {

@@ -4,9 +4,11 @@
 #include "core/AtomicFile.h"
 #include "core/DataPath.h"
 #include "core/DirectoryCache.h"
+#include "core/FilePackageManager.h"
 #include "core/FileTime.h"
 #include "core/GameOptionManager.h"
 #include "core/Logger.h"
+#include "core/RegularFile.h"
 #include "core/TextUtils.h"
 #include "script/Preprocessor.h"
 #include "script/ScriptLoadState.h"
@@ -14,8 +16,6 @@
 
 #include <cctype>
 #include <chrono>
-#include <fstream>
-#include <sstream>
 
 namespace
 {
@@ -51,12 +51,9 @@ bool readDiskFile(const std::string &name, std::string &text)
     std::string real = DirectoryCache::getInstance().resolve(name);
     if (real.empty())
         return false;
-    std::ifstream in(real, std::ios::binary);
-    if (!in)
+    using namespace norquell::filesystem;
+    if (readRegularFile(real, text, size_t(maxTextFileBytes), "ScriptManager::loadScripts") != ReadResult::ok)
         return false;
-    std::stringstream buffer;
-    buffer << in.rdbuf();
-    text = buffer.str();
     text.erase(0, utf8BomLength(text.data(), text.size()));
     return true;
 }

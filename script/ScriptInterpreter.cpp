@@ -209,7 +209,8 @@ op_Call:
 {
     VM_SYNC();
     process->pushFrame(e);
-    process->enterLocalScope();
+    if (!process->enterLocalScope())
+        goto terminate;
     int target = data[e];
     if (target == 0 && !callByName(s, process, e, &target))
         goto terminate;
@@ -227,7 +228,8 @@ op_CallIfExists:
     if (position == -1)
         VM_NEXT();
     process->pushFrame(e);
-    process->enterLocalScope();
+    if (!process->enterLocalScope())
+        goto terminate;
     e = data[e] != 0 ? data[e] : position;
     VM_JUMP_NEXT();
 }
@@ -474,6 +476,8 @@ op_PopValue:
 op_Local:
     VM_SYNC();
     process->pushLocalVarStack(0);
+    if (process->finished) [[unlikely]]
+        goto terminate;
     VM_NEXT();
 
 op_SetSecondary:
@@ -522,6 +526,8 @@ op_SubExists:
 op_PushCallStackInt:
     VM_SYNC();
     process->pushCallParamStack(static_cast<int>(L.toWord()));
+    if (process->finished) [[unlikely]]
+        goto terminate;
     VM_NEXT();
 op_PopCallStackInt:
     VM_SYNC();
@@ -534,6 +540,8 @@ op_PopCallStackInt:
 op_PushCallStackMarker:
     VM_SYNC();
     process->pushCallParamStack(callParamMarker);
+    if (process->finished) [[unlikely]]
+        goto terminate;
     VM_NEXT();
 op_PopCallStackMarker:
     VM_SYNC();

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+struct ScriptTextLimits;
+
 struct ScriptLoadState
 {
     static constexpr int maxFileNameLength = 255;
@@ -29,6 +31,13 @@ struct ScriptLoadState
     std::vector<std::string> callArguments;
     // Subs whose code is being copied by externInclude, innermost last.
     std::vector<std::pair<const void *, int>> includeChain;
+
+    // Set while a text that may hold data only is compiled: every report
+    // of the compile is counted and the first kept instead of logged.
+    const ScriptTextLimits *limits = nullptr;
+    int limitProblems = 0;
+    std::string firstLimitProblem;
+    bool limitScriptMade = false;
 
     // Sets the current file name, empty when it is too long.
     void setFileName(const std::string &name)

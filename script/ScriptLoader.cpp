@@ -211,6 +211,34 @@ void ScriptManager::loadScripts(const char *fileName, const char *text, int leng
     }
 }
 
+bool ScriptManager::loadLimitedScripts(const char *fileName, const char *text, int length,
+                                       const ScriptTextLimits &limits, std::string &problem)
+{
+    ScriptLoadState &state = scriptLoadState();
+    if (state.limits != nullptr)
+    {
+        problem = "a limited text cannot be compiled inside another";
+        return false;
+    }
+    state.limits = &limits;
+    state.limitProblems = 0;
+    state.firstLimitProblem.clear();
+    state.limitScriptMade = false;
+    loadScripts(fileName, text, length, true);
+    state.limits = nullptr;
+    const int problems = state.limitProblems;
+    problem = std::move(state.firstLimitProblem);
+    if (problems == 0 && !state.limitScriptMade)
+        problem = "no script " + limits.scriptName + " in " + (fileName ? fileName : "");
+    else if (problems > 1)
+        problem += " and " + std::to_string(problems - 1) + " more";
+    if (problems == 0 && state.limitScriptMade)
+        return true;
+    if (Script *made = getScript(limits.scriptName))
+        deleteScript(made);
+    return false;
+}
+
 std::string ScriptManager::expandInternalMacros(const char *text, int length) const
 {
     if (!text || length <= 0)
@@ -379,6 +407,19 @@ bool ScriptManager::beginScript(const char *data, bool reload, Script **currentS
             report("Invalid script name.", true);
     }
 
+    // A text of data makes its one script and no other: it may not replace
+    // a script of the game, nor take code from one.
+    if (const ScriptTextLimits *limits = scriptLoadState().limits)
+    {
+        if (scriptName != limits->scriptName || !baseName.empty() || scriptLoadState().limitScriptMade)
+        {
+            report(("Script block not allowed in this file: " + std::string(text)).c_str(), true);
+            *currentScript = nullptr;
+            return true;
+        }
+        scriptLoadState().limitScriptMade = true;
+    }
+
     Script *existing = getScript(scriptName);
     if (existing && reload)
     {
@@ -492,6 +533,11 @@ bool ScriptManager::loadMemoryScripts(const char *fileName, const char *word, co
     std::string_view w(word ? word : "");
     if (w == "import")
     {
+        if (load.limits != nullptr)
+        {
+            report("Import not allowed in this file.", true);
+            return true;
+        }
         importFile(data);
         return true;
     }

@@ -124,6 +124,14 @@ bool ScriptManager::isFileLoaded(std::string_view fileName) const
 
 void ScriptManager::reportAtLine(const char *text, int line, bool isError)
 {
+    ScriptLoadState &state = scriptLoadState();
+    if (state.limits != nullptr)
+    {
+        if (state.limitProblems++ == 0)
+            state.firstLimitProblem = std::string(text) + " (file " + state.currentFileName + ", line " +
+                                      std::to_string(line) + ")";
+        return;
+    }
     // Compiling a large script file may warn on every line: nothing is built
     // for a log that would drop it.
     if (!Logger::getInstance()->accepts(isError ? 1 : 2))

@@ -45,6 +45,15 @@ struct ScriptBlockState
     Script *baseScript = nullptr;
 };
 
+// What a text that should hold data only (a save game) may compile to: the
+// one script named here, without a base script, no import, and only the game
+// commands the filter lets through (with their data as written; null: any).
+struct ScriptTextLimits
+{
+    std::string scriptName;
+    bool (*allowCommand)(std::string_view command, const char *data) = nullptr;
+};
+
 struct ScriptLoadedFile
 {
     std::string name;
@@ -94,6 +103,12 @@ class ScriptManager
     // [SECTION] loading (ScriptLoader.cpp)
     // Parses text as the contents of the named file.
     void loadScripts(const char *fileName, const char *text, int length, bool reload);
+    // Compiles text (reloading) under the limits, logging none of its
+    // reports. True when nothing was reported and the text made its script;
+    // otherwise the script of that name is removed and problem holds the
+    // first report (with file and line) and how many there were.
+    bool loadLimitedScripts(const char *fileName, const char *text, int length,
+                            const ScriptTextLimits &limits, std::string &problem);
     // [SECTION] files (ScriptFiles.cpp)
     // Loads a file by name (lower-cased), relative to another file's
     // directory unless it begins with "data/", through its ".krps" file,

@@ -39,6 +39,8 @@ ScriptProcess::~ScriptProcess()
 
 void ScriptProcess::reportLeftovers() const
 {
+    if (stackLimitReached)
+        return;
     if (finished && !ipStack.empty())
         Logger::getInstance()->warning(
             "ScriptProcess - IP stack not empty at delete although process has finished.");
@@ -62,6 +64,7 @@ void ScriptProcess::reset()
     userStack.clear();
     userStackSize = 0;
     finished = false;
+    stackLimitReached = false;
     forcedPauseCount = 0;
     ifDepth = 0;
     ifTaken = false;
@@ -83,12 +86,21 @@ void ScriptProcess::debug(const char *text)
     Script::reportProcessMessage(this, text, 4);
 }
 
+void ScriptProcess::endAtStackLimit(const char *text)
+{
+    if (!stackLimitReached)
+        error(text);
+    stackLimitReached = true;
+    finished = true;
+}
+
 void ScriptProcess::pushCallParamStack(int value)
 {
     if (!makeRoom(callParamStack, callParamTop, maxParamOrLocalEntries, 16))
     {
-        Logger::getInstance()->error(
-            "ScriptProcess::pushCallParamStack - Allowed maximum stack size reached.");
+        endAtStackLimit(
+            "ScriptProcess::pushCallParamStack - Allowed maximum stack size reached, script process "
+            "ended.");
         return;
     }
     callParamStack[callParamTop++] = value;
@@ -108,21 +120,24 @@ void ScriptProcess::pushLocalVarStack(intptr_t word)
 {
     if (!makeRoom(localVarStack, localVarCount, maxParamOrLocalEntries, 16))
     {
-        Logger::getInstance()->error(
-            "ScriptProcess::pushLocalVarStack - Allowed maximum stack size reached.");
+        endAtStackLimit(
+            "ScriptProcess::pushLocalVarStack - Allowed maximum stack size reached, script process "
+            "ended.");
         return;
     }
     localVarStack[localVarCount++] = word;
 }
 
-void ScriptProcess::growScopeStack()
+bool ScriptProcess::growScopeStack()
 {
     if (!makeRoom(scopeStack, scopeTop, maxScopeEntries, 8))
     {
-        Logger::getInstance()->error("ScriptProcess::enterLocalScope - Allowed maximum stack size reached.");
-        return;
+        endAtStackLimit(
+            "ScriptProcess::enterLocalScope - Allowed maximum stack size reached, script process ended.");
+        return false;
     }
     scopeStack[scopeTop++] = localVarCount;
+    return true;
 }
 
 void ScriptProcess::leaveLocalScopeBadly()

@@ -28,13 +28,15 @@ class ScriptProcess
     void warning(const char *text);
     void debug(const char *text);
 
-    // Refused with an error at 65536 entries.
+    // A push past a stack's limit ends the process with one error line: a
+    // sub that calls itself would only go deeper, a line every call.
+    // Refused at 65536 entries.
     void pushCallParamStack(int value);
     // 0 and an error on an empty stack.
     int popCallParamStack();
     bool isCallParamStackEmpty() const { return callParamTop == 0; }
 
-    // Refused with an error at 65536 entries.
+    // Refused at 65536 entries (the process ends).
     void pushLocalVarStack(intptr_t word);
     int getLocalVarStackSize() const { return localVarCount; }
     // Indices outside the stack read 0 and are not written.
@@ -48,13 +50,16 @@ class ScriptProcess
             localVarStack[index] = word;
     }
 
-    // A scope saves the local stack's count; refused with an error at 8192 scopes.
-    void enterLocalScope()
+    // A scope saves the local stack's count; refused at 8192 scopes: false,
+    // and the process has ended.
+    bool enterLocalScope()
     {
         if (scopeTop < static_cast<int>(scopeStack.size())) [[likely]]
+        {
             scopeStack[scopeTop++] = localVarCount;
-        else
-            growScopeStack();
+            return true;
+        }
+        return growScopeStack();
     }
     void leaveLocalScope()
     {
@@ -133,7 +138,10 @@ class ScriptProcess
   private:
     // The calls' rare cases, out of line: a full scope stack, a scope left
     // with no scope or too few locals.
-    void growScopeStack();
+    bool growScopeStack();
+    // Ends the process at a stack limit, once with the line; its frames and
+    // words are left as they were, unreported.
+    void endAtStackLimit(const char *text);
     // The warnings of a finished process with frames or words left over.
     void reportLeftovers() const;
     static int takeNextId()
@@ -156,6 +164,7 @@ class ScriptProcess
     int userStackSize = 0;
     Script *script = nullptr;
     bool finished = false;
+    bool stackLimitReached = false;
     CheckedIntValue secondaryValue;
     int forcedPauseCount = 0;
     int ifDepth = 0;

@@ -625,7 +625,7 @@ void cameraCommand(const Frame &f)
         f.update();
         break;
     case SetCameraAngleToValue:
-        camera.setAngle(float(90 - f.value->getStoredValue()));
+        camera.setAngle(90.0f - float(f.value->getStoredValue()));
         f.update();
         break;
     case ShakeCameraNearPositionShort:

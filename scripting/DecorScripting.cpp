@@ -11,6 +11,7 @@
 #include "terrain/GameMap.h"
 #include "visual/effects/Decoration.h"
 
+#include <cmath>
 #include <cstdlib>
 #include <string>
 
@@ -88,6 +89,13 @@ void DecorScripting::process(ScriptProcess *process, int command, int intData, c
             error(process, std::string(command == 2053 ? "setDecorHeight" : command == 2055 ? "loadDecorModel"
                                                                                              : "setDecorSpeed") +
                                " parameter missing.");
+            return;
+        }
+        // A height or speed that is not a number would stay in the
+        // decoration's position and motion for good.
+        if (command != 2055 && !std::isfinite(std::strtof(s, nullptr)))
+        {
+            error(process, std::string(command == 2053 ? "setDecorHeight" : "setDecorSpeed") + " parameter bad.");
             return;
         }
         break;

@@ -90,7 +90,8 @@ void addObjective(const Frame &f, const char *kind)
         resetObjective();
         return;
     }
-    const std::string prefix = std::string("MapScripting::process - add") + kind + "MissionObjective, ";
+    // One text for the three kinds: the log greps find every add by it.
+    const std::string prefix = "MapScripting::process - addActive/Primary/SecondaryMissionObjective, ";
     const float range = pending.objectiveRange;
     const Vector3 &at = pending.objectivePosition;
     const bool placed = range > 0.0f && range < maxObjectiveRange;

@@ -757,13 +757,19 @@ void copyExtPath(const Frame &frame, bool fromOriginal)
     }
     if (target == 0)
         target = highest + 1;
-    // The end is the first end-marked slot at or after the start, so a path
-    // that follows another named one is copied whole.
-    int end = 0;
-    for (int slot = start; slot < 64 && end == 0; slot++)
-        if (source->isStoredPathUsed(slot) && source->isStoredPathEnd(slot))
-            end = slot;
-    if (end == 0)
+    // The end is the source's first end-marked slot from slot 1 on: when it
+    // lies before the start (the named path follows another), the name and
+    // index are set and no leg is copied. A path is a start and an end, so
+    // a source of fewer than two slots has none.
+    int end = 0, used = 0;
+    for (int slot = 1; slot < 64; slot++)
+        if (source->isStoredPathUsed(slot))
+        {
+            ++used;
+            if (end == 0 && source->isStoredPathEnd(slot))
+                end = slot;
+        }
+    if (end == 0 || used < 2)
     {
         frame.error("UnitScripting::process - " + name +
                     " failed to find end point for given path (internal error).");

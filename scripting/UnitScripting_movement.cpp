@@ -91,6 +91,11 @@ void cutPath(const Frame &frame, int percent)
     unit->setLastPathfindSuccess(true);
 }
 
+static bool isFinitePosition(const Vector3 &v)
+{
+    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
+}
+
 // Walking and stored-path commands.
 bool runMovement(const Frame &frame)
 {
@@ -145,6 +150,13 @@ bool runMovement(const Frame &frame)
             frame.needUnit();
             if (frame.command == MoveToPosition)
                 *frame.pause = true;
+            return true;
+        }
+        if (!isFinitePosition(gsd.position))
+        {
+            frame.error(frame.command == MoveToPosition
+                            ? "UnitScripting::process - moveToPosition position is not a number."
+                            : "UnitScripting::process - moveToPositionNoWait position is not a number.");
             return true;
         }
         if (UnitActor *actor = getUnitActorForUnit(unit))
@@ -435,6 +447,12 @@ bool runMovement(const Frame &frame)
     case PathToPosition:
         if (!frame.needUnit())
             return true;
+        if (!isFinitePosition(gsd.position))
+        {
+            frame.set(0);
+            frame.error("UnitScripting::process - pathToPosition position is not a number.");
+            return true;
+        }
         if (UnitActor *actor = getUnitActorForUnit(unit))
         {
             const Vector3 from = unit->getPosition();
@@ -577,11 +595,11 @@ bool runPosition(const Frame &frame)
     }
     case DistanceToPosition:
         if (frame.needUnit())
-            frame.set(int((gsd.position - unit->getPosition()).getLength()));
+            frame.set(saturatedInt((gsd.position - unit->getPosition()).getLength()));
         return true;
     case AccurateDistanceToPosition:
         if (frame.needUnit())
-            frame.set(int((gsd.position - unit->getPosition()).getLength() * 100.0f));
+            frame.set(saturatedInt((gsd.position - unit->getPosition()).getLength() * 100.0f));
         return true;
     case InterpolatePosition:
         if (!frame.needUnit())

@@ -1,5 +1,7 @@
 #include "sound/AmbientSoundManager.h"
 
+#include <cmath>
+
 #include "core/Logger.h"
 #include "sound/SoundLooper.h"
 
@@ -131,7 +133,8 @@ void AmbientSoundManager::setAmbientSoundPosition(int number, float x, float y, 
 
 void AmbientSoundManager::setAmbientSoundRange(int number, float range)
 {
-    sounds[number].range = float(int(range));
+    // Whole units, also beyond the int range; not a number is no range.
+    sounds[number].range = std::isnan(range) ? 0.0f : std::trunc(range);
 }
 
 void AmbientSoundManager::setAmbientSoundRolloff(int number, int rolloff)

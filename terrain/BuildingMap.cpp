@@ -8,6 +8,7 @@
 
 #include "core/AtomicFile.h"
 #include "core/DataPath.h"
+#include "core/DirectoryCache.h"
 #include "core/FilePackageManager.h"
 #include "core/FileTime.h"
 #include "core/GameOptionIds.h"
@@ -286,7 +287,10 @@ bool BuildingMap::saveBinary(const std::string &fileName) const
         return false;
     std::vector<unsigned char> bytes;
     writeBuildingMap(*data, bytes);
-    AtomicFileWriter out(fileName);
+    const std::string path = norquell::filesystem::DirectoryCache::getInstance().resolveForWrite(fileName);
+    if (!makeFileDirectories(path))
+        return false;
+    AtomicFileWriter out(path);
     if (!out.isOpen() || !out.write(bytes.data(), bytes.size()) || !out.commit())
     {
         Logger::getInstance()->warning("BuildingMap - Could not write binary file: " + fileName);

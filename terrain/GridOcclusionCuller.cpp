@@ -2,6 +2,7 @@
 
 #include "core/AtomicFile.h"
 #include "core/Logger.h"
+#include "core/RegularFile.h"
 
 #include <algorithm>
 #include <fstream>
@@ -96,8 +97,10 @@ bool GridOcclusionCuller::load(const std::string &path)
                    path);
         return false;
     }
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
+    std::ifstream in;
+    if (norquell::filesystem::isRegularFileToRead(path, "GridOcclusionCuller::load"))
+        in.open(path, std::ios::binary);
+    if (!in.is_open())
     {
         log->error(std::string("GridOcclusionCuller::load - Could not open file for reading: ") + path);
         return false;

@@ -5,6 +5,8 @@
 #include "terrain/GameMap.h"
 #include "terrain/Path.h"
 
+#include <algorithm>
+#include <climits>
 #include <cstdint>
 #include <memory>
 #include <utility>
@@ -47,7 +49,10 @@ class Pathfind : public IObstacleCounters
     void setHeuristicWeight(float w) { heuristicWeight = w; }
     void setCoverMap(const CoverMap *map) { coverMap = map; }
     void setBrightnessMap(const BrightnessMap *map) { brightnessMap = map; }
-    void setNodeLimitPercent(int percent) { nodeLimit = percent * 4000 / 100; }
+    void setNodeLimitPercent(int percent)
+    {
+        nodeLimit = int(std::clamp<int64_t>(int64_t(percent) * 4000 / 100, INT_MIN, INT_MAX));
+    }
     void setCoverAvoidThreshold(int t) { coverAvoidThreshold = t; }
     void setCoverBlockThreshold(int t) { coverBlockThreshold = t; }
     void setLightAvoidThreshold(int t) { lightAvoidThreshold = t; }

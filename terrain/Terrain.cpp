@@ -116,7 +116,8 @@ bool TerrainData::loadScene()
     {
         if (result == SceneReadResult::OutOfRange)
             log()->error(("Terrain::loadScene - scene.bin map size or real size out of range (at most " +
-                          std::to_string(maxSceneSide) + " cells a side), refused: " + path)
+                          std::to_string(maxSceneSide) + " cells a side, cells of at least " +
+                          std::to_string(minSceneCellSize) + " units), refused: " + path)
                              .c_str());
         else
             log()->error(("Terrain::loadScene - Failed to load scene.bin: " + path).c_str());

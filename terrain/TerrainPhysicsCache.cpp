@@ -28,8 +28,9 @@ void Terrain::savePhysicsCache(const std::string &missionDirectory) const
         }
     const std::vector<uint8_t> bytes = writePhysicsCache(records);
     // Written whole or not at all: a torn cache would misplace objects.
-    if (!writeFileAtomically(missionDirectory + "/pcache.bin",
-                             std::string_view(reinterpret_cast<const char *>(bytes.data()), bytes.size())))
+    const std::string path = missionDirectory + "/pcache.bin";
+    if (!makeFileDirectories(path) ||
+        !writeFileAtomically(path, std::string_view(reinterpret_cast<const char *>(bytes.data()), bytes.size())))
         Logger::getInstance()->error("Terrain::savePhysicsCache - Cache data save error.");
 }
 

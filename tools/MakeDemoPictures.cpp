@@ -316,6 +316,17 @@ Canvas panel(int width, int height)
     return c;
 }
 
+// A terminal's scan bar: a faint pale line that sweeps over the text
+// without reading as a rule between its lines.
+Canvas scanline(int width, int height)
+{
+    Canvas c(width, height);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            c.blend(x, y, {0.80f, 0.95f, 0.85f, y == height / 2 ? 0.16f : 0.07f});
+    return c;
+}
+
 // [SECTION] The combat HUD
 
 // A bar fill: a rounded strip with a lighter top half.
@@ -654,6 +665,7 @@ int main(int argc, char **argv)
          buttonFace(256, 16, {0.08f, 0.09f, 0.11f, 0.9f}, {0.55f, 0.47f, 0.32f, 1}));
     save("Data/GUI/Menus/slider_back_high.png", buttonFace(256, 16, {0.12f, 0.13f, 0.16f, 0.95f}, gold));
     save("Data/GUI/Menus/slider_fill.png", buttonFace(256, 16, {0.80f, 0.62f, 0.25f, 1}, gold));
+    save("Data/GUI/Menus/scanline.png", scanline(256, 4));
     save("Data/GUI/Menus/slider_fill_high.png", buttonFace(256, 16, {0.95f, 0.78f, 0.35f, 1}, gold));
     save("Data/GUI/Menus/checkbox.png",
          buttonFace(24, 24, {0.08f, 0.09f, 0.11f, 0.9f}, {0.55f, 0.47f, 0.32f, 1}));

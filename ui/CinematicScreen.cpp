@@ -351,7 +351,7 @@ void CinematicScreen::Impl::buildTextArea(const Keys &k, int i)
         const int time = k.integer(entry + "_insert_time");
         const std::string fullKey = k.key(entry);
         const std::string value = fullKey == "cinematic_screen_credits_textarea_0_text_0"
-                                      ? game::getBuiltInCreditsText()
+                                      ? game::getCreditsText()
                                       : expandGui(k.text(entry));
         std::string file;
         bool found = false, streamed = false, speech = false;

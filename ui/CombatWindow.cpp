@@ -225,6 +225,12 @@ void CombatWindow::hide(int fadeMs)
     for (auto &entry : subWindows)
         entry.second->hide(fadeMs);
     hideMessageWindows(fadeMs);
+    // The conversation boxes with the portrait and the centre text go too:
+    // a screen opened over the play covers all of the HUD, and a message
+    // shown meanwhile would land on top of it.
+    face1Window->hide(fadeMs);
+    face2Window->hide(fadeMs);
+    centerWindow->hide(fadeMs);
     deleteRadar();
 }
 
@@ -236,6 +242,12 @@ void CombatWindow::show(int fadeMs)
         for (auto &entry : subWindows)
             entry.second->show(fadeMs);
         showMessageWindows(fadeMs);
+    }
+    if (visible)
+    {
+        face1Window->show(fadeMs);
+        face2Window->show(fadeMs);
+        centerWindow->show(fadeMs);
     }
     if (radarMode == 2 && !radar && !radarSuppressedByConversation && !radarDisabled)
         createRadar();
@@ -501,8 +513,7 @@ bool CombatWindow::isCursorTakenByWindow() const
         return false;
     return ui->getMenuCollection(game->getLocalPlayer()) != nullptr || ui->isLoadingWindowOpen() ||
            ui->isTerminalWindowOpen() || (ui->getMapWindow() != nullptr && ui->getMapWindow()->isActive()) ||
-           ui->getUpgradeWindow() != nullptr ||
-           ui->getLogWindow() != nullptr;
+           ui->getUpgradeWindow() != nullptr || ui->getLogWindow() != nullptr || ui->isScoreWindowOpen();
 }
 
 void CombatWindow::updateCursorStates()

@@ -207,6 +207,8 @@ GameUI::~GameUI()
     {
         delete menuCollections[c];
         menuCollections[c] = nullptr;
+        delete overlayWindows[c];
+        overlayWindows[c] = nullptr;
         delete messageBoxes12[c];
         messageBoxes12[c] = nullptr;
         delete messageBoxes34[c];
@@ -360,6 +362,10 @@ void GameUI::loadTerrain(game::GameMap *newGameMap, const char *missionPath)
     {
         delete lipsyncManager;
         lipsyncManager = nullptr;
+        // The old map outlives its ground (combat ended, a save loads): its
+        // height look-ups must not reach the engine terrain going here.
+        if (gameMap != nullptr)
+            gameMap->setEngineTerrain(nullptr);
         terrain.reset();
     }
     // 3.

@@ -19,6 +19,7 @@
 #include <memory>
 
 class Wexel;
+class WexelWindow;
 class WexelVrellDriver;
 class IVrell3D;
 class IVrell3D_Scene;
@@ -202,6 +203,10 @@ class GameUI : public IMessageBoxListener, public IKeyreader, public sfx::ISound
     void closeLoadingWindow();
     bool isLoadingWindowOpen() const;
     LoadingWindow *getLoadingWindow() const { return loadingWindow; }
+    // A client's closable full-screen overlay; the interface owns the one
+    // given (a previous one is deleted) and Escape closes it.
+    void setOverlayWindow(int client, WexelWindow *window);
+    WexelWindow *getOverlayWindow(int client) const;
 
     // Cinematic screens (GameUI_cinematic.cpp): opening one closes the last.
     void openCinematicScreen(const char *name);
@@ -335,6 +340,8 @@ class GameUI : public IMessageBoxListener, public IKeyreader, public sfx::ISound
     void setFirstPersonUnit(int client, game::Unit *unit);
     // The client 0..3 steering the unit, -1 for none.
     int getFirstPersonClient(const game::Unit *unit) const;
+    // The steered unit's eye height of the last frame (first-person control).
+    float getFirstPersonEyeHeight() const { return firstPersonEyeHeight; }
     // The player looks through its first-person unit's eyes (not the
     // overhead camera).
     // On while the player steers a first-person unit.
@@ -543,9 +550,6 @@ class GameUI : public IMessageBoxListener, public IKeyreader, public sfx::ISound
     bool isVarnGrabLatched() const { return varnGrabLatch; }
 
   private:
-    // A step of the interface that this platform leaves out was asked for:
-    // the Game's test hook hears of it, and the log once for each step.
-    void reportMissing(const char *call, const char *argument = "") const;
     void leaveDirectControl(game::Unit *unit, bool keepAimMarker);
     // The terrain's objects among the game's trackables, or out of them.
     void setTerrainTrackable(bool tracked);
@@ -586,6 +590,7 @@ class GameUI : public IMessageBoxListener, public IKeyreader, public sfx::ISound
     bool quitRequested = false;
     bool messageBoxShown = false;
     menus::MenuCollection *menuCollections[playerCount] = {};
+    WexelWindow *overlayWindows[playerCount] = {};
     MessageBoxWindow *messageBoxes12[playerCount] = {};
     MessageBoxWindow *messageBoxes34[playerCount] = {};
     LoadingWindow *loadingWindow = nullptr;
@@ -594,6 +599,7 @@ class GameUI : public IMessageBoxListener, public IKeyreader, public sfx::ISound
     bool cursorForcedVisible = false;
     float firstPersonPitch = 0;
     float previousFirstPersonPitch = 0;
+    float firstPersonEyeHeight = 1.7f;
     Vector3 firstPersonMotion;
     std::unique_ptr<game::TerrainCreator> terrainCreator;
     std::unique_ptr<LogEntryRegistry> logEntries;
@@ -633,7 +639,6 @@ class GameUI : public IMessageBoxListener, public IKeyreader, public sfx::ISound
     bool firstPersonView[playerCount] = {};
     bool fireMode[playerCount] = {true, true, true, true};
     int unitSightNotices[playerCount] = {};
-    mutable std::set<std::string> reportedMissing;
     bool topdownShooter = false;
     float cameraRange = 0;
     LinkedList *uiStates = nullptr;

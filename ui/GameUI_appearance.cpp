@@ -178,7 +178,10 @@ void GameUI::runUnitAppearance(int elapsed)
             in.width = values.shadowsizex;
             in.depth = values.shadowsizez;
             in.strength = values.shadowstrength;
-            in.reference = visual->getPosition();
+            // Where the model itself stands (zero without a model): a shadow
+            // far from it fades out.
+            in.reference = visual->getVisualObjectModel() != nullptr ? visual->getVisualObjectModel()->getPosition()
+                                                                     : Vector3();
             if (game::LightAmountModel *light = game::LightAmountModel::getInstance())
                 in.lightAmount = std::clamp(light->getStaticLightAmount(in.position, 0.5f), 0.0f, 1.0f);
             in.visibility = visual->getVisibilityFactor();
@@ -260,7 +263,7 @@ void GameUI::runUnitAppearance(int elapsed)
         // 7. Flashlight.
         if (game::Flashlight *flashlight = unit->getFlashlight())
         {
-            const float aimOffset = 0.0f; // the type data has no aim angle offset
+            const float aimOffset = type != nullptr ? type->getValues().aimangleoffset : 0.0f;
             flashlight->setRotation((unit->getLastBoneAimDirection() + unit->getRotation().y + aimOffset) *
                                     degreesToRadians);
             float pitch = 0;
@@ -305,18 +308,23 @@ void GameUI::runUnitAppearance(int elapsed)
                 const Vector3 ground = map->getColorMap()->getColorAtScaled(at.x, at.z);
                 b = std::max(1.0f - (ground.x + ground.y + ground.z) / 3.0f, 0.0f);
             }
-            const game::Flashlight *flashlight = unit->getFlashlight();
-            const bool flash = unit->isMuzzleflashVisible();
-            game::LightColor colour(b * 0.15f, b * 0.15f, b * 0.15f);
-            float range = 8.0f;
-            if (flash)
+            // A type that customises its halo keeps the light its halo type
+            // gave it.
+            if (type == nullptr || !type->getValues().customhalo)
             {
-                colour = game::LightColor(b * 0.2f, b * 0.2f, b * 0.15f);
-                range = 14.0f;
+                const game::Flashlight *flashlight = unit->getFlashlight();
+                const bool flash = unit->isMuzzleflashVisible();
+                game::LightColor colour(b * 0.15f, b * 0.15f, b * 0.15f);
+                float range = 8.0f;
+                if (flash)
+                {
+                    colour = game::LightColor(b * 0.2f, b * 0.2f, b * 0.15f);
+                    range = 14.0f;
+                }
+                else if (flashlight != nullptr && flashlight->isFlashlightOn())
+                    range = flashlight->getEnergyRatio() * 6.0f + 8.0f;
+                halo->setFakelightRangeAndColor(range, colour);
             }
-            else if (flashlight != nullptr && flashlight->isFlashlightOn())
-                range = flashlight->getEnergyRatio() * 6.0f + 8.0f;
-            halo->setFakelightRangeAndColor(range, colour);
             halo->setPosition(at + Vector3(0, game::Spotlight::carriedHeight, 0));
             halo->updateFakelight();
         }

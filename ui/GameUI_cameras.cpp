@@ -26,6 +26,7 @@ void GameUI::createCameras()
     //    top-down mode), short of the unit's model.
     cameras[0]->setCameraMode(3);
     cameras[0]->setFollowDistances(80, 40);
+    cameras[0]->setFollowKind(1);
     float nearest = 20;
     if (game::getOptionBool(game::OPTION_GAME_MODE_TOPDOWN_SHOOTER))
     {
@@ -41,14 +42,22 @@ void GameUI::createCameras()
         cameras[0]->setFollowDistances(nearest * 2, nearest * 1.5f);
     }
     cameras[0]->setZoomLimit(nearest);
+    cameras[0]->setAutoRotation(false);
     if (!game::getOptionBool(game::OPTION_NO_CAMERA_BOUNDARIES))
         cameras[0]->setPositionLimiter(viewLimiter.get());
     // 3-4. Camera 1 follows from 80 to 40 and zooms to 100; cameras 2 and 3
-    //      follow from 200 to 50.
+    //      follow from 200 to 50 and orbit 4 each way; none turns by itself.
     cameras[1]->setFollowDistances(80, 40);
+    cameras[1]->setFollowKind(4);
     cameras[1]->setZoomLimit(100);
+    cameras[1]->setAutoRotation(false);
     for (int i : {2, 3})
+    {
         cameras[i]->setFollowDistances(200, 50);
+        cameras[i]->setFollowKind(4);
+        cameras[i]->setOrbitLimits(4, 4);
+        cameras[i]->setAutoRotation(false);
+    }
     // 5. Camera 0 is current.
     currentCamera = cameras[0];
     if (topdownShooter)

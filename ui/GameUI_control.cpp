@@ -72,6 +72,16 @@ float firstPersonHeading(float facing, float dx)
     return wrap360(facing + dx / 5.0f);
 }
 
+float firstPersonBaseHeading(float facing, float cameraAngle, bool turnsWithCamera)
+{
+    return turnsWithCamera ? 270.0f - cameraAngle : facing;
+}
+
+float firstPersonEyeHeightAt(bool bobbing, int tick)
+{
+    return bobbing ? 1.7f + 0.05f * std::sin(float(tick) * 0.0523583f) : 1.7f;
+}
+
 float firstPersonAimPitch(float p, float change)
 {
     float r = p + change;
@@ -533,16 +543,19 @@ void GameUI::runPlayerControl(int now, int elapsed)
             if (window != nullptr)
                 window->moveAimMarker(512, 307, u->getSpread());
         }
-        // 4-7. Heading, pitch, view pitch and motion. The type data has no
-        //    switch for units that turn with the camera.
+        // 4-7. Heading, pitch, view pitch and motion; a type that turns with
+        //      the camera heads where the camera looks.
         const Vector3 rotation = u->getRotation();
-        const float heading = firstPersonHeading(rotation.y, float(dx));
+        const game::UnitType *unitType = u->getUnitType();
+        const bool turnsWithCamera = unitType != nullptr && unitType->getValues().turnwithcamera;
+        const float heading = firstPersonHeading(
+            firstPersonBaseHeading(rotation.y, currentCamera->getAngle(), aimUpward && turnsWithCamera), float(dx));
         const float pitch = firstPersonAimPitch(u->getAimPitch(), float(dy) / 5.0f);
         previousFirstPersonPitch = firstPersonPitch;
         firstPersonPitch = firstPersonViewPitch(firstPersonPitch, float(dy));
         firstPersonMotion = smoothFirstPersonMotion(firstPersonMotion, u->getVelocity());
         // 8.
-        if (aimUpward && standing(u) && !u->isAniPlaying())
+        if (aimUpward && standing(u) && !u->isAniPlaying() && !turnsWithCamera)
             u->setRotation(rotation.x, heading, rotation.z);
         // 9. Turning by the cursor at the screen's sides.
         if (!isAnyScreenOpen() && !aimUpward && !option(game::OPTION_2ND_PLAYER_ENABLED))
@@ -565,7 +578,13 @@ void GameUI::runPlayerControl(int now, int elapsed)
             currentCamera->setAngle(270.0f - heading);
         // 11.
         u->setAimPitch(pitch);
-        // 12. The type data has no switch for the eye-height bob.
+        // 12. The eye height, bobbing while a type that bobs walks in first
+        //     person.
+        const Vector3 velocity = u->getVelocity();
+        firstPersonEyeHeight = firstPersonEyeHeightAt(
+            unitType != nullptr && unitType->getValues().eyeheightbob && (velocity.x != 0 || velocity.z != 0) &&
+                isFirstPersonView(0),
+            game->getTickCount());
         // 13. The camera follows the players' units toward their aim.
         if (currentCamera->isDirectControlMode() && topdownOption)
         {

@@ -80,15 +80,6 @@ EscapeAction chooseEscapeAction(const EscapeState &s)
     return s.menuOfClient0 ? EscapeAction::MenuEscape : EscapeAction::OpenInGameMenu;
 }
 
-void GameUI::reportMissing(const char *call, const char *argument) const
-{
-    if (game != nullptr)
-        game->reportMissingCall(call, argument);
-    // A line for each step once, so that a played session's log shows it.
-    if (reportedMissing.insert(call).second)
-        Logger::getInstance()->warning(std::string("GameUI - Not done on this platform: ") + call);
-}
-
 // [SECTION] Player keys
 
 void GameUI::runPlayerKeys()
@@ -227,6 +218,23 @@ void GameUI::runQuitAndEscape()
     quitFree = !quitPressed;
 }
 
+void GameUI::setOverlayWindow(int client, WexelWindow *window)
+{
+    if (client < 0 || client >= playerCount)
+    {
+        delete window;
+        return;
+    }
+    if (overlayWindows[client] != window)
+        delete overlayWindows[client];
+    overlayWindows[client] = window;
+}
+
+WexelWindow *GameUI::getOverlayWindow(int client) const
+{
+    return client >= 0 && client < playerCount ? overlayWindows[client] : nullptr;
+}
+
 EscapeAction GameUI::runEscapeActions(int client)
 {
     if (client < 0 || client >= playerCount)
@@ -234,11 +242,11 @@ EscapeAction GameUI::runEscapeActions(int client)
     EscapeState state;
     state.messageBoxShown = messageBoxShown;
     // The animation recorder window is the recorder dialog (one for every
-    // client), its question box the inner dialog; no overlay window is ever
-    // made, so that step never applies.
+    // client), its question box the inner dialog.
     WexelWindow *recorder = aniRecorderWindow != nullptr ? aniRecorderWindow->getWindow() : nullptr;
     state.recorderDialogVisible = recorder != nullptr && recorder->IsVisible();
     state.recorderInnerDialogOpen = state.recorderDialogVisible && aniRecorderWindow->getQuestionBox() != nullptr;
+    state.overlayVisible = overlayWindows[client] != nullptr && overlayWindows[client]->IsVisible();
     state.upgradeWindow = upgradeWindow != nullptr;
     state.logWindow = logWindow != nullptr;
     state.terminalOpen = isTerminalWindowOpen();
@@ -261,6 +269,12 @@ EscapeAction GameUI::runEscapeActions(int client)
         break;
     case EscapeAction::CloseRecorderDialog:
         closeAniRecorderWindow();
+        openMenu(client);
+        if (gui != nullptr)
+            gui->SetCursorImageState(0, 1);
+        break;
+    case EscapeAction::CloseOverlay:
+        setOverlayWindow(client, nullptr);
         openMenu(client);
         if (gui != nullptr)
             gui->SetCursorImageState(0, 1);

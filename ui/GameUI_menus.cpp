@@ -68,6 +68,10 @@ void GameUI::openInGameMenu(int menuId)
         ambientAreaManager->fadeOutAreaSounds(500);
         menuCollections[0] = new menus::MenuCollection(gui, game, 0, true, menuId);
         setTerrainRenderFlag(false);
+        // The menu covers the play: the HUD, the radar and the message
+        // windows go away while it is up, as they do under the game's own
+        // screens.
+        hideLocalCombatWindow();
     }
     menuCollections[0]->showAll();
 }
@@ -89,6 +93,9 @@ void GameUI::resumeFromMenu()
     if (game != nullptr)
         game->setPaused(false);
     ambientAreaManager->playAreaSounds();
+    // Back to the play, unless the result screen still covers it.
+    if (scoreWindow == nullptr)
+        showLocalCombatWindow();
 }
 
 menus::MenuCollection *GameUI::getMenuCollection(int client) const

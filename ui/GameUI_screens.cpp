@@ -232,7 +232,12 @@ void GameUI::openScoreWindow(int player)
         window->clearCenterMessage();
         window->clearExecuteTipMessage();
         window->clearHintMessages();
+        // The result screen covers the play: the HUD goes, as under the
+        // other screens, and the cursor is the pointer its buttons take.
+        window->hide(500);
     }
+    if (gui != nullptr)
+        gui->SetCursorImageState(0, 1);
     pauseForScreen();
 }
 

@@ -134,6 +134,13 @@ int chooseVarnAutoAimTarget(const Vector3 &toArm, const Vector3 &forward, const 
     return best;
 }
 
+int varnHelperCursorState(const IVarnControl &arm)
+{
+    if (!arm.drawsHelperCursor())
+        return 0;
+    return arm.isOnGrabbable() ? 31 : 2;
+}
+
 VarnGrabKeys varnGrabKeys(bool &latch, bool attackPressed, bool attackHeld, bool hasObject)
 {
     VarnGrabKeys keys;
@@ -265,7 +272,7 @@ void GameUI::runVarnGrabControl(int now)
     // would go wherever the arm swings, and the cursor would lose its image.
     const bool cursorFree = !isAnyScreenOpen() && !game->isPaused() && aimCursors[0] == nullptr;
     if (buttons == 0 && gui != nullptr && cursorFree)
-        gui->SetCursorImageState(0, 0);
+        gui->SetCursorImageState(0, varnHelperCursorState(*arm));
     // 12. The cursor follows the arm.
     const Vector3 predicted = arm->getPredictedPosition();
     IVrell3D_Camera *camera = scene != nullptr ? scene->getCamera() : nullptr;

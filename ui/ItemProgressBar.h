@@ -3,6 +3,9 @@
 // item host runs the use's tick (controls, the progress subs) and then this
 // step, once a game tick while the use has a progress record.
 #pragma once
+#include <algorithm>
+#include <climits>
+#include <cstdint>
 
 namespace game
 {
@@ -29,8 +32,12 @@ class ItemProgressBar
     // tick. Clears the layers once the record hides.
     void run(bool wasVisible, bool refreshLabel, bool interruptedNow);
 
-    // The bar's width at the percentage of the full width (whole units).
-    static int barWidth(int fullWidth, int percentage) { return fullWidth * percentage / 100; }
+    // The bar's width at the percentage of the full width (whole units); a
+    // huge layout width gives the int range's end, not a wrapped one.
+    static int barWidth(int fullWidth, int percentage)
+    {
+        return int(std::clamp<int64_t>(int64_t(fullWidth) * percentage / 100, INT_MIN, INT_MAX));
+    }
 
   private:
     UIEffects &effects;

@@ -24,7 +24,10 @@ void MapPortalSearch::search()
         return;
     routes.clear();
     bestCost = -1;
-    extendRoute(MapPortalRoute());
+    extendedRoutes = 0;
+    findLayersLeadingToTarget();
+    if (leadsToTarget.count(startLayer) != 0)
+        extendRoute(MapPortalRoute());
     const MapPortalRoute *best = nullptr;
     for (const MapPortalRoute &route : routes)
         if (best == nullptr || route.cost < best->cost)
@@ -47,8 +50,34 @@ bool MapPortalSearch::cheaperThanBest(float cost) const
     return bestCost < 0 || cost < bestCost;
 }
 
+// The layers from which some chain of portals reaches the target's layer
+// (the start layer never entered again): a portal to any other layer leads
+// nowhere, so the search passes it by, and when the start is not among them
+// no chain is walked at all.
+void MapPortalSearch::findLayersLeadingToTarget()
+{
+    leadsToTarget.clear();
+    for (bool grew = true; grew;)
+    {
+        grew = false;
+        for (const auto &[layer, layerPortals] : portals)
+        {
+            if (leadsToTarget.count(layer) != 0)
+                continue;
+            for (const MapPortal &p : layerPortals)
+                if (p.toLayer != startLayer && (p.toLayer == targetLayer || leadsToTarget.count(p.toLayer) != 0))
+                {
+                    leadsToTarget.insert(layer);
+                    grew = true;
+                    break;
+                }
+        }
+    }
+}
+
 void MapPortalSearch::extendRoute(const MapPortalRoute &route)
 {
+    ++extendedRoutes;
     const std::string &layer = route.portals.empty() ? startLayer : route.portals.back()->toLayer;
     const float px = route.portals.empty() ? startX : route.portals.back()->destinationX;
     const float pz = route.portals.empty() ? startZ : route.portals.back()->destinationZ;
@@ -57,7 +86,7 @@ void MapPortalSearch::extendRoute(const MapPortalRoute &route)
         return;
     for (const MapPortal &p : found->second)
     {
-        if (p.toLayer == startLayer ||
+        if (p.toLayer == startLayer || (p.toLayer != targetLayer && leadsToTarget.count(p.toLayer) == 0) ||
             std::any_of(route.portals.begin(), route.portals.end(),
                         [&](const MapPortal *taken) { return taken->toLayer == p.toLayer; }))
             continue;

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -60,8 +61,11 @@ class MapPortalSearch
     float getResultZ() const { return resultZ; }
     // The routes found cheaper than every one before them, in order.
     const std::vector<MapPortalRoute> &getRoutes() const { return routes; }
+    // How many partial routes the last search extended.
+    int getExtendedRouteCount() const { return extendedRoutes; }
 
   private:
+    void findLayersLeadingToTarget();
     void extendRoute(const MapPortalRoute &route);
     bool cheaperThanBest(float cost) const;
 
@@ -72,6 +76,8 @@ class MapPortalSearch
     // the first.
     std::vector<MapPortalRoute> routes;
     float bestCost = -1;
+    std::set<std::string> leadsToTarget;
+    int extendedRoutes = 0;
     float resultX, resultZ;
 };
 

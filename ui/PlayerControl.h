@@ -9,6 +9,12 @@ namespace ui
 
 // facing + dx / 5, wrapped into 0..360.
 float firstPersonHeading(float facing, float dx);
+// Where the heading starts from: the unit's facing, or, for a type that
+// turns with the camera (in the aim-upward mode), 270 minus the camera angle.
+float firstPersonBaseHeading(float facing, float cameraAngle, bool turnsWithCamera);
+// The first-person eye height: 1.7, bobbing by 0.05 with the game tick while
+// the unit walks and its type bobs.
+float firstPersonEyeHeightAt(bool bobbing, int tick);
 
 // The aim pitch p (degrees, 0..360, above 180 the other way) moved by
 // change degrees, never past 85 either way and never flipping over.

@@ -14,6 +14,9 @@
 #include "ui/GameUI.h"
 #include "ui/ScreenLayout.h"
 
+#include <string_view>
+#include <utility>
+
 namespace ui
 {
 
@@ -21,12 +24,6 @@ using namespace layout;
 
 namespace
 {
-void replaceAll(std::string &text, const std::string &what, const std::string &with)
-{
-    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + with.size()))
-        text.replace(at, what.size(), with);
-}
-
 constexpr int fadeMs = 500;
 constexpr int keyEscape = 1, keyEnter = 28, keyBackspace = 14;
 } // namespace
@@ -46,12 +43,27 @@ std::string markupFreeName(const std::string &name)
 
 std::string fillScoreTemplate(const std::string &text, const std::string &name, const std::string &time, int kills)
 {
-    std::string filled = text;
-    replaceAll(filled, "($name)", markupFreeName(name));
-    replaceAll(filled, "($time)", time);
-    replaceAll(filled, "($kills)", std::to_string(kills));
-    for (const char *zero : {"($totalscore)", "($scoretime)", "($scorekills)"})
-        replaceAll(filled, zero, "0");
+    // One pass over the template: what a placeholder gives (a profile name
+    // holding "($kills)") is not read again.
+    const std::pair<std::string_view, std::string> fills[] = {
+        {"($name)", markupFreeName(name)}, {"($time)", time},     {"($kills)", std::to_string(kills)},
+        {"($totalscore)", "0"},            {"($scoretime)", "0"}, {"($scorekills)", "0"},
+    };
+    std::string filled;
+    for (size_t i = 0; i < text.size();)
+    {
+        bool replaced = false;
+        for (const auto &[key, value] : fills)
+            if (text.compare(i, key.size(), key) == 0)
+            {
+                filled += value;
+                i += key.size();
+                replaced = true;
+                break;
+            }
+        if (!replaced)
+            filled += text[i++];
+    }
     return filled;
 }
 

@@ -47,7 +47,11 @@ struct TabButtons::Impl final : public IWexelButtonListener
                                          guiInt("gui_tabs_window_w"), guiInt("gui_tabs_window_h"), nullptr, 0);
         if (window == nullptr)
             return;
-        window->SetReactMask(0);
+        // It keeps its reaction to the cursors: the toolkit finds buttons
+        // only in a window that reacts, and a strip that took no cursor would
+        // let every click on a tab fall through to the screen under it. Held
+        // where it stands: a press between two tabs drags nothing.
+        window->SetUnmovable();
         // 2.
         font = gui->LoadFont(orNull(guiFile("gui_tabs_font")));
         // 3. Log, upgrade, map.

@@ -128,4 +128,15 @@ int VarnControllerControl::getMouseDeltaLimit() const
     return settings != nullptr ? settings->mouseDeltaLimit : 5;
 }
 
+bool VarnControllerControl::drawsHelperCursor() const
+{
+    const physics::VarnControlSettings *settings = controller.getControlSettings();
+    return settings != nullptr && settings->drawHelperCursor;
+}
+
+bool VarnControllerControl::isOnGrabbable() const
+{
+    return controller.isTailEndOnGrabbable();
+}
+
 } // namespace ui

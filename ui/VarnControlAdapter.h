@@ -43,6 +43,8 @@ class VarnControllerControl final : public IVarnControl
     void updateModel() override;
     float getDeltaPower() const override;
     int getMouseDeltaLimit() const override;
+    bool drawsHelperCursor() const override;
+    bool isOnGrabbable() const override;
 
   private:
     physics::VarnController &controller;

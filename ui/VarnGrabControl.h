@@ -57,7 +57,19 @@ class IVarnControl
     // deflection limit ("Mouse", "delta_limit").
     virtual float getDeltaPower() const = 0;
     virtual int getMouseDeltaLimit() const = 0;
+    // The settings' "draw_helper_cursor": the cursor shows where the arm
+    // points also while no button is down.
+    virtual bool drawsHelperCursor() const { return false; }
+    // Nothing held and something a grab may take at the arm's end
+    // (isTailEndOnGrabbable).
+    virtual bool isOnGrabbable() const { return false; }
 };
+
+// The image state of GUI cursor 0 while no mouse button is down: none, or
+// with the helper cursor the white aim cross (2), the green one (31, the
+// third player's, which a single player never shows) over what a grab may
+// take.
+int varnHelperCursorState(const IVarnControl &arm);
 
 // The two axes of the stick: each 0 below 4; the length limited to 10 and
 // curved by (r / 10) ^ power; times 0.79283214.

@@ -45,6 +45,7 @@ void noteSightChange(const Unit &unit)
 
 Unit::Unit()
 {
+    targeting.setHolder(this);
     for (int k = 0; k < UNIT_MAX_WEAPONS; k++)
     {
         weaponSlotPosition[k] = PART_SLOT_POSITION_EXTERNAL_ITEM;
@@ -53,6 +54,29 @@ Unit::Unit()
         weaponLoopSoundValue[k] = -1;
         weaponSoundHandle[k] = -1;
     }
+}
+
+// [SECTION] References between units
+
+void Unit::noteReferenceSlow(Unit *other)
+{
+    lastNoted = other;
+    if (referencedUnits.insert(other).second)
+        other->referringUnits.insert(this);
+}
+
+void Unit::dropReferenceNote(Unit *other)
+{
+    if (other == nullptr)
+        return;
+    referencedUnits.erase(other);
+    other->referringUnits.erase(this);
+    if (lastNoted == other)
+        lastNoted = nullptr;
+    other->referencedUnits.erase(this);
+    referringUnits.erase(other);
+    if (other->lastNoted == this)
+        other->lastNoted = nullptr;
 }
 
 void Unit::setPhysicsObject(std::unique_ptr<physics::AbstractPhysicsObject> body)
@@ -72,6 +96,19 @@ void Unit::setFlashlight(std::unique_ptr<Flashlight> light)
 
 Unit::~Unit()
 {
+    storedShotHolders().erase(this);
+    for (Unit *other : referencedUnits)
+    {
+        other->referringUnits.erase(this);
+        if (other->lastNoted == this)
+            other->lastNoted = nullptr;
+    }
+    for (Unit *holder : referringUnits)
+    {
+        holder->referencedUnits.erase(this);
+        if (holder->lastNoted == this)
+            holder->lastNoted = nullptr;
+    }
     setCharacter(nullptr);
     for (GameObject *&projectile : weaponRepeatProjectile)
     {
@@ -411,6 +448,7 @@ void Unit::resetRechargeAmount()
 
 void Unit::setHitByUnit(Unit *shooter, PartType *bulletType)
 {
+    noteReferenceTo(shooter);
     if (!destroyed)
     {
         hitByUnit = shooter;

@@ -22,6 +22,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -400,6 +401,9 @@ class Unit : public GameObject,
     // The slot owns its repeat projectile: a replaced one is deleted.
     void setWeaponRepeatProjectile(int slot, GameObject *projectile);
     GameObject *getWeaponRepeatProjectile(int slot) const { return weaponRepeatProjectile[slot]; }
+    // The units that keep a stored salvo shot now: few, for a salvo lasts
+    // until the reload ends.
+    static std::unordered_set<Unit *> &storedShotHolders();
     int getWeaponBarrel(int slot) const { return weaponBarrel[slot]; }
     int getWeaponEjectBarrel(int slot) const { return weaponEjectBarrel[slot]; }
     void advanceWeaponBarrel(int slot);
@@ -452,6 +456,22 @@ class Unit : public GameObject,
 
     // [SECTION] Targeting and variables
     UnitTargeting &getTargeting() { return targeting; }
+    // [SECTION] References between units
+    // Every reference a unit keeps to another (its target, seen enemy,
+    // hit-by, pointed-by, locked and stored-shot units) is noted on both,
+    // so that a unit leaving visits only the units that may name it. A
+    // note outlives the reference it was made for; both sides drop it when
+    // either unit goes.
+    void noteReferenceTo(Unit *other)
+    {
+        if (other != nullptr && other != this && other != lastNoted)
+            noteReferenceSlow(other);
+    }
+    // The units that may hold a reference to this one.
+    const std::unordered_set<Unit *> &getReferringUnits() const { return referringUnits; }
+    // Both sides forget the note (the references themselves are the
+    // caller's to clear).
+    void dropReferenceNote(Unit *other);
     const UnitTargeting &getTargeting() const { return targeting; }
     UnitVariables &getVariables() { return variables; }
     void setVariable(int number, int value);
@@ -562,9 +582,17 @@ class Unit : public GameObject,
     const Vector3 &getWantedPosition() const { return wantedPosition; }
     void setWantedPosition(const Vector3 &value) { wantedPosition = value; }
     Unit *getSeenEnemy() const { return seenEnemy; }
-    void setSeenEnemy(Unit *value) { seenEnemy = value; }
+    void setSeenEnemy(Unit *value)
+    {
+        seenEnemy = value;
+        noteReferenceTo(value);
+    }
     Unit *getSeenEnemyCandidate() const { return seenEnemyCandidate; }
-    void setSeenEnemyCandidate(Unit *value) { seenEnemyCandidate = value; }
+    void setSeenEnemyCandidate(Unit *value)
+    {
+        seenEnemyCandidate = value;
+        noteReferenceTo(value);
+    }
     float getSeenEnemyDistance() const { return seenEnemyDistance; }
     void setSeenEnemyDistance(float value) { seenEnemyDistance = value; }
     float getSeenEnemyCandidateDistance() const { return seenEnemyCandidateDistance; }
@@ -580,10 +608,18 @@ class Unit : public GameObject,
     int getHearNoiseDelay() const { return hearNoiseDelay; }
     void setHearNoiseDelay(int value) { hearNoiseDelay = value; }
     Unit *getHitMissByUnit() const { return hitMissByUnit; }
-    void setHitMissByUnit(Unit *value) { hitMissByUnit = value; }
+    void setHitMissByUnit(Unit *value)
+    {
+        hitMissByUnit = value;
+        noteReferenceTo(value);
+    }
     // The shooter whose shot passed close by.
     Unit *getNearMissByUnit() const { return nearMissByUnit; }
-    void setNearMissByUnit(Unit *value) { nearMissByUnit = value; }
+    void setNearMissByUnit(Unit *value)
+    {
+        nearMissByUnit = value;
+        noteReferenceTo(value);
+    }
     // The game tick of the last projectile hit.
     int getLastHitTime() const { return lastHitTime; }
     void setLastHitTime(int tick) { lastHitTime = tick; }
@@ -591,9 +627,17 @@ class Unit : public GameObject,
     int getStunnedTicks() const { return stunnedTicks; }
     void setStunned(int ticks) { stunnedTicks = ticks; }
     Unit *getPointedBy() const { return pointedBy; }
-    void setPointedBy(Unit *value) { pointedBy = value; }
+    void setPointedBy(Unit *value)
+    {
+        pointedBy = value;
+        noteReferenceTo(value);
+    }
     Unit *getNoiseByUnit() const { return noiseByUnit; }
-    void setNoiseByUnit(Unit *value) { noiseByUnit = value; }
+    void setNoiseByUnit(Unit *value)
+    {
+        noiseByUnit = value;
+        noteReferenceTo(value);
+    }
     // An idle animation 1..8 the script asked for; 0 for none.
     int getIdleRequest() const { return idleRequest; }
     void setIdleRequest(int value) { idleRequest = value; }
@@ -806,7 +850,11 @@ class Unit : public GameObject,
     float getTimeFactor() const { return timeFactor; }
     void setTimeFactor(float value) { timeFactor = value; }
     Unit *getLockedUnit() const { return lockedUnit; }
-    void setLockedUnit(Unit *value) { lockedUnit = value; }
+    void setLockedUnit(Unit *value)
+    {
+        lockedUnit = value;
+        noteReferenceTo(value);
+    }
     float getLaunchCharge() const { return launchCharge; }
     void setLaunchCharge(float value) { launchCharge = value; }
     bool isLaunchFire() const { return launchFire; }
@@ -869,6 +917,10 @@ class Unit : public GameObject,
     Unit *leader = nullptr;
     bool doorRight = false;
     UnitTargeting targeting;
+    void noteReferenceSlow(Unit *other);
+    // The units this one has noted references to, and those that noted it.
+    std::unordered_set<Unit *> referencedUnits, referringUnits;
+    Unit *lastNoted = nullptr;
     UnitVariables variables;
     UnitVisibility visibility;
     bool lineBlockSide = false;

@@ -172,6 +172,10 @@ inline constexpr int GRABBED_UNIT_TYPE_ID = 455611187;
 // Speeds in unit files are per second; a tick is 15 ms, rounded to 67 a second.
 inline constexpr float TICKS_PER_SECOND = 67.0f;
 
+// The widest shot spread: a deviation of ten times the direction's length on
+// each axis already sends a shot anywhere.
+inline constexpr float MAX_SHOT_SPREAD = 10000.0f;
+
 class UnitActor
 {
   public:

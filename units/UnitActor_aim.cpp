@@ -358,7 +358,8 @@ float UnitActor::computeShotSpread(Unit &unit, const Weapon &weapon, const Bulle
     }
     if (bullet != nullptr)
         spread = std::max(spread - float(bullet->getAccuracyChange()), 0.0f);
-    return spread;
+    // Beyond this every direction is as likely; the bound keeps 2R + 1 an int.
+    return std::isnan(spread) ? 0.0f : std::min(spread, MAX_SHOT_SPREAD);
 }
 
 void UnitActor::actSpreadRecovery(Unit &unit)

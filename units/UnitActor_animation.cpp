@@ -47,12 +47,19 @@ constexpr Variant variants[] = {{anim::STAND, anim::STAND_TYPE0},
                                 {anim::AIM, anim::AIM_TYPE0}};
 
 // The selected visible weapon's animation type, or -1.
+bool hasShownWeapon(const Unit &unit);
+
 int weaponAnimationType(const Unit &unit)
 {
-    const int slot = unit.getSelectedWeapon();
-    if (slot < 0 || !unit.isWeaponVisible(slot) || unit.getWeaponType(slot) == nullptr)
+    if (!hasShownWeapon(unit))
         return -1;
-    return unit.getWeaponType(slot)->getValues().weaponAnimationType;
+    return unit.getWeaponType(unit.getSelectedWeapon())->getValues().weaponAnimationType;
+}
+
+bool hasShownWeapon(const Unit &unit)
+{
+    const int slot = unit.getSelectedWeapon();
+    return slot >= 0 && unit.isWeaponVisible(slot) && unit.getWeaponType(slot) != nullptr;
 }
 
 // The launch charge runs for a launch weapon with a launch animation in
@@ -179,9 +186,11 @@ void UnitActor::actAnimation(Unit &unit, UnitActRecord &record)
             play(anim::AIM_BOTH_ARMS);
         else if (record.aimKind == 4)
         {
-            if (has(anim::AIM_TYPE0) && t >= 0)
+            // A shown weapon whose type lies outside 0..7 (below 0 too)
+            // holds no aim pose at all.
+            if (has(anim::AIM_TYPE0) && hasShownWeapon(unit))
             {
-                if (t <= 7)
+                if (t >= 0 && t <= 7)
                     play(anim::AIM_TYPE0 + t);
             }
             else

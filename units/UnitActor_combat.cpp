@@ -22,6 +22,7 @@
 #include "visual/models/VisualObject.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -58,9 +59,12 @@ IUnitCombatServices *getUnitCombatServices() { return combatServices; }
 
 int computeFireWait(int fireWaitTime, int fireWaitVary, int r)
 {
-    const int vary = std::max(fireWaitVary, 0);
-    const int pick = (r & 0x7fffffff) % (vary + 1);
-    return (pick - vary + 100) * fireWaitTime / 100;
+    // In 64 bits: long waits and wide variations would wrap in int and let the
+    // weapon fire every tick.
+    const long long vary = std::max(fireWaitVary, 0);
+    const long long pick = static_cast<long long>(r & 0x7fffffff) % (vary + 1);
+    const long long wait = (pick - vary + 100) * static_cast<long long>(fireWaitTime) / 100;
+    return static_cast<int>(std::clamp<long long>(wait, INT_MIN, INT_MAX));
 }
 
 int computeFireReload(int fireReloadTime, int fireReloadVary, int r)

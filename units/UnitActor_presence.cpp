@@ -1,6 +1,7 @@
 // A unit's place among others: put on a free spot near a wanted position,
 // whether it stands close enough in front of another to execute it, and the
 // nearest-first execute walk.
+#include "core/MathUtils.h"
 #include "core/LinkedList.h"
 #include "core/Logger.h"
 #include "game/GameScene.h"
@@ -37,7 +38,7 @@ Vector3 referencePoint;
 int distanceToReference(const Unit &unit)
 {
     const Vector3 d = unit.getPosition() - referencePoint;
-    return static_cast<int>(std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z));
+    return saturatedInt(std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z));
 }
 } // namespace
 

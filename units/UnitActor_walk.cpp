@@ -86,6 +86,12 @@ Path *ArmorUnitActor::solvePath(Unit &unit, const Vector3 &startIn, Vector3 &goa
     if (unit.getSpeed() == UNIT_SPEED_SPRINT)
         coverAvoid = 2;
 
+    // A point that is not a number has no cell: no route to or from it.
+    if (!std::isfinite(startIn.x) || !std::isfinite(startIn.z) || !std::isfinite(goal.x) || !std::isfinite(goal.z))
+    {
+        Logger::getInstance()->debug("ArmorUnitActor::solvePath - Position is not a number.");
+        return nullptr;
+    }
     Vector3 start = startIn;
     map->clampToInnerBounds(start.x, start.z);
     map->clampToInnerBounds(goal.x, goal.z);

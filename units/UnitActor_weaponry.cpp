@@ -95,7 +95,6 @@ void UnitActor::actWeaponry(Unit &unit, UnitActRecord &record, bool fireRequest,
         const int sideBySide = bullet->getPartTypeIdString() == "B_Xenon1" ? 4 : 1;
         bool realShot = false, firstShot = false;
         // A further ray of a many-ray shot: no sound or flash of its own.
-        bool furtherRay = false;
         int copies = 0, burstIndex = 0;
         if (unit.getWeaponWaitDelay(i) >= 1)
         {
@@ -137,13 +136,6 @@ void UnitActor::actWeaponry(Unit &unit, UnitActRecord &record, bool fireRequest,
                         copies = wv.repeatAmount;
                         burstIndex = std::max(wv.raytraceAmount, 1) - m;
                     }
-                    else if (d == 0 && wv.raytraceAmount > 1)
-                    {
-                        // A single shot of many rays: one more each tick of
-                        // its fire ticks, so that all of them leave.
-                        realShot = furtherRay = true;
-                        burstIndex = wv.raytraceAmount - m;
-                    }
                 }
             }
             if (unit.getWeaponReloadDelay(i) > 0)
@@ -163,15 +155,13 @@ void UnitActor::actWeaponry(Unit &unit, UnitActRecord &record, bool fireRequest,
                 continue;
         }
         unit.setLaunchFire(false);
-        if (!furtherRay)
-            playWeaponSound(unit, i, partTextOrNull(firstShot ? wv.fireSound : wv.repeatSound));
-        // The model's light flash goes with every muzzle flash.
-        if (!furtherRay)
-            unit.advanceWeaponBarrel(i);
-        if (!furtherRay && (wv.repeatAmount == 1 || wv.repeatDelay > 0 || firstShot))
+        playWeaponSound(unit, i, partTextOrNull(firstShot ? wv.fireSound : wv.repeatSound));
+        unit.advanceWeaponBarrel(i);
+        if (wv.repeatAmount == 1 || wv.repeatDelay > 0 || firstShot)
         {
             if (wv.muzzleflashEffect[0])
             {
+                // The model's light flash goes with every muzzle flash.
                 createMuzzleflash(unit, i);
                 unit.getLightFlash().startMuzzleFlash(unit.getRotation().y);
             }

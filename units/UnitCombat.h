@@ -38,8 +38,9 @@ class IUnitCombatServices
     // the acting unit included.
     virtual int getUnitActCounter() const = 0;
     // Traces from eye along the unit direction over length, the shooter's
-    // and its friends' bodies left out. True on a hit, with the unit hit
-    // (or null) and the point.
+    // and its friends' bodies left out, the ground and terrain objects
+    // answering before units. True on a hit, with the unit hit (or null)
+    // and the point.
     virtual bool traceLineOfFire(Unit &shooter, Unit *target, const Vector3 &eye, const Vector3 &direction,
                                  float length, Unit *&hitUnit, Vector3 &hitPoint) = 0;
     // The pointer's ray from start along the unit direction over range, the

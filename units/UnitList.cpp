@@ -123,14 +123,51 @@ void UnitList::insertIntoTree(Unit *unit)
 
 namespace
 {
-// Takes the first entry of the unit out, as the linked lists do.
-void unpack(std::vector<Unit *> &packed, const Unit *unit)
+// The first entry of the unit (as the linked lists take it out) from the
+// first live one on; the size when there is none.
+size_t firstEntryOf(const std::vector<Unit *> &packed, size_t liveFrom, const Unit *unit)
 {
-    auto at = std::find(packed.begin(), packed.end(), unit);
-    if (at != packed.end())
-        packed.erase(at);
+    return size_t(std::find(packed.begin() + std::ptrdiff_t(std::min(liveFrom, packed.size())), packed.end(), unit) -
+                  packed.begin());
+}
+
+// Past the holes that now lead the list.
+size_t skipLeadingHoles(const std::vector<Unit *> &packed, size_t from)
+{
+    while (from < packed.size() && packed[from] == nullptr)
+        from++;
+    return from;
 }
 } // namespace
+
+void UnitList::closePackedHoles() const
+{
+    packedUnits.erase(std::remove(packedUnits.begin(), packedUnits.end(), nullptr), packedUnits.end());
+    packedHoles = 0;
+    packedLiveFrom = 0;
+}
+
+void UnitList::closeOwnedHoles(int owner) const
+{
+    std::vector<Unit *> &units = packedOwned[owner];
+    std::vector<UnitSightRecord> &records = packedOwnedSight[owner];
+    size_t kept = 0;
+    for (size_t k = 0; k < units.size(); k++)
+    {
+        if (units[k] == nullptr)
+            continue;
+        units[kept] = units[k];
+        records[kept] = records[k];
+        if (UnitTreeRecord *record = units[kept]->getTreeRecord();
+            record != nullptr && record->list == this && record->sightOwner == owner && record->sightIndex == k)
+            record->sightIndex = kept;
+        kept++;
+    }
+    units.resize(kept);
+    records.resize(kept);
+    ownedHoles[owner] = 0;
+    ownedLiveFrom[owner] = 0;
+}
 
 const std::vector<Unit *> UnitList::noUnits;
 const std::vector<UnitSightRecord> UnitList::noSightRecords;
@@ -184,18 +221,24 @@ void UnitList::packOwned(Unit *unit, int owner)
 void UnitList::unpackOwned(const Unit *unit, int owner)
 {
     std::vector<Unit *> &units = packedOwned[owner];
-    auto at = std::find(units.begin(), units.end(), unit);
-    if (at == units.end())
+    const size_t index = firstEntryOf(units, ownedLiveFrom[owner], unit);
+    if (index == units.size())
         return;
-    const size_t index = size_t(at - units.begin());
-    units.erase(at);
-    packedOwnedSight[owner].erase(packedOwnedSight[owner].begin() + std::ptrdiff_t(index));
-    for (size_t k = index; k < units.size(); k++)
-        if (UnitTreeRecord *record = units[k]->getTreeRecord();
-            record != nullptr && record->list == this && record->sightOwner == owner)
-            record->sightIndex = k;
+    units[index] = nullptr;
+    packedOwnedSight[owner][index].kind = 0;
+    ownedHoles[owner]++;
+    if (index == ownedLiveFrom[owner])
+        ownedLiveFrom[owner] = skipLeadingHoles(units, index);
     if (UnitTreeRecord *record = unit->getTreeRecord(); record != nullptr && record->list == this)
         record->sightOwner = -1;
+    if (ownedHoles[owner] == units.size())
+    {
+        // The last one went: nothing is left to close up.
+        units.clear();
+        packedOwnedSight[owner].clear();
+        ownedHoles[owner] = 0;
+        ownedLiveFrom[owner] = 0;
+    }
     if (units.empty())
         ownedSightKinds[owner].resize(1);
     membershipVersion++;
@@ -269,7 +312,18 @@ void UnitList::removeUnit(Unit *unit)
     unit->setTreeRecord(nullptr);
     if (allUnits->remove(unit))
     {
-        unpack(packedUnits, unit);
+        if (const size_t index = firstEntryOf(packedUnits, packedLiveFrom, unit); index < packedUnits.size())
+        {
+            packedUnits[index] = nullptr;
+            if (++packedHoles == packedUnits.size())
+            {
+                packedUnits.clear();
+                packedHoles = 0;
+                packedLiveFrom = 0;
+            }
+            else if (index == packedLiveFrom)
+                packedLiveFrom = skipLeadingHoles(packedUnits, index);
+        }
         auto listed = unitsById.find(unit->getIdNumber());
         if (listed != unitsById.end() && listed->second == unit)
             unitsById.erase(listed);

@@ -100,19 +100,32 @@ class UnitList : public GameObject, public physics::ITrackableObjectFactory
     Unit *getUnitByIdString(const char *idString) const;
     LinkedList *getAllUnits() const { return allUnits; }
     // The same units in the same order, packed for searches that scan them all.
-    const std::vector<Unit *> &getAllUnitsPacked() const { return packedUnits; }
+    const std::vector<Unit *> &getAllUnitsPacked() const
+    {
+        if (packedHoles != 0)
+            closePackedHoles();
+        return packedUnits;
+    }
     // Null for an owner outside 0..3.
     LinkedList *getOwnedUnits(int owner) const;
     // Packed as getAllUnitsPacked; empty for an owner outside 0..3.
     const std::vector<Unit *> &getOwnedUnitsPacked(int owner) const
     {
-        return isListedOwner(owner) ? packedOwned[owner] : noUnits;
+        if (!isListedOwner(owner))
+            return noUnits;
+        if (ownedHoles[owner] != 0)
+            closeOwnedHoles(owner);
+        return packedOwned[owner];
     }
     int getOwnedUnitAmount(int owner) const;
     // Beside getOwnedUnitsPacked, one record a unit.
     const std::vector<UnitSightRecord> &getOwnedSightRecords(int owner) const
     {
-        return isListedOwner(owner) ? packedOwnedSight[owner] : noSightRecords;
+        if (!isListedOwner(owner))
+            return noSightRecords;
+        if (ownedHoles[owner] != 0)
+            closeOwnedHoles(owner);
+        return packedOwnedSight[owner];
     }
     // What the records' kinds stand for; never empty for an owner in 0..3.
     const std::vector<UnitSightKind> &getOwnedSightKinds(int owner) const
@@ -161,11 +174,20 @@ class UnitList : public GameObject, public physics::ITrackableObjectFactory
     void tellMembershipChanging();
     void packOwned(Unit *unit, int owner);
     void unpackOwned(const Unit *unit, int owner);
+    void closePackedHoles() const;
+    void closeOwnedHoles(int owner) const;
 
     LinkedList *allUnits;
-    std::vector<Unit *> packedUnits;
-    std::vector<Unit *> packedOwned[4];
-    std::vector<UnitSightRecord> packedOwnedSight[4];
+    // A removal leaves a hole (null, and a record of kind 0) where the unit
+    // stood; the holes are closed up at the next read, so that many
+    // removals cost one pass instead of a shift each. Entries before the
+    // "live from" index are all holes: removals in list order find their
+    // unit at once.
+    mutable std::vector<Unit *> packedUnits;
+    mutable size_t packedHoles = 0, packedLiveFrom = 0;
+    mutable std::vector<Unit *> packedOwned[4];
+    mutable std::vector<UnitSightRecord> packedOwnedSight[4];
+    mutable size_t ownedHoles[4] = {}, ownedLiveFrom[4] = {};
     std::vector<UnitSightKind> ownedSightKinds[4];
     static const std::vector<Unit *> noUnits;
     static const std::vector<UnitSightRecord> noSightRecords;

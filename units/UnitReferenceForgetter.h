@@ -1,5 +1,7 @@
-// Makes every other unit, and the players' first-person slots, forget a
-// unit that leaves the list, so no pointer to it outlives it.
+// Makes the units that named a unit leaving the list (each unit notes whom
+// it names, Unit::noteReferenceTo), the stored salvo shots, and the players'
+// first-person slots forget it, so no pointer to it outlives it. A removal
+// visits only those, not the whole list.
 #pragma once
 #include "units/IUnitRemovalListener.h"
 

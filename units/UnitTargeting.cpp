@@ -21,6 +21,8 @@ void UnitTargeting::setTargetPosition(const Vector3 &position)
 void UnitTargeting::setUnit(Unit *unit, bool isAutomatic)
 {
     targetUnit = unit;
+    if (holder != nullptr)
+        holder->noteReferenceTo(unit);
     if (unit != nullptr)
         targetPosition = unit->getPosition();
     lastTargetPosition = targetPosition;

@@ -11,6 +11,8 @@ class Unit;
 class UnitTargeting
 {
   public:
+    // The unit whose targeting this is: a target unit is noted on both.
+    void setHolder(Unit *unit) { holder = unit; }
     void setTargetPosition(const Vector3 &position);
     // Null keeps the stored position as the target, which still counts.
     void setTargetUnit(Unit *unit);
@@ -49,6 +51,7 @@ class UnitTargeting
   private:
     void setUnit(Unit *unit, bool automatic);
 
+    Unit *holder = nullptr;
     Vector3 targetPosition;
     Unit *targetUnit = nullptr;
     bool positionTarget = false;

@@ -15,11 +15,13 @@
 #include "units/Unit.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <string_view>
 #include <type_traits>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 namespace game
@@ -174,6 +176,49 @@ template <typename Table> const auto *findKey(const Table &table, const char *ke
     return found == index.end() ? nullptr : found->second;
 }
 
+// What a number key of a unit file may hold: angles within a turn, ranges,
+// times and sizes not below 0, and every other number within bounds that
+// the game's sums in int and float keep whole. A value outside is refused
+// and the key keeps its value.
+struct KeyRange
+{
+    const char *key;
+    double low, high;
+};
+constexpr double maxUnitInt = 1e9, maxUnitFloat = 1e7;
+const KeyRange keyRanges[] = {
+    {"visionfov", 0, 360},         {"aimingfof", 0, 360},          {"preferfof", 0, 360},
+    {"aimbonefof", 0, 360},        {"aimbonedirection", -360, 360}, {"baserotation", -360, 360},
+    {"hitanimationangle", -360, 360},
+    {"visionrange", 0, 1e6},       {"minvisionrange", 0, 1e6},      {"radarrange", 0, 1e6},
+    {"aidisablerange", 0, 1e6},    {"maxheat", 0, maxUnitInt},      {"energy", 0, maxUnitInt},
+    {"hp", 0, maxUnitInt},         {"hpgainmax", 0, maxUnitInt},    {"collisioncheckradius", 0, 1000},
+    {"blockradius", 0, 1000},      {"lineblockwidth", 0, 1000},     {"jumplanddelay", 0, maxUnitInt},
+    {"turntimeatjumpstart", 0, maxUnitInt}, {"targetlosetime", 0, maxUnitInt},
+    {"hitanimationtime", 0, maxUnitInt},    {"lineoffirelosetime", 0, maxUnitInt},
+    {"breathingparticleeffecttimeout", 0, maxUnitInt},
+    {"walkonmaterial_particleeffecttimeout", 0, maxUnitInt},
+    {"walkonmaterial_soundeffecttimeout", 0, maxUnitInt},
+    {"turning", 0, 1e5},           {"turningaccuracy", 0, 1e5},     {"turningatjumpstart", 0, 1e5},
+    {"maxspeed", 0, 1e5},          {"slowspeed", 0, 1e5},           {"crawlspeed", 0, 1e5},
+    {"sprintspeed", 0, 1e5},       {"jumpspeed", 0, 1e5},           {"size", 0, 1000},
+    {"scale", 0, 1000},            {"randomscale", 0, 1000},        {"soundrange", 0, 1e6},
+    {"visibilityratio", 0, 1e6},   {"stealthratio", 0, 1e6},        {"radarratio", 0, 1e6},
+    {"physicsobjectmass", 0, maxUnitFloat}, {"physicsobjectsizex", 0, 1000},
+    {"physicsobjectsizey", 0, 1000},        {"physicsobjectsizez", 0, 1000},
+    {"shadowsizex", 0, 1000},      {"shadowsizez", 0, 1000},
+};
+
+bool inKeyRange(const char *key, double value, double bound)
+{
+    if (!std::isfinite(value))
+        return false;
+    for (const KeyRange &range : keyRanges)
+        if (strcmp(range.key, key) == 0)
+            return value >= range.low && value <= range.high;
+    return value >= -bound && value <= bound;
+}
+
 bool startsWith(const char *text, const char *prefix)
 {
     return strncmp(text, prefix, strlen(prefix)) == 0;
@@ -243,12 +288,23 @@ bool UnitType::setRootData(const char *key, const char *value)
     }
     if (const IntKey *entry = findKey(intKeys, key))
     {
-        v.*entry->field = stringToInt(value);
+        const int number = stringToInt(value);
+        // A number an int cannot hold ("3e38") is refused; other text
+        // counts as 0 as it always did.
+        char *end = nullptr;
+        const double written = getStringToIntError() ? std::strtod(value, &end) : double(number);
+        if (end != value && !inKeyRange(key, written, maxUnitInt))
+            return false;
+        v.*entry->field = number;
         return true;
     }
     if (const FloatKey *entry = findKey(floatKeys, key))
     {
-        v.*entry->field = float(strtod(value, nullptr));
+        char *end = nullptr;
+        const double number = strtod(value, &end);
+        if (end == value || !inKeyRange(key, number, maxUnitFloat))
+            return false;
+        v.*entry->field = float(number);
         return true;
     }
     if (const BoolKey *entry = findKey(boolKeys, key))
@@ -601,17 +657,34 @@ void createUnitTypes()
     }
     const std::string_view text(reinterpret_cast<const char *>(bytes.data()), bytes.size());
     PartTypeParser parser;
-    // Only lines that end with a line end name files.
+    // Only lines that end with a line end name files. A file named again is
+    // read once; the repeats are counted in one line.
     size_t start = 0;
+    int lineNumber = 0, repeats = 0, firstRepeat = 0;
+    std::unordered_set<std::string> listed;
     for (size_t i = 0; i < text.size(); i++)
     {
         if (text[i] != '\n' && text[i] != '\r')
             continue;
+        // CR LF is one line end.
+        if (!(text[i] == '\n' && i > 0 && text[i - 1] == '\r'))
+            lineNumber++;
         std::string line(text.substr(start, i - start));
         start = i + 1;
-        if (!line.empty() && line.compare(0, 2, "//") != 0)
-            parser.loadPartTypes(line.c_str());
+        if (line.empty() || line.compare(0, 2, "//") == 0)
+            continue;
+        if (!listed.insert(line).second)
+        {
+            if (repeats++ == 0)
+                firstRepeat = lineNumber;
+            continue;
+        }
+        parser.loadPartTypes(line.c_str());
     }
+    if (repeats > 0)
+        log->warning("createUnitTypes - " + std::to_string(repeats) +
+                     " lines name a unit file named before, skipped (file Data/Units/unitlist.txt, first at line " +
+                     std::to_string(firstRepeat) + ").");
     using namespace norquell::filesystem;
     std::vector<std::string> files;
     getAllFiles(*FilePackageManager::getInstance().getFileList("Data/Units", "*.kru", true), "Data/Units",

@@ -74,7 +74,8 @@ class UnitActor;
                                                                         X(healthsliderscale, 1)              \
                                                                             X(targetrectscale, 1)            \
                                                                                 X(targetrectheightscale, 1)  \
-                                                                                    X(backdamagefactor, 2)
+                                                                                    X(backdamagefactor, 2)    \
+                                                                                    X(aimangleoffset, 0)
 
 #define UNIT_TYPE_BOOL_KEYS(X)                                                                               \
     X(groundplanedirection, false)                                                                           \
@@ -105,7 +106,10 @@ class UnitActor;
                                                                                 X(smalltarget, false)                \
                                                                                     X(staticlightingposition, false) \
                                                                                     X(nolightmanagerlighting, false) \
-                                                                                    X(somersault, false)
+                                                                                    X(somersault, false)     \
+                                                                                    X(customhalo, false)     \
+                                                                                    X(turnwithcamera, false) \
+                                                                                    X(eyeheightbob, false)
 
 inline constexpr int UNIT_GORE_TYPES = 13;
 inline constexpr int UNIT_GORE_VARIANTS = 8;

@@ -484,6 +484,17 @@ void Unit::setWeaponRepeatProjectile(int slot, GameObject *projectile)
     if (weaponRepeatProjectile[slot] != projectile)
         delete weaponRepeatProjectile[slot];
     weaponRepeatProjectile[slot] = projectile;
+    if (projectile != nullptr)
+        storedShotHolders().insert(this);
+    else if (std::none_of(std::begin(weaponRepeatProjectile), std::end(weaponRepeatProjectile),
+                          [](const GameObject *held) { return held != nullptr; }))
+        storedShotHolders().erase(this);
+}
+
+std::unordered_set<Unit *> &Unit::storedShotHolders()
+{
+    static std::unordered_set<Unit *> holders;
+    return holders;
 }
 
 void Unit::advanceWeaponBarrel(int slot)

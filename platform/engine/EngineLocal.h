@@ -164,7 +164,7 @@ class MaterialImpl final : public IVrell3D_Material
 
 // [SECTION] Model world
 
-class MeshImpl final : public IVrell3D_Mesh
+class MeshImpl final : public IVrell3D_Mesh, public std::enable_shared_from_this<MeshImpl>
 {
   public:
     MeshImpl(std::shared_ptr<const Geometry> geometry, std::shared_ptr<MaterialImpl> material)

@@ -67,6 +67,7 @@ void SceneImpl::endFrame(std::vector<Vrell3D_ModelDraw> &draws)
     for (IVrell3D_Terrain *terrain : terrains)
     {
         static_cast<TerrainImpl *>(terrain)->getRendererImpl().fakeLights.clear();
+        static_cast<TerrainImpl *>(terrain)->getRendererImpl().fakeLightTextures.clear();
         static_cast<TerrainImpl *>(terrain)->getRendererImpl().blobShadows.clear();
     }
     lastModelDraws.swap(draws);

@@ -114,7 +114,7 @@ class IVrell3D_Spot
 // A textured quad on the ground under a fake light, for the next frame.
 struct Vrell3D_FakeLightDraw
 {
-    IVrell3D_Texture *texture = nullptr;
+    IVrell3D_Texture *texture = nullptr; // as asked: the draw holds its pixels
     float minX = 0, minZ = 0, maxX = 0, maxZ = 0;
     float colour[3] = {};
 };

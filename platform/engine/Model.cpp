@@ -262,20 +262,14 @@ void ObjectImpl::setMesh(IVrell3D_Mesh *newMesh)
         model.touch();
         return;
     }
-    // Find the holder of that mesh among this model's objects, else keep a
-    // copy sharing geometry and material.
+    // The mesh itself is shared, whichever model holds it: geometry and
+    // material would be shared by a copy all the same, and finding a holder
+    // would cost a walk over the objects for each object given a mesh.
     auto *impl = static_cast<MeshImpl *>(newMesh);
-    for (int i = 0; i < model.getObjectCount(); ++i)
-    {
-        auto *other = static_cast<ObjectImpl *>(model.getObject(i));
-        if (other->mesh.get() == impl)
-        {
-            mesh = other->mesh;
-            model.touch();
-            return;
-        }
-    }
-    mesh = std::make_shared<MeshImpl>(impl->geometry, impl->material);
+    if (std::shared_ptr<MeshImpl> held = impl->weak_from_this().lock())
+        mesh = std::move(held);
+    else
+        mesh = std::make_shared<MeshImpl>(impl->geometry, impl->material);
     model.touch();
 }
 

@@ -106,9 +106,13 @@ float TerrainImpl::getHeight(float x, float z) const
 {
     if (width < 2 || height < 2 || !std::isfinite(x) || !std::isfinite(z))
         return 0;
-    // Sample coordinates, held to the sampled rectangle.
-    const float fi = std::clamp((x + sizeX * 0.5f) / scaleX, 0.0f, float(width - 1));
-    const float fr = std::clamp((z + sizeZ * 0.5f) / scaleZ, 0.0f, float(height - 1));
+    // Sample coordinates, held to the sampled rectangle; one that is no
+    // number (cells of no size) is off the map.
+    const float si = (x + sizeX * 0.5f) / scaleX, sr = (z + sizeZ * 0.5f) / scaleZ;
+    if (!std::isfinite(si) || !std::isfinite(sr))
+        return 0;
+    const float fi = std::clamp(si, 0.0f, float(width - 1));
+    const float fr = std::clamp(sr, 0.0f, float(height - 1));
     const int row = std::min(int(fr), height - 2);
     const std::vector<Triangle> &strip = strips[size_t(row)];
     auto first = std::lower_bound(strip.begin(), strip.end(), fi,
@@ -320,6 +324,13 @@ class SpotImpl final : public IVrell3D_Spot
     Vrell3D_SpotState state;
 };
 } // namespace
+
+void TerrainRendererImpl::drawFakeLight(IVrell3D_Texture *texture, float minX, float minZ, float maxX, float maxZ,
+                                        float r, float g, float b)
+{
+    fakeLights.push_back({texture, minX, minZ, maxX, maxZ, {r, g, b}});
+    fakeLightTextures.push_back(textureDataOf(texture));
+}
 
 std::shared_ptr<IVrell3D_Spot> TerrainRendererImpl::make(bool shadow)
 {

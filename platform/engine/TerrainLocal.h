@@ -37,11 +37,10 @@ class TerrainRendererImpl final : public IVrell3D_TerrainRenderer
     {
         return index >= 0 && index < getShadowLightCount() ? list->shadowLights[size_t(index)] : nullptr;
     }
+    // The draw holds the texture's pixels: its owner (a unit's halo) may be
+    // freed before the frame is drawn.
     void drawFakeLight(IVrell3D_Texture *texture, float minX, float minZ, float maxX, float maxZ, float r,
-                       float g, float b) override
-    {
-        fakeLights.push_back({texture, minX, minZ, maxX, maxZ, {r, g, b}});
-    }
+                       float g, float b) override;
     const std::vector<Vrell3D_FakeLightDraw> &getFakeLightDraws() const override { return fakeLights; }
     void drawTerrainShadow(const Vector3 &point, float yaw, float width, float depth, float strength) override
     {
@@ -61,6 +60,7 @@ class TerrainRendererImpl final : public IVrell3D_TerrainRenderer
     std::shared_ptr<IVrell3D_Spot> make(bool shadow);
     std::shared_ptr<SpotList> list = std::make_shared<SpotList>();
     std::vector<Vrell3D_FakeLightDraw> fakeLights;
+    std::vector<std::shared_ptr<TextureData>> fakeLightTextures; // one per fake light
     std::vector<Vrell3D_TerrainShadowDraw> blobShadows;
     bool sunEnabled = false;
     Vector3 sunDirection{0, -1, 0};

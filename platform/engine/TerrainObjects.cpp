@@ -223,8 +223,9 @@ void TerrainImpl::collectDraws(std::vector<MeshDraw> &meshes)
         meshes.push_back(draw);
     }
     // Fake lights: additive quads on the ground under their lights.
-    for (const Vrell3D_FakeLightDraw &fake : renderer.fakeLights)
+    for (size_t i = 0; i < renderer.fakeLights.size(); ++i)
     {
+        const Vrell3D_FakeLightDraw &fake = renderer.fakeLights[i];
         auto quad = std::make_shared<Geometry>();
         const float xs[4] = {fake.minX, fake.maxX, fake.maxX, fake.minX};
         const float zs[4] = {fake.minZ, fake.minZ, fake.maxZ, fake.maxZ};
@@ -241,7 +242,7 @@ void TerrainImpl::collectDraws(std::vector<MeshDraw> &meshes)
         quad->boundsMax = Vector3(fake.maxX, quad->positions[0].y, fake.maxZ);
         MeshDraw draw;
         draw.geometry = quad;
-        draw.texture = textureDataOf(fake.texture);
+        draw.texture = renderer.fakeLightTextures[i];
         for (int c = 0; c < 3; ++c)
             draw.color[c] = fake.colour[c];
         draw.alphaType = 3;

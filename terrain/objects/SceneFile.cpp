@@ -136,6 +136,12 @@ bool isSceneSizeSound(float size)
     return std::isfinite(size) && size > 0 && size <= maxSceneRealSize;
 }
 
+bool isSceneCellSound(float size, int cells)
+{
+    const float cell = cells > 0 ? size / float(cells) : 0;
+    return std::isnormal(cell) && cell >= minSceneCellSize;
+}
+
 SceneReadResult readSceneFile(std::span<const uint8_t> bytes, SceneFile &s)
 {
     s = SceneFile();
@@ -159,6 +165,8 @@ SceneReadResult readSceneFile(std::span<const uint8_t> bytes, SceneFile &s)
         return SceneReadResult::OutOfRange;
     if (s.width <= 0 || s.height <= 0 || !in.fits(1LL * s.width * s.height, 2))
         return SceneReadResult::NoGround;
+    if (!isSceneCellSound(s.realSizeX, s.width) || !isSceneCellSound(s.realSizeZ, s.height))
+        return SceneReadResult::OutOfRange;
     const size_t cells = size_t(s.width) * size_t(s.height);
     s.heightmap.resize(cells);
     for (uint16_t &h : s.heightmap)

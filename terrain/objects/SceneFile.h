@@ -98,8 +98,16 @@ inline constexpr int maxSceneSide = 1024;
 // them would lose its cells.
 inline constexpr float maxSceneRealSize = 1.0e6f;
 
+// The smallest heightmap cell taken, in world units: a finite real size
+// spread over its cells may still round to nothing, and every sample
+// coordinate is then no number.
+inline constexpr float minSceneCellSize = 1.0e-3f;
+
 // A real size (X or Z) a map can have: finite, above zero, within bounds.
 bool isSceneSizeSound(float size);
+// A real size over that many heightmap cells gives cells of at least
+// minSceneCellSize (a normal float).
+bool isSceneCellSound(float size, int cells);
 
 // Reads the whole file; on NoGround or OutOfRange nothing in scene is to be
 // used.

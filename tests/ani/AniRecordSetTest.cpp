@@ -106,6 +106,20 @@ TEST(AniRecordSet, CameraDumps)
     insertAniCameraDumpBlock(other, makeAniCameraDumpBlock(10, view));
     EXPECT_EQ(listAniCameraDumps(other), (std::vector<int>{2, 10}));
 
+    // The listing agrees with the look-up of each number on hand-edited
+    // texts: leading zeros, numbers past the limit, a sub name cut short.
+    const std::string odd = "sub dumped_camera_position_05\r sub dumped_camera_position_7 "
+                            "sub dumped_camera_position_sub dumped_camera_position_3\r"
+                            "sub dumped_camera_position_0\rsub dumped_camera_position_123\r"
+                            "sub dumped_camera_position_98\r sub dumped_camera_position_99\r";
+    std::vector<int> looked;
+    for (int n = 0; n < aniCameraDumpLimit; ++n)
+        if (hasAniCameraDump(odd, n))
+            looked.push_back(n);
+    EXPECT_EQ(looked, (std::vector<int>{0, 3, 98}));
+    EXPECT_EQ(listAniCameraDumps(odd), looked);
+    EXPECT_EQ(findFreeAniCameraDump(odd), 1);
+
     std::string full = makeAniCameraDumpFile("set");
     for (int n = 0; n < aniCameraDumpLimit; ++n)
         insertAniCameraDumpBlock(full, makeAniCameraDumpBlock(n, view));

@@ -2,6 +2,8 @@
 // limit and the refused names and paths.
 #include "ani/Ani.h"
 
+#include "core/FilePackageManager.h"
+
 #include "tests/core/LogCapture.h"
 #include "tests/core/TestHelpers.h"
 #include "units/Unit.h"
@@ -10,8 +12,10 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <regex>
 #include <string>
+#include <sys/stat.h>
 
 using game::Ani;
 using game::ArmorUnit;
@@ -142,6 +146,49 @@ TEST_F(AniRecordTest, AppendingKeepsOrPadsTheOldTicks)
     for (const auto &entry : std::filesystem::directory_iterator(dir.dir().path() / "rec"))
         backups += std::regex_match(entry.path().filename().string(), std::regex("ani_old\\.krs_[0-9]+_\\.bak"));
     EXPECT_GE(backups, 1);
+}
+
+// A previous record the game cannot take whole (larger than the text limit,
+// a link to an endless device, a pipe) is refused with a line before any
+// backup is made; it is neither copied nor overwritten, and nothing records.
+TEST_F(AniRecordTest, APreviousRecordTooLargeOrNoFileIsLeftAlone)
+{
+    namespace fs = std::filesystem;
+    const fs::path rec = dir.dir().path() / "rec";
+    {
+        std::ofstream(rec / "ani_huge.krs") << "aniStart\r\n";
+    }
+    fs::resize_file(rec / "ani_huge.krs", uintmax_t(norquell::filesystem::maxTextFileBytes) + 1); // sparse
+    fs::create_symlink("/dev/zero", rec / "ani_zero.krs");
+    ASSERT_EQ(mkfifo((rec / "ani_pipe.krs").c_str(), 0600), 0);
+    struct Case
+    {
+        const char *name;
+        const char *line;
+    } cases[] = {{"huge", "rec/ani_huge.krs is larger than 67108864 bytes, not read."},
+                 {"zero", "rec/ani_zero.krs is not a regular file, not read."},
+                 {"pipe", "rec/ani_pipe.krs is not a regular file, not read."}};
+    for (const Case &c : cases)
+        for (bool append : {false, true})
+        {
+            SCOPED_TRACE(std::string(c.name) + (append ? " appended" : ""));
+            log.clear();
+            Ani ani(nullptr, &unit);
+            ani.setName(c.name);
+            ani.startRecord(append, -1);
+            EXPECT_FALSE(ani.isRecording());
+            EXPECT_TRUE(log.contains(std::string("Ani::startRecord - ") + c.line, 1));
+            EXPECT_TRUE(log.contains("Ani::startRecord - Record not started, the previous record cannot be taken: rec/ani_" +
+                                         std::string(c.name) + ".krs",
+                                     1));
+        }
+    EXPECT_EQ(fs::file_size(rec / "ani_huge.krs"), uintmax_t(norquell::filesystem::maxTextFileBytes) + 1);
+    EXPECT_TRUE(fs::is_symlink(rec / "ani_zero.krs"));
+    EXPECT_TRUE(fs::is_fifo(rec / "ani_pipe.krs"));
+    int backups = 0;
+    for (const auto &entry : fs::directory_iterator(rec))
+        backups += entry.path().filename().string().find(".bak") != std::string::npos;
+    EXPECT_EQ(backups, 0);
 }
 
 TEST_F(AniRecordTest, FullBufferStopsRecordingButClosesTheFile)

@@ -208,6 +208,13 @@ TEST_F(AniRecorderTest, CameraDumpsTakeTheSmallestFreeNumber)
         delete[] text;
     }
     EXPECT_EQ(numbers, (std::vector<std::string>{"2", "10"}));
+
+    // A dump file that is a link to an endless device is refused unread.
+    std::filesystem::remove(dir.dir().file("rec/ani_camera_dumps_set.krs"));
+    std::filesystem::create_symlink("/dev/zero", dir.dir().file("rec/ani_camera_dumps_set.krs"));
+    EXPECT_EQ(recorder->dumpCameraPosition(), -1);
+    EXPECT_TRUE(log.contains("AniRecorder - rec/ani_camera_dumps_set.krs is not a regular file, not read.", 1));
+    EXPECT_TRUE(log.contains("AniRecorder::dumpCameraPosition - File load failed.", 1));
 }
 
 TEST_F(AniRecorderTest, AUnitLeavingTheGameTakesItsAnisAlong)

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -164,6 +165,11 @@ TEST_F(AniToolTest, LoadAndSave)
     EXPECT_FALSE(tool.saveFileAs(path.c_str()));
     EXPECT_TRUE(log.contains("AniTool::saveFileAs - Error while writing data to file."));
     EXPECT_EQ(readWholeFile(path), "");
+
+    // An endless device is refused before it is read.
+    std::filesystem::create_symlink("/dev/zero", dir.file("ani_zero.krs"));
+    EXPECT_FALSE(tool.loadFile(dir.file("ani_zero.krs").c_str()));
+    EXPECT_TRUE(log.contains("AniTool::loadFile - " + dir.file("ani_zero.krs") + " is not a regular file, not read."));
 }
 
 TEST(AniToolNumbers, SevenSignificantDigits)

@@ -6,12 +6,14 @@
 #include "core/OutputStream.h"
 #include "core/StandardPackage.h"
 
+#include "LogCapture.h"
 #include "LooseFilesTest.h"
 #include "MemoryPackage.h"
 #include "TestHelpers.h"
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 using namespace norquell::filesystem;
@@ -94,6 +96,29 @@ TEST_F(InTempDir, EmptyPlainFileIsFoundMissingIsNot)
     EXPECT_TRUE(createInputFileStream("missing.txt").isEof());
     std::filesystem::create_directory("adir");
     EXPECT_TRUE(createInputFileStream("adir").isEof()) << "a directory is no file";
+}
+
+// A mod folder may hold a named pipe or a link to an endless device where a
+// game file should be: the package layer refuses it with its path and goes on
+// to the next package, without waiting on the pipe.
+TEST_F(InTempDir, PipesAndDevicesAreNoGameFiles)
+{
+    std::filesystem::create_directories("Mods/m/Data/Animations");
+    ASSERT_EQ(mkfifo("Mods/m/Data/Animations/lipsync.txt", 0600), 0);
+    std::filesystem::create_symlink("/dev/zero", "Mods/m/Data/Animations/endless.txt");
+    FilePackageManager manager;
+    manager.addPackage(memoryPackage({{"Data/Animations/lipsync.txt", "archived"}}), 1);
+    manager.addPackage(std::make_shared<StandardPackage>("Mods/m"), 999);
+    LogCapture log;
+    EXPECT_EQ(readAll(manager.getFile("Data/Animations/lipsync.txt")), "archived");
+    EXPECT_TRUE(log.contains("Mods/m/Data/Animations/lipsync.txt is not a regular file, not read.", 1));
+    EXPECT_TRUE(manager.getFile("Data/Animations/endless.txt").isEof());
+    EXPECT_TRUE(log.contains("Mods/m/Data/Animations/endless.txt is not a regular file, not read.", 1));
+    std::vector<unsigned char> bytes;
+    EXPECT_FALSE(manager.readFile("Data/Animations/endless.txt", bytes));
+    EXPECT_TRUE(createInputFileStream("Mods/m/Data/Animations/lipsync.txt").isEof());
+    // The cache checks only ask the status.
+    EXPECT_EQ(getFileTime("Mods/m/Data/Animations/lipsync.txt"), -1);
 }
 
 TEST_F(InTempDir, PackagesAnswerByPriority)
@@ -273,6 +298,42 @@ TEST(FileList, GetAllSkipsSvnSubtrees)
     names.clear();
     getAllFiles(list, "data", names, false, false);
     EXPECT_EQ(names, (std::vector<std::string>{"data/d"}));
+}
+
+// An archive member may name a path of tens of thousands of folders: each is
+// kept by its last component, the answers still full paths, and the walks of
+// the tree take any depth.
+TEST(FileList, DeepChainsAndOddSlashes)
+{
+    FileList list;
+    std::string deep;
+    for (int i = 0; i < 20000; ++i)
+        deep += i == 0 ? "A" : "/a";
+    list.addFile(deep + "/x.kru");
+    list.addFile(deep + "/y.kru");
+    EXPECT_EQ(list.getFileCount(deep), 2);
+    const std::string lower = normalizeFileName(deep, false);
+    EXPECT_EQ(list.getDirectoryName(lower.substr(0, lower.size() - 2), 0), lower);
+    std::vector<std::string> names;
+    getAllFiles(list, "a", names, true, false);
+    EXPECT_EQ(names, (std::vector<std::string>{lower + "/x.kru", lower + "/y.kru"}));
+    names.clear();
+    getAllDirectories(list, "a/a/a", names, false, false);
+    EXPECT_EQ(names, (std::vector<std::string>{"a/a/a/a"}));
+
+    // Empty components stay apart from their neighbours, as the names were.
+    FileList odd;
+    odd.addFile("/top/f");
+    odd.addFile("a//b/f");
+    EXPECT_EQ(odd.getFileName("/top", 0), "/top/f");
+    EXPECT_EQ(odd.getDirectoryName("/top", 0), "");
+    EXPECT_EQ(odd.getDirectoryCount(""), 0) << "\"/top\" is top-level too";
+    EXPECT_EQ(odd.getDirectoryName("a/", 0), "a//b");
+    EXPECT_EQ(odd.getDirectoryName("a", 0), "a/");
+    EXPECT_EQ(odd.getFileCount("a/b"), 0);
+    names.clear();
+    getAllDirectories(odd, "a", names, true, false);
+    EXPECT_EQ(names, (std::vector<std::string>{"a/", "a//b"}));
 }
 
 TEST_F(InTempDir, FileTimesAndCacheFreshness)

@@ -521,3 +521,66 @@ TEST_F(Options, AByteOrderMarkKeepsTheFirstGroup)
     load(readWholeFile("Config/options.txt"));
     EXPECT_EQ(getOptionInt(OPTION_SCREEN_WIDTH), 1234);
 }
+
+// A user file the game cannot read (zeroed by a crashed file system, size
+// kept, or text without any option group) is said so and kept beside itself
+// as "options.txt.bad" before the next save writes the defaults over it; a
+// readable one leaves nothing beside it.
+TEST_F(Options, UnreadableUserFileIsKeptBesideItAndSaidSo)
+{
+    GameOptionManager *manager = load("");
+    std::filesystem::create_directory("Config");
+    manager->getOptionById(OPTION_SCREEN_WIDTH)->setIntValue(1024);
+    manager->save();
+    const std::string good = readWholeFile("Config/options.txt");
+    struct Case
+    {
+        const char *what;
+        std::string text;
+        const char *problem;
+    };
+    const Case cases[] = {
+        {"zeroed", std::string(good.size(), '\0'), "it holds NUL bytes"},
+        {"zeroed half way", good.substr(0, good.size() / 2) + std::string(good.size() / 2, '\0'),
+         "it holds NUL bytes"},
+        {"no group", "screen_width = 1024\nloglevel = 4\n", "it holds no option group"},
+    };
+    for (const Case &c : cases)
+    {
+        std::filesystem::remove("Config/options.txt.bad");
+        LogCapture log;
+        manager = load(c.text);
+        EXPECT_EQ(readWholeFile("Config/options.txt.bad"), c.text) << c.what;
+        EXPECT_EQ(log.count("GameOptionManager::load - Config/options.txt cannot be read (" +
+                                std::string(c.problem) + "); kept as Config/options.txt.bad",
+                            2),
+                  1)
+            << c.what;
+        manager->save();
+        EXPECT_EQ(readWholeFile("Config/options.txt.bad"), c.text) << c.what;
+        EXPECT_EQ(readWholeFile("Config/options.txt").find('\0'), std::string::npos) << c.what;
+    }
+    std::filesystem::remove("Config/options.txt.bad");
+    LogCapture log;
+    load(good);
+    EXPECT_EQ(getOptionInt(OPTION_SCREEN_WIDTH), 1024);
+    EXPECT_FALSE(std::filesystem::exists("Config/options.txt.bad"));
+    EXPECT_FALSE(log.contains("cannot be read"));
+}
+
+// A saved language past the locale tables (0..4) falls back to 0 with a line
+// naming the option and the file; one in range is kept.
+TEST_F(Options, SavedLanguageOutOfRangeFallsBackToTheFirst)
+{
+    LogCapture log;
+    load("Locale\n{\n   menu_language = 2147483647\n   speech_language = -1\n   subtitle_language = 4\n}\n");
+    EXPECT_EQ(getOptionInt(OPTION_MENU_LANGUAGE), 0);
+    EXPECT_EQ(getOptionInt(OPTION_SPEECH_LANGUAGE), 0);
+    EXPECT_EQ(getOptionInt(OPTION_SUBTITLE_LANGUAGE), 4);
+    EXPECT_TRUE(
+        log.contains("GameOptionManager::load - Language 2147483647 of option menu_language is outside 0..4, "
+                     "language 0 is used (file Config/options.txt)",
+                     2));
+    EXPECT_TRUE(log.contains("Language -1 of option speech_language", 2));
+    EXPECT_FALSE(log.contains("subtitle_language is outside"));
+}

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <sys/stat.h>
 
 using game::KRLocaleManager;
 using util::LocaleResource;
@@ -100,6 +101,12 @@ TEST_F(Locales, ExpandingReferences)
     EXPECT_STREQ(expandLocaleGuiString("x$(nokey)y"), "x$(nokey)y");
     EXPECT_TRUE(log.contains("Locale does not define key nokey (x$(nokey)y)", 1));
     EXPECT_EQ(readWholeFile("missing_locales.txt"), "nokey\n");
+    // A pipe by that name is not waited on.
+    std::filesystem::remove("missing_locales.txt");
+    ASSERT_EQ(mkfifo("missing_locales.txt", 0600), 0);
+    EXPECT_STREQ(expandLocaleGuiString("x$(otherkey)y"), "x$(otherkey)y");
+    EXPECT_TRUE(log.contains("missing_locales.txt is not a regular file, not written.", 1));
+    std::filesystem::remove("missing_locales.txt");
     // An earlier result handed back in is expanded from a copy.
     const char *first = expandLocaleGuiString("[$(name)]");
     EXPECT_STREQ(expandLocaleGuiString(first), "[Pell]");
@@ -113,7 +120,9 @@ TEST_F(Locales, ExpandingReferences)
 TEST_F(Locales, LanguageOutsideTheDeclaredRangeHasNoTexts)
 {
     LogCapture log;
-    loadOptions("menu_language = 99\n");
+    // A saved 99 falls back to 0 (the options' own test); set so, it stays.
+    loadOptions("");
+    game::GameOptionManager::getInstance()->setIntOptionValue(game::OPTION_MENU_LANGUAGE, 99);
     EXPECT_STREQ(getLocaleGuiString("gui_menu_title"), "(LOCALIZATION MISSING)");
     EXPECT_TRUE(log.contains("Failed to load locale resource BANK_GUI", 1));
     EXPECT_EQ(localizeSpeechString(nullptr), nullptr);
@@ -152,6 +161,43 @@ TEST_F(Locales, BadDeclarationsStop)
         game::GameConfigs::cleanInstance();
     }
     EXPECT_STREQ(KRLocaleManager::getInstance()->getLocaleCode(16), "");
+}
+
+// One layout number at the int limit would overflow every sum the window
+// makes of it: the bank's numbers are held to the layout range, with one
+// warning naming the key and the file it came from.
+TEST_F(Locales, LayoutNumbersAreHeldToTheirRange)
+{
+    testFiles().files["Data/Locales/gui_extra.txt"] =
+        "gui_loadingwindow_briefing_area_y = 2147483647\n"
+        "gui_loadingwindow_briefing_area_h = 99999999999999999999999\n"
+        "gui_loadingwindow_briefing_area_x = -2147483648px\n"
+        "gui_loadingwindow_briefing_area_w = 100000\n";
+    LogCapture log;
+    loadOptions("");
+    struct Case
+    {
+        const char *key;
+        int value;
+        bool warned;
+    } cases[] = {{"gui_loadingwindow_briefing_area_y", maxLocaleGuiInt, true},
+                 {"gui_loadingwindow_briefing_area_h", maxLocaleGuiInt, true},
+                 {"gui_loadingwindow_briefing_area_x", -maxLocaleGuiInt, true},
+                 {"gui_loadingwindow_briefing_area_w", 100000, false},
+                 {"width", 120, false}};
+    for (const Case &c : cases)
+    {
+        EXPECT_EQ(getLocaleGuiInt(c.key, 7), c.value) << c.key;
+        EXPECT_EQ(log.count(std::string("getLocaleGuiInt - ") + c.key + " = ", 2), int(c.warned)) << c.key;
+    }
+    EXPECT_TRUE(log.contains("gui_loadingwindow_briefing_area_y = 2147483647 in Data/Locales/gui_extra.txt is "
+                             "outside -100000 .. 100000, taken as 100000.",
+                             2));
+    // Read again (every frame, for some windows): the same value, no new line.
+    EXPECT_EQ(getLocaleGuiInt("gui_loadingwindow_briefing_area_y", 7), maxLocaleGuiInt);
+    EXPECT_EQ(log.count("getLocaleGuiInt - gui_loadingwindow_briefing_area_y"), 1);
+    EXPECT_EQ(KRLocaleManager::getInstance()->getSourceFile(KRLocaleManager::BANK_GUI, "width"),
+              "Data/Locales/gui_en.txt");
 }
 
 TEST_F(Locales, MissingFilesAreLogged)

@@ -1,5 +1,6 @@
 // Collects the lines the process-wide logger accepts while it lives.
 #pragma once
+#include "LogRepeats.h"
 #include "core/Logger.h"
 
 #include <string>
@@ -18,7 +19,13 @@ class LogCapture : public ILoggerListener
     }
     ~LogCapture() override { Logger::getInstance()->setListener(nullptr); }
 
-    void logMessage(const char *text, int level) override { entries.push_back({level, text}); }
+    void logMessage(const char *text, int level) override
+    {
+        if (size_t repeats = repeatsOfLogLine(text); repeats > 0 && !entries.empty())
+            entries.insert(entries.end(), repeats, LoggerEntry(entries.back()));
+        else
+            entries.push_back({level, text});
+    }
 
     // Lines at the level (0: any) that contain the text.
     int count(const std::string &text, int level = 0)

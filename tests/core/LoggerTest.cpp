@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <future>
+#include <sys/stat.h>
 #include <thread>
 
 namespace
@@ -137,6 +138,23 @@ TEST(Logger, UnwritableFileKeepsQueueingAndRetries)
     EXPECT_EQ(body(path), "ERROR: found\r\n");
 }
 
+// A named pipe where the log should be (a mod folder may hold one) would hold
+// the first line until something read it: the log goes nowhere instead, and
+// a locale bank's missing-key list is refused with a line.
+TEST(Logger, APipeWhereTheLogShouldBeHoldsNothingUp)
+{
+    TempDir dir;
+    const std::string path = dir.file("log.txt");
+    ASSERT_EQ(mkfifo(path.c_str(), 0600), 0);
+    Logger log(path.c_str());
+    log.setLogLevel(4);
+    log.error("dropped");
+    RecordingListener listener;
+    log.setListener(&listener);
+    EXPECT_EQ(listener.lines.size(), 1u);
+    EXPECT_TRUE(std::filesystem::is_fifo(path));
+}
+
 TEST(Logger, NewInstanceAfterCleanTruncatesTheFile)
 {
     TempDir dir;
@@ -242,6 +260,56 @@ TEST(Logger, EarlyLinesAreBounded)
 // A line repeated at once is written once and counted; control bytes other
 // than line ends and tabs are escaped; lines kept for a listener yet to come
 // are bounded.
+// The listener gets the lines as the file has them, a line that came again
+// at once counted; it takes them a share at a time, and what it would be
+// handed past its limit is counted in one line.
+TEST(Logger, ListenerGetsRepeatsFoldedInSharesAndBounded)
+{
+    TempDir dir;
+    Logger log(dir.file("log.txt").c_str());
+    log.setLogLevel(4);
+    log.setListenerLogLevel(4);
+    log.releaseEarlyLines();
+    RecordingListener listener;
+    log.setListener(&listener);
+    for (int i = 0; i < 4000; ++i)
+        log.error("ScriptProcess - same again");
+    log.warning("other");
+    log.warning("other");
+    log.syncListener();
+    auto texts = [&]
+    {
+        std::vector<std::string> seen;
+        for (const LoggerEntry &entry : listener.lines)
+            seen.push_back(std::to_string(entry.level) + " " + entry.text);
+        return seen;
+    };
+    EXPECT_EQ(texts(), (std::vector<std::string>{"1 ScriptProcess - same again",
+                                                 "1 (the line above came 3999 more times)", "2 other",
+                                                 "2 (the line above came 1 more time)"}));
+
+    listener.lines.clear();
+    for (int i = 0; i < 150; ++i)
+        log.info("line " + std::to_string(i));
+    log.syncListener(64);
+    ASSERT_EQ(listener.lines.size(), 64u);
+    log.syncListener(64);
+    ASSERT_EQ(listener.lines.size(), 128u);
+    log.syncListener(64);
+    ASSERT_EQ(listener.lines.size(), 150u);
+    EXPECT_EQ(listener.lines[0].text, "line 0");
+    EXPECT_EQ(listener.lines[149].text, "line 149");
+
+    listener.lines.clear();
+    for (size_t i = 0; i < Logger::pendingLimit + 5; ++i)
+        log.debug("many " + std::to_string(i));
+    log.syncListener();
+    ASSERT_EQ(listener.lines.size(), Logger::pendingLimit + 1);
+    EXPECT_EQ(listener.lines.back().text,
+              "5 more lines came than the console takes; " + dir.file("log.txt") + " has them.");
+    log.setListener(nullptr);
+}
+
 TEST(Logger, RepeatsAreCountedAndControlBytesEscaped)
 {
     TempDir dir;

@@ -1,6 +1,10 @@
 // Mods: the folder scan, the active-mod file, entering and leaving.
+#include "core/AtomicFile.h"
+#include "core/DataPath.h"
 #include "core/DirectoryCache.h"
+#include "core/FilePackageManager.h"
 #include "core/ModManager.h"
+#include "core/StandardPackage.h"
 
 #include "LogCapture.h"
 #include "TestHelpers.h"
@@ -127,4 +131,50 @@ TEST_F(Mods, SetActiveModWritesTheDirectoryOrNothing)
     EXPECT_EQ(mods.getActiveModIndex(), -1);
     mods.setActiveMod(-1);
     EXPECT_EQ(readWholeFile("Mods/Active.txt"), "");
+}
+
+// A downloaded mod's links may lead anywhere: while its folder is the working
+// directory, what it reads and writes must lie in the mod's folder or the
+// game's, links resolved. The mod holds its description and one link.
+TEST_F(Mods, LinksOutOfTheModAndGameFoldersAreRefused)
+{
+    using namespace norquell::filesystem;
+    TempDir outside;
+    writeWholeFile(outside.file("secret.krs"), "not the mission");
+    writeWholeFile("Data/Missions/m1/mission.krs", "the game's mission");
+    writeWholeFile("Data/Missions/m1/other.krs", "another mission");
+    mod("LinkMod", "Link Mod\n");
+    writeWholeFile("Mods/active.txt", "linkmod");
+    fs::create_directories("Mods/LinkMod/Data/Missions/m1");
+    fs::create_symlink(outside.file("secret.krs"), "Mods/LinkMod/Data/Missions/m1/mission.krs");
+    fs::create_directory_symlink(outside.path(), "Mods/LinkMod/Config");
+    fs::create_symlink(dir.file("Data/Missions/m1/other.krs"), "Mods/LinkMod/Data/Missions/m1/into_game.krs");
+
+    ModManager mods;
+    mods.enterActiveModDirectory();
+    ASSERT_EQ(mods.getActiveModName(), "linkmod");
+    FilePackageManager packages;
+    packages.addPackage(std::make_shared<StandardPackage>(), 999);
+    packages.addPackage(std::make_shared<StandardPackage>(mods.getStartDirectory()), 998);
+    LogCapture log;
+    // Refused in the mod, so the game folder's own file serves.
+    InputStream mission = packages.getFile("Data/Missions/m1/mission.krs");
+    std::string text(size_t(mission.getSize()), '\0');
+    mission.read(text.data(), int(text.size()));
+    EXPECT_EQ(text, "the game's mission");
+    EXPECT_TRUE(log.contains("refusing Data/Missions/m1/mission.krs: a link leads it outside the mod and game "
+                             "folders (to " +
+                                 fs::canonical(outside.file("secret.krs")).string() + ")",
+                             1));
+    // A link into the game folder is the game's own data.
+    EXPECT_FALSE(packages.getFile("Data/Missions/m1/into_game.krs").isEof());
+    // The options go nowhere rather than through the mod's link.
+    EXPECT_FALSE(writeFileAtomically("Config/options.txt", "menu_language = 1\n"));
+    EXPECT_TRUE(log.contains("AtomicFileWriter - refusing Config/options.txt", 1));
+    EXPECT_FALSE(fs::exists(outside.file("options.txt")));
+    EXPECT_TRUE(createInputFileStream("Config/../Config/secret.krs").isEof());
+
+    // Back in the game folder nothing is confined.
+    mods.returnToStartDirectory();
+    EXPECT_TRUE(isInsideModFolders(outside.file("secret.krs")));
 }

@@ -347,7 +347,7 @@ TEST(Parser, ASmallerInheritanceBudgetIsThatParsersOwn)
 {
     std::string text = "base\n{\n";
     for (int i = 0; i < 10; ++i)
-        text += "v" + std::to_string(i) + " = x\n";
+        text.append("v").append(std::to_string(i)).append(" = x\n");
     text += "}\n";
     for (int i = 0; i < 20; ++i)
         text += 'g' + std::to_string(i) + ":base\n{\n}\n";

@@ -115,8 +115,11 @@ TEST_F(RleFiles, RecordsReadBackBitForBit)
         raw.push_back(uint16_t(i * 7919));
     std::vector<uint16_t> zeros(4096, 0);
 
-    RleFile *out = rle_fopen("Maps\\cache.bin", "wb");
-    EXPECT_EQ(out, nullptr) << "no such directory";
+    // A cache's missing folder is made (a mod holds only what it replaces).
+    RleFile *out = rle_fopen("Cache\\Maps\\cache.bin", "wb");
+    ASSERT_NE(out, nullptr);
+    rle_fclose(out);
+    EXPECT_TRUE(std::filesystem::is_regular_file("Cache/Maps/cache.bin"));
     std::filesystem::create_directory("maps");
     out = rle_fopen("Maps\\cache.bin", "wb");
     ASSERT_NE(out, nullptr);

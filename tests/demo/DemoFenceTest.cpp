@@ -111,7 +111,7 @@ TEST(DemoMission, ShotsPassTheFenceAndBreakTheCrateBehindIt)
         userAutoexec("", "startScriptProcess pointer_watch") + pointerWatch();
     ASSERT_TRUE(demo.start()) << demo.failure;
     ASSERT_TRUE(enterNewGame(demo, 60)) << demo.log();
-    ASSERT_TRUE(waitForLog(demo.dir, "INFO: seen done", 1, 30)) << demo.log();
+    ASSERT_TRUE(waitForLog(demo.dir, "INFO: seen done", 1, roundPatience)) << demo.log();
     std::this_thread::sleep_for(std::chrono::seconds(2));
 
     std::string trace;
@@ -119,7 +119,7 @@ TEST(DemoMission, ShotsPassTheFenceAndBreakTheCrateBehindIt)
     const auto nextRound = [&]
     {
         const size_t rounds = countOf(demo.log(), "INFO: seen done");
-        if (!waitForLog(demo.dir, "INFO: seen done", rounds + 1, 20))
+        if (!waitForLog(demo.dir, "INFO: seen done", rounds + 1, roundPatience))
             return false;
         const std::string now = demo.log();
         cursorX = seenValue(now, "cursor x");
@@ -155,11 +155,16 @@ TEST(DemoMission, ShotsPassTheFenceAndBreakTheCrateBehindIt)
     };
     constexpr double standX = 512 - 80, standY = 384;
     bool inPlace = false;
-    for (int step = 0; step < 40 && !inPlace; ++step)
+    // A hold the game did not see (a loaded machine may take its key's
+    // down and up in one frame) is held longer the next time.
+    int lost = 0;
+    bool pressed = false;
+    for (Patience patience(150); patience && !inPlace;)
     {
         ASSERT_TRUE(nextRound());
         std::optional<Spot> now = fenceSpot();
         ASSERT_TRUE(now) << "the fence went from sight\n" << trace;
+        lost = pressed && distance(now->x, now->y, fence->x, fence->y) < 2 ? std::min(lost + 1, 3) : 0;
         fence = now;
         const double ex = fence->x - standX, ey = fence->y - standY;
         trace += "fence " + std::to_string(int(fence->x)) + "," + std::to_string(int(fence->y)) + "\n";
@@ -169,8 +174,9 @@ TEST(DemoMission, ShotsPassTheFenceAndBreakTheCrateBehindIt)
             keys += ey > 0 ? "s" : "w";
         if (std::abs(ex) >= 30)
             keys += ex > 0 ? "d" : "a";
-        if (!inPlace)
-            press(keys, std::clamp(int(std::max(std::abs(ex), std::abs(ey)) * 3), 60, 400));
+        pressed = !inPlace;
+        if (pressed)
+            press(keys, std::clamp(int(std::max(std::abs(ex), std::abs(ey)) * 3), 60, 400) << lost);
     }
     ASSERT_TRUE(inPlace) << "the walker never stood south of the fence\n" << trace << demo.log();
     ASSERT_TRUE(nextRound());
@@ -192,9 +198,9 @@ TEST(DemoMission, ShotsPassTheFenceAndBreakTheCrateBehindIt)
         }
     };
     // On a loaded machine the game may see a stroke as a few pixels only:
-    // rounds enough for the pointer to come the whole way at that pace.
+    // strokes until the pointer has come the whole way at that pace.
     bool onCrate = false;
-    for (int step = 0; step < 60 && !onCrate; ++step)
+    for (Patience patience(150); patience && !onCrate;)
     {
         ASSERT_TRUE(nextRound());
         trace += "pointer " + std::to_string(int(cursorX)) + "," + std::to_string(int(cursorY)) + "\n";
@@ -204,7 +210,8 @@ TEST(DemoMission, ShotsPassTheFenceAndBreakTheCrateBehindIt)
     ASSERT_TRUE(onCrate) << "the tail end never lay on the crate\n" << trace << demo.log();
     bool broken = false;
     demo.server.xdotool("mousedown 1");
-    for (int round = 0; round < 40 && !broken; ++round)
+    const Patience firing(150);
+    for (int round = 0; firing && !broken; ++round)
     {
         ASSERT_TRUE(nextRound());
         ASSERT_NE(seenValue(demo.log(), "varn"), 1) << "the Varn took something\n" << trace << demo.log();

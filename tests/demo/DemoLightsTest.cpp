@@ -154,7 +154,7 @@ TEST(DemoMission, HaloAndMuzzleFlashLightTheHollowsGround)
     // walker stands in the middle of it.
     bool inside = false;
     std::string trace;
-    for (int step = 0; step < 60 && !inside; ++step)
+    for (Patience patience(150); patience && !inside;)
     {
         ASSERT_TRUE(demo.screen.grab(demo.server.display));
         double x = 0, y = 0;
@@ -187,20 +187,29 @@ TEST(DemoMission, HaloAndMuzzleFlashLightTheHollowsGround)
     std::this_thread::sleep_for(std::chrono::seconds(2));
 
     // Shots, each against the frame before it, watched for a moment: the
-    // ground round the walker lit by one of them. (The pellets' strikes,
-    // whose glow could light the ground too, come 0.6 s after the shot.)
+    // ground round the walker lit by one of them. A flash lives a few of the
+    // game's ticks and so a frame or two, which stays on the screen the
+    // longer the more loaded the machine: only the ring round the walker is
+    // read back, many times within any frame's time, so that no drawn flash
+    // falls between two looks. (The pellets' strikes, whose glow could light
+    // the ground too, come 0.6 s after the shot.)
+    constexpr int ring = 110;
     int best = 0;
     ScreenGrab flash;
-    for (int shot = 0; shot < 6 && best < 800; ++shot)
+    const Patience patience(150);
+    for (int shot = 0; best <= 800 && patience; ++shot)
     {
         ASSERT_TRUE(demo.screen.grab(demo.server.display));
         const ScreenGrab before = demo.screen;
         demo.server.xdotool("click 1");
-        const auto until = Clock::now() + std::chrono::milliseconds(400);
-        while (Clock::now() < until)
+        // A loaded machine fires a frame or two after the click; the pellets
+        // strike 0.6 s after the shot.
+        const auto until = Clock::now() + std::chrono::milliseconds(550);
+        while (Clock::now() < until && best <= 800)
         {
-            ASSERT_TRUE(demo.screen.grab(demo.server.display));
-            const int lit = litSince(before, demo.screen, middleX, middleY, 110, 12);
+            ASSERT_TRUE(demo.screen.grab(demo.server.display, int(middleX) - ring, int(middleY) - ring, 2 * ring + 1,
+                                         2 * ring + 1));
+            const int lit = litSince(before, demo.screen, middleX, middleY, ring, 12);
             if (lit > best)
             {
                 best = lit;

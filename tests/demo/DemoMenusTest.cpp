@@ -563,3 +563,52 @@ TEST_F(DemoMenus, TheUpgradesScreenIsLaidOut)
     ui::freeDefaultGuiResources();
     EXPECT_EQ(log.lines(), std::vector<std::string>{});
 }
+
+// The relay terminal's text stands clear: its scan bars sweep over the
+// panel as faint lines, and no gold rule runs across the text at any moment
+// of their sweep (ten seconds of frames).
+TEST_F(DemoMenusDrawn, NoGoldRuleCrossesTheTerminalsText)
+{
+    Script::deleteAllGlobalVariables();
+    Script::newGlobalIntVariable("next_log_entry_time", true);
+    Script::newGlobalIntVariable("new_log_entry", true);
+    {
+        game::Game game;
+        ui::GameUI gameUI(wexel.get(), &game, engine->engine, engine->engine->getScene(), nullptr);
+        game.setGameUI(&gameUI);
+        gameUI.openTerminalWindow("relay_note");
+        ASSERT_TRUE(gameUI.isTerminalWindowOpen());
+        const int x0 = getLocaleGuiInt("gui_screen_style_terminal_background_x", 0) +
+                       getLocaleGuiInt("gui_screen_style_terminal_textarea_x", 0),
+                  y0 = getLocaleGuiInt("gui_screen_style_terminal_background_y", 0) +
+                       getLocaleGuiInt("gui_screen_style_terminal_textarea_y", 0),
+                  w = getLocaleGuiInt("gui_screen_style_terminal_textarea_w", 0),
+                  h = getLocaleGuiInt("gui_screen_style_terminal_textarea_h", 0);
+        int widest = 0, at = -1;
+        for (int f = 0; f < 40; ++f)
+        {
+            frame(900, 700, 0, {}, 0, 250);
+            gameUI.runUI(f * 250);
+            engine->render();
+            for (int y = y0; y < y0 + h; y += 2)
+            {
+                int gold = 0;
+                for (int x = x0; x < x0 + w; x += 4)
+                {
+                    std::vector<int> p = engine->pixel(x, y);
+                    gold += p.size() == 3 && p[0] > 150 && p[0] - p[2] > 60 && p[1] > 90;
+                }
+                if (gold > widest)
+                {
+                    widest = gold;
+                    at = y;
+                }
+            }
+        }
+        shot("demo_terminal.png");
+        EXPECT_LT(widest, w / 4 / 2) << "a gold rule across the text at y " << at;
+        gameUI.closeTerminalWindow();
+        game.setGameUI(nullptr);
+    }
+    Script::deleteAllGlobalVariables();
+}

@@ -18,6 +18,7 @@
 #include <chrono>
 #include <cmath>
 #include <csignal>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -118,8 +119,8 @@ TEST(DemoMission, PointerPlaysToDefeatAndToVictory)
             demo.screen.save("demo_window_mission.png");
         }
         // Won, the result screen waits for its "Close" (in the middle below).
-        for (int tries = 0; c.won && tries < 30 && !waitForLog(demo.dir, "Game::endCombat - Physics deleted.", 1, 2);
-             ++tries)
+        for (Patience patience(150);
+             c.won && patience && !waitForLog(demo.dir, "Game::endCombat - Physics deleted.", 1, 2);)
             demo.clickAt(512, 620);
         ASSERT_TRUE(waitForLog(demo.dir, "Game::endCombat - Physics deleted.", 1, 60)) << demo.log();
         if (c.won)
@@ -268,10 +269,10 @@ bool pointArmAt(const XServer &server, const TempDir &dir, double x, double z, d
 {
     constexpr double degree = 3.14159265358979 / 180.0;
     // A loaded machine's frames take fewer of the moves: as many rounds as
-    // it needs, within reason.
-    for (int round = 0; round < 40; ++round)
+    // it needs.
+    for (Patience patience(150); patience;)
     {
-        if (!waitForNextWatch(dir, 20))
+        if (!waitForNextWatch(dir, roundPatience))
             return false;
         const std::string log = readWholeFile(dir.file("log.txt"));
         const double wx = metres(log, "x"), wz = metres(log, "z");
@@ -290,9 +291,9 @@ bool pointArmAt(const XServer &server, const TempDir &dir, double x, double z, d
 // Brings the tail end within the distance of a ground point.
 bool bringArmTo(const XServer &server, const TempDir &dir, double x, double z, double within)
 {
-    for (int round = 0; round < 40; ++round)
+    for (Patience patience(150); patience;)
     {
-        if (!waitForNextWatch(dir, 20))
+        if (!waitForNextWatch(dir, roundPatience))
             return false;
         const std::string log = readWholeFile(dir.file("log.txt"));
         const double dx = x - metres(log, "arm x"), dz = z - metres(log, "arm z");
@@ -525,16 +526,24 @@ TEST(DemoMission, PointerQuitsAndTheNextStartLoadsWhereTheWalkerAndTheCrateStood
     ASSERT_TRUE(demo.start()) << demo.failure;
     ASSERT_TRUE(enterNewGame(demo, 60)) << demo.log();
     // The crate is down by the second round.
-    ASSERT_TRUE(waitForLog(demo.dir, "INFO: watch done", 2, 30)) << demo.log();
+    ASSERT_TRUE(waitForLog(demo.dir, "INFO: watch done", 2, roundPatience)) << demo.log();
     const std::optional<Places> before = reportedPlaces(demo.log());
     ASSERT_TRUE(before) << demo.log();
 
+    // "d" held until the report has the walker a few strides on.
     ASSERT_TRUE(demo.server.xdotool("keydown d"));
-    std::this_thread::sleep_for(std::chrono::milliseconds(2500));
+    size_t rounds = countOf(demo.log(), "INFO: watch done");
+    for (Patience patience(60); patience; ++rounds)
+    {
+        ASSERT_TRUE(waitForLog(demo.dir, "INFO: watch done", rounds + 1, roundPatience)) << demo.log();
+        const std::optional<Places> now = reportedPlaces(demo.log());
+        if (now && std::abs(now->walkerX - before->walkerX) + std::abs(now->walkerZ - before->walkerZ) >= 2500)
+            break;
+    }
     ASSERT_TRUE(demo.server.xdotool("keyup d"));
     // A round for the walker to stop.
-    size_t rounds = countOf(demo.log(), "INFO: watch done");
-    ASSERT_TRUE(waitForLog(demo.dir, "INFO: watch done", rounds + 1, 30)) << demo.log();
+    rounds = countOf(demo.log(), "INFO: watch done");
+    ASSERT_TRUE(waitForLog(demo.dir, "INFO: watch done", rounds + 1, roundPatience)) << demo.log();
     const std::string quicksave = demo.dir.file("Profiles/Default/Save/save_11.krs");
     ASSERT_TRUE(demo.server.xdotool("keydown F5"));
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
@@ -544,7 +553,7 @@ TEST(DemoMission, PointerQuitsAndTheNextStartLoadsWhereTheWalkerAndTheCrateStood
         std::this_thread::sleep_for(std::chrono::milliseconds(200));
     ASSERT_TRUE(fs::exists(quicksave)) << demo.log();
     rounds = countOf(demo.log(), "INFO: watch done");
-    ASSERT_TRUE(waitForLog(demo.dir, "INFO: watch done", rounds + 1, 30)) << demo.log();
+    ASSERT_TRUE(waitForLog(demo.dir, "INFO: watch done", rounds + 1, roundPatience)) << demo.log();
     const std::optional<Places> saved = reportedPlaces(demo.log());
     ASSERT_TRUE(saved) << demo.log();
     EXPECT_GE(std::abs(saved->walkerX - before->walkerX) + std::abs(saved->walkerZ - before->walkerZ), 2000)
@@ -571,7 +580,7 @@ TEST(DemoMission, PointerQuitsAndTheNextStartLoadsWhereTheWalkerAndTheCrateStood
                                                                                << demo.log();
     std::this_thread::sleep_for(std::chrono::seconds(1));
     demo.clickAt(768, 648);
-    ASSERT_TRUE(waitForLog(demo.dir, "INFO: watch done", 1, 30)) << demo.log();
+    ASSERT_TRUE(waitForLog(demo.dir, "INFO: watch done", 1, roundPatience)) << demo.log();
     const std::optional<Places> loaded = reportedPlaces(demo.log());
     ASSERT_TRUE(loaded) << demo.log();
     EXPECT_NEAR(loaded->walkerX, saved->walkerX, 300) << demo.log();
@@ -601,18 +610,25 @@ TEST(DemoMission, PointerAndKeysWalkFireQuicksaveAndLoad)
         userAutoexec("", "startScriptProcess walker_watch") + walkerWatch;
     ASSERT_TRUE(demo.start()) << demo.failure;
     ASSERT_TRUE(enterNewGame(demo, 60)) << demo.log();
-    ASSERT_TRUE(waitForNextWatch(demo.dir, 20)) << demo.log();
+    ASSERT_TRUE(waitForNextWatch(demo.dir, roundPatience)) << demo.log();
     const std::string before = demo.log();
     const std::optional<int> x0 = lastWatched(before, "x"), z0 = lastWatched(before, "z");
     const std::optional<int> ammo0 = lastWatched(before, "ammo");
     ASSERT_TRUE(x0 && z0 && ammo0) << before;
 
-    // Forward is up the screen. Held long enough for a loaded machine's
-    // slower ticks to carry the walker past the check.
-    ASSERT_TRUE(demo.server.xdotool("keydown w"));
-    std::this_thread::sleep_for(std::chrono::milliseconds(2500));
-    ASSERT_TRUE(demo.server.xdotool("keyup w"));
-    ASSERT_TRUE(waitForNextWatch(demo.dir, 20));
+    // Forward is up the screen. Held for three of the watch's rounds, each
+    // a second of the game's own time, however slowly a loaded machine
+    // ticks.
+    const auto holdForRounds = [&](const char *key, int rounds)
+    {
+        ASSERT_TRUE(waitForNextWatch(demo.dir, roundPatience));
+        ASSERT_TRUE(demo.server.xdotool(std::string("keydown ") + key));
+        for (int round = 0; round < rounds; ++round)
+            ASSERT_TRUE(waitForNextWatch(demo.dir, roundPatience));
+        ASSERT_TRUE(demo.server.xdotool(std::string("keyup ") + key));
+    };
+    holdForRounds("w", 3);
+    ASSERT_TRUE(waitForNextWatch(demo.dir, roundPatience));
     const std::string walked = demo.log();
     const int moved = std::abs(*lastWatched(walked, "x") - *x0) + std::abs(*lastWatched(walked, "z") - *z0);
     EXPECT_GE(moved, 2000) << "the walker did not walk\n" << walked;
@@ -625,14 +641,34 @@ TEST(DemoMission, PointerAndKeysWalkFireQuicksaveAndLoad)
     ASSERT_TRUE(demo.server.xdotool("mouseup 1"));
     demo.screen.grab(demo.server.display);
     demo.screen.save("demo_window_combat.png");
-    ASSERT_TRUE(waitForNextWatch(demo.dir, 20));
+    ASSERT_TRUE(waitForNextWatch(demo.dir, roundPatience));
     EXPECT_LT(*lastWatched(demo.log(), "ammo"), *ammo0) << "the scatter gun did not fire\n" << demo.log();
+    // Each shot's six pellets leave a tick apart as a salvo of real shots:
+    // the five after the first find the shot's muzzle flash still showing
+    // and lengthen it (the game logs at the debug level here, and folds a
+    // line repeated at once into a count).
+    const auto lengthenedFlashes = [&demo]
+    {
+        const std::string log = demo.log(), line = "Unit's muzzleflash already visible while trying to create another.";
+        const std::string folded = "(the line above came ";
+        int found = 0;
+        for (size_t at = log.find(line); at != std::string::npos; at = log.find(line, at + 1))
+        {
+            found++;
+            const size_t next = log.find('\n', at);
+            if (next != std::string::npos && log.compare(next + 1, folded.size(), folded) == 0)
+                found += std::atoi(log.c_str() + next + 1 + folded.size());
+        }
+        return found;
+    };
+    const int shots = *ammo0 - lastWatched(demo.log(), "ammo").value_or(*ammo0);
+    for (int round = 0; round < 10 && lengthenedFlashes() < 5 * shots; ++round)
+        ASSERT_TRUE(waitForNextWatch(demo.dir, 20));
+    EXPECT_GE(lengthenedFlashes(), 5 * shots) << "the pellets did not leave as a salvo\n" << demo.log();
 
     // Left to the yard by the road, where the first raider stands guard.
-    ASSERT_TRUE(demo.server.xdotool("keydown a"));
-    std::this_thread::sleep_for(std::chrono::milliseconds(3000));
-    ASSERT_TRUE(demo.server.xdotool("keyup a"));
-    ASSERT_TRUE(waitForNextWatch(demo.dir, 20));
+    holdForRounds("a", 3);
+    ASSERT_TRUE(waitForNextWatch(demo.dir, roundPatience));
     // The shots go at the ground point under the Varn's tail end: swung onto
     // the raider's bearing, then a little to either side until a shot hits
     // (the tail hangs over the ground, the pointer shows its place), and held
@@ -654,8 +690,8 @@ TEST(DemoMission, PointerAndKeysWalkFireQuicksaveAndLoad)
             ASSERT_TRUE(demo.server.xdotool("mousedown 1"));
             std::this_thread::sleep_for(std::chrono::milliseconds(400));
             ASSERT_TRUE(demo.server.xdotool("mouseup 1"));
-            ASSERT_TRUE(waitForNextWatch(demo.dir, 20));
-            ASSERT_TRUE(waitForNextWatch(demo.dir, 20));
+            ASSERT_TRUE(waitForNextWatch(demo.dir, roundPatience));
+            ASSERT_TRUE(waitForNextWatch(demo.dir, roundPatience));
             const std::string after = demo.log();
             const int now = lastWatched(after, "raider hp").value_or(0);
             const bool fired = lastWatched(after, "ammo").value_or(0) < ammo;
@@ -670,7 +706,7 @@ TEST(DemoMission, PointerAndKeysWalkFireQuicksaveAndLoad)
     bool counted = false;
     for (int round = 0; round < 5 && !counted; ++round)
     {
-        ASSERT_TRUE(waitForNextWatch(demo.dir, 20));
+        ASSERT_TRUE(waitForNextWatch(demo.dir, roundPatience));
         counted = lastWatched(demo.log(), "raiders left") == 2;
     }
     EXPECT_TRUE(counted) << demo.log();
@@ -681,7 +717,7 @@ TEST(DemoMission, PointerAndKeysWalkFireQuicksaveAndLoad)
     ASSERT_TRUE(pointArmAt(demo.server, demo.dir, metres(log, "x") + 10, metres(log, "z"), 0)) << log;
     ASSERT_TRUE(demo.server.xdotool("mousedown 1"));
     for (int round = 0; round < 20 && lastWatched(demo.log(), "ammo").value_or(0) > 0; ++round)
-        ASSERT_TRUE(waitForNextWatch(demo.dir, 20));
+        ASSERT_TRUE(waitForNextWatch(demo.dir, roundPatience));
     ASSERT_TRUE(demo.server.xdotool("mouseup 1"));
     EXPECT_EQ(lastWatched(demo.log(), "ammo"), 0) << demo.log();
     // The crate by the road: the tail end brought onto it and the button held
@@ -693,7 +729,7 @@ TEST(DemoMission, PointerAndKeysWalkFireQuicksaveAndLoad)
     bool held = false;
     for (int round = 0; round < 5 && !held; ++round)
     {
-        ASSERT_TRUE(waitForNextWatch(demo.dir, 20));
+        ASSERT_TRUE(waitForNextWatch(demo.dir, roundPatience));
         held = lastWatched(demo.log(), "varn") == 1;
     }
     // Lifted off the ground.
@@ -704,9 +740,9 @@ TEST(DemoMission, PointerAndKeysWalkFireQuicksaveAndLoad)
     // slow machine's frames take fewer of the moves), let go by a press in
     // the swing.
     double outX = 1, outZ = 0;
-    for (int round = 0; round < 40; ++round)
+    for (Patience patience(150); patience;)
     {
-        ASSERT_TRUE(waitForNextWatch(demo.dir, 20));
+        ASSERT_TRUE(waitForNextWatch(demo.dir, roundPatience));
         log = demo.log();
         outX = metres(log, "arm x") - metres(log, "x");
         outZ = metres(log, "arm z") - metres(log, "z");
@@ -725,7 +761,7 @@ TEST(DemoMission, PointerAndKeysWalkFireQuicksaveAndLoad)
     double restX = 0, restZ = 0;
     for (int round = 0; round < 10 && !resting; ++round)
     {
-        ASSERT_TRUE(waitForNextWatch(demo.dir, 20));
+        ASSERT_TRUE(waitForNextWatch(demo.dir, roundPatience));
         log = demo.log();
         const double x = metres(log, "crate x"), z = metres(log, "crate z");
         resting = round > 0 && std::hypot(x - restX, z - restZ) < 0.05 && lastWatched(log, "varn") == 0;

@@ -210,7 +210,7 @@ struct Player
     bool nextRound()
     {
         const size_t rounds = countOf(log(), "INFO: seen done");
-        if (!waitForLog(demo.dir, "INFO: seen done", rounds + 1, 30))
+        if (!waitForLog(demo.dir, "INFO: seen done", rounds + 1, roundPatience))
             return false;
         const std::string now = log();
         cursorX = seen(now, "cursor x").value_or(512);
@@ -361,7 +361,7 @@ struct Player
     template <typename Colour>
     bool reach(Spot &target, Colour colour, int least, double within, double reachPixels, bool unit = false)
     {
-        for (int step = 0; step < 20; ++step)
+        for (Patience patience(90); patience;)
         {
             if (!nextRound())
                 return false;
@@ -405,16 +405,6 @@ std::vector<int> savedArray(const std::string &save, const std::string &name)
     return values;
 }
 
-// A number of the demo's layout files: where the game draws a window.
-int layoutValue(const std::string &file, const std::string &key)
-{
-    std::istringstream lines(readWholeFile((fs::path(VARN_SOURCE_DIR) / "demo/Data/Locales" / file).string()));
-    for (std::string line; std::getline(lines, line);)
-        if (line.rfind(key + " = ", 0) == 0)
-            return std::atoi(line.c_str() + key.size() + 3);
-    ADD_FAILURE() << key << " is not in " << file;
-    return 0;
-}
 
 } // namespace
 
@@ -475,7 +465,7 @@ TEST(DemoMission, PlayerAimsAtRaidersThrowsACrateWinsAndLoadsTheQuicksave)
                 continue;
             // Held down, the tail end kept on the crate until the Varn has it.
             demo.server.xdotool("mousedown 1");
-            for (int round = 0; round < 12 && !held; ++round)
+            for (Patience patience(60); patience && !held;)
             {
                 ASSERT_TRUE(player.nextRound()) << player.tail();
                 held = player.value("varn") == 1;
@@ -521,11 +511,19 @@ TEST(DemoMission, PlayerAimsAtRaidersThrowsACrateWinsAndLoadsTheQuicksave)
                 outY = dy;
             }
         }
-        for (int round = 0; round < 8; ++round)
+        // Eight rounds at least, then on while the tail end still comes out:
+        // a loaded machine's game takes fewer of the strokes.
+        double outBefore = -1;
+        const Patience outwards(60);
+        for (int round = 0; outwards; ++round)
         {
             player.pushPointer(player.walkerX + outX * reachPixels * 1.3, player.walkerY + outY * reachPixels * 1.3);
             ASSERT_TRUE(player.nextRound()) << player.tail();
             player.look();
+            const double out = distance(player.cursorX, player.cursorY, player.walkerX, player.walkerY);
+            if (round >= 7 && out < outBefore + 3)
+                break;
+            outBefore = out;
         }
         const double fromX = player.value("crate x"), fromZ = player.value("crate z");
         const std::string step = "mousemove_relative -- " + std::to_string(std::lround(outX * 30)) + " " +
@@ -628,8 +626,7 @@ TEST(DemoMission, PlayerAimsAtRaidersThrowsACrateWinsAndLoadsTheQuicksave)
     // until it falls, so that two raiders about as near never draw the tail
     // end back and forth between them.
     std::optional<Spot> chosen;
-    const auto fightUntil = Clock::now() + std::chrono::seconds(200);
-    for (int attempt = 0; attempt < 400 && raiders > 0 && Clock::now() < fightUntil; ++attempt)
+    for (Patience patience(480); raiders > 0 && patience;)
     {
         // The last raider may fall at any moment (to a stray shot as well):
         // the won mission's result screen then stops the game.
@@ -675,9 +672,10 @@ TEST(DemoMission, PlayerAimsAtRaidersThrowsACrateWinsAndLoadsTheQuicksave)
                     targets.push_back(s);
             }
         std::optional<Spot> raider;
+        const Spot was = chosen.value_or(Spot{});
         if (chosen)
-            raider = nearest(beside, chosen->x, chosen->y);
-        if (!raider || distance(raider->x, raider->y, chosen->x, chosen->y) > 60)
+            raider = nearest(beside, was.x, was.y);
+        if (!raider || !chosen || distance(raider->x, raider->y, was.x, was.y) > 60)
             raider = nearest(targets, player.walkerX, player.walkerY);
         chosen = raider;
         if (raider)
@@ -772,12 +770,12 @@ TEST(DemoMission, PlayerAimsAtRaidersThrowsACrateWinsAndLoadsTheQuicksave)
     // Won: the message, then the result screen over the paused game; its
     // "Close" ends the mission and the crossing begins again behind the
     // loading window.
-    const int panelX = layoutValue("score_layout.txt", "gui_scorewindow_x"),
-              panelY = layoutValue("score_layout.txt", "gui_scorewindow_y");
-    const DemoWindow::Region close{panelX + layoutValue("score_layout.txt", "gui_scorewindow_closebutton_x"),
-                                   panelY + layoutValue("score_layout.txt", "gui_scorewindow_closebutton_y"),
-                                   layoutValue("score_layout.txt", "gui_scorewindow_closebutton_w"),
-                                   layoutValue("score_layout.txt", "gui_scorewindow_closebutton_h")};
+    const int panelX = demoLayoutValue("score_layout.txt", "gui_scorewindow_x"),
+              panelY = demoLayoutValue("score_layout.txt", "gui_scorewindow_y");
+    const DemoWindow::Region close{panelX + demoLayoutValue("score_layout.txt", "gui_scorewindow_closebutton_x"),
+                                   panelY + demoLayoutValue("score_layout.txt", "gui_scorewindow_closebutton_y"),
+                                   demoLayoutValue("score_layout.txt", "gui_scorewindow_closebutton_w"),
+                                   demoLayoutValue("score_layout.txt", "gui_scorewindow_closebutton_h")};
     // Shown: the button stands out of the screen's dark panel, which leaves
     // no green of the ground (nor the red of a flash) around it.
     const DemoWindow::Region beside{close.x - 2 * close.w, close.y, close.w, close.h},
@@ -836,7 +834,7 @@ TEST(DemoMission, PlayerAimsAtRaidersThrowsACrateWinsAndLoadsTheQuicksave)
     const size_t before = countOf(demo.log(), "INFO: seen done");
     std::this_thread::sleep_for(std::chrono::seconds(1));
     demo.clickAt(768, 648);
-    ASSERT_TRUE(waitForLog(demo.dir, "INFO: seen done", before + 1, 30)) << demo.log();
+    ASSERT_TRUE(waitForLog(demo.dir, "INFO: seen done", before + 1, roundPatience)) << demo.log();
     EXPECT_EQ(player.value("ammo"), ammo[0] - 1) << demo.log();
     // The raiders may hit it in the moment before the watch looks.
     EXPECT_LE(player.value("health"), health[0]) << demo.log();

@@ -25,6 +25,37 @@ namespace
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
+// How long a played step may go on before it counts as not done. The step
+// ends on what the screen or the log shows; this only bounds a step that
+// never comes, generously enough that a machine loaded to three times its
+// processors, which draws and ticks slowly, finishes every step that does.
+class Patience
+{
+  public:
+    explicit Patience(int seconds) : until(Clock::now() + std::chrono::seconds(seconds)) {}
+    explicit operator bool() const { return Clock::now() < until; }
+
+  private:
+    Clock::time_point until;
+};
+
+// How long a player's script may take for its next round: a second or two
+// of the game's time, which a loaded machine can stretch to a minute while
+// the game does something heavy (a crate breaking into its pieces).
+constexpr int roundPatience = 90;
+
+// A number of the demo's layout files (Data/Locales): where the game draws a
+// window. Zero, and a failure, when the key is missing.
+[[maybe_unused]] int demoLayoutValue(const std::string &file, const std::string &key)
+{
+    std::istringstream lines(readWholeFile((fs::path(VARN_SOURCE_DIR) / "demo/Data/Locales" / file).string()));
+    for (std::string line; std::getline(lines, line);)
+        if (line.rfind(key + " = ", 0) == 0)
+            return std::atoi(line.c_str() + key.size() + 3);
+    ADD_FAILURE() << key << " is not in " << file;
+    return 0;
+}
+
 // The demo as scripts/play would run it, in a directory of the test's own so
 // that parallel runs never share a log or options file.
 void copyDemo(const TempDir &dir)

@@ -43,9 +43,10 @@ TEST(DemoScreens, TheUpgradesLogAndMapScreensShowTheirContent)
         int x, y, w, h;
     };
     const Region infoText{252, 568, 716, 108}, firstSlot{48, 104, 136, 80};
+    // Each screen is up once its dark text box covers the lit ground.
+    const auto dark = [&](const Region &r) { return demo.brightness({r.x, r.y, r.w, r.h}) < 25; };
     demo.keys("u");
-    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
-    ASSERT_TRUE(demo.screen.grab(demo.server.display));
+    ASSERT_TRUE(demo.grabUntil([&] { return dark(infoText); })) << "no upgrades screen";
     const int textBefore = brightPixels(demo.screen, infoText.x, infoText.y, infoText.w, infoText.h);
     EXPECT_TRUE(demo.server.xdotool("mousemove --window " + demo.window + " " +
                                     std::to_string(firstSlot.x + firstSlot.w / 2) + " " +
@@ -63,8 +64,7 @@ TEST(DemoScreens, TheUpgradesLogAndMapScreensShowTheirContent)
     // beside the list.
     const Region logText{384, 80, 592, 572};
     demo.keys("l");
-    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
-    ASSERT_TRUE(demo.screen.grab(demo.server.display));
+    ASSERT_TRUE(demo.grabUntil([&] { return dark(logText); })) << "no log screen";
     const int logBefore = brightPixels(demo.screen, logText.x, logText.y, logText.w, logText.h);
     demo.clickAt(170, 89); // the first entry
     EXPECT_TRUE(demo.grabUntil(

@@ -52,26 +52,24 @@ TEST(DemoMission, TwoSelectedUnitsWalkWhereThePlayerClicks)
                          "toRootPart\nsetPosition \"s,-3,-31\"\nsetUnitSpawnCoordinatesToPosition\nspawnUnit\n");
     ASSERT_TRUE(demo.start()) << demo.failure;
     ASSERT_TRUE(enterNewGame(demo, 60)) << demo.log();
+    // The opening fade over: the walker and the ally in sight, the walker
+    // steered and so without a ring.
+    const auto nearStart = [&] { return greenPixels(demo.screen, 380, 240, 660, 480); };
     std::this_thread::sleep_for(std::chrono::seconds(3));
     ASSERT_TRUE(demo.screen.grab(demo.server.display));
-    const int before = greenPixels(demo.screen, 380, 240, 660, 480);
+    EXPECT_LT(nearStart(), 50) << "no rings while the player steers the walker";
     demo.keys("t");
     demo.keys("k");
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
-    ASSERT_TRUE(demo.screen.grab(demo.server.display));
-    const int rings = greenPixels(demo.screen, 380, 240, 660, 480);
+    EXPECT_TRUE(demo.grabUntil([&] { return nearStart() > 600; })) << "two rings: " << nearStart();
+    const int rings = nearStart();
     demo.clickAt(800, 400);
-    std::this_thread::sleep_for(std::chrono::milliseconds(700));
-    ASSERT_TRUE(demo.screen.grab(demo.server.display));
+    EXPECT_TRUE(demo.grabUntil([&] { return greenPixels(demo.screen, 740, 340, 900, 500) > 100; }))
+        << "their places where the player clicked";
     demo.screen.save("demo_squad_move.png");
-    const int marker = greenPixels(demo.screen, 740, 340, 900, 500);
-    std::this_thread::sleep_for(std::chrono::seconds(6));
-    ASSERT_TRUE(demo.screen.grab(demo.server.display));
-    EXPECT_LT(before, 50) << "no rings while the player steers the walker";
-    EXPECT_GT(rings, 600) << "two rings";
-    EXPECT_GT(marker, 100) << "their places where the player clicked";
-    EXPECT_LT(greenPixels(demo.screen, 380, 240, 660, 480), rings / 4) << "both walked off";
-    EXPECT_GT(greenPixels(demo.screen, 660, 240, 1024, 560), 150) << "and came near the click";
+    EXPECT_TRUE(demo.grabUntil([&] {
+        return nearStart() < rings / 4 && greenPixels(demo.screen, 660, 240, 1024, 560) > 150;
+    })) << "both walked off and came near the click: " << nearStart() << " left at the start, "
+        << greenPixels(demo.screen, 660, 240, 1024, 560) << " near the click";
     EXPECT_EQ(demo.stop(), 0);
     EXPECT_EQ(errorLines(demo.log()), std::vector<std::string>{}) << demo.log();
     EXPECT_EQ(notDoneLines(demo.log()), std::vector<std::string>{}) << demo.log();

@@ -11,8 +11,13 @@
 
 #include <chrono>
 #include <csignal>
+#include <cstdlib>
 #include <filesystem>
+#include <sstream>
+#include <sys/resource.h>
+#include <sys/wait.h>
 #include <thread>
+#include <unistd.h>
 
 namespace
 {
@@ -49,6 +54,56 @@ void writeCrowdedObjects(const TempDir &dir)
     fs::remove(dir.file(std::string(mission) + "/pcache.bin"));
 }
 
+// SIGTERM, then the game's end: its exit status (-1: not within the minute)
+// and the processor time it took after the signal. Processor time, not the
+// clock: a machine loaded to three times its processors stretches the wait
+// for the end, not the work the game does to get there.
+struct Ending
+{
+    int status = -1;
+    double cpuSeconds = 0;
+};
+
+double cpuSecondsOf(pid_t pid)
+{
+    const std::string text = readWholeFile("/proc/" + std::to_string(pid) + "/stat");
+    const size_t end = text.rfind(')');
+    if (end == std::string::npos)
+        return 0;
+    std::istringstream fields(text.substr(end + 2));
+    std::string field;
+    long ticks = 0;
+    // After the name: state, then fields 4 to 13; utime and stime are 14 and 15.
+    for (int k = 3; k <= 15 && fields >> field; ++k)
+        if (k >= 14)
+            ticks += std::atol(field.c_str());
+    return double(ticks) / double(sysconf(_SC_CLK_TCK));
+}
+
+Ending terminate(pid_t pid)
+{
+    Ending ending;
+    const double before = cpuSecondsOf(pid);
+    kill(pid, SIGTERM);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (std::chrono::steady_clock::now() < deadline)
+    {
+        int raw = 0;
+        rusage usage{};
+        if (wait4(pid, &raw, WNOHANG, &usage) == pid)
+        {
+            ending.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : 128 + WTERMSIG(raw);
+            const auto seconds = [](const timeval &t) { return double(t.tv_sec) + double(t.tv_usec) / 1e6; };
+            ending.cpuSeconds = seconds(usage.ru_utime) + seconds(usage.ru_stime) - before;
+            return ending;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    kill(pid, SIGKILL);
+    waitpid(pid, nullptr, 0);
+    return ending;
+}
+
 } // namespace
 
 TEST(DemoStartUp, EndsSoonWhenTerminatedWhileSettlingTwentyThousandCrates)
@@ -65,12 +120,10 @@ TEST(DemoStartUp, EndsSoonWhenTerminatedWhileSettlingTwentyThousandCrates)
     // Asked to end once the settle has begun, however fast the machine got there.
     const bool settling = waitForLog(dir, "About to simulate physics to stable state", 1, 60);
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    kill(pid, SIGTERM);
-    const auto asked = std::chrono::steady_clock::now();
-    const int status = waitForExit(pid, 5);
+    const Ending ending = terminate(pid);
     const std::string log = readWholeFile(dir.file("log.txt"));
-    EXPECT_EQ(status, 0) << "did not end within five seconds of SIGTERM with status 0\n" << log;
-    EXPECT_LT(std::chrono::steady_clock::now() - asked, std::chrono::seconds(5));
+    EXPECT_EQ(ending.status, 0) << "did not end within a minute of SIGTERM with status 0\n" << log;
+    EXPECT_LT(ending.cpuSeconds, 5) << "the settle went on after SIGTERM\n" << log;
     EXPECT_TRUE(fs::exists(dir.file("Config/options.txt"))) << "options not saved\n" << log;
     EXPECT_TRUE(settling) << "the settle had not begun within a minute\n" << log;
     EXPECT_NE(log.find("termination requested"), std::string::npos) << log;
@@ -98,13 +151,11 @@ TEST(DemoStartUp, EndsSoonWhenTerminatedWhileLoadingFiveThousandAmbientAreas)
     ASSERT_GT(pid, 0);
     // Asked to end once the log shows the areas' sounds being looked for.
     const bool loading = waitForLog(dir, "Random ambient file not found", 1, 60);
-    kill(pid, SIGTERM);
-    const auto asked = std::chrono::steady_clock::now();
-    const int status = waitForExit(pid, 5);
+    const Ending ending = terminate(pid);
     const std::string log = readWholeFile(dir.file("log.txt"));
     ASSERT_TRUE(loading) << "the ambient file was not being loaded within a minute\n" << log;
-    EXPECT_EQ(status, 0) << "did not end within five seconds of SIGTERM with status 0\n" << log;
-    EXPECT_LT(std::chrono::steady_clock::now() - asked, std::chrono::seconds(5));
+    EXPECT_EQ(ending.status, 0) << "did not end within a minute of SIGTERM with status 0\n" << log;
+    EXPECT_LT(ending.cpuSeconds, 5) << "the load went on after SIGTERM\n" << log;
     EXPECT_TRUE(fs::exists(dir.file("Config/options.txt"))) << "options not saved\n" << log;
     EXPECT_NE(log.find("of 5000: termination requested: Data/Ambient/many.txt"), std::string::npos) << log;
 }

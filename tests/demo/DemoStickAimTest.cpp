@@ -85,29 +85,37 @@ TEST(DemoMission, AMouselessPlayerAimsWithTheStickCursorRoundTheWalker)
     const auto pointer = [&demo]
     {
         const size_t rounds = countOf(demo.log(), "INFO: pointer done");
-        EXPECT_TRUE(waitForLog(demo.dir, "INFO: pointer done", rounds + 1, 20));
+        EXPECT_TRUE(waitForLog(demo.dir, "INFO: pointer done", rounds + 1, roundPatience));
         const std::string log = demo.log();
         return std::pair{lastLoggedValue(log, "pointer x").value_or(-1), lastLoggedValue(log, "pointer y").value_or(-1)};
     };
     const auto [x, y] = pointer();
-    ASSERT_TRUE(demo.screen.grab(demo.server.display));
-    demo.screen.save("demo_stick_aim.png");
     // Straight up from the walker, whom the camera keeps near the middle.
     EXPECT_NEAR(x, 512, 120);
     EXPECT_NEAR(y, 384 - 192, 120);
-    const int beside = std::max(darkPixels(demo.screen, x - 80, y), darkPixels(demo.screen, x + 80, y));
-    EXPECT_GT(darkPixels(demo.screen, x, y), beside + 10) << "the aim cursor's picture at " << x << "," << y;
+    // The aim cursor's picture there once the opening fade has passed.
+    const auto beside = [&, x = x, y = y]
+    { return std::max(darkPixels(demo.screen, x - 80, y), darkPixels(demo.screen, x + 80, y)); };
+    EXPECT_TRUE(demo.grabUntil([&, x = x, y = y] { return darkPixels(demo.screen, x, y) > beside() + 10; }))
+        << "the aim cursor's picture at " << x << "," << y << ": " << darkPixels(demo.screen, x, y)
+        << " dark pixels against " << beside() << " beside it";
+    demo.screen.save("demo_stick_aim.png");
 
-    // Held right, the cursor swings round to the right of the walker.
+    // Held right, the cursor swings round to the right of the walker: held
+    // until the game has it past the walker's side, however slowly a loaded
+    // machine ticks.
     EXPECT_TRUE(demo.server.xdotool("keydown d"));
-    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
-    const auto [rightX, rightY] = pointer();
+    std::pair<int, int> swung = pointer();
+    for (Patience patience(60);
+         patience && (std::abs(swung.first - (x + 256)) > 40 || std::abs(swung.second - (y + 192)) > 40);)
+        swung = pointer();
+    const auto [rightX, rightY] = swung;
     EXPECT_TRUE(demo.server.xdotool("keyup d"));
     EXPECT_NEAR(rightX, x + 256, 80) << "from " << x << "," << y << " to " << rightX << "," << rightY;
     EXPECT_NEAR(rightY, y + 192, 80);
-    ASSERT_TRUE(demo.screen.grab(demo.server.display));
-    EXPECT_GT(darkPixels(demo.screen, rightX, rightY), 10) << "the aim cursor's picture at " << rightX << ","
-                                                           << rightY;
+    EXPECT_TRUE(demo.grabUntil([&, rightX = rightX, rightY = rightY]
+                               { return darkPixels(demo.screen, rightX, rightY) > 10; }))
+        << "the aim cursor's picture at " << rightX << "," << rightY;
     EXPECT_EQ(demo.stop(), 0);
     EXPECT_EQ(errorLines(demo.log()), std::vector<std::string>{}) << demo.log();
     EXPECT_EQ(notDoneLines(demo.log()), std::vector<std::string>{}) << demo.log();

@@ -361,7 +361,10 @@ TEST(Demo, OptionsMenuChangesStayForTheNextStart)
     {
         DemoOnX demo(server, dir);
         ASSERT_FALSE(demo.window.empty()) << "no window\n" << readWholeFile(dir.file("log.txt"));
-        std::this_thread::sleep_for(std::chrono::seconds(2));
+        EXPECT_TRUE(demo.grabUntil(
+            [&] { return demo.brightness(70, 372, 244, 26) > demo.brightness(340, 372, 244, 26) + 15; }))
+            << "no main menu";
+        std::this_thread::sleep_for(std::chrono::seconds(1));
         EXPECT_TRUE(demo.clickAt(192, 476));
         const auto track = [&](int x) { return demo.brightness(x, musicFillY, 4, 8); };
         EXPECT_TRUE(demo.grabUntil(

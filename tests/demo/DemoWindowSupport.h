@@ -8,6 +8,7 @@
 
 #include <stb_image_write.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstdio>
@@ -24,7 +25,12 @@ struct ScreenGrab
 {
     int width = 0, height = 0;
     std::vector<uint32_t> pixels; // 0xRRGGBB
-    bool grab(const std::string &display)
+    bool grab(const std::string &display) { return grab(display, 0, 0, -1, -1); }
+    // Grabs a rectangle of the screen only (a negative width or height: to
+    // the screen's edge), the rest kept as the last grab left it: a small
+    // one is read back many times within one drawn frame of a loaded
+    // machine, so that a moment the game draws once is never missed.
+    bool grab(const std::string &display, int x0, int y0, int w, int h)
     {
         Display *connection = XOpenDisplay(display.c_str());
         if (connection == nullptr)
@@ -32,16 +38,22 @@ struct ScreenGrab
         Window root = DefaultRootWindow(connection);
         XWindowAttributes attributes;
         XGetWindowAttributes(connection, root, &attributes);
-        XImage *image =
-            XGetImage(connection, root, 0, 0, attributes.width, attributes.height, AllPlanes, ZPixmap);
+        x0 = std::clamp(x0, 0, attributes.width);
+        y0 = std::clamp(y0, 0, attributes.height);
+        w = w < 0 ? attributes.width - x0 : std::min(w, attributes.width - x0);
+        h = h < 0 ? attributes.height - y0 : std::min(h, attributes.height - y0);
+        XImage *image = w > 0 && h > 0 ? XGetImage(connection, root, x0, y0, w, h, AllPlanes, ZPixmap) : nullptr;
         if (image != nullptr)
         {
-            width = attributes.width;
-            height = attributes.height;
-            pixels.resize(size_t(width) * height);
-            for (int y = 0; y < height; ++y)
-                for (int x = 0; x < width; ++x)
-                    pixels[size_t(y) * width + x] = uint32_t(XGetPixel(image, x, y)) & 0xFFFFFF;
+            if (width != attributes.width || height != attributes.height)
+            {
+                width = attributes.width;
+                height = attributes.height;
+                pixels.assign(size_t(width) * height, 0);
+            }
+            for (int y = 0; y < h; ++y)
+                for (int x = 0; x < w; ++x)
+                    pixels[size_t(y0 + y) * width + x0 + x] = uint32_t(XGetPixel(image, x, y)) & 0xFFFFFF;
             XDestroyImage(image);
         }
         XCloseDisplay(connection);
@@ -78,11 +90,12 @@ struct ScreenGrab
         std::array<double, 3> m = mean(x, y, w, h);
         return (m[0] + m[1] + m[2]) / 3;
     }
-    // Grabs until the condition holds or 20 seconds are up; false also
-    // when a grab fails.
-    template <typename Condition> bool grabUntil(const std::string &display, Condition condition)
+    // Grabs until the condition holds or the seconds are up; false also
+    // when a grab fails. The default is patient: a loaded machine draws a
+    // screen's change late, never otherwise.
+    template <typename Condition> bool grabUntil(const std::string &display, Condition condition, int seconds = 60)
     {
-        auto until = Clock::now() + std::chrono::seconds(20);
+        auto until = Clock::now() + std::chrono::seconds(seconds);
         do
         {
             if (!grab(display))
@@ -177,9 +190,9 @@ class DemoWindow
     }
 
     double brightness(const Region &r) const { return screen.brightness(r.x, r.y, r.w, r.h); }
-    template <typename Condition> bool grabUntil(Condition condition)
+    template <typename Condition> bool grabUntil(Condition condition, int seconds = 60)
     {
-        return screen.grabUntil(server.display, condition);
+        return screen.grabUntil(server.display, condition, seconds);
     }
     // Moved, given a moment to reach the GUI, then clicked (twice for a
     // double click).

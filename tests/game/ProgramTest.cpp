@@ -302,3 +302,40 @@ TEST(Program, StartsWithTheGuiAndItsDefaultFont)
         EXPECT_EQ(fontMissing, data == &empty) << log;
     }
 }
+
+// A script sub that calls itself (here the user's autoexec at start-up)
+// ends at the stack limit with one line; the game starts, runs on, and
+// answers SIGTERM with an orderly shut-down.
+TEST(Program, SubCallingItselfEndsWithOneLineAndTheGameStillQuits)
+{
+    TempDir dir;
+    std::filesystem::create_directories(dir.file("Config"));
+    writeDataLists(dir);
+    writeFirstMission(dir);
+    writeWholeFile(dir.file("Config/user_autoexec.krs"),
+                   "#!krs -nopp\nscript user_autoexec\nsub runbefore\n"
+                   "call deeper\nendSub\nsub deeper\ncall deeper\nendSub\n"
+                   "endScript\n");
+    pid_t pid = startGame(dir.path().string(), {"-windowed", "-loglevel=2"});
+    ASSERT_GT(pid, 0);
+    ASSERT_TRUE(waitUntilCatchingTermination(pid, 60)) << "ended or never caught SIGTERM";
+    // SIGTERM once the game has run the sub (its line is in the log).
+    for (int wait = 0;
+         wait < 600 && stillRunning(pid) &&
+         readWholeFile(dir.file("log.txt")).find("Allowed maximum stack size") == std::string::npos;
+         ++wait)
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    ASSERT_TRUE(stillRunning(pid)) << readWholeFile(dir.file("log.txt")).substr(0, 4000);
+    kill(pid, SIGTERM);
+    EXPECT_EQ(waitForExit(pid, 60), 0);
+    const std::string log = readWholeFile(dir.file("log.txt"));
+    size_t lines = 0;
+    for (size_t at = log.find("Allowed maximum stack size reached"); at != std::string::npos;
+         at = log.find("Allowed maximum stack size reached", at + 1))
+        ++lines;
+    EXPECT_EQ(lines, 1u) << log.substr(0, 4000);
+    EXPECT_NE(
+        log.find("ERROR: ScriptProcess::enterLocalScope - Allowed maximum stack size reached, script process "
+                 "ended."),
+        std::string::npos);
+}

@@ -21,6 +21,7 @@
 #include <bit>
 #include <cstring>
 #include <filesystem>
+#include <limits>
 #include <map>
 
 using namespace game;
@@ -223,7 +224,8 @@ TEST_F(SaveFixture, SaveListInfoAndLoad)
 
     // Listing a save runs nothing of it, nor does a save that is mostly
     // filler take more than its information part to list.
-    std::string text = readWholeFile("Profiles/Player/Save/save_slot1.krs");
+    const std::string saved = readWholeFile("Profiles/Player/Save/save_slot1.krs");
+    std::string text = saved;
     size_t type = text.find("savegameType");
     ASSERT_NE(type, std::string::npos);
     text.insert(type, "setValue 4321; setOptionValue screen_width; ");
@@ -257,6 +259,9 @@ TEST_F(SaveFixture, SaveListInfoAndLoad)
     EXPECT_STREQ(game->getPendingLoad(), "new");
     EXPECT_TRUE(game->isMissionStartRequested());
 
+    // Loading refuses the option setter the listing skipped.
+    EXPECT_FALSE(game->loadGame("slot1"));
+    writeWholeFile("Profiles/Player/Save/save_slot1.krs", saved);
     ASSERT_TRUE(game->loadGame("slot1"));
     EXPECT_STREQ(game->getMissionId(), "m1");
     game->applyPendingLoad();
@@ -302,4 +307,180 @@ TEST_F(SaveFixture, NullMissionIdAndTemporarySave)
     int lives = 0;
     Script::getGlobalIntVariableValue("lives", &lives);
     EXPECT_EQ(lives, 3);
+}
+
+namespace
+{
+// Every file under the working folder with its bytes, but the log.
+std::map<std::string, std::string> folderContents()
+{
+    std::map<std::string, std::string> files;
+    for (const fs::directory_entry &entry : fs::recursive_directory_iterator("."))
+        if (entry.path() != fs::path("./log.txt"))
+            files[entry.path().generic_string()] =
+                entry.is_regular_file() ? readWholeFile(entry.path().string()) : "/";
+    return files;
+}
+
+// A save statement calling the game command of that slot with data of its type.
+std::string callOf(const ScriptCommandTable &table, int slot)
+{
+    const std::string &name = table.names[size_t(slot)];
+    switch (table.types[size_t(slot)])
+    {
+    case 1:
+        return name + " 1";
+    case 2:
+        return name + " \"h2\"";
+    case 3:
+        return name + " 1.0";
+    default:
+        return name;
+    }
+}
+
+std::string saveWith(const std::string &script, const std::string &applyMission)
+{
+    return std::string(saveGameHeader) + "\nscript " + script +
+           "\nsub get_info\nsavegameType \"savegame\"\nendSub\n" + "sub apply_mission\n" + applyMission +
+           "\nendSub\nsub apply_variables\nendSub\nendScript\n";
+}
+} // namespace
+
+// A downloaded save holding every game command the save writer never writes
+// (each given data of its type, texts naming a good save) is refused whole:
+// one line naming it, and not one file of the game folder changes.
+TEST_F(SaveFixture, DownloadedSaveWithForeignCommandsIsRefusedAndChangesNothing)
+{
+    game->setMissionId("m1");
+    ASSERT_TRUE(game->saveGame("h2"));
+    const ScriptCommandTable &table = *ScriptManager::getInstance()->getKeywords();
+    ASSERT_GT(table.count(), 1000);
+    std::string calls = "setOptionValue screen_width\nsetStringValue \"screen_width\"\nsetOptionValue $\n";
+    int foreign = 0;
+    for (int slot = 0; slot < table.count(); ++slot)
+        if (!isSaveGameCommand(table.names[size_t(slot)], "1st_player_enabled"))
+        {
+            calls += callOf(table, slot) + "\n";
+            ++foreign;
+        }
+    EXPECT_GT(foreign, 1400);
+    writeWholeFile("Profiles/Player/Save/save_downloaded.krs",
+                   saveWith("savegame_downloaded", "setMissionId \"evil\"\n" + calls));
+    const int screenWidth = getOptionInt(OPTION_SCREEN_WIDTH);
+    const auto before = folderContents();
+
+    LogCapture log;
+    EXPECT_FALSE(game->loadGame("downloaded"));
+    EXPECT_EQ(folderContents(), before);
+    EXPECT_STREQ(game->getMissionId(), "m1");
+    EXPECT_EQ(getOptionInt(OPTION_SCREEN_WIDTH), screenWidth);
+    EXPECT_FALSE(game->isMissionStartRequested());
+    EXPECT_EQ(log.count("", 1) + log.count("", 2), 1);
+    EXPECT_EQ(
+        log.count("Savegame refused, nothing of it applied: Profiles/Player/Save/save_downloaded.krs", 2), 1);
+    EXPECT_TRUE(log.contains("Command not allowed in this file: setOptionValue (file "
+                             "Profiles/Player/Save/save_downloaded.krs, line 11)"));
+
+    // And each of them alone, as does the option setter for any option but
+    // the players' and for the string register.
+    for (int slot = 0; slot < table.count(); ++slot)
+    {
+        const std::string &name = table.names[size_t(slot)];
+        if (isSaveGameCommand(name, "1st_player_enabled"))
+            continue;
+        log.clear();
+        EXPECT_FALSE(
+            game->runSaveGameText(saveWith("savegame_one", callOf(table, slot)), "one", "apply_mission"))
+            << name;
+        EXPECT_TRUE(log.contains("Command not allowed in this file: " + name)) << name;
+    }
+    for (const char *call : {"setOptionValue screen_width", "setOptionValue $", "setProfile $",
+                             "setValue 1; setOptionValue \"2nd_player_enabled \""})
+        EXPECT_FALSE(game->runSaveGameText(saveWith("savegame_one", call), "one", "apply_mission")) << call;
+    EXPECT_STREQ(game->getMissionId(), "m1");
+}
+
+// A save that does not compile cleanly, or makes more than its one script,
+// is refused whole with one line: nothing of it runs, the game stays where
+// it was, and no script of the game is replaced.
+TEST_F(SaveFixture, DamagedOrOverreachingSaveIsRefusedWhole)
+{
+    declare("permanentGlobal int,coins\npermanentGlobal float,speed");
+    Script::setGlobalIntVariableValue("coins", 12);
+    Script::findGlobalVariable(nameHash("speed"))->floatValue = 2.5f;
+    game->setMissionId("m1");
+    ASSERT_TRUE(game->saveGame("h1"));
+    const std::string good = readWholeFile("Profiles/Player/Save/save_h1.krs");
+    const std::string gameScript = "script save_game\nsub prepare_for_save\nsetValue 5\nsetVariable coins\n"
+                                   "endSub\nendScript\n";
+    ScriptManager::getInstance()->loadScripts("save_game.krs", gameScript.c_str(), int(gameScript.size()),
+                                              true);
+    auto replaced = [](std::string text, const std::string &from, const std::string &to)
+    {
+        for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
+            text.replace(at, from.size(), to);
+        return text;
+    };
+    struct Case
+    {
+        const char *what;
+        std::string text;
+        const char *problem;
+    };
+    const Case cases[] = {
+        {"cut at half", good.substr(0, good.size() / 2), "Expected endScript"},
+        {"a number turned to nan", replaced(good, "setValue 12", "setValue nan"), "Number expected"},
+        {"float turned to nan", replaced(good, "2.500000", "nan"), "Float expected"},
+        {"a game script replaced", good + replaced(gameScript, "setValue 5", "setValue 9"),
+         "Script block not allowed in this file: save_game"},
+        {"another script's code",
+         replaced(good, "script savegame_h1", "script savegame_h1 extends save_game"),
+         "Script block not allowed in this file: savegame_h1 extends save_game"},
+        {"an import",
+         replaced(good, "script savegame_h1", "import \"Data/Scripts/other.krs\"\nscript savegame_h1"),
+         "Import not allowed in this file."},
+        {"a stray statement", good + "setMissionId \"late\"\n", "Command outside script block."},
+        {"the script of another save", replaced(good, "script savegame_h1", "script savegame_h7"),
+         "Script block not allowed in this file: savegame_h7"},
+        {"no script at all", std::string(saveGameHeader), "no script savegame_h1"},
+    };
+    for (const Case &c : cases)
+    {
+        writeWholeFile("Profiles/Player/Save/save_h1.krs", c.text);
+        Script::setGlobalIntVariableValue("coins", 3);
+        game->setMissionId("menu");
+        LogCapture log;
+        EXPECT_FALSE(game->loadGame("h1")) << c.what;
+        EXPECT_STREQ(game->getMissionId(), "menu") << c.what;
+        EXPECT_FALSE(game->isMissionStartRequested()) << c.what;
+        EXPECT_EQ(log.count("", 1) + log.count("", 2), 1) << c.what;
+        EXPECT_TRUE(log.contains("Savegame refused, nothing of it applied: Profiles/Player/Save/save_h1.krs"))
+            << c.what;
+        EXPECT_TRUE(log.contains(c.problem)) << c.what;
+        game->runMissionScript("save_game", "prepare_for_save");
+        int coins = 0;
+        Script::getGlobalIntVariableValue("coins", &coins);
+        EXPECT_EQ(coins, 5) << c.what << ": the game's own script still runs";
+    }
+    // The untouched save still loads.
+    writeWholeFile("Profiles/Player/Save/save_h1.krs", good);
+    EXPECT_TRUE(game->loadGame("h1"));
+    EXPECT_STREQ(game->getMissionId(), "m1");
+}
+
+// A float global that is not a number is saved as 0, so that the game's own
+// save still loads.
+TEST_F(SaveFixture, NonFiniteFloatIsSavedAsZero)
+{
+    declare("permanentGlobal float,drift");
+    Script::findGlobalVariable(nameHash("drift"))->floatValue = std::numeric_limits<float>::quiet_NaN();
+    game->setMissionId("m1");
+    LogCapture log;
+    ASSERT_TRUE(game->saveGame("h3"));
+    EXPECT_TRUE(log.contains("Float variable drift is not a finite number; saved as 0.", 2));
+    EXPECT_NE(readWholeFile("Profiles/Player/Save/save_h3.krs")
+                  .find("setFloatValue 0.000000; setFloatVariable drift"),
+              std::string::npos);
+    EXPECT_TRUE(game->loadGame("h3"));
 }

@@ -9,6 +9,7 @@
 #include "platform/engine/IVrell3D.h"
 #include "platform/win/Process.h"
 
+#include "../core/LogCapture.h"
 #include "../core/TestHelpers.h"
 
 #include <gtest/gtest.h>
@@ -62,9 +63,9 @@ TEST(CommandLine, OptionValues)
         {"-show_fps -windowed", game::OPTION_SHOW_FPS, 1}, // the next switch is no value
         {"-screen_width=1024", game::OPTION_SCREEN_WIDTH, 1024},
         {"-screen_width 1280 -windowed", game::OPTION_SCREEN_WIDTH, 1280},
-        {"-screen_width=", game::OPTION_SCREEN_WIDTH, 0},
+        {"-screen_width=", game::OPTION_SCREEN_WIDTH, 1280}, // no number: refused
         {"-render_max_fps=60 -loglevel 4", game::OPTION_LOGLEVEL, 4},
-        {"-loglevel -1", game::OPTION_LOGLEVEL, -1},
+        {"-loglevel -1", game::OPTION_LOGLEVEL, 4}, // read as the value, and refused: outside 0..4
     };
     for (const Case &c : cases)
     {
@@ -77,7 +78,7 @@ TEST(CommandLine, OptionValues)
     }
     bool windowed = false, compileOnly = false;
     parseCommandLine({"-mod=x -screen_width=7"}, windowed, compileOnly);
-    EXPECT_EQ(game::getOptionInt(game::OPTION_SCREEN_WIDTH), 0) << "a value holding a switch sets nothing";
+    EXPECT_EQ(game::getOptionInt(game::OPTION_SCREEN_WIDTH), 1280) << "a value holding a switch sets nothing";
     EXPECT_STREQ(game::GameOptionManager::getInstance()->getStringOptionValue(game::OPTION_MOD),
                  "x -screen_width=7");
     parseCommandLine({"-camera_time_factor=1.5"}, windowed, compileOnly);
@@ -309,4 +310,68 @@ TEST_F(ScreenshotInDir, FailedShotLeavesTheOldFile)
     for (const auto &entry : std::filesystem::directory_iterator("Screenshots"))
         files += entry.is_regular_file();
     EXPECT_EQ(files, 25u) << "no temporary file is left";
+}
+
+// A command-line value that does not read whole as its option's type, or
+// lies outside the option's range, is refused with a line on stderr and in
+// the log: the option keeps its value, and so the saved file never has it.
+TEST(CommandLine, ValuesTheOptionCannotTakeAreRefusedAndNeverSaved)
+{
+    LoggedWorkingDir dir;
+    game::GameOptionManager *options = game::GameOptionManager::getInstance();
+    options->load();
+    options->setIntOptionValue(game::OPTION_LOGLEVEL, 3);
+    options->setIntOptionValue(game::OPTION_MENU_LANGUAGE, 1);
+    options->setIntOptionValue(game::OPTION_SCREEN_WIDTH, 800);
+    options->setFloatOptionValue(game::OPTION_GAMMA, 1.0f);
+    options->setBooleanOptionValue(game::OPTION_SHOW_FPS, true);
+    struct Case
+    {
+        const char *line;
+        const char *refusal;
+    };
+    const Case cases[] = {
+        {"-loglevel=nan", "Value \"nan\" of option loglevel refused: it is not a whole number."},
+        {"-loglevel 4x", "Value \"4x\" of option loglevel refused: it is not a whole number."},
+        {"-loglevel -1", "Value \"-1\" of option loglevel refused: it lies outside 0..4."},
+        {"-menu_language=2147483647",
+         "Value \"2147483647\" of option menu_language refused: it lies outside 0..4."},
+        {"-screen_width=", "Value \"\" of option screen_width refused: it is not a whole number."},
+        {"-screen_width=99999999999",
+         "Value \"99999999999\" of option screen_width refused: it is not a whole"},
+        {"-gamma=2.5", "Value \"2.5\" of option gamma refused: it lies outside 0..2."},
+        {"-gamma=nan", "Value \"nan\" of option gamma refused: it is not a finite decimal number."},
+        {"-show_fps=abc", "Value \"abc\" of option show_fps refused: it is not a whole number."},
+    };
+    for (const Case &c : cases)
+    {
+        LogCapture log;
+        testing::internal::CaptureStderr();
+        bool windowed = false, compileOnly = false;
+        parseCommandLine(win::splitCommandLine(c.line), windowed, compileOnly);
+        const std::string stderrText = testing::internal::GetCapturedStderr();
+        EXPECT_NE(stderrText.find(std::string("parseCommandLine - ") + c.refusal), std::string::npos)
+            << c.line;
+        EXPECT_TRUE(log.contains(std::string("parseCommandLine - ") + c.refusal, 2)) << c.line;
+    }
+    EXPECT_EQ(game::getOptionInt(game::OPTION_LOGLEVEL), 3);
+    EXPECT_EQ(game::getOptionInt(game::OPTION_MENU_LANGUAGE), 1);
+    EXPECT_EQ(game::getOptionInt(game::OPTION_SCREEN_WIDTH), 800);
+    EXPECT_FLOAT_EQ(game::getOptionFloat(game::OPTION_GAMMA), 1.0f);
+    EXPECT_TRUE(game::getOptionBool(game::OPTION_SHOW_FPS));
+    std::filesystem::create_directories("Config");
+    options->save();
+    const std::string saved = readWholeFile("Config/options.txt");
+    EXPECT_NE(saved.find("\n   loglevel = 3\n"), std::string::npos);
+    EXPECT_NE(saved.find("\n   menu_language = 1\n"), std::string::npos);
+
+    // Values in range are taken, the edges and a default above the table's
+    // maximum included.
+    bool windowed = false, compileOnly = false;
+    parseCommandLine(win::splitCommandLine("-loglevel=0 -menu_language=4 -gamma=2.0 -gui_units_position=2"),
+                     windowed, compileOnly);
+    EXPECT_EQ(game::getOptionInt(game::OPTION_LOGLEVEL), 0);
+    EXPECT_EQ(game::getOptionInt(game::OPTION_MENU_LANGUAGE), 4);
+    EXPECT_FLOAT_EQ(game::getOptionFloat(game::OPTION_GAMMA), 2.0f);
+    EXPECT_EQ(options->getIntOptionValue(options->getOptionByName("gui_units_position")->getId()), 2);
 }

@@ -5,6 +5,7 @@
 #include "gui/WexelButton.h"
 #include "gui/WexelCore.h"
 #include "gui/WexelFormattedText.h"
+#include "gui/WexelImageTagHandler.h"
 #include "gui/WexelWindow.h"
 #include "platform/engine/IVrell3D.h"
 
@@ -267,4 +268,36 @@ TEST_F(FormattedText, DenseTagsAreMeasuredOnlyUpToTheNextTag)
             EXPECT_EQ(formatted.GetParts()[1]->GetText(), std::string("x"));
         }
     }
+}
+
+// The tag's attributes, one pass over the text: a tag of many thousands of
+// attributes reads as a short one does, and the odd spellings keep their
+// meaning (blanks around "=", an unclosed quote, a name behind other words).
+TEST(FormattedTextAttributes, ReadInOnePass)
+{
+    WexelImageTagHandler handler;
+    struct Case
+    {
+        const char *text;
+        const char *name;
+        const char *value;
+    } cases[] = {{" src=\"a.png\" width=\"64\"", "width", "64"},
+                 {" src = \"a b.png\"  width=\"64\"", "src", "a b.png"},
+                 {" junk src=\"a.png\"", "src", "a.png"},
+                 {" src=\"open width=\"64\"", "src", "open width=\"64"},
+                 {" src=\"x\"\t ", "src", "x"},
+                 {" src=x", "src", ""},
+                 {" src=\"first\" src=\"second\"", "src", "first"}};
+    for (const Case &c : cases)
+    {
+        handler.ParseAttributes(c.text);
+        EXPECT_EQ(handler.GetAttribute(c.name, "none"), c.value) << c.text;
+    }
+    std::string many;
+    for (int i = 0; i < 60000; ++i)
+        many += " a" + std::to_string(i) + "=\"" + std::to_string(i) + "\"";
+    handler.ParseAttributes(many);
+    EXPECT_EQ(handler.GetAttribute("a0", ""), "0");
+    EXPECT_EQ(handler.GetAttribute("a59999", ""), "59999");
+    EXPECT_EQ(handler.GetIntAttribute("a31415", 0), 31415);
 }

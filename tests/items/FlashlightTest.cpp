@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
+
 using namespace game;
 
 namespace
@@ -76,6 +78,43 @@ TEST(Flashlight, EnergyMarksOfZeroOrBelowCountAsOne)
         EXPECT_FLOAT_EQ(light.getEnergyRatio(), 0.0f);
         light.update(Vector3());
         EXPECT_LE(light.getFlashlightEnergy(), 100);
+    }
+    GameOptionManager::cleanInstance();
+    GameOptionManager::getInstance()->load();
+}
+
+TEST(Flashlight, EnergySumsHoldForTheWidestOptionValues)
+{
+    GameOptionManager *options = GameOptionManager::getInstance();
+    struct Case
+    {
+        const char *what;
+        int max, usage, recharge;
+        bool on;
+        int energyAfter; // percent of the maximum
+    } cases[] = {
+        {"the largest recharge fills up to the maximum", INT_MAX, 10, INT_MAX, false, 100},
+        {"a negative usage charges, but not past the maximum", INT_MAX, INT_MIN, 0, true, 100},
+        {"the largest usage empties it", INT_MAX, INT_MAX, 0, true, 0},
+    };
+    for (const Case &c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        Flashlight light = makeLight(1.0f);
+        options->setIntOptionValue(OPTION_GAME_FLASHLIGHT_ENERGY_MAX, c.max);
+        options->setIntOptionValue(OPTION_GAME_FLASHLIGHT_ENERGY_LOW, 1);
+        options->setIntOptionValue(OPTION_GAME_FLASHLIGHT_ENERGY_USAGE, c.usage);
+        options->setIntOptionValue(OPTION_GAME_FLASHLIGHT_RECHARGE_STATIC, c.recharge);
+        options->setIntOptionValue(OPTION_GAME_FLASHLIGHT_RECHARGE_DYNAMIC, c.recharge);
+        light.setEnergy(50);
+        if (c.on)
+            light.setOn(true);
+        else
+            light.update(Vector3());
+        EXPECT_EQ(light.getFlashlightEnergy(), c.energyAfter);
+        // Over the maximum stays representable too.
+        light.setEnergy(2000);
+        EXPECT_GT(light.getFlashlightEnergy(), 0);
     }
     GameOptionManager::cleanInstance();
     GameOptionManager::getInstance()->load();

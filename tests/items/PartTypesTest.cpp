@@ -253,6 +253,43 @@ TEST_F(PartTypesFixture, UnusableNumbersAreRefusedAndTheValueKept)
     }
 }
 
+// A weapon number outside what its key can mean is refused with the file
+// and line; the weapon keeps its value.
+TEST_F(PartTypesFixture, WeaponNumbersOutsideTheirKeysRangeAreRefused)
+{
+    struct Case
+    {
+        const char *key, *value;
+        bool refused;
+        int (*read)(const Weapon::Values &);
+        int kept;
+    } cases[] = {
+        {"clipsize", "0", true, [](const Weapon::Values &v) { return v.clipSize; }, 0},
+        {"clipsize", "8", false, [](const Weapon::Values &v) { return v.clipSize; }, 8},
+        {"raytraceamount", "2147483647", true, [](const Weapon::Values &v) { return v.raytraceAmount; }, 1},
+        {"raytraceamount", "6", false, [](const Weapon::Values &v) { return v.raytraceAmount; }, 6},
+        {"repeatdelay", "-15", true, [](const Weapon::Values &v) { return v.repeatDelay; }, 0},
+        {"firewaittime", "450", false, [](const Weapon::Values &v) { return v.fireWaitTime; }, 30},
+        {"firewaitvary", "150", true, [](const Weapon::Values &v) { return v.fireWaitVary; }, 0},
+        {"repeatamount", "0", true, [](const Weapon::Values &v) { return v.repeatAmount; }, 1},
+        {"accuracy", "ten", true, [](const Weapon::Values &v) { return v.accuracy; }, 100},
+        {"weaponanimationtype", "9", false, [](const Weapon::Values &v) { return v.weaponAnimationType; }, 9},
+    };
+    int file = 0;
+    for (const Case &c : cases)
+    {
+        const std::string name = "Data/Parts/w" + std::to_string(++file) + ".krp";
+        const std::string id = "W_R" + std::to_string(file);
+        log.clear();
+        load(name, "part : Weap\n{\ntype = Weap\nid = " + id + "\n" + c.key + " = " + c.value + "\n}\n");
+        auto *weapon = dynamic_cast<Weapon *>(type(id.c_str()));
+        ASSERT_NE(weapon, nullptr) << c.key << " = " << c.value;
+        EXPECT_EQ(log.contains("Bad key or value. (file " + name + ", line 5)"), c.refused)
+            << c.key << " = " << c.value;
+        EXPECT_EQ(c.read(weapon->getValues()), c.kept) << c.key << " = " << c.value;
+    }
+}
+
 // An id used twice: the error names the id, the next line the file and line.
 TEST_F(PartTypesFixture, IdUsedTwiceNamesTheIdAndItsPlace)
 {

@@ -125,6 +125,44 @@ TEST_F(LauncherTest, LaunchUnderABareModAndRefusingAnOutsideOne)
     fs::remove_all("../outside_" + dir.path().filename().string());
 }
 
+// A mod holds only what it replaces: here, its one file, the description.
+// Texts, lists and settings come from the start directory, as in the game,
+// and the choice made is what lands in the mod's options.
+TEST_F(LauncherTest, AModOfOneFileShowsTheStartDirectorysTextsAndLists)
+{
+    putData();
+    putSettings(resolutionSettings);
+    writeWholeFile("Mods/One/description.txt", "One File\n");
+    put("Mods/active.txt", "one");
+    start();
+    dialog::IDialogWindow &page = launchPage();
+    EXPECT_EQ(page.getText(launchButton), "Launch");
+    ASSERT_EQ(page.getComboCount(resolutionCombo), 2);
+    EXPECT_EQ(page.getComboText(resolutionCombo, 1), "1024 x 768");
+    EXPECT_EQ(page.getComboText(modList, 1), "One File");
+    page.choose(resolutionCombo, 1);
+    page.press(launchButton);
+    const std::string modOptions = readWholeFile("Mods/One/Config/options.txt");
+    EXPECT_NE(modOptions.find("screen_width = 1024"), std::string::npos) << modOptions;
+    EXPECT_NE(modOptions.find("screen_height = 768"), std::string::npos) << modOptions;
+}
+
+// The first load of the start directory's options runs before the log level
+// is known: what it reports still reaches "launcher.log".
+TEST_F(LauncherTest, WarningsOfTheFirstOptionLoadReachTheLaunchersLog)
+{
+    putData();
+    put("Config/options.txt", "Sounds\n{\nsounds_enabled = yes\n}\n");
+    Logger::createInstance("launcher.log");
+    start();
+    application.reset();
+    Logger::cleanInstance();
+    const std::string log = readWholeFile("launcher.log");
+    EXPECT_NE(log.find("Value \"yes\" of option sounds_enabled is neither 0 nor 1 (file Config/options.txt)"),
+              std::string::npos)
+        << log;
+}
+
 TEST_F(LauncherTest, SwitchingModWritesTheChoiceAndRestartsTheLauncher)
 {
     putData();

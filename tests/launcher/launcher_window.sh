@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # The real launcher under Xvfb: its window appears with its title, a changed
 # resolution and the launch button start a stand-in game with the mod's
-# switches, and the choice is saved in the mod's options.
+# switches, and the choice is saved in the mod's options. The mod holds only
+# its description and options: the texts and lists come from the start
+# directory's data.
 set -euo pipefail
 launcher=$1
 source_dir=$2
@@ -12,7 +14,6 @@ cd "$work"
 mkdir -p Config Mods/testmod/Config
 cp "$source_dir/demo/Config/launcher.txt" Config/
 cp -r "$source_dir/demo/Data" .
-cp -r "$source_dir/demo/Data" Mods/testmod/
 printf 'Test Mod\n' > Mods/testmod/description.txt
 printf 'testmod' > Mods/active.txt
 printf 'Display\n{\nscreen_width = 800\nscreen_height = 600\n}\n' > Mods/testmod/Config/options.txt

@@ -148,9 +148,10 @@ TEST_F(ProfilesMenuTest, NewGameDifficultyAndCooperativeStart)
     collection->openMenu(MENU_NEW_GAME);
     auto *menu = dynamic_cast<NewGameMenu *>(collection->getCurrentMenu());
     ASSERT_NE(menu, nullptr);
-    // Very hard is not available: 110 selects nothing.
+    // Very hard is not available: 110 has no button of its own, and the
+    // menu shows easy lit, the level the start then uses.
     EXPECT_FALSE(menu->hasDifficultyButton(NewGameMenu::VERY_HARD));
-    EXPECT_EQ(menu->getSelectedDifficulty(), -1);
+    EXPECT_EQ(menu->getSelectedDifficulty(), NewGameMenu::EASY);
     EXPECT_EQ(menu->getSelectedGameMode(), NewGameMenu::SINGLE_PLAYER);
     EXPECT_EQ(menu->getCoopProfile(NewGameMenu::FIRST_PROFILE), "B");
 

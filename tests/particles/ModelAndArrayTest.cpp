@@ -94,6 +94,42 @@ TEST_F(ParticleTest, ModelPiecesFlyAsObjectsOfTheContainer)
         }
 }
 
+TEST_F(ParticleTest, ModelParticlesShareTheirPieceMeshAndAreBoundedWithAWarning)
+{
+    vrell::ModelFile debris;
+    debris.objects.push_back(vrell::makeBoxObject("chunk", Vector3(0.2f, 0.2f, 0.2f), -1));
+    debris.objects.push_back(vrell::makeBoxObject("shard", Vector3(0.1f, 0.3f, 0.1f), -1));
+    put("debris.v3d", modelBytes(debris));
+    struct Case
+    {
+        int asked;
+        int pool;
+        bool warned;
+    } cases[] = {
+        {1000, 1000, false},
+        {ModelParticleSystem::maxModelParticles, ModelParticleSystem::maxModelParticles, false},
+        {99999, ModelParticleSystem::maxModelParticles, true},
+    };
+    for (const Case &c : cases)
+    {
+        SCOPED_TRACE(c.asked);
+        log.clear();
+        const int id = load("effect\n{\nnum_systems = 1\nsystem0\n{\nclass = modelp\nparticle_model = debris.v3d\n"
+                            "physics_type = Physics\nemit_rate = 300\nmax_particles = " +
+                                std::to_string(c.asked) + "\n}\n}\n",
+                            "Data/Effects/debris_storm.txt");
+        ASSERT_GE(id, 0);
+        std::shared_ptr<particle::ParticleEffect> effect = manager->addEffectInstance(id);
+        auto &model = static_cast<ModelParticleSystem &>(*effect->getSystems()[0]);
+        ASSERT_EQ(model.getContainer()->getObjectCount(), c.pool);
+        EXPECT_EQ(log.count("Data/Effects/debris_storm.txt asks for more model particles than 8192"), c.warned ? 1 : 0);
+        // Every entry shows its piece's own mesh, none a copy of it.
+        ASSERT_EQ(model.getPieces().size(), 2u);
+        for (int i : {0, 1, c.pool - 1})
+            EXPECT_EQ(model.getContainer()->getObject(i)->getMesh(), model.getPieces()[size_t(i) % 2].mesh) << i;
+    }
+}
+
 TEST_F(ParticleTest, ArrayEmitsBeforeTheLastVertexAndBetweenPairs)
 {
     ArrayParticleSystem::resetBetweenRandom();

@@ -281,6 +281,36 @@ TEST_F(CookerTest, ARefusedCookWritesNothing)
     EXPECT_TRUE(logs.contains("empty mesh", 1));
 }
 
+// A mod folder holds only what it replaces: a model's cache goes into
+// folders the mod lacks, and where even they cannot be made the cooked mesh
+// serves from memory under its file name for the rest of the run.
+TEST_F(CookerTest, CachesMakeTheirFoldersOrServeFromMemory)
+{
+    FakeModel model;
+    model.objects = {triangle("rock")};
+    Cooker cooker;
+    ASSERT_TRUE(cooker.cookMesh("Data/Models/Terrain/rock.v3d.cook", model));
+    EXPECT_TRUE(std::filesystem::is_regular_file(dir.dir().file("Data/Models/Terrain/rock.v3d.cook")));
+    EXPECT_EQ(readBack("Data/Models/Terrain/rock.v3d.cook").points.size(), 3u);
+    EXPECT_FALSE(logs.contains("Could not", 1));
+
+    // A file where the folder should be: nothing can be written.
+    writeWholeFile(dir.dir().file("Blocked"), "x");
+    ASSERT_TRUE(cooker.cookMesh("Blocked/rock.v3d.cook", model));
+    EXPECT_TRUE(logs.contains("Could not make the folders of Blocked/rock.v3d.cook", 1));
+    EXPECT_TRUE(logs.contains("Cooker - The cooked mesh is used from memory this run: Blocked/rock.v3d.cook", 2));
+    EXPECT_EQ(readBack("Blocked\\Rock.v3d.cook").points.size(), 3u);
+    EXPECT_TRUE(Cooker::isCookedFileCurrent("Blocked/rock.v3d.cook"));
+    const uint16_t flat[4] = {1, 1, 1, 1};
+    cooker.cookHeightmap(flat, nullptr, 2, 2, Vector3(1, 1, 1), "Blocked/terrain.cook");
+    EXPECT_EQ(readBack("Blocked/terrain.cook").points.size(), 4u);
+    cooker.cookCylinder("Blocked/cylinder_100_50.cook", 1, 0.5f, 0, 1);
+    EXPECT_TRUE(Cooker::isCookedFileSound("Blocked/cylinder_100_50.cook", true));
+    auto lib = makeBulletLib();
+    EXPECT_NE(lib->loadConvexMesh("Blocked/cylinder_100_50.cook")->getMesh(), nullptr);
+    EXPECT_FALSE(std::filesystem::exists(dir.dir().file("Blocked/terrain.cook")));
+}
+
 TEST_F(CookerTest, BoxesComeToRestOnACookedHeightmap)
 {
     std::vector<uint16_t> heights(16 * 16, 0);

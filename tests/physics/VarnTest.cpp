@@ -690,3 +690,16 @@ TEST_F(VarnBulletTest, SwitchingTheTailWhileTheSceneSimulatesWaitsForItsRun)
     EXPECT_EQ(middle->getActor()->getGroup(), 12);
     EXPECT_EQ(logs.count("refused while the scene simulates"), 0);
 }
+
+// The helper cursor's question: with the tail end on the dynamic crate a
+// grab may take it; steered away over open ground, nothing.
+TEST_F(VarnBulletTest, TheTailEndKnowsWhenAGrabWouldTakeSomething)
+{
+    step(40);
+    EXPECT_TRUE(varn->isTailEndOnGrabbable());
+    // Steered away from the crate, over open ground.
+    step(80, Vector2(-0.8f, -0.8f));
+    const Vector3 end = varn->getPosition(), box = crateActor()->getMassCentre();
+    ASSERT_GT(std::hypot(end.x - box.x, end.z - box.z), 2.0f);
+    EXPECT_FALSE(varn->isTailEndOnGrabbable());
+}

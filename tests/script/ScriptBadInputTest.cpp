@@ -53,6 +53,15 @@ TEST(ScriptBadInput, AbsurdlyLongLinesNamesAndFileNames)
     ASSERT_NE(script, nullptr);
     EXPECT_EQ(script->getStringData(2), longData);
     EXPECT_EQ(script->getIntData(4), 3) << "the goto reaches its label";
+    // A position the script does not hold reads as 0 and takes no value.
+    for (int position : {-1, script->getAllocated(), script->getAllocated() + 1000, 1 << 30})
+    {
+        script->setIntData(position, 77);
+        EXPECT_EQ(script->getIntData(position), 0) << position;
+    }
+    script->setIntData(4, 5);
+    EXPECT_EQ(script->getIntData(4), 5);
+    script->setIntData(4, 3);
     // A file name past 255 characters is reported as empty.
     EXPECT_TRUE(log.contains("E: Script::addCommand - Number expected. (file , line 7)"));
     ScriptProcess *process = script->createNewProcess(longName);

@@ -27,8 +27,9 @@ TEST(ScriptProcess, CallParamStackRefusesThe65537thEntryAndPopOnEmptyGivesZero)
     for (int i = 0; i < 65537; ++i)
         process.pushCallParamStack(i);
     EXPECT_EQ(log.problems(),
-              std::vector<std::string>{
-                  "E: ScriptProcess::pushCallParamStack - Allowed maximum stack size reached."});
+              std::vector<std::string>{"E: ScriptProcess::pushCallParamStack - Allowed maximum "
+                                       "stack size reached, script process ended."});
+    EXPECT_TRUE(process.isFinished());
     int popped = 0;
     int last = -1;
     while (!process.isCallParamStackEmpty())
@@ -48,17 +49,67 @@ TEST(ScriptProcess, CallParamStackRefusesThe65537thEntryAndPopOnEmptyGivesZero)
 
 TEST(ScriptProcess, LocalAndScopeStackLimits)
 {
-    ScriptProcess process;
     LogCapture log;
-    for (int i = 0; i < 65537; ++i)
-        process.pushLocalVarStack(i);
-    EXPECT_EQ(process.getLocalVarStackSize(), 65536);
-    for (int i = 0; i < 8193; ++i)
-        process.enterLocalScope();
-    EXPECT_EQ(log.problems(),
-              (std::vector<std::string>{
-                  "E: ScriptProcess::pushLocalVarStack - Allowed maximum stack size reached.",
-                  "E: ScriptProcess::enterLocalScope - Allowed maximum stack size reached."}));
+    {
+        ScriptProcess process;
+        for (int i = 0; i < 65537; ++i)
+            process.pushLocalVarStack(i);
+        EXPECT_EQ(process.getLocalVarStackSize(), 65536);
+        EXPECT_TRUE(process.isFinished());
+    }
+    {
+        ScriptProcess process;
+        for (int i = 0; i < 8192; ++i)
+            EXPECT_TRUE(process.enterLocalScope());
+        EXPECT_FALSE(process.enterLocalScope());
+        EXPECT_FALSE(process.enterLocalScope());
+        EXPECT_TRUE(process.isFinished());
+    }
+    EXPECT_EQ(log.problems(), (std::vector<std::string>{
+                                  "E: ScriptProcess::pushLocalVarStack - Allowed maximum stack size reached, "
+                                  "script process ended.",
+                                  "E: ScriptProcess::enterLocalScope - Allowed maximum stack size reached, "
+                                  "script process ended."}));
+}
+
+// A sub that calls itself ends at the first stack it fills, with one line,
+// in the slice that fills it: it neither goes on logging a line a call nor
+// keeps its frames growing.
+TEST(ScriptProcess, SubCallingItselfEndsAtTheStackLimitWithOneLine)
+{
+    struct Case
+    {
+        const char *sub;
+        const char *line;
+    };
+    const Case cases[] = {
+        {"sub main\ncall main\nendSub\n", "E: ScriptProcess::enterLocalScope - Allowed maximum stack size "
+                                          "reached, script process ended."},
+        {"sub main\nlocal int,a\nlocal int,b\nlocal int,c\nlocal int,d\nlocal int,e\nlocal int,f\nlocal "
+         "int,g\n"
+         "local int,h\nlocal int,i\nlocal int,j\ncall main\nendSub\n",
+         "E: ScriptProcess::pushLocalVarStack - Allowed maximum stack size reached, script process ended."},
+        {"sub main\ncallIfExists main\nendSub\n",
+         "E: ScriptProcess::enterLocalScope - Allowed maximum stack size "
+         "reached, script process ended."},
+    };
+    for (const Case &c : cases)
+    {
+        ManagerScope manager;
+        Script *script = manager.load(std::string("script r\n") + c.sub + "endScript\n", "r");
+        ASSERT_NE(script, nullptr);
+        LogCapture log;
+        ScriptProcess *process = script->createNewProcess("main");
+        int slices = 0;
+        while (!process->isFinished() && slices < 1000)
+        {
+            script->run(process, false);
+            ++slices;
+        }
+        EXPECT_TRUE(process->isFinished()) << c.sub;
+        delete process;
+        EXPECT_EQ(log.problems(), std::vector<std::string>{c.line}) << c.sub;
+    }
 }
 
 TEST(ScriptProcess, LeaveLocalScopeRestoresTheSavedCount)

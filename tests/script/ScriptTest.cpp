@@ -97,7 +97,7 @@ TEST(Script, PositionsPastTheSizeReadAsEmpty)
     auto fresh = std::make_unique<Script>();
     auto grown = compileStatements({{"sub", "main"}, {"setVariable", "x"}, {"endSub", nullptr}});
     for (int i = 0; i < 1100; ++i)
-        grown->addCommand("label", ("l" + std::to_string(i)).c_str());
+        grown->addCommand("label", std::string(1, 'l').append(std::to_string(i)).c_str());
     for (const Script *script : {fresh.get(), grown.get()})
         for (int p = script->getSize(); p < script->getAllocated(); ++p)
         {

@@ -70,6 +70,9 @@ TEST_F(DecorCommands, IdsNamesEffectsAndNullDecorations)
          "setDecorRotationToValue",
          -99,
          {}},
+        // Texts that are not numbers leave the height and speed as they are.
+        {"getDecorByName flag; setDecorHeight nan", -99, {E + "setDecorHeight parameter bad."}},
+        {"getDecorByName flag; setDecorSpeed -inf", -99, {E + "setDecorSpeed parameter bad."}},
     };
     for (const DecorCase &c : cases)
     {

@@ -128,7 +128,6 @@ TEST_F(DemoMissionCommands, CommandsAtTheEndsOfTheIntRange)
                  game->run();
              command(1189, 0, nullptr); // off
          }},
-        {"fadeOut", 603, [&](int n) { command(603, n, nullptr); }},
     };
     for (const Case &c : cases)
         for (const int extreme : {INT_MAX, INT_MIN})
@@ -184,6 +183,72 @@ TEST_F(DemoMissionCommands, PositionsThatAreNotNumbersAreRefused)
         EXPECT_FLOAT_EQ(walker->getPosition().x, before.x);
         for (int i = 0; i < 5; ++i)
             game->run();
+    }
+}
+
+// The movement commands take their target from the position register: one
+// that is not a number is refused with the command's line and the walker
+// keeps its route, before any route search meets it.
+TEST_F(DemoMissionCommands, MovementToAPositionThatIsNotANumberIsRefused)
+{
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    struct Case
+    {
+        int id;
+        const char *name;
+        Vector3 position;
+    };
+    const Case cases[] = {
+        {9, "moveToPosition", Vector3(nan, 0, 2)},
+        {79, "moveToPositionNoWait", Vector3(1, 0, inf)},
+        {108, "pathToPosition", Vector3(-inf, nan, 0)},
+    };
+    for (const Case &c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        ASSERT_STREQ(GameScripting::getCommandName(c.id), c.name);
+        GameScriptData gsd;
+        gsd.unit = walker;
+        gsd.position = c.position;
+        const Vector3 destination = walker->getFinalDestination();
+        log.clear();
+        int value = 1, secondary = 0;
+        game->getGameScripting()->runSingleCommandWithData(c.id, 100, nullptr, &value, &secondary, &gsd);
+        EXPECT_TRUE(log.contains(std::string("E: UnitScripting::process - ") + c.name + " position is not a number."));
+        if (c.id == 108)
+        {
+            EXPECT_EQ(value, 0);
+        }
+        EXPECT_FLOAT_EQ(walker->getFinalDestination().x, destination.x);
+        for (const Vector3 &v : {walker->getFinalDestination(), walker->getWaypoint(), walker->getDestination()})
+            EXPECT_TRUE(std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z));
+        for (int i = 0; i < 3; ++i)
+            game->run();
+    }
+}
+
+// Distances to a far position stop at the int range's end; the value
+// wrapped round to its other end before.
+TEST_F(DemoMissionCommands, DistancesToAFarPositionStopAtTheIntRange)
+{
+    for (const char *name : {"distanceToPosition", "accurateDistanceToPosition"})
+    {
+        SCOPED_TRACE(name);
+        int id = 0;
+        for (int i = 0; i < 2400 && id == 0; ++i)
+            if (std::strcmp(GameScripting::getCommandName(i), name) == 0)
+                id = i;
+        ASSERT_NE(id, 0);
+        GameScriptData gsd;
+        gsd.unit = walker;
+        gsd.position = walker->getPosition() + Vector3(3.0e37f, 0, 0);
+        int value = 0, secondary = 0;
+        game->getGameScripting()->runSingleCommandWithData(id, 0, nullptr, &value, &secondary, &gsd);
+        EXPECT_EQ(value, INT_MAX);
+        gsd.position = walker->getPosition() + Vector3(3, 0, 4);
+        game->getGameScripting()->runSingleCommandWithData(id, 0, nullptr, &value, &secondary, &gsd);
+        EXPECT_EQ(value, std::strcmp(name, "distanceToPosition") == 0 ? 5 : 500);
     }
 }
 

@@ -403,9 +403,9 @@ using MapCommands = MissionCommands;
 TEST_F(MapCommands, ObjectiveRangesInOrder)
 {
     const std::string outOfBounds =
-        "E: MapScripting::process - addPrimaryMissionObjective, objective range out of bounds.";
+        "E: MapScripting::process - addActive/Primary/SecondaryMissionObjective, objective range out of bounds.";
     const std::string unplaced =
-        "W: MapScripting::process - addPrimaryMissionObjective, objective position was not set?";
+        "W: MapScripting::process - addActive/Primary/SecondaryMissionObjective, objective position was not set?";
     struct Case
     {
         const char *range; // null: never set
@@ -433,9 +433,12 @@ TEST_F(MapCommands, ObjectiveRangesInOrder)
         EXPECT_EQ(log.contains(unplaced), c.warned) << label;
     }
     // A refused add keeps the range: the next add with a name passes.
-    run("setMissionObjectiveRange 2000\naddPrimaryMissionObjective a\nsetMissionObjectiveRange 5\n"
-        "setMissionObjectiveToPosition\naddSecondaryMissionObjective b", Vector3(1, 0, 0));
-    EXPECT_FALSE(log.contains("E: MapScripting::process - addSecondaryMissionObjective, objective range out of bounds."));
+    log.clear();
+    run("setMissionObjectiveRange 2000\naddPrimaryMissionObjective a", Vector3(1, 0, 0));
+    EXPECT_EQ(log.count(outOfBounds), 1);
+    log.clear();
+    run("setMissionObjectiveRange 5\nsetMissionObjectiveToPosition\naddSecondaryMissionObjective b", Vector3(1, 0, 0));
+    EXPECT_FALSE(log.contains(outOfBounds));
     // Without a map window (no interface) the objectives keep silent.
     EXPECT_TRUE(hook.calls.empty());
     run("addPrimaryMissionObjective");

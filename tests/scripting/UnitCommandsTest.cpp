@@ -568,12 +568,28 @@ TEST_F(UnitCommands, ExtPathCopiesTheNamedRoute)
     // The script runs for the friend; the player becomes the current unit.
     hostile->setIdString("p1");
     player->setIdString("dest");
-    run("setUnitByIdString dest\ncopyExtPathFromOriginalUnit b", friendUnit);
+    run("setUnitByIdString dest\ncopyExtPathFromOriginalUnit a", friendUnit);
     EXPECT_TRUE(player->isStoredPathStart(1));
-    EXPECT_FLOAT_EQ(player->getStoredPathStartPosition(1).x, 3.0f);
-    EXPECT_TRUE(player->isStoredPathEnd(3));
-    EXPECT_FLOAT_EQ(player->getStoredPathEndPosition(3).x, 5.0f);
-    EXPECT_FALSE(player->isStoredPathUsed(4));
+    EXPECT_FLOAT_EQ(player->getStoredPathStartPosition(1).x, 1.0f);
+    EXPECT_TRUE(player->isStoredPathEnd(2));
+    EXPECT_FLOAT_EQ(player->getStoredPathEndPosition(2).x, 2.0f);
+    EXPECT_FALSE(player->isStoredPathUsed(3));
+    // The end is the source's first end from slot 1 on: "b" follows "a", so
+    // its end lies before its start and no leg is copied.
+    log.clear();
+    run("setUnitByIdString dest\ncopyExtPathFromOriginalUnit b", friendUnit);
+    EXPECT_FALSE(log.contains("failed to find end point"));
+    EXPECT_FLOAT_EQ(player->getStoredPathStartPosition(1).x, 1.0f);
+    EXPECT_FLOAT_EQ(player->getStoredPathEndPosition(2).x, 2.0f);
+    EXPECT_FALSE(player->isStoredPathUsed(3));
+    // A source of one slot has no end point.
+    hostile->setStoredPathStart(0, Vector3(7, 0, 7), "c");
+    hostile->moveStoredPath(0, 1);
+    log.clear();
+    run("setUnitByIdString dest\ncopyExtPathFromOriginalUnit c", hostile);
+    EXPECT_TRUE(log.contains("UnitScripting::process - copyExtPathFromOriginalUnit failed to find end point for "
+                             "given path (internal error)."));
+    EXPECT_FLOAT_EQ(player->getStoredPathStartPosition(1).x, 1.0f);
 }
 
 TEST_F(UnitCommands, HealthAmmunitionAndTypeData)

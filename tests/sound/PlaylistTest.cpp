@@ -54,6 +54,38 @@ TEST_F(PlaylistTest, StepsThroughTheTracksAndMovesOnFromMissingOnes)
     EXPECT_EQ(opened(), std::vector<std::string>{"music/two.ogg"}); // the trimmed name
 }
 
+TEST_F(PlaylistTest, TheFirstAutomaticChangeAtTimeZeroIsWithinTheLimitOfTheStartTimes)
+{
+    // Both shared times start at -4000: a change at time 0 is not later
+    // than -4000 + 4000, so it warns instead of logging the change, and
+    // still steps on.
+    soundFiles().files["playlists/lost_tracks.txt"] = "music/gone1.ogg\nmusic/gone2.ogg\nmusic/gone3.ogg\n";
+    playlist->loadPlaylist(2, "playlists/lost_tracks.txt");
+    playlist->setPlaylist(2);
+    playlist->play();
+    mixer->update(0);
+    ASSERT_TRUE(mixer->isMusicIdle());
+    log.clear();
+    playlist->run();
+    EXPECT_EQ(log.count("MusicPlaylist::run - Track changing."), 0);
+    EXPECT_EQ(log.count("MusicPlaylist::run - Multiple track changes within time limit", 2), 1);
+    EXPECT_EQ(playlist->getTrackIndex(2), 1);
+    mixer->update(1);
+    playlist->run(); // warned once until a change outside the limit
+    EXPECT_EQ(log.count("Multiple track changes", 2), 1);
+    EXPECT_EQ(playlist->getTrackIndex(2), 2);
+    // Past the limit the change is logged and the warning armed again.
+    mixer->update(2);
+    advance(4001);
+    log.clear();
+    playlist->run();
+    EXPECT_EQ(log.count("MusicPlaylist::run - Track changing.", 4), 1);
+    EXPECT_EQ(log.count("Multiple track changes"), 0);
+    mixer->update(4003);
+    playlist->run();
+    EXPECT_EQ(log.count("Multiple track changes", 2), 1);
+}
+
 TEST_F(PlaylistTest, PlayFileOnlyWhileThePlaylistIsIdle)
 {
     playlist->loadPlaylist(0, "playlists/one.txt");

@@ -1,6 +1,7 @@
 // Shared pieces of the GUI tests: a log capture, the GUI core on the
 // scripted input devices, and font and picture files made in memory.
 #pragma once
+#include "../core/LogRepeats.h"
 #include "../core/MemoryFileSource.h"
 #include "core/FileSource.h"
 #include "core/Logger.h"
@@ -24,7 +25,13 @@ class LogCapture final : public ILoggerListener
   public:
     LogCapture();
     ~LogCapture() override;
-    void logMessage(const char *text, int) override { received.push_back(text); }
+    void logMessage(const char *text, int) override
+    {
+        if (size_t repeats = repeatsOfLogLine(text); repeats > 0 && !received.empty())
+            received.insert(received.end(), repeats, std::string(received.back()));
+        else
+            received.push_back(text);
+    }
     // Every line logged since the capture began (or the last clear).
     const std::vector<std::string> &lines();
     bool contains(const std::string &text);

@@ -2,6 +2,7 @@
 #include "tests/support/ScriptTestSupport.h"
 
 #include "script/ScriptLoadState.h"
+#include "tests/core/LogRepeats.h"
 
 namespace scripttest
 {
@@ -22,6 +23,11 @@ LogCapture::~LogCapture()
 
 void LogCapture::logMessage(const char *text, int level)
 {
+    if (size_t repeats = repeatsOfLogLine(text); repeats > 0 && !collected.empty())
+    {
+        collected.insert(collected.end(), repeats, std::string(collected.back()));
+        return;
+    }
     static const char *prefixes[] = {"?: ", "E: ", "W: ", "I: ", "D: "};
     collected.push_back(std::string(prefixes[(level >= 1 && level <= 4) ? level : 0]) + text);
 }

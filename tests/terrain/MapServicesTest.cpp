@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <sys/stat.h>
 
 using namespace game;
 
@@ -69,6 +70,11 @@ TEST(GridOcclusion, FilesRoundTripAndBadOnesLeaveTheGrid)
     EXPECT_TRUE(smaller.load("grid.bin"));
     EXPECT_FALSE(loaded.load("missing.bin"));
     EXPECT_TRUE(log.contains("GridOcclusionCuller::load - Could not open file for reading: ", 1));
+    // A pipe where the grid should be is refused at once; opening it would wait for a writer.
+    ASSERT_EQ(mkfifo("pipe.bin", 0600), 0);
+    EXPECT_FALSE(loaded.load("pipe.bin"));
+    EXPECT_TRUE(log.contains("GridOcclusionCuller::load - pipe.bin is not a regular file, not read.", 1));
+    EXPECT_EQ(loaded.getCameraArea(1, 2), 8);
     // Script names may not leave the game's directory.
     const char *refused[] = {"/tmp/grid.bin", "../grid.bin", "a/../../grid.bin", "a\\..\\grid.bin", "C:grid.bin", ""};
     for (const char *name : refused)

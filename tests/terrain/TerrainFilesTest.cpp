@@ -236,6 +236,9 @@ TEST(SceneFile, BadFilesLoseNoMoreThanTheyMust)
                     {"size X zero", withFloat(12, 0), SceneReadResult::OutOfRange},
                     {"size Z negative", withFloat(20, -5), SceneReadResult::OutOfRange},
                     {"size X huge", withFloat(12, 1e38f), SceneReadResult::OutOfRange},
+                    // Finite and above zero, but its cells round to nothing.
+                    {"size X of 1e-45", withFloat(12, 1e-45f), SceneReadResult::OutOfRange},
+                    {"size Z cells below the floor", withFloat(20, 1e-4f), SceneReadResult::OutOfRange},
                     {"height NaN", withFloat(16, nan), SceneReadResult::OutOfRange},
                     {"side past the limit", past.bytes, SceneReadResult::OutOfRange},
                     {"version 2", version2, SceneReadResult::NoGround},

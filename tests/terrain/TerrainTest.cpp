@@ -379,6 +379,10 @@ TEST_F(Mission, PhysicsCacheAppliesRecordsWithPhysicsAndSavesEveryInstance)
     EXPECT_FLOAT_EQ(back[0].position.z, 7);
     // Without physics objects nothing is marked as settled.
     EXPECT_FALSE(back[0].hasPhysics);
+
+    // Under a mod the mission's folder is the game folder's: the mod lacks it.
+    terrain->savePhysicsCache("Data/Missions/m1");
+    EXPECT_EQ(readWholeFile("Data/Missions/m1/pcache.bin"), saved);
 }
 
 // A cache of another count of records, or one with a place that is no place,

@@ -155,7 +155,8 @@ TEST_F(CinematicScreenTest, DefinitionFromTheKeys)
 }
 
 // Amounts far past what the bank holds are cut to it, with a line each
-// (a text area amount of two thousand million threw out of the constructor).
+// (a text area amount of two thousand million threw out of the constructor);
+// the bank's reader first holds the number to the layout range.
 TEST_F(CinematicScreenTest, AmountsAreHeldToWhatTheBankHolds)
 {
     const std::string huge = " = 2000000000\n";
@@ -167,7 +168,7 @@ TEST_F(CinematicScreenTest, AmountsAreHeldToWhatTheBankHolds)
     EXPECT_EQ(s.getSounds().size(), 6u);
     for (const char *key : {"textarea_amount", "image_amount", "effects_amount", "textfader_amount",
                             "soundeffect_amount", "textarea_0_text_amount"})
-        EXPECT_EQ(logCount(std::string("GUI key cinematic_screen_t_") + key + " asks for 2000000000 entries; 6 are used."), 1)
+        EXPECT_EQ(logCount(std::string("GUI key cinematic_screen_t_") + key + " asks for 100000 entries; 6 are used."), 1)
             << key;
 }
 

@@ -171,6 +171,21 @@ TEST_F(GameScreensTest, TabsSwitchScreensThroughTheInterface)
     EXPECT_EQ(gameUI->getLogWindow(), nullptr);
 }
 
+// The strip takes the pointer: a click on the map tab over the open log,
+// through the toolkit's own hit test, switches to the map.
+TEST_F(GameScreensTest, APointerClickOnATabSwitchesTheScreen)
+{
+    gameUI->openGameScreen(2, 0);
+    ASSERT_TRUE(gameUI->isLogOpen());
+    passFade();
+    ASSERT_TRUE(gameUI->getTabButtons()->isShown());
+    click(45, 15);
+    passFade();
+    EXPECT_TRUE(gameUI->getMapWindow()->isActive()) << "the click fell through the strip";
+    EXPECT_FALSE(gameUI->isLogOpen());
+    EXPECT_EQ(gameUI->getTabButtons()->getSelected(), 0);
+}
+
 TEST_F(GameScreensTest, LogListsActiveEntriesNewestFirstAndMarksThemRead)
 {
     entry("A", 2, 5);

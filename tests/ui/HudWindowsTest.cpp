@@ -265,7 +265,7 @@ TEST_F(HudTest, HintListOfTooManyLinesIsCut)
     setLocale("gui_message_hint_number_of_elements = 2000000000\n");
     CombatMessageListWindow hints(wexel.get(), "hint", "");
     EXPECT_EQ(hints.getLineCount(), 1000);
-    EXPECT_EQ(logCount("GUI key gui_message_hint_number_of_elements asks for 2000000000 entries; 1000 are used."), 1);
+    EXPECT_EQ(logCount("GUI key gui_message_hint_number_of_elements asks for 100000 entries; 1000 are used."), 1);
 }
 
 TEST_F(HudTest, ConversationNoise)

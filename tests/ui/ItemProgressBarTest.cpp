@@ -9,6 +9,7 @@
 #include "ui/ItemProgressBar.h"
 #include "ui/UIEffects.h"
 
+#include <climits>
 #include <memory>
 
 using ui::ItemProgressBar;
@@ -91,6 +92,9 @@ TEST_F(ItemProgressBarTest, BarGrowsWithThePercentageAndTheLabelFollowsTheUse)
     tick(false);
     EXPECT_EQ(label(), "Stopped");
     EXPECT_EQ(ItemProgressBar::barWidth(200, 37), 74);
+    EXPECT_EQ(ItemProgressBar::barWidth(INT_MAX, 100), INT_MAX);
+    EXPECT_EQ(ItemProgressBar::barWidth(INT_MAX, 50), INT_MAX / 2);
+    EXPECT_EQ(ItemProgressBar::barWidth(INT_MIN, 100), INT_MIN);
 
     // The record hides itself after a while; the layers go with it.
     for (int i = 0; i < game::ItemProgress::hideTicks; ++i)

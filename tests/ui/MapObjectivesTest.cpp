@@ -150,6 +150,37 @@ TEST(PortalRoutes, DroppingDearRoutesKeepsTheCheapestAndTheFirstOfATie)
     }
 }
 
+// Layers from which the target's layer cannot be reached are not walked:
+// with none leading there the search ends at once, and a linked cluster
+// that leads nowhere is passed by while the direct portal is found.
+TEST_F(UiTest, PortalRouteSearchWalksOnlyLayersThatLeadToTheTarget)
+{
+    MapPortalTable table;
+    const int cluster = 8;
+    const auto layer = [](int k) { return std::string(1, 'L').append(std::to_string(k)); };
+    for (int from = 0; from < cluster; ++from)
+    {
+        portal(table, "A", layer(from), 1, 1, 2, 2);
+        for (int to = 0; to < cluster; ++to)
+            if (from != to)
+                portal(table, layer(from), layer(to), float(from), float(to), 3, 3);
+    }
+    MapPortalSearch unreachable(table, "A", 0, 0, "T", 100, 100);
+    log.clear();
+    unreachable.search();
+    EXPECT_EQ(unreachable.getResultX(), 100);
+    EXPECT_EQ(unreachable.getExtendedRouteCount(), 0);
+    EXPECT_TRUE(log.contains("MapWindow -- Search portal route failed to find path"));
+    EXPECT_TRUE(log.contains("A, T"));
+
+    portal(table, "A", "T", 7, 8, 100, 100);
+    MapPortalSearch direct(table, "A", 0, 0, "T", 100, 100);
+    direct.search();
+    EXPECT_EQ(direct.getResultX(), 7);
+    EXPECT_EQ(direct.getResultZ(), 8);
+    EXPECT_EQ(direct.getExtendedRouteCount(), 1);
+}
+
 TEST_F(UiTest, ObjectivesAndTheirCheckpoint)
 {
     MapObjectives o;

@@ -11,6 +11,7 @@
 #include "core/GameOptionManager.h"
 #include "game/GameUnitControls.h"
 #include "game/Screenshot.h"
+#include "items/Flashlight.h"
 #include "menus/MenuCollection.h"
 #include "platform/engine/IVrell3D_Model.h"
 #include "terrain/AreaMap.h"
@@ -184,6 +185,23 @@ TEST_F(PlayKeysTest, EscapeClosesTheRecorderWindowFirst)
     EXPECT_NE(gameUI->getMenuCollection(0), nullptr);
     gameUI->closeMenu(0);
     game->setInCombat(false);
+}
+
+// A client's overlay that is shown goes with Escape, and the menu comes up;
+// a hidden one stays and Escape passes on down the chain.
+TEST_F(PlayKeysTest, EscapeClosesAShownOverlay)
+{
+    gameUI->setOverlayWindow(1, wexel->CreateSimpleWindow(0, 0, 1024, 768, nullptr, 0));
+    ASSERT_NE(gameUI->getOverlayWindow(1), nullptr);
+    gameUI->getOverlayWindow(1)->Hide();
+    EXPECT_NE(gameUI->runEscapeActions(1), EscapeAction::CloseOverlay);
+    EXPECT_NE(gameUI->getOverlayWindow(1), nullptr);
+    gameUI->closeMenu(0);
+    gameUI->getOverlayWindow(1)->Show();
+    EXPECT_EQ(gameUI->runEscapeActions(1), EscapeAction::CloseOverlay);
+    EXPECT_EQ(gameUI->getOverlayWindow(1), nullptr);
+    EXPECT_NE(gameUI->getMenuCollection(1), nullptr);
+    gameUI->closeMenu(1);
 }
 
 // Once the mission's outcome shows, neither pause key acts.
@@ -408,6 +426,30 @@ TEST_F(CombatTest, PlayerHaloShowsUnderTheUnit)
         EXPECT_GT(draws.back().maxX, 3.0f);
         EXPECT_GT(draws.back().colour[0], 0.0f);
     }
+    // A type that customises its halo keeps the halo's own light; the
+    // flashlight aims by the type's aim angle offset.
+    game::UnitType type;
+    unit.setUnitType(&type);
+    unit.setFlashlight(std::make_unique<game::Flashlight>(&unit, nullptr, [] { return 0; }, [] { return 0; }));
+    unit.setRotation(0, 30, 0);
+    engine->engine->getScene()->render(false);
+    unit.getHalo()->setFakelightRangeAndColor(20.0f, game::LightColor(0.9f, 0.1f, 0.1f));
+    type.getValues().customhalo = true;
+    type.getValues().aimangleoffset = 45;
+    gameUI->runUnitAppearance(16);
+    ASSERT_EQ(draws.size(), before + 1);
+    EXPECT_GT(draws.back().colour[0], draws.back().colour[1] * 2);
+    EXPECT_NEAR(unit.getFlashlight()->getRotation(), (30 + 45) * 0.01745329238474369f, 1e-5f);
+    engine->engine->getScene()->render(false);
+    type.getValues().customhalo = false;
+    type.getValues().aimangleoffset = 0;
+    gameUI->runUnitAppearance(16);
+    ASSERT_EQ(draws.size(), before + 1);
+    EXPECT_FLOAT_EQ(draws.back().colour[0], draws.back().colour[1]);
+    EXPECT_NEAR(unit.getFlashlight()->getRotation(), 30 * 0.01745329238474369f, 1e-5f);
+    unit.setFlashlight(nullptr);
+    unit.setUnitType(nullptr);
+
     game->getUnitList()->removeUnit(&unit);
     delete unit.getHalo();
     unit.setHalo(nullptr);
@@ -450,6 +492,7 @@ TEST_F(CombatTest, BlobShadowsFacingAndLightingOfUnits)
     IVrell3D_Model *model = engine->engine->createModel();
     VisualObject visual(model, engine->engine->getScene(), engine->engine, nullptr);
     visual.setPosition(Vector3(3, 0, 4));
+    model->setPosition(Vector3(3, 0, 4)); // as the visual object's frame puts it
     unit.setVisualObject(&visual);
     unit.setUnitType(&type);
     unit.setPosition(Vector3(3, 0, 4));
@@ -471,6 +514,12 @@ TEST_F(CombatTest, BlobShadowsFacingAndLightingOfUnits)
     EXPECT_FLOAT_EQ(blob.width, 1.5f);
     EXPECT_GT(blob.strength, 0.1f);
     engine->engine->getScene()->render(false);
+    // The shadow fades by its distance from where the model itself stands.
+    model->setPosition(Vector3(3, 0, 9));
+    gameUI->runUnitAppearance(16);
+    EXPECT_TRUE(renderer->getTerrainShadowDraws().empty()) << "the model stands 5 away";
+    engine->engine->getScene()->render(false);
+    model->setPosition(Vector3(3, 0, 4));
     unit.setFakeShadowAndMapLighting(false);
     gameUI->runUnitAppearance(16);
     EXPECT_TRUE(renderer->getTerrainShadowDraws().empty()) << "the flag off";
@@ -598,6 +647,14 @@ TEST(PlayerControl, HeadingPitchAndViewPitch)
     EXPECT_TRUE(far >= 0 && far < 360) << far;
     EXPECT_FLOAT_EQ(ui::firstPersonHeading(INFINITY, 0), 0);
     EXPECT_FLOAT_EQ(ui::firstPersonHeading(10, NAN), 0);
+    // A type that turns with the camera heads where the camera looks.
+    EXPECT_FLOAT_EQ(ui::firstPersonBaseHeading(40, 100, false), 40);
+    EXPECT_FLOAT_EQ(ui::firstPersonBaseHeading(40, 100, true), 170);
+    // The eye height bobs 0.05 about 1.7 only while a bobbing type walks.
+    EXPECT_FLOAT_EQ(ui::firstPersonEyeHeightAt(false, 30), 1.7f);
+    EXPECT_FLOAT_EQ(ui::firstPersonEyeHeightAt(true, 0), 1.7f);
+    EXPECT_NEAR(ui::firstPersonEyeHeightAt(true, 30), 1.7f + 0.05f * std::sin(30 * 0.0523583f), 1e-6f);
+    EXPECT_NEAR(ui::firstPersonEyeHeightAt(true, 30), 1.75f, 1e-4f);
     // Pitch is held at 85 either way and never flips over.
     EXPECT_FLOAT_EQ(ui::firstPersonAimPitch(90, 0), 85);
     EXPECT_FLOAT_EQ(ui::firstPersonAimPitch(300, 150), 85);

@@ -104,6 +104,8 @@ TEST(ScoreTexts, TemplateAndStars)
                                     "01:02", 7),
               "Ann 01:02 7 0/0/0 Ann");
     EXPECT_EQ(ui::fillScoreTemplate("<b>($name)</b>", "<h1>A<br>\n", "", 0), "<b>[h1]A[br] </b>");
+    // A name holding a placeholder is shown as written.
+    EXPECT_EQ(ui::fillScoreTemplate("($name): ($kills)", "($kills)($time)", "01:02", 7), "($kills)($time): 7");
     struct Case
     {
         int score, star;

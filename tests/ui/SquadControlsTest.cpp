@@ -269,6 +269,17 @@ TEST_F(SquadControls, TheCamerasKnowTheMapAndCameraZeroItsZoomRange)
     const float nearest = topdown ? 12.0f : 20.0f, farthest = topdown ? 24.0f : 80.0f;
     EXPECT_FLOAT_EQ(camera->getZoomMin(), nearest);
     EXPECT_FLOAT_EQ(camera->getZoomMax(), farthest);
+    // Follow kinds 1 and 4, orbit limits of 4 for cameras 2 and 3, and no
+    // camera turns by itself.
+    for (int i = 0; i < 4; ++i)
+    {
+        const ui::GameCamera *each = gameUI->getCamera(i);
+        ASSERT_NE(each, nullptr);
+        EXPECT_EQ(each->getFollowKind(), i == 0 ? 1 : 4) << i;
+        EXPECT_FALSE(each->isAutoRotation()) << i;
+        EXPECT_FLOAT_EQ(each->getOrbitLimit(0), i >= 2 ? 4.0f : 0.0f) << i;
+        EXPECT_FLOAT_EQ(each->getOrbitLimit(1), i >= 2 ? 4.0f : 0.0f) << i;
+    }
     camera->setPosition(Vector3(1000, 50, 1000));
     camera->doMovement(16);
     EXPECT_LE(std::fabs(camera->getPosition().x), 32.0f);

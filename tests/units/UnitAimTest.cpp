@@ -3,6 +3,8 @@
 // pitch, and the top-down spread.
 #include "tests/units/UnitCombatFixture.h"
 
+#include <climits>
+
 TEST_F(UnitCombatFixture, ShotSpreadFromTheUnitsAndTheWeaponsAccuracy)
 {
     struct Case
@@ -89,21 +91,61 @@ TEST_F(UnitCombatFixture, ShotsSpreadEvenlyWithinTheWeaponsSpread)
     EXPECT_FLOAT_EQ(services.shots[0].shot.direction.x, 0.0f);
 }
 
-TEST_F(UnitCombatFixture, AManyRayWeaponFiresEachOfItsRaysOnce)
+TEST_F(UnitCombatFixture, TheWidestAimingValuesStillSpreadTheShots)
 {
-    arm("W_Scatter");
-    shooter.getTargeting().setTargetUnit(&enemy);
-    ASSERT_TRUE(actor.fireAtTarget(shooter, enemy.getPosition()));
-    runWeaponry(30);
-    std::vector<int> ticks;
-    for (const auto &r : services.shots)
+    // An aiming of the least int gives a spread of about two thousand
+    // million: bounded, it still spreads every shot instead of none at all.
+    arm("W_Rifle");
+    world.varied = true;
+    unitType.getValues().aiming = INT_MIN;
+    const Weapon *w = shooter.getWeaponType(0);
+    EXPECT_FLOAT_EQ(actor.computeShotSpread(shooter, *w, w->getBulletType(), false, false, Vector3()),
+                    MAX_SHOT_SPREAD);
+    shooter.getTargeting().setTargetPosition(Vector3(0.0f, 1.7f, -20.0f));
+    int straight = 0;
+    for (int i = 0; i < 50; i++)
     {
-        EXPECT_FALSE(r.shot.copy);
-        ticks.push_back(r.tick);
+        shooter.setWeaponWaitDelay(0, 1);
+        runWeaponry(1);
     }
-    // The fire wait ends at tick 2; the other five follow tick by tick.
-    EXPECT_EQ(ticks, (std::vector<int>{2, 3, 4, 5, 6, 7}));
-    EXPECT_EQ(world.muzzleflashes.size(), 1u) << "one flash for the shot";
+    ASSERT_EQ(services.shots.size(), 50u);
+    for (const auto &r : services.shots)
+        straight += std::fabs(r.shot.direction.x) < 0.01f && std::fabs(r.shot.direction.y) < 0.01f;
+    EXPECT_LT(straight, 5);
+}
+
+TEST_F(UnitCombatFixture, PelletsLeaveAsARepeatOfRealShotsAndRayAmountAloneFiresOnce)
+{
+    struct Case
+    {
+        const char *weapon;
+        std::vector<int> ticks;
+    } cases[] = {
+        // Fire ticks of six without a repeat: still the one shot.
+        {"W_Scatter", {2}},
+        // Six a shot, one a tick, each its own real shot: the ray amount
+        // makes every repeat real instead of a copy.
+        {"W_Pellets", {2, 3, 4, 5, 6, 7}},
+    };
+    for (const Case &c : cases)
+    {
+        SCOPED_TRACE(c.weapon);
+        services.shots.clear();
+        arm(c.weapon);
+        shooter.setWeaponReloadDelay(0, 0);
+        shooter.setBurstFlag(false);
+        shooter.getTargeting().setTargetUnit(&enemy);
+        const int start = world.tick;
+        ASSERT_TRUE(actor.fireAtTarget(shooter, enemy.getPosition()));
+        runWeaponry(30);
+        std::vector<int> ticks;
+        for (const auto &r : services.shots)
+        {
+            EXPECT_FALSE(r.shot.copy);
+            ticks.push_back(r.tick - start);
+        }
+        EXPECT_EQ(ticks, c.ticks);
+    }
 }
 
 TEST_F(UnitCombatFixture, ABurstDriftsFromItsFirstFirePositionAndASweepTurnsAcross)

@@ -29,7 +29,7 @@ const struct Named
 } named[] = {{"stand", 1},       {"run", 3},          {"prone", 35},         {"run_backward", 57},
              {"idle2", 17},      {"electrified", 181}, {"turn_left", 183},   {"turn_right", 184},
              {"aim_type0", 59},  {"aim_type2", 61},   {"aim_right_arm", 15}, {"special1", 116},
-             {"aim_prone", 45}};
+             {"aim_prone", 45},  {"aim", 53}};
 
 class AnimatedUnitFixture : public UnitCombatFixture
 {
@@ -137,6 +137,10 @@ TEST_F(AnimatedUnitFixture, TheTicksRequestsBecomeTheAnimationItPlays)
          0, 61},
         {"the weapon's aim, type 9: none", record([](UnitActRecord &r) { r.aimKind = 4; }), Standing, Vector3(),
          "W_Type9", 0, 0},
+        {"the weapon's aim, type -3: none either", record([](UnitActRecord &r) { r.aimKind = 4; }), Standing,
+         Vector3(), "W_TypeNeg", 0, 0},
+        {"no weapon shown: the plain aim", record([](UnitActRecord &r) { r.aimKind = 4; }), Standing, Vector3(),
+         nullptr, 0, 53},
         {"no aim wins over the aim", record([](UnitActRecord &r) { r.aimKind = 2, r.noAim = true; }), Standing,
          Vector3(), nullptr, 0, 0},
         {"a script's special animation alone",

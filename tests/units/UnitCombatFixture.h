@@ -69,6 +69,9 @@ const char *const ARMS =
     "part : Weap\n{\ntype = Weap\nid = W_KeenWide\nbullettype = B_Keen\nrange = 30\naccuracy = 40\n}\n"
     "part : Weap\n{\ntype = Weap\nid = W_Scatter\nbullettype = B_Slug\nrange = 30\nfirewaittime = 30\n"
     "firereloadtime = 4500\nraytraceamount = 6\nmuzzleflasheffect = muzzleflash\n}\n"
+    "part : Weap\n{\ntype = Weap\nid = W_Pellets\nbullettype = B_Slug\nrange = 30\nfirewaittime = 30\n"
+    "firereloadtime = 4500\nrepeatamount = 6\nrepeatdelay = 1\nraytraceamount = 6\n"
+    "muzzleflasheffect = muzzleflash\n}\n"
     "part : Weap\n{\ntype = Weap\nid = W_Burst\nbullettype = B_Slug\nrange = 30\nfirewaittime = 15\n"
     "firereloadtime = 4500\nrepeatamount = 5\nrepeatdelay = 3\nraytraceamount = 5\n}\n"
     "part : Weap\n{\ntype = Weap\nid = W_Sweep\nbullettype = B_Slug\nrange = 30\nfirewaittime = 15\n"
@@ -86,7 +89,9 @@ const char *const ARMS =
     "part : Weap\n{\ntype = Weap\nid = W_Type2\nbullettype = B_Slug\nrange = 30\nfirewaittime = 15\n"
     "firereloadtime = 150\nweaponanimationtype = 2\n}\n"
     "part : Weap\n{\ntype = Weap\nid = W_Type9\nbullettype = B_Slug\nrange = 30\nfirewaittime = 15\n"
-    "firereloadtime = 150\nweaponanimationtype = 9\n}\n";
+    "firereloadtime = 150\nweaponanimationtype = 9\n}\n"
+    "part : Weap\n{\ntype = Weap\nid = W_TypeNeg\nbullettype = B_Slug\nrange = 30\nfirewaittime = 15\n"
+    "firereloadtime = 150\nweaponanimationtype = -3\n}\n";
 
 class MinimalWorld : public IUnitWorld
 {

@@ -12,6 +12,12 @@ TEST(UnitCombatTimers, FireWaitReloadAndCloseTargets)
     EXPECT_EQ(computeFireWait(100, 10, 0), 90);
     EXPECT_EQ(computeFireWait(100, 10, 10), 100);
     EXPECT_EQ(computeFireReload(300, 0, 77), 300);
+    // Long times hold in full: a wait of 33,333,333 ticks must not wrap to a
+    // negative one that fires every tick.
+    EXPECT_EQ(computeFireWait(33333333, 0, 5), 33333333);
+    EXPECT_EQ(computeFireReload(2147483647, 0, 5), 2147483647);
+    EXPECT_EQ(computeFireWait(2147483647, 2147483647, 2147483647), 2147483647);
+    EXPECT_LT(computeFireWait(1000, 2147483647, 0), 0); // far below, so held at one tick by the caller
 
     struct Case
     {

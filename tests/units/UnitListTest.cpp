@@ -4,9 +4,11 @@
 #include "core/LinkedList.h"
 #include "tests/support/PartTestSupport.h"
 #include "units/Unit.h"
+#include "units/UnitReferenceForgetter.h"
 #include "units/UnitType.h"
 
 #include <limits>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -347,4 +349,56 @@ TEST(UnitListTracker, AnswersByHandleAndOnlyBurnableAreas)
     EXPECT_EQ(handles->next(), id);
     EXPECT_FALSE(handles->hasNext());
     list.removeUnit(&unit);
+}
+
+// A unit leaving the list is forgotten by every unit that named it in any
+// role, and only those are visited; a unit deleted earlier is not among
+// them, whatever it had named.
+TEST(UnitReferences, ALeavingUnitIsForgottenInEveryRoleByThoseThatNamedIt)
+{
+    UnitList list;
+    UnitReferenceForgetter forgetter(list, nullptr);
+    list.addRemovalListener(&forgetter);
+    ArmorUnitType type;
+    ArmorUnit gone(1), holder(0), other(0);
+    auto early = std::make_unique<ArmorUnit>(0);
+    for (ArmorUnit *unit : {&gone, &holder, &other, early.get()})
+    {
+        unit->setUnitType(&type);
+        list.addUnit(unit);
+    }
+    holder.getTargeting().setTargetUnit(&gone);
+    holder.setSeenEnemy(&gone);
+    holder.setSeenEnemyCandidate(&gone);
+    holder.setHitByUnit(&gone, nullptr);
+    holder.setHitMissByUnit(&gone);
+    holder.setNearMissByUnit(&gone);
+    holder.setNoiseByUnit(&gone);
+    holder.setPointedBy(&gone);
+    holder.setLockedUnit(&gone);
+    other.setSeenEnemy(&holder);
+    early->setSeenEnemy(&gone);
+    EXPECT_EQ(gone.getReferringUnits().size(), 2u);
+    list.removeUnit(early.get());
+    early.reset(); // named gone, and goes first
+    EXPECT_EQ(gone.getReferringUnits().size(), 1u);
+
+    list.removeUnit(&gone);
+    EXPECT_EQ(holder.getTargeting().getTargetUnit(), nullptr);
+    EXPECT_EQ(holder.getSeenEnemy(), nullptr);
+    EXPECT_EQ(holder.getSeenEnemyCandidate(), nullptr);
+    EXPECT_EQ(holder.getHitByUnit(), nullptr);
+    EXPECT_EQ(holder.getHitMissByUnit(), nullptr);
+    EXPECT_EQ(holder.getNearMissByUnit(), nullptr);
+    EXPECT_EQ(holder.getNoiseByUnit(), nullptr);
+    EXPECT_EQ(holder.getPointedBy(), nullptr);
+    EXPECT_EQ(holder.getLockedUnit(), nullptr);
+    EXPECT_TRUE(gone.getReferringUnits().empty());
+    EXPECT_EQ(other.getSeenEnemy(), &holder) << "a reference to another unit stays";
+    // Named again after it left, it is forgotten again when the holder goes.
+    holder.setSeenEnemy(&other);
+    list.removeUnit(&other);
+    EXPECT_EQ(holder.getSeenEnemy(), nullptr);
+    list.removeUnit(&holder);
+    list.removeRemovalListener(&forgetter);
 }

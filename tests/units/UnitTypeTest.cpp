@@ -230,6 +230,26 @@ TEST_F(UnitTypesFixture, UnitListReadsEndedLinesAndTheScan)
     EXPECT_TRUE(log.contains("createUnitTypes - Time used to parse units follows (msec):"));
 }
 
+// A unit file named again in the list is read once, and the repeats are
+// told in one line with the first of them, however many there are.
+TEST_F(UnitTypesFixture, RepeatedUnitListLinesAreReadOnceAndCountedInOneLine)
+{
+    std::string list = "Data/Units/a.kru\r\nData/Units/b.kru\n";
+    for (int i = 0; i < 20000; i++)
+        list += i % 2 ? "Data/Units/a.kru\n" : "Data/Units/b.kru\n";
+    serveFiles({{"Data/Units/unitlist.txt", list},
+                {"Data/Units/a.kru", "unit : ArmorUnit\n{\nname = A\n}\n"},
+                {"Data/Units/b.kru", "unit : ArmorUnit\n{\nname = B\n}\n"}});
+    log.clear();
+    createUnitTypes();
+    EXPECT_NE(getUnitTypeByName("A"), nullptr);
+    EXPECT_NE(getUnitTypeByName("B"), nullptr);
+    EXPECT_EQ(log.count("createUnitTypes - 20000 lines name a unit file named before, skipped (file "
+                        "Data/Units/unitlist.txt, first at line 3)."),
+              1);
+    EXPECT_LE(log.count("Already loaded file, so skipping it."), 2) << "the scan's own, not one a line";
+}
+
 // A few bytes claiming 100 MB are refused before anything is allocated.
 TEST_F(UnitTypesFixture, FilesClaimingMoreThanTheBoundAreRefused)
 {
@@ -248,6 +268,44 @@ TEST_F(UnitTypesFixture, FilesClaimingMoreThanTheBoundAreRefused)
     parser.loadPartTypes("Data/Units/big.kru");
     EXPECT_TRUE(log.contains("Data/Units/big.kru is larger than 67108864 bytes"));
     EXPECT_EQ(getUnitTypeByName("Big"), nullptr);
+}
+
+// Numbers outside what a key can mean are refused with the file and line,
+// and the key keeps its value.
+TEST_F(UnitTypesFixture, NumbersOutsideTheirKeysRangeAreRefused)
+{
+    struct Case
+    {
+        const char *key, *value;
+        bool refused;
+        float (*read)(const UnitTypeValues &);
+        float kept;
+    } cases[] = {
+        {"turning", "-1e38", true, [](const UnitTypeValues &v) { return v.turning; }, 360},
+        {"turning", "-1", true, [](const UnitTypeValues &v) { return v.turning; }, 360},
+        {"turning", "180", false, [](const UnitTypeValues &v) { return v.turning; }, 180},
+        {"visionrange", "3e38", true, [](const UnitTypeValues &v) { return float(v.visionrange); }, 0},
+        {"visionrange", "50", false, [](const UnitTypeValues &v) { return float(v.visionrange); }, 50},
+        {"size", "-2147483648", true, [](const UnitTypeValues &v) { return v.size; }, 0},
+        {"size", "1.5", false, [](const UnitTypeValues &v) { return v.size; }, 1.5f},
+        {"aiming", "-2147483648", true, [](const UnitTypeValues &v) { return float(v.aiming); }, 100},
+        {"visionfov", "400", true, [](const UnitTypeValues &v) { return float(v.visionfov); }, 360},
+        {"aimrotspeed", "-1", false, [](const UnitTypeValues &v) { return v.aimrotspeed; }, -1},
+        {"maxspeed", "abc", true, [](const UnitTypeValues &v) { return v.maxspeed; }, 1},
+    };
+    int file = 0;
+    for (const Case &c : cases)
+    {
+        const std::string name = "Data/Units/r" + std::to_string(++file) + ".kru";
+        const std::string unit = "Ranged" + std::to_string(file);
+        log.clear();
+        load(name, "unit : ArmorUnit\n{\nname = " + unit + "\n" + c.key + " = " + c.value + "\n}\n");
+        UnitType *type = getUnitTypeByName(unit.c_str());
+        ASSERT_NE(type, nullptr) << c.key << " = " << c.value;
+        EXPECT_EQ(log.contains("Bad key or value. (file " + name + ", line 4)"), c.refused)
+            << c.key << " = " << c.value;
+        EXPECT_FLOAT_EQ(c.read(type->getValues()), c.kept) << c.key << " = " << c.value;
+    }
 }
 
 TEST_F(UnitTypesFixture, NewUnitsBindToTheirType)

@@ -62,6 +62,20 @@ const char *const fadeFile = "hole\n{\nfade_time = 100\nrandom_rotation = 0\nsiz
                              "lost\n{\ntextures\n{\nnowhere.png\n}\n}\n";
 } // namespace
 
+TEST_F(DecalTest, ManyMissingTexturesNameAFewAndCountTheRest)
+{
+    std::string text = "lost\n{\ntextures\n{\n";
+    for (int i = 0; i < 2000; ++i)
+        text += "Data/Textures/Decals/gone" + std::to_string(i) + ".png\n";
+    text += "}\n}\n";
+    log.clear();
+    load(text);
+    EXPECT_EQ(log.count("Decal texture not found: "), 10);
+    EXPECT_EQ(log.count("DecalManager - 1990 more decal textures not found (file decals.txt)."), 1);
+    EXPECT_LE(log.count("", 2), 12) << "warnings in all";
+    EXPECT_TRUE(spawn("lost").isValid()) << "each still falls back to the missing picture";
+}
+
 TEST_F(DecalTest, TheFileNamesEffectsAndFallsBackForMissingTextures)
 {
     load(fadeFile);
@@ -101,6 +115,20 @@ TEST_F(DecalTest, FadingInTakesTheFadeTimeByAlphaOrBySize)
     EXPECT_EQ(state(blend)->alpha, 1.0f);
     EXPECT_FLOAT_EQ(state(grow)->width, 1.0f);
     EXPECT_EQ(manager->getDecalSystem().getList(1).visible.size(), 2u);
+}
+
+TEST_F(DecalTest, ATextureWithANegativeTimeSpawnsWithTheSettingsOfTheSpawnBefore)
+{
+    load("slow\n{\nfade_time = 300\nrandom_rotation = 0\ntextures\n{\nData/Textures/Decals/hole.png\n}\n}\n"
+         "odd\n{\nfade_time = -1\nrandom_rotation = 0\ntextures\n{\nData/Textures/Decals/hole.png\n}\n}\n");
+    // Before any spawn: no wait and 200 ms.
+    const Vrell3D_DecalHandle first = spawn("odd");
+    ticks(6); // 90 ms
+    EXPECT_NEAR(state(first)->alpha, 90.0f / 200.0f, 1e-5f);
+    spawn("slow");
+    const Vrell3D_DecalHandle second = spawn("odd");
+    ticks(6);
+    EXPECT_NEAR(state(second)->alpha, 90.0f / 300.0f, 1e-5f) << "the slow spawn's fade";
 }
 
 TEST_F(DecalTest, TheOldestDynamicDecalFadesPastTheLimitAndStaticOnesNever)

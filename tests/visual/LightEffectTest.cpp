@@ -37,18 +37,26 @@ TEST(LightEffect, ABlinkOfFortyTicksThenSixtyAtLightOne)
     redAndBlue(effect);
     effect.setFrequency(600);
     effect.setPauseTime(900);
-    int blue = 0, restingRed = 0;
+    std::vector<Vector3> colours; // by elapsed tick, from 1
+    int restingRed = 0;
     for (int i = 0; i < 100; ++i)
     {
         ++host.tick;
         effect.run();
         const Vector3 &c = effect.getLastColour();
-        if (i < 40 && c.z > 0.99f)
-            ++blue; // half way through the blink
+        colours.push_back(c);
         if (i >= 40 && c.x == 1.0f && c.z == 0.0f)
             ++restingRed;
     }
-    EXPECT_GE(blue, 1);
+    // Half way through the blink, tick 20 of 40, the light is colour 2
+    // alone; a quarter and three quarters through, an even mix.
+    EXPECT_NEAR(colours[19].z, 1.0f, 1e-5f);
+    EXPECT_NEAR(colours[19].x, 0.0f, 1e-5f);
+    for (int tick : {10, 30})
+    {
+        EXPECT_NEAR(colours[size_t(tick - 1)].x, 0.5f, 1e-5f) << tick;
+        EXPECT_NEAR(colours[size_t(tick - 1)].z, 0.5f, 1e-5f) << tick;
+    }
     EXPECT_EQ(restingRed, 60);
 }
 

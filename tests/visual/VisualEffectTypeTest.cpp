@@ -69,6 +69,22 @@ TEST_F(VisualTest, EffectTypeFileStructureErrorsAreReportedWithTheLine)
     types::deleteTable();
 }
 
+TEST_F(VisualTest, ABlockUnderAStrayHeaderIsPassedOverNotWrittenIntoTheEffectBefore)
+{
+    types::loadVisualEffectTypesFromText("visualeffect\n{\nname = first\ndecalamount = 2\n}\n"
+                                         "visualeffect : visualeffect\n{\nname = stray\ndecalamount = 7\n}\n"
+                                         "visualeffect\n{\nname = second\n}\n",
+                                         "fx.txt");
+    EXPECT_TRUE(log.contains("VisualEffectManager - Unknown command or bad key/value pair.", 1));
+    EXPECT_TRUE(log.contains("fx.txt", 1));
+    EXPECT_TRUE(log.contains("line 6", 1));
+    ASSERT_EQ(types::getVisualEffectIdByName("first"), 1);
+    EXPECT_EQ(types::getVisualEffectType(1)->getDecalAmount(), 2) << "the stray block wrote into the first";
+    EXPECT_EQ(types::getVisualEffectIdByName("stray"), -1);
+    EXPECT_EQ(types::getVisualEffectIdByName("second"), 2);
+    types::deleteTable();
+}
+
 TEST_F(VisualTest, EffectTypeModelsAreMadeOnceWithTheirEffect)
 {
     vrell::ModelFile file;

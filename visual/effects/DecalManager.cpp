@@ -184,7 +184,7 @@ DecalManager::DecalManager(IVrell3D *engine, IVrell3D_DecalSystem *engineDecals)
         return;
     norquell::editor::Parser parser(false, false);
     parser.readStream(stream, decalFileName);
-    load(parser);
+    load(parser, decalFileName);
 }
 
 DecalManager::DecalManager(IVrell3D *engine, IVrell3D_DecalSystem *engineDecals, std::string_view text,
@@ -193,7 +193,7 @@ DecalManager::DecalManager(IVrell3D *engine, IVrell3D_DecalSystem *engineDecals,
 {
     norquell::editor::Parser parser(false, false);
     parser.readText(text, fileName);
-    load(parser);
+    load(parser, fileName);
 }
 
 DecalManager::~DecalManager()
@@ -205,8 +205,9 @@ DecalManager::~DecalManager()
 }
 
 // Missing keys take their defaults without a word.
-void DecalManager::load(const norquell::editor::Parser &parser)
+void DecalManager::load(const norquell::editor::Parser &parser, const std::string &fileName)
 {
+    missingTextures = 0;
     const norquell::editor::ParserGroup &root = parser.getRootGroup();
     for (int i = 0; i < root.getSubGroupCount(); ++i)
     {
@@ -241,6 +242,18 @@ void DecalManager::load(const norquell::editor::Parser &parser)
         }
         effects.push_back(std::move(effect));
     }
+    if (missingTextures > namedMissingTextures)
+        Logger::getInstance()->warning("DecalManager - " + std::to_string(missingTextures - namedMissingTextures) +
+                                       " more decal textures not found (file " + fileName + ").");
+}
+
+IVrell3D_Texture *DecalManager::loadMissingTexture()
+{
+    if (missingFallback < 0)
+        missingFallback = norquell::filesystem::FilePackageManager::getInstance().getFile("missing.dds").isEof() ? 0 : 1;
+    if (missingFallback == 0)
+        return nullptr;
+    return engine->loadTexture("missing.dds");
 }
 
 void DecalManager::loadTexture(DecalEffect &effect, const std::string &fileName)
@@ -248,11 +261,16 @@ void DecalManager::loadTexture(DecalEffect &effect, const std::string &fileName)
     auto entry = std::make_shared<DecalTexture>();
     if (engine != nullptr)
     {
-        entry->texture = engine->loadTexture(fileName.c_str());
+        // Asked of the packages first, so that a missing file costs one
+        // line of ours, not the engine's as well.
+        const bool present = !norquell::filesystem::FilePackageManager::getInstance().getFile(fileName).isEof();
+        entry->texture = present ? engine->loadTexture(fileName.c_str()) : nullptr;
         if (entry->texture == nullptr)
         {
-            Logger::getInstance()->warning("Decal texture not found: " + fileName + " (decal " + effect.name + ")");
-            entry->texture = engine->loadTexture("missing.dds");
+            if (++missingTextures <= namedMissingTextures)
+                Logger::getInstance()->warning("Decal texture not found: " + fileName + " (decal " + effect.name +
+                                               ")");
+            entry->texture = loadMissingTexture();
         }
         if (entry->texture != nullptr && entry->texture->getWidth() > 0)
             entry->aspect = float(entry->texture->getHeight()) / float(entry->texture->getWidth());
@@ -300,13 +318,14 @@ Vrell3D_DecalHandle DecalManager::spawnDecal(int id, const Vector3 &position, co
         const Quaternion spin(0.0f, 0.0f, float(r3) / 1000.0f);
         spin.multiply(rotation, turned);
     }
-    // The spawn settings come from the texture, unless a time is negative.
-    int waitTime = 0, fadeTime = 200;
+    // The spawn settings come from the texture; a texture with a negative
+    // time spawns with those of the spawn before it.
     if (texture.waitTime >= 0 && texture.fadeTime >= 0)
     {
-        waitTime = texture.waitTime;
-        fadeTime = texture.fadeTime;
+        spawnWaitTime = texture.waitTime;
+        spawnFadeTime = texture.fadeTime;
     }
+    const int waitTime = spawnWaitTime, fadeTime = spawnFadeTime;
     const bool scaleFade = texture.fadeType == 1;
     if (texture.materialId < 0 || texture.size[0] < 0 || texture.size[1] < 0)
         return handle;

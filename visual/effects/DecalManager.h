@@ -121,9 +121,18 @@ class DecalManager
     static int getMaxAmount();
 
   private:
-    void load(const norquell::editor::Parser &parser);
+    void load(const norquell::editor::Parser &parser, const std::string &fileName);
     void loadTexture(DecalEffect &effect, const std::string &fileName);
+    IVrell3D_Texture *loadMissingTexture();
 
+    // Missing textures of one load: the first few are named, the rest
+    // counted in one line at the end.
+    static constexpr int namedMissingTextures = 10;
+    int missingTextures = 0;
+    // The wait and fade of the last spawn, for a texture with a negative
+    // time; before any spawn, none and 200 ms.
+    int spawnWaitTime = 0, spawnFadeTime = 200;
+    int missingFallback = -1; // "missing.dds": -1 not looked for, 0 absent, 1 there
     IVrell3D *engine;
     DecalSystem decals;
     std::vector<DecalEffect> effects;

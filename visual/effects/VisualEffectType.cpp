@@ -74,12 +74,17 @@ void parseLines(SimpleParser &parser)
 {
     int current = 0;
     bool inside = false;
+    // A block under a header that is not "visualeffect" belongs to no
+    // effect: it is passed over, not written into the effect before it.
+    bool strayHeader = false, skipping = false;
     while (parser.next())
     {
         const char *key = parser.getKey();
         const char *line = parser.getLine();
         if (key != nullptr)
         {
+            if (skipping)
+                continue;
             const std::string k = key, v = parser.getValue() ? parser.getValue() : "";
             if (!inside)
                 parser.error("VisualEffectManager - Parse error, key=value pair outside visualeffect block.");
@@ -101,6 +106,7 @@ void parseLines(SimpleParser &parser)
         const std::string text = line ? line : "";
         if (text == "visualeffect")
         {
+            strayHeader = false;
             if (inside)
                 parser.error("VisualEffectManager - Parse error, } expected.");
             if (current == visual_effect_types::tableSize - 1)
@@ -113,15 +119,22 @@ void parseLines(SimpleParser &parser)
             if (inside)
                 parser.error("VisualEffectManager - Parse error, unexpected {.");
             inside = true;
+            skipping = strayHeader;
+            strayHeader = false;
         }
         else if (text == "}")
         {
             if (!inside)
                 parser.error("VisualEffectManager - Parse error, unexpected }.");
             inside = false;
+            skipping = false;
         }
         else
+        {
             parser.error("VisualEffectManager - Unknown command or bad key/value pair.");
+            if (!inside)
+                strayHeader = true;
+        }
     }
 }
 } // namespace
@@ -252,11 +265,11 @@ void loadVisualEffectTypes()
     parseLines(parser);
 }
 
-void loadVisualEffectTypesFromText(const std::string &text, const std::string &)
+void loadVisualEffectTypesFromText(const std::string &text, const std::string &fileName)
 {
     makeTable();
     SimpleParser parser;
-    parser.loadMemoryFile(text.data(), int(text.size()));
+    parser.loadMemoryFile(text.data(), int(text.size()), fileName);
     parseLines(parser);
 }
 

@@ -519,6 +519,18 @@ const Operation operations[] = {
          return answer;
      },
      "4 50 1 1"},
+    {"terrain whose cells round to nothing: every height is off the map", false,
+     [](Stage &s)
+     {
+         IVrell3D_Terrain *tiny = s.engine->createTerrain(4);
+         static const uint16_t slope[16] = {0, 0, 0, 0, 32768, 32768, 32768, 32768,
+                                            65535, 65535, 65535, 65535, 65535, 65535, 65535, 65535};
+         tiny->initialize(slope, 4, 4, Vector3(1e-45f, 100, 1e-45f), 4, nullptr, 4, 8);
+         std::string answer = says(tiny->getHeight(0, 0), tiny->getHeight(1, -1), tiny->getHeight(-3, 2));
+         tiny->release();
+         return answer;
+     },
+     "0 0 0"},
     {"terrain textures, blend textures and lightmaps", false,
      [](Stage &s)
      {

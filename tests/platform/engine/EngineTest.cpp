@@ -441,9 +441,15 @@ TEST_P(GLEngineTest, FakeLightsAndPointLightsLightTheScene)
     terrain->initialize(flat, 4, 4, Vector3(40, 100, 40), 4, nullptr, 4, 8);
     scene->addTerrain(terrain);
 
+    // The queued quad keeps its picture when the texture is released before
+    // the frame is drawn (a unit's halo freed between the interface step and
+    // the render).
+    IVrell3D_Texture *gone = engine->loadTexture("Data/red.png");
+    ASSERT_NE(gone, nullptr);
+    terrain->getRenderer()->drawFakeLight(gone, -20, -20, 0, 20, 1, 1, 1);
+    gone->release();
     IVrell3D_Texture *red = engine->loadTexture("Data/red.png");
     ASSERT_NE(red, nullptr);
-    terrain->getRenderer()->drawFakeLight(red, -20, -20, 0, 20, 1, 1, 1);
     scene->render(true);
     const std::vector<int> left = framePixel(engine, 4, 32), right = framePixel(engine, 60, 32);
     ASSERT_EQ(left.size(), 3u);

@@ -1,0 +1,67 @@
+// Retiring every unit of two sides of 500 to 4,000 units, as a combat end or
+// a script that deactivates many units does: each unit has a target, a seen
+// enemy, a hit-by and a noise unit on the other side, and the unit list
+// tells the reference forgetter of each removal. The time per unit stays
+// flat when a removal costs what it touches.
+#include "units/Unit.h"
+#include "units/UnitList.h"
+#include "units/UnitReferenceForgetter.h"
+#include "units/UnitType.h"
+
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <vector>
+
+using namespace game;
+
+namespace
+{
+
+void retireAll(benchmark::State &state)
+{
+    const int count = int(state.range(0));
+    ArmorUnitType type;
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        {
+            UnitList list;
+            UnitReferenceForgetter forgetter(list, nullptr);
+            list.addRemovalListener(&forgetter);
+            std::vector<std::unique_ptr<ArmorUnit>> units;
+            for (int i = 0; i < count; i++)
+            {
+                units.push_back(std::make_unique<ArmorUnit>(i % 2));
+                units.back()->setUnitType(&type);
+                units.back()->setActive(true);
+                units.back()->setPosition(Vector3(float(i % 64), 0.0f, float(i / 64)));
+                list.addUnit(units.back().get());
+            }
+            for (int i = 0; i < count; i++)
+            {
+                Unit &unit = *units[size_t(i)];
+                Unit *enemy = units[size_t((i * 7 + 1) % count)].get();
+                unit.getTargeting().setTargetUnit(enemy);
+                unit.setSeenEnemy(enemy);
+                unit.setHitByUnit(units[size_t((i + 3) % count)].get(), nullptr);
+                unit.setNoiseByUnit(units[size_t((i * 13 + 5) % count)].get());
+            }
+            state.ResumeTiming();
+            for (auto &unit : units)
+                list.removeUnit(unit.get());
+            state.PauseTiming();
+            list.removeRemovalListener(&forgetter);
+        }
+        state.ResumeTiming();
+    }
+    state.counters["time_per_unit"] =
+        benchmark::Counter(double(count) * double(state.iterations()),
+                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+
+} // namespace
+
+BENCHMARK(retireAll)->Arg(500)->Arg(1000)->Arg(2000)->Arg(4000)->Arg(16000)->Unit(benchmark::kMillisecond);
+
+BENCHMARK_MAIN();

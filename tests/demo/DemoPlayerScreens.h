@@ -1,0 +1,101 @@
+// What a played session waits on besides the game's log: a key held until
+// the game shows that it took it, the demo's layout numbers, and the result
+// screen and the menus found on the screen.
+#pragma once
+#include <sstream>
+#include <string>
+
+// Last: it brings in Xlib, whose macros would break the headers above.
+#include "DemoWindowSupport.h"
+
+namespace
+{
+// Holds the key down until the condition holds (checked every 100 ms) or the
+// seconds are up, then lets it go: a loaded machine's frame may be longer
+// than any fixed press. Whether the condition came.
+template <typename Condition>
+bool holdKeyUntil(DemoWindow &demo, const std::string &key, Condition condition, int seconds)
+{
+    if (!demo.server.xdotool("keydown " + key))
+        return false;
+    bool seen = false;
+    for (auto until = Clock::now() + std::chrono::seconds(seconds); !seen && Clock::now() < until;)
+    {
+        seen = condition();
+        if (!seen)
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    demo.server.xdotool("keyup " + key);
+    return seen;
+}
+
+// The won mission's result screen: where its "Close" button lies.
+DemoWindow::Region resultCloseButton()
+{
+    const int x = demoLayoutValue("score_layout.txt", "gui_scorewindow_x"),
+              y = demoLayoutValue("score_layout.txt", "gui_scorewindow_y");
+    return {x + demoLayoutValue("score_layout.txt", "gui_scorewindow_closebutton_x"),
+            y + demoLayoutValue("score_layout.txt", "gui_scorewindow_closebutton_y"),
+            demoLayoutValue("score_layout.txt", "gui_scorewindow_closebutton_w"),
+            demoLayoutValue("score_layout.txt", "gui_scorewindow_closebutton_h")};
+}
+
+// Whether the last grab shows the result screen: its button stands out of
+// the screen's dark panel, which leaves no green of the ground (nor the red
+// of a flash) on either side.
+bool showsResultScreen(const DemoWindow &demo)
+{
+    const DemoWindow::Region close = resultCloseButton();
+    const DemoWindow::Region beside{close.x - 2 * close.w, close.y, close.w, close.h}, left{60, 560, 300, 30},
+        right{640, 560, 140, 30};
+    auto panel = [&](const DemoWindow::Region &r)
+    {
+        const std::array<double, 3> m = demo.screen.mean(r.x, r.y, r.w, r.h);
+        return m[2] + 2 >= m[1] && m[2] + 2 >= m[0] && demo.brightness(r) < 80;
+    };
+    return std::abs(demo.brightness(close) - demo.brightness(beside)) > 12 && panel(left) && panel(right);
+}
+
+// Whether the last grab shows the in-game menu: the white letters of its
+// "Resume" at the top of the column stand out of what lies beside it.
+inline bool showsInGameMenu(const DemoWindow &demo)
+{
+    return demo.screen.brightness(160, 262, 70, 14) > demo.screen.brightness(430, 262, 70, 14) + 20;
+}
+
+// Grabs until the condition holds, for up to three times the 20 seconds of
+// one grabUntil: a loaded machine draws a fade in seconds.
+template <typename Condition> bool grabLongUntil(DemoWindow &demo, Condition condition)
+{
+    for (int wait = 0; wait < 3; ++wait)
+        if (demo.grabUntil(condition))
+            return true;
+    return false;
+}
+} // namespace
+
+namespace
+{
+// Grabs until two grabs a second apart show the regions alike (a fade has
+// ended), for up to a minute; whether they came to rest.
+inline bool grabUntilStill(DemoWindow &demo, const std::vector<DemoWindow::Region> &regions)
+{
+    std::vector<double> before;
+    for (auto until = Clock::now() + std::chrono::seconds(60); Clock::now() < until;)
+    {
+        if (!demo.screen.grab(demo.server.display))
+            return false;
+        std::vector<double> now;
+        for (const DemoWindow::Region &r : regions)
+            now.push_back(demo.brightness(r));
+        bool still = before.size() == now.size();
+        for (size_t i = 0; still && i < now.size(); ++i)
+            still = std::abs(now[i] - before[i]) < 1.5;
+        if (still)
+            return true;
+        before = now;
+        std::this_thread::sleep_for(std::chrono::seconds(1));
+    }
+    return false;
+}
+} // namespace
