@@ -828,6 +828,10 @@ int OpenALSound::streamPlay(int channel, FSOUND_STREAM *played, bool paused)
     slot.paused = paused;
     slot.frequency = slot.baseRate = stream.rate;
     ALuint source = slot.source;
+    // A source that played a sample before is stopped, and buffers queued to
+    // a stopped source count as played: the feed would take the stream's
+    // first blocks back unheard and end it before it starts. Back to initial.
+    alSourceRewind(source);
     alSourcei(source, AL_BUFFER, 0);
     alSourcei(source, AL_LOOPING, AL_FALSE);
     alSourcei(source, AL_SOURCE_RELATIVE, AL_TRUE);

@@ -107,6 +107,59 @@ TEST(WaveOutput, ToneComesOutAtTheDistanceVolume)
     EXPECT_NEAR(20.0 * std::log10(rms / expectedRms), 0.0, 1.0) << rms << " against " << expectedRms;
 }
 
+// A streamed sound (the quicksave's chime) played on a channel that a
+// sample played on before comes out whole after it: the output holds two
+// tones' worth of sound, not one.
+TEST(WaveOutput, AStreamAfterASampleOnTheSameChannelIsHeard)
+{
+    auto package = std::make_shared<MemoryPackage>();
+    package->files["wave/sample.wav"] = toneFile();
+    package->files["wave/stream.wav"] = toneFile();
+    norquell::filesystem::FilePackageManager::getInstance().addPackage(package, 7201);
+    {
+        sfx::SoundLib lib;
+        lib.setMixingParameters(rate, 16);
+        ASSERT_TRUE(lib.init(nullptr));
+        sfx::SoundMixer mixer(&lib);
+        mixer.setVolume(100, 100, 100, 100);
+        mixer.setListener(0, 0, 0, 0, 0, 0, 0, 0, 1, 0, 1, 0);
+        mixer.setListenerPosition(0, 0, 0);
+        auto sample = mixer.loadSample("wave/sample.wav", false);
+        ASSERT_NE(sample, nullptr);
+        int channel = mixer.playSoundEffect(sample.get(), false, 10.0f, 100);
+        ASSERT_GE(channel, 0);
+        mixer.setSoundPosition(channel, 0, 0, 0, 0, 0, 0, 100);
+        int t = 0;
+        for (mixer.update(t); t < 3000 && mixer.getPlayingSoundCount() > 0; t += 10)
+        {
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            mixer.update(t);
+        }
+        ASSERT_EQ(mixer.getPlayingSoundCount(), 0);
+        mixer.playStreamedSound("wave/stream.wav");
+        // The stream plays out in about 0.4 s; a second more lets the
+        // writer catch up.
+        for (int waited = 0; waited < 1400; waited += 10, t += 10)
+        {
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            mixer.update(t);
+        }
+        lib.close();
+    }
+    SF_INFO info = {};
+    SNDFILE *file = sf_open(outputDir->file("out.wav").c_str(), SFM_READ, &info);
+    ASSERT_NE(file, nullptr) << sf_strerror(nullptr);
+    std::vector<double> out(size_t(info.frames) * size_t(info.channels));
+    sf_readf_double(file, out.data(), info.frames);
+    sf_close(file);
+    size_t loud = 0;
+    for (double v : out)
+        loud += std::fabs(v) > 0.05 * toneAmplitude ? 1 : 0;
+    // Of a sine above a twentieth of its peak: all but about 3 % of it.
+    EXPECT_GT(double(loud), 2 * 0.9 * toneFrames) << "the stream was not heard";
+    EXPECT_LT(double(loud), 2 * 1.05 * toneFrames);
+}
+
 } // namespace
 
 int main(int argc, char **argv)
