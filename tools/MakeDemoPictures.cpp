@@ -7,6 +7,7 @@
 #include "core/AtomicFile.h"
 #include "platform/engine/DdsFile.h"
 #include "platform/engine/World.h"
+#include "tools/DemoMenuBackdrop.h"
 
 #include <algorithm>
 #include <cmath>
@@ -206,26 +207,8 @@ Canvas menuBackground(int width, int height)
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x)
         {
-            float t = static_cast<float>(y) / height;
-            Colour sky{0.10f + 0.30f * t, 0.12f + 0.12f * t, 0.22f - 0.08f * t, 1.0f};
-            float hills = 0.62f + 0.05f * std::sin(x * 0.006f) + 0.03f * std::sin(x * 0.017f + 1.3f);
-            float far = 0.56f + 0.04f * std::sin(x * 0.009f + 2.0f);
-            Colour pixel = sky;
-            // A pale sun setting behind the far hills, under the menus' rows.
-            const float sx = x - width * 0.72f, sy = y - height * 0.585f, sun = height * 0.07f;
-            if (sx * sx + sy * sy < sun * sun)
-                pixel = {0.95f * 0.85f + sky.r * 0.15f, 0.72f * 0.85f + sky.g * 0.15f,
-                         0.45f * 0.85f + sky.b * 0.15f, 1.0f};
-            if (t > far)
-                pixel = {0.09f, 0.10f, 0.12f, 1.0f};
-            if (t > hills)
-                pixel = {0.04f, 0.05f, 0.06f, 1.0f};
-            float lattice = (x % 64 == 0 || y % 64 == 0) ? 0.03f : 0.0f;
-            float ex = (x - width / 2.0f) / (width / 2.0f), ey = (y - height / 2.0f) / (height / 2.0f);
-            float shade = 1.0f - 0.45f * std::min(1.0f, ex * ex * 0.6f + ey * ey * 0.8f);
-            c.blend(
-                x, y,
-                {(pixel.r + lattice) * shade, (pixel.g + lattice) * shade, (pixel.b + lattice) * shade, 1});
+            const demo_backdrop::Rgb p = demo_backdrop::pixel(x, y, width, height);
+            c.blend(x, y, {p.r, p.g, p.b, 1});
         }
     return c;
 }

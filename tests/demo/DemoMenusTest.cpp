@@ -39,6 +39,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
 #include <filesystem>
 
 namespace
@@ -379,6 +381,44 @@ TEST_F(DemoMenusDrawn, MainMenuLeadsToTheOptionsMenu)
     EXPECT_EQ(log.lines(), std::vector<std::string>{});
 }
 
+// With "Menu video" on, as the launcher's box sets it, the menus play the
+// demo's menu video over the backdrop's sun with nothing in the log: the sky
+// round the sun lights up and fades again as it plays, and where the video
+// ends the backdrop goes on without a seam.
+TEST_F(DemoMenusDrawn, TheMenuVideoPlaysOverTheSun)
+{
+    game::GameOptionManager::getInstance()->setBooleanOptionValue(game::OPTION_MENU_VIDEO_ENABLED, true);
+    menus::MenuCollection collection(wexel.get(), nullptr, 0, true, menus::MENU_MAIN);
+    collection.showAll();
+    for (int i = 0; i < 40; ++i) // past the backdrop's fade-in
+        frame(900, 700, 0, {}, 0, 100);
+    // The glow comes and goes in a loop of four seconds by the clock: watched
+    // until it has, however slowly the frames come.
+    double least = 1e9, most = -1e9;
+    bool shotTaken = false;
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (most - least < 12 && std::chrono::steady_clock::now() < until)
+    {
+        frame(900, 700);
+        engine->render();
+        const double above = brightness(729, 383, 16, 8); // just over the sun's rim
+        least = std::min(least, above);
+        most = std::max(most, above);
+        if (!shotTaken && most - least >= 12 && above == most)
+        {
+            shot("demo_menu_video.png");
+            shotTaken = true;
+        }
+    }
+    if (!shotTaken)
+        shot("demo_menu_video.png");
+    EXPECT_GE(most - least, 12) << "the sky round the sun stays as it is";
+    // The video's left and top edges (x 608, y 352): inside and out alike.
+    EXPECT_NEAR(brightness(600, 360, 8, 88), brightness(612, 360, 8, 88), 3.0);
+    EXPECT_NEAR(brightness(640, 344, 96, 8), brightness(640, 356, 96, 8), 3.0);
+    EXPECT_EQ(log.lines(), std::vector<std::string>{});
+}
+
 // The demo's loading window says "Loading..." while the mission loads;
 // once "Start" lights, the other button no longer says it is loading.
 TEST_F(DemoMenus, TheLoadingButtonTurnsReadyWhenStartLights)
@@ -426,6 +466,67 @@ TEST_F(DemoMenus, TheQuicksaveKeyIsHeard)
         ScriptManager::cleanInstance();
         soundLib.close();
     }
+    fsound::setBackend(nullptr);
+}
+
+// Leaving the options with Escape clicks as their way back does, and so do
+// the relay terminal's page arrows: both play the menus' click.
+TEST_F(DemoMenus, EscapeOutOfTheOptionsAndTheTerminalsPageArrowClick)
+{
+    auto *recorder =
+        static_cast<fsound::RecordingSound *>(fsound::setBackend(std::make_unique<fsound::RecordingSound>()));
+    Script::deleteAllGlobalVariables();
+    Script::newGlobalIntVariable("next_log_entry_time", true);
+    Script::newGlobalIntVariable("new_log_entry", true);
+    {
+        sfx::SoundLib soundLib;
+        ASSERT_TRUE(soundLib.init(nullptr));
+        sfx::SoundMixer mixer(&soundLib);
+        game::Game game;
+        ui::GameUI gameUI(wexel.get(), &game, engine->engine, engine->engine->getScene(), &mixer);
+        game.setGameUI(&gameUI);
+        gameUI.runUI(16);
+        auto clicks = [&] { return recorder->takeCalls("FSOUND_PlaySoundEx").size(); };
+        {
+            menus::MenuCollection collection(wexel.get(), &game, 0, true, menus::MENU_MAIN);
+            collection.showAll();
+            collection.openMenu(menus::MENU_OPTIONS);
+            menus::IGameMenu *options = collection.getCurrentMenu();
+            ASSERT_EQ(options->getMenuId(), menus::MENU_OPTIONS);
+            clicks();
+            // As the key reader hands Escape on outside combat.
+            dynamic_cast<menus::OptionsMenu *>(options)->readKey(27, menus::MENU_KEY_ESCAPE, "ESCAPE");
+            ASSERT_EQ(collection.getCurrentMenu()->getMenuId(), menus::MENU_MAIN);
+            EXPECT_EQ(clicks(), 1u) << "leaving the options with Escape is silent";
+        }
+        gameUI.openTerminalWindow("relay_note");
+        ASSERT_TRUE(gameUI.isTerminalWindowOpen());
+        ui::PagedTextWindow *terminal = gameUI.getLogTerminal()->getWindow();
+        const std::string style = "gui_screen_style_terminal";
+        auto press = [&](const char *arrow)
+        {
+            const int x = getLocaleGuiInt((style + "_background_x").c_str(), 0) +
+                          getLocaleGuiInt((style + arrow + "_x").c_str(), 0) +
+                          getLocaleGuiInt((style + arrow + "_w").c_str(), 0) / 2;
+            const int y = getLocaleGuiInt((style + "_background_y").c_str(), 0) +
+                          getLocaleGuiInt((style + arrow + "_y").c_str(), 0) +
+                          getLocaleGuiInt((style + arrow + "_h").c_str(), 0) / 2;
+            frame(x, y);
+            frame(x, y, 1);
+            frame(x, y);
+        };
+        clicks();
+        press("_next");
+        EXPECT_EQ(terminal->getCurrentPage(), 1);
+        EXPECT_EQ(clicks(), 1u) << "the next page arrow is silent";
+        press("_prev");
+        EXPECT_EQ(terminal->getCurrentPage(), 0);
+        EXPECT_EQ(clicks(), 1u) << "the previous page arrow is silent";
+        gameUI.closeTerminalWindow();
+        game.setGameUI(nullptr);
+        soundLib.close();
+    }
+    Script::deleteAllGlobalVariables();
     fsound::setBackend(nullptr);
 }
 
