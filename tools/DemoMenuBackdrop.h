@@ -47,7 +47,8 @@ inline Rgb pixel(int x, int y, int width, int height, float glow = 0.0f)
         // Warm light that fades a third of the sun's radius out.
         const float beyond = (std::sqrt(d2) - sun.radius) / (sun.radius / 3.0f);
         const float light = glow * 0.22f * std::exp(-beyond * beyond);
-        out = {out.r + (0.95f - out.r) * light, out.g + (0.70f - out.g) * light, out.b + (0.40f - out.b) * light};
+        out = {out.r + (0.95f - out.r) * light, out.g + (0.70f - out.g) * light,
+               out.b + (0.40f - out.b) * light};
     }
     if (t > far)
         out = {0.09f, 0.10f, 0.12f};

@@ -46,7 +46,8 @@ void drawFrame(AVFrame *frame, int i)
     for (int y = 0; y < videoHeight; ++y)
         for (int x = 0; x < videoWidth; ++x)
         {
-            demo_backdrop::Rgb p = demo_backdrop::pixel(videoX + x, videoY + y, backdropWidth, backdropHeight, glow);
+            demo_backdrop::Rgb p =
+                demo_backdrop::pixel(videoX + x, videoY + y, backdropWidth, backdropHeight, glow);
             // As the picture tool stores it: whole bytes.
             rgb[size_t(y) * videoWidth + x] = {std::round(std::clamp(p.r, 0.0f, 1.0f) * 255.0f),
                                                std::round(std::clamp(p.g, 0.0f, 1.0f) * 255.0f),
@@ -56,7 +57,8 @@ void drawFrame(AVFrame *frame, int i)
         for (int x = 0; x < videoWidth; ++x)
         {
             const demo_backdrop::Rgb &p = rgb[size_t(y) * videoWidth + x];
-            frame->data[0][y * frame->linesize[0] + x] = byteOf(16.0f + 0.257f * p.r + 0.504f * p.g + 0.098f * p.b);
+            frame->data[0][y * frame->linesize[0] + x] =
+                byteOf(16.0f + 0.257f * p.r + 0.504f * p.g + 0.098f * p.b);
         }
     for (int y = 0; y < videoHeight / 2; ++y)
         for (int x = 0; x < videoWidth / 2; ++x)
@@ -69,8 +71,10 @@ void drawFrame(AVFrame *frame, int i)
                 g += p.g / 4;
                 b += p.b / 4;
             }
-            frame->data[1][y * frame->linesize[1] + x] = byteOf(128.0f - 0.148f * r - 0.291f * g + 0.439f * b);
-            frame->data[2][y * frame->linesize[2] + x] = byteOf(128.0f + 0.439f * r - 0.368f * g - 0.071f * b);
+            frame->data[1][y * frame->linesize[1] + x] =
+                byteOf(128.0f - 0.148f * r - 0.291f * g + 0.439f * b);
+            frame->data[2][y * frame->linesize[2] + x] =
+                byteOf(128.0f + 0.439f * r - 0.368f * g - 0.071f * b);
         }
 }
 
