@@ -415,13 +415,7 @@ void GameMenuBase::readKey(char ascii, int keycode, const char *)
     if (editedButton == nullptr)
     {
         if (readsKeysItself && keycode == MENU_KEY_ESCAPE)
-        {
-            // Heard as a click on the menu's own way back is; before it,
-            // since backing out deletes the menu.
-            if (escapeAllowed)
-                playSound(soundClick);
             back();
-        }
         return;
     }
     if (keycode == MENU_KEY_ESCAPE)

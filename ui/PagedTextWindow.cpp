@@ -182,16 +182,12 @@ void PagedTextWindow::CursorEvent(WexelButtonEvent *event)
     if (event == nullptr || event->type != 1)
         return;
     handlingEvent = true;
-    GameUI *gameUI = game != nullptr ? game->getGameUI() : nullptr;
-    // A page arrow clicks as the menus' buttons do.
-    if ((event->button == nextButton || event->button == previousButton) && gameUI != nullptr)
-        gameUI->playGUISound(getLocaleGuiString("gui_menu_sound_click"), 100);
     if (event->button == nextButton)
         showPage(currentPage + 1);
     else if (event->button == previousButton)
         showPage(currentPage - 1);
-    else if (event->button == closeButton && gameUI != nullptr)
-        gameUI->closeTerminalWindow();
+    else if (event->button == closeButton && game != nullptr && game->getGameUI() != nullptr)
+        game->getGameUI()->closeTerminalWindow();
     handlingEvent = false;
 }
 

@@ -469,67 +469,6 @@ TEST_F(DemoMenus, TheQuicksaveKeyIsHeard)
     fsound::setBackend(nullptr);
 }
 
-// Leaving the options with Escape clicks as their way back does, and so do
-// the relay terminal's page arrows: both play the menus' click.
-TEST_F(DemoMenus, EscapeOutOfTheOptionsAndTheTerminalsPageArrowClick)
-{
-    auto *recorder =
-        static_cast<fsound::RecordingSound *>(fsound::setBackend(std::make_unique<fsound::RecordingSound>()));
-    Script::deleteAllGlobalVariables();
-    Script::newGlobalIntVariable("next_log_entry_time", true);
-    Script::newGlobalIntVariable("new_log_entry", true);
-    {
-        sfx::SoundLib soundLib;
-        ASSERT_TRUE(soundLib.init(nullptr));
-        sfx::SoundMixer mixer(&soundLib);
-        game::Game game;
-        ui::GameUI gameUI(wexel.get(), &game, engine->engine, engine->engine->getScene(), &mixer);
-        game.setGameUI(&gameUI);
-        gameUI.runUI(16);
-        auto clicks = [&] { return recorder->takeCalls("FSOUND_PlaySoundEx").size(); };
-        {
-            menus::MenuCollection collection(wexel.get(), &game, 0, true, menus::MENU_MAIN);
-            collection.showAll();
-            collection.openMenu(menus::MENU_OPTIONS);
-            menus::IGameMenu *options = collection.getCurrentMenu();
-            ASSERT_EQ(options->getMenuId(), menus::MENU_OPTIONS);
-            clicks();
-            // As the key reader hands Escape on outside combat.
-            dynamic_cast<menus::OptionsMenu *>(options)->readKey(27, menus::MENU_KEY_ESCAPE, "ESCAPE");
-            ASSERT_EQ(collection.getCurrentMenu()->getMenuId(), menus::MENU_MAIN);
-            EXPECT_EQ(clicks(), 1u) << "leaving the options with Escape is silent";
-        }
-        gameUI.openTerminalWindow("relay_note");
-        ASSERT_TRUE(gameUI.isTerminalWindowOpen());
-        ui::PagedTextWindow *terminal = gameUI.getLogTerminal()->getWindow();
-        const std::string style = "gui_screen_style_terminal";
-        auto press = [&](const char *arrow)
-        {
-            const int x = getLocaleGuiInt((style + "_background_x").c_str(), 0) +
-                          getLocaleGuiInt((style + arrow + "_x").c_str(), 0) +
-                          getLocaleGuiInt((style + arrow + "_w").c_str(), 0) / 2;
-            const int y = getLocaleGuiInt((style + "_background_y").c_str(), 0) +
-                          getLocaleGuiInt((style + arrow + "_y").c_str(), 0) +
-                          getLocaleGuiInt((style + arrow + "_h").c_str(), 0) / 2;
-            frame(x, y);
-            frame(x, y, 1);
-            frame(x, y);
-        };
-        clicks();
-        press("_next");
-        EXPECT_EQ(terminal->getCurrentPage(), 1);
-        EXPECT_EQ(clicks(), 1u) << "the next page arrow is silent";
-        press("_prev");
-        EXPECT_EQ(terminal->getCurrentPage(), 0);
-        EXPECT_EQ(clicks(), 1u) << "the previous page arrow is silent";
-        gameUI.closeTerminalWindow();
-        game.setGameUI(nullptr);
-        soundLib.close();
-    }
-    Script::deleteAllGlobalVariables();
-    fsound::setBackend(nullptr);
-}
-
 // With the free camera on, "Turn speed" and "Spring" stand out from the
 // dusk behind them, and their sliders show the demo's values filled.
 TEST_F(DemoMenusDrawn, TheFreeCameraRowsAreReadableAndFilled)
