@@ -403,7 +403,8 @@ void GameCamera::addFollowCandidate(float probeX, float probeZ, float x, float z
     ++frame->count;
 }
 
-void GameCamera::setPlayerFocus(const Vector3 &unitPosition, const Vector3 &focus, float eyeHeight, float heading)
+void GameCamera::setPlayerFocus(const Vector3 &unitPosition, const Vector3 &focus, float eyeHeight,
+                                float heading)
 {
     if (topdownShooterMode)
     {
@@ -413,8 +414,8 @@ void GameCamera::setPlayerFocus(const Vector3 &unitPosition, const Vector3 &focu
     // The eye looks level; the pitch the camera looks down with from above
     // is kept for the way back.
     const float pitch = betaAngle;
-    addFollowCandidate(unitPosition.x, unitPosition.z, unitPosition.x, unitPosition.z, unitPosition.y + eyeHeight,
-                       heading, 0);
+    addFollowCandidate(unitPosition.x, unitPosition.z, unitPosition.x, unitPosition.z,
+                       unitPosition.y + eyeHeight, heading, 0);
     betaAngle = pitch;
 }
 

@@ -581,10 +581,10 @@ void GameUI::runPlayerControl(int now, int elapsed)
         // 12. The eye height, bobbing while a type that bobs walks in the
         //     first-person view.
         const Vector3 velocity = u->getVelocity();
-        firstPersonEyeHeight = firstPersonEyeHeightAt(
-            unitType != nullptr && unitType->getValues().eyeheightbob && (velocity.x != 0 || velocity.z != 0) &&
-                !topdownShooter,
-            game->getTickCount());
+        firstPersonEyeHeight =
+            firstPersonEyeHeightAt(unitType != nullptr && unitType->getValues().eyeheightbob &&
+                                       (velocity.x != 0 || velocity.z != 0) && !topdownShooter,
+                                   game->getTickCount());
         // 13. The camera follows the players' units toward their aim; in the
         //     first-person view it stands at the local player's eye.
         if (currentCamera->isDirectControlMode() && topdownOption)

@@ -7,10 +7,10 @@
 #include "items/ItemManager.h"
 #include "items/Projectile.h"
 #include "items/ProjectileActor.h"
-#include "units/Unit.h"
-#include "units/UnitType.h"
 #include "scripting/GameScripting.h"
 #include "ui/LoadingMessageFrame.h"
+#include "units/Unit.h"
+#include "units/UnitType.h"
 
 #include "core/GameOptionManager.h"
 #include "script/ScriptManager.h"
