@@ -367,8 +367,9 @@ void GameCamera::addFollowCandidate(float probeX, float probeZ, float x, float z
         const float distance = shooter ? zoom : 8.0f;
         alphaAngle = wrapAngle360(alphaAngle);
         heading = wrapAngle360(heading);
-        alphaAngle += 2.0f * float(getRotationDirection(alphaAngle, heading, 2)) +
-                      2.0f * float(getRotationDirection(alphaAngle, heading, 25));
+        if (autoRotation)
+            alphaAngle += 2.0f * float(getRotationDirection(alphaAngle, heading, 2)) +
+                          2.0f * float(getRotationDirection(alphaAngle, heading, 25));
         alphaAngle = wrapAngle360(alphaAngle);
         if (pitchChange > 180)
             betaAngle -= 360 - pitchChange;
@@ -400,6 +401,22 @@ void GameCamera::addFollowCandidate(float probeX, float probeZ, float x, float z
     frame->positionSum += position;
     frame->targetSum += target;
     ++frame->count;
+}
+
+void GameCamera::setPlayerFocus(const Vector3 &unitPosition, const Vector3 &focus, float eyeHeight,
+                                float heading)
+{
+    if (topdownShooterMode)
+    {
+        addFollowCandidate(unitPosition.x, unitPosition.z, focus.x, focus.z, unitPosition.y, heading, 0);
+        return;
+    }
+    // The eye looks level; the pitch the camera looks down with from above
+    // is kept for the way back.
+    const float pitch = betaAngle;
+    addFollowCandidate(unitPosition.x, unitPosition.z, unitPosition.x, unitPosition.z,
+                       unitPosition.y + eyeHeight, heading, 0);
+    betaAngle = pitch;
 }
 
 void GameCamera::setFromPositionAndTarget(const Vector3 &newPosition, const Vector3 &newTarget,

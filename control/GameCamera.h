@@ -157,13 +157,22 @@ class GameCamera
     // far end), and the nearest the wheel and keys go.
     void setFollowDistances(float farthest, float middle) { zoomMax = std::max(farthest, zoomMin), zoomMiddle = middle; }
     void setZoomLimit(float nearest) { zoomMin = nearest, zoomMax = std::max(zoomMax, nearest); }
-    // How the camera follows its units (1 the player's camera, 4 the
-    // others), how far it may orbit them each way, and whether it turns by
-    // itself behind them: settings the interface gives every camera.
+    // How the camera keeps to its follow point: FOLLOW_GLIDE reaches a
+    // point more than 2 away in a glide of 25 steps (a nearer one at once),
+    // FOLLOW_AT_ONCE moves with the point however far it went.
+    enum FollowKind
+    {
+        FOLLOW_GLIDE = 1,
+        FOLLOW_AT_ONCE = 4
+    };
     void setFollowKind(int kind) { followKind = kind; }
     int getFollowKind() const { return followKind; }
+    // How far, in degrees, orbiting may swing the heading left (orbit_left)
+    // and right of where the orbits started; 0 leaves that side free.
     void setOrbitLimits(float left, float right) { orbitLimits[0] = left, orbitLimits[1] = right; }
     float getOrbitLimit(int side) const { return orbitLimits[side == 0 ? 0 : 1]; }
+    // Whether the top-down camera turns by itself toward the heading of the
+    // point it follows; without it the heading is the player's alone.
     void setAutoRotation(bool on) { autoRotation = on; }
     bool isAutoRotation() const { return autoRotation; }
     float getZoomMin() const { return zoomMin; }
@@ -234,6 +243,10 @@ class GameCamera
     const Vector3 &getUpVector() const { return frame->up; }
 
     void clearFollowCandidates();
+    // A steered unit's place in the frame: from above the camera looks at
+    // the focus point (the unit moved toward its aim) at the unit's height;
+    // in the first-person view the eye stands eyeHeight above the unit.
+    void setPlayerFocus(const Vector3 &unitPosition, const Vector3 &focus, float eyeHeight, float heading);
     // One camera position for a followed point (x, y, z) with its heading
     // and pitch change; the probe point is (probeX, y, probeZ).
     void addFollowCandidate(float probeX, float probeZ, float x, float z, float y, float heading,
@@ -258,6 +271,8 @@ class GameCamera
   private:
     void releaseObstacleHandling();
     bool isSet(int type) const { return scriptMovement[type] || controlMovement[type]; }
+    // The part of an orbit's turn (positive to the left) the limits allow.
+    float limitOrbit(float change);
     float groundBase(float x, float z) const;
     bool isInsideMap(float x, float z) const;
     void sendFieldOfView(float value);
@@ -295,8 +310,9 @@ class GameCamera
     } followInterpolation;
 
     float followPointX = 0, followPointZ = 0;
-    int followKind = 0;
+    int followKind = FOLLOW_GLIDE;
     float orbitLimits[2] = {0, 0};
+    float orbitSwing = 0; // degrees orbited left, less those orbited right
     bool autoRotation = true;
     bool followEnabled = false;
     bool followPointValid = false;

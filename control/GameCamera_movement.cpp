@@ -87,6 +87,17 @@ float GameCamera::groundBase(float x, float z) const
     return base;
 }
 
+float GameCamera::limitOrbit(float change)
+{
+    const float left = orbitLimits[0], right = orbitLimits[1];
+    if (change > 0 && left > 0)
+        change = std::clamp(left - orbitSwing, 0.0f, change);
+    else if (change < 0 && right > 0)
+        change = std::clamp(-right - orbitSwing, change, 0.0f);
+    orbitSwing += change;
+    return change;
+}
+
 void GameCamera::doMovement(float dt)
 {
     const StepControls &ids = stepControls();
@@ -293,16 +304,16 @@ void GameCamera::doMovement(float dt)
         move(-alphaAngle, dt * forwardSpeed);
     }
 
-    // 17. Orbit about the target.
+    // 17. Orbit about the target, as far as the orbit limits let it swing.
     if (isSet(CAMERA_MOVE_ORBIT_LEFT))
     {
-        alphaAngle += dt / 20;
+        alphaAngle += limitOrbit(dt / 20);
         if (alphaAngle > 360)
             alphaAngle -= 360;
     }
     if (isSet(CAMERA_MOVE_ORBIT_RIGHT))
     {
-        alphaAngle -= dt / 20;
+        alphaAngle += limitOrbit(-dt / 20);
         if (alphaAngle < 0)
             alphaAngle += 360;
     }
@@ -384,11 +395,13 @@ void GameCamera::doMovement(float dt)
             glide.active = false;
     }
 
-    // 20. Follow: small moves at once, larger ones glide.
+    // 20. Follow: small moves at once, larger ones glide unless the camera
+    //     keeps to its point at once.
     if (followEnabled && followPointValid)
     {
         const float dx = followPointX - target.x, dz = followPointZ - target.z;
-        if (std::fabs(dx) > 2 || std::fabs(dz) > 2 || followInterpolation.active)
+        const bool far = std::fabs(dx) > 2 || std::fabs(dz) > 2;
+        if ((far && followKind != FOLLOW_AT_ONCE) || followInterpolation.active)
         {
             if (!followInterpolation.active)
             {

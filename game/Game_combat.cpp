@@ -170,6 +170,9 @@ void Game::runMissionStartPhase2()
     startCombat();
     if (upgradeManager)
         upgradeManager->reapplyAll(nullptr);
+    // The mission is under way: the message of the caches built on its way
+    // is no longer to be shown.
+    ui::clearLoadingMessage();
 }
 
 // [SECTION] Combat start
@@ -275,8 +278,6 @@ void Game::startCombat()
         // The cursor's first image and the loading window's close button.
         gameUI->finishLoadingWindow();
     }
-    // The caches are built: no loading message is left to show.
-    ui::clearLoadingMessage();
     // 14. Player selection, the level AIs' first run, the sight pass.
     runMissionScript("player_selection", "activation");
     if (unitList)

@@ -578,19 +578,21 @@ void GameUI::runPlayerControl(int now, int elapsed)
             currentCamera->setAngle(270.0f - heading);
         // 11.
         u->setAimPitch(pitch);
-        // 12. The eye height, bobbing while a type that bobs walks in first
-        //     person.
+        // 12. The eye height, bobbing while a type that bobs walks in the
+        //     first-person view.
         const Vector3 velocity = u->getVelocity();
-        firstPersonEyeHeight = firstPersonEyeHeightAt(
-            unitType != nullptr && unitType->getValues().eyeheightbob && (velocity.x != 0 || velocity.z != 0) &&
-                isFirstPersonView(0),
-            game->getTickCount());
-        // 13. The camera follows the players' units toward their aim.
+        firstPersonEyeHeight =
+            firstPersonEyeHeightAt(unitType != nullptr && unitType->getValues().eyeheightbob &&
+                                       (velocity.x != 0 || velocity.z != 0) && !topdownShooter,
+                                   game->getTickCount());
+        // 13. The camera follows the players' units toward their aim; in the
+        //     first-person view it stands at the local player's eye.
         if (currentCamera->isDirectControlMode() && topdownOption)
         {
             bool handled = false;
             const float distance = currentCamera->getZoom();
-            for (int p = 0; p < playerCount && topdownShooter; ++p)
+            const float cameraHeading = 360.0f - currentCamera->getAngle();
+            for (int p = 0; p < (topdownShooter ? playerCount : 1); ++p)
             {
                 game::Unit *pu = firstPersonUnits[p];
                 if (!standing(pu))
@@ -598,6 +600,14 @@ void GameUI::runPlayerControl(int now, int elapsed)
                 if (!handled)
                     currentCamera->clearFollowCandidates();
                 handled = true;
+                Vector3 at = pu->getPosition();
+                if (pu->getVisualObject() != nullptr && pu->getVisualObject()->getPosition().x >= -99999.0f)
+                    at = pu->getVisualObject()->getPosition();
+                if (!topdownShooter)
+                {
+                    currentCamera->setPlayerFocus(at, at, firstPersonEyeHeight, cameraHeading);
+                    continue;
+                }
                 const Vector3 aimOffset = pu->getTargeting().getAimPosition() - pu->getPosition();
                 const Vector3 goal =
                     (!cameraScrollEnabled || aimUpward)
@@ -607,9 +617,6 @@ void GameUI::runPlayerControl(int now, int elapsed)
                 Vector3 offset = currentCamera->getPlayerVector(p);
                 offset.x = scrollOffsetStep(offset.x, goal.x, speed);
                 offset.z = scrollOffsetStep(offset.z, goal.z, speed);
-                Vector3 at = pu->getPosition();
-                if (pu->getVisualObject() != nullptr && pu->getVisualObject()->getPosition().x >= -99999.0f)
-                    at = pu->getVisualObject()->getPosition();
                 currentCamera->setPlayerVector(p, offset);
                 Vector3 focus = at + offset;
                 if (aimUpward)
@@ -618,15 +625,14 @@ void GameUI::runPlayerControl(int now, int elapsed)
                     focus.x -= 3.0f * std::sin(h);
                     focus.z -= 3.0f * std::cos(h);
                 }
-                currentCamera->addFollowCandidate(at.x, at.z, focus.x, focus.z, at.y,
-                                                  360.0f - currentCamera->getAngle(), 0.0f);
+                currentCamera->setPlayerFocus(at, focus, firstPersonEyeHeight, cameraHeading);
             }
-            if (!handled && game->isCooperative())
+            // No eye to stand at: a first-person view stays where it was.
+            if (!handled && topdownShooter && game->isCooperative())
             {
                 const Vector3 own = currentCamera->getPosition();
                 currentCamera->clearFollowCandidates();
-                currentCamera->addFollowCandidate(own.x, own.z, own.x, own.z, own.y,
-                                                  360.0f - currentCamera->getAngle(), 0.0f);
+                currentCamera->setPlayerFocus(own, own, firstPersonEyeHeight, cameraHeading);
             }
         }
         // 14. Inside a building the camera is kept out of its walls.

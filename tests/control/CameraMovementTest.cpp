@@ -153,6 +153,41 @@ TEST_F(CameraMovement, FollowPointMovesAtOnceWhenNearAndGlidesWhenFar)
     step(camera);
     EXPECT_FALSE(camera.isFollowInterpolating());
     EXPECT_NEAR(camera.getPosition().z, start.z + 3, 0.001f);
+
+    // A camera that keeps to its point at once takes the same three units
+    // in one frame.
+    camera.setFollowKind(GameCamera::FOLLOW_AT_ONCE);
+    camera.setFollowPoint(camera.getTarget().x, camera.getTarget().z + 3);
+    step(camera);
+    EXPECT_FALSE(camera.isFollowInterpolating());
+    EXPECT_NEAR(camera.getPosition().z, start.z + 6, 0.001f);
+}
+
+// Orbiting turns a degree a frame; limits of 4 hold the swing within 4
+// degrees each way of where the orbits began, however long the key is held
+// or however often it is pressed again; no limit leaves the orbit free.
+TEST_F(CameraMovement, OrbitLimitsHoldTheSwingEachWay)
+{
+    GameCamera limited(scene(), &map, controllers), free(scene(), &map, controllers);
+    limited.setOrbitLimits(4, 4);
+    const auto orbit = [&](GameCamera &camera, int type, int frames)
+    {
+        camera.setMovement(type, true);
+        for (int i = 0; i < frames; ++i)
+            step(camera);
+        camera.setMovement(type, false);
+    };
+    const auto heading = [](const GameCamera &camera) { return ui::wrapAngle360(360 - camera.getAngle()); };
+    orbit(limited, GameCamera::CAMERA_MOVE_ORBIT_LEFT, 10);
+    orbit(free, GameCamera::CAMERA_MOVE_ORBIT_LEFT, 10);
+    EXPECT_NEAR(heading(limited), 4, 0.01f);
+    EXPECT_NEAR(heading(free), 10, 0.01f);
+    orbit(limited, GameCamera::CAMERA_MOVE_ORBIT_LEFT, 3);
+    EXPECT_NEAR(heading(limited), 4, 0.01f) << "pressed again";
+    orbit(limited, GameCamera::CAMERA_MOVE_ORBIT_RIGHT, 20);
+    EXPECT_NEAR(heading(limited), 356, 0.01f);
+    orbit(limited, GameCamera::CAMERA_MOVE_ORBIT_LEFT, 2);
+    EXPECT_NEAR(heading(limited), 358, 0.01f);
 }
 
 TEST_F(CameraMovement, FirstPersonKeepsThePlaceButFollowsTheControls)

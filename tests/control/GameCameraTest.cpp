@@ -218,6 +218,12 @@ TEST_F(GameCameraTest, TopDownCandidatesTurnTowardTheHeadingAndStayAboveGround)
         camera.addFollowCandidate(0, 0, 0, 0, 0, c.heading, 0);
         EXPECT_NEAR(ui::wrapAngle360(360 - camera.getAngle() - c.turned), 0, 0.001f) << c.heading;
     }
+    // Without auto-rotation the heading is left to the player.
+    camera.setAutoRotation(false);
+    camera.setAngle(360);
+    camera.addFollowCandidate(0, 0, 0, 0, 0, 30, 0);
+    EXPECT_NEAR(ui::wrapAngle360(360 - camera.getAngle()), 0, 0.001f);
+    camera.setAutoRotation(true);
     // Eight units back and below the point the view is held 1 above ground.
     camera.addFollowCandidate(0, 0, 0, 0, 0, 0, 0);
     EXPECT_NEAR(camera.getPosition().y, 7, 0.0001f);

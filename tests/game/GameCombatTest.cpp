@@ -7,9 +7,10 @@
 #include "items/ItemManager.h"
 #include "items/Projectile.h"
 #include "items/ProjectileActor.h"
+#include "scripting/GameScripting.h"
+#include "ui/LoadingMessageFrame.h"
 #include "units/Unit.h"
 #include "units/UnitType.h"
-#include "scripting/GameScripting.h"
 
 #include "core/GameOptionManager.h"
 #include "script/ScriptManager.h"
@@ -126,10 +127,13 @@ TEST_F(CombatFixture, NewGameStartsInTwoPhasesAndTheMissionBegins)
     EXPECT_FALSE(game->isInCombat());
     game->checkMissionStartRequest();
     EXPECT_TRUE(log.contains("Automatically starting mission requested (phase 1)."));
+    // A map cache rebuilt on the way in told the player so.
+    ui::showLoadingMessage("Rebuilding the cover map");
     game->run();
     EXPECT_TRUE(log.contains("Automatically starting mission (phase 2)."));
     ASSERT_TRUE(game->isInCombat());
     EXPECT_FALSE(game->isMissionStartPhase2());
+    EXPECT_EQ(ui::getLoadingMessage(), "") << "the mission under way leaves no loading message";
     EXPECT_STREQ(game->getMissionId(), "t_m1");
     EXPECT_EQ(global("began"), 1);
     EXPECT_TRUE(game->isPaused());

@@ -90,6 +90,72 @@ class PlayerAim : public CombatTest
 };
 } // namespace
 
+// [SECTION] The view from the unit
+
+// Switched to the first-person view, the camera stands at the steered
+// unit's eye, 1.7 above it; while a type that bobs walks, the eye bobs 0.05
+// about that with the game's ticks. Back over the top-down view it looks
+// down at the unit from its zoom away.
+TEST_F(PlayerAim, TheFirstPersonViewLooksFromTheUnitsEye)
+{
+    constexpr int KEY_T = 20;
+    setOption(game::OPTION_CAMERA_SYSTEM_ENABLED, false);
+    setOption(game::OPTION_GAME_MODE_AIM_UPWARD, false);
+    bind("camera_first_person_toggle", KEY_T);
+    gameUI->openCombatWindow(0, false);
+    gameUI->setFirstPersonUnit(0, unit.get());
+    ui::GameCamera *camera = gameUI->getGameCamera();
+    ASSERT_TRUE(gameUI->isTopdownShooter());
+    int now = 16;
+    hold({KEY_T});
+    gameUI->runUI(now += 16);
+    hold({});
+    ASSERT_FALSE(gameUI->isTopdownShooter());
+    gameUI->runUI(now += 16);
+    EXPECT_NEAR(camera->getPosition().x, 0, 1e-4f);
+    EXPECT_NEAR(camera->getPosition().y, 4 + 1.7f, 1e-4f);
+    EXPECT_NEAR(camera->getPosition().z, 0, 1e-4f);
+
+    unit->setVelocity(Vector3(0.05f, 0, 0));
+    game->setTickCountForTests(30);
+    gameUI->runUI(now += 16);
+    EXPECT_NEAR(camera->getPosition().y, 4 + 1.7f, 1e-4f) << "a type that does not bob";
+    type.getValues().eyeheightbob = true;
+    gameUI->runUI(now += 16);
+    EXPECT_NEAR(camera->getPosition().y, 4 + 1.7f + 0.05f * std::sin(30 * 0.0523583f), 1e-4f);
+
+    hold({KEY_T});
+    gameUI->runUI(now += 16);
+    hold({});
+    ASSERT_TRUE(gameUI->isTopdownShooter());
+    gameUI->runUI(now += 16);
+    EXPECT_NEAR(camera->getTarget().y, 4, 1e-4f) << "the unit's own height, from above";
+    EXPECT_GT(camera->getPosition().y, 4 + 1.7f);
+}
+
+// Aiming upward, the steered unit heads where its facing points and the
+// camera turns behind it; a type that turns with the camera heads where the
+// camera looks instead, and its model is left to its own turning.
+TEST_F(PlayerAim, ATypeThatTurnsWithTheCameraHeadsWhereTheCameraLooks)
+{
+    setOption(game::OPTION_CAMERA_SYSTEM_ENABLED, false);
+    setOption(game::OPTION_GAME_MODE_AIM_UPWARD, true);
+    gameUI->openCombatWindow(0, false);
+    gameUI->setFirstPersonUnit(0, unit.get());
+    ui::GameCamera *camera = gameUI->getGameCamera();
+    int now = 16;
+    for (bool turns : {false, true})
+    {
+        type.getValues().turnwithcamera = turns;
+        unit->setRotation(0, 40, 0);
+        camera->setAngle(100);
+        hold({});
+        gameUI->runUI(now += 16);
+        EXPECT_NEAR(unit->getRotation().y, 40, 1e-3f) << turns;
+        EXPECT_NEAR(camera->getAngle(), turns ? 100 : 230, 1e-3f) << turns;
+    }
+}
+
 // [SECTION] Stick aim cursor
 
 // The keys of the keyboard scheme swing the cursor round the unit on screen
