@@ -1,7 +1,8 @@
 // A cloud system of 10,000 live particles with gravity and drag, ticked
 // 1,000 times, against plain loops doing the same motion, ageing and forces
-// over a plain vector of the particles: one pass for each step, and one
-// fused pass doing all three per particle; particles updated per ms.
+// (the engine's fields and its exp drag) over a plain vector of the
+// particles: one pass for each step, and one fused pass doing all three per
+// particle, the yardstick; particles updated per ms.
 #include "core/Parser.h"
 #include "core/Timer.h"
 #include "particles/ParticleEffect.h"
@@ -78,20 +79,43 @@ void systemTicks(benchmark::State &state)
     state.counters["particles_per_ms"].value /= 1000.0;
 }
 
+// The fields the engine's update touches, and its drag: v x (1 - c)^|v| as
+// exp(|v| ln(1 - c)).
 struct PlainParticle
 {
-    float x, y, z, vx, vy, vz, age, life;
     bool alive;
+    float x, y, z, ox, oy, oz, vx, vy, vz, age, life, angle, spin, frame, frameSpeed;
 };
+const float logKeep = std::log(1.0f - drag);
+constexpr float originX = 0, originY = 0, originZ = 0;
 
+std::vector<PlainParticle> plainParticles()
+{
+    std::vector<PlainParticle> particles(particleCount);
+    for (int i = 0; i < particleCount; ++i)
+    {
+        const float x = float(i % 100) * 0.1f, z = float(i / 100) * 0.1f;
+        particles[size_t(i)] = {true, x, 0, z, x, 0, z, 0, 5, 0, 0, 100000, 0, 0.01f, 0, 0.5f};
+    }
+    return particles;
+}
+
+void dragOne(PlainParticle &p)
+{
+    const float keep = std::exp(std::sqrt(p.vx * p.vx + p.vy * p.vy + p.vz * p.vz) * logKeep);
+    p.vx *= keep;
+    p.vy *= keep;
+    p.vz *= keep;
+}
+
+// Motion and ageing, then gravity, then drag, each in a pass of its own.
 void naiveTicks(benchmark::State &state)
 {
     for (auto _ : state)
     {
         state.PauseTiming();
-        std::vector<PlainParticle> particles(particleCount);
-        for (int i = 0; i < particleCount; ++i)
-            particles[size_t(i)] = {float(i % 100) * 0.1f, 0, float(i / 100) * 0.1f, 0, 5, 0, 0, 100000, true};
+        std::vector<PlainParticle> particles = plainParticles();
+        int live = particleCount;
         state.ResumeTiming();
         for (int tick = 0; tick < tickCount; ++tick)
         {
@@ -103,40 +127,41 @@ void naiveTicks(benchmark::State &state)
                 if (p.age >= p.life)
                 {
                     p.alive = false;
+                    --live;
                     continue;
                 }
                 p.x += p.vx;
                 p.y += p.vy;
                 p.z += p.vz;
+                p.ox = originX;
+                p.oy = originY;
+                p.oz = originZ;
+                p.angle += p.spin;
+                p.frame += p.frameSpeed;
             }
             for (PlainParticle &p : particles)
                 if (p.alive)
                     p.vy -= gravity / 66.0f;
             for (PlainParticle &p : particles)
-            {
-                if (!p.alive)
-                    continue;
-                const float keep = std::pow(1.0f - drag, std::sqrt(p.vx * p.vx + p.vy * p.vy + p.vz * p.vz));
-                p.vx *= keep;
-                p.vy *= keep;
-                p.vz *= keep;
-            }
+                if (p.alive)
+                    dragOne(p);
         }
         benchmark::DoNotOptimize(particles.data());
+        benchmark::DoNotOptimize(live);
     }
     state.counters["particles_per_ms"] = benchmark::Counter(double(particleCount) * tickCount * state.iterations(),
                                                             benchmark::Counter::kIsRate);
     state.counters["particles_per_ms"].value /= 1000.0;
 }
-// The same update in one pass over each particle.
+// The same update in one pass over each particle: the yardstick of the
+// system's tick.
 void fusedTicks(benchmark::State &state)
 {
     for (auto _ : state)
     {
         state.PauseTiming();
-        std::vector<PlainParticle> particles(particleCount);
-        for (int i = 0; i < particleCount; ++i)
-            particles[size_t(i)] = {float(i % 100) * 0.1f, 0, float(i / 100) * 0.1f, 0, 5, 0, 0, 100000, true};
+        std::vector<PlainParticle> particles = plainParticles();
+        int live = particleCount;
         state.ResumeTiming();
         for (int tick = 0; tick < tickCount; ++tick)
             for (PlainParticle &p : particles)
@@ -147,18 +172,22 @@ void fusedTicks(benchmark::State &state)
                 if (p.age >= p.life)
                 {
                     p.alive = false;
+                    --live;
                     continue;
                 }
                 p.x += p.vx;
                 p.y += p.vy;
                 p.z += p.vz;
+                p.ox = originX;
+                p.oy = originY;
+                p.oz = originZ;
+                p.angle += p.spin;
+                p.frame += p.frameSpeed;
                 p.vy -= gravity / 66.0f;
-                const float keep = std::pow(1.0f - drag, std::sqrt(p.vx * p.vx + p.vy * p.vy + p.vz * p.vz));
-                p.vx *= keep;
-                p.vy *= keep;
-                p.vz *= keep;
+                dragOne(p);
             }
         benchmark::DoNotOptimize(particles.data());
+        benchmark::DoNotOptimize(live);
     }
     state.counters["particles_per_ms"] = benchmark::Counter(double(particleCount) * tickCount * state.iterations(),
                                                             benchmark::Counter::kIsRate);

@@ -3,7 +3,8 @@
 // writes, a global array, a loop whose work and test are value commands the
 // interpreter does not run inline, and a handler started from the game (a
 // Lua function called from C); plus compiling a 5,000-line script beside
-// luaL_loadbuffer compiling the same 250 subs written in Lua. The scripts
+// luaL_loadbuffer compiling the same 250 subs written in Lua, line for line
+// and as plain Lua (the yardstick). The scripts
 // compute with the game's own math commands through GameScripting, with the
 // interpreter's direct calls and fused codes on (the game's setting) and off.
 // Lua is only the yardstick.
@@ -413,6 +414,39 @@ void BM_LuaCompile5000Lines(benchmark::State &state)
     lua_close(lua);
     state.counters["lines"] = 5000;
 }
+
+// The same 250 subs as a Lua programmer writes them: the script's last
+// value is a local where its result is used (the loop's test and the
+// select, which is an if).
+std::string idiomaticLuaScript()
+{
+    std::string text;
+    for (int s = 0; s < 250; ++s)
+    {
+        std::string n = std::to_string(s);
+        text += "function part" + n + "()\n  local a, b = " + n +
+                "\n  local below\n  while true do\n    below = a < 3\n    if below then break end\n"
+                "    b = 1\n  end\n  if below then\n    part0()\n  end\nend\n";
+    }
+    return text;
+}
+
+void BM_LuaCompileIdiomatic(benchmark::State &state)
+{
+    const std::string text = idiomaticLuaScript();
+    lua_State *lua = luaL_newstate();
+    for (auto _ : state)
+    {
+        if (luaL_loadbuffer(lua, text.data(), text.size(), "big") != LUA_OK)
+        {
+            state.SkipWithError(lua_tostring(lua, -1));
+            break;
+        }
+        lua_pop(lua, 1);
+    }
+    lua_close(lua);
+    state.counters["lines"] = 250 * 12;
+}
 } // namespace
 
 BENCHMARK(BM_ScriptIntLoop);
@@ -431,4 +465,5 @@ BENCHMARK(BM_ScriptHandlerStart);
 BENCHMARK(BM_LuaHandlerCall);
 BENCHMARK(BM_ScriptCompile5000Lines)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LuaCompile5000Lines)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LuaCompileIdiomatic)->Unit(benchmark::kMillisecond);
 BENCHMARK_MAIN();

@@ -1,12 +1,14 @@
 // Case-insensitive path resolution over cached directory listings.
 //
 // A listing is trusted while its directory's modification time is unchanged.
-// File times tick in coarse steps, so a listing taken within two seconds of
-// the directory's last change is not trusted on a miss and is read again
-// (the same guard git uses for its index).
+// File times tick in coarse steps, so a listing taken within a step of the
+// directory's last change is not trusted on a miss and is read again (the
+// same guard git uses for its index): two seconds, or a tenth of one where
+// the file system keeps fine times.
 #include "core/DirectoryCache.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <ctime>
 #include <dirent.h>
 #include <sys/stat.h>
@@ -40,6 +42,20 @@ struct Listing
 bool sameTime(const timespec &a, const timespec &b)
 {
     return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
+}
+
+int64_t nanosecondsBetween(const timespec &from, const timespec &to)
+{
+    return (int64_t(to.tv_sec) - int64_t(from.tv_sec)) * 1000000000 + (int64_t(to.tv_nsec) - int64_t(from.tv_nsec));
+}
+
+// How long after a change another change may still leave the same time: a
+// time with sub-second digits comes from a file system with fine times,
+// which step at most by the kernel's clock tick (a few ms); the others
+// (whole seconds, FAT's two) get two seconds.
+int64_t coarseStep(const timespec &modified)
+{
+    return modified.tv_nsec != 0 ? 100000000 : 2000000000;
 }
 
 std::string join(const std::string &directory, const std::string &name)
@@ -155,7 +171,7 @@ struct DirectoryCache::Data
             return false;
         if (!sameTime(modified, listing.modified))
             return true;
-        return listing.listedAt.tv_sec - modified.tv_sec < 2;
+        return nanosecondsBetween(modified, listing.listedAt) < coarseStep(modified);
     }
 
     static const std::string *lookup(const Listing &listing, const std::string &name)

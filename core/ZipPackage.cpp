@@ -33,20 +33,31 @@ struct MemberEntry
     unz64_file_pos position{};
 };
 
-// minizip's file layer over a window of the archive: minizip seeks before
+// minizip's file layer over two windows of the archive: minizip seeks before
 // most reads (each record of the directory, each member's headers), and stdio
 // drops its buffer at every seek, so that each costs a seek and a read of the
-// system; here a seek only moves the position, and a read within the window
-// reads nothing. The archive is not written while the game reads it: its
-// size is taken once.
+// system; here a seek only moves the position, and a read within a window
+// reads nothing. Reading a member goes from its directory record at the
+// archive's end to its data before it and back: each keeps a window of its
+// own, the one used longer ago making way. The archive is not written while
+// the game reads it: its size is taken once.
+struct FileWindow
+{
+    uint64_t start = 0;
+    size_t length = 0;
+    std::unique_ptr<unsigned char[]> bytes;
+    uint64_t lastUse = 0;
+
+    bool holds(uint64_t position) const { return position >= start && position < start + length; }
+};
+
 struct WindowFile
 {
     int descriptor = -1;
     uint64_t size = 0;
     uint64_t position = 0;
-    uint64_t windowStart = 0;
-    size_t windowLength = 0;
-    std::unique_ptr<unsigned char[]> window;
+    FileWindow windows[2];
+    uint64_t uses = 0;
     bool failed = false;
 };
 constexpr size_t windowBytes = 64 << 10;
@@ -66,7 +77,8 @@ voidpf ZCALLBACK windowOpen(voidpf, const void *name, int mode)
     auto *file = new WindowFile();
     file->descriptor = descriptor;
     file->size = uint64_t(info.st_size);
-    file->window = std::make_unique<unsigned char[]>(windowBytes);
+    for (FileWindow &window : file->windows)
+        window.bytes = std::make_unique<unsigned char[]>(windowBytes);
     return file;
 }
 
@@ -77,26 +89,34 @@ uLong ZCALLBACK windowRead(voidpf, voidpf stream, void *buffer, uLong size)
     uLong done = 0;
     while (done < size && file->position < file->size)
     {
-        if (file->position < file->windowStart || file->position >= file->windowStart + file->windowLength)
+        FileWindow *window = &file->windows[0];
+        if (!window->holds(file->position))
         {
-            // A little before the position too: the directory's end is
-            // searched for backwards.
-            uint64_t start = file->position - std::min<uint64_t>(file->position, windowBytes / 4);
-            ssize_t got;
-            do
-                got = pread(file->descriptor, file->window.get(), windowBytes, off_t(start));
-            while (got < 0 && errno == EINTR);
-            file->windowStart = start;
-            file->windowLength = got > 0 ? size_t(got) : 0;
-            if (file->position >= file->windowStart + file->windowLength)
+            window = &file->windows[1];
+            if (!window->holds(file->position))
             {
-                file->failed = file->failed || got < 0;
-                break;
+                if (file->windows[0].lastUse < window->lastUse)
+                    window = &file->windows[0];
+                // A little before the position too: the directory's end is
+                // searched for backwards.
+                uint64_t start = file->position - std::min<uint64_t>(file->position, windowBytes / 4);
+                ssize_t got;
+                do
+                    got = pread(file->descriptor, window->bytes.get(), windowBytes, off_t(start));
+                while (got < 0 && errno == EINTR);
+                window->start = start;
+                window->length = got > 0 ? size_t(got) : 0;
+                if (!window->holds(file->position))
+                {
+                    file->failed = file->failed || got < 0;
+                    break;
+                }
             }
         }
-        size_t offset = size_t(file->position - file->windowStart);
-        size_t take = std::min<uint64_t>(size - done, file->windowLength - offset);
-        memcpy(out + done, file->window.get() + offset, take);
+        window->lastUse = ++file->uses;
+        size_t offset = size_t(file->position - window->start);
+        size_t take = std::min<uint64_t>(size - done, window->length - offset);
+        memcpy(out + done, window->bytes.get() + offset, take);
         done += uLong(take);
         file->position += take;
     }

@@ -42,19 +42,14 @@ class DragForce final : public ParticleForce
         out = velocity * keep - velocity;
     }
     int getKind() const override { return KindDrag; }
-    void applyToParticles(Particle *particles, size_t count) const override
+    ParticleForceStep getStep() const override
     {
         if (!(factor >= 0 && factor < 1))
-        {
-            ParticleForce::applyToParticles(particles, count);
-            return;
-        }
-        for (size_t i = 0; i < count; ++i)
-        {
-            Particle &p = particles[i];
-            if (p.alive)
-                p.velocity = p.velocity * std::exp(p.velocity.getLength() * logKeep);
-        }
+            return ParticleForce::getStep();
+        ParticleForceStep step;
+        step.kind = ParticleForceStep::ExpDrag;
+        step.logKeep = logKeep;
+        return step;
     }
     float factor = 0;
     float logKeep = 0;
@@ -140,26 +135,16 @@ class GravityPointForce final : public ParticleForce
 };
 } // namespace
 
-void ParticleForce::applyToParticles(Particle *particles, size_t count) const
+ParticleForceStep ParticleForce::getStep() const
 {
+    ParticleForceStep step;
+    step.force = this;
     if (isUniform())
     {
-        Vector3 change;
-        compute(change, Vector3(), Vector3());
-        for (size_t i = 0; i < count; ++i)
-            if (particles[i].alive)
-                particles[i].velocity += change;
-        return;
+        step.kind = ParticleForceStep::Add;
+        compute(step.change, Vector3(), Vector3());
     }
-    for (size_t i = 0; i < count; ++i)
-    {
-        Particle &p = particles[i];
-        if (!p.alive)
-            continue;
-        Vector3 change;
-        compute(change, p.position, p.velocity);
-        p.velocity += change;
-    }
+    return step;
 }
 
 std::shared_ptr<ParticleForce> ParticleForce::create(const std::string &className)

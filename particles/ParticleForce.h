@@ -5,6 +5,7 @@
 #pragma once
 #include "core/Vector.h"
 
+#include <cmath>
 #include <cstddef>
 #include <memory>
 #include <string>
@@ -17,7 +18,30 @@ class ParserGroup;
 namespace particle
 {
 
-struct Particle;
+class ParticleForce;
+
+// One tick of a force on one particle, as the system's pass applies it: a
+// change that is the same for every particle, the drag as an exponential, or
+// the force's own compute.
+struct ParticleForceStep
+{
+    enum Kind
+    {
+        Add,
+        ExpDrag,
+        Compute
+    };
+    Kind kind = Compute;
+    Vector3 change;                       // Add
+    float logKeep = 0;                    // ExpDrag: v x exp(|v| logKeep)
+    const ParticleForce *force = nullptr; // Compute
+
+    void apply(const Vector3 &position, Vector3 &velocity) const;
+    static void drag(Vector3 &velocity, float logKeep)
+    {
+        velocity = velocity * std::exp(velocity.getLength() * logKeep);
+    }
+};
 
 class ParticleForce
 {
@@ -42,14 +66,34 @@ class ParticleForce
     // True when compute answers the same for every particle (gravity, side
     // gravity, wind).
     virtual bool isUniform() const { return false; }
-    // One tick of the force on every live particle of a pool, as compute
-    // for each; the kinds do it in one tight pass.
-    virtual void applyToParticles(Particle *particles, size_t count) const;
+    // This tick's step, the same as compute for each particle: a uniform
+    // force's change is taken once.
+    virtual ParticleForceStep getStep() const;
 
     // "drag", "gravity", "sidegravity", "gravitypoint" or "wind" (exact);
     // null for any other name.
     static std::shared_ptr<ParticleForce> create(const std::string &className);
 };
+
+inline void ParticleForceStep::apply(const Vector3 &position, Vector3 &velocity) const
+{
+    switch (kind)
+    {
+    case Add:
+        velocity += change;
+        return;
+    case ExpDrag:
+        drag(velocity, logKeep);
+        return;
+    case Compute:
+    {
+        Vector3 computed;
+        force->compute(computed, position, velocity);
+        velocity += computed;
+        return;
+    }
+    }
+}
 
 // The wind clock in seconds, advanced by the environmental effects and
 // never reset; every wind force turns its spiral by it.

@@ -241,30 +241,93 @@ void ParticleSystem::tick(const ParticleSystemParameters &parameters)
 {
     if (!advanceTime(parameters))
         return;
-    moveParticles(parameters);
+    if (parameters.isFluid())
+    {
+        moveParticles(parameters, false);
+        if (!emissionStopped)
+            emitParticles(parameters, false);
+        applyFluidForces();
+        return;
+    }
+    // A force reads only its own particle, so each particle still alive
+    // after its move is forced in the same pass, and each emitted one as it
+    // is made.
+    forceSteps.clear();
+    for (const std::shared_ptr<ParticleForce> &force : forces)
+    {
+        force->prepare(systemTime);
+        forceSteps.push_back(force->getStep());
+    }
+    moveParticles(parameters, true);
     if (!emissionStopped)
-        emitParticles(parameters);
-    applyForces(parameters);
+        emitParticles(parameters, true);
 }
 
-void ParticleSystem::moveParticles(const ParticleSystemParameters &parameters)
+void ParticleSystem::applyForceSteps(Particle &p) const
 {
-    bool anyAlive = false;
-    const bool fade = parameters.outsideFade && areaTester != nullptr;
-    for (Particle &p : particles)
+    for (const ParticleForceStep &step : forceSteps)
+        step.apply(p.position, p.velocity);
+}
+
+namespace
+{
+// One step over the live particles of a block, the kind chosen once.
+void applyStep(const ParticleForceStep &step, Particle *block, size_t count)
+{
+    switch (step.kind)
     {
+    case ParticleForceStep::Add:
+        for (size_t i = 0; i < count; ++i)
+            if (block[i].alive)
+                block[i].velocity += step.change;
+        return;
+    case ParticleForceStep::ExpDrag:
+        for (size_t i = 0; i < count; ++i)
+            if (block[i].alive)
+                ParticleForceStep::drag(block[i].velocity, step.logKeep);
+        return;
+    case ParticleForceStep::Compute:
+        for (size_t i = 0; i < count; ++i)
+            if (block[i].alive)
+                step.apply(block[i].position, block[i].velocity);
+        return;
+    }
+}
+
+// What the move of a block does besides moving: the fade test and the
+// leading force steps that it applies itself (up to two uniform changes,
+// then a drag).
+struct MoveWork
+{
+    Vector3 origin;
+    ParticleAreaTester *tester = nullptr;
+    Vector3 change[2];
+    float logKeep = 0;
+    int died = 0;
+    bool anyAlive = false;
+};
+
+template <bool Fade, int Adds, bool Drag> void moveBlock(Particle *block, size_t length, MoveWork &work)
+{
+    const Vector3 origin = work.origin, first = work.change[0], second = work.change[1];
+    const float logKeep = work.logKeep;
+    int died = 0;
+    bool anyAlive = false;
+    for (size_t i = 0; i < length; ++i)
+    {
+        Particle &p = block[i];
         if (!p.alive)
             continue;
         anyAlive = true;
-        p.age += tickSeconds;
+        p.age += ParticleSystem::tickSeconds;
         bool dies = p.age >= p.life;
         if (!dies)
         {
             p.position += p.velocity;
-            p.origin = position;
+            p.origin = origin;
             p.angle += p.spin;
             p.frame += p.frameSpeed;
-            if (fade && areaTester->isInside(p.position))
+            if (Fade && work.tester->isInside(p.position))
             {
                 p.outsideFade += 0.05f;
                 dies = p.outsideFade > 1.0f;
@@ -273,25 +336,70 @@ void ParticleSystem::moveParticles(const ParticleSystemParameters &parameters)
         if (dies)
         {
             p.alive = false;
-            --liveCount;
+            ++died;
+            continue;
+        }
+        if (Adds > 0)
+            p.velocity += first;
+        if (Adds > 1)
+            p.velocity += second;
+        if (Drag)
+            ParticleForceStep::drag(p.velocity, logKeep);
+    }
+    work.died += died;
+    work.anyAlive = work.anyAlive || anyAlive;
+}
+
+using MoveBlock = void (*)(Particle *, size_t, MoveWork &);
+
+template <bool Fade> MoveBlock chooseMoveBlock(int adds, bool drag)
+{
+    static const MoveBlock kernels[3][2] = {{moveBlock<Fade, 0, false>, moveBlock<Fade, 0, true>},
+                                            {moveBlock<Fade, 1, false>, moveBlock<Fade, 1, true>},
+                                            {moveBlock<Fade, 2, false>, moveBlock<Fade, 2, true>}};
+    return kernels[adds][drag ? 1 : 0];
+}
+} // namespace
+
+void ParticleSystem::moveParticles(const ParticleSystemParameters &parameters, bool withForces)
+{
+    MoveWork work;
+    work.origin = position;
+    work.tester = parameters.outsideFade ? areaTester.get() : nullptr;
+    // The leading steps the move applies itself; the others follow over
+    // each block while it is in the cache.
+    size_t inlined = 0;
+    int adds = 0;
+    bool drag = false;
+    if (withForces)
+    {
+        while (inlined < forceSteps.size() && adds < 2 && forceSteps[inlined].kind == ParticleForceStep::Add)
+            work.change[adds++] = forceSteps[inlined++].change;
+        if (inlined < forceSteps.size() && forceSteps[inlined].kind == ParticleForceStep::ExpDrag)
+        {
+            work.logKeep = forceSteps[inlined++].logKeep;
+            drag = true;
         }
     }
+    const MoveBlock move = work.tester != nullptr ? chooseMoveBlock<true>(adds, drag) : chooseMoveBlock<false>(adds, drag);
+    const size_t count = particles.size();
+    constexpr size_t blockSize = 128;
+    for (size_t start = 0; start < count; start += blockSize)
+    {
+        Particle *block = particles.data() + start;
+        const size_t length = std::min(blockSize, count - start);
+        move(block, length, work);
+        for (size_t step = inlined; step < forceSteps.size() && withForces; ++step)
+            applyStep(forceSteps[step], block, length);
+    }
+    liveCount -= work.died;
     // One tick after the last particle went.
-    if (emissionStopped && !anyAlive)
+    if (emissionStopped && !work.anyAlive)
         alive = false;
 }
 
-void ParticleSystem::applyForces(const ParticleSystemParameters &parameters)
+void ParticleSystem::applyFluidForces()
 {
-    if (!parameters.isFluid())
-    {
-        for (const std::shared_ptr<ParticleForce> &force : forces)
-        {
-            force->prepare(systemTime);
-            force->applyToParticles(particles.data(), particles.size());
-        }
-        return;
-    }
     if (!fluid)
         return;
     // A fluid gets one sum, seen from the origin at rest, per second.
@@ -307,7 +415,7 @@ void ParticleSystem::applyForces(const ParticleSystemParameters &parameters)
 
 // [SECTION] Emission
 
-void ParticleSystem::emitParticles(const ParticleSystemParameters &parameters)
+void ParticleSystem::emitParticles(const ParticleSystemParameters &parameters, bool withForces)
 {
     if (systemTime < parameters.emitStart || systemTime > parameters.emitStop)
         return;
@@ -373,6 +481,8 @@ void ParticleSystem::emitParticles(const ParticleSystemParameters &parameters)
                 p.position.y = areaTester->getObstacleHeight(p.position);
             startLook(p, parameters);
             p.velocity += velocity * parameters.velocityInheritanceFactor;
+            if (withForces)
+                applyForceSteps(p);
             ++liveCount;
             owed -= 1;
             spawned = true;

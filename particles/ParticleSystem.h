@@ -11,6 +11,7 @@
 #include "core/Matrix.h"
 #include "core/Quaternion.h"
 #include "core/Vector.h"
+#include "particles/ParticleForce.h"
 #include "particles/ParticlePhysicsBridge.h"
 
 #include <cstdint>
@@ -146,9 +147,12 @@ class ParticleSystem
     void shareFluidWith(ParticleSystem &clone) const;
 
     bool advanceTime(const ParticleSystemParameters &parameters);
-    void moveParticles(const ParticleSystemParameters &parameters);
-    void emitParticles(const ParticleSystemParameters &parameters);
-    void applyForces(const ParticleSystemParameters &parameters);
+    // withForces: each particle alive after the step is also given this
+    // tick's force steps.
+    void moveParticles(const ParticleSystemParameters &parameters, bool withForces);
+    void emitParticles(const ParticleSystemParameters &parameters, bool withForces);
+    void applyForceSteps(Particle &particle) const;
+    void applyFluidForces();
     void emitFluid(const ParticleSystemParameters &parameters, float owed, const Vector3 &direction, float r2);
     void spawnParticle(Particle &particle, const ParticleSystemParameters &parameters, const Vector3 &direction,
                        float r1, float r2);
@@ -185,6 +189,7 @@ class ParticleSystem
     Vector3 spawnModelDrift;
     int driftTickCounter = 0;
     std::vector<FluidParticleRecord> fluidBatch; // one tick's records, kept for its storage
+    std::vector<ParticleForceStep> forceSteps;   // one tick's, kept for its storage
 
 };
 

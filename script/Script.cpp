@@ -46,19 +46,22 @@ int ScriptCommandTable::find(std::string_view word) const
 
 namespace
 {
-// Every statement of every script asks for its keyword, twice: a small open
-// table over the 56 keywords, hashed by a cheap pass over the word.
+// Every statement of every script asks for its keyword: a small open table
+// over the 56 keywords, hashed without a pass over the word.
 struct KeywordTable
 {
     static constexpr size_t slots = 256;
     int ids[slots];
     std::string_view words[slots];
+    // The length and three letters tell the keywords well enough apart.
     static size_t hashOf(std::string_view word)
     {
-        uint32_t h = 2166136261u;
-        for (char c : word)
-            h = (h ^ static_cast<unsigned char>(c)) * 16777619u;
-        return h & (slots - 1);
+        if (word.empty())
+            return 0;
+        const auto at = [&word](size_t i) { return static_cast<uint32_t>(static_cast<unsigned char>(word[i])); };
+        const uint32_t mixed = (at(0) << 16 | at(word.size() / 2) << 8 | at(word.size() - 1)) * 0x9E3779B1u ^
+                               static_cast<uint32_t>(word.size()) * 0x85EBCA77u;
+        return (mixed >> 24) & (slots - 1);
     }
     KeywordTable()
     {

@@ -102,6 +102,19 @@ struct ScriptCompletion
     int commonLength = 0;
 };
 
+// A command's data text: where it lies in its script's text store, or null.
+class ScriptText
+{
+  public:
+    const char *get() const { return text; }
+    explicit operator bool() const { return text != nullptr; }
+    void reset() { text = nullptr; }
+    void point(const char *at) { text = at; }
+
+  private:
+    const char *text = nullptr;
+};
+
 // Layout of the compiled form, one position per command (position 0 is always
 // null, so no real jump target is 0):
 //   commandIds[p]  keyword id 0..55, or 56 + n for game command n
@@ -135,6 +148,8 @@ class Script
     // [SECTION] compiling
     // False only when the word is neither a keyword nor a game command.
     bool addCommand(const char *word, const char *data);
+    // The same with the word's keyword id already found (-1: no keyword).
+    bool addCommand(const char *word, const char *data, int keywordId);
     // Resolves goto and call targets; run once at endScript.
     void optimizeJumps();
 
@@ -257,7 +272,12 @@ class Script
     void growArrays();
     // Entries are made as commands are stored, not for all of `allocated` at
     // once: most scripts use a small part of theirs.
-    void hold(int count);
+    void hold(int count)
+    {
+        if (!held(count - 1))
+            holdMore(count);
+    }
+    void holdMore(int count);
     bool held(int position) const { return static_cast<size_t>(position) < commandIds.size(); }
     void clearSlot(int position);
     void store(int position, int id, const char *data);
@@ -303,7 +323,12 @@ class Script
     int size = 0;
     std::vector<int> commandIds;
     std::vector<int> intData;
-    std::vector<std::unique_ptr<char[]>> stringData;
+    std::vector<ScriptText> stringData;
+    // The data texts, packed into blocks that never move while the script
+    // lives (a compile stores thousands of them).
+    std::vector<std::unique_ptr<char[]>> textBlocks;
+    size_t textBlockUsed = 0;
+    size_t textBlockSize = 0;
     std::vector<std::unique_ptr<VariableReference>> references;
     std::vector<int> loopStack;
     bool longRunning = false;

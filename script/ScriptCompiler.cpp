@@ -8,6 +8,7 @@
 #include "script/ScriptManager.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
@@ -48,11 +49,6 @@ bool toInt(std::string_view text, int &value)
     value = stringToInt(copy.c_str());
     return !getStringToIntError();
 }
-
-std::string withNumber(const char *prefix, int number)
-{
-    return prefix + std::to_string(number);
-}
 } // namespace
 
 ScriptLoadState &scriptLoadState()
@@ -87,10 +83,8 @@ void Script::growArrays()
     references.reserve(allocated);
 }
 
-void Script::hold(int count)
+void Script::holdMore(int count)
 {
-    if (held(count - 1))
-        return;
     // In steps that double, within the room there is.
     size_t entries =
         std::max(static_cast<size_t>(count), std::min(commandIds.capacity(), 2 * commandIds.size()));
@@ -107,10 +101,19 @@ void Script::setString(int position, const char *text)
         stringData[position].reset();
         return;
     }
-    size_t length = std::strlen(text);
-    auto copy = std::make_unique<char[]>(length + 1);
-    std::memcpy(copy.get(), text, length + 1);
-    stringData[position] = std::move(copy);
+    const size_t length = std::strlen(text) + 1;
+    if (length > textBlockSize - textBlockUsed)
+    {
+        // Blocks double from 1 KB to 64 KB: small scripts stay small.
+        const size_t next = std::clamp<size_t>(2 * textBlockSize, 1 << 10, 64 << 10);
+        textBlockSize = std::max(length, next);
+        textBlocks.push_back(std::make_unique_for_overwrite<char[]>(textBlockSize));
+        textBlockUsed = 0;
+    }
+    char *at = textBlocks.back().get() + textBlockUsed;
+    std::memcpy(at, text, length);
+    textBlockUsed += length;
+    stringData[position].point(at);
 }
 
 void Script::store(int position, int id, const char *data)
@@ -150,10 +153,15 @@ void Script::compileReport(const char *text, bool isError) const
 
 bool Script::addCommand(const char *word, const char *data)
 {
+    return word != nullptr && addCommand(word, data, findInternalKeyword(word));
+}
+
+bool Script::addCommand(const char *word, const char *data, int keywordId)
+{
     if (!word)
         return false;
     int slot = -1;
-    int id = findInternalKeyword(word);
+    int id = keywordId;
     if (id < 0 && externals)
     {
         slot = externals->find(word);
@@ -272,10 +280,8 @@ void Script::compileKeyword(int id, const char *word, const char *data)
 void Script::registerLabel(int position)
 {
     const char *text = stringData[position].get();
-    if (getLabelPosition(text) != -1)
+    if (!labelTable.try_emplace(text, position).second)
         compileError("Script::addCommand - Label already defined within script.");
-    else
-        labelTable.emplace(text, position);
 }
 
 void Script::compileLabelOrGoto(int id, const char *data)
@@ -286,8 +292,7 @@ void Script::compileLabelOrGoto(int id, const char *data)
     std::string_view text(data);
     if (startsWith(text, "ADD!"))
     {
-        std::string stripped(text.substr(4));
-        setString(size, stripped.c_str());
+        setString(size, data + 4);
     }
     else if (startsWith(text, "_loop_") || startsWith(text, "_endloop_"))
     {
@@ -302,12 +307,22 @@ void Script::compileLabelOrGoto(int id, const char *data)
 
 void Script::compileLoopKeyword(int id)
 {
+    // The generated labels and jumps: "ADD!_loop_<position>" and
+    // "ADD!_endloop_<position>".
+    char text[32];
+    auto labelText = [&text](std::string_view prefix, int position)
+    {
+        prefix.copy(text, prefix.size());
+        char *end = std::to_chars(text + prefix.size(), text + sizeof(text) - 1, position).ptr;
+        *end = '\0';
+        return text;
+    };
     int position = size;
     if (id == Loop)
     {
         keep();
         loopStack.push_back(position);
-        addCommand("label", withNumber("ADD!_loop_", position).c_str());
+        addCommand("label", labelText("ADD!_loop_", position), Label);
         return;
     }
     if (loopStack.empty())
@@ -323,16 +338,16 @@ void Script::compileLoopKeyword(int id)
     if (id == EndLoop)
     {
         loopStack.pop_back();
-        addCommand("goto", withNumber("ADD!_loop_", top).c_str());
-        addCommand("label", withNumber("ADD!_endloop_", top).c_str());
+        addCommand("goto", labelText("ADD!_loop_", top), Goto);
+        addCommand("label", labelText("ADD!_endloop_", top), Label);
     }
     else if (id == BreakLoop)
     {
-        addCommand("goto", withNumber("ADD!_endloop_", top).c_str());
+        addCommand("goto", labelText("ADD!_endloop_", top), Goto);
     }
     else
     {
-        addCommand("goto", withNumber("ADD!_loop_", top).c_str());
+        addCommand("goto", labelText("ADD!_loop_", top), Goto);
     }
 }
 

@@ -220,21 +220,34 @@ void Script::compileCall(const char *word, const char *data)
         keep();
         return;
     }
-    std::string text(data);
+    std::string_view text(data);
     size_t open = text.find('(');
-    std::string subName = (open == std::string::npos) ? text : text.substr(0, open);
-    bool hasArguments = open != std::string::npos && open + 1 < text.size() && text[open + 1] != ')';
-    std::string arguments;
-    if (hasArguments)
+    std::string_view subView = (open == std::string_view::npos) ? text : text.substr(0, open);
+    bool hasArguments = open != std::string_view::npos && open + 1 < text.size() && text[open + 1] != ')';
+    // A plain call (the most of them) is kept as it is, without a copy.
+    const std::string_view prefix(enterPrefix);
+    char enterName[128];
+    bool extended;
+    if (prefix.size() + subView.size() <= sizeof(enterName))
     {
-        size_t close = text.find(')', open + 1);
-        arguments = text.substr(open + 1, close == std::string::npos ? std::string::npos : close - open - 1);
+        prefix.copy(enterName, prefix.size());
+        subView.copy(enterName + prefix.size(), subView.size());
+        extended = hasSub(std::string_view(enterName, prefix.size() + subView.size()));
     }
-    bool extended = hasSub(enterPrefix + subName);
+    else
+        extended = hasSub(std::string(prefix).append(subView));
     if (!hasArguments && !extended)
     {
         keep();
         return;
+    }
+    std::string subName(subView);
+    std::string arguments;
+    if (hasArguments)
+    {
+        size_t close = text.find(')', open + 1);
+        arguments = std::string(
+            text.substr(open + 1, close == std::string_view::npos ? std::string_view::npos : close - open - 1));
     }
 
     bool plainCallOnly = false;

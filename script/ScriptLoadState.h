@@ -42,7 +42,10 @@ struct ScriptLoadState
     // Sets the current file name, empty when it is too long.
     void setFileName(const std::string &name)
     {
-        currentFileName = (name.size() > maxFileNameLength) ? std::string() : name;
+        if (name.size() > maxFileNameLength)
+            currentFileName.clear();
+        else
+            currentFileName = name;
     }
 };
 

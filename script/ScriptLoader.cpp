@@ -130,9 +130,11 @@ void ScriptManager::loadScripts(const char *fileName, const char *text, int leng
     size_t start = beginStatement(0);
     for (size_t i = start; i < end; ++i)
     {
+        while (i < end && !special[static_cast<unsigned char>(src[i])])
+            ++i;
+        if (i == end)
+            break;
         char c = src[i];
-        if (!special[static_cast<unsigned char>(c)])
-            continue;
         bool inlineComment = false;
         if (c == '"')
         {
@@ -349,10 +351,11 @@ void ScriptManager::loadInternalPreprocessorMacros(const char *fileName)
 
 // [SECTION] block parser
 
-bool ScriptManager::compileChecked(Script *script, const char *word, const char *data, int line)
+// keywordId: the word's keyword id when already found, -2 when not looked up.
+bool ScriptManager::compileChecked(Script *script, const char *word, const char *data, int line, int keywordId)
 {
     scriptLoadState().currentLine = line;
-    return script->addCommand(word, data);
+    return keywordId == -2 ? script->addCommand(word, data) : script->addCommand(word, data, keywordId);
 }
 
 void ScriptManager::importFile(const char *data)
@@ -612,7 +615,7 @@ bool ScriptManager::loadMemoryScripts(const char *fileName, const char *word, co
     bool result;
     {
         ScopedFlag parsed(load.blockParser, true);
-        result = compileChecked(script, word, data, line);
+        result = compileChecked(script, word, data, line, word ? id : -2);
     }
 
     switch (id)

@@ -144,7 +144,7 @@ class ScriptManager
     void endScript(const char *fileName, bool reload, Script **currentScript, int line,
                    ScriptBlockState &state);
     void checkEndSub(ScriptBlockState &state);
-    bool compileChecked(Script *script, const char *word, const char *data, int line);
+    bool compileChecked(Script *script, const char *word, const char *data, int line, int keywordId = -2);
     void importFile(const char *data);
 
     std::unordered_map<int, Script *> scriptTable;

@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ctime>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -206,6 +208,35 @@ TEST_F(InTempDir, LooseNamesResolveCaseInsensitivelyAndStayFresh)
     cache.clear();
     EXPECT_EQ(readAll(package.getFile("data/units/Bar.kru")), "Bar");
     EXPECT_EQ(readAll(package.getFile("data/units/bar.kru")), "bar");
+}
+
+// A miss looks at the directory's time (one status call) and reads it again
+// only while a change could still hide in the same file time step.
+TEST_F(InTempDir, MissesReadAListingAgainOnlyWithinAFileTimeStep)
+{
+    DirectoryCache &cache = DirectoryCache::getInstance();
+    struct Case
+    {
+        const char *directory;
+        bool wholeSeconds;
+        int secondMissTouches;
+    } cases[] = {{"fine", false, 1}, {"coarse", true, 3}};
+    for (const Case &c : cases)
+    {
+        std::filesystem::create_directory(c.directory);
+        timespec now;
+        clock_gettime(CLOCK_REALTIME, &now);
+        // Fine: a second ago, with sub-second digits; coarse: this very second.
+        timespec changed = c.wholeSeconds ? timespec{now.tv_sec, 0} : timespec{now.tv_sec - 1, 1};
+        const timespec times[2] = {changed, changed};
+        ASSERT_EQ(utimensat(AT_FDCWD, c.directory, times, 0), 0);
+        cache.clear();
+        const std::string missing = std::string(c.directory) + "/missing.kru";
+        EXPECT_EQ(cache.resolve(missing), "");
+        const int touches = cache.getDiskTouches();
+        EXPECT_EQ(cache.resolve(missing), "");
+        EXPECT_EQ(cache.getDiskTouches() - touches, c.secondMissTouches) << c.directory;
+    }
 }
 
 TEST_F(InTempDir, StandardPackageScansWithPatterns)

@@ -158,6 +158,51 @@ TEST_F(ParticleTest, LinesFollowTheMotionAndTheOrigin)
     EXPECT_EQ(o[3], 20.0f); // to the particle, 10 units a tick for two ticks
 }
 
+// Each live particle gets every force of the tick once, in the file's order,
+// after its move; one emitted in the tick gets them from its launch.
+TEST_F(ParticleTest, ForcesTakeEveryLiveParticleInTheirOrderNewOnesToo)
+{
+    auto system = makeSystem("cloud", "emit_rate = 66\nmax_particles = 4\nparticle_life = 0.05\nlaunch_speed = 66\n"
+                                      "default_direction = 0,1,0\nnum_forces = 3\n"
+                                      "force0\n{\nclass = gravity\ngravity = 9.81\n}\n"
+                                      "force1\n{\nclass = drag\nfactor = 0.5\n}\n"
+                                      "force2\n{\nclass = gravitypoint\ngravity = 50\npoint = 5,0,0\n}\n");
+    ASSERT_TRUE(system);
+    ASSERT_EQ(system->getForces().size(), 3u);
+    auto forced = [&](const Vector3 &position, Vector3 velocity)
+    {
+        for (const std::shared_ptr<ParticleForce> &force : system->getForces())
+        {
+            Vector3 change;
+            force->compute(change, position, velocity);
+            velocity += change;
+        }
+        return velocity;
+    };
+    int checkedOld = 0, checkedNew = 0;
+    for (int tick = 0; tick < 12; ++tick)
+    {
+        const std::vector<Particle> before = system->getParticles();
+        system->tick(nullptr);
+        const std::vector<Particle> &after = system->getParticles();
+        for (size_t i = 0; i < after.size(); ++i)
+        {
+            const Particle &p = after[i];
+            if (!p.alive)
+                continue;
+            const bool emitted = p.age == 0;
+            const Vector3 expected = forced(p.position, emitted ? Vector3(0, 1, 0) : before[i].velocity);
+            (emitted ? checkedNew : checkedOld) += 1;
+            EXPECT_NEAR(p.velocity.x, expected.x, 1e-5f) << "tick " << tick << " slot " << i;
+            EXPECT_NEAR(p.velocity.y, expected.y, 1e-5f) << "tick " << tick << " slot " << i;
+            EXPECT_NEAR(p.velocity.z, expected.z, 1e-5f) << "tick " << tick << " slot " << i;
+        }
+    }
+    // Slots are refilled as particles die after three or four ticks.
+    EXPECT_GE(checkedNew, 8);
+    EXPECT_GE(checkedOld, 20);
+}
+
 TEST_F(ParticleTest, MissingElementTypeDrawsNothing)
 {
     auto system = makeSystem("cloud", "emit_rate = 66\nmax_particles = 3\ntexture = a.png");
