@@ -380,7 +380,7 @@ endScript
 )";
 
 // Moves the walker off its start at half its health and kills a raider,
-// then saves and reports.
+// then saves (logging the walker's health then) and reports.
 const char *const placeMover = R"(
 script place_mover
 sub main
@@ -396,6 +396,13 @@ setPlayer 1
 setUnitByIdString raider2
 destroyUnit
 wait 1
+// The health the save keeps: hits may come before the report.
+setPlayer 0
+setUnitByIdString walker
+setString "watch saved health"
+printStringValue
+healthPercentage
+printValue
 saveGame "mid"
 startScriptProcess place_report
 endSub
@@ -459,6 +466,8 @@ TEST(DemoMission, SaveKeepsWhereTheWalkerAndACrateStandAndWhoLives)
     EXPECT_GT(saved->health, 0);
     EXPECT_LE(saved->health, 50);
     EXPECT_EQ(saved->raiders, 2);
+    const std::optional<int> healthSaved = lastWatched(first, "saved health");
+    ASSERT_TRUE(healthSaved) << first;
 
     fs::remove(dir.file("log.txt"));
     fs::remove(dir.file("Config/user_autoexec.krps"));
@@ -476,7 +485,8 @@ TEST(DemoMission, SaveKeepsWhereTheWalkerAndACrateStandAndWhoLives)
     EXPECT_NEAR(loaded->crateY, saved->crateY, 200) << second;
     // On the ground, not in it nor over it: an object's place is its base.
     EXPECT_NEAR(loaded->crateY, loaded->ground, 300) << second;
-    EXPECT_NEAR(loaded->health, saved->health, 1) << second;
+    // The guard by the road holds its fire while the loaded walker stands.
+    EXPECT_NEAR(loaded->health, *healthSaved, 1) << second;
     EXPECT_EQ(loaded->raiders, saved->raiders) << second;
     EXPECT_EQ(errorLines(second), std::vector<std::string>{}) << second;
 
