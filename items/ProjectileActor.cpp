@@ -104,22 +104,25 @@ void ProjectileActor::collectShotExcludedUnits(Unit *shooter, std::vector<Unit *
         return owner == own || ((own == 0 || own == 3) && (owner == 0 || owner == 3) && owner != own) ||
                (tolva && owner == 0);
     };
-    // One walk, each unit judged once: a big side costs no more per friend.
-    // Units already listed by the caller are not listed twice.
+    // One walk over the packed list (nothing here changes it), each unit
+    // judged once from the fields at its head: a big side costs no more per
+    // friend. Units already listed by the caller are not listed twice.
+    if (units == nullptr)
+        return;
     const std::size_t given = excluded.size();
-    forEachUnit(units,
-                [&](Unit *unit)
-                {
-                    bool leave = unit->getUnitTypeId() == shooter->getUnitTypeId();
-                    if (!leave && unit->isActive() && friendly(unit->getOwner()) &&
-                        (unit->getPosition() - origin).getLengthSquared() < 10000.0f)
-                        leave = !(friendlyFire && own == 0 && unit->getOwner() == 0 && unit != shooter);
-                    if (!leave)
-                        leave = unit->isActive() && unit->isDestroyed() && unit->getDestroyedTime() >= 135;
-                    if (leave && (given == 0 || std::find(excluded.begin(), excluded.begin() + long(given), unit) ==
-                                                    excluded.begin() + long(given)))
-                        excluded.push_back(unit);
-                });
+    const int shooterTypeId = shooter->getUnitTypeId();
+    for (Unit *unit : units->getAllUnitsPacked())
+    {
+        bool leave = unit->getUnitTypeId() == shooterTypeId;
+        if (!leave && unit->isActive() && friendly(unit->getOwner()) &&
+            (unit->Unit::getPosition() - origin).getLengthSquared() < 10000.0f)
+            leave = !(friendlyFire && own == 0 && unit->getOwner() == 0 && unit != shooter);
+        if (!leave)
+            leave = unit->isActive() && unit->isDestroyed() && unit->getDestroyedTime() >= 135;
+        if (leave && (given == 0 || std::find(excluded.begin(), excluded.begin() + long(given), unit) ==
+                                        excluded.begin() + long(given)))
+            excluded.push_back(unit);
+    }
 }
 
 bool ProjectileActor::isSeenByHostileUnit(int player, const Vector3 &position)

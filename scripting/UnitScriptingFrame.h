@@ -79,7 +79,6 @@ struct Frame
             error(errorText);
         return unit != nullptr;
     }
-
 };
 
 inline bool equals(const char *text, const char *word)
@@ -164,6 +163,48 @@ inline Unit *closestUnit(Game *game, const Vector3 &position, float best, bool l
         if (!isLiving(unit) || !accept(unit))
             continue;
         const float d = squaredDistance(unit->Unit::getPosition(), position);
+        if ((found == nullptr && !limited) || d < best)
+        {
+            found = unit;
+            best = d;
+        }
+    }
+    return found;
+}
+
+// The same for a test that tells nothing (no log line), reads only the unit
+// and fails for every owner outside the mask (UnitPlaceRecord's owner bits):
+// it scans the list's places and reads only the units of those owners that
+// would be the nearest yet.
+template <typename Accept>
+inline Unit *closestUnitByPlace(Game *game, const Vector3 &position, float best, bool limited, uint32_t owners,
+                                Accept accept)
+{
+    if (game == nullptr || game->getUnitList() == nullptr)
+        return nullptr;
+    Unit *found = nullptr;
+    const UnitList &list = *game->getUnitList();
+    const std::vector<Unit *> &units = list.getAllUnitsPacked();
+    const std::vector<UnitPlaceRecord> &places = list.getAllPlaceRecords();
+    for (size_t i = 0; i < units.size() && i < places.size(); i++)
+    {
+        const UnitPlaceRecord &place = places[i];
+        Unit *unit = units[i];
+        float d;
+        if (place.ownerBit != 0)
+        {
+            if ((place.ownerBit & owners) == 0)
+                continue;
+            d = squaredDistance(Vector3(place.x, place.y, place.z), position);
+            if (!((found == nullptr && !limited) || d < best) || !isLiving(unit) || !accept(unit))
+                continue;
+        }
+        else
+        {
+            if (!isLiving(unit) || !accept(unit))
+                continue;
+            d = squaredDistance(unit->Unit::getPosition(), position);
+        }
         if ((found == nullptr && !limited) || d < best)
         {
             found = unit;

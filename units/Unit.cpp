@@ -32,7 +32,8 @@ namespace
 
 const Vector3 FAR_LIGHTING_POSITION(-99999.0f, -99999.0f, -99999.0f);
 
-// The list's sight record follows the unit's place, type and group order.
+// The list's sight and place records follow the unit's place, type, group
+// order and owner.
 void noteSightChange(const Unit &unit)
 {
     if (const UnitTreeRecord *record = unit.getTreeRecord(); record != nullptr && record->list != nullptr)
@@ -174,6 +175,7 @@ void Unit::setOwner(int value)
     owner = value;
     visibility = UnitVisibility(value);
     visibility.setFrozen(destroyed);
+    noteSightChange(*this);
 }
 
 namespace
