@@ -12,6 +12,7 @@
 #include "units/Unit.h"
 #include "units/UnitList.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 
@@ -186,25 +187,34 @@ inline Unit *closestUnitByPlace(Game *game, const Vector3 &position, float best,
     const UnitList &list = *game->getUnitList();
     const std::vector<Unit *> &units = list.getAllUnitsPacked();
     const std::vector<UnitPlaceRecord> &places = list.getAllPlaceRecords();
-    for (size_t i = 0; i < units.size() && i < places.size(); i++)
+    const size_t count = std::min(units.size(), places.size());
+    const UnitPlaceRecord *place = places.data();
+    // A copy the compiler keeps in registers: the records cannot change it.
+    const Vector3 at = position;
+    for (size_t i = 0; i < count; i++)
     {
-        const UnitPlaceRecord &place = places[i];
+        // The quick scan: on to the next unit not followed, or of a wanted
+        // owner and either the first to count or nearer than the nearest yet.
+        const bool first = found == nullptr && !limited;
+        float d = 0.0f;
+        for (; i < count; i++)
+        {
+            const uint32_t bit = place[i].ownerBit;
+            if (bit == 0)
+                break;
+            if ((bit & owners) == 0)
+                continue;
+            d = squaredDistance(Vector3(place[i].x, place[i].y, place[i].z), at);
+            if (first || d < best)
+                break;
+        }
+        if (i == count)
+            break;
         Unit *unit = units[i];
-        float d;
-        if (place.ownerBit != 0)
-        {
-            if ((place.ownerBit & owners) == 0)
-                continue;
-            d = squaredDistance(Vector3(place.x, place.y, place.z), position);
-            if (!((found == nullptr && !limited) || d < best) || !isLiving(unit) || !accept(unit))
-                continue;
-        }
-        else
-        {
-            if (!isLiving(unit) || !accept(unit))
-                continue;
-            d = squaredDistance(unit->Unit::getPosition(), position);
-        }
+        if (!isLiving(unit) || !accept(unit))
+            continue;
+        if (place[i].ownerBit == 0)
+            d = squaredDistance(unit->Unit::getPosition(), at);
         if ((found == nullptr && !limited) || d < best)
         {
             found = unit;
