@@ -155,7 +155,7 @@ class Unit : public GameObject,
     void setUnitType(UnitType *type);
     UnitType *getUnitType() const { return unitType; }
     int getUnitTypeId() const { return unitTypeId; }
-    void setUnitTypeId(int id) { unitTypeId = id; }
+    void setUnitTypeId(int id);
     // The unit list's changeOwner is the way to move a listed unit.
     void setOwner(int owner);
     int getOwner() const { return owner; }
@@ -174,7 +174,7 @@ class Unit : public GameObject,
 
     // [SECTION] State
     bool isActive() const { return active; }
-    void setActive(bool value) { active = value; }
+    void setActive(bool value);
     bool isSelected() const { return selected; }
     void setSelected(bool value) { selected = value; }
     int getMode() const { return mode; }

@@ -257,6 +257,24 @@ void UnitList::unpackOwned(const Unit *unit, int owner)
     membershipVersion++;
 }
 
+namespace
+{
+UnitPlaceRecord placeOf(const Unit &unit)
+{
+    const Vector3 &at = unit.Unit::getPosition();
+    UnitPlaceRecord place;
+    place.x = at.x;
+    place.y = at.y;
+    place.z = at.z;
+    place.ownerBit = UnitPlaceRecord::bitOf(unit.getOwner());
+    place.owner = unit.getOwner();
+    place.unitTypeId = unit.getUnitTypeId();
+    place.active = unit.isActive();
+    place.destroyed = unit.isDestroyed();
+    return place;
+}
+} // namespace
+
 void UnitList::unfollow(const Unit &unit)
 {
     const UnitTreeRecord *record = unit.getTreeRecord();
@@ -275,10 +293,7 @@ void UnitList::updateSightRecord(const Unit &unit)
     if (record == nullptr || record->list != this)
         return;
     if (record->placeIndex < packedUnits.size() && packedUnits[record->placeIndex] == &unit)
-    {
-        const Vector3 &at = unit.Unit::getPosition();
-        packedPlaces[record->placeIndex] = {at.x, at.y, at.z, UnitPlaceRecord::bitOf(unit.getOwner())};
-    }
+        packedPlaces[record->placeIndex] = placeOf(unit);
     if (!isOwner(record->sightOwner))
         return;
     const int owner = record->sightOwner;
@@ -312,8 +327,7 @@ void UnitList::addUnit(Unit *unit)
         insertIntoTree(unit);
     allUnits->append(unit);
     packedUnits.push_back(unit);
-    const Vector3 &at = unit->Unit::getPosition();
-    packedPlaces.push_back({at.x, at.y, at.z, UnitPlaceRecord::bitOf(unit->getOwner())});
+    packedPlaces.push_back(placeOf(*unit));
     record->list = this;
     record->placeIndex = packedUnits.size() - 1;
     const int owner = unit->getOwner();

@@ -56,15 +56,18 @@ struct UnitSightKind
     bool groupOrderFlag = false;
 };
 
-// Where a unit stands and whose it is, kept densely beside the packed list of
-// all units in the same order, for searches that measure every unit's
-// distance: only a unit of a wanted owner near enough to count need be read.
-// The owner is a bit: owners 0..3 their own, any other the fifth; a unit whose
-// tree record is not this list's is not followed (no bit), nor is a hole.
+// Where a unit stands, whose it is, its type id and whether it is active or
+// destroyed, kept densely beside the packed list of all units in the same
+// order, for walks that test every unit: only a unit that passes need be read.
+// The owner is also a bit: owners 0..3 their own, any other the fifth; a unit
+// whose tree record is not this list's is not followed (no bit), nor is a hole.
 struct UnitPlaceRecord
 {
     float x = 0.0f, y = 0.0f, z = 0.0f;
     uint32_t ownerBit = 0;
+    int owner = 0;
+    int unitTypeId = 0;
+    bool active = false, destroyed = false;
     static uint32_t bitOf(int owner) { return owner >= 0 && owner < 4 ? 1u << unsigned(owner) : 1u << 4; }
     static constexpr uint32_t anyOwner = 0x1F;
 };
@@ -156,7 +159,8 @@ class UnitList : public GameObject, public physics::ITrackableObjectFactory
     unsigned getMembershipVersion() const { return membershipVersion; }
     // A unit whose tree record another list takes is followed no more.
     void unfollow(const Unit &unit);
-    // The unit tells its list when its place, type, group order or owner changes.
+    // The unit tells its list when its place, type, type id, group order,
+    // owner, activity or destruction changes.
     void updateSightRecord(const Unit &unit);
     int getAllUnitAmount() const { return unitAmount; }
 
