@@ -80,6 +80,7 @@ struct Frame
             error(errorText);
         return unit != nullptr;
     }
+
 };
 
 inline bool equals(const char *text, const char *word)
