@@ -1,4 +1,4 @@
-// One shot's launch among the shooter's friends (500, 1,000 and 2,000 units
+// One shot's launch among the shooter's friends (500 to 4,000 units
 // of its side near the muzzle, each left out of the shot's ray test): the
 // cost should grow in step with the friends.
 #include "game/GameRandom.h"
@@ -55,7 +55,7 @@ void BM_ShotAmongFriends(benchmark::State &state)
     for (auto &unit : owned)
         units.removeUnit(unit.get());
 }
-BENCHMARK(BM_ShotAmongFriends)->Arg(500)->Arg(1000)->Arg(2000)->Unit(benchmark::kMicrosecond)->Complexity();
+BENCHMARK(BM_ShotAmongFriends)->Arg(500)->Arg(1000)->Arg(2000)->Arg(4000)->Unit(benchmark::kMicrosecond)->Complexity();
 
 } // namespace
 

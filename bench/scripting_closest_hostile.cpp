@@ -1,6 +1,7 @@
 // One tick of 200 scripts each asking for the closest hostile unit among 500
 // units (250 a side) through the command dispatcher, against the same search
-// over a plain vector of positions and owners.
+// over a plain vector of positions and owners that reads hostility once a
+// search, as a plain program would.
 #include "core/FilePackageManager.h"
 #include "core/Logger.h"
 #include "game/Game.h"
@@ -99,11 +100,15 @@ void PlainVectorSearch(benchmark::State &state)
     for (auto _ : state)
         for (auto &data : w.scripts)
         {
+            // Hostility read once a search, for each of the four owners.
+            bool hostile[4];
+            for (int owner = 0; owner < 4; owner++)
+                hostile[owner] = w.game->isHostile(data->player, owner);
             const PlainUnit *best = nullptr;
             float bestDistance = 0.0f;
             for (const PlainUnit &unit : plain)
             {
-                if (!w.game->isHostile(data->player, unit.owner))
+                if (unit.owner < 0 || unit.owner >= 4 || !hostile[unit.owner])
                     continue;
                 const Vector3 d = unit.position - data->position;
                 const float distance = d.x * d.x + d.y * d.y + d.z * d.z;

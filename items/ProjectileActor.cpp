@@ -104,22 +104,46 @@ void ProjectileActor::collectShotExcludedUnits(Unit *shooter, std::vector<Unit *
         return owner == own || ((own == 0 || own == 3) && (owner == 0 || owner == 3) && owner != own) ||
                (tolva && owner == 0);
     };
-    // One walk, each unit judged once: a big side costs no more per friend.
+    // One walk over the list's place records beside its packed units
+    // (nothing here changes them), each unit judged once and read only when
+    // it is destroyed or not followed: a big side costs no more per friend.
     // Units already listed by the caller are not listed twice.
+    if (units == nullptr)
+        return;
     const std::size_t given = excluded.size();
-    forEachUnit(units,
-                [&](Unit *unit)
-                {
-                    bool leave = unit->getUnitTypeId() == shooter->getUnitTypeId();
-                    if (!leave && unit->isActive() && friendly(unit->getOwner()) &&
-                        (unit->getPosition() - origin).getLengthSquared() < 10000.0f)
-                        leave = !(friendlyFire && own == 0 && unit->getOwner() == 0 && unit != shooter);
-                    if (!leave)
-                        leave = unit->isActive() && unit->isDestroyed() && unit->getDestroyedTime() >= 135;
-                    if (leave && (given == 0 || std::find(excluded.begin(), excluded.begin() + long(given), unit) ==
-                                                    excluded.begin() + long(given)))
-                        excluded.push_back(unit);
-                });
+    const int shooterTypeId = shooter->getUnitTypeId();
+    const std::vector<Unit *> &packed = units->getAllUnitsPacked();
+    const std::vector<UnitPlaceRecord> &places = units->getAllPlaceRecords();
+    // Room for every unit (and the caller's one more) at once, rather than a
+    // copy each time the list grows.
+    excluded.reserve(given + packed.size() + 1);
+    for (std::size_t i = 0; i < packed.size(); i++)
+    {
+        Unit *unit = packed[i];
+        UnitPlaceRecord place;
+        if (i < places.size() && places[i].ownerBit != 0)
+            place = places[i];
+        else
+        {
+            const Vector3 &at = unit->Unit::getPosition();
+            place.x = at.x;
+            place.y = at.y;
+            place.z = at.z;
+            place.owner = unit->getOwner();
+            place.unitTypeId = unit->getUnitTypeId();
+            place.active = unit->isActive();
+            place.destroyed = unit->isDestroyed();
+        }
+        bool leave = place.unitTypeId == shooterTypeId;
+        if (!leave && place.active && friendly(place.owner) &&
+            (Vector3(place.x, place.y, place.z) - origin).getLengthSquared() < 10000.0f)
+            leave = !(friendlyFire && own == 0 && place.owner == 0 && unit != shooter);
+        if (!leave)
+            leave = place.active && place.destroyed && unit->getDestroyedTime() >= 135;
+        if (leave && (given == 0 || std::find(excluded.begin(), excluded.begin() + long(given), unit) ==
+                                        excluded.begin() + long(given)))
+            excluded.push_back(unit);
+    }
 }
 
 bool ProjectileActor::isSeenByHostileUnit(int player, const Vector3 &position)

@@ -159,36 +159,46 @@ struct Hostility
             owner[i] = game != nullptr && game->isHostile(player, i);
     }
     bool of(const Unit *unit) const { return unit->getOwner() >= 0 && unit->getOwner() < 4 && owner[unit->getOwner()]; }
+    // The place records' owner bits of the hostile owners.
+    uint32_t hostileBits() const
+    {
+        uint32_t bits = 0;
+        for (int i = 0; i < 4; i++)
+            if (owner[i])
+                bits |= UnitPlaceRecord::bitOf(i);
+        return bits;
+    }
 };
 } // namespace
 
 Unit *UnitScripting::closestHostileUnit(Game *game, const Vector3 &position, int player, Unit *excluded)
 {
     const Hostility hostility(game, player);
-    return closestUnit(game, position, 0.0f, false,
-                       [&](Unit *unit) { return unit != excluded && hostility.of(unit); });
+    return closestUnitByPlace(game, position, 0.0f, false, hostility.hostileBits(),
+                              [&](Unit *unit) { return unit != excluded && hostility.of(unit); });
 }
 
 Unit *UnitScripting::closestFriendlyUnit(Game *game, const Vector3 &position, int player, Unit *excluded)
 {
     const Hostility hostility(game, player);
-    return closestUnit(game, position, 0.0f, false,
-                       [&](Unit *unit) { return unit != excluded && !hostility.of(unit); });
+    return closestUnitByPlace(game, position, 0.0f, false, UnitPlaceRecord::anyOwner & ~hostility.hostileBits(),
+                              [&](Unit *unit) { return unit != excluded && !hostility.of(unit); });
 }
 
 Unit *UnitScripting::closestOwnedUnit(Game *game, const Vector3 &position, int player, Unit *excluded)
 {
-    return closestUnit(game, position, 0.0f, false,
-                       [&](Unit *unit) { return unit != excluded && unit->getOwner() == player; });
+    return closestUnitByPlace(game, position, 0.0f, false, UnitPlaceRecord::bitOf(player),
+                              [&](Unit *unit) { return unit != excluded && unit->getOwner() == player; });
 }
 
 Unit *UnitScripting::closestUnitOfType(Game *game, const Vector3 &position, const char *typeName)
 {
-    return closestUnit(game, position, unsetDistance, true,
-                       [&](Unit *unit)
-                       {
-                           return unit->getUnitType() != nullptr && equals(unit->getUnitType()->getName(), typeName);
-                       });
+    return closestUnitByPlace(game, position, unsetDistance, true, UnitPlaceRecord::anyOwner,
+                              [&](Unit *unit)
+                              {
+                                  return unit->getUnitType() != nullptr &&
+                                         equals(unit->getUnitType()->getName(), typeName);
+                              });
 }
 
 Unit *UnitScripting::closestUnitWithVariable(Game *game, const Vector3 &position, const char *variable, bool set)

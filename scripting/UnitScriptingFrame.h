@@ -12,6 +12,7 @@
 #include "units/Unit.h"
 #include "units/UnitList.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 
@@ -164,6 +165,57 @@ inline Unit *closestUnit(Game *game, const Vector3 &position, float best, bool l
         if (!isLiving(unit) || !accept(unit))
             continue;
         const float d = squaredDistance(unit->Unit::getPosition(), position);
+        if ((found == nullptr && !limited) || d < best)
+        {
+            found = unit;
+            best = d;
+        }
+    }
+    return found;
+}
+
+// The same for a test that tells nothing (no log line), reads only the unit
+// and fails for every owner outside the mask (UnitPlaceRecord's owner bits):
+// it scans the list's places and reads only the units of those owners that
+// would be the nearest yet.
+template <typename Accept>
+inline Unit *closestUnitByPlace(Game *game, const Vector3 &position, float best, bool limited, uint32_t owners,
+                                Accept accept)
+{
+    if (game == nullptr || game->getUnitList() == nullptr)
+        return nullptr;
+    Unit *found = nullptr;
+    const UnitList &list = *game->getUnitList();
+    const std::vector<Unit *> &units = list.getAllUnitsPacked();
+    const std::vector<UnitPlaceRecord> &places = list.getAllPlaceRecords();
+    const size_t count = std::min(units.size(), places.size());
+    const UnitPlaceRecord *place = places.data();
+    // A copy the compiler keeps in registers: the records cannot change it.
+    const Vector3 at = position;
+    for (size_t i = 0; i < count; i++)
+    {
+        // The quick scan: on to the next unit not followed, or of a wanted
+        // owner and either the first to count or nearer than the nearest yet.
+        const bool first = found == nullptr && !limited;
+        float d = 0.0f;
+        for (; i < count; i++)
+        {
+            const uint32_t bit = place[i].ownerBit;
+            if (bit == 0)
+                break;
+            if ((bit & owners) == 0)
+                continue;
+            d = squaredDistance(Vector3(place[i].x, place[i].y, place[i].z), at);
+            if (first || d < best)
+                break;
+        }
+        if (i == count)
+            break;
+        Unit *unit = units[i];
+        if (!isLiving(unit) || !accept(unit))
+            continue;
+        if (place[i].ownerBit == 0)
+            d = squaredDistance(unit->Unit::getPosition(), at);
         if ((found == nullptr && !limited) || d < best)
         {
             found = unit;

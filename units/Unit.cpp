@@ -32,7 +32,8 @@ namespace
 
 const Vector3 FAR_LIGHTING_POSITION(-99999.0f, -99999.0f, -99999.0f);
 
-// The list's sight record follows the unit's place, type and group order.
+// The list's sight and place records follow the unit's place, type, type id,
+// group order, owner, activity and destruction.
 void noteSightChange(const Unit &unit)
 {
     if (const UnitTreeRecord *record = unit.getTreeRecord(); record != nullptr && record->list != nullptr)
@@ -169,11 +170,18 @@ void Unit::setUnitType(UnitType *type)
     resetSpeed();
 }
 
+void Unit::setUnitTypeId(int id)
+{
+    unitTypeId = id;
+    noteSightChange(*this);
+}
+
 void Unit::setOwner(int value)
 {
     owner = value;
     visibility = UnitVisibility(value);
     visibility.setFrozen(destroyed);
+    noteSightChange(*this);
 }
 
 namespace
@@ -226,6 +234,12 @@ void Unit::setCharacter(Character *value)
 
 // [SECTION] State
 
+void Unit::setActive(bool value)
+{
+    active = value;
+    noteSightChange(*this);
+}
+
 void Unit::setDestroyed(bool value)
 {
     if (value != destroyed)
@@ -239,6 +253,7 @@ void Unit::setDestroyed(bool value)
     hitScriptWhileDestroyed = false;
     if (value)
         targetLockLevel = 0;
+    noteSightChange(*this);
 }
 
 void Unit::resetSpeed()

@@ -87,10 +87,12 @@ struct UnitTreeRecord
     void *cell = nullptr;
     Vector3 position;
     // The list whose sight records hold the unit, the owner's packed list
-    // it sits in (-1 for none) and its place there.
+    // it sits in (-1 for none) and its place there; its entry among the
+    // list's units of all owners.
     UnitList *list = nullptr;
     int sightOwner = -1;
     size_t sightIndex = 0;
+    size_t placeIndex = 0;
 };
 
 // A fade of the lighting or the visibility towards a target over ticks.
@@ -153,7 +155,7 @@ class Unit : public GameObject,
     void setUnitType(UnitType *type);
     UnitType *getUnitType() const { return unitType; }
     int getUnitTypeId() const { return unitTypeId; }
-    void setUnitTypeId(int id) { unitTypeId = id; }
+    void setUnitTypeId(int id);
     // The unit list's changeOwner is the way to move a listed unit.
     void setOwner(int owner);
     int getOwner() const { return owner; }
@@ -172,7 +174,7 @@ class Unit : public GameObject,
 
     // [SECTION] State
     bool isActive() const { return active; }
-    void setActive(bool value) { active = value; }
+    void setActive(bool value);
     bool isSelected() const { return selected; }
     void setSelected(bool value) { selected = value; }
     int getMode() const { return mode; }
@@ -888,8 +890,8 @@ class Unit : public GameObject,
     bool checkUsedStoredSlot(int slot, const char *method) const;
     void replaceStoredSlot(int slot, const char *method, bool alwaysLog);
 
-    // What every closest-unit search and sight pass reads of each unit,
-    // together in one or two cache lines.
+    // What every closest-unit search, sight pass and shot's launch reads of
+    // each unit, together in one or two cache lines.
     Vector3 position;
     Vector3 velocity;
     float rotationX = 0.0f, rotationY = 0.0f;
@@ -902,6 +904,8 @@ class Unit : public GameObject,
     bool spottable = true;
     bool groupOrderFlag = false;
     bool sightBonus = false;
+    // A shot's launch compares every unit's type id with the shooter's.
+    int unitTypeId = 0;
 
     // Actor state of the pieces of the tick, in the order of the object.
     int stopDelay = 0;
@@ -925,7 +929,6 @@ class Unit : public GameObject,
     UnitVisibility visibility;
     bool lineBlockSide = false;
     float groundRotationRateX = 0.0f, groundRotationRateZ = 0.0f;
-    int unitTypeId = 0;
     Part *rootPart = nullptr;
     Character *character = nullptr;
     int idNumber = 0;

@@ -142,7 +142,20 @@ size_t skipLeadingHoles(const std::vector<Unit *> &packed, size_t from)
 
 void UnitList::closePackedHoles() const
 {
-    packedUnits.erase(std::remove(packedUnits.begin(), packedUnits.end(), nullptr), packedUnits.end());
+    size_t kept = 0;
+    for (size_t k = 0; k < packedUnits.size(); k++)
+    {
+        if (packedUnits[k] == nullptr)
+            continue;
+        packedUnits[kept] = packedUnits[k];
+        packedPlaces[kept] = packedPlaces[k];
+        if (UnitTreeRecord *record = packedUnits[kept]->getTreeRecord();
+            record != nullptr && record->list == this && record->placeIndex == k)
+            record->placeIndex = kept;
+        kept++;
+    }
+    packedUnits.resize(kept);
+    packedPlaces.resize(kept);
     packedHoles = 0;
     packedLiveFrom = 0;
 }
@@ -244,10 +257,44 @@ void UnitList::unpackOwned(const Unit *unit, int owner)
     membershipVersion++;
 }
 
+namespace
+{
+UnitPlaceRecord placeOf(const Unit &unit)
+{
+    const Vector3 &at = unit.Unit::getPosition();
+    UnitPlaceRecord place;
+    place.x = at.x;
+    place.y = at.y;
+    place.z = at.z;
+    place.ownerBit = UnitPlaceRecord::bitOf(unit.getOwner());
+    place.owner = unit.getOwner();
+    place.unitTypeId = unit.getUnitTypeId();
+    place.active = unit.isActive();
+    place.destroyed = unit.isDestroyed();
+    return place;
+}
+} // namespace
+
+void UnitList::unfollow(const Unit &unit)
+{
+    const UnitTreeRecord *record = unit.getTreeRecord();
+    if (record == nullptr || record->list != this)
+        return;
+    if (record->placeIndex < packedUnits.size() && packedUnits[record->placeIndex] == &unit)
+        packedPlaces[record->placeIndex].ownerBit = 0;
+    if (isOwner(record->sightOwner) && record->sightIndex < packedOwned[record->sightOwner].size() &&
+        packedOwned[record->sightOwner][record->sightIndex] == &unit)
+        packedOwnedSight[record->sightOwner][record->sightIndex].kind = 0;
+}
+
 void UnitList::updateSightRecord(const Unit &unit)
 {
     const UnitTreeRecord *record = unit.getTreeRecord();
-    if (record == nullptr || record->list != this || !isOwner(record->sightOwner))
+    if (record == nullptr || record->list != this)
+        return;
+    if (record->placeIndex < packedUnits.size() && packedUnits[record->placeIndex] == &unit)
+        packedPlaces[record->placeIndex] = placeOf(unit);
+    if (!isOwner(record->sightOwner))
         return;
     const int owner = record->sightOwner;
     std::vector<UnitSightRecord> &records = packedOwnedSight[owner];
@@ -271,11 +318,18 @@ void UnitList::addUnit(Unit *unit)
         return;
     }
     tellMembershipChanging();
-    unit->setTreeRecord(new UnitTreeRecord());
+    // A unit another list held is followed there no more.
+    if (const UnitTreeRecord *old = unit->getTreeRecord(); old != nullptr && old->list != nullptr && old->list != this)
+        old->list->unfollow(*unit);
+    auto *record = new UnitTreeRecord();
+    unit->setTreeRecord(record);
     if (tree)
         insertIntoTree(unit);
     allUnits->append(unit);
     packedUnits.push_back(unit);
+    packedPlaces.push_back(placeOf(*unit));
+    record->list = this;
+    record->placeIndex = packedUnits.size() - 1;
     const int owner = unit->getOwner();
     if (isOwner(owner))
     {
@@ -315,9 +369,11 @@ void UnitList::removeUnit(Unit *unit)
         if (const size_t index = firstEntryOf(packedUnits, packedLiveFrom, unit); index < packedUnits.size())
         {
             packedUnits[index] = nullptr;
+            packedPlaces[index].ownerBit = 0;
             if (++packedHoles == packedUnits.size())
             {
                 packedUnits.clear();
+                packedPlaces.clear();
                 packedHoles = 0;
                 packedLiveFrom = 0;
             }

@@ -56,6 +56,22 @@ struct UnitSightKind
     bool groupOrderFlag = false;
 };
 
+// Where a unit stands, whose it is, its type id and whether it is active or
+// destroyed, kept densely beside the packed list of all units in the same
+// order, for walks that test every unit: only a unit that passes need be read.
+// The owner is also a bit: owners 0..3 their own, any other the fifth; a unit
+// whose tree record is not this list's is not followed (no bit), nor is a hole.
+struct UnitPlaceRecord
+{
+    float x = 0.0f, y = 0.0f, z = 0.0f;
+    uint32_t ownerBit = 0;
+    int owner = 0;
+    int unitTypeId = 0;
+    bool active = false, destroyed = false;
+    static uint32_t bitOf(int owner) { return owner >= 0 && owner < 4 ? 1u << unsigned(owner) : 1u << 4; }
+    static constexpr uint32_t anyOwner = 0x1F;
+};
+
 // Listens to a unit list while it lives: the units removed meanwhile, for a
 // walk over units that runs scripts (which may remove any unit).
 class UnitRemovalWatch final : public IUnitRemovalListener
@@ -106,6 +122,13 @@ class UnitList : public GameObject, public physics::ITrackableObjectFactory
             closePackedHoles();
         return packedUnits;
     }
+    // Beside getAllUnitsPacked, one record a unit.
+    const std::vector<UnitPlaceRecord> &getAllPlaceRecords() const
+    {
+        if (packedHoles != 0)
+            closePackedHoles();
+        return packedPlaces;
+    }
     // Null for an owner outside 0..3.
     LinkedList *getOwnedUnits(int owner) const;
     // Packed as getAllUnitsPacked; empty for an owner outside 0..3.
@@ -134,7 +157,10 @@ class UnitList : public GameObject, public physics::ITrackableObjectFactory
     }
     // Moves on with every unit added, removed or given to another owner.
     unsigned getMembershipVersion() const { return membershipVersion; }
-    // The unit tells its list when its place, type or group order changes.
+    // A unit whose tree record another list takes is followed no more.
+    void unfollow(const Unit &unit);
+    // The unit tells its list when its place, type, type id, group order,
+    // owner, activity or destruction changes.
     void updateSightRecord(const Unit &unit);
     int getAllUnitAmount() const { return unitAmount; }
 
@@ -159,7 +185,8 @@ class UnitList : public GameObject, public physics::ITrackableObjectFactory
     Vector3 getTrackableUnifiedHandleObjectVelocity(UnifiedHandle handle) const override;
     // Burnable units only (mask exactly 1); another mask logs and gives none.
     std::unique_ptr<physics::TrackableHandleIterator>
-    getTrackableUnifiedHandleObjectsFromArea(const Vector3 &position, float range, int typeMask) const override;
+    getTrackableUnifiedHandleObjectsFromArea(const Vector3 &position, float range,
+                                             int typeMask) const override;
 
     // The process-wide id counter, for tests that check its wrap.
     static void setNextUnitIdForTests(UnifiedHandle id);
@@ -184,6 +211,7 @@ class UnitList : public GameObject, public physics::ITrackableObjectFactory
     // "live from" index are all holes: removals in list order find their
     // unit at once.
     mutable std::vector<Unit *> packedUnits;
+    mutable std::vector<UnitPlaceRecord> packedPlaces;
     mutable size_t packedHoles = 0, packedLiveFrom = 0;
     mutable std::vector<Unit *> packedOwned[4];
     mutable std::vector<UnitSightRecord> packedOwnedSight[4];

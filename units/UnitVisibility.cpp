@@ -548,8 +548,6 @@ bool UnitVisibilityUpdater::processSeer()
                 continue;
             const std::vector<UnitSightKind> &kinds = units->getOwnedSightKinds(owner);
             const size_t count = std::min(records.size(), listed.size());
-            if (nearIndices.size() < count)
-                nearIndices.resize(count);
             // The squared reach of each kind; units not followed are all kept.
             kindReaches.resize(kinds.size());
             kindReaches[0] = std::numeric_limits<float>::infinity();
@@ -557,18 +555,15 @@ bool UnitVisibilityUpdater::processSeer()
                 kindReaches[k] = kinds[k].type != nullptr ? reach.squaredOf(kinds[k].type, kinds[k].groupOrderFlag)
                                                           : std::numeric_limits<float>::infinity();
             const float *reaches = kindReaches.data();
-            uint32_t *near = nearIndices.data();
-            size_t nearCount = 0;
+            const UnitSightRecord *r = records.data();
             const float atX = at.x, atZ = at.z;
+            // Most pairs are far apart: the test is a branch seldom taken.
             for (size_t i = 0; i < count; i++)
             {
-                const UnitSightRecord &r = records[i];
-                const float dx = r.x - atX, dz = r.z - atZ;
-                near[nearCount] = uint32_t(i);
-                nearCount += !(dx * dx + dz * dz > reaches[r.kind]);
+                const float dx = r[i].x - atX, dz = r[i].z - atZ;
+                if (!(dx * dx + dz * dz > reaches[r[i].kind]))
+                    consider(listed[i]);
             }
-            for (size_t k = 0; k < nearCount; k++)
-                consider(listed[near[k]]);
         }
         return castRay;
     }

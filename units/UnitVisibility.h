@@ -176,8 +176,6 @@ class UnitVisibilityUpdater final : public IUnitRemovalListener
     bool candidatesFromOwners = false;
     bool candidatesTaken = false;
     unsigned candidatesVersion = 0;
-    // The places of the targets near enough, one owner's list at a time.
-    std::vector<uint32_t> nearIndices;
     // The current seer's squared reach for each kind of an owner's sight records.
     std::vector<float> kindReaches;
     // The view edge's cosines for the last half view asked.

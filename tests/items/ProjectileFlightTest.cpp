@@ -244,6 +244,54 @@ TEST_F(FlightFixture, UnitsLeftOutOfAShotSeeRaysAgainHoweverTheTestEnds)
     }
 }
 
+// The units a shot leaves out are judged as they are at the shot, however
+// they changed after joining the list.
+TEST_F(FlightFixture, AShotLeavesOutUnitsAsTheyAreNow)
+{
+    // Side 1: friendly fire spares none of its friends.
+    Unit *shooter = addUnit(1, Vector3());
+    Unit *other = addUnit(0, Vector3(5, 0, 0));
+    Bullet *shot = bullet("B_Shot", {{"pathtype", "direct"}, {"velocity", "100"}});
+    const auto leftOut = [&]()
+    {
+        bool seen = true;
+        world.ray = [&](const Vector3 &, const Vector3 &, float) -> Hit
+        {
+            seen = world.sees(other);
+            return Hit();
+        };
+        Projectile p(shooter, shot);
+        actor.launchProjectile(shooter, nullptr, &p, shot, Vector3(), Vector3(), Vector3(10, 0, 0), Vector3(1, 0, 0),
+                               50, nullptr, 1.0f);
+        return !seen;
+    };
+    struct Case
+    {
+        const char *what;
+        std::function<void()> change;
+        bool leftOut;
+    } cases[] = {
+        {"a hostile unit near the muzzle", [] {}, false},
+        {"given to the shooter's side", [&] { other->setOwner(1); }, true},
+        {"hostile again", [&] { other->setOwner(0); }, false},
+        {"of the shooter's type", [&] { other->setUnitTypeId(shooter->getUnitTypeId()); }, true},
+        {"of its own type again, a friend", [&] { other->setUnitTypeId(100), other->setOwner(1); }, true},
+        {"moved out of reach", [&] { other->setPosition(Vector3(200, 0, 0)); }, false},
+        {"back near the muzzle", [&] { other->setPosition(Vector3(5, 0, 0)); }, true},
+        {"put out of play", [&] { other->setActive(false); }, false},
+        {"in play again", [&] { other->setActive(true); }, true},
+        {"hostile again", [&] { other->setOwner(0); }, false},
+        {"a wreck, not yet long", [&] { other->setDestroyed(true); }, false},
+        {"a wreck for a while", [&] { other->setDestroyedTime(135); }, true},
+        {"mended", [&] { other->setDestroyed(false); }, false},
+    };
+    for (const Case &c : cases)
+    {
+        c.change();
+        EXPECT_EQ(leftOut(), c.leftOut) << c.what;
+    }
+}
+
 TEST_F(FlightFixture, AShotStrikingAnObjectTakesItsSurfaceHitType)
 {
     Bullet *shot = bullet("B_Shot", {{"pathtype", "direct"}, {"velocity", "67"}});

@@ -295,6 +295,41 @@ TEST_F(UnitCommands, UnitIdsInTheValueRegister)
     EXPECT_EQ(found.unit, hostile);
 }
 
+// The searches see each unit's place and owner as they are now, however they
+// changed after it joined the list; of two equally near, the earlier listed.
+TEST_F(UnitCommands, TheSearchesSeeUnitsAsTheyAreNow)
+{
+    const Vector3 origin(0, 0, 0);
+    const auto closestHostile = [&] { return UnitScripting::closestHostileUnit(game.get(), origin, 0, player); };
+    Unit *far = add(2, Vector3(40, 0, 0));
+    EXPECT_EQ(closestHostile(), hostile);
+    hostile->setPosition(Vector3(60, 0, 0));
+    EXPECT_EQ(closestHostile(), far) << "moved away";
+    far->setPosition(Vector3(0, 70, 0));
+    EXPECT_EQ(closestHostile(), hostile) << "raised above the search";
+    friendUnit->setOwner(2);
+    EXPECT_EQ(closestHostile(), friendUnit) << "owner set on the unit";
+    EXPECT_EQ(UnitScripting::closestOwnedUnit(game.get(), origin, 2, nullptr), friendUnit);
+    EXPECT_EQ(UnitScripting::closestFriendlyUnit(game.get(), origin, 0, player), nullptr);
+    game->getUnitList()->changeOwner(friendUnit, 1);
+    EXPECT_EQ(closestHostile(), hostile) << "owner changed through the list";
+    EXPECT_EQ(UnitScripting::closestFriendlyUnit(game.get(), origin, 0, player), friendUnit);
+    // An ally listed earlier turns hostile at the same distance as a later one.
+    Unit *earlier = add(1, Vector3(0, 0, -10));
+    Unit *later = add(2, Vector3(0, 0, 10));
+    EXPECT_EQ(closestHostile(), later);
+    game->getUnitList()->changeOwner(earlier, 2);
+    EXPECT_EQ(closestHostile(), earlier);
+    earlier->setActive(false);
+    EXPECT_EQ(closestHostile(), later) << "out of play";
+    // A unit leaves the list: those listed after it are still followed.
+    game->getUnitList()->removeUnit(far);
+    delete far;
+    EXPECT_EQ(closestHostile(), later);
+    later->setPosition(Vector3(0, 0, 100));
+    EXPECT_EQ(closestHostile(), hostile) << "moved after an earlier unit left";
+}
+
 TEST_F(UnitCommands, NamedUnitsAndTheSearches)
 {
     auto withEvents = [&](GameScriptData &gsd)
