@@ -61,7 +61,7 @@ Unit::Unit()
 void Unit::noteReferenceSlow(Unit *other)
 {
     lastNoted = other;
-    if (referencedUnits.insert(other).second)
+    if (referencedUnits.insert(other))
         other->referringUnits.insert(this);
 }
 
@@ -97,18 +97,20 @@ void Unit::setFlashlight(std::unique_ptr<Flashlight> light)
 Unit::~Unit()
 {
     storedShotHolders().erase(this);
-    for (Unit *other : referencedUnits)
-    {
-        other->referringUnits.erase(this);
-        if (other->lastNoted == this)
-            other->lastNoted = nullptr;
-    }
-    for (Unit *holder : referringUnits)
-    {
-        holder->referencedUnits.erase(this);
-        if (holder->lastNoted == this)
-            holder->lastNoted = nullptr;
-    }
+    referencedUnits.forEach(
+        [this](Unit *other)
+        {
+            other->referringUnits.erase(this);
+            if (other->lastNoted == this)
+                other->lastNoted = nullptr;
+        });
+    referringUnits.forEach(
+        [this](Unit *holder)
+        {
+            holder->referencedUnits.erase(this);
+            if (holder->lastNoted == this)
+                holder->lastNoted = nullptr;
+        });
     setCharacter(nullptr);
     for (GameObject *&projectile : weaponRepeatProjectile)
     {

@@ -10,6 +10,7 @@
 #include "core/Vector.h"
 #include "game/GameObject.h"
 #include "units/UnitInterfaces.h"
+#include "units/UnitNoteSet.h"
 #include "units/UnitControls.h"
 #include "units/UnitStoredPaths.h"
 #include "units/UnitSunlight.h"
@@ -28,6 +29,7 @@
 
 class AnimationSet;
 class VisualObject;
+struct LinkedListNode;
 
 namespace physics
 {
@@ -81,16 +83,23 @@ inline constexpr int UNIT_MOVE_STATE_GETTING_UP = 11;
 inline constexpr int UNIT_MOVE_STATE_ELECTRIFIED = 14;
 inline constexpr int UNIT_MOVE_STATE_STUNNED = 15;
 
-// The unit list's record of where the unit's tree entry was placed.
+// The unit list's record of the unit while it is listed: where its tree
+// entry was placed and where the unit sits in each of the list's lists, so
+// that taking it out goes straight to its places.
 struct UnitTreeRecord
 {
     void *cell = nullptr;
     Vector3 position;
-    // The list whose sight records hold the unit, the owner's packed list
-    // it sits in (-1 for none) and its place there.
+    // The list that holds the unit, the owner's lists it sits in (-1 for
+    // none) and its place in that owner's packed units and sight records.
     UnitList *list = nullptr;
     int sightOwner = -1;
     size_t sightIndex = 0;
+    // Its nodes in the linked list of all units and in the owner's, and its
+    // place in the packed list of all units.
+    LinkedListNode *allNode = nullptr;
+    LinkedListNode *ownedNode = nullptr;
+    size_t packedIndex = 0;
 };
 
 // A fade of the lighting or the visibility towards a target over ticks.
@@ -468,7 +477,7 @@ class Unit : public GameObject,
             noteReferenceSlow(other);
     }
     // The units that may hold a reference to this one.
-    const std::unordered_set<Unit *> &getReferringUnits() const { return referringUnits; }
+    const UnitNoteSet &getReferringUnits() const { return referringUnits; }
     // Both sides forget the note (the references themselves are the
     // caller's to clear).
     void dropReferenceNote(Unit *other);
@@ -903,6 +912,25 @@ class Unit : public GameObject,
     bool groupOrderFlag = false;
     bool sightBonus = false;
 
+    // What a unit leaving the list reads of each unit that names it, in
+    // four neighbouring lines: the other units it names, its notes (the
+    // units this one has noted references to, and those that noted it) and
+    // its target; then the leaving unit's own id and list record.
+    alignas(64) Unit *seenEnemy = nullptr;
+    Unit *seenEnemyCandidate = nullptr;
+    Unit *hitByUnit = nullptr;
+    Unit *hitMissByUnit = nullptr;
+    Unit *nearMissByUnit = nullptr;
+    Unit *pointedBy = nullptr;
+    Unit *noiseByUnit = nullptr;
+    Unit *lockedUnit = nullptr;
+    Unit *lastNoted = nullptr;
+    UnitNoteSet referencedUnits, referringUnits;
+    UnitTargeting targeting;
+    int idNumber = 0;
+    UnitTreeRecord *treeRecord = nullptr;
+    void noteReferenceSlow(Unit *other);
+
     // Actor state of the pieces of the tick, in the order of the object.
     int stopDelay = 0;
     int weaponWaitDelay[UNIT_MAX_WEAPONS] = {};
@@ -916,11 +944,6 @@ class Unit : public GameObject,
     Vector3 waypoint;
     Unit *leader = nullptr;
     bool doorRight = false;
-    UnitTargeting targeting;
-    void noteReferenceSlow(Unit *other);
-    // The units this one has noted references to, and those that noted it.
-    std::unordered_set<Unit *> referencedUnits, referringUnits;
-    Unit *lastNoted = nullptr;
     UnitVariables variables;
     UnitVisibility visibility;
     bool lineBlockSide = false;
@@ -928,7 +951,6 @@ class Unit : public GameObject,
     int unitTypeId = 0;
     Part *rootPart = nullptr;
     Character *character = nullptr;
-    int idNumber = 0;
     std::unique_ptr<Path> path;
     int pathIndex = 0;
     bool atPathEnd = true;
@@ -989,8 +1011,6 @@ class Unit : public GameObject,
     Vector3 wantedPosition;
     Vector3 destination;
     VisualObject *visualObject = nullptr;
-    Unit *seenEnemy = nullptr;
-    Unit *seenEnemyCandidate = nullptr;
     float seenEnemyDistance = 0.0f, seenEnemyCandidateDistance = 0.0f;
     bool onGround = true;
     bool heldByVarn = false;
@@ -1002,13 +1022,8 @@ class Unit : public GameObject,
     float turnTarget = 0.0f;
     int moveStateCounter = 0;
     int spottedDelay = 0, hitDelay = 0, hitMissDelay = 0, pointedDelay = 0, hearNoiseDelay = 0;
-    Unit *hitByUnit = nullptr;
-    Unit *hitMissByUnit = nullptr;
-    Unit *nearMissByUnit = nullptr;
     int lastHitTime = 0;
     int stunnedTicks = 0;
-    Unit *pointedBy = nullptr;
-    Unit *noiseByUnit = nullptr;
     PartType *hitByBulletType = nullptr;
     Vector3 spawnCoordinates;
     bool spawnCoordinatesGiven = false;
@@ -1087,7 +1102,6 @@ class Unit : public GameObject,
     Vector3 lastLightingPosition = Vector3(-999999.0f, -999999.0f, -999999.0f);
     float terrainBlend = 0.0f;
     static inline bool terrainBlendEnabled = false;
-    UnitTreeRecord *treeRecord = nullptr;
     int continuousFireTicks = 0;
     int onFire = 0;
     bool aliveMark = true;
@@ -1141,7 +1155,6 @@ class Unit : public GameObject,
     int targetLockTime = 0, targetLockReleaseTime = 0, targetLockCancelTime = 0;
     int targetLockLevel = 0, targetLockLimit = 0;
     bool targetLockFull = false;
-    Unit *lockedUnit = nullptr;
     IUnitDirectControl *scriptableDirectControl = nullptr;
     int savedSpeed = -1;
     RechargeState rechargeWeaponState;
