@@ -73,10 +73,6 @@ void Unit::dropReferenceNote(Unit *other)
     other->referringUnits.erase(this);
     if (lastNoted == other)
         lastNoted = nullptr;
-    other->referencedUnits.erase(this);
-    referringUnits.erase(other);
-    if (other->lastNoted == this)
-        other->lastNoted = nullptr;
 }
 
 void Unit::setPhysicsObject(std::unique_ptr<physics::AbstractPhysicsObject> body)

@@ -469,8 +469,9 @@ class Unit : public GameObject,
     // Every reference a unit keeps to another (its target, seen enemy,
     // hit-by, pointed-by, locked and stored-shot units) is noted on both,
     // so that a unit leaving visits only the units that may name it. A
-    // note outlives the reference it was made for; both sides drop it when
-    // either unit goes.
+    // note outlives the reference it was made for; it is dropped when the
+    // named unit leaves the list and when either unit is deleted, so that a
+    // unit that left keeps being told of the units it still names.
     void noteReferenceTo(Unit *other)
     {
         if (other != nullptr && other != this && other != lastNoted)
@@ -478,8 +479,8 @@ class Unit : public GameObject,
     }
     // The units that may hold a reference to this one.
     const UnitNoteSet &getReferringUnits() const { return referringUnits; }
-    // Both sides forget the note (the references themselves are the
-    // caller's to clear).
+    // This unit's note that it names the other goes, on both units (the
+    // references themselves are the caller's to clear).
     void dropReferenceNote(Unit *other);
     const UnitTargeting &getTargeting() const { return targeting; }
     UnitVariables &getVariables() { return variables; }

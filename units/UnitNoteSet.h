@@ -37,11 +37,11 @@ class UnitNoteSet
         fewCount = 0;
         return many->insert(unit).second;
     }
-    void erase(const Unit *unit)
+    void erase(Unit *unit)
     {
         if (many)
         {
-            many->erase(const_cast<Unit *>(unit));
+            many->erase(unit);
             return;
         }
         for (int k = 0; k < fewCount; k++)
@@ -50,15 +50,6 @@ class UnitNoteSet
                 few[k] = few[--fewCount];
                 return;
             }
-    }
-    bool contains(const Unit *unit) const
-    {
-        if (many)
-            return many->count(const_cast<Unit *>(unit)) != 0;
-        for (int k = 0; k < fewCount; k++)
-            if (few[k] == unit)
-                return true;
-        return false;
     }
     size_t size() const { return many ? many->size() : size_t(fewCount); }
     bool empty() const { return size() == 0; }

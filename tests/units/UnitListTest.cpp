@@ -486,3 +486,48 @@ TEST(UnitReferences, ALeavingUnitIsForgottenInEveryRoleByThoseThatNamedIt)
     list.removeUnit(&holder);
     list.removeRemovalListener(&forgetter);
 }
+
+// Past the few notes a unit keeps in place: a unit named by many, and one
+// naming many, each forgotten by all when it goes, whoever goes first; those
+// gone before, still about until they are deleted, forget it too.
+TEST(UnitReferences, ManyHoldersAndManyNamedAreAllForgotten)
+{
+    UnitList list;
+    UnitReferenceForgetter forgetter(list, nullptr);
+    list.addRemovalListener(&forgetter);
+    ArmorUnit star(1), watcher(1);
+    std::vector<std::unique_ptr<ArmorUnit>> crowd;
+    list.addUnit(&star);
+    list.addUnit(&watcher);
+    for (int i = 0; i < 10; i++)
+    {
+        crowd.push_back(std::make_unique<ArmorUnit>(0));
+        list.addUnit(crowd.back().get());
+        crowd.back()->setSeenEnemy(&star);
+        crowd.back()->setNoiseByUnit(&watcher);
+        watcher.setHitByUnit(crowd.back().get(), nullptr);
+        watcher.setSeenEnemy(crowd.back().get());
+    }
+    EXPECT_EQ(star.getReferringUnits().size(), 10u);
+    EXPECT_EQ(watcher.getReferringUnits().size(), 10u);
+    // Three of the crowd go first, then the star, then the watcher.
+    for (int i : {9, 0, 4})
+        list.removeUnit(crowd[size_t(i)].get());
+    EXPECT_EQ(watcher.getSeenEnemy(), nullptr) << "it named the last of the crowd";
+    EXPECT_EQ(watcher.getHitByUnit(), nullptr);
+    list.removeUnit(&star);
+    list.removeUnit(&watcher);
+    EXPECT_TRUE(star.getReferringUnits().empty());
+    EXPECT_TRUE(watcher.getReferringUnits().empty());
+    for (auto &unit : crowd)
+    {
+        EXPECT_EQ(unit->getSeenEnemy(), nullptr);
+        EXPECT_EQ(unit->getNoiseByUnit(), nullptr);
+    }
+    crowd[8]->setSeenEnemy(crowd[1].get());
+    list.removeUnit(crowd[1].get());
+    EXPECT_EQ(crowd[8]->getSeenEnemy(), nullptr);
+    for (auto &unit : crowd)
+        list.removeUnit(unit.get());
+    list.removeRemovalListener(&forgetter);
+}
