@@ -1,8 +1,9 @@
 // Retiring every unit of two sides of 500 to 4,000 units, as a combat end or
 // a script that deactivates many units does: each unit has a target, a seen
 // enemy, a hit-by and a noise unit on the other side, and the unit list
-// tells the reference forgetter of each removal. The time per unit stays
-// flat when a removal costs what it touches.
+// tells the reference forgetter of each removal. The units leave in list
+// order, or scattered over the lists as a script picks them. The time per
+// unit stays flat when a removal costs what it touches.
 #include "units/Unit.h"
 #include "units/UnitList.h"
 #include "units/UnitReferenceForgetter.h"
@@ -18,7 +19,8 @@ using namespace game;
 namespace
 {
 
-void retireAll(benchmark::State &state)
+// Every unit once; a stride prime to the count scatters them.
+void retire(benchmark::State &state, int stride)
 {
     const int count = int(state.range(0));
     ArmorUnitType type;
@@ -48,8 +50,8 @@ void retireAll(benchmark::State &state)
                 unit.setNoiseByUnit(units[size_t((i * 13 + 5) % count)].get());
             }
             state.ResumeTiming();
-            for (auto &unit : units)
-                list.removeUnit(unit.get());
+            for (int i = 0; i < count; i++)
+                list.removeUnit(units[size_t(i) * size_t(stride) % size_t(count)].get());
             state.PauseTiming();
             list.removeRemovalListener(&forgetter);
         }
@@ -60,8 +62,19 @@ void retireAll(benchmark::State &state)
                            benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
+void retireAll(benchmark::State &state)
+{
+    retire(state, 1);
+}
+
+void retireAllScattered(benchmark::State &state)
+{
+    retire(state, 7919);
+}
+
 } // namespace
 
 BENCHMARK(retireAll)->Arg(500)->Arg(1000)->Arg(2000)->Arg(4000)->Arg(16000)->Unit(benchmark::kMillisecond);
+BENCHMARK(retireAllScattered)->Arg(500)->Arg(1000)->Arg(2000)->Arg(4000)->Arg(16000)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

@@ -62,7 +62,7 @@ Unit::Unit()
 void Unit::noteReferenceSlow(Unit *other)
 {
     lastNoted = other;
-    if (referencedUnits.insert(other).second)
+    if (referencedUnits.insert(other))
         other->referringUnits.insert(this);
 }
 
@@ -74,10 +74,6 @@ void Unit::dropReferenceNote(Unit *other)
     other->referringUnits.erase(this);
     if (lastNoted == other)
         lastNoted = nullptr;
-    other->referencedUnits.erase(this);
-    referringUnits.erase(other);
-    if (other->lastNoted == this)
-        other->lastNoted = nullptr;
 }
 
 void Unit::setPhysicsObject(std::unique_ptr<physics::AbstractPhysicsObject> body)
@@ -98,18 +94,20 @@ void Unit::setFlashlight(std::unique_ptr<Flashlight> light)
 Unit::~Unit()
 {
     storedShotHolders().erase(this);
-    for (Unit *other : referencedUnits)
-    {
-        other->referringUnits.erase(this);
-        if (other->lastNoted == this)
-            other->lastNoted = nullptr;
-    }
-    for (Unit *holder : referringUnits)
-    {
-        holder->referencedUnits.erase(this);
-        if (holder->lastNoted == this)
-            holder->lastNoted = nullptr;
-    }
+    referencedUnits.forEach(
+        [this](Unit *other)
+        {
+            other->referringUnits.erase(this);
+            if (other->lastNoted == this)
+                other->lastNoted = nullptr;
+        });
+    referringUnits.forEach(
+        [this](Unit *holder)
+        {
+            holder->referencedUnits.erase(this);
+            if (holder->lastNoted == this)
+                holder->lastNoted = nullptr;
+        });
     setCharacter(nullptr);
     for (GameObject *&projectile : weaponRepeatProjectile)
     {

@@ -10,6 +10,7 @@
 #include "core/Vector.h"
 #include "game/GameObject.h"
 #include "units/UnitInterfaces.h"
+#include "units/UnitNoteSet.h"
 #include "units/UnitControls.h"
 #include "units/UnitStoredPaths.h"
 #include "units/UnitSunlight.h"
@@ -28,6 +29,7 @@
 
 class AnimationSet;
 class VisualObject;
+struct LinkedListNode;
 
 namespace physics
 {
@@ -81,18 +83,23 @@ inline constexpr int UNIT_MOVE_STATE_GETTING_UP = 11;
 inline constexpr int UNIT_MOVE_STATE_ELECTRIFIED = 14;
 inline constexpr int UNIT_MOVE_STATE_STUNNED = 15;
 
-// The unit list's record of where the unit's tree entry was placed.
+// The unit list's record of the unit while it is listed: where its tree
+// entry was placed and where the unit sits in each of the list's lists, so
+// that taking it out goes straight to its places.
 struct UnitTreeRecord
 {
     void *cell = nullptr;
     Vector3 position;
-    // The list whose sight records hold the unit, the owner's packed list
-    // it sits in (-1 for none) and its place there; its entry among the
-    // list's units of all owners.
+    // The list that holds the unit, the owner's lists it sits in (-1 for
+    // none) and its place in that owner's packed units and sight records.
     UnitList *list = nullptr;
     int sightOwner = -1;
     size_t sightIndex = 0;
-    size_t placeIndex = 0;
+    // Its nodes in the linked list of all units and in the owner's, and its
+    // place in the packed list of all units.
+    LinkedListNode *allNode = nullptr;
+    LinkedListNode *ownedNode = nullptr;
+    size_t packedIndex = 0;
 };
 
 // A fade of the lighting or the visibility towards a target over ticks.
@@ -462,17 +469,18 @@ class Unit : public GameObject,
     // Every reference a unit keeps to another (its target, seen enemy,
     // hit-by, pointed-by, locked and stored-shot units) is noted on both,
     // so that a unit leaving visits only the units that may name it. A
-    // note outlives the reference it was made for; both sides drop it when
-    // either unit goes.
+    // note outlives the reference it was made for; it is dropped when the
+    // named unit leaves the list and when either unit is deleted, so that a
+    // unit that left keeps being told of the units it still names.
     void noteReferenceTo(Unit *other)
     {
         if (other != nullptr && other != this && other != lastNoted)
             noteReferenceSlow(other);
     }
     // The units that may hold a reference to this one.
-    const std::unordered_set<Unit *> &getReferringUnits() const { return referringUnits; }
-    // Both sides forget the note (the references themselves are the
-    // caller's to clear).
+    const UnitNoteSet &getReferringUnits() const { return referringUnits; }
+    // This unit's note that it names the other goes, on both units (the
+    // references themselves are the caller's to clear).
     void dropReferenceNote(Unit *other);
     const UnitTargeting &getTargeting() const { return targeting; }
     UnitVariables &getVariables() { return variables; }
@@ -907,6 +915,25 @@ class Unit : public GameObject,
     // A shot's launch compares every unit's type id with the shooter's.
     int unitTypeId = 0;
 
+    // What a unit leaving the list reads of each unit that names it, in
+    // four neighbouring lines: the other units it names, its notes (the
+    // units this one has noted references to, and those that noted it) and
+    // its target; then the leaving unit's own id and list record.
+    alignas(64) Unit *seenEnemy = nullptr;
+    Unit *seenEnemyCandidate = nullptr;
+    Unit *hitByUnit = nullptr;
+    Unit *hitMissByUnit = nullptr;
+    Unit *nearMissByUnit = nullptr;
+    Unit *pointedBy = nullptr;
+    Unit *noiseByUnit = nullptr;
+    Unit *lockedUnit = nullptr;
+    Unit *lastNoted = nullptr;
+    UnitNoteSet referencedUnits, referringUnits;
+    UnitTargeting targeting;
+    int idNumber = 0;
+    UnitTreeRecord *treeRecord = nullptr;
+    void noteReferenceSlow(Unit *other);
+
     // Actor state of the pieces of the tick, in the order of the object.
     int stopDelay = 0;
     int weaponWaitDelay[UNIT_MAX_WEAPONS] = {};
@@ -920,18 +947,12 @@ class Unit : public GameObject,
     Vector3 waypoint;
     Unit *leader = nullptr;
     bool doorRight = false;
-    UnitTargeting targeting;
-    void noteReferenceSlow(Unit *other);
-    // The units this one has noted references to, and those that noted it.
-    std::unordered_set<Unit *> referencedUnits, referringUnits;
-    Unit *lastNoted = nullptr;
     UnitVariables variables;
     UnitVisibility visibility;
     bool lineBlockSide = false;
     float groundRotationRateX = 0.0f, groundRotationRateZ = 0.0f;
     Part *rootPart = nullptr;
     Character *character = nullptr;
-    int idNumber = 0;
     std::unique_ptr<Path> path;
     int pathIndex = 0;
     bool atPathEnd = true;
@@ -992,8 +1013,6 @@ class Unit : public GameObject,
     Vector3 wantedPosition;
     Vector3 destination;
     VisualObject *visualObject = nullptr;
-    Unit *seenEnemy = nullptr;
-    Unit *seenEnemyCandidate = nullptr;
     float seenEnemyDistance = 0.0f, seenEnemyCandidateDistance = 0.0f;
     bool onGround = true;
     bool heldByVarn = false;
@@ -1005,13 +1024,8 @@ class Unit : public GameObject,
     float turnTarget = 0.0f;
     int moveStateCounter = 0;
     int spottedDelay = 0, hitDelay = 0, hitMissDelay = 0, pointedDelay = 0, hearNoiseDelay = 0;
-    Unit *hitByUnit = nullptr;
-    Unit *hitMissByUnit = nullptr;
-    Unit *nearMissByUnit = nullptr;
     int lastHitTime = 0;
     int stunnedTicks = 0;
-    Unit *pointedBy = nullptr;
-    Unit *noiseByUnit = nullptr;
     PartType *hitByBulletType = nullptr;
     Vector3 spawnCoordinates;
     bool spawnCoordinatesGiven = false;
@@ -1090,7 +1104,6 @@ class Unit : public GameObject,
     Vector3 lastLightingPosition = Vector3(-999999.0f, -999999.0f, -999999.0f);
     float terrainBlend = 0.0f;
     static inline bool terrainBlendEnabled = false;
-    UnitTreeRecord *treeRecord = nullptr;
     int continuousFireTicks = 0;
     int onFire = 0;
     bool aliveMark = true;
@@ -1144,7 +1157,6 @@ class Unit : public GameObject,
     int targetLockTime = 0, targetLockReleaseTime = 0, targetLockCancelTime = 0;
     int targetLockLevel = 0, targetLockLimit = 0;
     bool targetLockFull = false;
-    Unit *lockedUnit = nullptr;
     IUnitDirectControl *scriptableDirectControl = nullptr;
     int savedSpeed = -1;
     RechargeState rechargeWeaponState;

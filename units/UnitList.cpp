@@ -121,25 +121,6 @@ void UnitList::insertIntoTree(Unit *unit)
     unit->getTreeRecord()->position = unit->getPosition();
 }
 
-namespace
-{
-// The first entry of the unit (as the linked lists take it out) from the
-// first live one on; the size when there is none.
-size_t firstEntryOf(const std::vector<Unit *> &packed, size_t liveFrom, const Unit *unit)
-{
-    return size_t(std::find(packed.begin() + std::ptrdiff_t(std::min(liveFrom, packed.size())), packed.end(), unit) -
-                  packed.begin());
-}
-
-// Past the holes that now lead the list.
-size_t skipLeadingHoles(const std::vector<Unit *> &packed, size_t from)
-{
-    while (from < packed.size() && packed[from] == nullptr)
-        from++;
-    return from;
-}
-} // namespace
-
 void UnitList::closePackedHoles() const
 {
     size_t kept = 0;
@@ -149,15 +130,12 @@ void UnitList::closePackedHoles() const
             continue;
         packedUnits[kept] = packedUnits[k];
         packedPlaces[kept] = packedPlaces[k];
-        if (UnitTreeRecord *record = packedUnits[kept]->getTreeRecord();
-            record != nullptr && record->list == this && record->placeIndex == k)
-            record->placeIndex = kept;
+        packedUnits[kept]->getTreeRecord()->packedIndex = kept;
         kept++;
     }
     packedUnits.resize(kept);
     packedPlaces.resize(kept);
     packedHoles = 0;
-    packedLiveFrom = 0;
 }
 
 void UnitList::closeOwnedHoles(int owner) const
@@ -171,15 +149,12 @@ void UnitList::closeOwnedHoles(int owner) const
             continue;
         units[kept] = units[k];
         records[kept] = records[k];
-        if (UnitTreeRecord *record = units[kept]->getTreeRecord();
-            record != nullptr && record->list == this && record->sightOwner == owner && record->sightIndex == k)
-            record->sightIndex = kept;
+        units[kept]->getTreeRecord()->sightIndex = kept;
         kept++;
     }
     units.resize(kept);
     records.resize(kept);
     ownedHoles[owner] = 0;
-    ownedLiveFrom[owner] = 0;
 }
 
 const std::vector<Unit *> UnitList::noUnits;
@@ -187,12 +162,10 @@ const std::vector<UnitSightRecord> UnitList::noSightRecords;
 const std::vector<UnitSightKind> UnitList::noSightKinds;
 
 // The kind the unit had before is asked first: a unit that only moved keeps it.
-UnitSightRecord UnitList::sightRecordOf(const Unit &unit, int owner, bool trusted, uint32_t kindBefore)
+UnitSightRecord UnitList::sightRecordOf(const Unit &unit, int owner, uint32_t kindBefore)
 {
     const Vector3 &at = unit.Unit::getPosition();
     UnitSightRecord record{at.x, at.z, 0};
-    if (!trusted)
-        return record;
     std::vector<UnitSightKind> &kinds = ownedSightKinds[owner];
     const UnitSightKind kind{unit.getUnitType(), unit.isGroupOrderFlag()};
     const auto same = [&](uint32_t k) {
@@ -213,44 +186,37 @@ UnitSightRecord UnitList::sightRecordOf(const Unit &unit, int owner, bool truste
 
 void UnitList::packOwned(Unit *unit, int owner)
 {
-    // A unit listed twice: its earlier entries are followed no more.
-    for (size_t k = 0; k < packedOwned[owner].size(); k++)
-        if (packedOwned[owner][k] == unit)
-            packedOwnedSight[owner][k].kind = 0;
+    UnitTreeRecord &record = *unit->getTreeRecord();
+    record.ownedNode = ownedUnits[owner]->append(unit);
+    record.sightOwner = owner;
+    record.sightIndex = packedOwned[owner].size();
     packedOwned[owner].push_back(unit);
-    UnitTreeRecord *record = unit->getTreeRecord();
-    // A unit another list holds (or none) keeps its record there.
-    const bool trusted = record != nullptr && (record->list == nullptr || record->list == this);
-    packedOwnedSight[owner].push_back(sightRecordOf(*unit, owner, trusted, 0));
-    if (trusted)
-    {
-        record->list = this;
-        record->sightOwner = owner;
-        record->sightIndex = packedOwned[owner].size() - 1;
-    }
+    packedOwnedSight[owner].push_back(sightRecordOf(*unit, owner, 0));
+    ownedAmount[owner]++;
     membershipVersion++;
 }
 
-void UnitList::unpackOwned(const Unit *unit, int owner)
+void UnitList::unpackOwned(Unit *unit)
 {
-    std::vector<Unit *> &units = packedOwned[owner];
-    const size_t index = firstEntryOf(units, ownedLiveFrom[owner], unit);
-    if (index == units.size())
+    UnitTreeRecord &record = *unit->getTreeRecord();
+    const int owner = record.sightOwner;
+    if (!isOwner(owner))
         return;
+    ownedUnits[owner]->removeNode(record.ownedNode);
+    record.ownedNode = nullptr;
+    record.sightOwner = -1;
+    ownedAmount[owner]--;
+    std::vector<Unit *> &units = packedOwned[owner];
+    const size_t index = record.sightIndex;
     units[index] = nullptr;
     packedOwnedSight[owner][index].kind = 0;
     ownedHoles[owner]++;
-    if (index == ownedLiveFrom[owner])
-        ownedLiveFrom[owner] = skipLeadingHoles(units, index);
-    if (UnitTreeRecord *record = unit->getTreeRecord(); record != nullptr && record->list == this)
-        record->sightOwner = -1;
     if (ownedHoles[owner] == units.size())
     {
         // The last one went: nothing is left to close up.
         units.clear();
         packedOwnedSight[owner].clear();
         ownedHoles[owner] = 0;
-        ownedLiveFrom[owner] = 0;
     }
     if (units.empty())
         ownedSightKinds[owner].resize(1);
@@ -275,31 +241,19 @@ UnitPlaceRecord placeOf(const Unit &unit)
 }
 } // namespace
 
-void UnitList::unfollow(const Unit &unit)
-{
-    const UnitTreeRecord *record = unit.getTreeRecord();
-    if (record == nullptr || record->list != this)
-        return;
-    if (record->placeIndex < packedUnits.size() && packedUnits[record->placeIndex] == &unit)
-        packedPlaces[record->placeIndex].ownerBit = 0;
-    if (isOwner(record->sightOwner) && record->sightIndex < packedOwned[record->sightOwner].size() &&
-        packedOwned[record->sightOwner][record->sightIndex] == &unit)
-        packedOwnedSight[record->sightOwner][record->sightIndex].kind = 0;
-}
-
 void UnitList::updateSightRecord(const Unit &unit)
 {
     const UnitTreeRecord *record = unit.getTreeRecord();
     if (record == nullptr || record->list != this)
         return;
-    if (record->placeIndex < packedUnits.size() && packedUnits[record->placeIndex] == &unit)
-        packedPlaces[record->placeIndex] = placeOf(unit);
+    if (record->packedIndex < packedUnits.size() && packedUnits[record->packedIndex] == &unit)
+        packedPlaces[record->packedIndex] = placeOf(unit);
     if (!isOwner(record->sightOwner))
         return;
     const int owner = record->sightOwner;
     std::vector<UnitSightRecord> &records = packedOwnedSight[owner];
     if (record->sightIndex < records.size() && packedOwned[owner][record->sightIndex] == &unit)
-        records[record->sightIndex] = sightRecordOf(unit, owner, true, records[record->sightIndex].kind);
+        records[record->sightIndex] = sightRecordOf(unit, owner, records[record->sightIndex].kind);
 }
 
 void UnitList::tellMembershipChanging()
@@ -311,32 +265,28 @@ void UnitList::tellMembershipChanging()
 void UnitList::addUnit(Unit *unit)
 {
     // A second entry would give the unit a second id and leave the first
-    // pointing at it after it is removed.
-    if (findUnitById(unit->getIdNumber()) == unit)
+    // pointing at it after it is removed; a unit another list holds would
+    // lose its places there.
+    if (const UnitTreeRecord *held = unit->getTreeRecord(); held != nullptr && held->list != nullptr)
     {
-        Logger::getInstance()->warning("UnitList::addUnit - Unit already listed, not added again.");
+        Logger::getInstance()->warning(held->list == this
+                                           ? "UnitList::addUnit - Unit already listed, not added again."
+                                           : "UnitList::addUnit - Unit listed in another unit list, not added.");
         return;
     }
     tellMembershipChanging();
-    // A unit another list held is followed there no more.
-    if (const UnitTreeRecord *old = unit->getTreeRecord(); old != nullptr && old->list != nullptr && old->list != this)
-        old->list->unfollow(*unit);
     auto *record = new UnitTreeRecord();
+    record->list = this;
     unit->setTreeRecord(record);
     if (tree)
         insertIntoTree(unit);
-    allUnits->append(unit);
+    record->allNode = allUnits->append(unit);
+    record->packedIndex = packedUnits.size();
     packedUnits.push_back(unit);
     packedPlaces.push_back(placeOf(*unit));
-    record->list = this;
-    record->placeIndex = packedUnits.size() - 1;
     const int owner = unit->getOwner();
     if (isOwner(owner))
-    {
-        ownedUnits[owner]->append(unit);
         packOwned(unit, owner);
-        ownedAmount[owner]++;
-    }
     else if (owner != UNIT_NO_OWNER)
         Logger::getInstance()->warning("UnitList::addUnit - Unit owner out of range.");
     membershipVersion++;
@@ -352,6 +302,12 @@ void UnitList::addUnit(Unit *unit)
     }
 }
 
+bool UnitList::holds(const Unit *unit) const
+{
+    const UnitTreeRecord *record = unit->getTreeRecord();
+    return record != nullptr && record->list == this;
+}
+
 void UnitList::removeUnit(Unit *unit)
 {
     // A copy: listeners may come and go while they are told.
@@ -359,59 +315,47 @@ void UnitList::removeUnit(Unit *unit)
     for (IUnitRemovalListener *listener : listeners)
         if (std::find(removalListeners.begin(), removalListeners.end(), listener) != removalListeners.end())
             listener->onUnitRemoved(*unit);
-    UnitTreeRecord *record = unit->getTreeRecord();
-    if (tree && record != nullptr && record->cell != nullptr)
-        tree->erase(static_cast<UnitQuadtree::Cell *>(record->cell)->entry);
-    delete record;
-    unit->setTreeRecord(nullptr);
-    if (allUnits->remove(unit))
-    {
-        if (const size_t index = firstEntryOf(packedUnits, packedLiveFrom, unit); index < packedUnits.size())
-        {
-            packedUnits[index] = nullptr;
-            packedPlaces[index].ownerBit = 0;
-            if (++packedHoles == packedUnits.size())
-            {
-                packedUnits.clear();
-                packedPlaces.clear();
-                packedHoles = 0;
-                packedLiveFrom = 0;
-            }
-            else if (index == packedLiveFrom)
-                packedLiveFrom = skipLeadingHoles(packedUnits, index);
-        }
-        auto listed = unitsById.find(unit->getIdNumber());
-        if (listed != unitsById.end() && listed->second == unit)
-            unitsById.erase(listed);
-        unitAmount--;
-        const int owner = unit->getOwner();
-        if (isOwner(owner) && ownedUnits[owner]->remove(unit))
-        {
-            unpackOwned(unit, owner);
-            ownedAmount[owner]--;
-        }
-    }
     membershipVersion++;
+    if (!holds(unit))
+        return;
+    // Straight to the unit's places: a removal costs the same wherever the
+    // unit stands in the lists.
+    UnitTreeRecord *record = unit->getTreeRecord();
+    if (tree && record->cell != nullptr)
+        tree->erase(static_cast<UnitQuadtree::Cell *>(record->cell)->entry);
+    allUnits->removeNode(record->allNode);
+    packedUnits[record->packedIndex] = nullptr;
+    packedPlaces[record->packedIndex].ownerBit = 0;
+    if (++packedHoles == packedUnits.size())
+    {
+        packedUnits.clear();
+        packedPlaces.clear();
+        packedHoles = 0;
+    }
+    auto listed = unitsById.find(unit->getIdNumber());
+    if (listed != unitsById.end() && listed->second == unit)
+        unitsById.erase(listed);
+    unitAmount--;
+    unpackOwned(unit);
+    unit->setTreeRecord(nullptr);
+    delete record;
 }
 
 void UnitList::changeOwner(Unit *unit, int owner)
 {
-    tellMembershipChanging();
-    const int old = unit->getOwner();
-    if (isOwner(old) && ownedUnits[old]->remove(unit))
+    if (!isOwner(owner) && owner != UNIT_NO_OWNER)
+        Logger::getInstance()->warning("UnitList::changeOwner - Unit owner out of range.");
+    if (!holds(unit))
     {
-        unpackOwned(unit, old);
-        ownedAmount[old]--;
+        // Only the list's own units sit in its owners' lists.
+        unit->setOwner(owner);
+        return;
     }
+    tellMembershipChanging();
+    unpackOwned(unit);
     unit->setOwner(owner);
     if (isOwner(owner))
-    {
-        ownedUnits[owner]->append(unit);
         packOwned(unit, owner);
-        ownedAmount[owner]++;
-    }
-    else if (owner != UNIT_NO_OWNER)
-        Logger::getInstance()->warning("UnitList::changeOwner - Unit owner out of range.");
     membershipVersion++;
 }
 
@@ -445,7 +389,7 @@ UnitRemovalWatch::~UnitRemovalWatch()
 
 bool UnitRemovalWatch::wasRemoved(const Unit *unit) const
 {
-    return std::find(removed.begin(), removed.end(), unit) != removed.end();
+    return removed.count(unit) != 0;
 }
 
 Unit *UnitList::findUnitById(UnifiedHandle id) const
@@ -518,13 +462,6 @@ IUnitListIterator *UnitList::getNearbyOwnedUnits(int owner, const Vector3 &posit
 
 void UnitList::createSpatialTree(float sizeX, float sizeZ)
 {
-    LinkedListIterator old(allUnits);
-    while (old.hasNext())
-    {
-        Unit *unit = static_cast<Unit *>(old.next());
-        delete unit->getTreeRecord();
-        unit->setTreeRecord(nullptr);
-    }
     if (!UnitQuadtree::isSaneExtent(sizeX) || !UnitQuadtree::isSaneExtent(sizeZ))
     {
         Logger::getInstance()->warning("UnitList::createSpatialTree - Map size " + std::to_string(sizeX) +
@@ -533,12 +470,14 @@ void UnitList::createSpatialTree(float sizeX, float sizeZ)
         sizeX = UnitQuadtree::saneExtent(sizeX);
         sizeZ = UnitQuadtree::saneExtent(sizeZ);
     }
+    // The units keep their records, places in the lists and all; only the
+    // entries in the old tree go with it.
     tree = std::make_unique<UnitQuadtree>(sizeX, sizeZ);
     LinkedListIterator it(allUnits);
     while (it.hasNext())
     {
         Unit *unit = static_cast<Unit *>(it.next());
-        unit->setTreeRecord(new UnitTreeRecord());
+        unit->getTreeRecord()->cell = nullptr;
         insertIntoTree(unit);
     }
 }

@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <memory>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 class LinkedList;
@@ -39,8 +40,8 @@ using UnitQuadtree = Quadtree<Unit *>;
 
 // What the sight pass first asks of a unit of an owner, kept densely beside
 // the owner's packed units in the same order: its place on the ground and its
-// kind, an index into the owner's sight kinds. A unit whose tree record is
-// not this list's is not followed: its record has kind 0.
+// kind, an index into the owner's sight kinds. A hole left by a unit that
+// went has kind 0.
 struct UnitSightRecord
 {
     float x = 0.0f, z = 0.0f;
@@ -48,7 +49,7 @@ struct UnitSightRecord
 };
 
 // A type and group order that an owner's units have or had; kind 0 stands for
-// units not followed. Kinds stay until the owner has no units left, so the
+// none (a hole). Kinds stay until the owner has no units left, so the
 // sight pass works out a reach once a kind rather than once a unit.
 struct UnitSightKind
 {
@@ -82,11 +83,11 @@ class UnitRemovalWatch final : public IUnitRemovalListener
     UnitRemovalWatch(const UnitRemovalWatch &) = delete;
     UnitRemovalWatch &operator=(const UnitRemovalWatch &) = delete;
     bool wasRemoved(const Unit *unit) const;
-    void onUnitRemoved(Unit &unit) override { removed.push_back(&unit); }
+    void onUnitRemoved(Unit &unit) override { removed.insert(&unit); }
 
   private:
     UnitList &list;
-    std::vector<const Unit *> removed;
+    std::unordered_set<const Unit *> removed;
 };
 
 class UnitList : public GameObject, public physics::ITrackableObjectFactory
@@ -99,14 +100,16 @@ class UnitList : public GameObject, public physics::ITrackableObjectFactory
 
     // Gives the unit the next free id. An owner outside 0..3 other than the
     // no-owner value is logged and kept in the list of all units only. A unit
-    // already listed is logged and left as it is.
+    // already listed, here or in another list, is logged and left as it is.
     void addUnit(Unit *unit);
-    // Tells the removal listeners first, then takes the unit out.
+    // Tells the removal listeners first, then takes the unit out; the same
+    // cost wherever the unit stands in the lists.
     void removeUnit(Unit *unit);
     // A listener registered twice is told twice; it removes itself before it
     // goes. Listeners hear of units joining or changing owner too.
     void addRemovalListener(IUnitRemovalListener *listener);
     void removeRemovalListener(IUnitRemovalListener *listener);
+    // A unit this list does not hold only gets the owner.
     void changeOwner(Unit *unit, int owner);
     UnifiedHandle getIdForUnit(const Unit *unit) const;
     // Null (with a debug line) when no unit has the id.
@@ -114,6 +117,8 @@ class UnitList : public GameObject, public physics::ITrackableObjectFactory
     // Null, quietly, when no listed unit has the id.
     Unit *findUnitById(UnifiedHandle id) const;
     Unit *getUnitByIdString(const char *idString) const;
+    // The lists are the unit list's to change: their nodes are kept by the
+    // units' records.
     LinkedList *getAllUnits() const { return allUnits; }
     // The same units in the same order, packed for searches that scan them all.
     const std::vector<Unit *> &getAllUnitsPacked() const
@@ -158,7 +163,6 @@ class UnitList : public GameObject, public physics::ITrackableObjectFactory
     // Moves on with every unit added, removed or given to another owner.
     unsigned getMembershipVersion() const { return membershipVersion; }
     // A unit whose tree record another list takes is followed no more.
-    void unfollow(const Unit &unit);
     // The unit tells its list when its place, type, type id, group order,
     // owner, activity or destruction changes.
     void updateSightRecord(const Unit &unit);
@@ -193,29 +197,31 @@ class UnitList : public GameObject, public physics::ITrackableObjectFactory
 
   private:
     static bool isListedOwner(int owner) { return owner >= 0 && owner < 4; }
-    UnitSightRecord sightRecordOf(const Unit &unit, int owner, bool trusted, uint32_t kindBefore);
+    UnitSightRecord sightRecordOf(const Unit &unit, int owner, uint32_t kindBefore);
+    // The unit's record is this list's: the unit is listed here.
+    bool holds(const Unit *unit) const;
     float computeTreeRadius(const Unit *unit) const;
     void insertIntoTree(Unit *unit);
     std::vector<Unit *> queryArea(const Vector3 &position, float range) const;
     bool isIdInUse(UnifiedHandle id) const;
     void tellMembershipChanging();
     void packOwned(Unit *unit, int owner);
-    void unpackOwned(const Unit *unit, int owner);
+    // Out of the owner's lists it sits in, if any.
+    void unpackOwned(Unit *unit);
     void closePackedHoles() const;
     void closeOwnedHoles(int owner) const;
 
     LinkedList *allUnits;
     // A removal leaves a hole (null, and a record of kind 0) where the unit
-    // stood; the holes are closed up at the next read, so that many
-    // removals cost one pass instead of a shift each. Entries before the
-    // "live from" index are all holes: removals in list order find their
-    // unit at once.
+    // stood, found by the place its record keeps; the holes are closed up
+    // at the next read, so that many removals cost one pass instead of a
+    // shift each.
     mutable std::vector<Unit *> packedUnits;
     mutable std::vector<UnitPlaceRecord> packedPlaces;
-    mutable size_t packedHoles = 0, packedLiveFrom = 0;
+    mutable size_t packedHoles = 0;
     mutable std::vector<Unit *> packedOwned[4];
     mutable std::vector<UnitSightRecord> packedOwnedSight[4];
-    mutable size_t ownedHoles[4] = {}, ownedLiveFrom[4] = {};
+    mutable size_t ownedHoles[4] = {};
     std::vector<UnitSightKind> ownedSightKinds[4];
     static const std::vector<Unit *> noUnits;
     static const std::vector<UnitSightRecord> noSightRecords;

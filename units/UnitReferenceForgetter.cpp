@@ -15,7 +15,7 @@ void UnitReferenceForgetter::onUnitRemoved(Unit &gone)
 {
     // Only the units that ever named the one leaving: a removal costs what
     // it touches, not the whole list.
-    const std::vector<Unit *> holders(gone.getReferringUnits().begin(), gone.getReferringUnits().end());
+    const std::vector<Unit *> holders = gone.getReferringUnits().toVector();
     for (Unit *unit : holders)
     {
         UnitTargeting &targeting = unit->getTargeting();

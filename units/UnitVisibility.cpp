@@ -288,9 +288,10 @@ void UnitVisibilityUpdater::onMembershipChanging()
 void UnitVisibilityUpdater::onUnitRemoved(Unit &unit)
 {
     onMembershipChanging();
-    candidates.erase(std::remove(candidates.begin(), candidates.end(), &unit), candidates.end());
-    std::replace(seerUnits.begin() + std::ptrdiff_t(std::min(nextSeer, seerUnits.size())), seerUnits.end(), &unit,
-                 static_cast<Unit *>(nullptr));
+    if (!candidates.empty())
+        candidatesGone.insert(&unit);
+    if (nextSeer < seerUnits.size())
+        seersGone.insert(&unit);
     if (currentSeerUnit == &unit)
         currentSeerUnit = nullptr;
 }
@@ -318,6 +319,7 @@ void UnitVisibilityUpdater::startPass()
 {
     seers.clear();
     seerUnits.clear();
+    seersGone.clear();
     nextSeer = 0;
     processing = false;
     started = true;
@@ -363,6 +365,8 @@ void UnitVisibilityUpdater::pickSeer()
     {
         const size_t at = nextSeer++;
         Unit *unit = units == watchedUnits && at < seerUnits.size() ? seerUnits[at] : units->findUnitById(seers[at]);
+        if (unit != nullptr && units == watchedUnits && at < seerUnits.size() && seersGone.count(unit) != 0)
+            unit = nullptr;
         if (unit == nullptr || !unit->isActive() || unit->isDestroyed())
             continue;
         currentSeer = seers[nextSeer - 1];
@@ -381,6 +385,7 @@ void UnitVisibilityUpdater::pickSeer()
 void UnitVisibilityUpdater::chooseCandidates(const UnitList &units, int owner)
 {
     candidates.clear();
+    candidatesGone.clear();
     candidatesTaken = false;
     candidatesVersion = units.getMembershipVersion();
     candidatesFromOwners = true;
@@ -568,7 +573,8 @@ bool UnitVisibilityUpdater::processSeer()
         return castRay;
     }
     for (Unit *target : candidates)
-        consider(target);
+        if (candidatesGone.empty() || candidatesGone.count(target) == 0)
+            consider(target);
     return castRay;
 }
 

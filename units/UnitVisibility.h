@@ -6,6 +6,7 @@
 #include "units/IUnitRemovalListener.h"
 
 #include <cstdint>
+#include <unordered_set>
 #include <vector>
 
 namespace game
@@ -155,9 +156,11 @@ class UnitVisibilityUpdater final : public IUnitRemovalListener
     // The seers of the pass by id, so that a unit retired meanwhile is
     // passed over rather than reached through a stale pointer.
     std::vector<UnifiedHandle> seers;
-    // The same seers while the watched list tells of their removal; null once
-    // one left it.
+    // The same seers while the watched list tells of their removal, and
+    // those that left it during the pass: passed over. A set rather than a
+    // walk over the seers, so that a removal costs the same at any size.
     std::vector<Unit *> seerUnits;
+    std::unordered_set<const Unit *> seersGone;
     size_t nextSeer = 0;
     UnifiedHandle currentSeer = 0;
     // The seer picked for the next step while the watched list tells of its
@@ -172,6 +175,8 @@ class UnitVisibilityUpdater final : public IUnitRemovalListener
     // The current seer's targets, listed units only: the owners' packed lists
     // they are taken from, and the list's membership when the seer was picked.
     std::vector<Unit *> candidates;
+    // The candidates that left the list since they were taken: passed over.
+    std::unordered_set<const Unit *> candidatesGone;
     int candidatesOwners[2] = {-1, -1};
     bool candidatesFromOwners = false;
     bool candidatesTaken = false;

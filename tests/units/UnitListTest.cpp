@@ -171,6 +171,90 @@ TEST(UnitListOwners, PackedListsFollowAddsRemovalsAndOwnerChanges)
     EXPECT_TRUE(list.getAllUnitsPacked().empty());
 }
 
+// Units leave from anywhere in the lists, in any order: the rest keep their
+// order in every list, and units joining afterwards come last.
+TEST(UnitListOwners, RemovalsInAnyOrderKeepTheOrderOfTheRest)
+{
+    UnitList list;
+    std::vector<std::unique_ptr<ArmorUnit>> units;
+    for (int i = 0; i < 12; i++)
+    {
+        units.push_back(std::make_unique<ArmorUnit>(i % 3));
+        units.back()->setPosition(Vector3(float(i), 0, float(-i)));
+        list.addUnit(units.back().get());
+    }
+    const auto at = [&](int i) { return static_cast<Unit *>(units[size_t(i)].get()); };
+    for (int gone : {7, 0, 11, 4, 5})
+        list.removeUnit(at(gone));
+    const std::vector<Unit *> rest{at(1), at(2), at(3), at(6), at(8), at(9), at(10)};
+    EXPECT_EQ(unitsOf(list.getAllUnits()), rest);
+    EXPECT_EQ(list.getOwnedUnitsPacked(0), (std::vector<Unit *>{at(3), at(6), at(9)}));
+    EXPECT_EQ(list.getOwnedUnitsPacked(2), (std::vector<Unit *>{at(2), at(8)}));
+    expectPackedAsLinked(list);
+    // More leave after the holes were closed up, and two come back.
+    list.removeUnit(at(6));
+    list.removeUnit(at(2));
+    list.addUnit(at(0));
+    list.addUnit(at(7));
+    at(9)->setPosition(Vector3(-3, 0, 3));
+    EXPECT_EQ(unitsOf(list.getAllUnits()), (std::vector<Unit *>{at(1), at(3), at(8), at(9), at(10), at(0), at(7)}));
+    EXPECT_EQ(list.getOwnedUnitsPacked(0), (std::vector<Unit *>{at(3), at(9), at(0)}));
+    expectPackedAsLinked(list);
+    EXPECT_EQ(list.getOwnedUnitAmount(0), 3);
+    EXPECT_EQ(list.getAllUnitAmount(), 7);
+    for (auto &unit : units)
+        list.removeUnit(unit.get());
+    EXPECT_TRUE(list.getAllUnits()->isEmpty());
+    expectPackedAsLinked(list);
+}
+
+// Only the list's own units sit in its lists: a unit of another list is not
+// taken, an unlisted one given an owner only gets it, and one whose owner was
+// set behind the list's back still leaves the owner's list it sits in.
+TEST(UnitListOwners, OnlyListedUnitsSitInTheOwnersLists)
+{
+    LogCapture log;
+    UnitList list, other;
+    ArmorUnit a(1), b(1), stray(0), elsewhere(2);
+    list.addUnit(&a);
+    list.addUnit(&b);
+    other.addUnit(&elsewhere);
+    list.addUnit(&elsewhere);
+    EXPECT_TRUE(log.contains("UnitList::addUnit - Unit listed in another unit list, not added."));
+    EXPECT_EQ(list.getAllUnitAmount(), 2);
+    EXPECT_EQ(list.getOwnedUnitAmount(2), 0);
+    list.changeOwner(&stray, 1);
+    EXPECT_EQ(stray.getOwner(), 1);
+    EXPECT_EQ(unitsOf(list.getOwnedUnits(1)), (std::vector<Unit *>{&a, &b}));
+    a.setOwner(3);
+    list.removeUnit(&a);
+    EXPECT_EQ(unitsOf(list.getOwnedUnits(1)), (std::vector<Unit *>{&b}));
+    EXPECT_EQ(list.getOwnedUnitAmount(1), 1);
+    expectPackedAsLinked(list);
+    list.removeUnit(&b);
+    other.removeUnit(&elsewhere);
+    expectPackedAsLinked(list);
+}
+
+// A tree made while units are listed leaves them followed as before.
+TEST(UnitListOwners, SightRecordsFollowUnitsListedBeforeTheTree)
+{
+    UnitList list;
+    ArmorUnit a(1), b(1), c(0);
+    for (Unit *unit : {&a, &b, &c})
+        list.addUnit(unit);
+    list.createSpatialTree(100, 100);
+    b.setPosition(Vector3(12, 0, 30));
+    expectSightRecordsAsUnits(list);
+    list.removeUnit(&a);
+    b.setPosition(Vector3(-6, 0, 2));
+    list.changeOwner(&c, 1);
+    c.setPosition(Vector3(4, 0, 4));
+    expectPackedAsLinked(list);
+    for (Unit *unit : {&b, &c})
+        list.removeUnit(unit);
+}
+
 // The records follow a unit's place, type and group order wherever it sits,
 // also after the units before it left; a unit out of the list is not followed.
 TEST(UnitListOwners, SightRecordsFollowPlaceTypeAndGroupOrder)
@@ -400,5 +484,50 @@ TEST(UnitReferences, ALeavingUnitIsForgottenInEveryRoleByThoseThatNamedIt)
     list.removeUnit(&other);
     EXPECT_EQ(holder.getSeenEnemy(), nullptr);
     list.removeUnit(&holder);
+    list.removeRemovalListener(&forgetter);
+}
+
+// Past the few notes a unit keeps in place: a unit named by many, and one
+// naming many, each forgotten by all when it goes, whoever goes first; those
+// gone before, still about until they are deleted, forget it too.
+TEST(UnitReferences, ManyHoldersAndManyNamedAreAllForgotten)
+{
+    UnitList list;
+    UnitReferenceForgetter forgetter(list, nullptr);
+    list.addRemovalListener(&forgetter);
+    ArmorUnit star(1), watcher(1);
+    std::vector<std::unique_ptr<ArmorUnit>> crowd;
+    list.addUnit(&star);
+    list.addUnit(&watcher);
+    for (int i = 0; i < 10; i++)
+    {
+        crowd.push_back(std::make_unique<ArmorUnit>(0));
+        list.addUnit(crowd.back().get());
+        crowd.back()->setSeenEnemy(&star);
+        crowd.back()->setNoiseByUnit(&watcher);
+        watcher.setHitByUnit(crowd.back().get(), nullptr);
+        watcher.setSeenEnemy(crowd.back().get());
+    }
+    EXPECT_EQ(star.getReferringUnits().size(), 10u);
+    EXPECT_EQ(watcher.getReferringUnits().size(), 10u);
+    // Three of the crowd go first, then the star, then the watcher.
+    for (int i : {9, 0, 4})
+        list.removeUnit(crowd[size_t(i)].get());
+    EXPECT_EQ(watcher.getSeenEnemy(), nullptr) << "it named the last of the crowd";
+    EXPECT_EQ(watcher.getHitByUnit(), nullptr);
+    list.removeUnit(&star);
+    list.removeUnit(&watcher);
+    EXPECT_TRUE(star.getReferringUnits().empty());
+    EXPECT_TRUE(watcher.getReferringUnits().empty());
+    for (auto &unit : crowd)
+    {
+        EXPECT_EQ(unit->getSeenEnemy(), nullptr);
+        EXPECT_EQ(unit->getNoiseByUnit(), nullptr);
+    }
+    crowd[8]->setSeenEnemy(crowd[1].get());
+    list.removeUnit(crowd[1].get());
+    EXPECT_EQ(crowd[8]->getSeenEnemy(), nullptr);
+    for (auto &unit : crowd)
+        list.removeUnit(unit.get());
     list.removeRemovalListener(&forgetter);
 }
