@@ -316,7 +316,6 @@ const char *const placeReport = R"(
 script place_report
 sub main
 loop
-wait 1
 setPlayer 0
 setUnitByIdString walker
 unitPosition
@@ -359,6 +358,7 @@ countAliveHostileUnits
 printValue
 setString "watch done"
 printStringValue
+wait 1
 endLoop
 endSub
 endScript
@@ -485,8 +485,12 @@ TEST(DemoMission, SaveKeepsWhereTheWalkerAndACrateStandAndWhoLives)
     EXPECT_NEAR(loaded->crateY, saved->crateY, 200) << second;
     // On the ground, not in it nor over it: an object's place is its base.
     EXPECT_NEAR(loaded->crateY, loaded->ground, 300) << second;
-    // The guard by the road holds its fire while the loaded walker stands.
-    EXPECT_NEAR(loaded->health, *healthSaved, 1) << second;
+    // The health of the first round, on the tick the load ends: the guard
+    // may open fire from there on, and the game plays on until the test
+    // stops it, however long a loaded machine takes to.
+    const std::optional<int> healthLoaded = lastLoggedValue(second, "watch health", false);
+    ASSERT_TRUE(healthLoaded) << second;
+    EXPECT_NEAR(*healthLoaded, *healthSaved, 1) << second;
     EXPECT_EQ(loaded->raiders, saved->raiders) << second;
     EXPECT_EQ(errorLines(second), std::vector<std::string>{}) << second;
 
