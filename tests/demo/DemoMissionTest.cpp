@@ -316,6 +316,7 @@ const char *const placeReport = R"(
 script place_report
 sub main
 loop
+wait 1
 setPlayer 0
 setUnitByIdString walker
 unitPosition
@@ -358,7 +359,6 @@ countAliveHostileUnits
 printValue
 setString "watch done"
 printStringValue
-wait 1
 endLoop
 endSub
 endScript
@@ -405,6 +405,21 @@ healthPercentage
 printValue
 saveGame "mid"
 startScriptProcess place_report
+endSub
+endScript
+)";
+
+// Logs the walker's health on the tick it starts: started with the load, the
+// health the save brought back, before anyone can shoot.
+const char *const loadedHealth = R"(
+script loaded_health
+sub main
+setPlayer 0
+setUnitByIdString walker
+setString "watch loaded health"
+printStringValue
+healthPercentage
+printValue
 endSub
 endScript
 )";
@@ -472,7 +487,9 @@ TEST(DemoMission, SaveKeepsWhereTheWalkerAndACrateStandAndWhoLives)
     fs::remove(dir.file("log.txt"));
     fs::remove(dir.file("Config/user_autoexec.krps"));
     writeWholeFile(dir.file("Config/user_autoexec.krs"),
-                   userAutoexec("loadGame \"mid\"", "unpause\nstartScriptProcess place_report") + placeReport);
+                   userAutoexec("loadGame \"mid\"",
+                                "unpause\nstartScriptProcess loaded_health\nstartScriptProcess place_report") +
+                       loadedHealth + placeReport);
     EXPECT_TRUE(runHeadlessUntil(dir, "INFO: watch done", 1, status)) << readWholeFile(dir.file("log.txt"));
     EXPECT_EQ(status, 0);
     const std::string second = readWholeFile(dir.file("log.txt"));
@@ -485,10 +502,10 @@ TEST(DemoMission, SaveKeepsWhereTheWalkerAndACrateStandAndWhoLives)
     EXPECT_NEAR(loaded->crateY, saved->crateY, 200) << second;
     // On the ground, not in it nor over it: an object's place is its base.
     EXPECT_NEAR(loaded->crateY, loaded->ground, 300) << second;
-    // The health of the first round, on the tick the load ends: the guard
-    // may open fire from there on, and the game plays on until the test
-    // stops it, however long a loaded machine takes to.
-    const std::optional<int> healthLoaded = lastLoggedValue(second, "watch health", false);
+    // Read on the tick the load ends: the guard may open fire from there on,
+    // and the game plays on until the test stops it, however long a loaded
+    // machine takes to.
+    const std::optional<int> healthLoaded = lastWatched(second, "loaded health");
     ASSERT_TRUE(healthLoaded) << second;
     EXPECT_NEAR(*healthLoaded, *healthSaved, 1) << second;
     EXPECT_EQ(loaded->raiders, saved->raiders) << second;

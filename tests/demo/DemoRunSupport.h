@@ -138,12 +138,12 @@ bool waitForLog(const TempDir &dir, const std::string &text, size_t times, int s
 } // namespace
 
 // The number a player's script printed on the line after its label, the last
-// time it printed that label (the first time, with last false), or nothing. The log ends its lines as the
+// time it printed that label, or nothing. The log ends its lines as the
 // game's own files do, in "\r\n".
-inline std::optional<int> lastLoggedValue(const std::string &log, const std::string &label, bool last = true)
+inline std::optional<int> lastLoggedValue(const std::string &log, const std::string &label)
 {
     const std::string line = "INFO: " + label + "\r\nINFO: ";
-    const size_t at = last ? log.rfind(line) : log.find(line);
+    const size_t at = log.rfind(line);
     if (at == std::string::npos)
         return std::nullopt;
     return std::atoi(log.c_str() + at + line.size());
