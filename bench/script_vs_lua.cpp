@@ -398,9 +398,9 @@ std::string bigLuaScript()
     return text;
 }
 
-void BM_LuaCompile5000Lines(benchmark::State &state)
+// Compiles the text once per round, as a game loading its scripts would.
+void compileLua(benchmark::State &state, const std::string &text, int lines)
 {
-    const std::string text = bigLuaScript();
     lua_State *lua = luaL_newstate();
     for (auto _ : state)
     {
@@ -412,7 +412,12 @@ void BM_LuaCompile5000Lines(benchmark::State &state)
         lua_pop(lua, 1);
     }
     lua_close(lua);
-    state.counters["lines"] = 5000;
+    state.counters["lines"] = lines;
+}
+
+void BM_LuaCompile5000Lines(benchmark::State &state)
+{
+    compileLua(state, bigLuaScript(), 5000);
 }
 
 // The same 250 subs as a Lua programmer writes them: the script's last
@@ -433,19 +438,7 @@ std::string idiomaticLuaScript()
 
 void BM_LuaCompileIdiomatic(benchmark::State &state)
 {
-    const std::string text = idiomaticLuaScript();
-    lua_State *lua = luaL_newstate();
-    for (auto _ : state)
-    {
-        if (luaL_loadbuffer(lua, text.data(), text.size(), "big") != LUA_OK)
-        {
-            state.SkipWithError(lua_tostring(lua, -1));
-            break;
-        }
-        lua_pop(lua, 1);
-    }
-    lua_close(lua);
-    state.counters["lines"] = 250 * 12;
+    compileLua(state, idiomaticLuaScript(), 250 * 12);
 }
 } // namespace
 

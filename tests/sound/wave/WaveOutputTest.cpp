@@ -42,6 +42,26 @@ std::string toneFile()
     return readWholeFile(path);
 }
 
+// Full volume, the listener at the origin looking along z.
+void hearFromTheOrigin(sfx::SoundMixer &mixer)
+{
+    mixer.setVolume(100, 100, 100, 100);
+    mixer.setListener(0, 0, 0, 0, 0, 0, 0, 0, 1, 0, 1, 0);
+    mixer.setListenerPosition(0, 0, 0);
+}
+
+// What OpenAL Soft's file output wrote, interleaved; empty if it wrote nothing.
+std::vector<double> readOutput(SF_INFO &info)
+{
+    SNDFILE *file = sf_open(outputDir->file("out.wav").c_str(), SFM_READ, &info);
+    if (!file)
+        return {};
+    std::vector<double> out(size_t(info.frames) * size_t(info.channels));
+    sf_readf_double(file, out.data(), info.frames);
+    sf_close(file);
+    return out;
+}
+
 TEST(WaveOutput, ToneComesOutAtTheDistanceVolume)
 {
     auto package = std::make_shared<MemoryPackage>();
@@ -54,9 +74,7 @@ TEST(WaveOutput, ToneComesOutAtTheDistanceVolume)
         lib.setMixingParameters(rate, 16);
         ASSERT_TRUE(lib.init(nullptr));
         sfx::SoundMixer mixer(&lib);
-        mixer.setVolume(100, 100, 100, 100);
-        mixer.setListener(0, 0, 0, 0, 0, 0, 0, 0, 1, 0, 1, 0);
-        mixer.setListenerPosition(0, 0, 0);
+        hearFromTheOrigin(mixer);
         auto sample = mixer.loadSample("wave/tone.wav", false);
         ASSERT_NE(sample, nullptr);
         EXPECT_EQ(sample->getLength(), 400);
@@ -77,13 +95,10 @@ TEST(WaveOutput, ToneComesOutAtTheDistanceVolume)
     }
 
     SF_INFO info = {};
-    SNDFILE *file = sf_open(outputDir->file("out.wav").c_str(), SFM_READ, &info);
-    ASSERT_NE(file, nullptr) << sf_strerror(nullptr);
+    const std::vector<double> out = readOutput(info);
+    ASSERT_FALSE(out.empty()) << "no output written";
     ASSERT_EQ(info.channels, 1);
     ASSERT_EQ(info.samplerate, rate);
-    std::vector<double> out(size_t(info.frames));
-    sf_readf_double(file, out.data(), info.frames);
-    sf_close(file);
 
     const double expectedGain = expectedVolume / 255.0;
     const double threshold = 0.05 * toneAmplitude * expectedGain;
@@ -121,9 +136,7 @@ TEST(WaveOutput, AStreamAfterASampleOnTheSameChannelIsHeard)
         lib.setMixingParameters(rate, 16);
         ASSERT_TRUE(lib.init(nullptr));
         sfx::SoundMixer mixer(&lib);
-        mixer.setVolume(100, 100, 100, 100);
-        mixer.setListener(0, 0, 0, 0, 0, 0, 0, 0, 1, 0, 1, 0);
-        mixer.setListenerPosition(0, 0, 0);
+        hearFromTheOrigin(mixer);
         auto sample = mixer.loadSample("wave/sample.wav", false);
         ASSERT_NE(sample, nullptr);
         int channel = mixer.playSoundEffect(sample.get(), false, 10.0f, 100);
@@ -147,11 +160,8 @@ TEST(WaveOutput, AStreamAfterASampleOnTheSameChannelIsHeard)
         lib.close();
     }
     SF_INFO info = {};
-    SNDFILE *file = sf_open(outputDir->file("out.wav").c_str(), SFM_READ, &info);
-    ASSERT_NE(file, nullptr) << sf_strerror(nullptr);
-    std::vector<double> out(size_t(info.frames) * size_t(info.channels));
-    sf_readf_double(file, out.data(), info.frames);
-    sf_close(file);
+    const std::vector<double> out = readOutput(info);
+    ASSERT_FALSE(out.empty()) << "no output written";
     size_t loud = 0;
     for (double v : out)
         loud += std::fabs(v) > 0.05 * toneAmplitude ? 1 : 0;
