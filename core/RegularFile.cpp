@@ -65,6 +65,10 @@ FILE *openRegularFileForWriting(const std::string &path, const char *mode, const
 {
     if (path.empty() || mode == nullptr)
         return nullptr;
+    // A mod's link must not lead a write (the log, a list of missing keys)
+    // to a file outside the mod and game folders.
+    if (who != nullptr ? !checkModPath(path, who) : !isInsideModFolders(path))
+        return nullptr;
     const bool append = mode[0] == 'a';
     int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_NONBLOCK | O_NOCTTY | O_CLOEXEC | (append ? O_APPEND : 0),
                   0666);

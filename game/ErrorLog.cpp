@@ -3,6 +3,7 @@
 #include "game/Shell.h"
 
 #include "core/AtomicFile.h"
+#include "core/RegularFile.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -65,7 +66,8 @@ void writeErrorLine(FILE *out, std::string_view line)
 
 bool extractErrorLog(const char *logFile, const char *errorFile)
 {
-    FILE *in = fopen(logFile, "rb");
+    // log.txt may be a pipe in a mod's folder: the read must not wait on it.
+    FILE *in = logFile != nullptr ? norquell::filesystem::openRegularFile(logFile, "extractErrorLog") : nullptr;
     if (in == nullptr)
         return false;
     std::string text;

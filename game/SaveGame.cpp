@@ -4,6 +4,7 @@
 #include "core/FilePackageManager.h"
 #include "core/LinkedList.h"
 #include "core/Logger.h"
+#include "core/RegularFile.h"
 #include "game/GameProfiles.h"
 #include "game/SaveGameCommands.h"
 #include "script/Script.h"
@@ -140,13 +141,9 @@ bool readGameWrittenFile(const std::string &path, std::string &text, int limit)
         text.assign(data.begin(), data.end());
         return true;
     }
-    std::error_code error;
-    std::uintmax_t size = std::filesystem::file_size(path, error);
-    if (error || size > std::uintmax_t(limit))
-        return false;
-    std::ifstream in(path, std::ios::binary);
-    text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    return !in.bad();
+    // A pipe or device by a save's name is refused with a line naming it.
+    return norquell::filesystem::readRegularFile(path, text, size_t(limit), "readGameWrittenFile") ==
+           norquell::filesystem::ReadResult::ok;
 }
 
 SaveGameInfo &getSaveGameInfo()
@@ -164,13 +161,15 @@ void resetSaveGameInfo(const char *description)
 
 bool readSaveGameHead(const std::string &path, std::string &head)
 {
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
+    // A pipe by a save's name would hold the load menu's listing for good.
+    FILE *file = norquell::filesystem::openRegularFile(path, "readSaveGameHead");
+    if (file == nullptr)
         return false;
     head.assign(size_t(maxSaveGameInfoBytes), '\0');
-    in.read(head.data(), maxSaveGameInfoBytes);
-    head.resize(size_t(in.gcount()));
-    return !in.bad();
+    head.resize(fread(head.data(), 1, head.size(), file));
+    const bool failed = ferror(file) != 0;
+    fclose(file);
+    return !failed;
 }
 
 namespace

@@ -5,6 +5,7 @@
 #include "control/GameController.h"
 #include "core/LocaleManager.h"
 #include "core/Logger.h"
+#include "core/RegularFile.h"
 #include "core/SimpleParser.h"
 #include "game/Game.h"
 #include "game/GameProfiles.h"
@@ -14,7 +15,6 @@
 #include "platform/input/InputDevices.h"
 #include "ui/GameUI.h"
 
-#include <fstream>
 #include <set>
 
 namespace menus
@@ -193,9 +193,12 @@ std::string OptionsMenu::getLocalizedKeycodeName(const std::string &name)
     // Once a run for each name, so that the file stays a list for translators.
     if (reportedMissingNames.insert(name).second)
     {
-        std::ofstream missing(missingKeycodeFile, std::ios::app);
-        if (missing)
-            missing << key << " = " << name << "\n";
+        if (FILE *missing = norquell::filesystem::openRegularFileForWriting(missingKeycodeFile, "ab",
+                                                                           "OptionsMenu::getLocalizedKeycodeName"))
+        {
+            fprintf(missing, "%s = %s\n", key.c_str(), name.c_str());
+            fclose(missing);
+        }
     }
     return name;
 }

@@ -1,13 +1,16 @@
 // The undo ring over the record files: undo, redo, the branch dropped by a
 // new change, and the 30 steps back.
 #include "ani/AniUndoHistory.h"
+#include "core/FilePackageManager.h"
 
 #include "tests/core/LogCapture.h"
 #include "tests/core/TestHelpers.h"
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
+#include <sys/stat.h>
 
 using game::AniUndoHistory;
 
@@ -86,6 +89,23 @@ TEST_F(AniUndoHistoryTest, FailedWriteBackIsReported)
     std::filesystem::create_directory(record); // a directory cannot be written over
     EXPECT_FALSE(history.undo());
     EXPECT_TRUE(log.contains("AniRecorder::restoreUndoEntry - Failed to write back file: " + record));
+}
+
+// A snapshot takes the regular files within the text limit: a pipe, a link
+// to an endless device and a file past the limit are left where they are.
+TEST_F(AniUndoHistoryTest, SnapshotsLeaveOutPipesDevicesAndHugeFiles)
+{
+    ASSERT_EQ(mkfifo(dir.file("pipe.krs").c_str(), 0600), 0);
+    std::filesystem::create_symlink("/dev/zero", dir.file("endless.krs"));
+    const std::string huge = dir.file("huge.krs");
+    writeWholeFile(huge, "h");
+    std::filesystem::resize_file(huge, std::uintmax_t(norquell::filesystem::maxTextFileBytes) + 1);
+    change("add unit", "v1");
+    EXPECT_TRUE(log.contains(huge + " is larger than"));
+    EXPECT_TRUE(history.undo());
+    EXPECT_EQ(readWholeFile(record), "v0");
+    EXPECT_EQ(std::filesystem::file_size(huge), std::uintmax_t(norquell::filesystem::maxTextFileBytes) + 1);
+    EXPECT_TRUE(std::filesystem::is_fifo(dir.file("pipe.krs")));
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "core/DirectoryCache.h"
 #include "core/FilePackageManager.h"
 #include "core/ModManager.h"
+#include "core/RegularFile.h"
 #include "core/StandardPackage.h"
 
 #include "LogCapture.h"
@@ -173,6 +174,18 @@ TEST_F(Mods, LinksOutOfTheModAndGameFoldersAreRefused)
     EXPECT_TRUE(log.contains("AtomicFileWriter - refusing Config/options.txt", 1));
     EXPECT_FALSE(fs::exists(outside.file("options.txt")));
     EXPECT_TRUE(createInputFileStream("Config/../Config/secret.krs").isEof());
+    // Nor do the plain writers (the log, the lists of missing keys) follow one.
+    writeWholeFile(outside.file("diary.txt"), "kept");
+    // The mod's folder is the working one, and a mod may ship its own log.txt.
+    fs::remove("log.txt");
+    fs::create_symlink(outside.file("diary.txt"), "log.txt");
+    EXPECT_EQ(openRegularFileForWriting("log.txt", "wb", "Logger"), nullptr);
+    EXPECT_EQ(openRegularFileForWriting("log.txt", "ab", nullptr), nullptr);
+    EXPECT_TRUE(log.contains("Logger - refusing log.txt", 1));
+    EXPECT_EQ(readWholeFile(outside.file("diary.txt")), "kept");
+    FILE *own = openRegularFileForWriting("missing_locales.txt", "ab", "LocaleResource::expandString");
+    ASSERT_NE(own, nullptr);
+    fclose(own);
 
     // Back in the game folder nothing is confined.
     mods.returnToStartDirectory();

@@ -21,6 +21,7 @@
 #include <bit>
 #include <cstring>
 #include <filesystem>
+#include <sys/stat.h>
 #include <limits>
 #include <map>
 
@@ -250,6 +251,14 @@ TEST_F(SaveFixture, SaveListInfoAndLoad)
     EXPECT_TRUE(log.contains("Not a generated savegame, refused: Profiles/Player/Save/save_evil.krs"));
     EXPECT_EQ(getSaveGameInfo().type, "invalid");
     EXPECT_FALSE(game->loadGame("evil"));
+
+    // Nor does a pipe by a save's name hold up the listing or the load.
+    ASSERT_EQ(mkfifo("Profiles/Player/Save/save_pipe.krs", 0600), 0);
+    log.clear();
+    EXPECT_FALSE(game->getInfoForSavegame("pipe", "savegame"));
+    EXPECT_TRUE(log.contains("readSaveGameHead - Profiles/Player/Save/save_pipe.krs is not a regular file"));
+    EXPECT_FALSE(game->loadGame("pipe"));
+    EXPECT_TRUE(log.contains("Profiles/Player/Save/save_pipe.krs is not a regular file, not read."));
 
     // The hand-written new game script needs no header.
     testFiles().files["Data/Missions/newgame.krs"] =

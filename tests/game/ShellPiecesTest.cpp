@@ -13,6 +13,7 @@
 #include "../core/TestHelpers.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <csignal>
 #include <filesystem>
@@ -209,6 +210,11 @@ TEST(ErrorLog, NothingFoundOrNoLogWritesNothing)
     TempDir dir;
     EXPECT_FALSE(shell::extractErrorLog(dir.file("log.txt").c_str(), dir.file("log_errors.txt").c_str()));
     writeWholeFile(dir.file("log.txt"), "5.3.2008 [9:07]\r\nINFO: fine\r\n");
+    EXPECT_FALSE(shell::extractErrorLog(dir.file("log.txt").c_str(), dir.file("log_errors.txt").c_str()));
+    EXPECT_FALSE(std::filesystem::exists(dir.file("log_errors.txt")));
+    // A pipe where the log should be (a mod's folder may hold one) is no log.
+    std::filesystem::remove(dir.file("log.txt"));
+    ASSERT_EQ(mkfifo(dir.file("log.txt").c_str(), 0600), 0);
     EXPECT_FALSE(shell::extractErrorLog(dir.file("log.txt").c_str(), dir.file("log_errors.txt").c_str()));
     EXPECT_FALSE(std::filesystem::exists(dir.file("log_errors.txt")));
 }
