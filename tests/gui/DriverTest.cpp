@@ -104,6 +104,7 @@ TEST_F(Driver, NewGenerationGivesImagesNewEngineObjects)
     std::unique_ptr<IWexelImage> video(driver().ConvertVideoToImage("Videos/logo.png", nullptr));
     std::unique_ptr<IWexelImage> created(driver().CreateImage(4, 4));
     ASSERT_EQ(file->GetEngineTexture()->getWidth(), 4);
+    IVrell3D_Texture *createdTexture = created->GetEngineTexture();
 
     driver().ReleaseImages();
     EXPECT_EQ(video->GetEngineImage(), nullptr) << "the video was freed";
@@ -124,6 +125,10 @@ TEST_F(Driver, NewGenerationGivesImagesNewEngineObjects)
     EXPECT_EQ(target->GetEngineImage()->getBlendMode(), 0);
     ASSERT_NE(video->GetEngineImage(), nullptr) << "loaded again from its file";
     EXPECT_STREQ(created->GetEngineImage()->getName(), "wexel: null filename");
+    // A created image owns its texture (nothing else would free it), so it
+    // keeps it across the generation.
+    EXPECT_EQ(created->GetEngineTexture(), createdTexture);
+    EXPECT_EQ(created->GetEngineImage()->getBaseTexture(), createdTexture);
 }
 
 TEST(DriverLife, ImagesAndFontsOutliveTheDriver)
