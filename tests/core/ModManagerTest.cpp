@@ -99,6 +99,7 @@ TEST_F(Mods, ActiveNameInOtherCaseMatchesNoEntryButIsEntered)
 // A name that is no listed mod folder is never entered: a mod that is gone,
 // a path out of "Mods", a folder without a description; the log says so,
 // with the name's control bytes escaped.
+// The warning is our own text.
 TEST_F(Mods, ActiveNameThatIsNoListedModLeavesNoModActive)
 {
     mod("MyMod", "My Mod\n");
@@ -136,6 +137,7 @@ TEST_F(Mods, SetActiveModWritesTheDirectoryOrNothing)
 // A downloaded mod's links may lead anywhere: while its folder is the working
 // directory, what it reads and writes must lie in the mod's folder or the
 // game's, links resolved. The mod holds its description and one link.
+// The refusal lines are ours.
 TEST_F(Mods, LinksOutOfTheModAndGameFoldersAreRefused)
 {
     using namespace norquell::filesystem;

@@ -155,6 +155,7 @@ TEST(Parser, ClosingBraceAtTopLevelEndsTheFile)
     EXPECT_EQ(parser.getRootGroup().getSubGroupCount(), 0);
 }
 
+// Lines of our own: the reader used to pass bad structure over silently.
 TEST(Parser, BadStructureIsLoggedWithFileAndLine)
 {
     LogCapture log;
@@ -209,6 +210,7 @@ TEST(Parser, DeepNestingAndInheritanceBlowUpAreBounded)
     EXPECT_TRUE(log.contains("Inheritance copies too much", 1));
 }
 
+// The missing-key line ends with " (file NAME)", our own addition.
 TEST(Parser, ReportsMissingLookupsAndUnreadKeys)
 {
     LogCapture log;

@@ -8,6 +8,7 @@
 
 using game::EngineMetaValues;
 
+// The cap and its line are ours.
 TEST(EngineMetaValues, SetGetAndTheNameCap)
 {
     EXPECT_FALSE(EngineMetaValues::hasMetaValue("never"));

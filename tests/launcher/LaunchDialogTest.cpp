@@ -183,6 +183,7 @@ TEST_F(LauncherTest, SwitchingModWritesTheChoiceAndRestartsTheLauncher)
     EXPECT_EQ(readWholeFile("Mods/active.txt"), "");
 }
 
+// The lines for what is missing are ours.
 TEST_F(LauncherTest, ToolsStartWhatExistsAndLogWhatDoesNot)
 {
     putData();
