@@ -8,7 +8,6 @@
 
 using game::EngineMetaValues;
 
-// The cap and its line are ours.
 TEST(EngineMetaValues, SetGetAndTheNameCap)
 {
     EXPECT_FALSE(EngineMetaValues::hasMetaValue("never"));
