@@ -132,6 +132,16 @@ TEST_F(Mods, SetActiveModWritesTheDirectoryOrNothing)
     EXPECT_EQ(mods.getActiveModIndex(), -1);
     mods.setActiveMod(-1);
     EXPECT_EQ(readWholeFile("Mods/Active.txt"), "");
+
+    // A file that cannot be written (a folder stands in its place) is a
+    // warning of our own, and the folder is left as it was.
+    fs::remove("Mods/Active.txt");
+    fs::create_directories("Mods/active.txt/inner");
+    norquell::filesystem::DirectoryCache::getInstance().clear();
+    LogCapture log;
+    mods.setActiveMod(0);
+    EXPECT_EQ(log.count("ModManager::setActiveMod - Could not write the active mod file.", 2), 1);
+    EXPECT_TRUE(fs::is_directory("Mods/active.txt/inner"));
 }
 
 // A downloaded mod's links may lead anywhere: while its folder is the working
