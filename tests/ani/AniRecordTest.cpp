@@ -203,6 +203,7 @@ TEST_F(AniRecordTest, FullBufferStopsRecordingButClosesTheFile)
     EXPECT_EQ(log.count("Maximum allocated record buffer size limit reached."), 1);
 }
 
+// The refusals of unsafe names and paths are ours.
 TEST_F(AniRecordTest, UnsafeNamesAndPathsAreRefused)
 {
     for (const char *name : {"a/b", "a\\b", "..", "a..b", "a\rb", "a\nb", "a;b", "a\"b", "a'b", "a b", "a\tb"})

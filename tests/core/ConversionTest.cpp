@@ -54,6 +54,9 @@ TEST(Conversion, IntAndTimeTextShareOneBuffer)
     EXPECT_STREQ(text, "01:01:01");
     EXPECT_STREQ(secondsToTimeString(-5), "00:00:00");
     EXPECT_STREQ(secondsToTimeString(359999), "99:59:59");
+    // Each field is held to 99 on its own: from 360000 the hours stop while
+    // the minutes and seconds go on, up to the 99:40:39 of the count's limit.
+    EXPECT_STREQ(secondsToTimeString(360000), "99:00:00");
     EXPECT_STREQ(secondsToTimeString(362439), "99:40:39");
     EXPECT_STREQ(secondsToTimeString(400000), "99:40:39");
 }

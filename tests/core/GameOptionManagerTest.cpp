@@ -526,6 +526,7 @@ TEST_F(Options, AByteOrderMarkKeepsTheFirstGroup)
 // kept, or text without any option group) is said so and kept beside itself
 // as "options.txt.bad" before the next save writes the defaults over it; a
 // readable one leaves nothing beside it.
+// The line and the kept copy are ours.
 TEST_F(Options, UnreadableUserFileIsKeptBesideItAndSaidSo)
 {
     GameOptionManager *manager = load("");

@@ -310,6 +310,7 @@ TEST(Logger, ListenerGetsRepeatsFoldedInSharesAndBounded)
     log.setListener(nullptr);
 }
 
+// The repeat count is our own text.
 TEST(Logger, RepeatsAreCountedAndControlBytesEscaped)
 {
     TempDir dir;

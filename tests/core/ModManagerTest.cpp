@@ -100,6 +100,7 @@ TEST_F(Mods, ActiveNameInOtherCaseMatchesNoEntryButIsEntered)
 // A name that is no listed mod folder is never entered: a mod that is gone,
 // a path out of "Mods", a folder without a description; the log says so,
 // with the name's control bytes escaped.
+// The warning is our own text.
 TEST_F(Mods, ActiveNameThatIsNoListedModLeavesNoModActive)
 {
     mod("MyMod", "My Mod\n");
@@ -132,11 +133,22 @@ TEST_F(Mods, SetActiveModWritesTheDirectoryOrNothing)
     EXPECT_EQ(mods.getActiveModIndex(), -1);
     mods.setActiveMod(-1);
     EXPECT_EQ(readWholeFile("Mods/Active.txt"), "");
+
+    // A file that cannot be written (a folder stands in its place) is a
+    // warning of our own, and the folder is left as it was.
+    fs::remove("Mods/Active.txt");
+    fs::create_directories("Mods/active.txt/inner");
+    norquell::filesystem::DirectoryCache::getInstance().clear();
+    LogCapture log;
+    mods.setActiveMod(0);
+    EXPECT_EQ(log.count("ModManager::setActiveMod - Could not write the active mod file.", 2), 1);
+    EXPECT_TRUE(fs::is_directory("Mods/active.txt/inner"));
 }
 
 // A downloaded mod's links may lead anywhere: while its folder is the working
 // directory, what it reads and writes must lie in the mod's folder or the
 // game's, links resolved. The mod holds its description and one link.
+// The refusal lines are ours.
 TEST_F(Mods, LinksOutOfTheModAndGameFoldersAreRefused)
 {
     using namespace norquell::filesystem;

@@ -146,6 +146,26 @@ TEST(Parser, BraceEdgeCases)
     }
 }
 
+// An empty line is never a free line, so an empty text has none; a body
+// that holds only blank and comment lines up to the end of the text keeps
+// the blanks of its last line as its one free line, as the reader always has.
+TEST(Parser, ABodyOfBlanksAtTheEndOfTheTextKeepsThemAsAFreeLine)
+{
+    for (const char *text : {"", "\n\n", "   \n\n", "g\n{\n}\n"})
+    {
+        Parser parser(false, false);
+        parser.readText(text);
+        EXPECT_EQ(parser.getRootGroup().getLineCount(), 0) << '"' << text << '"';
+        EXPECT_EQ(parser.getRootGroup().getSubGroup("g").getLineCount(), 0) << '"' << text << '"';
+    }
+    Parser parser(false, false);
+    parser.readText("g\n{\n  // nothing yet\n");
+    const ParserGroup &group = parser.getRootGroup().getSubGroup("g");
+    ASSERT_EQ(group.getLineCount(), 1);
+    EXPECT_EQ(group.getLine(0), "  ");
+    EXPECT_EQ(group.getValueCount(), 0);
+}
+
 TEST(Parser, ClosingBraceAtTopLevelEndsTheFile)
 {
     Parser parser(false, false);
@@ -155,6 +175,7 @@ TEST(Parser, ClosingBraceAtTopLevelEndsTheFile)
     EXPECT_EQ(parser.getRootGroup().getSubGroupCount(), 0);
 }
 
+// Lines of our own: the reader used to pass bad structure over silently.
 TEST(Parser, BadStructureIsLoggedWithFileAndLine)
 {
     LogCapture log;
@@ -209,6 +230,7 @@ TEST(Parser, DeepNestingAndInheritanceBlowUpAreBounded)
     EXPECT_TRUE(log.contains("Inheritance copies too much", 1));
 }
 
+// The missing-key line ends with " (file NAME)", our own addition.
 TEST(Parser, ReportsMissingLookupsAndUnreadKeys)
 {
     LogCapture log;

@@ -278,6 +278,7 @@ TEST_F(ZipFixture, ClaimedSizesDoNotDriveAllocations)
     EXPECT_TRUE(stream.isEof());
 }
 
+// The bound and its line are ours.
 TEST_F(ZipFixture, MembersInflateAsTheyAreReadAndWholeReadersAreBounded)
 {
     std::string big = bigText(1 << 20);

@@ -41,6 +41,7 @@ TEST(Character, ReadsEveryKey)
     EXPECT_STREQ(c.getTypeText(), "Character");
 }
 
+// " (file NAME, line N)" at the end of a line is ours.
 TEST(Character, BadFilesLogAndStillGiveACharacter)
 {
     struct Case

@@ -359,6 +359,7 @@ std::string saveWith(const std::string &script, const std::string &applyMission)
 // A downloaded save holding every game command the save writer never writes
 // (each given data of its type, texts naming a good save) is refused whole:
 // one line naming it, and not one file of the game folder changes.
+// The refusal line is our own text.
 TEST_F(SaveFixture, DownloadedSaveWithForeignCommandsIsRefusedAndChangesNothing)
 {
     game->setMissionId("m1");
@@ -413,6 +414,7 @@ TEST_F(SaveFixture, DownloadedSaveWithForeignCommandsIsRefusedAndChangesNothing)
 // A save that does not compile cleanly, or makes more than its one script,
 // is refused whole with one line: nothing of it runs, the game stays where
 // it was, and no script of the game is replaced.
+// The refusal lines are our own texts.
 TEST_F(SaveFixture, DamagedOrOverreachingSaveIsRefusedWhole)
 {
     declare("permanentGlobal int,coins\npermanentGlobal float,speed");

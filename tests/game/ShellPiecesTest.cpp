@@ -321,6 +321,7 @@ TEST_F(ScreenshotInDir, FailedShotLeavesTheOldFile)
 // A command-line value that does not read whole as its option's type, or
 // lies outside the option's range, is refused with a line on stderr and in
 // the log: the option keeps its value, and so the saved file never has it.
+// The refusal line is our own text.
 TEST(CommandLine, ValuesTheOptionCannotTakeAreRefusedAndNeverSaved)
 {
     LoggedWorkingDir dir;

@@ -103,16 +103,21 @@ TEST_F(Driver, NewGenerationGivesImagesNewEngineObjects)
     std::unique_ptr<IWexelImage> target(driver().GetWexelRenderTarget(1));
     std::unique_ptr<IWexelImage> video(driver().ConvertVideoToImage("Videos/logo.png", nullptr));
     std::unique_ptr<IWexelImage> created(driver().CreateImage(4, 4));
-    IVrell3D_Texture *oldTexture = file->GetEngineTexture();
-    (void)oldTexture;
+    ASSERT_EQ(file->GetEngineTexture()->getWidth(), 4);
+    IVrell3D_Texture *createdTexture = created->GetEngineTexture();
 
     driver().ReleaseImages();
     EXPECT_EQ(video->GetEngineImage(), nullptr) << "the video was freed";
     driver().ReleaseTextureCache();
+    // The picture changes between the generations: a texture kept from the
+    // old cache would still be 4 wide (or freed), one of the new cache is 8.
+    gui->files.files["Data/red.png"] = solidPng(8, 8, 255, 0, 0);
     driver().nextVrellGeneration(gui->engine->getScene());
 
     ASSERT_NE(file->GetEngineTexture(), nullptr) << "from the new cache";
-    EXPECT_EQ(file->GetEngineTexture()->getWidth(), 4);
+    EXPECT_EQ(file->GetEngineTexture()->getWidth(), 8) << "from the new cache";
+    std::unique_ptr<IWexelImage> again(driver().LoadWexelImage("Data/red.png"));
+    EXPECT_EQ(file->GetEngineTexture(), again->GetEngineTexture()) << "the texture the new cache holds";
     EXPECT_STREQ(file->GetEngineImage()->getName(), "wexel;Data/red.png");
     EXPECT_EQ(file->GetEngineImage()->getBaseTexture(), file->GetEngineTexture());
     EXPECT_EQ(target->GetEngineTexture(), gui->engine->getRenderTargetTexture(1));
@@ -120,6 +125,10 @@ TEST_F(Driver, NewGenerationGivesImagesNewEngineObjects)
     EXPECT_EQ(target->GetEngineImage()->getBlendMode(), 0);
     ASSERT_NE(video->GetEngineImage(), nullptr) << "loaded again from its file";
     EXPECT_STREQ(created->GetEngineImage()->getName(), "wexel: null filename");
+    // A created image owns its texture (nothing else would free it), so it
+    // keeps it across the generation.
+    EXPECT_EQ(created->GetEngineTexture(), createdTexture);
+    EXPECT_EQ(created->GetEngineImage()->getBaseTexture(), createdTexture);
 }
 
 TEST(DriverLife, ImagesAndFontsOutliveTheDriver)

@@ -23,6 +23,7 @@
 #include "tests/core/TestHelpers.h"
 #include "tests/support/LocaleFiles.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <sstream>
 
@@ -237,4 +238,20 @@ TEST_F(MenuWindow, MissingKeysGiveDefaultsAndAreListed)
     EXPECT_EQ(count, 2u) << "every lookup of an absent key";
     delete text;
     delete window;
+}
+
+// A list of missing keys whose file cannot be made (its folder is missing)
+// is a warning of our own, when the list starts and at each key it misses.
+TEST_F(MenuWindow, AMissingKeyListThatCannotBeWrittenIsAWarning)
+{
+    LogCapture log;
+    WexelLocaleGuiBuilder builder(wexel.get());
+    builder.SetMissingKeyLog(true, "no/such/folder/missing_locales.txt");
+    EXPECT_EQ(builder.GetLocaleString("gui_nothing_x"), "");
+    for (const char *entry : {"WexelLocaleGuiBuilder::SetMissingKeyLog", "WexelLocaleGuiBuilder::GetLocaleString"})
+    {
+        const std::string line = std::string(entry) + " - Could not write no/such/folder/missing_locales.txt";
+        EXPECT_EQ(std::count(log.lines().begin(), log.lines().end(), line), 1) << line;
+    }
+    EXPECT_FALSE(std::filesystem::exists("no"));
 }

@@ -155,6 +155,7 @@ TEST_F(GuiCoreTest, NewestButtonIsFirstInItsWindow)
     EXPECT_TRUE(newer->text.empty());
 }
 
+// The line is the toolkit's own; every entry now refuses with it.
 TEST_F(GuiCoreTest, CursorNumbersOutsideTheRangeAreRefusedWithALogLine)
 {
     wx_set_cursor_controller(8, WX_CONTROL_MOUSE);

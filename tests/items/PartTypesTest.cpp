@@ -291,6 +291,7 @@ TEST_F(PartTypesFixture, WeaponNumbersOutsideTheirKeysRangeAreRefused)
 }
 
 // An id used twice: the error names the id, the next line the file and line.
+// The line names the id and its place: our own text.
 TEST_F(PartTypesFixture, IdUsedTwiceNamesTheIdAndItsPlace)
 {
     load("Data/Parts/twice.krp", "part : Tool\n{\nid = T_Twice\n}\npart : Tool\n{\nid = T_Twice\n}\n");

@@ -130,6 +130,7 @@ TEST(UpgradeTypes, FileEdgeCasesAsTableOfCases)
     UpgradeManager::deleteUpgradeTypes();
 }
 
+// The line names the file (": NAME"): our own ending.
 TEST(UpgradeTypes, AMissingFileIsReportedAndTheManagerLoadsOnce)
 {
     UpgradeManager::deleteUpgradeTypes();

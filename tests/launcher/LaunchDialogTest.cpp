@@ -183,12 +183,16 @@ TEST_F(LauncherTest, SwitchingModWritesTheChoiceAndRestartsTheLauncher)
     EXPECT_EQ(readWholeFile("Mods/active.txt"), "");
 }
 
+// The demo has no editor, manual or updater: each button then logs a
+// warning of our own.
 TEST_F(LauncherTest, ToolsStartWhatExistsAndLogWhatDoesNot)
 {
     putData();
     start();
+    LogCapture log;
     launchPage().press(manualButton);
     EXPECT_TRUE(starter.documents.empty());
+    EXPECT_EQ(log.count("Launcher - No editor manual to open.", 2), 1);
     EXPECT_FALSE(system->isQuitPosted());
     put("EditorManual.rtf", "{\\rtf1}");
     launchPage().press(manualButton);
@@ -196,15 +200,18 @@ TEST_F(LauncherTest, ToolsStartWhatExistsAndLogWhatDoesNot)
 
     launchPage().press(updaterButton);
     EXPECT_TRUE(starter.commands.empty());
+    EXPECT_EQ(log.count("Launcher - No updater: Updater/start_updater.sh is missing.", 2), 1);
     put("Updater/start_updater.sh", "exit 0\n");
     launchPage().press(updaterButton);
     EXPECT_EQ(starter.commands, std::vector<std::string>{"sh Updater/start_updater.sh"});
 
     launchPage().press(editorButton);
     EXPECT_TRUE(starter.programs.empty());
+    EXPECT_EQ(log.count("Launcher - The level editor is not installed.", 2), 1);
     put("Fenmarrow Editor", "");
     launchPage().press(editorButton);
     EXPECT_EQ(starter.programs, std::vector<std::vector<std::string>>{{"./Fenmarrow Editor"}});
+    EXPECT_EQ(log.count("Launcher - ", 2), 3) << "nothing more once the tools are there";
 }
 
 TEST_F(LauncherTest, CancelAndClosingSaveNothing)

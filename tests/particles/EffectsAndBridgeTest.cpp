@@ -36,6 +36,14 @@ TEST_F(ParticleTest, LoaderRefusesNoSystemsAndKeepsGoodOnes)
     EXPECT_TRUE(manager->getTemplate(1)->isDieWithObject());
     EXPECT_TRUE(manager->addEffectInstance(1)->isDieWithObject());
     EXPECT_FALSE(manager->addEffectInstance(7));
+    // A count past 256 systems is a mistake of the file: a warning of our
+    // own, and the systems within the bound are loaded.
+    log.clear();
+    EXPECT_EQ(load(effect("num_systems = 2000000000", system(0, "class = cloud")), "Data/Effects/many.txt"), 2);
+    EXPECT_EQ(log.count("ParticleEffectManager::loadParticleEffect - Effect file Data/Effects/many.txt names "
+                        "2000000000 systems, only the first 256 are loaded."),
+              1);
+    EXPECT_EQ(manager->getTemplate(2)->getSystemCount(), 1);
 }
 
 TEST_F(ParticleTest, ManagerCountsRunningSystems)

@@ -201,6 +201,7 @@ TEST_F(SpawnerTest, DisablingCutsTheLastProjectileShort)
     EXPECT_EQ(world->projectiles.size(), 1u); // a disabled spawner does not fire
 }
 
+// "Failed to create firesound: NAME" names the file: our own ending.
 TEST_F(SpawnerTest, FireSoundFadesWithDistance)
 {
     struct Case

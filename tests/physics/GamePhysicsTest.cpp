@@ -570,6 +570,7 @@ TEST_F(GamePhysicsTest, StackedUnitBodiesGetTheTurnedNormalOnBullet)
 
 // A damaged cook file beside its model is cooked again from the model and
 // used; without a model to cook from it goes, with a line naming both files.
+// The lines name the file (": NAME"): our own endings.
 TEST_F(GamePhysicsTest, RefusedCookFileIsCookedAgainFromItsModel)
 {
     physics.createPhysics(nullptr);

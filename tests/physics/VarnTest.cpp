@@ -77,6 +77,7 @@ TEST(VarnSettings, NoGroupKeepsEverythingAndNoBoxesDivideByNothing)
 
 // Box counts and lengths a tail cannot be built from are bounded, each with a
 // line naming the file and the key.
+// The bounds and their lines are ours.
 TEST(VarnSettings, BoxAmountAndLengthsAreBoundedWithALine)
 {
     struct Case

@@ -343,6 +343,7 @@ TEST(ScriptCompiler, ReportsAreFollowedByTheStatementAtDebugLevel)
 // Each array may be large, but all of them together stay within 64 MB:
 // the arrays past the budget are refused where they are declared, and a
 // redeclared one asks for nothing new.
+// The budget and its line are ours.
 TEST(ScriptCompiler, GlobalArraysShareOneMemoryBudget)
 {
     Script::deleteAllGlobalVariables();

@@ -229,6 +229,7 @@ TEST_F(ScriptFiles, PreprocessorOutcomes)
                                        "preprocessor not will not be executed."});
 }
 
+// The line saying where the output was cut is ours.
 TEST_F(ScriptFiles, AFloodOfPreprocessorErrorsIsLoggedOnlyFromItsStart)
 {
     const size_t limit = Preprocessor::errorTextLimit;

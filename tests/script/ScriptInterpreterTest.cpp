@@ -208,6 +208,7 @@ TEST_F(Interpreter, APausingCommandEndsTheSliceOnlyWhenPausesAreAllowed)
     EXPECT_TRUE(process->isFinished());
 }
 
+// The terminate warning is our own text: it names the script and its file.
 TEST_F(Interpreter, StepLimitForcesPausesThenTerminates)
 {
     Script *script = load("loop; endLoop");

@@ -272,6 +272,7 @@ TEST(ScriptLoader, ExtendsCopiesTypedSubsSoThatTheirCallsWork)
                   "_externCallPop; endSub");
 }
 
+// The cycle line is ours in that it ends with the file (": NAME").
 TEST(ScriptLoader, ImportsLoadRelativeFilesOnceAndReportCycles)
 {
     ManagerScope manager;
@@ -366,6 +367,7 @@ TEST(ScriptLoader, JumpResolution)
 }
 } // namespace
 
+// The refusal and its line are ours.
 TEST(ScriptLoader, ImportsThatLeaveTheGameFolderAreRefused)
 {
     ManagerScope manager;

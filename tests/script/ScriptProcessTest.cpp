@@ -47,6 +47,7 @@ TEST(ScriptProcess, CallParamStackRefusesThe65537thEntryAndPopOnEmptyGivesZero)
                                   "E: ScriptProcess::popCallParamStack - Attempt to pop from empty stack."});
 }
 
+// The limit lines are ours: ", script process ended." is added, as the process ends there.
 TEST(ScriptProcess, LocalAndScopeStackLimits)
 {
     LogCapture log;
@@ -75,6 +76,7 @@ TEST(ScriptProcess, LocalAndScopeStackLimits)
 // A sub that calls itself ends at the first stack it fills, with one line,
 // in the slice that fills it: it neither goes on logging a line a call nor
 // keeps its frames growing.
+// The limit line is our own text (", script process ended.").
 TEST(ScriptProcess, SubCallingItselfEndsAtTheStackLimitWithOneLine)
 {
     struct Case

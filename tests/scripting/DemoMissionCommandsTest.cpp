@@ -140,6 +140,7 @@ TEST_F(DemoMissionCommands, CommandsAtTheEndsOfTheIntRange)
 
 // A position that is not a number never reaches the walker's movement: the
 // command that would make one is refused and the registers keep their place.
+// The refusal lines are our own texts.
 TEST_F(DemoMissionCommands, PositionsThatAreNotNumbersAreRefused)
 {
     const float nan = std::numeric_limits<float>::quiet_NaN();

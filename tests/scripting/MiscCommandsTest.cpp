@@ -368,6 +368,7 @@ TEST_F(MiscCommands, VarnCommandsReachTheGamesArm)
     finish();
 }
 
+// The refusal line is our own text.
 TEST(ChatReception, MarkersControlCodesAndRefusals)
 {
     LogCapture log;

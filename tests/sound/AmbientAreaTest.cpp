@@ -278,6 +278,7 @@ TEST_F(AmbientArea, FadeOutsAreNeverLengthened)
     EXPECT_EQ(area.getFadeElapsed(), 50);
 }
 
+// The clamp and its line are ours.
 TEST_F(AmbientArea, TimesPastAnHourAreClampedWithALine)
 {
     start();

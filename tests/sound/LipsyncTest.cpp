@@ -173,6 +173,7 @@ TEST_F(Lipsync, IdleAndExpressions)
     head->release();
 }
 
+// The clamp and its line are ours.
 TEST_F(Lipsync, SampleRateOutsideASecondIsClamped)
 {
     struct Case

@@ -100,6 +100,7 @@ TEST_F(PlaylistTest, PlayFileOnlyWhileThePlaylistIsIdle)
     EXPECT_EQ(opened(), std::vector<std::string>{"music/two.ogg"});
 }
 
+// "Failed to open playlist file: NAME" names the file: our own ending.
 TEST_F(PlaylistTest, AnEmptyPlaylistStopsTheMusicOverOneSecond)
 {
     playlist->setFadeTime(100);

@@ -386,6 +386,7 @@ TEST(BuildingMap, TerminationRequestAbandonsTheRebuild)
 }
 
 // A model named outside the game folder gets its map, but no cache beside it.
+// The refusal line is our own text.
 TEST(BuildingMap, CacheNamesStayInTheGameFolder)
 {
     LoggedWorkingDir dir;

@@ -94,6 +94,7 @@ TEST_F(CacheFiles, ObstacleAndCoverMapsRoundTrip)
     EXPECT_EQ(second->map.getCoverMap()->getDistance(5, 8), 1);
 }
 
+// Lines that end with the file (": NAME") are ours.
 TEST_F(CacheFiles, ATruncatedCacheIsNotUsed)
 {
     auto first = mission();

@@ -46,6 +46,7 @@ TEST(GridOcclusion, AreasVisibilityAndTheCameraOutsideTheGrid)
     EXPECT_FALSE(culler.isVisible(-1, 0, ~0));
 }
 
+// The refusal of names outside the game folder, and its line, are ours.
 TEST(GridOcclusion, FilesRoundTripAndBadOnesLeaveTheGrid)
 {
     LoggedWorkingDir dir;

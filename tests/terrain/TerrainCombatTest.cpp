@@ -175,6 +175,7 @@ TEST_F(Mission, VanishingKnocksDownWhatStandsOnIt)
     EXPECT_EQ(terrain->getEngineTerrain()->getInstance(0, 2)->removed, true);
 }
 
+// The bound and its line are ours.
 TEST_F(Mission, LoadedInstancesStopAt4096)
 {
     ObjectFileModel crate = chainModel("crate.v3d", 10, "");
@@ -447,6 +448,7 @@ std::string damaged(const std::string &good, const std::string &how)
 // A cooked ground or cylinder the physics refuse is cooked again from its
 // source and that is used; a ground that cannot be cooked again leaves a line
 // naming both files, and no file.
+// The refusal lines are our own texts.
 TEST_F(Mission, RefusedCookedFilesAreCookedAgain)
 {
     std::filesystem::create_directories("Data/Models");

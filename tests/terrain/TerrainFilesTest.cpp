@@ -194,6 +194,7 @@ TEST(SceneFile, ThreeLayersMakeTwoPairs)
     EXPECT_EQ(writeSceneFile(again, 8).size(), w.bytes.size());
 }
 
+// The bounds are ours.
 TEST(SceneFile, BadFilesLoseNoMoreThanTheyMust)
 {
     struct Case

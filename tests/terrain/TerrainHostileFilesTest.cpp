@@ -18,6 +18,7 @@ const float notANumber = std::numeric_limits<float>::quiet_NaN();
 
 // A scene whose sizes are no numbers leaves the mission without ground (it
 // cannot be played), never with NaN sizes under the units.
+// The refusal line is our own text.
 TEST_F(Mission, SceneWithSizesThatAreNoNumbersIsRefusedByName)
 {
     editScene = [](SceneFile &s) { s.realSizeZ = notANumber; };

@@ -143,6 +143,7 @@ TEST_F(Mission, VersionSevenTakesGroundFromTheTerrain)
     EXPECT_NEAR(terrain->getObjectPosition(id(0, 0)).y, 24.75f * 1024 / 65536 * 16 + 0.5f, 1e-3f);
 }
 
+// "Failed to load scene.bin: NAME" names the file: our own ending.
 TEST_F(Mission, MissingSceneIsNoGround)
 {
     LogCapture log;

@@ -260,6 +260,7 @@ TEST_F(HudTest, HintListKeepsTheNewestAtTheBottomAndFadesByAge)
     EXPECT_FLOAT_EQ(hints.getLineLabel(0)->GetButton()->GetCore()->alpha, 0.5f);
 }
 
+// The cut and its line are ours.
 TEST_F(HudTest, HintListOfTooManyLinesIsCut)
 {
     setLocale("gui_message_hint_number_of_elements = 2000000000\n");

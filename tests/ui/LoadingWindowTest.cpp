@@ -2,6 +2,7 @@
 // video file choice.
 #include "ui/LoadingWindow.h"
 
+#include "core/LocaleManager.h"
 #include "core/Timer.h"
 #include "game/Game.h"
 #include "gui/WexelButton.h"
@@ -55,4 +56,22 @@ TEST_F(UiTest, LoadingWindowButtonsAndClosingOnce)
     window.rebuild();
     EXPECT_TRUE(window.isVideoStarted());
     EXPECT_TRUE(window.isClosing());
+}
+
+// "gui_loadingwindow_loadingbutton_ready_text" is a key of our own: where the
+// data gives it, the loading button shows it once loading is over.
+TEST_F(UiTest, LoadingWindowShowsTheReadyTextTheDataGives)
+{
+    Timer::resetForTests();
+    game::KRLocaleManager::cleanInstance();
+    engine->files.put("Data/Locales/locales.txt", "Ids\n{\n0 = en\n}\n");
+    engine->files.put("Data/Locales/configuration.txt", "Gui\n{\nData/Locales/gui.txt\n}\n");
+    engine->files.put("Data/Locales/gui.txt", "gui_loadingwindow_loadingbutton_ready_text = Ready\n");
+    {
+        LoadingWindow window(wexel.get(), nullptr, 0);
+        EXPECT_STRNE(window.getLoadingButton()->GetText(), "Ready");
+        window.loadingFinished();
+        EXPECT_STREQ(window.getLoadingButton()->GetText(), "Ready");
+    }
+    game::KRLocaleManager::cleanInstance();
 }

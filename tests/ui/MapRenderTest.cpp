@@ -184,6 +184,7 @@ TEST_F(MapRender, TheMissionsPictureAndAFileThatCannotBeWritten)
     EXPECT_EQ(entries, 2) << "Blocked and Data alone";
 }
 
+// The cap and its line are ours.
 TEST_F(MapRender, TheUsersResolutionSavesTheViewAndTooLargeASizeIsCapped)
 {
     options()->setBooleanOptionValue(game::OPTION_MAPRENDER_USE_USER_RESOLUTION, true);

@@ -9,6 +9,7 @@
 #include <vector>
 
 
+// "Interface file missing, shown without it" is our own text.
 TEST(ProgramInterface, BuildsTheInterfaceInItsPlaceAndShutsDown)
 {
     TempDir dir;

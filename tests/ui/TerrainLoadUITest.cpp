@@ -35,6 +35,7 @@ void putFlatScene(MemoryFiles &files, float cameraRange)
 
 } // namespace
 
+// "Failed to load scene.bin: NAME" names the file: our own ending.
 TEST_F(CombatTest, LoadTerrainReplacesTheMissionsTerrain)
 {
     game::SceneFile scene = flatGround();

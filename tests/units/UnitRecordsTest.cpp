@@ -93,6 +93,7 @@ TEST(UnitStoredPathSlots, RangesMarkersAndMoves)
     EXPECT_EQ(unit.getStoredPaths().getCurrentPathNumber(), 8);
 }
 
+// The definitions line names the file (": NAME"): our own ending.
 TEST(UnitVariableTable, NamesNumbersAndCustomValues)
 {
     LogCapture log;

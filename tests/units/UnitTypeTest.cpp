@@ -251,6 +251,7 @@ TEST_F(UnitTypesFixture, RepeatedUnitListLinesAreReadOnceAndCountedInOneLine)
 }
 
 // A few bytes claiming 100 MB are refused before anything is allocated.
+// The bound and its line are ours.
 TEST_F(UnitTypesFixture, FilesClaimingMoreThanTheBoundAreRefused)
 {
     const int claim = 100 << 20;

@@ -62,6 +62,7 @@ const char *const fadeFile = "hole\n{\nfade_time = 100\nrandom_rotation = 0\nsiz
                              "lost\n{\ntextures\n{\nnowhere.png\n}\n}\n";
 } // namespace
 
+// The counting line is our own text.
 TEST_F(DecalTest, ManyMissingTexturesNameAFewAndCountTheRest)
 {
     std::string text = "lost\n{\ntextures\n{\n";

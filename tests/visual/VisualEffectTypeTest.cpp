@@ -104,6 +104,7 @@ TEST_F(VisualTest, EffectTypeModelsAreMadeOnceWithTheirEffect)
     types::deleteTable();
 }
 
+// The clamp lines are our own texts.
 TEST_F(VisualTest, EffectTypeNumbersPastTheirRangeAreClampedWithTheLine)
 {
     struct Case

@@ -68,6 +68,7 @@ struct NameForm
 };
 } // namespace
 
+// "Failed to load model: NAME" names the file: our own ending.
 TEST_F(VisualObjectTest, FileNameFormsLoadWholeModelsOneObjectOrBones)
 {
     const NameForm forms[] = {

@@ -190,6 +190,7 @@ TEST_F(EngineVideo, LoopingStartsAgainAndBadFilesAreStills)
 
 // A picture wider than 4096 would be held as RGBA at whatever size the file
 // claims: such a video shows as a still, with the reason.
+// The limit and its line are ours.
 TEST_F(EngineVideo, APictureWiderThanTheLimitIsAStill)
 {
     makeEngine("null");
