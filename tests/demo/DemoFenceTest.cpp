@@ -48,6 +48,12 @@ setString "seen varn"
 printStringValue
 varnHasObject
 printValue
+setPlayer 0
+setUnitByIdString walker
+setString "seen ammo"
+printStringValue
+getAmmoForUnitWeapon W_Scatter
+printValue
 setString "seen done"
 printStringValue
 )" + pause + R"(endLoop
@@ -71,6 +77,22 @@ bool fenceBlue(int r, int g, int b)
 bool crateGrey(int r, int g, int b)
 {
     return r > 60 && r < 215 && std::max({r, g, b}) - std::min({r, g, b}) < 16;
+}
+
+// A pixel of a crate's face: crate grey with the eight round it (the aim
+// cursor's lines and their edges are thinner).
+bool solidGrey(const ScreenGrab &screen, int cx, int cy)
+{
+    for (int y = cy - 1; y <= cy + 1; ++y)
+        for (int x = cx - 1; x <= cx + 1; ++x)
+        {
+            if (x < 0 || y < 0 || x >= screen.width || y >= screen.height)
+                return false;
+            const uint32_t p = screen.pixels[size_t(y) * screen.width + x];
+            if (!crateGrey(int(p >> 16 & 255), int(p >> 8 & 255), int(p & 255)))
+                return false;
+        }
+    return true;
 }
 
 // The raiders' hits flash the screen red for a moment; the grass east of
@@ -159,7 +181,8 @@ TEST(DemoMission, ShotsPassTheFenceAndBreakTheCrateBehindIt)
     // down and up in one frame) is held longer the next time.
     int lost = 0;
     bool pressed = false;
-    for (Patience patience(150); patience && !inPlace;)
+    PlayedRounds walking(demo.dir, "INFO: seen done", 600);
+    while (walking && !inPlace)
     {
         ASSERT_TRUE(nextRound());
         std::optional<Spot> now = fenceSpot();
@@ -179,6 +202,9 @@ TEST(DemoMission, ShotsPassTheFenceAndBreakTheCrateBehindIt)
             press(keys, std::clamp(int(std::max(std::abs(ex), std::abs(ey)) * 3), 60, 400) << lost);
     }
     ASSERT_TRUE(inPlace) << "the walker never stood south of the fence\n" << trace << demo.log();
+    const size_t walked = walking.played();
+    // A round for the walker to stop, then the crate where it stands still.
+    ASSERT_TRUE(nextRound());
     ASSERT_TRUE(nextRound());
     crate = crateBehind(demo.screen, *fence);
     ASSERT_TRUE(crate) << "no crate behind the fence\n" << trace;
@@ -200,7 +226,8 @@ TEST(DemoMission, ShotsPassTheFenceAndBreakTheCrateBehindIt)
     // On a loaded machine the game may see a stroke as a few pixels only:
     // strokes until the pointer has come the whole way at that pace.
     bool onCrate = false;
-    for (Patience patience(150); patience && !onCrate;)
+    PlayedRounds pointing(demo.dir, "INFO: seen done", 400);
+    while (pointing && !onCrate)
     {
         ASSERT_TRUE(nextRound());
         trace += "pointer " + std::to_string(int(cursorX)) + "," + std::to_string(int(cursorY)) + "\n";
@@ -208,26 +235,47 @@ TEST(DemoMission, ShotsPassTheFenceAndBreakTheCrateBehindIt)
         pushPointer();
     }
     ASSERT_TRUE(onCrate) << "the tail end never lay on the crate\n" << trace << demo.log();
-    bool broken = false;
+    const size_t pointed = pointing.played();
+    // The crate's solid grey near where it stood: the aim cursor over it is
+    // drawn in thin lines whose edges are grey too, and the cursor stays
+    // when the crate has gone.
+    const auto crateLeft = [&]
+    {
+        int solid = 0;
+        for (int y = int(target.y) - 40; y <= int(target.y) + 40; ++y)
+            for (int x = int(target.x) - 40; x <= int(target.x) + 40; ++x)
+                solid += distance(x, y, target.x, target.y) < 40 && solidGrey(demo.screen, x, y);
+        return solid;
+    };
+    const int standing = crateLeft();
+    ASSERT_GT(standing, 60) << "the crate shows no solid grey under the pointer\n" << trace;
+    // Two shots' pellets break it; the gun holds 24 shots. The button is held
+    // for as many rounds of the game as the gun takes to empty, and the smoke
+    // to clear, many times over.
+    bool broken = false, shown = false;
     demo.server.xdotool("mousedown 1");
-    const Patience firing(150);
-    for (int round = 0; firing && !broken; ++round)
+    PlayedRounds firing(demo.dir, "INFO: seen done", 400);
+    while (firing && !broken)
     {
         ASSERT_TRUE(nextRound());
         ASSERT_NE(seenValue(demo.log(), "varn"), 1) << "the Varn took something\n" << trace << demo.log();
-        if (round == 1)
+        if (!shown && firing.played() >= 2)
             demo.screen.save("demo_shot_through_fence.png");
-        int left = 0;
-        for (const Spot &s : spotsOf(demo.screen, crateGrey, 20))
-            if (distance(s.x, s.y, target.x, target.y) < 40)
-                left += s.pixels;
-        broken = left < target.pixels / 4;
+        shown = shown || firing.played() >= 2;
+        const int left = crateLeft();
+        trace += "firing, round " + std::to_string(firing.played()) + ": pointer " + std::to_string(int(cursorX)) +
+                 "," + std::to_string(int(cursorY)) + ", ammo " + std::to_string(seenValue(demo.log(), "ammo")) +
+                 ", crate grey " + std::to_string(left) + " of " + std::to_string(standing) + "\n";
+        // Gone once its smoke has cleared too.
+        broken = left < standing / 8;
         if (broken)
             demo.screen.save("demo_crate_breaks.png");
         else
             pushPointer();
     }
     demo.server.xdotool("mouseup 1");
+    std::printf("rounds of the game: %zu walking, %zu pointing, %zu firing\n", walked, pointed,
+                firing.played());
     EXPECT_TRUE(broken) << "the crate behind the fence still stands\n" << trace << demo.log();
     EXPECT_EQ(demo.stop(), 0);
     EXPECT_EQ(errorLines(demo.log()), std::vector<std::string>{}) << demo.log();

@@ -76,24 +76,33 @@ template <typename Condition> bool grabLongUntil(DemoWindow &demo, Condition con
 
 namespace
 {
-// Grabs until two grabs a second apart show the regions alike (a fade has
-// ended), for up to a minute; whether they came to rest.
+// Grabs a second apart until the regions have stayed alike for three
+// seconds (a fade has ended); whether they came to rest. One second alike
+// is not enough: a loaded machine may draw no frame for a second in the
+// middle of a fade. The regions must be ones that come to rest: not where
+// a screen shows a backdrop it animates.
 inline bool grabUntilStill(DemoWindow &demo, const std::vector<DemoWindow::Region> &regions)
 {
-    std::vector<double> before;
-    for (auto until = Clock::now() + std::chrono::seconds(60); Clock::now() < until;)
+    constexpr int stillGrabs = 4;
+    std::vector<double> first;
+    int alike = 0;
+    for (Patience patience(120); patience;)
     {
         if (!demo.screen.grab(demo.server.display))
             return false;
         std::vector<double> now;
         for (const DemoWindow::Region &r : regions)
             now.push_back(demo.brightness(r));
-        bool still = before.size() == now.size();
+        bool still = first.size() == now.size();
         for (size_t i = 0; still && i < now.size(); ++i)
-            still = std::abs(now[i] - before[i]) < 1.5;
-        if (still)
+            still = std::abs(now[i] - first[i]) < 1.5;
+        if (!still)
+        {
+            first = now;
+            alike = 0;
+        }
+        if (++alike == stillGrabs)
             return true;
-        before = now;
         std::this_thread::sleep_for(std::chrono::seconds(1));
     }
     return false;

@@ -257,13 +257,14 @@ TEST(DemoResultScreen, ScreensCoverWhatIsBehindThem)
     const ScreenGrab mainMenu = demo.screen;
     ASSERT_TRUE(enterNewGame(demo, 90)) << demo.log();
     ASSERT_TRUE(waitForLog(demo.dir, "INFO: round done", 3, 60)) << demo.log();
-    // The HUD is up by now: it differs from the menu there.
-    ASSERT_TRUE(grabUntilStill(demo, {hudHealth, hudWeapon}));
+    // The HUD is up: it differs from the menu there.
+    const auto hudShown = [&]
+    {
+        const DemoWindow::Region &r = hudHealth;
+        return std::abs(demo.brightness(r) - mainMenu.brightness(r.x, r.y, r.w, r.h)) > 3;
+    };
+    ASSERT_TRUE(grabLongUntil(demo, hudShown)) << "no HUD to cover";
     demo.screen.save("demo_play_hud.png");
-    EXPECT_GT(std::abs(demo.brightness(hudHealth) -
-                       mainMenu.brightness(hudHealth.x, hudHealth.y, hudHealth.w, hudHealth.h)),
-              3)
-        << "no HUD to cover";
     const auto likeTheMainMenu = [&](const DemoWindow::Region &r)
     { return std::abs(demo.brightness(r) - mainMenu.brightness(r.x, r.y, r.w, r.h)) < 4; };
 
@@ -280,6 +281,8 @@ TEST(DemoResultScreen, ScreensCoverWhatIsBehindThem)
     // message box and the portrait lie in play.
     // Held until its slots show: grey boxes where the ground is green.
     const DemoWindow::Region slot{60, 210, 400, 40};
+    const std::vector<DemoWindow::Region> upgradeSlots{
+        slot, {540, 120, 420, 45}, {540, 210, 420, 45}, {540, 385, 420, 45}};
     const auto upgradesShown = [&]
     {
         const std::array<double, 3> m = demo.screen.mean(slot.x, slot.y, slot.w, slot.h);
@@ -288,7 +291,9 @@ TEST(DemoResultScreen, ScreensCoverWhatIsBehindThem)
     ASSERT_TRUE(holdKeyUntil(
         demo, "u", [&] { return demo.screen.grab(demo.server.display) && upgradesShown(); }, 60))
         << "no upgrades screen";
-    ASSERT_TRUE(grabUntilStill(demo, hudRegions));
+    // Its own slots at rest: its fade has ended. Elsewhere it shows its dusk
+    // backdrop, which flickers and drifts as long as it is open.
+    ASSERT_TRUE(grabUntilStill(demo, upgradeSlots)) << "the upgrades screen never came to rest";
     demo.screen.save("demo_upgrades_screen.png");
     ASSERT_TRUE(holdKeyUntil(
         demo, "u", [&] { return demo.screen.grab(demo.server.display) && !upgradesShown(); }, 60))

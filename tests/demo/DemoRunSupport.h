@@ -18,6 +18,7 @@
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 namespace
@@ -106,6 +107,27 @@ size_t countOf(const std::string &text, const std::string &part)
         ++count;
     return count;
 }
+
+// How many rounds of the game's own time a played step may take: the lines
+// a player's script logged at each round's end since the step began. A
+// loaded machine stretches the seconds a round takes, never the rounds a
+// step needs; a round that never comes is bounded by the wait for it
+// (roundPatience).
+class PlayedRounds
+{
+  public:
+    PlayedRounds(const TempDir &dir, std::string roundEnd, size_t rounds)
+        : file(dir.file("log.txt")), roundEnd(std::move(roundEnd)), start(count()), rounds(rounds)
+    {
+    }
+    explicit operator bool() const { return played() < rounds; }
+    size_t played() const { return count() - start; }
+
+  private:
+    size_t count() const { return countOf(readWholeFile(file), roundEnd); }
+    std::string file, roundEnd;
+    size_t start, rounds;
+};
 
 // Waits until the log holds the text the given number of times.
 bool waitForLog(const TempDir &dir, const std::string &text, size_t times, int seconds)
