@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <thread>
@@ -191,8 +192,10 @@ TEST(DemoMission, HaloAndMuzzleFlashLightTheHollowsGround)
     // game's ticks and so a frame or two, which stays on the screen the
     // longer the more loaded the machine: only the ring round the walker is
     // read back, many times within any frame's time, so that no drawn flash
-    // falls between two looks. (The pellets' strikes, whose glow could light
-    // the ground too, come 0.6 s after the shot.)
+    // falls between two looks. The shot leaves on the tick after the click,
+    // often before the program that clicks has ended: the ring is read from
+    // the moment the click is sent. (The pellets' strikes, whose glow could
+    // light the ground too, come 0.6 s after the shot.)
     constexpr int ring = 110;
     int best = 0;
     ScreenGrab flash;
@@ -201,12 +204,22 @@ TEST(DemoMission, HaloAndMuzzleFlashLightTheHollowsGround)
     {
         ASSERT_TRUE(demo.screen.grab(demo.server.display));
         const ScreenGrab before = demo.screen;
-        demo.server.xdotool("click 1");
+        std::atomic<bool> clicked{false};
+        // Joined when it goes out of scope, a failed look included.
+        std::jthread click(
+            [&]
+            {
+                demo.server.xdotool("click 1");
+                clicked = true;
+            });
         // A loaded machine fires a frame or two after the click; the pellets
         // strike 0.6 s after the shot.
-        const auto until = Clock::now() + std::chrono::milliseconds(550);
-        while (Clock::now() < until && best <= 800)
+        auto until = Clock::time_point::max();
+        for (bool watching = true; watching && best <= 800;)
         {
+            if (until == Clock::time_point::max() && clicked)
+                until = Clock::now() + std::chrono::milliseconds(550);
+            watching = Clock::now() < until;
             ASSERT_TRUE(demo.screen.grab(demo.server.display, int(middleX) - ring, int(middleY) - ring, 2 * ring + 1,
                                          2 * ring + 1));
             const int lit = litSince(before, demo.screen, middleX, middleY, ring, 12);
@@ -216,6 +229,7 @@ TEST(DemoMission, HaloAndMuzzleFlashLightTheHollowsGround)
                 flash = demo.screen;
             }
         }
+        click.join();
         std::printf("shot %d: %d pixels lit\n", shot, best);
         std::this_thread::sleep_for(std::chrono::milliseconds(700));
     }
