@@ -48,12 +48,12 @@ class GameScriptData
 
     UnitSlot unit{UnitSlot::Kind::Script};         // current unit
     UnitSlot originalUnit{UnitSlot::Kind::Script}; // the unit the process was started for
-    Vector3 position;             // position register
-    Vector3 secondaryPosition;    // secondary position register
+    Vector3 position;                              // position register
+    Vector3 secondaryPosition;                     // secondary position register
     UnitSlot alertingUnit{UnitSlot::Kind::Script}; // sub "alerted"
     UnitSlot spottedUnit{UnitSlot::Kind::Script};  // sub "spotted"
     UnitSlot eventUnit{UnitSlot::Kind::Script};    // the other unit of an execute, hit or hit-miss event
-    int32_t pointedValue = 0;     // the value of sub "pointed"
+    int32_t pointedValue = 0;                      // the value of sub "pointed"
     UnitSlot noiseValue{UnitSlot::Kind::Script};   // sub "hearnoise": the unit that made the noise
     Part *part = nullptr;
     WaterArea *water = nullptr;
