@@ -650,7 +650,20 @@ Ani *AniManager::createAni(Unit *unit)
     Ani *ani = new Ani(gameScripting, unit);
     ani->impl->id = ++lastAniId;
     anis.push_back(ani);
+    if (unit != nullptr)
+        anisByUnit[unit].push_back(ani);
     return ani;
+}
+
+void AniManager::unindex(Ani *ani)
+{
+    auto entry = anisByUnit.find(ani->impl->unit);
+    if (entry == anisByUnit.end())
+        return;
+    std::vector<Ani *> &own = entry->second;
+    own.erase(std::find(own.begin(), own.end(), ani));
+    if (own.empty())
+        anisByUnit.erase(entry);
 }
 
 void AniManager::deleteAni(Ani *ani)
@@ -663,6 +676,7 @@ void AniManager::deleteAni(Ani *ani)
     auto found = std::find(anis.begin(), anis.end(), ani);
     if (found == anis.end() || ani->impl->deleted)
         return;
+    unindex(ani);
     if (currentAni == ani)
         currentAni = nullptr;
     if (runDepth > 0)
@@ -748,12 +762,17 @@ void AniManager::stopAniPlayForUnit(Unit *unit)
 
 void AniManager::onUnitRemoved(Unit *unit)
 {
-    std::vector<Ani *> gone;
-    for (Ani *ani : anis)
-        if (!ani->impl->deleted && ani->getUnit() == unit)
-            gone.push_back(ani);
+    auto entry = anisByUnit.find(unit);
+    if (entry == anisByUnit.end())
+        return;
+    const std::vector<Ani *> gone = entry->second;
     for (Ani *ani : gone)
     {
+        // Stopping one may have deleted another: an Ani still indexed is
+        // live.
+        auto now = anisByUnit.find(unit);
+        if (now == anisByUnit.end() || std::find(now->second.begin(), now->second.end(), ani) == now->second.end())
+            continue;
         if (ani->isPlaying())
             ani->stopPlay();
         if (ani->isRecording())

@@ -5,6 +5,7 @@
 #include "core/Vector.h"
 
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 class ScriptProcess;
@@ -128,8 +129,13 @@ class AniManager
     explicit AniManager(GameScripting *gameScripting);
     ~AniManager();
     void dropDeletedAnis();
+    // Out of its unit's Anis, once it is deleted or marked so.
+    void unindex(Ani *ani);
     GameScripting *gameScripting;
     std::vector<Ani *> anis;
+    // The Anis of each unit not deleted, in the order of anis, so that a
+    // unit leaving visits its own only.
+    std::unordered_map<const Unit *, std::vector<Ani *>> anisByUnit;
     Ani *currentAni = nullptr;
     int runDepth = 0;
 };

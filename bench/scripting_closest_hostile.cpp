@@ -80,7 +80,8 @@ void ScriptsThroughTheDispatcher(benchmark::State &state)
             int value = 0, secondary = 0;
             data->unit = data->originalUnit;
             scripting->runSingleCommandWithData(setClosestHostileUnit, 0, nullptr, &value, &secondary, data.get());
-            benchmark::DoNotOptimize(data->unit);
+            Unit *found = data->unit;
+            benchmark::DoNotOptimize(found);
         }
     state.SetItemsProcessed(state.iterations() * scriptCount);
 }

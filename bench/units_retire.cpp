@@ -2,12 +2,15 @@
 // a script that deactivates many units does: each unit has a target, a seen
 // enemy, a hit-by and a noise unit on the other side, and the unit list
 // tells the reference forgetter of each removal. The units leave in list
-// order, or scattered over the lists as a script picks them. The time per
-// unit stays flat when a removal costs what it touches.
+// order, or scattered over the lists as a script picks them, from caches
+// that hold none of them (ColdCaches.h). The time per unit stays flat when
+// a removal costs what it touches.
 #include "units/Unit.h"
 #include "units/UnitList.h"
 #include "units/UnitReferenceForgetter.h"
 #include "units/UnitType.h"
+
+#include "ColdCaches.h"
 
 #include <benchmark/benchmark.h>
 
@@ -49,6 +52,7 @@ void retire(benchmark::State &state, int stride)
                 unit.setHitByUnit(units[size_t((i + 3) % count)].get(), nullptr);
                 unit.setNoiseByUnit(units[size_t((i * 13 + 5) % count)].get());
             }
+            bench::coolCaches();
             state.ResumeTiming();
             for (int i = 0; i < count; i++)
                 list.removeUnit(units[size_t(i) * size_t(stride) % size_t(count)].get());
@@ -74,7 +78,17 @@ void retireAllScattered(benchmark::State &state)
 
 } // namespace
 
-BENCHMARK(retireAll)->Arg(500)->Arg(1000)->Arg(2000)->Arg(4000)->Arg(16000)->Unit(benchmark::kMillisecond);
-BENCHMARK(retireAllScattered)->Arg(500)->Arg(1000)->Arg(2000)->Arg(4000)->Arg(16000)->Unit(benchmark::kMillisecond);
+// Rounds fixed by size, about the same units retired in each: cooling the
+// caches before every round is not measured, and would otherwise be paid
+// thousands of times for the small games.
+#define RETIRE_SIZES(function)                                                                                     \
+    BENCHMARK(function)->Arg(500)->Iterations(64)->Unit(benchmark::kMillisecond);                                  \
+    BENCHMARK(function)->Arg(1000)->Iterations(32)->Unit(benchmark::kMillisecond);                                 \
+    BENCHMARK(function)->Arg(2000)->Iterations(16)->Unit(benchmark::kMillisecond);                                 \
+    BENCHMARK(function)->Arg(4000)->Iterations(8)->Unit(benchmark::kMillisecond);                                  \
+    BENCHMARK(function)->Arg(16000)->Iterations(4)->Unit(benchmark::kMillisecond)
+
+RETIRE_SIZES(retireAll);
+RETIRE_SIZES(retireAllScattered);
 
 BENCHMARK_MAIN();

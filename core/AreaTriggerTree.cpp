@@ -7,15 +7,20 @@
 #include "core/Quadtree.h"
 
 #include <algorithm>
+#include <unordered_map>
 #include <vector>
 
 namespace
 {
 
+struct TriggerArea;
+
 struct TrackedObject
 {
     IUnitPositionSource *object = nullptr;
     int useCount = 0;
+    // The areas that list it, once for each time they list it.
+    std::vector<TriggerArea *> areas;
 };
 
 struct TriggerArea
@@ -42,6 +47,10 @@ struct AreaTriggerTree::Data
     Quadtree<TriggerArea *> tree;
     std::vector<std::shared_ptr<TriggerArea>> areas;
     std::vector<std::shared_ptr<TrackedObject>> trackedObjects;
+    // Whose areas and which entry tracks an object, so that a unit that
+    // goes visits only its own.
+    std::unordered_map<const game::Unit *, std::vector<int>> areasByOwner;
+    std::unordered_map<const IUnitPositionSource *, std::shared_ptr<TrackedObject>> trackedByObject;
     int elapsed = 0;
     float extentX, extentZ;
 
@@ -56,6 +65,24 @@ struct AreaTriggerTree::Data
             return nullptr;
         }
         return areas[size_t(index)].get();
+    }
+
+    void indexOwner(const TriggerArea &area)
+    {
+        if (area.owner != nullptr)
+            areasByOwner[area.owner].push_back(area.index);
+    }
+    void unindexOwner(const TriggerArea &area)
+    {
+        auto entry = areasByOwner.find(area.owner);
+        if (entry == areasByOwner.end())
+            return;
+        std::vector<int> &own = entry->second;
+        auto found = std::find(own.begin(), own.end(), area.index);
+        if (found != own.end())
+            own.erase(found);
+        if (own.empty())
+            areasByOwner.erase(entry);
     }
 };
 
@@ -106,10 +133,19 @@ int AreaTriggerTree::addArea(const TriggerAreaShape &shape, IAreaTriggerListener
         data->areas.push_back(area);
         index = int(data->areas.size()) - 1;
     }
+    if (area->cell != nullptr)
+        data->unindexOwner(*area);
     area->index = index;
     area->listener = listener;
     area->shape = shape;
     area->owner = owner;
+    data->indexOwner(*area);
+    for (auto &tracked : area->trackedList)
+    {
+        auto found = std::find(tracked->areas.begin(), tracked->areas.end(), area.get());
+        if (found != tracked->areas.end())
+            tracked->areas.erase(found);
+    }
     area->trackedList.clear();
     const Vector3 centre(shape.centre.x, 15.0f, shape.centre.z);
     area->cell = data->tree.insert(centre, shape.range, area.get())->cell;
@@ -124,12 +160,8 @@ void AreaTriggerTree::addTrackedObject(int areaIndex, IUnitPositionSource *objec
     if (area == nullptr)
         return;
     std::shared_ptr<TrackedObject> tracked;
-    for (auto &candidate : data->trackedObjects)
-        if (candidate->object == object)
-        {
-            tracked = candidate;
-            break;
-        }
+    if (auto known = data->trackedByObject.find(object); known != data->trackedByObject.end())
+        tracked = known->second;
     if (!tracked)
         for (auto &candidate : data->trackedObjects)
             if (candidate->useCount == 0)
@@ -142,8 +174,15 @@ void AreaTriggerTree::addTrackedObject(int areaIndex, IUnitPositionSource *objec
         tracked = std::make_shared<TrackedObject>();
         data->trackedObjects.push_back(tracked);
     }
+    if (tracked->object != object)
+    {
+        if (tracked->object != nullptr)
+            data->trackedByObject.erase(tracked->object);
+        data->trackedByObject[object] = tracked;
+    }
     tracked->object = object;
     tracked->useCount++;
+    tracked->areas.push_back(area);
     area->trackedList.push_back(tracked);
 }
 
@@ -153,8 +192,14 @@ void AreaTriggerTree::removeArea(int areaIndex)
     if (area == nullptr)
         return;
     for (auto &tracked : area->trackedList)
+    {
         tracked->useCount--;
+        auto found = std::find(tracked->areas.begin(), tracked->areas.end(), area);
+        if (found != tracked->areas.end())
+            tracked->areas.erase(found);
+    }
     area->trackedList.clear();
+    data->unindexOwner(*area);
     data->tree.erase(area->cell->entry);
     area->cell = nullptr;
     area->listener = nullptr;
@@ -164,27 +209,33 @@ void AreaTriggerTree::removeAreasOwnedBy(const game::Unit *owner)
 {
     if (owner == nullptr)
         return;
-    for (auto &area : data->areas)
-        if (area->cell != nullptr && area->owner == owner)
-            removeArea(area->index);
+    auto entry = data->areasByOwner.find(owner);
+    if (entry == data->areasByOwner.end())
+        return;
+    // A copy: each removal takes its area out of the owner's.
+    const std::vector<int> owned = entry->second;
+    for (int index : owned)
+        removeArea(index);
 }
 
 void AreaTriggerTree::removeTrackedObject(const IUnitPositionSource *object)
 {
     if (object == nullptr)
         return;
-    for (auto &tracked : data->trackedObjects)
+    auto known = data->trackedByObject.find(object);
+    if (known == data->trackedByObject.end())
+        return;
+    const std::shared_ptr<TrackedObject> tracked = known->second;
+    data->trackedByObject.erase(known);
+    // Only the areas that list it.
+    for (TriggerArea *area : tracked->areas)
     {
-        if (tracked->object != object)
-            continue;
-        for (auto &area : data->areas)
-        {
-            auto &list = area->trackedList;
-            list.erase(std::remove(list.begin(), list.end(), tracked), list.end());
-        }
-        tracked->object = nullptr;
-        tracked->useCount = 0;
+        auto &list = area->trackedList;
+        list.erase(std::remove(list.begin(), list.end(), tracked), list.end());
     }
+    tracked->areas.clear();
+    tracked->object = nullptr;
+    tracked->useCount = 0;
 }
 
 void AreaTriggerTree::update(int milliseconds)

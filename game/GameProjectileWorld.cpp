@@ -391,10 +391,8 @@ void GameItemHost::runItemProgress(Item *item, Unit *unit)
 
 void GameItemHost::onUnitRemoved(Unit &unit)
 {
-    if (ItemList *items = game.getItemList())
-        for (Item *item : items->items)
-            if (ItemProgress *progress = item->getProgress(); progress != nullptr && progress->getUnit() == &unit)
-                progress->setUnit(nullptr);
+    // The uses that name the unit are noted on it: no walk over the items.
+    unit.clearSlots(UnitSlot::Kind::ItemUse);
 }
 
 VisualObject *GameItemHost::createItemVisual(const char *model)

@@ -3,6 +3,7 @@
 // hides itself a while after the use ends.
 #pragma once
 #include "core/Vector.h"
+#include "units/UnitSlot.h"
 
 #include <optional>
 #include <string>
@@ -101,7 +102,8 @@ class ItemProgress
     Vector3 startPosition;
     float startAngle = 0.0f;
     bool restarted = false;
-    Unit *unit = nullptr;
+    // Noted on the unit, which clears it when it leaves the game.
+    UnitSlot unit{UnitSlot::Kind::ItemUse};
 };
 
 } // namespace game

@@ -1,6 +1,7 @@
 #include "scripting/GameScriptData.h"
 
 #include "items/Part.h"
+#include "units/Unit.h"
 
 #include <algorithm>
 #include <cstring>
@@ -72,15 +73,10 @@ void GameScriptData::clear()
     unifiedHandle = UNIFIED_HANDLE_NONE;
 }
 
-void GameScriptData::forgetUnitEverywhere(const Unit *gone)
+void GameScriptData::forgetUnitEverywhere(Unit *gone)
 {
-    if (gone == nullptr)
-        return;
-    for (GameScriptData *data : liveData())
-        for (Unit **slot : {&data->unit, &data->originalUnit, &data->alertingUnit, &data->spottedUnit,
-                            &data->eventUnit, &data->noiseValue})
-            if (*slot == gone)
-                *slot = nullptr;
+    if (gone != nullptr)
+        gone->clearSlots(UnitSlot::Kind::Script);
 }
 
 void GameScriptData::forgetPartEverywhere(const Part *gone)

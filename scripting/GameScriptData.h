@@ -4,6 +4,7 @@
 #pragma once
 #include "core/Vector.h"
 #include "game/UnifiedHandle.h"
+#include "units/UnitSlot.h"
 
 #include <cstdint>
 
@@ -26,8 +27,9 @@ class GameScriptData
     // Every live process's data (custom, cinematic, unit main and level-AI
     // processes, runs to completion, the kept single-command and spare
     // ones) lets go of a unit that leaves the game, or of a part that is
-    // freed: their registers become null.
-    static void forgetUnitEverywhere(const Unit *gone);
+    // freed: their registers become null. The unit registers are slots
+    // noted on the unit they hold, so a unit leaving visits only those.
+    static void forgetUnitEverywhere(Unit *gone);
     static void forgetPartEverywhere(const Part *gone);
     // Parts: the whole tree under the root (each part once).
     static void forgetPartTreeEverywhere(const Part *root);
@@ -44,15 +46,15 @@ class GameScriptData
     // The cutting string commands shorten the text in place.
     char *getStringBuffer() { return stringValue; }
 
-    Unit *unit = nullptr;         // current unit
-    Unit *originalUnit = nullptr; // the unit the process was started for
-    Vector3 position;             // position register
-    Vector3 secondaryPosition;    // secondary position register
-    Unit *alertingUnit = nullptr; // sub "alerted"
-    Unit *spottedUnit = nullptr;  // sub "spotted"
-    Unit *eventUnit = nullptr;    // the other unit of an execute, hit or hit-miss event
-    int32_t pointedValue = 0;     // the value of sub "pointed"
-    Unit *noiseValue = nullptr;   // sub "hearnoise": the unit that made the noise
+    UnitSlot unit{UnitSlot::Kind::Script};         // current unit
+    UnitSlot originalUnit{UnitSlot::Kind::Script}; // the unit the process was started for
+    Vector3 position;                              // position register
+    Vector3 secondaryPosition;                     // secondary position register
+    UnitSlot alertingUnit{UnitSlot::Kind::Script}; // sub "alerted"
+    UnitSlot spottedUnit{UnitSlot::Kind::Script};  // sub "spotted"
+    UnitSlot eventUnit{UnitSlot::Kind::Script};    // the other unit of an execute, hit or hit-miss event
+    int32_t pointedValue = 0;                      // the value of sub "pointed"
+    UnitSlot noiseValue{UnitSlot::Kind::Script};   // sub "hearnoise": the unit that made the noise
     Part *part = nullptr;
     WaterArea *water = nullptr;
     Decoration *decoration = nullptr;

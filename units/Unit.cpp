@@ -44,9 +44,9 @@ void noteSightChange(const Unit &unit)
 
 // [SECTION] Construction
 
-Unit::Unit()
+Unit::Unit() : references(UnitReferences::take(this))
 {
-    targeting.setHolder(this);
+    references->targeting.setHolder(this);
     for (int k = 0; k < UNIT_MAX_WEAPONS; k++)
     {
         weaponSlotPosition[k] = PART_SLOT_POSITION_EXTERNAL_ITEM;
@@ -61,19 +61,40 @@ Unit::Unit()
 
 void Unit::noteReferenceSlow(Unit *other)
 {
-    lastNoted = other;
-    if (referencedUnits.insert(other))
-        other->referringUnits.insert(this);
+    references->lastNoted = other;
+    if (references->referencedUnits.insert(other->references))
+        other->references->referringUnits.insert(references);
 }
 
 void Unit::dropReferenceNote(Unit *other)
 {
     if (other == nullptr)
         return;
-    referencedUnits.erase(other);
-    other->referringUnits.erase(this);
-    if (lastNoted == other)
-        lastNoted = nullptr;
+    references->referencedUnits.erase(other->references);
+    other->references->referringUnits.erase(references);
+    if (references->lastNoted == other)
+        references->lastNoted = nullptr;
+}
+
+void Unit::clearSlots(UnitSlot::Kind kind)
+{
+    if (references->slots.empty())
+        return;
+    for (UnitSlot *slot : references->slots.toVector())
+        if (slot->kind == kind)
+        {
+            slot->held = nullptr;
+            references->slots.erase(slot);
+        }
+}
+
+void UnitSlot::change(Unit *unit)
+{
+    if (held != nullptr)
+        held->references->slots.erase(this);
+    held = unit;
+    if (unit != nullptr)
+        unit->references->slots.insert(this);
 }
 
 void Unit::setPhysicsObject(std::unique_ptr<physics::AbstractPhysicsObject> body)
@@ -94,20 +115,23 @@ void Unit::setFlashlight(std::unique_ptr<Flashlight> light)
 Unit::~Unit()
 {
     storedShotHolders().erase(this);
-    referencedUnits.forEach(
-        [this](Unit *other)
+    UnitReferences *own = references;
+    own->referencedUnits.forEach(
+        [own, this](UnitReferences *other)
         {
-            other->referringUnits.erase(this);
+            other->referringUnits.erase(own);
             if (other->lastNoted == this)
                 other->lastNoted = nullptr;
         });
-    referringUnits.forEach(
-        [this](Unit *holder)
+    own->referringUnits.forEach(
+        [own, this](UnitReferences *holder)
         {
-            holder->referencedUnits.erase(this);
+            holder->referencedUnits.erase(own);
             if (holder->lastNoted == this)
                 holder->lastNoted = nullptr;
         });
+    // A slot that still holds it holds nothing from now on.
+    own->slots.forEach([](UnitSlot *slot) { slot->held = nullptr; });
     setCharacter(nullptr);
     for (GameObject *&projectile : weaponRepeatProjectile)
     {
@@ -123,6 +147,8 @@ Unit::~Unit()
     flashlight.reset();
     deleteCustomWeaponTypes();
     delete scriptableDirectControl;
+    UnitReferences::give(own);
+    references = nullptr;
 }
 
 void Unit::setScriptableDirectControl(IUnitDirectControl *control)
@@ -161,7 +187,7 @@ void Unit::setUnitType(UnitType *type)
     if (type == nullptr)
         return;
     const UnitTypeValues &v = type->getValues();
-    targeting.setTargetLoseTime(v.targetlosetime);
+    references->targeting.setTargetLoseTime(v.targetlosetime);
     poisonResistance = v.poisonresistance;
     criticalHitPercent = v.criticalhitpercent;
     footsteps = type->getFootsteps();
@@ -247,6 +273,7 @@ void Unit::setDestroyed(bool value)
             forcedAnimation = 0;
     }
     destroyed = value;
+    references->destroyed = value;
     visibility.setFrozen(value);
     hitScriptWhileDestroyed = false;
     if (value)
@@ -361,8 +388,8 @@ void Unit::setSpawnCoordinates(const Vector3 &value)
 void Unit::forgetSpawnCoordinatesAndTarget()
 {
     spawnCoordinatesGiven = false;
-    targeting.setTargetUnit(nullptr);
-    targeting.clearLastTargetPosition();
+    references->targeting.setTargetUnit(nullptr);
+    references->targeting.clearLastTargetPosition();
 }
 
 bool Unit::isAtDestination() const
@@ -464,21 +491,21 @@ void Unit::setHitByUnit(Unit *shooter, PartType *bulletType)
     noteReferenceTo(shooter);
     if (!destroyed)
     {
-        hitByUnit = shooter;
+        references->hitByUnit = shooter;
         hitByBulletType = bulletType;
         return;
     }
     const bool withoutShooter = unitType != nullptr && unitType->getValues().runhitscriptwithoutshooter;
     if (!hitScriptWhileDestroyed && (shooter != nullptr || withoutShooter))
     {
-        hitByUnit = shooter;
+        references->hitByUnit = shooter;
         hitByBulletType = bulletType;
         hitDelay = 0;
         hitScriptWhileDestroyed = true;
     }
     else
     {
-        hitByUnit = nullptr;
+        references->hitByUnit = nullptr;
         hitByBulletType = nullptr;
     }
 }

@@ -11,6 +11,8 @@
 #include "game/GameObject.h"
 #include "units/UnitInterfaces.h"
 #include "units/UnitNoteSet.h"
+#include "units/UnitReferences.h"
+#include "units/UnitSlot.h"
 #include "units/UnitControls.h"
 #include "units/UnitStoredPaths.h"
 #include "units/UnitSunlight.h"
@@ -317,7 +319,7 @@ class Unit : public GameObject,
     int getCoolAmount() const { return coolAmount; }
     int getRechargeAmount() const { return rechargeAmount; }
     void setHitByUnit(Unit *shooter, PartType *bulletType);
-    Unit *getHitByUnit() const { return hitByUnit; }
+    Unit *getHitByUnit() const { return references->hitByUnit; }
     PartType *getHitByBulletType() const { return hitByBulletType; }
     int getHitDelay() const { return hitDelay; }
     void setHitDelay(int ticks) { hitDelay = ticks; }
@@ -464,7 +466,7 @@ class Unit : public GameObject,
     Vector3 getStoredPathEndPosition(int slot) const;
 
     // [SECTION] Targeting and variables
-    UnitTargeting &getTargeting() { return targeting; }
+    UnitTargeting &getTargeting() { return references->targeting; }
     // [SECTION] References between units
     // Every reference a unit keeps to another (its target, seen enemy,
     // hit-by, pointed-by, locked and stored-shot units) is noted on both,
@@ -474,15 +476,19 @@ class Unit : public GameObject,
     // unit that left keeps being told of the units it still names.
     void noteReferenceTo(Unit *other)
     {
-        if (other != nullptr && other != this && other != lastNoted)
+        if (other != nullptr && other != this && other != references->lastNoted)
             noteReferenceSlow(other);
     }
-    // The units that may hold a reference to this one.
-    const UnitNoteSet &getReferringUnits() const { return referringUnits; }
+    // The blocks of the units that may hold a reference to this one.
+    const UnitNoteSet &getReferringUnits() const { return references->referringUnits; }
+    // The unit's references to others and its notes, in the dense pool.
+    UnitReferences &getReferences() { return *references; }
+    // Every slot of the kind that holds this unit lets go of it.
+    void clearSlots(UnitSlot::Kind kind);
     // This unit's note that it names the other goes, on both units (the
     // references themselves are the caller's to clear).
     void dropReferenceNote(Unit *other);
-    const UnitTargeting &getTargeting() const { return targeting; }
+    const UnitTargeting &getTargeting() const { return references->targeting; }
     UnitVariables &getVariables() { return variables; }
     void setVariable(int number, int value);
     void setVariable(const char *name, int value);
@@ -591,16 +597,16 @@ class Unit : public GameObject,
     void setTouchBulletEnabled(bool value) { touchBulletEnabled = value; }
     const Vector3 &getWantedPosition() const { return wantedPosition; }
     void setWantedPosition(const Vector3 &value) { wantedPosition = value; }
-    Unit *getSeenEnemy() const { return seenEnemy; }
+    Unit *getSeenEnemy() const { return references->seenEnemy; }
     void setSeenEnemy(Unit *value)
     {
-        seenEnemy = value;
+        references->seenEnemy = value;
         noteReferenceTo(value);
     }
-    Unit *getSeenEnemyCandidate() const { return seenEnemyCandidate; }
+    Unit *getSeenEnemyCandidate() const { return references->seenEnemyCandidate; }
     void setSeenEnemyCandidate(Unit *value)
     {
-        seenEnemyCandidate = value;
+        references->seenEnemyCandidate = value;
         noteReferenceTo(value);
     }
     float getSeenEnemyDistance() const { return seenEnemyDistance; }
@@ -617,17 +623,17 @@ class Unit : public GameObject,
     void setPointedDelay(int value) { pointedDelay = value; }
     int getHearNoiseDelay() const { return hearNoiseDelay; }
     void setHearNoiseDelay(int value) { hearNoiseDelay = value; }
-    Unit *getHitMissByUnit() const { return hitMissByUnit; }
+    Unit *getHitMissByUnit() const { return references->hitMissByUnit; }
     void setHitMissByUnit(Unit *value)
     {
-        hitMissByUnit = value;
+        references->hitMissByUnit = value;
         noteReferenceTo(value);
     }
     // The shooter whose shot passed close by.
-    Unit *getNearMissByUnit() const { return nearMissByUnit; }
+    Unit *getNearMissByUnit() const { return references->nearMissByUnit; }
     void setNearMissByUnit(Unit *value)
     {
-        nearMissByUnit = value;
+        references->nearMissByUnit = value;
         noteReferenceTo(value);
     }
     // The game tick of the last projectile hit.
@@ -636,16 +642,16 @@ class Unit : public GameObject,
     // Ticks the unit stays stunned by electric or stun damage.
     int getStunnedTicks() const { return stunnedTicks; }
     void setStunned(int ticks) { stunnedTicks = ticks; }
-    Unit *getPointedBy() const { return pointedBy; }
+    Unit *getPointedBy() const { return references->pointedBy; }
     void setPointedBy(Unit *value)
     {
-        pointedBy = value;
+        references->pointedBy = value;
         noteReferenceTo(value);
     }
-    Unit *getNoiseByUnit() const { return noiseByUnit; }
+    Unit *getNoiseByUnit() const { return references->noiseByUnit; }
     void setNoiseByUnit(Unit *value)
     {
-        noiseByUnit = value;
+        references->noiseByUnit = value;
         noteReferenceTo(value);
     }
     // An idle animation 1..8 the script asked for; 0 for none.
@@ -859,10 +865,10 @@ class Unit : public GameObject,
     void setVisualOffsetScale(float value) { visualOffsetScale = value; }
     float getTimeFactor() const { return timeFactor; }
     void setTimeFactor(float value) { timeFactor = value; }
-    Unit *getLockedUnit() const { return lockedUnit; }
+    Unit *getLockedUnit() const { return references->lockedUnit; }
     void setLockedUnit(Unit *value)
     {
-        lockedUnit = value;
+        references->lockedUnit = value;
         noteReferenceTo(value);
     }
     float getLaunchCharge() const { return launchCharge; }
@@ -915,21 +921,11 @@ class Unit : public GameObject,
     // A shot's launch compares every unit's type id with the shooter's.
     int unitTypeId = 0;
 
-    // What a unit leaving the list reads of each unit that names it, in
-    // four neighbouring lines: the other units it names, its notes (the
-    // units this one has noted references to, and those that noted it) and
-    // its target; then the leaving unit's own id and list record.
-    alignas(64) Unit *seenEnemy = nullptr;
-    Unit *seenEnemyCandidate = nullptr;
-    Unit *hitByUnit = nullptr;
-    Unit *hitMissByUnit = nullptr;
-    Unit *nearMissByUnit = nullptr;
-    Unit *pointedBy = nullptr;
-    Unit *noiseByUnit = nullptr;
-    Unit *lockedUnit = nullptr;
-    Unit *lastNoted = nullptr;
-    UnitNoteSet referencedUnits, referringUnits;
-    UnitTargeting targeting;
+    // What a unit leaving the list reads of the unit itself, in one line:
+    // its reference block (the units it names, who names it, its target),
+    // its id and its list record.
+    friend class UnitSlot;
+    alignas(64) UnitReferences *references = nullptr;
     int idNumber = 0;
     UnitTreeRecord *treeRecord = nullptr;
     void noteReferenceSlow(Unit *other);

@@ -1,6 +1,6 @@
-// A set of units, most often of a few: up to six sit in place, in one cache
-// line, and a set that grows past them moves to a hash set. Adding, finding
-// and taking out cost the same at any size.
+// A set of pointers, most often of a few: up to six sit in place, in one
+// cache line, and a set that grows past them moves to a hash set. Adding,
+// finding and taking out cost the same at any size.
 #pragma once
 
 #include <cstddef>
@@ -11,58 +11,61 @@
 namespace game
 {
 
-class Unit;
-
-class UnitNoteSet
+template <typename T> class NoteSet
 {
   public:
-    UnitNoteSet() = default;
-    UnitNoteSet(const UnitNoteSet &) = delete;
-    UnitNoteSet &operator=(const UnitNoteSet &) = delete;
+    NoteSet() = default;
+    NoteSet(const NoteSet &) = delete;
+    NoteSet &operator=(const NoteSet &) = delete;
 
-    // False when the unit is in the set already.
-    bool insert(Unit *unit)
+    // False when the item is in the set already.
+    bool insert(T *item)
     {
         if (many)
-            return many->insert(unit).second;
+            return many->insert(item).second;
         for (int k = 0; k < fewCount; k++)
-            if (few[k] == unit)
+            if (few[k] == item)
                 return false;
         if (fewCount < FEW)
         {
-            few[fewCount++] = unit;
+            few[fewCount++] = item;
             return true;
         }
-        many = std::make_unique<std::unordered_set<Unit *>>(few, few + FEW);
+        many = std::make_unique<std::unordered_set<T *>>(few, few + FEW);
         fewCount = 0;
-        return many->insert(unit).second;
+        return many->insert(item).second;
     }
-    void erase(Unit *unit)
+    void erase(T *item)
     {
         if (many)
         {
-            many->erase(unit);
+            many->erase(item);
             return;
         }
         for (int k = 0; k < fewCount; k++)
-            if (few[k] == unit)
+            if (few[k] == item)
             {
                 few[k] = few[--fewCount];
                 return;
             }
     }
+    void clear()
+    {
+        many.reset();
+        fewCount = 0;
+    }
     size_t size() const { return many ? many->size() : size_t(fewCount); }
     bool empty() const { return size() == 0; }
     // A copy, for a walk that changes the set.
-    std::vector<Unit *> toVector() const
+    std::vector<T *> toVector() const
     {
-        return many ? std::vector<Unit *>(many->begin(), many->end()) : std::vector<Unit *>(few, few + fewCount);
+        return many ? std::vector<T *>(many->begin(), many->end()) : std::vector<T *>(few, few + fewCount);
     }
     template <typename Visit> void forEach(Visit visit) const
     {
         if (many)
-            for (Unit *unit : *many)
-                visit(unit);
+            for (T *item : *many)
+                visit(item);
         else
             for (int k = 0; k < fewCount; k++)
                 visit(few[k]);
@@ -70,9 +73,16 @@ class UnitNoteSet
 
   private:
     static constexpr int FEW = 6;
-    Unit *few[FEW] = {};
+    T *few[FEW] = {};
     int fewCount = 0;
-    std::unique_ptr<std::unordered_set<Unit *>> many;
+    std::unique_ptr<std::unordered_set<T *>> many;
 };
+
+struct UnitReferences;
+class UnitSlot;
+// The reference blocks of the units a unit names, or that name it.
+using UnitNoteSet = NoteSet<UnitReferences>;
+// The slots outside the units that hold a unit.
+using UnitSlotSet = NoteSet<UnitSlot>;
 
 } // namespace game

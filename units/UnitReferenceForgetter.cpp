@@ -13,32 +13,39 @@ namespace game
 
 void UnitReferenceForgetter::onUnitRemoved(Unit &gone)
 {
-    // Only the units that ever named the one leaving: a removal costs what
-    // it touches, not the whole list.
-    const std::vector<Unit *> holders = gone.getReferringUnits().toVector();
-    for (Unit *unit : holders)
-    {
-        UnitTargeting &targeting = unit->getTargeting();
-        if (targeting.getTargetUnit() == &gone)
-            targeting.clearTarget();
-        if (unit->getSeenEnemy() == &gone)
-            unit->setSeenEnemy(nullptr);
-        if (unit->getSeenEnemyCandidate() == &gone)
-            unit->setSeenEnemyCandidate(nullptr);
-        if (unit->getHitByUnit() == &gone)
-            unit->setHitByUnit(nullptr, unit->getHitByBulletType());
-        if (unit->getHitMissByUnit() == &gone)
-            unit->setHitMissByUnit(nullptr);
-        if (unit->getNearMissByUnit() == &gone)
-            unit->setNearMissByUnit(nullptr);
-        if (unit->getNoiseByUnit() == &gone)
-            unit->setNoiseByUnit(nullptr);
-        if (unit->getPointedBy() == &gone)
-            unit->setPointedBy(nullptr);
-        if (unit->getLockedUnit() == &gone)
-            unit->setLockedUnit(nullptr);
-        unit->dropReferenceNote(&gone);
-    }
+    // Only the blocks of the units that ever named the one leaving: a
+    // removal costs what it touches, and touches the dense pool only (but
+    // for a destroyed holder's hit state).
+    UnitReferences &own = gone.getReferences();
+    own.referringUnits.forEach(
+        [&](UnitReferences *holder)
+        {
+            if (holder->targeting.getTargetUnit() == &gone)
+                holder->targeting.clearTarget();
+            if (holder->seenEnemy == &gone)
+                holder->seenEnemy = nullptr;
+            if (holder->seenEnemyCandidate == &gone)
+                holder->seenEnemyCandidate = nullptr;
+            // A destroyed holder's hit state may change with it.
+            if (holder->hitByUnit == &gone && holder->destroyed)
+                holder->unit->setHitByUnit(nullptr, holder->unit->getHitByBulletType());
+            else if (holder->hitByUnit == &gone)
+                holder->hitByUnit = nullptr;
+            if (holder->hitMissByUnit == &gone)
+                holder->hitMissByUnit = nullptr;
+            if (holder->nearMissByUnit == &gone)
+                holder->nearMissByUnit = nullptr;
+            if (holder->noiseByUnit == &gone)
+                holder->noiseByUnit = nullptr;
+            if (holder->pointedBy == &gone)
+                holder->pointedBy = nullptr;
+            if (holder->lockedUnit == &gone)
+                holder->lockedUnit = nullptr;
+            holder->referencedUnits.erase(&own);
+            if (holder->lastNoted == &gone)
+                holder->lastNoted = nullptr;
+        });
+    own.referringUnits.clear();
     // A stored salvo shot outlives the shot it copies.
     const std::vector<Unit *> storing(Unit::storedShotHolders().begin(), Unit::storedShotHolders().end());
     for (Unit *unit : storing)

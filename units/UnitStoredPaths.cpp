@@ -6,13 +6,21 @@
 namespace game
 {
 
+const UnitStoredPaths::Slot UnitStoredPaths::unusedSlot;
+
 UnitStoredPaths::UnitStoredPaths() = default;
 UnitStoredPaths::~UnitStoredPaths() = default;
 
+UnitStoredPaths::Slot &UnitStoredPaths::getSlot(int slot)
+{
+    if (!slots)
+        slots = std::make_unique<Slot[]>(UNIT_STORED_PATHS);
+    return slots[slot];
+}
+
 void UnitStoredPaths::reset()
 {
-    for (Slot &slot : slots)
-        slot = Slot();
+    slots.reset();
 }
 
 } // namespace game

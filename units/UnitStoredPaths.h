@@ -39,13 +39,16 @@ class UnitStoredPaths
     // Frees every path and name; the current path number stays.
     void reset();
 
-    // The caller checks the slot number.
-    Slot &getSlot(int slot) { return slots[slot]; }
-    const Slot &getSlot(int slot) const { return slots[slot]; }
+    // The caller checks the slot number. The slots are made at the first
+    // write: most units never store a path, and a unit made or deleted
+    // then touches none of them.
+    Slot &getSlot(int slot);
+    const Slot &getSlot(int slot) const { return slots ? slots[slot] : unusedSlot; }
 
   private:
+    static const Slot unusedSlot;
     int currentPathNumber = 0;
-    Slot slots[UNIT_STORED_PATHS];
+    std::unique_ptr<Slot[]> slots;
 };
 
 } // namespace game

@@ -3,6 +3,8 @@
 #include "core/IUnitPositionSource.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 #include <vector>
 
 namespace
@@ -95,4 +97,43 @@ TEST(AreaTriggerTree, EachListeningAreaTriggersOnceAndOthersNot)
     tree.update(201);
     EXPECT_EQ(recorder.triggered.size(), 2u);
     (void)stranger;
+}
+
+// A unit that goes: its own areas, not those of another owner made in the
+// slot one of them left, and it from every area that lists it, so that the
+// entry it leaves, taken by another object, is heard by the new area only.
+TEST(AreaTriggerTree, AGoingUnitTakesItsAreasAndLeavesThoseThatListenToIt)
+{
+    AreaTriggerTree tree(64, 64);
+    Recorder recorder;
+    int owners[3] = {};
+    auto *first = reinterpret_cast<game::Unit *>(&owners[0]);
+    auto *second = reinterpret_cast<game::Unit *>(&owners[1]);
+    auto *third = reinterpret_cast<game::Unit *>(&owners[2]);
+    Walker going(Vector3(1, 0, 1)), staying(Vector3(1, 0, 1)), newcomer(Vector3(1, 0, 1));
+    const TriggerAreaShape around(Vector3(0, 0, 0), 5, 12);
+    const int left = tree.addArea(around, &recorder, first);
+    tree.addTrackedObject(left, &staying);
+    const int listening = tree.addArea(around, &recorder, second);
+    tree.addTrackedObject(listening, &going);
+    tree.addTrackedObject(listening, &going);
+    tree.removeArea(left);
+    const int reused = tree.addArea(around, &recorder, third);
+    ASSERT_EQ(reused, left);
+    tree.addTrackedObject(reused, &staying);
+    tree.addTrackedObject(reused, &going);
+
+    tree.removeAreasOwnedBy(first);
+    EXPECT_EQ(tree.getAreaCount(), 2) << "the slot's area is the third owner's now";
+    tree.removeTrackedObject(&going);
+    const int fresh = tree.addArea(around, &recorder, nullptr);
+    tree.addTrackedObject(fresh, &newcomer);
+    tree.update(201);
+    std::vector<int> heard = recorder.triggered;
+    std::sort(heard.begin(), heard.end());
+    EXPECT_EQ(heard, (std::vector<int>{reused, fresh})) << "the listening area lists nothing now";
+
+    tree.removeAreasOwnedBy(third);
+    tree.removeAreasOwnedBy(second);
+    EXPECT_EQ(tree.getAreaCount(), 1);
 }

@@ -6,8 +6,12 @@
 #include "../core/TestFiles.h"
 #include "tests/support/PartTestSupport.h"
 
+#include "ani/Ani.h"
 #include "core/LinkedList.h"
 #include "game/Game.h"
+#include "items/Item.h"
+#include "items/ItemManager.h"
+#include "items/ItemProgress.h"
 #include "items/Part.h"
 #include "script/Script.h"
 #include "script/ScriptManager.h"
@@ -228,4 +232,38 @@ TEST_F(UnitRemoval, WaitingCustomProcessFindsNoUnit)
         game->run();
     EXPECT_TRUE(log.contains("null unit")) << "the next unit command has no unit";
     EXPECT_EQ(game->getCustomScriptProcessAmount(), 0);
+}
+
+// A unit held by an item's use, by animations (one of them deleted before)
+// and by a register that moved on to it from another unit leaves them all;
+// what names another unit stays.
+TEST_F(UnitRemoval, ItemUsesAnimationsAndRegistersLetGoOfTheUnitThatLeaves)
+{
+    Unit *gone = add(2, Vector3(1, 0, 1));
+    Unit *other = add(2, Vector3(4, 0, 4));
+    Item used(0), elsewhere(0);
+    used.getOrCreateProgress()->setUnit(gone);
+    elsewhere.getOrCreateProgress()->setUnit(other);
+    game->getItemList()->items.push_back(&used);
+    game->getItemList()->items.push_back(&elsewhere);
+    AniManager *anis = AniManager::getInstance();
+    ASSERT_NE(anis, nullptr);
+    Ani *early = anis->createAni(gone);
+    const int goneAni = anis->createAni(gone)->getId();
+    Ani *kept = anis->createAni(other);
+    anis->deleteAni(early);
+    GameScriptData data;
+    data.unit = other;
+    data.unit = gone;
+    data.eventUnit = other;
+
+    UnitSpawner::retireUnit(*game, *gone);
+    ASSERT_FALSE(listed(gone));
+    EXPECT_EQ(used.getProgress()->getUnit(), nullptr);
+    EXPECT_EQ(elsewhere.getProgress()->getUnit(), other);
+    EXPECT_EQ(anis->getAniById(goneAni), nullptr);
+    EXPECT_EQ(anis->getAniById(kept->getId()), kept);
+    EXPECT_EQ(data.unit.get(), nullptr);
+    EXPECT_EQ(data.eventUnit.get(), other);
+    game->getItemList()->items.clear();
 }

@@ -2,6 +2,7 @@
 // and its area query, and the tracker's questions.
 #include "units/UnitList.h"
 #include "core/LinkedList.h"
+#include "items/PartType.h"
 #include "tests/support/PartTestSupport.h"
 #include "units/Unit.h"
 #include "units/UnitReferenceForgetter.h"
@@ -530,4 +531,78 @@ TEST(UnitReferences, ManyHoldersAndManyNamedAreAllForgotten)
     for (auto &unit : crowd)
         list.removeUnit(unit.get());
     list.removeRemovalListener(&forgetter);
+}
+
+// The hit-by unit of a holder that is destroyed goes as the hit rules give
+// it (the shot's type with it, the shooter-less hit script then spent), of a
+// living holder alone; a holder destroyed and brought back counts as living.
+TEST(UnitReferences, AHitByUnitLeavesByTheHolderHitRules)
+{
+    const struct
+    {
+        const char *name;
+        std::vector<bool> destroyedSteps;
+        bool typeKept;
+    } cases[] = {
+        {"living", {}, true},
+        {"destroyed", {true}, false},
+        {"destroyed, then living again", {true, false}, true},
+    };
+    PartType bullet;
+    for (const auto &c : cases)
+    {
+        UnitList list;
+        UnitReferenceForgetter forgetter(list, nullptr);
+        list.addRemovalListener(&forgetter);
+        ArmorUnitType type;
+        ArmorUnit gone(1), holder(0);
+        for (ArmorUnit *unit : {&gone, &holder})
+        {
+            unit->setUnitType(&type);
+            list.addUnit(unit);
+        }
+        for (bool destroyed : c.destroyedSteps)
+            holder.setDestroyed(destroyed);
+        holder.setHitByUnit(&gone, &bullet);
+        ASSERT_EQ(holder.getHitByUnit(), &gone) << c.name;
+        list.removeUnit(&gone);
+        EXPECT_EQ(holder.getHitByUnit(), nullptr) << c.name;
+        EXPECT_EQ(holder.getHitByBulletType(), c.typeKept ? &bullet : nullptr) << c.name;
+        list.removeUnit(&holder);
+        list.removeRemovalListener(&forgetter);
+    }
+}
+
+// Slots outside the units: one that moved on to another unit is cleared by
+// that unit only, each kind by its own clearing; a copy is a slot of its own
+// that outlives the first; a slot whose unit is deleted holds nothing.
+TEST(UnitSlots, ASlotIsClearedByTheUnitItHoldsNow)
+{
+    ArmorUnit first(0), second(1);
+    UnitSlot script(UnitSlot::Kind::Script), use(UnitSlot::Kind::ItemUse);
+    script = &first;
+    script = &second;
+    use = &second;
+    first.clearSlots(UnitSlot::Kind::Script);
+    EXPECT_EQ(script.get(), &second) << "it moved on";
+    second.clearSlots(UnitSlot::Kind::Script);
+    EXPECT_EQ(script.get(), nullptr);
+    EXPECT_EQ(use.get(), &second) << "another kind";
+    second.clearSlots(UnitSlot::Kind::ItemUse);
+    EXPECT_EQ(use.get(), nullptr);
+
+    auto original = std::make_unique<UnitSlot>(UnitSlot::Kind::Script);
+    *original = &first;
+    UnitSlot copy(*original);
+    original.reset();
+    EXPECT_EQ(copy.get(), &first);
+    first.clearSlots(UnitSlot::Kind::Script);
+    EXPECT_EQ(copy.get(), nullptr);
+
+    auto brief = std::make_unique<ArmorUnit>(0);
+    copy = brief.get();
+    brief.reset();
+    EXPECT_EQ(copy.get(), nullptr);
+    copy = &first;
+    EXPECT_EQ(copy.get(), &first);
 }
