@@ -1,17 +1,23 @@
-// The CPU a frame of combat costs, standing still at the start of the demo's
-// first mission, against a bare program drawing one window-sized picture
-// (bench/idle/BarePicture.h), both 1024 x 768 on the same OpenGL (Mesa's
-// software rasteriser where there is no GPU). The whole game runs in this
-// process with its main loop; once the mission stands still, runs of
+// The CPU a frame of combat costs at the start of the demo's first mission,
+// standing still and then walking and firing, against a bare program
+// drawing one window-sized picture (bench/idle/BarePicture.h), both
+// 1024 x 768 on the same OpenGL (Mesa's software rasteriser where there is
+// no GPU). The whole game runs in this process with its main loop, its
+// devices played by the benchmark; once the mission stands still, runs of
 // frames of the game and of the bare picture alternate, and each pair gives
-// the ratio of their processor time (all threads) per frame. Goal: the
-// median at most 2.
+// the ratio of their processor time (all threads) per frame. Then the
+// walker walks up and down the screen (its camera with it) with the fire
+// button held, and the pairs are taken again. Goal: the median at most 1.2
+// while walking and firing, at 60 frames a second.
 //   bench_game_combat_frame [--benchmark_...]; VARN_COMBAT_PAIRS, VARN_COMBAT_FRAMES
 //   change the pairs (default 7) and the frames of each run (default 20);
 //   VARN_COMBAT_SHOT names a picture file for the first frame measured.
 #include "game/Game.h"
 #include "game/Screenshot.h"
 #include "game/Shell.h"
+#include "platform/input/InputDevices.h"
+#include "platform/input/KeyCodes.h"
+#include "platform/input/scripted/ScriptedInput.h"
 #include "ui/GameUI.h"
 
 #include "BarePicture.h"
@@ -48,6 +54,13 @@ fs::path prepareDemo()
     return dir;
 }
 
+double wallSeconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return double(now.tv_sec) + double(now.tv_nsec) * 1e-9;
+}
+
 double processSeconds()
 {
     timespec now{};
@@ -67,12 +80,21 @@ int fromEnvironment(const char *name, int fallback)
 // bare frames drawn in a window of their own.
 struct Measure
 {
+    // The ratios and times of one way of playing.
+    struct Phase
+    {
+        std::vector<double> ratios;
+        double gameSeconds = 0, bareSeconds = 0, gameWallSeconds = 0;
+    };
     int pairs = 7, frames = 20;
     int settleFrames = 0;
     int combatSince = -1; // the tick combat began at
+    int movingSince = -1; // the tick the walker set out at
     int framesInRun = 0;
-    double runStart = 0, gameSeconds = 0, bareSeconds = 0;
-    std::vector<double> ratios;
+    double runStart = 0, runWallStart = 0;
+    Phase standing, moving;
+    bool walking = false;
+    input::ScriptedInput devices;
     SDL_Window *bareWindow = nullptr;
     SDL_GLContext bareContext = nullptr;
     bare::Picture picture;
@@ -98,11 +120,20 @@ struct Measure
             combatSince = shell::mainLoopTickCount;
         if (shell::mainLoopTickCount - combatSince < 670)
             return true;
+        if (walking)
+        {
+            steerWalker();
+            // Under way, the view following, the gun firing.
+            if (shell::mainLoopTickCount - movingSince < 100)
+                return true;
+        }
+        Phase &phase = walking ? moving : standing;
         if (framesInRun == 0)
         {
-            if (ratios.empty() && getenv("VARN_COMBAT_SHOT") != nullptr)
+            if (!walking && standing.ratios.empty() && getenv("VARN_COMBAT_SHOT") != nullptr)
                 saveScreenshotAs(gameUI.getEngine(), getenv("VARN_COMBAT_SHOT"));
             runStart = processSeconds();
+            runWallStart = wallSeconds();
             ++framesInRun;
             return true;
         }
@@ -110,20 +141,41 @@ struct Measure
             return true;
         finishGameFrames();
         const double spent = processSeconds() - runStart;
+        phase.gameWallSeconds += wallSeconds() - runWallStart;
         if (!drawBareFrames())
             return false;
         framesInRun = 0;
-        gameSeconds += spent;
-        bareSeconds += lastBare;
-        ratios.push_back(spent / lastBare);
-        if (int(ratios.size()) < pairs)
+        phase.gameSeconds += spent;
+        phase.bareSeconds += lastBare;
+        phase.ratios.push_back(spent / lastBare);
+        if (int(phase.ratios.size()) < pairs)
             return true;
+        if (!walking)
+        {
+            walking = true;
+            movingSince = shell::mainLoopTickCount;
+            steerWalker();
+            return true;
+        }
         // Gone before the game ends its video.
         SDL_GL_DeleteContext(bareContext);
         SDL_DestroyWindow(bareWindow);
         bareContext = nullptr;
         bareWindow = nullptr;
         return false;
+    }
+
+    // The player's hands: forward for three seconds, back for three, the
+    // fire button held and the pointer swaying, so that the view moves over
+    // the ground all the time and shots fly.
+    void steerWalker()
+    {
+        const int ticks = shell::mainLoopTickCount - movingSince;
+        input::ScriptedInput::Frame held;
+        held.keys = {(ticks / 200) % 2 == 0 ? DIK_W : DIK_S};
+        held.mouseButtons = 1;
+        held.dx = (ticks / 50) % 2 == 0 ? 3 : -3;
+        devices.setFrame(held);
     }
 
     // The frames the game asked for, drawn to the end.
@@ -185,29 +237,39 @@ void combatFrame(benchmark::State &state)
     measure.pairs = fromEnvironment("VARN_COMBAT_PAIRS", measure.pairs);
     measure.frames = fromEnvironment("VARN_COMBAT_FRAMES", measure.frames);
     fs::current_path(dir);
+    input_use_backend(&measure.devices);
+    measure.devices.setScreenSize(1024, 768);
+    measure.devices.setWindowRect({0, 0, 1024, 768});
     for (auto _ : state)
     {
         shell::frameHook = [&measure](game::Game &game, ui::GameUI &gameUI) { return measure.frame(game, gameUI); };
         shell::runGame({"-windowed"});
         shell::frameHook = nullptr;
     }
+    input_use_backend(nullptr);
     fs::current_path(old);
     fs::remove_all(dir);
-    if (measure.ratios.empty())
+    if (measure.standing.ratios.empty() || measure.moving.ratios.empty())
     {
         state.SkipWithError(measure.failure.empty() ? "no frames were measured" : measure.failure.c_str());
         return;
     }
-    std::vector<double> sorted = measure.ratios;
-    std::sort(sorted.begin(), sorted.end());
-    const double frames = double(measure.frames) * double(sorted.size());
-    state.counters["ratio"] = sorted[sorted.size() / 2];
-    state.counters["ratio_min"] = sorted.front();
-    state.counters["ratio_max"] = sorted.back();
-    // Processor milliseconds a frame.
-    state.counters["game_ms"] = measure.gameSeconds * 1000 / frames;
-    state.counters["bare_ms"] = measure.bareSeconds * 1000 / frames;
-    state.counters["pairs"] = double(sorted.size());
+    const auto report = [&](const Measure::Phase &phase, const std::string &prefix)
+    {
+        std::vector<double> sorted = phase.ratios;
+        std::sort(sorted.begin(), sorted.end());
+        const double frames = double(measure.frames) * double(sorted.size());
+        state.counters[prefix + "ratio"] = sorted[sorted.size() / 2];
+        state.counters[prefix + "ratio_min"] = sorted.front();
+        state.counters[prefix + "ratio_max"] = sorted.back();
+        // Processor milliseconds a frame, and the game's frames a second.
+        state.counters[prefix + "game_ms"] = phase.gameSeconds * 1000 / frames;
+        state.counters[prefix + "bare_ms"] = phase.bareSeconds * 1000 / frames;
+        state.counters[prefix + "fps"] = frames / phase.gameWallSeconds;
+    };
+    report(measure.standing, "");
+    report(measure.moving, "moving_");
+    state.counters["pairs"] = double(measure.standing.ratios.size());
 }
 
 } // namespace

@@ -2,7 +2,10 @@
 // 3.3 program that draws one full-window textured picture into an offscreen
 // framebuffer and blits it to the window, at most 60 frames a second, as the
 // game presents its frames. "--first-frame" ends after the first frame
-// shown (start-up); otherwise it runs for the given seconds (default 10).
+// shown (start-up); given a file descriptor after it, the program writes the
+// processor time (all threads, since it began) and the monotonic clock at
+// that frame, drawn to the end, to it. Otherwise it runs for the given
+// seconds (default 10).
 #include "BarePicture.h"
 
 #include <SDL.h>
@@ -10,12 +13,26 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
+#include <string>
 #include <thread>
+#include <unistd.h>
+
+namespace
+{
+double secondsOf(clockid_t clock)
+{
+    timespec now{};
+    clock_gettime(clock, &now);
+    return double(now.tv_sec) + double(now.tv_nsec) * 1e-9;
+}
+} // namespace
 
 int main(int argc, char **argv)
 {
     bool firstFrame = argc > 1 && std::strcmp(argv[1], "--first-frame") == 0;
     double seconds = argc > 1 && !firstFrame ? std::atof(argv[1]) : 10.0;
+    const int report = firstFrame && argc > 2 ? std::atoi(argv[2]) : -1;
     if (SDL_Init(SDL_INIT_VIDEO) != 0)
         return 1;
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
@@ -43,6 +60,14 @@ int main(int argc, char **argv)
         while (SDL_PollEvent(&event))
             running = running && event.type != SDL_QUIT;
         picture.draw(window);
+        if (report >= 0)
+        {
+            picture.finish();
+            const std::string line = std::to_string(secondsOf(CLOCK_PROCESS_CPUTIME_ID)) + " " +
+                                     std::to_string(secondsOf(CLOCK_MONOTONIC)) + "\n";
+            (void)!write(report, line.data(), line.size());
+            close(report);
+        }
         if (firstFrame || Clock::now() >= end)
             break;
         std::this_thread::sleep_until(start + frame);

@@ -26,18 +26,30 @@ constexpr size_t headerBytes = 128;
 constexpr uint32_t maxSide = 16384;
 
 // The bits of a mask as an 8-bit channel (255 when the mask is empty and
-// full is set).
-uint8_t channel(uint32_t pixel, uint32_t mask, bool full)
+// full is set); where the mask lies is found once a picture, not a pixel.
+struct MaskChannel
 {
-    if (mask == 0)
-        return full ? 255 : 0;
+    MaskChannel(uint32_t mask, bool full) : mask(mask), empty(full ? 255 : 0)
+    {
+        if (mask == 0)
+            return;
+        while (((mask >> shift) & 1) == 0)
+            ++shift;
+        bits = mask >> shift;
+    }
+    uint8_t operator()(uint32_t pixel) const
+    {
+        if (mask == 0)
+            return empty;
+        const uint32_t value = (pixel & mask) >> shift;
+        return static_cast<uint8_t>(bits == 255 ? value : value * 255 / bits);
+    }
+
+    uint32_t mask;
+    uint8_t empty;
     int shift = 0;
-    while (((mask >> shift) & 1) == 0)
-        ++shift;
-    uint32_t bits = mask >> shift;
-    uint32_t value = (pixel & mask) >> shift;
-    return static_cast<uint8_t>(value * 255 / bits);
-}
+    uint32_t bits = 0;
+};
 } // namespace
 
 bool isDdsData(const std::vector<unsigned char> &data)
@@ -140,21 +152,32 @@ bool decodeDds(const std::vector<unsigned char> &data, std::vector<Image> &level
         else
         {
             const size_t step = bits / 8;
-            for (size_t i = 0; i < static_cast<size_t>(image.width) * image.height; ++i)
+            const size_t pixels = static_cast<size_t>(image.width) * image.height;
+            // Bytes already in the order kept: copied as they are.
+            if (step == 4 && !luminance && hasAlpha && masks[0] == 0xFF && masks[1] == 0xFF00 &&
+                masks[2] == 0xFF0000 && masks[3] == 0xFF000000)
+            {
+                memcpy(image.rgba.data(), source, pixels * 4);
+                levels.push_back(std::move(image));
+                continue;
+            }
+            const MaskChannel red(masks[0], false), green(masks[1], false), blue(masks[2], false),
+                alpha(masks[3], true);
+            for (size_t i = 0; i < pixels; ++i)
             {
                 uint32_t pixel = 0;
                 for (size_t b = 0; b < step; ++b)
                     pixel |= static_cast<uint32_t>(source[i * step + b]) << (8 * b);
                 uint8_t *out = &image.rgba[i * 4];
                 if (luminance)
-                    out[0] = out[1] = out[2] = channel(pixel, masks[0], false);
+                    out[0] = out[1] = out[2] = red(pixel);
                 else
                 {
-                    out[0] = channel(pixel, masks[0], false);
-                    out[1] = channel(pixel, masks[1], false);
-                    out[2] = channel(pixel, masks[2], false);
+                    out[0] = red(pixel);
+                    out[1] = green(pixel);
+                    out[2] = blue(pixel);
                 }
-                out[3] = hasAlpha ? channel(pixel, masks[3], true) : 255;
+                out[3] = hasAlpha ? alpha(pixel) : 255;
             }
         }
         levels.push_back(std::move(image));

@@ -99,6 +99,8 @@ class GLRenderer final : public Renderer
         const SceneData *scene = nullptr;
         int spots = 0;
         bool fog = false, effect = false;
+        float fogStart = 0; // nearer than this, nothing is fogged
+        Vector3 eye;
     };
 
     // [SECTION] The frame and its targets (GLRenderer.cpp)

@@ -83,6 +83,11 @@ int GLRenderer::drawMeshes(SceneData &scene, int width, int height)
     frame.spots = std::min<int>(int(scene.spots.size()), 2);
     const ColorEffectData &effect = scene.colorEffect;
     frame.fog = scene.lastFog.enabled;
+    // A hair nearer than the fog's start, so that no pixel the program
+    // without fog draws would have had any (distances are rounded alike on
+    // both sides, but not identically).
+    frame.fogStart = scene.lastFog.start * 0.999f;
+    frame.eye = Vector3(scene.camera.position[0], scene.camera.position[1], scene.camera.position[2]);
     frame.effect = effect.contrast != 0 || effect.brightness != 0 || effect.offsets.r != 0 ||
                    effect.offsets.g != 0 || effect.offsets.b != 0 || scene.lastEffectStrength != 0;
     for (int i = 0; i < frame.spots; ++i)
@@ -144,8 +149,20 @@ int GLRenderer::drawMeshes(SceneData &scene, int width, int height)
                 spotMask |= 1u << i;
         }
         const bool cut = mesh.alphaType == 1 && scene.alphaTestPass;
+        // Fog begins at its start distance: a mesh wholly nearer than that
+        // (its bounds' farthest corner, as no fold moves it) is drawn by the
+        // program without fog, the same pixels for less work each. Mostly
+        // the ground around the camera, drawn anew whenever it moves.
+        bool fogged = frame.fog;
+        if (fogged && frame.fogStart > 0 && scene.folds.empty())
+        {
+            float farthest = 0;
+            for (const Vector3 &corner : corners)
+                farthest = std::max(farthest, (corner - frame.eye).getLengthSquared());
+            fogged = farthest >= frame.fogStart * frame.fogStart;
+        }
         const unsigned key = unsigned(lightCount) | spotMask << 3 | unsigned(mesh.unlit) << 5 |
-                             unsigned(cut) << 6 | unsigned(frame.fog) << 7 | unsigned(frame.effect) << 8;
+                             unsigned(cut) << 6 | unsigned(fogged) << 7 | unsigned(frame.effect) << 8;
         const MeshProgram *program = useMeshProgram(key, frame);
         if (program == nullptr)
             break;

@@ -91,6 +91,77 @@ TEST(DdsTest, KeptLevelsAndPartBlocksDecode)
     }
 }
 
+namespace
+{
+// An uncompressed DDS of one level: its pixel format (flags, bits a pixel,
+// the four masks) and its pixels' bytes as the file holds them.
+std::vector<unsigned char> plainDds(int width, int height, uint32_t formatFlags, uint32_t bits,
+                                    const uint32_t masks[4], const std::vector<unsigned char> &body)
+{
+    std::vector<unsigned char> bytes(128, 0);
+    auto put = [&bytes](size_t at, uint32_t value)
+    {
+        for (int i = 0; i < 4; ++i)
+            bytes[at + size_t(i)] = static_cast<unsigned char>(value >> (8 * i));
+    };
+    bytes[0] = 'D', bytes[1] = 'D', bytes[2] = 'S', bytes[3] = ' ';
+    put(4, 124);
+    put(8, 0x1007);
+    put(12, uint32_t(height));
+    put(16, uint32_t(width));
+    put(76, 32);
+    put(80, formatFlags);
+    put(88, bits);
+    for (int i = 0; i < 4; ++i)
+        put(92 + 4 * size_t(i), masks[i]);
+    bytes.insert(bytes.end(), body.begin(), body.end());
+    return bytes;
+}
+} // namespace
+
+// Uncompressed pixels of any mask layout read each channel from its mask,
+// stretched to 8 bits: byte orders, 16-bit 565 and 4444, 24 bits without
+// alpha, luminance with and without alpha.
+TEST(DdsTest, UncompressedPixelsReadEveryMaskLayout)
+{
+    struct Layout
+    {
+        const char *name;
+        uint32_t flags, bits;
+        uint32_t masks[4];
+        std::vector<unsigned char> body; // two pixels
+        std::vector<unsigned char> rgba;
+    };
+    const Layout layouts[] = {
+        {"RGBA", 0x41, 32, {0xFF, 0xFF00, 0xFF0000, 0xFF000000}, {1, 2, 3, 4, 250, 251, 252, 253},
+         {1, 2, 3, 4, 250, 251, 252, 253}},
+        {"BGRA", 0x41, 32, {0xFF0000, 0xFF00, 0xFF, 0xFF000000}, {1, 2, 3, 4, 250, 251, 252, 253},
+         {3, 2, 1, 4, 252, 251, 250, 253}},
+        {"RGB without alpha", 0x40, 32, {0xFF, 0xFF00, 0xFF0000, 0}, {1, 2, 3, 4, 250, 251, 252, 253},
+         {1, 2, 3, 255, 250, 251, 252, 255}},
+        {"BGR 24", 0x40, 24, {0xFF0000, 0xFF00, 0xFF, 0}, {10, 20, 30, 40, 50, 60}, {30, 20, 10, 255, 60, 50, 40, 255}},
+        // 565: red 31, green 32 of 63, blue 1 of 31; then all set.
+        {"565", 0x40, 16, {0xF800, 0x07E0, 0x001F, 0}, {0x01, 0xFC, 0xFF, 0xFF}, {255, 129, 8, 255, 255, 255, 255, 255}},
+        // 4444: alpha 15, red 8, green 4, blue 0.
+        {"4444", 0x41, 16, {0x0F00, 0x00F0, 0x000F, 0xF000}, {0x40, 0xF8, 0x00, 0x00}, {136, 68, 0, 255, 0, 0, 0, 0}},
+        {"luminance", 0x20000, 8, {0xFF, 0, 0, 0}, {7, 200}, {7, 7, 7, 255, 200, 200, 200, 255}},
+        {"luminance with alpha", 0x20001, 16, {0xFF, 0, 0, 0xFF00}, {7, 9, 200, 0}, {7, 7, 7, 9, 200, 200, 200, 0}},
+        {"alpha flag, no alpha mask", 0x41, 32, {0xFF, 0xFF00, 0xFF0000, 0}, {1, 2, 3, 4, 5, 6, 7, 8},
+         {1, 2, 3, 255, 5, 6, 7, 255}},
+    };
+    for (const Layout &layout : layouts)
+    {
+        SCOPED_TRACE(layout.name);
+        std::vector<vrell::Image> levels;
+        std::string error;
+        ASSERT_TRUE(vrell::decodeDds(plainDds(2, 1, layout.flags, layout.bits, layout.masks, layout.body), levels,
+                                     error))
+            << error;
+        ASSERT_EQ(levels.size(), 1u);
+        EXPECT_EQ(levels[0].rgba, layout.rgba);
+    }
+}
+
 TEST(DdsTest, ShortAndLyingFilesAreRefused)
 {
     std::vector<unsigned char> whole;
