@@ -257,14 +257,24 @@ constexpr int newGameY = 340, loadGameY = 386, profilesY = 432, quitY = 594;
 // Closes the loading window that shows once a mission has loaded with its
 // "Start", clicked again while the window still shows: a loaded machine may
 // draw its button late, and the play stays paused behind it. The window is
-// known by its briefing and the picture beside it, as they stand now; false
-// when it never went.
+// known by its briefing and the picture beside it, as they stand once at
+// rest (two grabs a second apart alike); false when it never went.
 inline bool closeLoadingWindow(DemoWindow &demo)
 {
     const DemoWindow::Region picture{20, 200, 300, 360}, briefing{340, 200, 600, 360};
-    if (!demo.screen.grab(demo.server.display))
-        return false;
-    const double pictureShown = demo.brightness(picture), briefingShown = demo.brightness(briefing);
+    double pictureShown = -100, briefingShown = -100;
+    for (Patience patience(roundPatience); patience;)
+    {
+        if (!demo.screen.grab(demo.server.display))
+            return false;
+        const double pictureNow = demo.brightness(picture), briefingNow = demo.brightness(briefing);
+        const bool still = std::abs(pictureNow - pictureShown) < 1.5 && std::abs(briefingNow - briefingShown) < 1.5;
+        pictureShown = pictureNow;
+        briefingShown = briefingNow;
+        if (still)
+            break;
+        std::this_thread::sleep_for(std::chrono::seconds(1));
+    }
     const auto gone = [&]
     {
         return std::abs(demo.brightness(picture) - pictureShown) > 8 ||
