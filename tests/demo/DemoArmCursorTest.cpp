@@ -125,7 +125,8 @@ TEST(DemoMission, TheArmsCursorShowsWhereItPoints)
     const double reach = std::max(std::hypot(x - 512.0, y - 384.0) * 0.75, 60.0);
     std::string trace;
     bool green = false;
-    for (Patience patience(240); patience && !green;)
+    // Rounds of the watch: fifteen ticks each.
+    for (PlayedRounds patience(demo.dir, "INFO: arm done", 1000); patience && !green;)
     {
         const size_t rounds = countOf(demo.log(), "INFO: arm done");
         ASSERT_TRUE(waitForLog(demo.dir, "INFO: arm done", rounds + 1, roundPatience)) << trace;

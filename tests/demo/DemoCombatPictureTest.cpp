@@ -173,7 +173,10 @@ TEST(DemoCombatPicture, TheResultScreenShowsNothingOfTheWorldThroughItsPanel)
 {
     TempDir dir;
     bool before = false, after = false;
-    Clock::time_point opened;
+    // The interface's own time since the window opened: each frame gives
+    // its fades at most 200 ms, however long a loaded machine's frame.
+    Clock::time_point last;
+    Clock::duration faded{};
     const int status = playNewGame(dir,
                                    [&](game::Game &, ui::GameUI &gameUI, int frames)
                                    {
@@ -183,11 +186,14 @@ TEST(DemoCombatPicture, TheResultScreenShowsNothingOfTheWorldThroughItsPanel)
                                        {
                                            before = saveScreenshotAs(gameUI.getEngine(), "combat.png");
                                            gameUI.openScoreWindow(0);
-                                           opened = Clock::now();
+                                           last = Clock::now();
                                            return true;
                                        }
                                        // Past the window's fade in.
-                                       if (Clock::now() - opened < std::chrono::seconds(2))
+                                       const Clock::time_point now = Clock::now();
+                                       faded += std::min<Clock::duration>(now - last, std::chrono::milliseconds(200));
+                                       last = now;
+                                       if (faded < std::chrono::seconds(2))
                                            return true;
                                        after = saveScreenshotAs(gameUI.getEngine(), "result.png");
                                        return false;

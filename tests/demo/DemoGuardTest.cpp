@@ -105,7 +105,7 @@ TEST(DemoMission, TheGuardHoldsItsFireWhileThePlayerStandsAndFiresOnceTheWalkerC
     // follows it), in strides, until the guard fires.
     std::string trace;
     bool fired = false;
-    for (Patience patience(150); patience && !fired;)
+    for (PlayedRounds patience(demo.dir, "INFO: guard second", 150); patience && !fired;)
     {
         ASSERT_TRUE(demo.screen.grab(demo.server.display));
         // The walker in the middle and its tail, out to the pointer, are of

@@ -10,12 +10,12 @@
 
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <thread>
 
-// Last: it brings in Xlib, whose macros would break the headers above.
+// Last: they bring in Xlib, whose macros would break the headers above.
+#include "DemoPlayerScreens.h"
 #include "DemoScreenSpots.h"
 
 namespace
@@ -137,6 +137,55 @@ void walkTowards(DemoWindow &demo, double x, double y, int ms)
     demo.server.xdotool(up);
 }
 
+// The player's scripts: each second of the game's time logged from the
+// start (with the walker's health, as the log folds a line repeated at
+// once); F6 ("run_script_2") slows the whole game to a tenth, so that a
+// flash living a few ticks stays on the screen for many drawn frames however
+// loaded the machine, and from then on logs the gun's ammunition each tick.
+const char *const lightsWatch = R"(
+script lights_round
+sub main
+loop
+setPlayer 0
+setUnitByIdString walker
+setString "lights round"
+printStringValue
+healthPercentage
+printValue
+wait 1
+endLoop
+endSub
+endScript
+
+script lights_tick
+sub main
+loop
+setPlayer 0
+setUnitByIdString walker
+setString "lights ammo"
+printStringValue
+getAmmoForUnitWeapon W_Scatter
+printValue
+waitTick
+endLoop
+endSub
+endScript
+
+script controller_script_2
+sub main
+setGlobalTimeFactor 0.1
+startScriptProcess lights_tick
+endSub
+endScript
+)";
+
+// Waits for the given rounds of the game's time to pass.
+bool waitRounds(const TempDir &dir, size_t rounds)
+{
+    const size_t seen = countOf(readWholeFile(dir.file("log.txt")), "INFO: lights round");
+    return waitForLog(dir, "INFO: lights round", seen + rounds, roundPatience * int(rounds));
+}
+
 // Under Xvfb, as a player: from the start the player walks into the dark
 // hollow in sight to the lower right, stands in it and sees the walker's
 // halo light the ground round its feet (brighter near the walker than a
@@ -148,14 +197,20 @@ TEST(DemoMission, HaloAndMuzzleFlashLightTheHollowsGround)
     if (!XServer::available())
         GTEST_SKIP() << "needs Xvfb and xdotool";
     DemoWindow demo;
+    demo.replacedFiles["Config/user_autoexec.krs"] =
+        userAutoexec("", "startScriptProcess lights_round") + lightsWatch;
+    const std::string bindings = "Profiles/Default/Config/keybinds.txt";
+    demo.replacedFiles[bindings] =
+        readWholeFile((fs::path(VARN_SOURCE_DIR) / "demo" / bindings).string()) + "run_script_2 = f6\n";
     ASSERT_TRUE(demo.start()) << demo.failure;
     ASSERT_TRUE(enterNewGame(demo, 60)) << demo.log();
-    std::this_thread::sleep_for(std::chrono::seconds(3));
+    // The opening fade over: a few seconds of the game's time.
+    ASSERT_TRUE(waitRounds(demo.dir, 3)) << demo.log();
     // Into the hollow: towards the darkest ground in sight until the
     // walker stands in the middle of it.
     bool inside = false;
     std::string trace;
-    for (Patience patience(150); patience && !inside;)
+    for (PlayedRounds patience(demo.dir, "INFO: lights round", 120); patience && !inside;)
     {
         ASSERT_TRUE(demo.screen.grab(demo.server.display));
         double x = 0, y = 0;
@@ -167,8 +222,8 @@ TEST(DemoMission, HaloAndMuzzleFlashLightTheHollowsGround)
             walkTowards(demo, x, y, std::hypot(x - middleX, y - middleY) > 150 ? 400 : 150);
     }
     ASSERT_TRUE(inside) << "the walker never stood in the hollow: " << trace;
-    // The view at rest over the walker.
-    std::this_thread::sleep_for(std::chrono::seconds(2));
+    // The view at rest over the walker: two seconds of the game's time.
+    ASSERT_TRUE(waitRounds(demo.dir, 2)) << demo.log();
     ASSERT_TRUE(demo.screen.grab(demo.server.display));
     const ScreenGrab still = demo.screen;
     // The halo's pool reaches a little past the walker's frame (about 18
@@ -181,45 +236,46 @@ TEST(DemoMission, HaloAndMuzzleFlashLightTheHollowsGround)
     // A closer look for the README's picture: the wheel zooms in, and out
     // again to the start distance.
     demo.server.xdotool("click --repeat 10 --delay 100 4");
-    std::this_thread::sleep_for(std::chrono::seconds(2));
+    ASSERT_TRUE(waitRounds(demo.dir, 2)) << demo.log();
     ASSERT_TRUE(demo.screen.grab(demo.server.display));
     demo.screen.save("demo_player_halo.png");
     demo.server.xdotool("click --repeat 10 --delay 100 5");
-    std::this_thread::sleep_for(std::chrono::seconds(2));
+    ASSERT_TRUE(waitRounds(demo.dir, 2)) << demo.log();
 
-    // Shots, each against the frame before it, watched for a moment: the
-    // ground round the walker lit by one of them. A flash lives a few of the
-    // game's ticks and so a frame or two, which stays on the screen the
-    // longer the more loaded the machine: only the ring round the walker is
-    // read back, many times within any frame's time, so that no drawn flash
-    // falls between two looks. The shot leaves on the tick after the click,
-    // often before the program that clicks has ended: the ring is read from
-    // the moment the click is sent. (The pellets' strikes, whose glow could
-    // light the ground too, come 0.6 s after the shot.)
+    // The game slowed to a tenth (F6), held until the ammunition is logged
+    // every tick.
+    ASSERT_TRUE(holdKeyUntil(
+        demo, "F6", [&] { return demo.log().find("INFO: lights ammo") != std::string::npos; }, roundPatience))
+        << demo.log();
+    const auto ticks = [&] { return countOf(demo.log(), "INFO: lights ammo"); };
+    const auto ammo = [&] { return lastLoggedValue(demo.log(), "lights ammo").value_or(-1); };
+
+    // Shots, each against the frame before it, watched until the game has
+    // played the flash out: the press takes its round of ammunition at once
+    // (a press while the gun reloads takes none and fires nothing), the shot
+    // leaves on the tick after it and its six pellets, a tick apart,
+    // lengthen the flash. Only the ring round the walker is read back, many
+    // times within any frame's time, from the moment the click is sent: the
+    // shot may leave before the program that clicks has ended. (The pellets'
+    // strikes, whose glow could light the ground too, come 40 ticks after
+    // the shot.)
     constexpr int ring = 110;
+    constexpr size_t flashTicks = 45, quietTicks = 100;
     int best = 0;
     ScreenGrab flash;
-    const Patience patience(150);
-    for (int shot = 0; best <= 800 && patience; ++shot)
+    std::string shots;
+    // As many presses as the gun's clip holds.
+    for (int shot = 0; best <= 800 && shot < 8; ++shot)
     {
         ASSERT_TRUE(demo.screen.grab(demo.server.display));
         const ScreenGrab before = demo.screen;
-        std::atomic<bool> clicked{false};
+        const int ammoBefore = ammo();
+        const size_t clicked = ticks();
         // Joined when it goes out of scope, a failed look included.
-        std::jthread click(
-            [&]
-            {
-                demo.server.xdotool("click 1");
-                clicked = true;
-            });
-        // A loaded machine fires a frame or two after the click; the pellets
-        // strike 0.6 s after the shot.
-        auto until = Clock::time_point::max();
-        for (bool watching = true; watching && best <= 800;)
+        std::jthread click([&] { demo.server.xdotool("click 1"); });
+        size_t fired = 0, seen = clicked;
+        for (auto progress = Clock::now(); best <= 800;)
         {
-            if (until == Clock::time_point::max() && clicked)
-                until = Clock::now() + std::chrono::milliseconds(550);
-            watching = Clock::now() < until;
             ASSERT_TRUE(demo.screen.grab(demo.server.display, int(middleX) - ring, int(middleY) - ring, 2 * ring + 1,
                                          2 * ring + 1));
             const int lit = litSince(before, demo.screen, middleX, middleY, ring, 12);
@@ -228,12 +284,24 @@ TEST(DemoMission, HaloAndMuzzleFlashLightTheHollowsGround)
                 best = lit;
                 flash = demo.screen;
             }
+            const size_t now = ticks();
+            if (now != seen)
+                progress = Clock::now();
+            ASSERT_LT(Clock::now() - progress, std::chrono::seconds(roundPatience)) << "the game stopped\n"
+                                                                                   << demo.log();
+            seen = now;
+            if (fired == 0 && ammo() < ammoBefore)
+                fired = now;
+            if ((fired > 0 && now >= fired + flashTicks) || (fired == 0 && now >= clicked + quietTicks))
+                break;
         }
-        click.join();
-        std::printf("shot %d: %d pixels lit\n", shot, best);
-        std::this_thread::sleep_for(std::chrono::milliseconds(700));
+        shots += "shot " + std::to_string(shot) + (fired > 0 ? " taken " + std::to_string(fired - clicked) +
+                                                              " ticks after the click"
+                                                        : std::string(" not taken")) +
+                 ", " + std::to_string(best) + " pixels lit at best\n";
     }
-    EXPECT_GT(best, 800) << "no shot lit the ground round the walker";
+    std::printf("%s", shots.c_str());
+    EXPECT_GT(best, 800) << "no shot lit the ground round the walker\n" << shots;
     if (best > 0)
         flash.save("demo_muzzle_flash_low_lighting.png");
     EXPECT_EQ(demo.stop(), 0);

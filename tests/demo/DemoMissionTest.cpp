@@ -270,7 +270,7 @@ bool pointArmAt(const XServer &server, const TempDir &dir, double x, double z, d
     constexpr double degree = 3.14159265358979 / 180.0;
     // A loaded machine's frames take fewer of the moves: as many rounds as
     // it needs.
-    for (Patience patience(150); patience;)
+    for (PlayedRounds patience(dir, "INFO: watch crate lift", 150); patience;)
     {
         if (!waitForNextWatch(dir, roundPatience))
             return false;
@@ -291,7 +291,7 @@ bool pointArmAt(const XServer &server, const TempDir &dir, double x, double z, d
 // Brings the tail end within the distance of a ground point.
 bool bringArmTo(const XServer &server, const TempDir &dir, double x, double z, double within)
 {
-    for (Patience patience(150); patience;)
+    for (PlayedRounds patience(dir, "INFO: watch crate lift", 150); patience;)
     {
         if (!waitForNextWatch(dir, roundPatience))
             return false;
@@ -564,7 +564,7 @@ TEST(DemoMission, PointerQuitsAndTheNextStartLoadsWhereTheWalkerAndTheCrateStood
     // "d" held until the report has the walker a few strides on.
     ASSERT_TRUE(demo.server.xdotool("keydown d"));
     size_t rounds = countOf(demo.log(), "INFO: watch done");
-    for (Patience patience(60); patience; ++rounds)
+    for (PlayedRounds patience(demo.dir, "INFO: watch done", 60); patience; ++rounds)
     {
         ASSERT_TRUE(waitForLog(demo.dir, "INFO: watch done", rounds + 1, roundPatience)) << demo.log();
         const std::optional<Places> now = reportedPlaces(demo.log());
@@ -609,8 +609,7 @@ TEST(DemoMission, PointerQuitsAndTheNextStartLoadsWhereTheWalkerAndTheCrateStood
     demo.clickAt(528, 617, 2); // slot 11
     ASSERT_TRUE(waitForLog(demo.dir, "Game::startCombat - Start done", 1, 60)) << "the quicksave did not load\n"
                                                                                << demo.log();
-    std::this_thread::sleep_for(std::chrono::seconds(1));
-    demo.clickAt(768, 648);
+    ASSERT_TRUE(closeLoadingWindow(demo)) << "the loading window stayed\n" << demo.log();
     ASSERT_TRUE(waitForLog(demo.dir, "INFO: watch done", 1, roundPatience)) << demo.log();
     const std::optional<Places> loaded = reportedPlaces(demo.log());
     ASSERT_TRUE(loaded) << demo.log();
@@ -771,7 +770,7 @@ TEST(DemoMission, PointerAndKeysWalkFireQuicksaveAndLoad)
     // slow machine's frames take fewer of the moves), let go by a press in
     // the swing.
     double outX = 1, outZ = 0;
-    for (Patience patience(150); patience;)
+    for (PlayedRounds patience(demo.dir, "INFO: watch crate lift", 150); patience;)
     {
         ASSERT_TRUE(waitForNextWatch(demo.dir, roundPatience));
         log = demo.log();

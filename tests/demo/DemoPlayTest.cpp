@@ -361,7 +361,7 @@ struct Player
     template <typename Colour>
     bool reach(Spot &target, Colour colour, int least, double within, double reachPixels, bool unit = false)
     {
-        for (Patience patience(90); patience;)
+        for (PlayedRounds patience(demo.dir, "INFO: seen done", 400); patience;)
         {
             if (!nextRound())
                 return false;
@@ -465,7 +465,7 @@ TEST(DemoMission, PlayerAimsAtRaidersThrowsACrateWinsAndLoadsTheQuicksave)
                 continue;
             // Held down, the tail end kept on the crate until the Varn has it.
             demo.server.xdotool("mousedown 1");
-            for (Patience patience(60); patience && !held;)
+            for (PlayedRounds patience(demo.dir, "INFO: seen done", 260); patience && !held;)
             {
                 ASSERT_TRUE(player.nextRound()) << player.tail();
                 held = player.value("varn") == 1;
@@ -514,7 +514,7 @@ TEST(DemoMission, PlayerAimsAtRaidersThrowsACrateWinsAndLoadsTheQuicksave)
         // Eight rounds at least, then on while the tail end still comes out:
         // a loaded machine's game takes fewer of the strokes.
         double outBefore = -1;
-        const Patience outwards(60);
+        const PlayedRounds outwards(demo.dir, "INFO: seen done", 260);
         for (int round = 0; outwards; ++round)
         {
             player.pushPointer(player.walkerX + outX * reachPixels * 1.3, player.walkerY + outY * reachPixels * 1.3);
@@ -626,7 +626,7 @@ TEST(DemoMission, PlayerAimsAtRaidersThrowsACrateWinsAndLoadsTheQuicksave)
     // until it falls, so that two raiders about as near never draw the tail
     // end back and forth between them.
     std::optional<Spot> chosen;
-    for (Patience patience(480); raiders > 0 && patience;)
+    for (PlayedRounds patience(demo.dir, "INFO: seen done", 2100); raiders > 0 && patience;)
     {
         // The last raider may fall at any moment (to a stray shot as well):
         // the won mission's result screen then stops the game.
@@ -798,8 +798,7 @@ TEST(DemoMission, PlayerAimsAtRaidersThrowsACrateWinsAndLoadsTheQuicksave)
     demo.clickAt(close.x + close.w / 2, close.y + close.h / 2);
     ASSERT_TRUE(waitForLog(demo.dir, "Game::endCombat - Physics deleted.", 1, 60)) << demo.log();
     ASSERT_TRUE(waitForLog(demo.dir, "Game::startCombat - Start done", 2, 90)) << demo.log();
-    std::this_thread::sleep_for(std::chrono::seconds(1));
-    demo.clickAt(768, 648);
+    ASSERT_TRUE(closeLoadingWindow(demo)) << "the loading window stayed\n" << demo.log();
 
     // The new round: a shot, a walk, then F5.
     ASSERT_TRUE(player.nextRound()) << player.tail();
@@ -832,8 +831,7 @@ TEST(DemoMission, PlayerAimsAtRaidersThrowsACrateWinsAndLoadsTheQuicksave)
     ASSERT_TRUE(waitForLog(demo.dir, "Game::startCombat - Start done", 3, 90)) << "the quicksave did not load\n"
                                                                                << demo.log();
     const size_t before = countOf(demo.log(), "INFO: seen done");
-    std::this_thread::sleep_for(std::chrono::seconds(1));
-    demo.clickAt(768, 648);
+    ASSERT_TRUE(closeLoadingWindow(demo)) << "the loading window stayed\n" << demo.log();
     ASSERT_TRUE(waitForLog(demo.dir, "INFO: seen done", before + 1, roundPatience)) << demo.log();
     EXPECT_EQ(player.value("ammo"), ammo[0] - 1) << demo.log();
     // The raiders may hit it in the moment before the watch looks.
@@ -841,13 +839,17 @@ TEST(DemoMission, PlayerAimsAtRaidersThrowsACrateWinsAndLoadsTheQuicksave)
     EXPECT_GE(player.value("health"), health[0] - 15) << demo.log();
     EXPECT_NEAR(player.value("walker x"), x[0], 300) << demo.log();
     EXPECT_NEAR(player.value("walker z"), z[0], 300) << demo.log();
-    // The raiders look as in a new game: orange figures (once the loading
-    // window has faded).
-    std::this_thread::sleep_for(std::chrono::seconds(2));
-    ASSERT_TRUE(player.nextRound()) << player.tail();
-    player.look(20);
+    // The raiders look as in a new game: orange figures, once the loading
+    // window has faded.
+    bool orangeRaider = false;
+    for (PlayedRounds patience(demo.dir, "INFO: seen done", 40); patience && !orangeRaider;)
+    {
+        ASSERT_TRUE(player.nextRound()) << player.tail();
+        player.look(20);
+        orangeRaider = !spotsOf(demo.screen, orange, 20).empty();
+    }
     demo.screen.save("demo_play_loaded.png");
-    EXPECT_GE(spotsOf(demo.screen, orange, 20).size(), 1u) << "no orange raider after the load";
+    EXPECT_TRUE(orangeRaider) << "no orange raider after the load";
     EXPECT_EQ(demo.stop(), 0);
     std::vector<std::string> noted;
     std::istringstream lines(demo.log());

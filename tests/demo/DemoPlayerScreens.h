@@ -30,7 +30,7 @@ bool holdKeyUntil(DemoWindow &demo, const std::string &key, Condition condition,
 }
 
 // The won mission's result screen: where its "Close" button lies.
-DemoWindow::Region resultCloseButton()
+[[maybe_unused]] DemoWindow::Region resultCloseButton()
 {
     const int x = demoLayoutValue("score_layout.txt", "gui_scorewindow_x"),
               y = demoLayoutValue("score_layout.txt", "gui_scorewindow_y");
@@ -43,7 +43,7 @@ DemoWindow::Region resultCloseButton()
 // Whether the last grab shows the result screen: its button stands out of
 // the screen's dark panel, which leaves no green of the ground (nor the red
 // of a flash) on either side.
-bool showsResultScreen(const DemoWindow &demo)
+[[maybe_unused]] bool showsResultScreen(const DemoWindow &demo)
 {
     const DemoWindow::Region close = resultCloseButton();
     const DemoWindow::Region beside{close.x - 2 * close.w, close.y, close.w, close.h}, left{60, 560, 300, 30},

@@ -111,22 +111,34 @@ size_t countOf(const std::string &text, const std::string &part)
 // How many rounds of the game's own time a played step may take: the lines
 // a player's script logged at each round's end since the step began. A
 // loaded machine stretches the seconds a round takes, never the rounds a
-// step needs; a round that never comes is bounded by the wait for it
-// (roundPatience).
+// step needs. A game that stopped playing (no round for roundPatience
+// seconds) ends the step too.
 class PlayedRounds
 {
   public:
     PlayedRounds(const TempDir &dir, std::string roundEnd, size_t rounds)
-        : file(dir.file("log.txt")), roundEnd(std::move(roundEnd)), start(count()), rounds(rounds)
+        : file(dir.file("log.txt")), roundEnd(std::move(roundEnd)), start(count()), rounds(rounds), seen(start),
+          seenAt(Clock::now())
     {
     }
-    explicit operator bool() const { return played() < rounds; }
+    explicit operator bool() const
+    {
+        const size_t now = count();
+        if (now != seen)
+        {
+            seen = now;
+            seenAt = Clock::now();
+        }
+        return now - start < rounds && Clock::now() - seenAt < std::chrono::seconds(roundPatience);
+    }
     size_t played() const { return count() - start; }
 
   private:
     size_t count() const { return countOf(readWholeFile(file), roundEnd); }
     std::string file, roundEnd;
     size_t start, rounds;
+    mutable size_t seen;
+    mutable Clock::time_point seenAt;
 };
 
 // Waits until the log holds the text the given number of times.

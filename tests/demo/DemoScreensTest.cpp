@@ -58,7 +58,7 @@ TEST(DemoScreens, TheUpgradesLogAndMapScreensShowTheirContent)
         << "no picture of the scatter gun";
     demo.screen.save("demo_upgrades_screen.png");
     demo.keys("Escape");
-    std::this_thread::sleep_for(std::chrono::seconds(1));
+    ASSERT_TRUE(demo.grabUntil([&] { return !dark(infoText); })) << "the upgrades screen stayed";
 
     // The log: its entry, the mission's orders, clicked shows its text
     // beside the list.
@@ -72,7 +72,7 @@ TEST(DemoScreens, TheUpgradesLogAndMapScreensShowTheirContent)
         << "no text for the orders";
     demo.screen.save("demo_log_screen.png");
     demo.keys("Escape");
-    std::this_thread::sleep_for(std::chrono::seconds(2));
+    ASSERT_TRUE(demo.grabUntil([&] { return !dark(logText); })) << "the log screen stayed";
 
     // The map: the screen goes dark round its panels, and the crossing's
     // picture fills the panel on the left.

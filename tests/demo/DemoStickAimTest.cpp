@@ -106,7 +106,8 @@ TEST(DemoMission, AMouselessPlayerAimsWithTheStickCursorRoundTheWalker)
     // machine ticks.
     EXPECT_TRUE(demo.server.xdotool("keydown d"));
     std::pair<int, int> swung = pointer();
-    for (Patience patience(60);
+    // Rounds of the watch: five ticks each.
+    for (PlayedRounds patience(demo.dir, "INFO: pointer done", 800);
          patience && (std::abs(swung.first - (x + 256)) > 40 || std::abs(swung.second - (y + 192)) > 40);)
         swung = pointer();
     const auto [rightX, rightY] = swung;

@@ -254,9 +254,45 @@ class DemoWindow
 constexpr int columnX = 192;
 constexpr int newGameY = 340, loadGameY = 386, profilesY = 432, quitY = 594;
 
+// Closes the loading window that shows once a mission has loaded with its
+// "Start", clicked again while the window still shows: a loaded machine may
+// draw its button late, and the play stays paused behind it. The window is
+// known by its briefing and the picture beside it, as they stand once at
+// rest (two grabs a second apart alike); false when it never went.
+inline bool closeLoadingWindow(DemoWindow &demo)
+{
+    const DemoWindow::Region picture{20, 200, 300, 360}, briefing{340, 200, 600, 360};
+    double pictureShown = -100, briefingShown = -100;
+    for (Patience patience(roundPatience); patience;)
+    {
+        if (!demo.screen.grab(demo.server.display))
+            return false;
+        const double pictureNow = demo.brightness(picture), briefingNow = demo.brightness(briefing);
+        const bool still = std::abs(pictureNow - pictureShown) < 1.5 && std::abs(briefingNow - briefingShown) < 1.5;
+        pictureShown = pictureNow;
+        briefingShown = briefingNow;
+        if (still)
+            break;
+        std::this_thread::sleep_for(std::chrono::seconds(1));
+    }
+    const auto gone = [&]
+    {
+        return std::abs(demo.brightness(picture) - pictureShown) > 8 ||
+               std::abs(demo.brightness(briefing) - briefingShown) > 8;
+    };
+    for (Patience patience(roundPatience); patience;)
+    {
+        demo.clickAt(768, 648); // "Start"
+        if (demo.grabUntil(gone, 10))
+            return true;
+    }
+    return false;
+}
+
 // From the main menu into the crossing as a player goes: "New game", its
 // "Start game", and once the mission is loaded the loading window's
-// "Start". False when the mission did not load within the seconds given.
+// "Start". False when the mission did not load within the seconds given, or
+// its loading window did not close.
 inline bool enterNewGame(DemoWindow &demo, int seconds)
 {
     demo.clickAt(columnX, newGameY);
@@ -264,8 +300,6 @@ inline bool enterNewGame(DemoWindow &demo, int seconds)
     demo.clickAt(828, 680); // "Start game"
     if (!waitForLog(demo.dir, "Game::startCombat - Start done", 1, seconds))
         return false;
-    std::this_thread::sleep_for(std::chrono::seconds(1));
-    demo.clickAt(768, 648); // the loading window's "Start"
-    return true;
+    return closeLoadingWindow(demo);
 }
 } // namespace
