@@ -767,19 +767,22 @@ TEST(DemoMission, PointerAndKeysWalkFireQuicksaveAndLoad)
     ASSERT_TRUE(demo.server.xdotool("mouseup 1"));
     ASSERT_TRUE(held) << "the Varn did not take the crate\n" << demo.log();
     // Carried round the walker until it is well away from where it lay (a
-    // slow machine's frames take fewer of the moves), let go by a press in
-    // the swing.
+    // slow machine's frames take fewer of the moves) and the swing heads for
+    // the middle of the map, let go by a press in the swing: a throw goes
+    // some forty metres, off the map from the yard by its edge.
     double outX = 1, outZ = 0;
     for (PlayedRounds patience(demo.dir, "INFO: watch crate lift", 150); patience;)
     {
         ASSERT_TRUE(waitForNextWatch(demo.dir, roundPatience));
         log = demo.log();
-        outX = metres(log, "arm x") - metres(log, "x");
-        outZ = metres(log, "arm z") - metres(log, "z");
+        const double wx = metres(log, "x"), wz = metres(log, "z");
+        outX = metres(log, "arm x") - wx;
+        outZ = metres(log, "arm z") - wz;
         const double out = std::max(std::hypot(outX, outZ), 0.1);
         outX /= out;
         outZ /= out;
-        if (std::hypot(metres(log, "crate x") - crateX, metres(log, "crate z") - crateZ) > 4.5)
+        const double inwards = (outZ * wx - outX * wz) / std::max(std::hypot(wx, wz), 0.1);
+        if (std::hypot(metres(log, "crate x") - crateX, metres(log, "crate z") - crateZ) > 4.5 && inwards > 0.7)
             break;
         nudgeArm(demo.server, -outZ, outX, 12);
     }
@@ -797,6 +800,12 @@ TEST(DemoMission, PointerAndKeysWalkFireQuicksaveAndLoad)
         resting = round > 0 && std::hypot(x - restX, z - restZ) < 0.05 && lastWatched(log, "varn") == 0;
         restX = x;
         restZ = z;
+    }
+    {
+        const size_t at = log.rfind("VarnController - Released at speed: ");
+        std::printf("the crate let go at %s m/s, at rest %.1f m from where it lay\n",
+                    at == std::string::npos ? "no logged speed" : log.substr(at + 36, 8).c_str(),
+                    std::hypot(restX - crateX, restZ - crateZ));
     }
     EXPECT_TRUE(resting) << "the crate was not let go or does not rest\n" << log;
     EXPECT_GT(std::hypot(restX - crateX, restZ - crateZ), 4.0) << "the crate was not thrown 4 m\n" << log;

@@ -432,11 +432,19 @@ TEST(DemoMission, PlayerAimsAtRaidersThrowsACrateWinsAndLoadsTheQuicksave)
     ASSERT_TRUE(enterNewGame(demo, 90)) << demo.log();
     Player player(demo);
     ASSERT_TRUE(player.nextRound()) << demo.log();
-    // The combat view at the start distance: the walker, raiders and crates
-    // in sight.
-    std::this_thread::sleep_for(std::chrono::seconds(1));
-    ASSERT_TRUE(player.nextRound()) << player.tail();
-    player.look(20);
+    // The combat view at the start distance, once the loading window has
+    // faded: the walker, raiders and crates in sight.
+    const auto startInSight = [&]
+    {
+        return !spotsOf(demo.screen, orange, 20).empty() && spotsOf(demo.screen, crateWhite, 250).size() >= 2;
+    };
+    for (PlayedRounds patience(demo.dir, "INFO: seen done", 40); patience;)
+    {
+        ASSERT_TRUE(player.nextRound()) << player.tail();
+        player.look(20);
+        if (startInSight())
+            break;
+    }
     demo.screen.save("demo_play_start.png");
     EXPECT_GE(spotsOf(demo.screen, orange, 20).size(), 1u) << "no raider in sight at the start";
     EXPECT_GE(spotsOf(demo.screen, crateWhite, 250).size(), 2u) << "no crates in sight at the start";

@@ -3,7 +3,7 @@
 // the pointer and its text in the box below; the log ("l") with its orders
 // clicked open; the map ("m") with the crossing's picture. The screens are
 // kept beside the test binary.
-#include "DemoWindowSupport.h"
+#include "DemoPlayerScreens.h"
 
 #include <gtest/gtest.h>
 
@@ -34,7 +34,6 @@ TEST(DemoScreens, TheUpgradesLogAndMapScreensShowTheirContent)
     // The combat window's health box, bottom left: the screens' keys work.
     ASSERT_TRUE(demo.grabUntil([&] { return brightPixels(demo.screen, 30, 685, 190, 55) > 200; }))
         << "no combat window";
-    std::this_thread::sleep_for(std::chrono::seconds(1));
 
     // The upgrades: the text box below the slots fills with the scatter
     // gun's text once the pointer is on its slot, the first.
@@ -45,8 +44,11 @@ TEST(DemoScreens, TheUpgradesLogAndMapScreensShowTheirContent)
     const Region infoText{252, 568, 716, 108}, firstSlot{48, 104, 136, 80};
     // Each screen is up once its dark text box covers the lit ground.
     const auto dark = [&](const Region &r) { return demo.brightness({r.x, r.y, r.w, r.h}) < 25; };
-    demo.keys("u");
-    ASSERT_TRUE(demo.grabUntil([&] { return dark(infoText); })) << "no upgrades screen";
+    // Held until it shows: a loaded machine may take the key before the
+    // play takes keys.
+    ASSERT_TRUE(holdKeyUntil(
+        demo, "u", [&] { return demo.screen.grab(demo.server.display) && dark(infoText); }, 60))
+        << "no upgrades screen";
     const int textBefore = brightPixels(demo.screen, infoText.x, infoText.y, infoText.w, infoText.h);
     EXPECT_TRUE(demo.server.xdotool("mousemove --window " + demo.window + " " +
                                     std::to_string(firstSlot.x + firstSlot.w / 2) + " " +
