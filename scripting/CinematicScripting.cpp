@@ -421,6 +421,9 @@ void aspectRatio(const Frame &f, bool movie)
     IVrell3D_Terrain *engineTerrain = terrain != nullptr ? terrain->getEngineTerrain() : nullptr;
     if (engineTerrain != nullptr && engineTerrain->getRenderer() != nullptr)
         engineTerrain->getRenderer()->setMovieAspectRatio(movie);
+    // The movie aspect shows as the letterbox bars.
+    if (f.ui->getEffects() != nullptr)
+        f.ui->getEffects()->setLetterbox(movie);
     ui::GameCamera::setFOVFactor(
         getOptionFloat(movie ? OPTION_CAMERA_MOVIE_FOV_FACTOR : OPTION_CAMERA_NORMAL_FOV_FACTOR));
 }

@@ -1,5 +1,6 @@
 // varn_make_sounds: synthesises the demo's sounds (menu clicks, the knocks
-// of its sound materials and the wind of its outdoor ambience) as 16-bit
+// of its sound materials, the wind of its outdoor ambience and the pilot's
+// spoken lines, a buzz through moving formants) as 16-bit
 // mono WAV files into a data directory, so the demo carries no recorded
 // sound.
 //   varn_make_sounds DATA_DIR
@@ -113,6 +114,80 @@ std::vector<float> wind(float seconds, float volume)
     }
     return samples;
 }
+// Speech of a kind: a voice's buzz (a pulse train at a pitch that drifts
+// down over the line) through three resonances set to the vowel of each
+// syllable, each syllable opened by a puff of noise (its consonant) and
+// swelling and dying away, so that the loudness rises and falls as a
+// speaker's does. The text names the syllables' vowels, one letter each
+// (a, e, i, o, u); a space is a short pause between words, a full stop a
+// longer one.
+std::vector<float> speech(const std::string &syllables, float pitchHz, uint32_t seed)
+{
+    struct Vowel
+    {
+        char name;
+        float f1, f2, f3;
+    };
+    const Vowel vowels[] = {{'a', 730, 1090, 2440}, {'e', 530, 1840, 2480}, {'i', 270, 2290, 3010},
+                            {'o', 570, 840, 2410},  {'u', 300, 870, 2240}};
+    constexpr float syllableSeconds = 0.19f, wordPause = 0.09f, stopPause = 0.3f;
+    float total = 0.1f;
+    for (char c : syllables)
+        total += c == ' ' ? wordPause : c == '.' ? stopPause : syllableSeconds;
+    std::vector<float> samples(size_t(total * sampleRate), 0.0f);
+    // Three resonators (state-variable filters), retuned at each syllable.
+    float low[3] = {}, band[3] = {};
+    double phase = 0.0;
+    size_t at = size_t(0.05f * sampleRate);
+    size_t syllable = 0;
+    for (char c : syllables)
+    {
+        if (c == ' ' || c == '.')
+        {
+            at += size_t((c == ' ' ? wordPause : stopPause) * sampleRate);
+            continue;
+        }
+        const Vowel *vowel = &vowels[0];
+        for (const Vowel &v : vowels)
+            if (v.name == c)
+                vowel = &v;
+        const float formants[3] = {vowel->f1, vowel->f2, vowel->f3}, gains[3] = {1.0f, 0.5f, 0.25f};
+        const size_t length = size_t(syllableSeconds * sampleRate);
+        for (size_t i = 0; i < length && at + i < samples.size(); ++i)
+        {
+            const float t = float(i) / float(length);
+            const float line = float(at + i) / float(samples.size());
+            // Each syllable a little higher or lower, the line falling.
+            const float pitch = pitchHz * (1.1f - 0.2f * line) * (syllable % 3 == 1 ? 1.06f : 1.0f);
+            phase += pitch / sampleRate;
+            phase -= std::floor(phase);
+            const float buzz = phase < 0.08 ? 1.0f : -0.087f;
+            seed = seed * 1664525u + 1013904223u;
+            const float noise = float(int32_t(seed) >> 8) / float(1 << 23);
+            const float consonant = t < 0.15f ? noise * (1.0f - t / 0.15f) * 0.5f : 0.0f;
+            const float voiced = t < 0.12f ? t / 0.12f : std::pow(1.0f - (t - 0.12f) / 0.88f, 0.7f);
+            float out = 0.0f;
+            for (int k = 0; k < 3; ++k)
+            {
+                const float f = 2.0f * std::sin(float(M_PI) * formants[k] / sampleRate);
+                low[k] += f * band[k];
+                band[k] += f * (buzz * voiced - low[k] - 0.12f * band[k]);
+                out += gains[k] * band[k];
+            }
+            samples[at + i] = 0.22f * out + consonant;
+        }
+        at += length;
+        ++syllable;
+    }
+    // To a steady level: the loudest sample at 0.8.
+    float peak = 0.0f;
+    for (float v : samples)
+        peak = std::fmax(peak, std::fabs(v));
+    if (peak > 0.0f)
+        for (float &v : samples)
+            v *= 0.8f / peak;
+    return samples;
+}
 } // namespace
 
 int main(int argc, char **argv)
@@ -124,7 +199,7 @@ int main(int argc, char **argv)
     }
     const std::filesystem::path sounds = std::filesystem::path(argv[1]) / "Data/Sounds";
     std::error_code error;
-    for (const char *sub : {"GUI", "Materials", "Ambient", "Demo", "Defaultfx/Radar"})
+    for (const char *sub : {"GUI", "Materials", "Ambient", "Demo", "Defaultfx/Radar", "Speech"})
         std::filesystem::create_directories(sounds / sub, error);
     int failures = 0;
     auto save = [&](const char *name, const std::vector<float> &samples)
@@ -156,5 +231,9 @@ int main(int argc, char **argv)
     const std::vector<float> second = blip(1320.0f, 1350.0f, 0.14f, 0.4f);
     saved.insert(saved.end(), second.begin(), second.end());
     save("GUI/saved.wav", saved);
+    // The ford's pilot: "Pilot here. The river runs fast, but the ford is
+    // shallow." and "Raiders on the east bank. I'm going over."
+    save("Speech/ford_pilot_1.wav", speech("ai e. e i e u a. u e o i a o.", 118.0f, 23u));
+    save("Speech/ford_pilot_2.wav", speech("ei e o e i ea. ai o i o e.", 124.0f, 29u));
     return failures == 0 ? 0 : 1;
 }

@@ -1,13 +1,15 @@
 // varn_terrain_tool: writes a mission's ground and terrain objects in the
 // game's own files, so the demo carries no hand-made level data.
 //   varn_terrain_tool scene MISSION_DIR SEED [HEIGHTS.png]
+//   varn_terrain_tool river MISSION_DIR SEED
 //   varn_terrain_tool objects LIST.txt MISSION_DIR
 //   varn_terrain_tool color MISSION_DIR
 //   varn_terrain_tool pcache MISSION_DIR
 //   varn_terrain_tool info MISSION_DIR
 //   varn_terrain_tool view DATA_DIR MISSION_DIR OUT.png
 // "scene" makes "scene.bin" (a few smooth hills from the seed, or the 16-bit
-// greyscale picture), "objects" sets the list's objects on that ground in
+// greyscale picture), "river" the same hills cut by a river with a shallow
+// ford (the second mission's), "objects" sets the list's objects on that ground in
 // "objects.bin", "color" and "pcache" write "color.bin" and "pcache.bin"
 // from them, "map" the map screen's pictures of a layer, "info" describes
 // the files, and "view" renders the mission from above into a picture.
@@ -54,6 +56,7 @@ namespace
 int usage()
 {
     fprintf(stderr, "usage: varn_terrain_tool scene MISSION_DIR SEED [HEIGHTS.png]\n"
+                    "       varn_terrain_tool river MISSION_DIR SEED\n"
                     "       varn_terrain_tool objects LIST.txt MISSION_DIR\n"
                     "       varn_terrain_tool color MISSION_DIR\n"
                     "       varn_terrain_tool pcache MISSION_DIR\n"
@@ -145,6 +148,39 @@ Ground hillsFromSeed(unsigned seed)
     return g;
 }
 
+// A river across the map from its low z edge to its high one, winding a
+// little about x = 0: a bed 1.6 metres under the banks, but for a shallow
+// ford where it passes z = -5, whose bed lies half a metre down. Its banks
+// slope over 5 metres, gently enough for a walker to wade in.
+constexpr float riverDepth = 1.6f, fordDepth = 0.5f, fordZ = -5, fordHalfLength = 7;
+constexpr float riverBedHalfWidth = 3, riverBankWidth = 5;
+
+float riverCentreX(float z)
+{
+    return 1.5f * std::sin(z / 15.0f);
+}
+
+void carveRiver(Ground &g)
+{
+    const float cell = mapSize / float(g.width - 1);
+    for (int r = 0; r < g.height; ++r)
+        for (int i = 0; i < g.width; ++i)
+        {
+            const float x = float(i) * cell - mapSize / 2, z = float(r) * cell - mapSize / 2;
+            // The banks level, so that the water's edge runs straight.
+            const float across = std::abs(x - riverCentreX(z));
+            const float t = std::clamp((riverBedHalfWidth + riverBankWidth - across) / riverBankWidth, 0.0f, 1.0f);
+            const float bank = t * t * (3 - 2 * t);
+            const float f = std::clamp((std::abs(z - fordZ) - fordHalfLength) / 3.0f, 0.0f, 1.0f);
+            const float depth = fordDepth + (riverDepth - fordDepth) * f;
+            uint16_t &sample = g.samples[size_t(i + r * g.width)];
+            const float level = 0.2f * mapHeight;
+            const float h = float(sample) / 65535.0f * mapHeight;
+            const float banked = h + (level - h) * std::min(1.0f, bank * 1.5f);
+            sample = uint16_t(std::clamp((banked - depth * bank) / mapHeight, 0.0f, 1.0f) * 65535.0f);
+        }
+}
+
 bool groundFromPicture(const char *file, Ground &g)
 {
     int w = 0, h = 0, channels = 0;
@@ -202,11 +238,13 @@ Ground groundOf(const SceneFile &s)
     return g;
 }
 
-int makeScene(const std::filesystem::path &dir, unsigned seed, const char *picture)
+int makeScene(const std::filesystem::path &dir, unsigned seed, const char *picture, bool river = false)
 {
     Ground g = hillsFromSeed(seed);
     if (picture != nullptr && !groundFromPicture(picture, g))
         return 1;
+    if (river)
+        carveRiver(g);
     SceneFile s;
     s.width = g.width;
     s.height = g.height;
@@ -570,6 +608,8 @@ int main(int argc, char **argv)
     const std::string command = argv[1];
     if (command == "scene" && (argc == 4 || argc == 5))
         return makeScene(argv[2], unsigned(std::strtoul(argv[3], nullptr, 10)), argc == 5 ? argv[4] : nullptr);
+    if (command == "river" && argc == 4)
+        return makeScene(argv[2], unsigned(std::strtoul(argv[3], nullptr, 10)), nullptr, true);
     if (command == "objects" && argc == 4)
         return makeObjects(argv[2], argv[3]);
     if (command == "color" && argc == 3)

@@ -265,6 +265,12 @@ void CombatWindow::setVisible(bool on)
             for (auto &entry : subWindows)
                 entry.second->show(0);
             showMessageWindows(0);
+            // No longer hidden: what hide put away comes back, the
+            // conversation boxes and the centre text too (the combat start
+            // hides them all at once, and only this brings them back).
+            face1Window->show(0);
+            face2Window->show(0);
+            centerWindow->show(0);
             hidden = false;
         }
     }

@@ -9,6 +9,7 @@
 #include "platform/engine/IVrell3D.h"
 #include "platform/engine/IVrell3D_Terrain.h"
 #include "ui/DefaultGuiResources.h"
+#include "ui/Letterbox.h"
 
 namespace ui
 {
@@ -163,6 +164,7 @@ UIEffects::UIEffects(Wexel *gui, IVrell3D *engine) : gui(gui), engine(engine), f
 
 UIEffects::~UIEffects()
 {
+    letterbox.reset();
     delete fadeWindow;
     for (Layer &layer : layers)
     {
@@ -170,6 +172,21 @@ UIEffects::~UIEffects()
         delete layer.font;
         delete layer.window;
     }
+}
+
+void UIEffects::setLetterbox(bool on)
+{
+    if (!on)
+    {
+        letterbox.reset();
+        return;
+    }
+    if (letterbox)
+        return;
+    letterbox = std::make_unique<Letterbox>(gui);
+    for (Layer &layer : layers)
+        if (layer.window != nullptr)
+            layer.window->Raise();
 }
 
 // [SECTION] Fades
@@ -785,6 +802,8 @@ void UIEffects::run(int elapsedMs, IVrell3D_Terrain *colourEffect, IVrell3D_Scen
 {
     frameColourEffect = colourEffect;
     frameScene = sceneRenderer;
+    if (letterbox)
+        letterbox->raise();
     for (Layer &layer : layers)
         if (layer.window != nullptr)
             layer.window->Raise();

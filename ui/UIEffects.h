@@ -4,6 +4,7 @@
 #pragma once
 #include "gui/WexelWindow.h"
 
+#include <memory>
 #include <string>
 
 class Wexel;
@@ -15,6 +16,7 @@ class WexelTextLabel;
 
 namespace ui
 {
+class Letterbox;
 
 // Brightness, contrast, red, green, blue; 1 is neutral.
 struct ColorFactors
@@ -87,6 +89,11 @@ class UIEffects : public IWexelWindowListener
     void startMaskPictureMoveIn(int duration);
     void startMaskPictureMoveOut(int duration);
     void clearAllMaskPictures();
+
+    // The letterbox bars of a cinematic: on creates them (under the mask
+    // layers), off deletes them.
+    void setLetterbox(bool on);
+    bool hasLetterbox() const { return letterbox != nullptr; }
 
     // Filters and hit effects.
     void setNVGoggleEnabled(bool enabled) { nightVision = enabled; }
@@ -180,6 +187,7 @@ class UIEffects : public IWexelWindowListener
     unsigned customChangeTime = 0;
     int custom[5] = {};
     ColorFactors lastOffsets{0, 0, 0, 0, 0};
+    std::unique_ptr<Letterbox> letterbox;
 };
 
 } // namespace ui

@@ -18,6 +18,7 @@
 #include <vector>
 
 // Last: it brings in Xlib, whose macros would break the headers above.
+#include "DemoPlayerScreens.h"
 #include "DemoScreenSpots.h"
 
 namespace
@@ -417,10 +418,11 @@ std::vector<int> savedArray(const std::string &save, const std::string &name)
 // fallen lie where they fell until their bodies sink. With the yard clear
 // the mission is won: its
 // message, then the result screen, whose "Close" ends the mission, and the
-// crossing begins again. There the player fires, walks and quicksaves (F5),
-// loads the save from the in-game menu's "Load game" and finds the walker's
-// rounds, health and place as saved, and the raiders as they look in a new
-// game. The session logs no warning and no error.
+// ford begins, its intro skipped with Escape. There the player fires, walks
+// and quicksaves (F5), loads the save from the in-game menu's "Load game"
+// (skipping the intro again) and finds the walker's rounds, health and
+// place as saved, and the ford's three raiders up as in a new game. The
+// session logs no warning and no error.
 TEST(DemoMission, PlayerAimsAtRaidersThrowsACrateWinsAndLoadsTheQuicksave)
 {
     if (!XServer::available())
@@ -776,7 +778,7 @@ TEST(DemoMission, PlayerAimsAtRaidersThrowsACrateWinsAndLoadsTheQuicksave)
     ASSERT_EQ(raiders, 0) << player.trace << demo.log();
 
     // Won: the message, then the result screen over the paused game; its
-    // "Close" ends the mission and the crossing begins again behind the
+    // "Close" ends the mission and the ford begins behind the
     // loading window.
     const int panelX = demoLayoutValue("score_layout.txt", "gui_scorewindow_x"),
               panelY = demoLayoutValue("score_layout.txt", "gui_scorewindow_y");
@@ -807,6 +809,19 @@ TEST(DemoMission, PlayerAimsAtRaidersThrowsACrateWinsAndLoadsTheQuicksave)
     ASSERT_TRUE(waitForLog(demo.dir, "Game::endCombat - Physics deleted.", 1, 60)) << demo.log();
     ASSERT_TRUE(waitForLog(demo.dir, "Game::startCombat - Start done", 2, 90)) << demo.log();
     ASSERT_TRUE(closeLoadingWindow(demo)) << "the loading window stayed\n" << demo.log();
+    // The ford comes next: its intro, between the letterbox bars, skipped
+    // with Escape, as an impatient player does.
+    const auto letterbox = [&] {
+        return demo.screen.brightness(0, 0, 1024, 120) < 6 && demo.screen.brightness(0, 648, 1024, 120) < 6 &&
+               demo.screen.brightness(0, 200, 1024, 360) > 25;
+    };
+    const auto skipIntro = [&] {
+        if (!grabLongUntil(demo, letterbox))
+            return false;
+        demo.keys("Escape");
+        return grabLongUntil(demo, [&] { return !letterbox() && demo.screen.brightness(0, 648, 1024, 120) > 6; });
+    };
+    ASSERT_TRUE(skipIntro()) << "no intro of the ford to skip\n" << demo.log();
 
     // The new round: a shot, a walk, then F5.
     ASSERT_TRUE(player.nextRound()) << player.tail();
@@ -840,6 +855,7 @@ TEST(DemoMission, PlayerAimsAtRaidersThrowsACrateWinsAndLoadsTheQuicksave)
                                                                                << demo.log();
     const size_t before = countOf(demo.log(), "INFO: seen done");
     ASSERT_TRUE(closeLoadingWindow(demo)) << "the loading window stayed\n" << demo.log();
+    ASSERT_TRUE(skipIntro()) << "no intro of the loaded ford to skip\n" << demo.log();
     ASSERT_TRUE(waitForLog(demo.dir, "INFO: seen done", before + 1, roundPatience)) << demo.log();
     EXPECT_EQ(player.value("ammo"), ammo[0] - 1) << demo.log();
     // The raiders may hit it in the moment before the watch looks.
@@ -847,17 +863,14 @@ TEST(DemoMission, PlayerAimsAtRaidersThrowsACrateWinsAndLoadsTheQuicksave)
     EXPECT_GE(player.value("health"), health[0] - 15) << demo.log();
     EXPECT_NEAR(player.value("walker x"), x[0], 300) << demo.log();
     EXPECT_NEAR(player.value("walker z"), z[0], 300) << demo.log();
-    // The raiders look as in a new game: orange figures, once the loading
-    // window has faded.
-    bool orangeRaider = false;
-    for (PlayedRounds patience(demo.dir, "INFO: seen done", 40); patience && !orangeRaider;)
-    {
+    // The ford's raiders as in a new game: all three up, once the game has
+    // played a round of the loaded mission.
+    ASSERT_TRUE(player.nextRound()) << player.tail();
+    for (PlayedRounds patience(demo.dir, "INFO: seen done", 40); patience && player.value("raiders") != 3;)
         ASSERT_TRUE(player.nextRound()) << player.tail();
-        player.look(20);
-        orangeRaider = !spotsOf(demo.screen, orange, 20).empty();
-    }
+    player.look(20);
     demo.screen.save("demo_play_loaded.png");
-    EXPECT_TRUE(orangeRaider) << "no orange raider after the load";
+    EXPECT_EQ(player.value("raiders"), 3) << demo.log();
     EXPECT_EQ(demo.stop(), 0);
     std::vector<std::string> noted;
     std::istringstream lines(demo.log());

@@ -143,10 +143,16 @@ TEST_F(CinematicCommands, InterfaceStateAndAspect)
     run(607);
     EXPECT_TRUE(log.contains("GameScripting::process - endCinematic failed"));
 
+    // The movie aspect shows the letterbox bars, the normal one takes them
+    // away; a second switch on keeps the one pair.
     run(609);
     EXPECT_FLOAT_EQ(ui::GameCamera::getFOVFactor(), game::getOptionFloat(game::OPTION_CAMERA_MOVIE_FOV_FACTOR));
+    EXPECT_TRUE(effects().hasLetterbox());
+    run(609);
+    EXPECT_TRUE(effects().hasLetterbox());
     run(610);
     EXPECT_FLOAT_EQ(ui::GameCamera::getFOVFactor(), game::getOptionFloat(game::OPTION_CAMERA_NORMAL_FOV_FACTOR));
+    EXPECT_FALSE(effects().hasLetterbox());
     run(639);
     EXPECT_FALSE(gameUI->isPlayerSelfIllumination());
     run(640);

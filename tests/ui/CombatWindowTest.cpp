@@ -183,6 +183,20 @@ TEST_F(CombatWindowTest, DisplayModesHideAndShowTheSubwindows)
     EXPECT_TRUE(window->getWindow()->IsVisible());
 }
 
+// The combat start hides the window at once; the mission's "showGUI" then
+// brings it back, the conversation boxes too, so that its messages show.
+TEST_F(CombatWindowTest, ShownAgainAfterTheStartsHideTheConversationBoxesShow)
+{
+    options()->setIntOptionValue(game::OPTION_GUI_UNITS_POSITION, 2);
+    CombatWindow *window = open();
+    window->hide(0);
+    EXPECT_FALSE(window->getFace1Window()->getWindow()->IsVisible());
+    window->setVisible(true);
+    EXPECT_FALSE(window->isHidden());
+    EXPECT_TRUE(window->getFace1Window()->getWindow()->IsVisible());
+    EXPECT_TRUE(window->getFace2Window()->getWindow()->IsVisible());
+}
+
 TEST_F(CombatWindowTest, OpeningAgainReactivatesTheSameWindow)
 {
     CombatWindow *first = open(true);

@@ -1,0 +1,295 @@
+// The demo's second mission, the ford, played under Xvfb as a player plays
+// it: reached from the load menu by a save made at its start (as a player
+// who won the crossing has one), and won by what the screen shows.
+#include "../core/TestHelpers.h"
+#include "DemoRunSupport.h"
+
+#include "tests/support/XServer.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <chrono>
+#include <cmath>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+// Last: they bring in Xlib, whose macros would break the headers above.
+#include "DemoPlayerScreens.h"
+#include "DemoScreenSpots.h"
+
+namespace
+{
+// A save made at the ford's start, slot 1 of the load menu.
+std::string fordStartSave()
+{
+    return readWholeFile((fs::path(VARN_SOURCE_DIR) / "tests/demo/reference/save_ford_start.krs").string());
+}
+
+// The player's script: every half second, the states of the ford's two log
+// entries, ending with "ford done".
+const char *const fordWatch = R"(
+script ford_watch
+permanentGlobal int,log_entry_state_ford_orders
+permanentGlobal int,log_entry_state_ford_report
+sub main
+loop
+setString "ford orders"
+printStringValue
+getVariable log_entry_state_ford_orders
+printValue
+setString "ford report"
+printStringValue
+getVariable log_entry_state_ford_report
+printValue
+setString "ford done"
+printStringValue
+wait 1
+endLoop
+endSub
+endScript
+)";
+
+// The relay and the box of pellets shine a flat white; the relay is the
+// larger, square one.
+bool shining(int r, int g, int b)
+{
+    return r > 250 && g > 140 && std::abs(g - b) < 8;
+}
+
+std::optional<Spot> relayOnScreen(const ScreenGrab &screen)
+{
+    std::optional<Spot> relay;
+    for (const Spot &s : spotsOf(screen, shining, 60))
+        if (s.pixels >= 500 && (!relay || s.pixels > relay->pixels))
+            relay = s;
+    return relay;
+}
+
+// Holds the walking keys towards the screen point for a moment, from the
+// middle of the screen where the camera keeps the walker: up, left, down
+// and right are "w", "a", "s" and "d".
+void walkTowards(DemoWindow &demo, double x, double y, int ms)
+{
+    const double dx = x - 512, dy = y - 384;
+    std::string down, up;
+    auto key = [&](const char *k) {
+        down += std::string("keydown ") + k + " ";
+        up += std::string("keyup ") + k + " ";
+    };
+    if (std::abs(dy) > std::abs(dx) * 0.4)
+        key(dy < 0 ? "w" : "s");
+    if (std::abs(dx) > std::abs(dy) * 0.4)
+        key(dx < 0 ? "a" : "d");
+    demo.server.xdotool(down);
+    std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+    demo.server.xdotool(up);
+}
+
+// From the main menu's "Load game" into the mission of the save in slot 1,
+// through the loading window's "Start".
+bool loadFirstSlot(DemoWindow &demo, int seconds)
+{
+    demo.clickAt(columnX, loadGameY);
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    demo.clickAt(528, 218); // slot 1
+    demo.clickAt(463, 683); // "Load"
+    if (!waitForLog(demo.dir, "Game::startCombat - Start done", 1, seconds))
+        return false;
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    demo.clickAt(768, 648); // the loading window's "Start"
+    return true;
+}
+} // namespace
+
+namespace
+{
+// The letterbox bars: the rows above 128 and below 640 black, the view
+// between them not.
+bool showsLetterbox(const DemoWindow &demo)
+{
+    return demo.screen.brightness(0, 0, 1024, 120) < 6 && demo.screen.brightness(0, 648, 1024, 120) < 6 &&
+           demo.screen.brightness(0, 200, 1024, 360) > 25;
+}
+
+// The left portrait, where the pilot's face shows as it speaks: the box of
+// its face within the frame.
+constexpr DemoWindow::Region portrait{24, 24, 88, 104};
+
+// The orange visor of the pilot's face in the portrait.
+bool visor(int r, int g, int b)
+{
+    return r > 200 && g > 110 && g < 210 && b < 110;
+}
+
+int visorPixels(const ScreenGrab &screen)
+{
+    int count = 0;
+    for (int y = portrait.y; y < portrait.y + portrait.h; ++y)
+        for (int x = portrait.x; x < portrait.x + portrait.w; ++x)
+        {
+            const uint32_t p = screen.pixels[size_t(y) * screen.width + x];
+            count += visor(int(p >> 16 & 255), int(p >> 8 & 255), int(p & 255));
+        }
+    return count;
+}
+
+// The health window of the combat HUD, bottom left, once it shows: its dark
+// panel over the lit ground beside it.
+bool showsHud(const DemoWindow &demo)
+{
+    const double beside = demo.screen.brightness(260, 690, 190, 46);
+    return beside > 30 && demo.screen.brightness(30, 690, 190, 46) < beside - 12;
+}
+} // namespace
+
+// Under Xvfb, as a player: "Load game", the save of the ford's start,
+// "Load", the loading window's "Start". Once its intro is over the view
+// stands over the west bank; the relay shines across the river, up the
+// screen. The player walks
+// the walker towards it, through the ford, until the mission is won: its
+// result screen, whose "Close" ends the mission. The orders were in the log
+// from the start, the report is there once it is won. The session logs no
+// error.
+TEST(DemoFord, PlayerWadesTheFordToTheRelayAndWins)
+{
+    if (!XServer::available())
+        GTEST_SKIP() << "needs Xvfb and xdotool";
+    DemoWindow demo;
+    demo.replacedFiles["Profiles/Default/Save/save_1.krs"] = fordStartSave();
+    demo.replacedFiles["Config/user_autoexec.krs"] = userAutoexec("", "startScriptProcess ford_watch") + fordWatch;
+    ASSERT_TRUE(demo.start()) << demo.failure;
+    ASSERT_TRUE(loadFirstSlot(demo, 90)) << demo.log();
+    ASSERT_TRUE(waitForLog(demo.dir, "INFO: ford done", 1, roundPatience)) << demo.log();
+    EXPECT_EQ(lastLoggedValue(demo.log(), "ford orders"), 1) << "the orders are not in the log";
+    EXPECT_EQ(lastLoggedValue(demo.log(), "ford report"), 0) << "the report came before the win";
+
+    // Once the intro is over (the combat window shows and the pilot has
+    // spoken, its face gone from the portrait), the relay shows up the
+    // screen, across the river.
+    ASSERT_TRUE(grabLongUntil(demo, [&] {
+        return !showsLetterbox(demo) && showsHud(demo) && visorPixels(demo.screen) == 0 &&
+               demo.screen.brightness(140, 30, 480, 70) < 50;
+    })) << "the intro did not end\n" << demo.log();
+    std::optional<Spot> relay;
+    const bool relaySeen = grabLongUntil(demo, [&] { return (relay = relayOnScreen(demo.screen)).has_value(); });
+    demo.screen.save("demo_ford_start.png");
+    ASSERT_TRUE(relaySeen) << "no relay on the screen";
+    EXPECT_LT(relay->y, 384) << "the relay is not up the screen";
+
+    // Towards the relay until the result screen shows; with the relay out of
+    // sight (a flash, the walker over it), on up the screen.
+    bool won = false;
+    for (Patience patience(300); patience && !won;)
+    {
+        demo.screen.grab(demo.server.display);
+        won = showsResultScreen(demo);
+        if (won)
+            break;
+        relay = relayOnScreen(demo.screen);
+        const double x = relay ? relay->x : 512, y = relay ? relay->y : 200;
+        if (std::hypot(x - 512, y - 384) > 30)
+            walkTowards(demo, x, y, 400);
+        else
+            std::this_thread::sleep_for(std::chrono::milliseconds(400));
+    }
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    demo.screen.grab(demo.server.display);
+    demo.screen.save("demo_ford_won.png");
+    ASSERT_TRUE(won) << "no result screen\n" << demo.log();
+    const std::string log = demo.log();
+    EXPECT_EQ(lastLoggedValue(log, "ford report"), 1) << "the report is not in the log\n" << log;
+
+    const DemoWindow::Region close = resultCloseButton();
+    demo.clickAt(close.x + close.w / 2, close.y + close.h / 2);
+    EXPECT_TRUE(waitForLog(demo.dir, "Game::endCombat - Physics deleted.", 1, 60)) << demo.log();
+    EXPECT_EQ(demo.stop(), 0);
+    EXPECT_EQ(errorLines(demo.log()), std::vector<std::string>{}) << demo.log();
+    EXPECT_EQ(notDoneLines(demo.log()), std::vector<std::string>{}) << demo.log();
+}
+
+
+// Under Xvfb, as a player: the ford's save loaded, "Start". Out of black
+// the intro flies between the letterbox bars: the view moves along the
+// river while the bars stay. Then the bars go, the combat window shows and
+// the pilot speaks: its face in the left portrait, its subtitled line in
+// the box beside it, until the face goes and the goal is told.
+TEST(DemoFord, TheIntroFliesBetweenTheBarsAndThePilotSpeaks)
+{
+    if (!XServer::available())
+        GTEST_SKIP() << "needs Xvfb and xdotool";
+    DemoWindow demo;
+    demo.replacedFiles["Profiles/Default/Save/save_1.krs"] = fordStartSave();
+    ASSERT_TRUE(demo.start()) << demo.failure;
+    ASSERT_TRUE(loadFirstSlot(demo, 90)) << demo.log();
+    ASSERT_TRUE(grabLongUntil(demo, [&] { return showsLetterbox(demo); })) << "no letterbox\n" << demo.log();
+    const ScreenGrab first = demo.screen;
+    // The camera on its way: the view between the bars changes.
+    bool moved = false;
+    for (Patience patience(120); patience && !moved && showsLetterbox(demo);)
+    {
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        demo.screen.grab(demo.server.display);
+        double change = 0;
+        for (int y = 200; y < 560; y += 8)
+            for (int x = 0; x < 1024; x += 8)
+            {
+                const uint32_t a = first.pixels[size_t(y) * 1024 + x], b = demo.screen.pixels[size_t(y) * 1024 + x];
+                change += std::abs(int(a >> 8 & 255) - int(b >> 8 & 255));
+            }
+        moved = showsLetterbox(demo) && change / (45.0 * 128.0) > 12;
+        if (moved)
+            demo.screen.save("demo_ford_cinematic.png");
+    }
+    EXPECT_TRUE(moved) << "the view did not move between the bars";
+
+    // The bars go and the pilot speaks: its face in the portrait, its line
+    // in the conversation box beside it; then the face goes with its last
+    // line and the goal is told (a box without a face).
+    const auto speaking = [&] {
+        return !showsLetterbox(demo) && visorPixels(demo.screen) > 30 &&
+               demo.screen.brightness(140, 30, 480, 70) < 50;
+    };
+    const bool spoke = grabLongUntil(demo, speaking);
+    demo.screen.save("demo_ford_portrait.png");
+    ASSERT_TRUE(spoke) << "the pilot did not speak\n" << demo.log();
+    EXPECT_TRUE(showsHud(demo)) << "no combat window with the speech";
+    EXPECT_TRUE(grabLongUntil(demo, [&] {
+        return visorPixels(demo.screen) == 0 && demo.screen.brightness(140, 30, 480, 70) < 50;
+    })) << "the pilot's lines did not end in the goal";
+    EXPECT_EQ(demo.stop(), 0);
+    EXPECT_EQ(errorLines(demo.log()), std::vector<std::string>{}) << demo.log();
+}
+
+// Under Xvfb, as a player: the ford's save loaded, "Start"; as the intro
+// flies between the bars, Escape. The intro ends there: the bars go and the
+// combat window shows without the pilot's lines (no face in the portrait
+// on the way), and Escape opened no in-game menu.
+TEST(DemoFord, EscapeSkipsTheIntro)
+{
+    if (!XServer::available())
+        GTEST_SKIP() << "needs Xvfb and xdotool";
+    DemoWindow demo;
+    demo.replacedFiles["Profiles/Default/Save/save_1.krs"] = fordStartSave();
+    ASSERT_TRUE(demo.start()) << demo.failure;
+    ASSERT_TRUE(loadFirstSlot(demo, 90)) << demo.log();
+    ASSERT_TRUE(grabLongUntil(demo, [&] { return showsLetterbox(demo); })) << "no letterbox\n" << demo.log();
+    demo.keys("Escape");
+    bool faceSeen = false;
+    const bool ended = grabLongUntil(demo, [&] {
+        faceSeen = faceSeen || visorPixels(demo.screen) > 400;
+        return !showsLetterbox(demo) && showsHud(demo);
+    });
+    demo.screen.save("demo_ford_skipped.png");
+    ASSERT_TRUE(ended) << "the intro went on\n" << demo.log();
+    EXPECT_FALSE(faceSeen) << "the pilot spoke in a skipped intro";
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    demo.screen.grab(demo.server.display);
+    EXPECT_FALSE(showsInGameMenu(demo)) << "Escape opened the in-game menu";
+    EXPECT_FALSE(visorPixels(demo.screen) > 400) << "the pilot spoke in a skipped intro";
+    EXPECT_EQ(demo.stop(), 0);
+    EXPECT_EQ(errorLines(demo.log()), std::vector<std::string>{}) << demo.log();
+}
