@@ -34,6 +34,16 @@ std::string yardWatch()
 script yard_watch
 sub main
 loop
+setValue 0
+getControllerCursorScreenPositionX
+setString "yard cursor x"
+printStringValue
+printValue
+setValue 0
+getControllerCursorScreenPositionY
+setString "yard cursor y"
+printStringValue
+printValue
 setPlayer 0
 setUnitByIdString walker
 unitPosition
@@ -73,7 +83,7 @@ struct YardPlayer
 {
     explicit YardPlayer(DemoWindow &window) : demo(window) {}
     DemoWindow &demo;
-    double walkerX = 512, walkerY = 384;
+    double walkerX = 512, walkerY = 384, cursorX = 512, cursorY = 384;
     std::string trace;
 
     std::string log() const { return demo.log(); }
@@ -87,7 +97,25 @@ struct YardPlayer
     bool nextRound(int seconds = roundPatience)
     {
         const size_t rounds = countOf(log(), "INFO: yard done");
-        return waitForLog(demo.dir, "INFO: yard done", rounds + 1, seconds);
+        if (!waitForLog(demo.dir, "INFO: yard done", rounds + 1, seconds))
+            return false;
+        cursorX = value("cursor x");
+        cursorY = value("cursor y");
+        return true;
+    }
+    // Pushes the pointer towards the screen point in one steady stroke: the
+    // Varn's tail end, where the gun aims, goes where the pointer went.
+    void pushPointer(double x, double y)
+    {
+        const double dx = x - cursorX, dy = y - cursorY, d = std::hypot(dx, dy);
+        if (d < 1)
+            return;
+        const int moves = std::clamp(int(d / 15), 1, 12);
+        std::string stroke;
+        for (int k = 0; k < moves; ++k)
+            stroke += "mousemove_relative -- " + std::to_string(std::lround(dx / d * 10)) + " " +
+                      std::to_string(std::lround(dy / d * 10)) + " sleep 0.04 ";
+        demo.server.xdotool(stroke);
     }
     // The walker: the largest yellow spot near the middle of the view,
     // which follows it.
@@ -206,9 +234,10 @@ TEST(DemoYard, PlayerWalksIntoTheYardToTheRelayAndWins)
         if (won)
             break;
         // The relay: a flat white box away from the walker (its tail is
-        // yellow, the walker's halo shines on its feet).
+        // yellow, the walker's halo shines on its feet), larger than the
+        // round boxes of pellets.
         std::optional<Spot> relay;
-        for (const Spot &s : spotsOf(demo.screen, shining, 40))
+        for (const Spot &s : spotsOf(demo.screen, shining, 500))
             if (distance(s.x, s.y, player.walkerX, player.walkerY) > 25 &&
                 (!relay || s.pixels > relay->pixels))
                 relay = s;
@@ -230,6 +259,164 @@ TEST(DemoYard, PlayerWalksIntoTheYardToTheRelayAndWins)
     const DemoWindow::Region close = resultCloseButton();
     demo.clickAt(close.x + close.w / 2, close.y + close.h / 2);
     ASSERT_TRUE(waitForLog(demo.dir, "Game::endCombat - Physics deleted.", 1, 60)) << demo.log();
+    EXPECT_EQ(demo.stop(), 0);
+    std::vector<std::string> noted;
+    std::istringstream lines(demo.log());
+    for (std::string line; std::getline(lines, line);)
+        if (line.rfind("ERROR", 0) == 0 || line.rfind("WARNING", 0) == 0)
+            noted.push_back(line);
+    EXPECT_EQ(noted, std::vector<std::string>{}) << demo.log();
+}
+
+namespace
+{
+// The drums' red.
+bool drumRed(int r, int g, int b)
+{
+    return r > 140 && g < 80 && b < 80 && r - g > 90;
+}
+
+// Fires at the spot of that colour nearest the screen point until the
+// screen shows it gone or shrunk to less than `left` of its pixels: walks
+// within the tail's reach, lays the tail end on it and holds the button.
+// The screen grabbed at the moment it went, or nothing.
+template <typename Colour>
+std::optional<ScreenGrab> shootDown(YardPlayer &player, Colour colour, int least, double x, double y, double reach,
+                                    double left)
+{
+    DemoWindow &demo = player.demo;
+    bool firing = false;
+    int firstPixels = 0, lost = 0, stalled = 0, gone = 0;
+    std::optional<ScreenGrab> burst;
+    double closest = 1e9;
+    for (Patience patience(240); patience;)
+    {
+        if (!player.nextRound(30))
+            continue;
+        player.look();
+        std::optional<Spot> now;
+        for (const Spot &s : spotsOf(demo.screen, colour, 3))
+            if ((firing || s.pixels >= least) && (!now || distance(s.x, s.y, x, y) < distance(now->x, now->y, x, y)))
+                now = s;
+        // While the walker stands and fires the view keeps still: the
+        // target is gone when nothing of its colour is left where it was.
+        // The tail lies over it as it aims: gone once two rounds in a row
+        // find none of it.
+        if (firing)
+        {
+            const bool there = now && distance(now->x, now->y, x, y) <= 40 && now->pixels >= firstPixels * left;
+            gone = there ? 0 : gone + 1;
+            if (gone >= 2)
+            {
+                demo.server.xdotool("mouseup 1");
+                return burst;
+            }
+            if (gone == 1)
+                burst = demo.screen;
+            // Kept on it while it shows.
+            if (there && distance(player.cursorX, player.cursorY, now->x, now->y) > 6)
+                player.pushPointer(now->x, now->y);
+            continue;
+        }
+        player.trace += "aim " + std::to_string(int(x)) + "," + std::to_string(int(y)) +
+                        (now ? " sees " + std::to_string(int(now->x)) + "," + std::to_string(int(now->y)) + " of " +
+                                   std::to_string(now->pixels)
+                             : std::string(" sees none")) +
+                        " pointer " + std::to_string(int(player.cursorX)) + "," + std::to_string(int(player.cursorY)) +
+                        (firing ? " firing\n" : "\n");
+        // Out of sight for a moment (under the message box at the top, or
+        // past the screen's edge while the walker walks): on towards it.
+        if (!now || distance(now->x, now->y, x, y) > 200)
+        {
+            if (++lost > 6)
+                break;
+            player.walkTowards(x, y, 300);
+            continue;
+        }
+        lost = 0;
+        x = now->x;
+        y = now->y;
+        // The view follows the walker: it stands in the screen's middle.
+        player.walkerX = 512;
+        player.walkerY = 384;
+        const double far = distance(512, 384, x, y);
+        if (far > reach)
+        {
+            if (firing)
+                demo.server.xdotool("mouseup 1");
+            firing = false;
+            closest = 1e9;
+            player.walkTowards(x, y, std::clamp(int((far - reach) * 4), 150, 500));
+            continue;
+        }
+        // The tail end on it, or as near as it comes (it stopped nearing).
+        const double off = distance(player.cursorX, player.cursorY, x, y);
+        stalled = off < closest - 1 ? 0 : stalled + 1;
+        closest = std::min(closest, off);
+        if (off > 8 && stalled < 4 && !firing)
+            player.pushPointer(x, y);
+        else if (!firing)
+        {
+            firing = true;
+            firstPixels = now->pixels;
+            demo.server.xdotool("mousedown 1");
+        }
+    }
+    demo.server.xdotool("mouseup 1");
+    return std::nullopt;
+}
+} // namespace
+
+// Under Xvfb, as a player: the yard from its save. The player
+// walks up to the red drums by the way in, lays the tail end on the nearest
+// and fires until it bursts: it goes from the screen, its shards fly in a
+// puff of smoke. The session logs no warning and no error.
+TEST(DemoYard, PlayerShootsADrumThatBursts)
+{
+    if (!XServer::available())
+        GTEST_SKIP() << "needs Xvfb and xdotool";
+    DemoWindow demo;
+    prepareYard(demo, yardWatch());
+    ASSERT_TRUE(demo.start()) << demo.failure;
+    ASSERT_TRUE(enterYard(demo)) << demo.log();
+    YardPlayer player(demo);
+    bool walker = false;
+    for (Patience patience(120); patience && !walker;)
+    {
+        ASSERT_TRUE(player.nextRound()) << player.tail();
+        walker = player.look();
+    }
+    ASSERT_TRUE(walker) << "no walker on the screen\n" << player.tail();
+    std::this_thread::sleep_for(std::chrono::seconds(2));
+    ASSERT_TRUE(player.nextRound()) << player.tail();
+    player.look();
+    demo.screen.save("demo_yard_dusk.png");
+    // The tail's reach on the screen: it lies outstretched at the start.
+    const double reach =
+        std::max(distance(512, 384, player.cursorX, player.cursorY) * 0.9, 60.0);
+
+    // Up the screen until a drum shows ahead.
+    std::optional<Spot> drum;
+    for (Patience patience(240); patience && !drum;)
+    {
+        ASSERT_TRUE(player.nextRound()) << player.tail();
+        player.look();
+        // Well in sight: clear of the screen's top, where messages show.
+        std::vector<Spot> seen;
+        for (const Spot &s : spotsOf(demo.screen, drumRed, 40))
+            if (s.y > 200)
+                seen.push_back(s);
+        drum = nearest(seen, player.walkerX, player.walkerY);
+        if (!drum)
+            player.walkTowards(player.walkerX, player.walkerY - 200, 500);
+    }
+    ASSERT_TRUE(drum) << "no drum in sight\n" << player.tail();
+    std::optional<ScreenGrab> burst = shootDown(player, drumRed, 40, drum->x, drum->y, reach, 0);
+    ASSERT_TRUE(burst) << "the drum did not burst\n" << player.tail();
+    burst->save("demo_yard_drum_burst.png");
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    demo.screen.grab(demo.server.display);
+    demo.screen.save("demo_yard_drum_shards.png");
     EXPECT_EQ(demo.stop(), 0);
     std::vector<std::string> noted;
     std::istringstream lines(demo.log());
