@@ -8,6 +8,12 @@
 //     a door gap in the front wall with its door helper, a window, a roof)
 //   varn_model_tool fence OUT.v3d WIDTH HEIGHT   (two posts, rails and pickets
 //     of blue-grey metal along x, standing on the ground)
+//   varn_model_tool woodfence OUT.v3d WIDTH HEIGHT   (posts, rails and
+//     planks of wood along x) and woodfence_broken (its posts and stumps)
+//   varn_model_tool drum OUT.v3d RADIUS HEIGHT R G B   (a cylinder painted in
+//     a colour, 0 to 1 each)
+//   varn_model_tool debris OUT.v3d SIZE COUNT R G B   (COUNT shards about
+//     SIZE across, each an object of its own: the pieces a break throws)
 //   varn_model_tool figure OUT.v3d
 //   varn_model_tool swing OUT.v3a LENGTH_MS ANGLE_DEGREES
 //   varn_model_tool fall OUT.v3a LENGTH_MS
@@ -20,6 +26,7 @@
 #include "tools/ModelImport.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -34,6 +41,10 @@ int usage()
                     "       varn_model_tool cylinder OUT.v3d RADIUS HEIGHT SEGMENTS\n"
                     "       varn_model_tool hut OUT.v3d WIDTH DEPTH HEIGHT DOOR\n"
                     "       varn_model_tool fence OUT.v3d WIDTH HEIGHT\n"
+                    "       varn_model_tool woodfence OUT.v3d WIDTH HEIGHT\n"
+                    "       varn_model_tool woodfence_broken OUT.v3d WIDTH HEIGHT\n"
+                    "       varn_model_tool drum OUT.v3d RADIUS HEIGHT R G B\n"
+                    "       varn_model_tool debris OUT.v3d SIZE COUNT R G B\n"
                     "       varn_model_tool figure OUT.v3d\n"
                     "       varn_model_tool varnfigure OUT.v3d\n"
                     "       varn_model_tool swing OUT.v3a LENGTH_MS ANGLE_DEGREES\n"
@@ -182,6 +193,67 @@ vrell::ModelFile makeFence(float width, float height)
     add("Net", Vector3(width, height - 0.2f, 0.01f), Vector3(0, height / 2, 0), 1);
     return model;
 }
+// A wooden fence panel along x: two posts, two rails and upright planks;
+// broken, only the posts and the planks' stumps stand.
+vrell::ModelFile makeWoodFence(float width, float height, bool broken)
+{
+    vrell::ModelFile model;
+    vrell::ModelFileMaterial wood;
+    wood.name = "fence_wood";
+    wood.color[0] = 0.62f, wood.color[1] = 0.42f, wood.color[2] = 0.22f;
+    model.materials = {wood};
+    const auto add = [&model](const std::string &name, const Vector3 &size, const Vector3 &at)
+    {
+        vrell::ModelFileObject box = vrell::makeBoxObject(name, size, 0);
+        box.position = at;
+        model.objects.push_back(box);
+    };
+    const float x = width / 2;
+    add("PostLeft", Vector3(0.16f, height, 0.16f), Vector3(-x, height / 2, 0));
+    add("PostRight", Vector3(0.16f, height, 0.16f), Vector3(x, height / 2, 0));
+    const int planks = std::max(int(width / 0.3f) - 1, 1);
+    for (int k = 1; k <= planks; ++k)
+    {
+        // The stumps of a broken fence stand at uneven heights.
+        const float h = broken ? height * (0.15f + 0.1f * float(k % 3)) : height * 0.9f;
+        add("Plank" + std::to_string(k), Vector3(0.2f, h, 0.04f),
+            Vector3(-x + width * float(k) / float(planks + 1), h / 2, 0));
+    }
+    if (!broken)
+    {
+        add("RailLow", Vector3(width, 0.1f, 0.06f), Vector3(0, 0.3f, 0.05f));
+        add("RailHigh", Vector3(width, 0.1f, 0.06f), Vector3(0, height * 0.75f, 0.05f));
+    }
+    return model;
+}
+
+vrell::ModelFile painted(vrell::ModelFile model, float r, float g, float b)
+{
+    for (vrell::ModelFileMaterial &material : model.materials)
+        material.color[0] = r, material.color[1] = g, material.color[2] = b;
+    return model;
+}
+
+// Shards of one colour about `size` across, each its own object laid out
+// round the middle, of three shapes in turn: a flat plate, a rod, a chunk.
+vrell::ModelFile makeDebris(float size, int count, float r, float g, float b)
+{
+    vrell::ModelFile model;
+    vrell::ModelFileMaterial material;
+    material.name = "debris";
+    material.color[0] = r, material.color[1] = g, material.color[2] = b;
+    model.materials = {material};
+    const Vector3 shapes[3] = {Vector3(size, size * 0.15f, size * 0.7f), Vector3(size * 0.2f, size * 0.2f, size),
+                               Vector3(size * 0.5f, size * 0.4f, size * 0.45f)};
+    for (int k = 0; k < count; ++k)
+    {
+        vrell::ModelFileObject piece = vrell::makeBoxObject("Piece" + std::to_string(k + 1), shapes[k % 3], 0);
+        const float angle = 6.2831853f * float(k) / float(std::max(count, 1));
+        piece.position = Vector3(std::cos(angle) * size, size * 0.5f, std::sin(angle) * size);
+        model.objects.push_back(piece);
+    }
+    return model;
+}
 } // namespace
 
 int main(int argc, char **argv)
@@ -208,6 +280,17 @@ int main(int argc, char **argv)
         ok = vrell::writeModelFile(makeHut(number(argv[3]), number(argv[4]), number(argv[5]), number(argv[6])), bytes);
     else if (kind == "fence" && argc == 5)
         ok = vrell::writeModelFile(makeFence(number(argv[3]), number(argv[4])), bytes);
+    else if ((kind == "woodfence" || kind == "woodfence_broken") && argc == 5)
+        ok = vrell::writeModelFile(makeWoodFence(number(argv[3]), number(argv[4]), kind == "woodfence_broken"),
+                                   bytes);
+    else if (kind == "drum" && argc == 8)
+        ok = vrell::writeModelFile(
+            painted(singleObject(vrell::makeCylinderObject("Drum", number(argv[3]), number(argv[4]), 12, 0)),
+                    number(argv[5]), number(argv[6]), number(argv[7])),
+            bytes);
+    else if (kind == "debris" && argc == 8 && atoi(argv[4]) >= 1 && atoi(argv[4]) <= 64)
+        ok = vrell::writeModelFile(
+            makeDebris(number(argv[3]), atoi(argv[4]), number(argv[5]), number(argv[6]), number(argv[7])), bytes);
     else if (kind == "figure" && argc == 3)
         ok = vrell::writeModelFile(vrell::makeRiggedFigure(), bytes);
     else if (kind == "varnfigure" && argc == 3)

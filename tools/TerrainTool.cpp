@@ -2,6 +2,7 @@
 // game's own files, so the demo carries no hand-made level data.
 //   varn_terrain_tool scene MISSION_DIR SEED [HEIGHTS.png]
 //   varn_terrain_tool river MISSION_DIR SEED
+//   varn_terrain_tool dusk MISSION_DIR SEED   (a low red sun, a dim blue sky)
 //   varn_terrain_tool objects LIST.txt MISSION_DIR
 //   varn_terrain_tool color MISSION_DIR
 //   varn_terrain_tool pcache MISSION_DIR
@@ -57,6 +58,7 @@ int usage()
 {
     fprintf(stderr, "usage: varn_terrain_tool scene MISSION_DIR SEED [HEIGHTS.png]\n"
                     "       varn_terrain_tool river MISSION_DIR SEED\n"
+                    "       varn_terrain_tool dusk MISSION_DIR SEED\n"
                     "       varn_terrain_tool objects LIST.txt MISSION_DIR\n"
                     "       varn_terrain_tool color MISSION_DIR\n"
                     "       varn_terrain_tool pcache MISSION_DIR\n"
@@ -89,9 +91,18 @@ constexpr int mapSamples = 65;     // 64 x 64 cells: 4 x 4 blocks of 16
 constexpr float mapSize = 128;     // world units each way
 constexpr float mapHeight = 24;    // the height of sample value 65535
 constexpr int lightmapSize = 32;   // texels a block lightmap, each way
-const float sunDirection[3] = {-0.45f, -0.8f, 0.4f};
-const uint8_t ambient[3] = {70, 76, 88};
-const uint8_t sunColor[3] = {255, 240, 214};
+// The light of a day and of a dusk: the sky's, the sun's and its way, the
+// fog's colour and reach; the day's hollow lies in deep shade.
+struct Lighting
+{
+    float sunDirection[3];
+    uint8_t ambient[3], sunColor[3], fogColor[3];
+    float fogStart, fogEnd;
+    bool shadedHollow;
+};
+const Lighting day{{-0.45f, -0.8f, 0.4f}, {70, 76, 88}, {255, 240, 214}, {150, 165, 185}, 80, 260, true};
+const Lighting dusk{{0.8f, -0.35f, 0.3f}, {58, 60, 86}, {240, 150, 110}, {70, 64, 92}, 45, 170, false};
+const Lighting *lighting = &day;
 
 struct Ground
 {
@@ -219,12 +230,13 @@ float shadeAt(float fi, float fr, int width)
 void lightOf(const Ground &g, float fi, float fr, uint8_t out[3])
 {
     const Vector3 n = g.normal(fi, fr);
-    const float lambert = std::max(0.0f, -(n.x * sunDirection[0] + n.y * sunDirection[1] + n.z * sunDirection[2]));
-    const float shade = shadeAt(fi, fr, g.width);
+    const float *sun = lighting->sunDirection;
+    const float lambert = std::max(0.0f, -(n.x * sun[0] + n.y * sun[1] + n.z * sun[2]));
+    const float shade = lighting->shadedHollow ? shadeAt(fi, fr, g.width) : 0.0f;
     for (int c = 0; c < 3; ++c)
     {
-        const float lit = float(ambient[c]) + float(sunColor[c]) * lambert * 0.8f;
-        const float shaded = float(ambient[c]) * shadeLight;
+        const float lit = float(lighting->ambient[c]) + float(lighting->sunColor[c]) * lambert * 0.8f;
+        const float shaded = float(lighting->ambient[c]) * shadeLight;
         out[c] = uint8_t(std::clamp(lit + (shaded - lit) * shade, 0.0f, 255.0f));
     }
 }
@@ -252,18 +264,19 @@ int makeScene(const std::filesystem::path &dir, unsigned seed, const char *pictu
     s.realHeight = mapHeight;
     s.heightmap = g.samples;
     s.detail = 5;
-    std::copy(ambient, ambient + 3, s.ambient);
-    std::copy(sunColor, sunColor + 3, s.sunColor);
-    std::copy(sunDirection, sunDirection + 3, s.sunDirection);
+    std::copy(lighting->ambient, lighting->ambient + 3, s.ambient);
+    std::copy(lighting->sunColor, lighting->sunColor + 3, s.sunColor);
+    std::copy(lighting->sunDirection, lighting->sunDirection + 3, s.sunDirection);
     s.fogEnabled = true;
-    s.fogColor[0] = 150, s.fogColor[1] = 165, s.fogColor[2] = 185;
-    s.fogStart = 80;
-    s.fogEnd = 260;
+    std::copy(lighting->fogColor, lighting->fogColor + 3, s.fogColor);
+    s.fogStart = lighting->fogStart;
+    s.fogEnd = lighting->fogEnd;
     FogParameters fog;
     fog.enabled = true;
-    fog.red = 150 / 255.0f, fog.green = 165 / 255.0f, fog.blue = 185 / 255.0f;
-    fog.start = 80;
-    fog.end = 260;
+    fog.red = lighting->fogColor[0] / 255.0f, fog.green = lighting->fogColor[1] / 255.0f,
+    fog.blue = lighting->fogColor[2] / 255.0f;
+    fog.start = lighting->fogStart;
+    fog.end = lighting->fogEnd;
     s.fogs = {{"Default", fog}};
     s.textures = {"Data/Textures/Terrain/grass.dds", "Data/Textures/Terrain/rock.dds",
                   "Data/Textures/Terrain/soil.dds"};
@@ -610,6 +623,11 @@ int main(int argc, char **argv)
         return makeScene(argv[2], unsigned(std::strtoul(argv[3], nullptr, 10)), argc == 5 ? argv[4] : nullptr);
     if (command == "river" && argc == 4)
         return makeScene(argv[2], unsigned(std::strtoul(argv[3], nullptr, 10)), nullptr, true);
+    if (command == "dusk" && argc == 4)
+    {
+        lighting = &dusk;
+        return makeScene(argv[2], unsigned(std::strtoul(argv[3], nullptr, 10)), nullptr);
+    }
     if (command == "objects" && argc == 4)
         return makeObjects(argv[2], argv[3]);
     if (command == "color" && argc == 3)

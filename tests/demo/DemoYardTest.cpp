@@ -1,0 +1,427 @@
+// The yard played under Xvfb as a player plays it, by what the screen shows:
+// reached from the load game menu with a save made at its start (as a
+// player who got there keeps one), its goal told by its messages and shown
+// on the screen: the relay, a flat white box by the far wall, the walker
+// the yellow figure with the Varn's tail.
+#include "../core/TestHelpers.h"
+#include "DemoRunSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+// Last: they bring in Xlib, whose macros would break the headers above.
+#include "DemoPlayerScreens.h"
+#include "DemoScreenSpots.h"
+
+namespace
+{
+// The player's script: four times a second, the walker's place
+// (millimetres) and health; a round ends with "yard done".
+std::string yardWatch()
+{
+    std::string pause;
+    for (int k = 0; k < 15; ++k)
+        pause += "waitTick\n";
+    return R"(
+script yard_watch
+sub main
+loop
+setValue 0
+getControllerCursorScreenPositionX
+setString "yard cursor x"
+printStringValue
+printValue
+setValue 0
+getControllerCursorScreenPositionY
+setString "yard cursor y"
+printStringValue
+printValue
+setPlayer 0
+setUnitByIdString walker
+unitPosition
+setString "yard walker x"
+printStringValue
+getAccuratePositionX
+printValue
+setString "yard walker z"
+printStringValue
+getAccuratePositionZ
+printValue
+setString "yard health"
+printStringValue
+healthPercentage
+printValue
+setString "yard done"
+printStringValue
+)" + pause + R"(endLoop
+endSub
+endScript
+)";
+}
+
+// The walker's and its tail's yellow, dimmed a little by the dusk; the
+// items' flat white, which no light of the dusk tints.
+bool yellow(int r, int g, int b)
+{
+    return r > 200 && g > 190 && b < 170 && r - b > 60;
+}
+bool shining(int r, int g, int b)
+{
+    return r > 245 && g > 245 && b > 245;
+}
+
+// A played session of the yard: the window, the watch's rounds, the screen.
+struct YardPlayer
+{
+    explicit YardPlayer(DemoWindow &window) : demo(window) {}
+    DemoWindow &demo;
+    double walkerX = 512, walkerY = 384, cursorX = 512, cursorY = 384;
+    std::string trace;
+
+    std::string log() const { return demo.log(); }
+    std::string tail() const
+    {
+        const std::string all = log();
+        return trace + "...\n" + all.substr(all.size() > 6000 ? all.size() - 6000 : 0);
+    }
+    int value(const std::string &label) const { return lastLoggedValue(log(), "yard " + label).value_or(-9999); }
+    // The next round of the watch, waited on for that many seconds.
+    bool nextRound(int seconds = roundPatience)
+    {
+        const size_t rounds = countOf(log(), "INFO: yard done");
+        if (!waitForLog(demo.dir, "INFO: yard done", rounds + 1, seconds))
+            return false;
+        cursorX = value("cursor x");
+        cursorY = value("cursor y");
+        return true;
+    }
+    // Pushes the pointer towards the screen point in one steady stroke: the
+    // Varn's tail end, where the gun aims, goes where the pointer went.
+    void pushPointer(double x, double y)
+    {
+        const double dx = x - cursorX, dy = y - cursorY, d = std::hypot(dx, dy);
+        if (d < 1)
+            return;
+        const int moves = std::clamp(int(d / 15), 1, 12);
+        std::string stroke;
+        for (int k = 0; k < moves; ++k)
+            stroke += "mousemove_relative -- " + std::to_string(std::lround(dx / d * 10)) + " " +
+                      std::to_string(std::lround(dy / d * 10)) + " sleep 0.04 ";
+        demo.server.xdotool(stroke);
+    }
+    // The walker: the largest yellow spot near the middle of the view,
+    // which follows it.
+    bool look()
+    {
+        demo.screen.grab(demo.server.display);
+        double best = 0;
+        for (const Spot &s : spotsOf(demo.screen, yellow, 3))
+            if (distance(s.x, s.y, 512, 384) < 200 && s.pixels > best)
+            {
+                best = s.pixels;
+                walkerX = s.x;
+                walkerY = s.y;
+            }
+        return best > 0;
+    }
+    // Walks for a moment towards the screen point: up, left, down and right
+    // on the screen are "w", "a", "s" and "d".
+    void walkTowards(double x, double y, int ms)
+    {
+        const double dx = x - walkerX, dy = y - walkerY;
+        std::string down, up;
+        auto press = [&](char k)
+        {
+            down += std::string("keydown ") + k + " ";
+            up += std::string("keyup ") + k + " ";
+        };
+        if (std::abs(dy) > std::abs(dx) * 0.4)
+            press(dy < 0 ? 'w' : 's');
+        if (std::abs(dx) > std::abs(dy) * 0.4)
+            press(dx < 0 ? 'a' : 'd');
+        trace += "walk " + std::to_string(int(dx)) + "," + std::to_string(int(dy)) + " from " +
+                 std::to_string(value("walker x")) + "," + std::to_string(value("walker z")) + "\n";
+        demo.server.xdotool(down);
+        std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+        demo.server.xdotool(up);
+    }
+};
+
+// From the main menu's "Load game" the save made at the yard's start, its
+// slot double-clicked; once loaded, the loading window's "Start".
+bool enterYard(DemoWindow &demo)
+{
+    demo.clickAt(columnX, loadGameY);
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    demo.clickAt(528, 220, 2); // slot 1
+    if (!waitForLog(demo.dir, "Game::startCombat - Start done", 1, 120))
+        return false;
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    demo.clickAt(768, 648); // the loading window's "Start"
+    return true;
+}
+
+// The demo with a save at the yard's start in the first slot and the
+// player's watch.
+void prepareYard(DemoWindow &demo, const std::string &watch)
+{
+    demo.replacedFiles["Profiles/Default/Save/save_1.krs"] =
+        readWholeFile((fs::path(VARN_SOURCE_DIR) / "tests/demo/saves/yard_start.krs").string());
+    demo.replacedFiles["Config/user_autoexec.krs"] = userAutoexec("", "startScriptProcess yard_watch") + watch;
+}
+} // namespace
+
+// Under Xvfb, as a player: "Load game", the yard's save, the loading
+// window's "Start". The player reads the goal (the relay by the far wall,
+// up the screen), walks up through the gap in the yard's near wall and, once
+// the relay's white box shows, walks to it. The mission is won: its message,
+// then the result screen, whose "Close" ends it; the log keeps the yard's
+// orders. The session logs no warning and no error.
+TEST(DemoYard, PlayerWalksIntoTheYardToTheRelayAndWins)
+{
+    if (!XServer::available())
+        GTEST_SKIP() << "needs Xvfb and xdotool";
+    DemoWindow demo;
+    prepareYard(demo, yardWatch());
+    ASSERT_TRUE(demo.start()) << demo.failure;
+    ASSERT_TRUE(enterYard(demo)) << demo.log();
+    YardPlayer player(demo);
+    ASSERT_TRUE(player.nextRound()) << demo.log();
+    // The view over the walker once the loading window has faded.
+    bool walker = false;
+    for (Patience patience(120); patience && !walker;)
+    {
+        ASSERT_TRUE(player.nextRound()) << player.tail();
+        walker = player.look();
+    }
+    ASSERT_TRUE(walker) << "no walker on the screen\n" << player.tail();
+    std::this_thread::sleep_for(std::chrono::seconds(2));
+    player.look();
+    demo.screen.save("demo_yard_start.png");
+    EXPECT_LT(distance(player.walkerX, player.walkerY, 512, 384), 120) << "the walker is not in the middle";
+    // The log ("l") holds the yard's orders: its list over the dim play.
+    const double before = demo.screen.brightness(300, 200, 420, 300);
+    demo.keys("l");
+    EXPECT_TRUE(demo.grabUntil([&] { return std::abs(demo.screen.brightness(300, 200, 420, 300) - before) > 6; }))
+        << "no log screen";
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    demo.screen.grab(demo.server.display);
+    demo.screen.save("demo_yard_log.png");
+    demo.keys("Escape");
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+
+    // Won once the result screen shows over the paused game.
+    bool won = false, relaySeen = false;
+    for (Patience patience(400); patience && !won;)
+    {
+        if (!player.nextRound(10))
+        {
+            ASSERT_TRUE(demo.screen.grab(demo.server.display));
+            won = showsResultScreen(demo);
+            continue;
+        }
+        ASSERT_GT(player.value("health"), 0) << "the walker fell\n" << player.tail();
+        player.look();
+        won = showsResultScreen(demo);
+        if (won)
+            break;
+        // The relay: a flat white box away from the walker (its tail is
+        // yellow, the walker's halo shines on its feet), larger than the
+        // round boxes of pellets.
+        std::optional<Spot> relay;
+        for (const Spot &s : spotsOf(demo.screen, shining, 500))
+            if (distance(s.x, s.y, player.walkerX, player.walkerY) > 25 &&
+                (!relay || s.pixels > relay->pixels))
+                relay = s;
+        if (relay && !relaySeen)
+        {
+            relaySeen = true;
+            demo.screen.save("demo_yard_relay.png");
+        }
+        if (relay)
+            player.walkTowards(relay->x, relay->y, 300);
+        else
+            player.walkTowards(player.walkerX, player.walkerY - 200, 600);
+    }
+    ASSERT_TRUE(won) << "no result screen: the walker did not reach the relay\n" << player.tail();
+    EXPECT_TRUE(grabUntilStill(demo, {resultCloseButton(), {60, 560, 300, 30}}));
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    demo.screen.grab(demo.server.display);
+    demo.screen.save("demo_yard_won.png");
+    const DemoWindow::Region close = resultCloseButton();
+    demo.clickAt(close.x + close.w / 2, close.y + close.h / 2);
+    ASSERT_TRUE(waitForLog(demo.dir, "Game::endCombat - Physics deleted.", 1, 60)) << demo.log();
+    EXPECT_EQ(demo.stop(), 0);
+    std::vector<std::string> noted;
+    std::istringstream lines(demo.log());
+    for (std::string line; std::getline(lines, line);)
+        if (line.rfind("ERROR", 0) == 0 || line.rfind("WARNING", 0) == 0)
+            noted.push_back(line);
+    EXPECT_EQ(noted, std::vector<std::string>{}) << demo.log();
+}
+
+namespace
+{
+// The drums' red.
+bool drumRed(int r, int g, int b)
+{
+    return r > 140 && g < 80 && b < 80 && r - g > 90;
+}
+
+// Fires at the spot of that colour nearest the screen point until the
+// screen shows it gone or shrunk to less than `left` of its pixels: walks
+// within the tail's reach, lays the tail end on it and holds the button.
+// The screen grabbed at the moment it went, or nothing.
+template <typename Colour>
+std::optional<ScreenGrab> shootDown(YardPlayer &player, Colour colour, int least, double x, double y, double reach,
+                                    double left)
+{
+    DemoWindow &demo = player.demo;
+    bool firing = false;
+    int firstPixels = 0, lost = 0, stalled = 0, gone = 0;
+    std::optional<ScreenGrab> burst;
+    double closest = 1e9;
+    for (Patience patience(240); patience;)
+    {
+        if (!player.nextRound(30))
+            continue;
+        player.look();
+        std::optional<Spot> now;
+        for (const Spot &s : spotsOf(demo.screen, colour, 3))
+            if ((firing || s.pixels >= least) && (!now || distance(s.x, s.y, x, y) < distance(now->x, now->y, x, y)))
+                now = s;
+        // While the walker stands and fires the view keeps still: the
+        // target is gone when nothing of its colour is left where it was.
+        // The tail lies over it as it aims: gone once two rounds in a row
+        // find none of it.
+        if (firing)
+        {
+            const bool there = now && distance(now->x, now->y, x, y) <= 40 && now->pixels >= firstPixels * left;
+            gone = there ? 0 : gone + 1;
+            if (gone >= 2)
+            {
+                demo.server.xdotool("mouseup 1");
+                return burst;
+            }
+            if (gone == 1)
+                burst = demo.screen;
+            // Kept on it while it shows.
+            if (there && distance(player.cursorX, player.cursorY, now->x, now->y) > 6)
+                player.pushPointer(now->x, now->y);
+            continue;
+        }
+        player.trace += "aim " + std::to_string(int(x)) + "," + std::to_string(int(y)) +
+                        (now ? " sees " + std::to_string(int(now->x)) + "," + std::to_string(int(now->y)) + " of " +
+                                   std::to_string(now->pixels)
+                             : std::string(" sees none")) +
+                        " pointer " + std::to_string(int(player.cursorX)) + "," + std::to_string(int(player.cursorY)) +
+                        (firing ? " firing\n" : "\n");
+        // Out of sight for a moment (under the message box at the top, or
+        // past the screen's edge while the walker walks): on towards it.
+        if (!now || distance(now->x, now->y, x, y) > 200)
+        {
+            if (++lost > 6)
+                break;
+            player.walkTowards(x, y, 300);
+            continue;
+        }
+        lost = 0;
+        x = now->x;
+        y = now->y;
+        // The view follows the walker: it stands in the screen's middle.
+        player.walkerX = 512;
+        player.walkerY = 384;
+        const double far = distance(512, 384, x, y);
+        if (far > reach)
+        {
+            if (firing)
+                demo.server.xdotool("mouseup 1");
+            firing = false;
+            closest = 1e9;
+            player.walkTowards(x, y, std::clamp(int((far - reach) * 4), 150, 500));
+            continue;
+        }
+        // The tail end on it, or as near as it comes (it stopped nearing).
+        const double off = distance(player.cursorX, player.cursorY, x, y);
+        stalled = off < closest - 1 ? 0 : stalled + 1;
+        closest = std::min(closest, off);
+        if (off > 8 && stalled < 4 && !firing)
+            player.pushPointer(x, y);
+        else if (!firing)
+        {
+            firing = true;
+            firstPixels = now->pixels;
+            demo.server.xdotool("mousedown 1");
+        }
+    }
+    demo.server.xdotool("mouseup 1");
+    return std::nullopt;
+}
+} // namespace
+
+// Under Xvfb, as a player: the yard from its save. The player
+// walks up to the red drums by the way in, lays the tail end on the nearest
+// and fires until it bursts: it goes from the screen, its shards fly in a
+// puff of smoke. The session logs no warning and no error.
+TEST(DemoYard, PlayerShootsADrumThatBursts)
+{
+    if (!XServer::available())
+        GTEST_SKIP() << "needs Xvfb and xdotool";
+    DemoWindow demo;
+    prepareYard(demo, yardWatch());
+    ASSERT_TRUE(demo.start()) << demo.failure;
+    ASSERT_TRUE(enterYard(demo)) << demo.log();
+    YardPlayer player(demo);
+    bool walker = false;
+    for (Patience patience(120); patience && !walker;)
+    {
+        ASSERT_TRUE(player.nextRound()) << player.tail();
+        walker = player.look();
+    }
+    ASSERT_TRUE(walker) << "no walker on the screen\n" << player.tail();
+    std::this_thread::sleep_for(std::chrono::seconds(2));
+    ASSERT_TRUE(player.nextRound()) << player.tail();
+    player.look();
+    demo.screen.save("demo_yard_dusk.png");
+    // The tail's reach on the screen: it lies outstretched at the start.
+    const double reach =
+        std::max(distance(512, 384, player.cursorX, player.cursorY) * 0.9, 60.0);
+
+    // Up the screen until a drum shows ahead.
+    std::optional<Spot> drum;
+    for (Patience patience(240); patience && !drum;)
+    {
+        ASSERT_TRUE(player.nextRound()) << player.tail();
+        player.look();
+        // Well in sight: clear of the screen's top, where messages show.
+        std::vector<Spot> seen;
+        for (const Spot &s : spotsOf(demo.screen, drumRed, 40))
+            if (s.y > 200)
+                seen.push_back(s);
+        drum = nearest(seen, player.walkerX, player.walkerY);
+        if (!drum)
+            player.walkTowards(player.walkerX, player.walkerY - 200, 500);
+    }
+    ASSERT_TRUE(drum) << "no drum in sight\n" << player.tail();
+    std::optional<ScreenGrab> burst = shootDown(player, drumRed, 40, drum->x, drum->y, reach, 0);
+    ASSERT_TRUE(burst) << "the drum did not burst\n" << player.tail();
+    burst->save("demo_yard_drum_burst.png");
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    demo.screen.grab(demo.server.display);
+    demo.screen.save("demo_yard_drum_shards.png");
+    EXPECT_EQ(demo.stop(), 0);
+    std::vector<std::string> noted;
+    std::istringstream lines(demo.log());
+    for (std::string line; std::getline(lines, line);)
+        if (line.rfind("ERROR", 0) == 0 || line.rfind("WARNING", 0) == 0)
+            noted.push_back(line);
+    EXPECT_EQ(noted, std::vector<std::string>{}) << demo.log();
+}
