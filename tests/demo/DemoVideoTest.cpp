@@ -10,6 +10,8 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <csignal>
+#include <spawn.h>
 #include <thread>
 
 // Last: it brings in Xlib, whose macros would break the headers above.
@@ -93,5 +95,184 @@ TEST(DemoVideos, TheLogoVideosPlayBeforeTheMenuAndEscapeSkipsOne)
     EXPECT_LT(first, second);
     EXPECT_EQ(log.find("Vrell3D::loadVideo"), std::string::npos) << log;
     EXPECT_EQ(errorLines(log), std::vector<std::string>{}) << log;
+}
+
+// [SECTION] The launcher's "Menu video" box
+
+// The launcher started in the demo's copy, as scripts/launcher starts it; the
+// game it launches is the copy's "./varn_vovod". -1 when it did not start.
+pid_t startLauncher(const DemoWindow &demo)
+{
+    std::vector<std::string> args{VARN_LAUNCHER_BINARY};
+    std::vector<char *> argv;
+    for (std::string &arg : args)
+        argv.push_back(arg.data());
+    argv.push_back(nullptr);
+    std::vector<std::string> env = onDisplay(demo.server);
+    for (char **entry = environ; *entry != nullptr; ++entry)
+        if (strncmp(*entry, "DISPLAY=", 8) != 0 && strncmp(*entry, "SDL_VIDEODRIVER=", 16) != 0)
+            env.emplace_back(*entry);
+    std::vector<char *> envp;
+    for (std::string &entry : env)
+        envp.push_back(entry.data());
+    envp.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addchdir_np(&actions, demo.dir.path().c_str());
+    pid_t pid = -1;
+    const int result = posix_spawn(&pid, VARN_LAUNCHER_BINARY, &actions, nullptr, argv.data(), envp.data());
+    posix_spawn_file_actions_destroy(&actions);
+    return result == 0 ? pid : -1;
+}
+
+// The launcher's launch page in the window at the screen's top left: its
+// controls at 7/4 pixels a dialog unit.
+constexpr int launchX = 339, launchY = 25;         // "Launch" (156,7 76 x 15)
+constexpr int menuVideoX = 306, menuVideoY = 207;  // "Menu video" (125,114 101 x 10)
+
+// A player's launch: the launcher's window, the "Menu video" box clicked
+// when asked, then "Launch"; the launcher ends and the game's window comes.
+// The game's process id, or -1 (with the reason in `why`).
+pid_t launchFromLauncher(DemoWindow &demo, bool clickMenuVideo, std::string &why)
+{
+    const pid_t launcher = startLauncher(demo);
+    if (launcher <= 0)
+        return why = "the launcher did not start", -1;
+    const std::string window = xdotoolOutput(demo.server, "search --sync --name '^Pell Varn Launcher$'");
+    if (window.empty())
+        return kill(launcher, SIGKILL), waitpid(launcher, nullptr, 0), why = "no launcher window", -1;
+    // Drawn once its launch button shows under the pointer.
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    if (clickMenuVideo)
+    {
+        demo.server.xdotool("mousemove --window " + window + " " + std::to_string(menuVideoX) + " " +
+                            std::to_string(menuVideoY) + " click 1");
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    }
+    demo.server.xdotool("mousemove --window " + window + " " + std::to_string(launchX) + " " +
+                        std::to_string(launchY) + " click 1");
+    if (waitForExit(launcher, 60) != 0)
+        return why = "the launcher did not end with its launch", -1;
+    // The game's window, once start-up has made it visible.
+    std::string game;
+    for (Patience patience(120); patience && game.empty();)
+    {
+        game = xdotoolOutput(demo.server, "search --onlyvisible --name '^VarnVovod$'");
+        if (game.empty())
+            std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    }
+    if (game.empty())
+        return why = "no game window\n" + demo.log(), -1;
+    demo.window = game;
+    const pid_t pid = std::atoi(xdotoolOutput(demo.server, "getwindowpid " + game).c_str());
+    if (pid <= 0)
+        return why = "the game window has no process id", -1;
+    // The main menu: the button column lit beside the backdrop.
+    if (!demo.grabUntil([&] {
+            return demo.brightness(DemoWindow::loadGameButton) > demo.brightness(DemoWindow::besideColumn) + 15;
+        }, 120))
+        return why = "no main menu\n" + demo.log(), kill(pid, SIGKILL), -1;
+    return pid;
+}
+
+// Ends a game the launcher started (not this process's child) as a window
+// close would, and waits until it is gone.
+bool endLaunchedGame(pid_t pid)
+{
+    kill(pid, SIGTERM);
+    for (Patience patience(60); patience;)
+    {
+        if (kill(pid, 0) != 0)
+            return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    kill(pid, SIGKILL);
+    return false;
+}
+
+// The sky just over the backdrop's sun, where the menu video glows.
+double aboveTheSun(const ScreenGrab &screen) { return screen.brightness(729, 383, 16, 8); }
+
+// Once the menus have faded in: the sun's disc (which the menu video shows
+// as the backdrop does) is as bright in two grabs running, with the pointer
+// off the buttons.
+bool menuSettled(DemoWindow &demo)
+{
+    demo.server.xdotool("mousemove --window " + demo.window + " 600 200");
+    double before = -1;
+    return demo.grabUntil([&] {
+        const double disc = demo.screen.brightness(720, 410, 30, 20);
+        const bool same = disc > 100 && std::abs(disc - before) < 0.5;
+        before = disc;
+        return same;
+    }, roundPatience);
+}
+
+// Under Xvfb, on a copy of the demo (whose options leave the menu video
+// off): launched from the launcher as it stands, the menus show the
+// backdrop's sun unlit while the game draws on (a menu button lights and
+// goes dark under the pointer, again and again) through two of the video's
+// four-second loops; launched again with the "Menu video" box ticked, the
+// sky round the sun glows and fades.
+TEST(DemoVideos, TheLaunchersMenuVideoBoxTurnsTheMenuVideoOnAndOff)
+{
+    if (!XServer::available())
+        GTEST_SKIP() << "needs Xvfb and xdotool";
+    DemoWindow demo;
+    ASSERT_FALSE(demo.server.display.empty());
+    copyDemo(demo.dir);
+    std::error_code error;
+    fs::remove(demo.dir.file("varn_vovod"), error);
+    fs::create_symlink(VARN_GAME_BINARY, demo.dir.file("varn_vovod"));
+
+    std::string why;
+    pid_t game = launchFromLauncher(demo, false, why);
+    ASSERT_GT(game, 0) << why;
+    EXPECT_NE(readWholeFile(demo.dir.file("Config/options.txt")).find("menu_video_enabled = 0"), std::string::npos);
+    // The sun's sky watched while the pointer goes on and off "Load game":
+    // each change of its light is a frame the game drew.
+    double least = 1e9, most = -1e9;
+    int changes = 0;
+    bool lit = false;
+    ASSERT_TRUE(menuSettled(demo)) << "the menus' fade-in goes on";
+    // "Load game" as the menu came, the pointer elsewhere.
+    const double unlit = demo.brightness(DemoWindow::loadGameButton);
+    const auto watchedFrom = Clock::now();
+    for (Patience patience(roundPatience); patience && (changes < 8 || Clock::now() - watchedFrom < std::chrono::seconds(8));)
+    {
+        demo.server.xdotool("mousemove --window " + demo.window + " " +
+                            (lit ? std::string("600 200") : std::to_string(columnX) + " " + std::to_string(loadGameY)));
+        const bool wantLit = !lit;
+        if (demo.grabUntil([&] {
+                const double button = demo.brightness(DemoWindow::loadGameButton);
+                const double above = aboveTheSun(demo.screen);
+                least = std::min(least, above);
+                most = std::max(most, above);
+                return wantLit ? button > unlit + 8 : button < unlit + 4;
+            }, roundPatience))
+        {
+            lit = wantLit;
+            ++changes;
+        }
+    }
+    EXPECT_GE(changes, 8) << "the menus stopped drawing";
+    EXPECT_LT(most - least, 4) << "the sky round the sun changed with the video off";
+    EXPECT_TRUE(endLaunchedGame(game));
+
+    game = launchFromLauncher(demo, true, why);
+    ASSERT_GT(game, 0) << why;
+    EXPECT_NE(readWholeFile(demo.dir.file("Config/options.txt")).find("menu_video_enabled = 1"), std::string::npos);
+    ASSERT_TRUE(menuSettled(demo)) << "the menus' fade-in goes on";
+    least = 1e9, most = -1e9;
+    EXPECT_TRUE(demo.grabUntil([&] {
+        const double above = aboveTheSun(demo.screen);
+        least = std::min(least, above);
+        most = std::max(most, above);
+        if (most - least >= 12 && above == most)
+            demo.screen.save("demo_menu_video_launched.png");
+        return most - least >= 12;
+    }, roundPatience)) << "the sky round the sun stays as it is: " << least << " to " << most;
+    EXPECT_TRUE(endLaunchedGame(game));
+    EXPECT_EQ(errorLines(demo.log()), std::vector<std::string>{}) << demo.log();
 }
 } // namespace
