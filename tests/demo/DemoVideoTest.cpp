@@ -135,24 +135,60 @@ constexpr int menuVideoX = 306, menuVideoY = 207;  // "Menu video" (125,114 101 
 // The game's process id, or -1 (with the reason in `why`).
 pid_t launchFromLauncher(DemoWindow &demo, bool clickMenuVideo, std::string &why)
 {
+    const auto failed = [&](const std::string &reason)
+    {
+        why = reason;
+        return pid_t(-1);
+    };
     const pid_t launcher = startLauncher(demo);
     if (launcher <= 0)
-        return why = "the launcher did not start", -1;
-    const std::string window = xdotoolOutput(demo.server, "search --sync --name '^Pell Varn Launcher$'");
+        return failed("the launcher did not start");
+    std::string window;
+    for (Patience patience(120); patience && window.empty();)
+    {
+        window = xdotoolOutput(demo.server, "search --onlyvisible --name '^Pell Varn Launcher$'");
+        if (window.empty())
+            std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    }
     if (window.empty())
-        return kill(launcher, SIGKILL), waitpid(launcher, nullptr, 0), why = "no launcher window", -1;
-    // Drawn once its launch button shows under the pointer.
-    std::this_thread::sleep_for(std::chrono::seconds(1));
+    {
+        const bool ended = waitpid(launcher, nullptr, WNOHANG) == launcher;
+        kill(launcher, SIGKILL);
+        waitpid(launcher, nullptr, 0);
+        return failed(std::string("no launcher window (the launcher ") + (ended ? "ended" : "ran on") + ")\n" +
+                      readWholeFile(demo.dir.file("launcher.log")));
+    }
+    // Where the window stands on the screen ("X=… Y=…").
+    int left = 0, top = 0;
+    const std::string place =
+        xdotoolOutput(demo.server, "getwindowgeometry --shell " + window + " | grep -E '^[XY]=' | tr '\\n' ' '");
+    if (std::sscanf(place.c_str(), "X=%d Y=%d", &left, &top) != 2)
+        return failed("the launcher's window has no place: " + place);
+    // The box's tick: the theme's blue in its square at the label's left.
+    const auto ticked = [&]
+    {
+        const std::array<double, 3> m = demo.screen.mean(left + 224, top + 202, 14, 14);
+        return m[2] > m[0] + 60;
+    };
+    // Clicked once its page is drawn: the launch button lit on the screen's
+    // black.
+    if (!demo.grabUntil([&] { return demo.screen.brightness(left + launchX - 30, top + launchY - 6, 60, 12) > 60; },
+                        120))
+        return failed("the launcher's page is not drawn");
+    if (ticked())
+        return failed("the Menu video box is ticked before the player ticks it");
     if (clickMenuVideo)
     {
         demo.server.xdotool("mousemove --window " + window + " " + std::to_string(menuVideoX) + " " +
                             std::to_string(menuVideoY) + " click 1");
-        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        if (!demo.grabUntil(ticked, 60))
+            return failed("the Menu video box shows no tick once clicked");
+        demo.screen.save("demo_launcher_menu_video.png");
     }
     demo.server.xdotool("mousemove --window " + window + " " + std::to_string(launchX) + " " +
                         std::to_string(launchY) + " click 1");
     if (waitForExit(launcher, 60) != 0)
-        return why = "the launcher did not end with its launch", -1;
+        return failed("the launcher did not end with its launch");
     // The game's window, once start-up has made it visible.
     std::string game;
     for (Patience patience(120); patience && game.empty();)
@@ -162,16 +198,19 @@ pid_t launchFromLauncher(DemoWindow &demo, bool clickMenuVideo, std::string &why
             std::this_thread::sleep_for(std::chrono::milliseconds(200));
     }
     if (game.empty())
-        return why = "no game window\n" + demo.log(), -1;
+        return failed("no game window\n" + demo.log());
     demo.window = game;
     const pid_t pid = std::atoi(xdotoolOutput(demo.server, "getwindowpid " + game).c_str());
     if (pid <= 0)
-        return why = "the game window has no process id", -1;
+        return failed("the game window has no process id");
     // The main menu: the button column lit beside the backdrop.
     if (!demo.grabUntil([&] {
             return demo.brightness(DemoWindow::loadGameButton) > demo.brightness(DemoWindow::besideColumn) + 15;
         }, 120))
-        return why = "no main menu\n" + demo.log(), kill(pid, SIGKILL), -1;
+    {
+        kill(pid, SIGKILL);
+        return failed("no main menu\n" + demo.log());
+    }
     return pid;
 }
 
