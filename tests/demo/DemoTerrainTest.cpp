@@ -9,6 +9,7 @@
 #include "core/GameConfigs.h"
 #include "core/GameOptionManager.h"
 #include "core/StandardPackage.h"
+#include "core/ZipPackage.h"
 #include "platform/engine/IVrell3D.h"
 #include "platform/engine/IVrell3D_Model.h"
 #include "platform/engine/IVrell3D_Terrain.h"
@@ -35,11 +36,16 @@ class DemoTerrain : public ::testing::Test
     void SetUp() override
     {
         static bool added = false;
+        const fs::path demo = fs::path(VARN_SOURCE_DIR) / "demo";
         if (!added)
+        {
             norquell::filesystem::FilePackageManager::getInstance().addPackage(
                 std::make_shared<norquell::filesystem::StandardPackage>(), 999);
+            // The textures, packed as the game ships them.
+            norquell::filesystem::FilePackageManager::getInstance().addPackage(
+                std::make_shared<norquell::filesystem::ZipPackage>((demo / "data1.nqz").string()), 1);
+        }
         added = true;
-        const fs::path demo = fs::path(VARN_SOURCE_DIR) / "demo";
         ASSERT_TRUE(fs::exists(demo / mission / "scene.bin")) << "build the varn_demo_data target";
         old = fs::current_path();
         fs::current_path(dir.path());
