@@ -5,6 +5,7 @@
 #include "platform/engine/IVrell3D.h"
 
 #include <gtest/gtest.h>
+#include <algorithm>
 
 #include <stb_image_write.h>
 
@@ -98,7 +99,10 @@ namespace
 std::vector<unsigned char> plainDds(int width, int height, uint32_t formatFlags, uint32_t bits,
                                     const uint32_t masks[4], const std::vector<unsigned char> &body)
 {
-    std::vector<unsigned char> bytes(128, 0);
+    // The header and the body in one block (the optimiser misjudges a
+    // vector grown by an insert after it).
+    std::vector<unsigned char> bytes(128 + body.size(), 0);
+    std::copy(body.begin(), body.end(), bytes.begin() + 128);
     auto put = [&bytes](size_t at, uint32_t value)
     {
         for (int i = 0; i < 4; ++i)
@@ -114,7 +118,6 @@ std::vector<unsigned char> plainDds(int width, int height, uint32_t formatFlags,
     put(88, bits);
     for (int i = 0; i < 4; ++i)
         put(92 + 4 * size_t(i), masks[i]);
-    bytes.insert(bytes.end(), body.begin(), body.end());
     return bytes;
 }
 } // namespace
