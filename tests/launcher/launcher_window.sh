@@ -27,18 +27,22 @@ cat > drive.sh <<DRIVE
 set -eu
 "$launcher" &
 pid=\$!
-window=\$(timeout 20 xdotool search --sync --name '^Pell Varn Launcher\$' | head -n 1)
-sleep 1
+# Each step waits on what the screen shows, not on a time: the combo's list
+# is a window of its own that opens, and closes, a while after its key.
+visible() { xdotool search --onlyvisible --pid "\$pid" 2>/dev/null | wc -l; }
+until_visible() { for _ in \$(seq 600); do [ "\$(visible)" "\$1" "\$2" ] && return 0; sleep 0.1; done; return 1; }
+window=\$(timeout 60 xdotool search --sync --onlyvisible --name '^Pell Varn Launcher\$' | head -n 1)
+shown=\$(visible)
 # The resolution list (dialog units 125,98 at 7/4 pixels each), then the
 # next entry, then the launch button (156,7).
 xdotool mousemove --window "\$window" 306 183 click 1
-sleep 1
+until_visible -gt "\$shown"
 xdotool key Down Return
-sleep 1
+until_visible -le "\$shown"
 xdotool mousemove --window "\$window" 339 25 click 1
-timeout 20 tail --pid=\$pid -f /dev/null
+timeout 60 tail --pid=\$pid -f /dev/null
 DRIVE
-timeout 60 xvfb-run -a -s "-screen 0 1024x768x24" bash drive.sh
+timeout 180 xvfb-run -a -s "-screen 0 1024x768x24" bash drive.sh
 
 for _ in $(seq 50); do [ -f arguments.txt ] && break; sleep 0.1; done
 expected=$'-mod=testmod\n-menu_language=0\n-speech_language=0\n-subtitle_language=0'
