@@ -5,11 +5,14 @@
 #include "platform/dialog/DialogState.h"
 
 #include "core/TextUtils.h"
+#include "platform/LeakSuppressions.h"
 
 #include <gtk/gtk.h>
 
 #include <cstdio>
 #include <vector>
+
+VARN_SYSTEM_LEAK_SUPPRESSIONS
 
 namespace dialog
 {

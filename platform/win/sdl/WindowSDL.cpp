@@ -2,6 +2,7 @@
 #include "platform/win/sdl/WindowSDL.h"
 
 #include "platform/win/sdl/X11Errors.h"
+#include "platform/LeakSuppressions.h"
 
 #include <SDL.h>
 
@@ -17,15 +18,7 @@
 #include <sys/un.h>
 #include <unistd.h>
 
-#if defined(__SANITIZE_ADDRESS__)
-// The desktop bus library that SDL's X11 video loads keeps one buffer to the
-// end of the process; it is not ours to free. Weak, so that a program with
-// suppressions of its own keeps them.
-extern "C" __attribute__((weak)) const char *__lsan_default_suppressions()
-{
-    return "leak:libdbus-1.so\n";
-}
-#endif
+VARN_SYSTEM_LEAK_SUPPRESSIONS
 
 namespace win
 {
