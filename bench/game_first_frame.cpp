@@ -124,7 +124,10 @@ void firstMenuFrame(benchmark::State &state)
     }
     const char *pairsText = getenv("VARN_FIRST_FRAME_PAIRS");
     const int pairs = pairsText != nullptr && atoi(pairsText) > 0 ? atoi(pairsText) : 7;
-    const std::vector<std::string> gameWords{"-windowed", "-screen_width", "1024", "-screen_height", "768"};
+    // The demo plays its logo videos before the menu; a player may skip them,
+    // and their seconds are the videos', not the start-up's.
+    const std::vector<std::string> gameWords{"-windowed", "-screen_width", "1024", "-screen_height", "768",
+                                             "-video_enabled=0"};
     std::vector<double> processorRatios, wallRatios, gameMs, bareMs, gameWallMs, bareWallMs;
     std::string failure;
     for (auto _ : state)
