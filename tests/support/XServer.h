@@ -4,6 +4,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <fcntl.h>
+#include <poll.h>
 #include <filesystem>
 #include <string>
 #include <sys/prctl.h>
@@ -19,11 +20,45 @@ class XServer
     }
     XServer()
     {
-        // Display numbers from one of the process's own: parallel tests never
-        // meet on a display that another one is just shutting down.
-        int base = 100 + static_cast<int>(getpid() % 4000) * 2;
-        for (int number = base; number < base + 20 && display.empty(); ++number)
-            start(number);
+        // The server picks a free display itself and names it once it takes
+        // connections: a display chosen here could be taken by another
+        // test's server in between, and that server answered for ours.
+        int ends[2];
+        if (pipe(ends) != 0)
+            return;
+        pid = fork();
+        if (pid == 0)
+        {
+            // The server goes with the test, also when the test dies.
+            prctl(PR_SET_PDEATHSIG, SIGTERM);
+            close(ends[0]);
+            int quiet = open("/dev/null", O_WRONLY);
+            dup2(quiet, STDOUT_FILENO);
+            dup2(quiet, STDERR_FILENO);
+            const std::string told = std::to_string(ends[1]);
+            execl("/usr/bin/Xvfb", "Xvfb", "-displayfd", told.c_str(), "-screen", "0", "1024x768x24", "-nolisten",
+                  "tcp", static_cast<char *>(nullptr));
+            _exit(127);
+        }
+        close(ends[1]);
+        std::string number;
+        // A loaded machine may take a while to start it; a minute at most.
+        pollfd told{ends[0], POLLIN, 0};
+        char c = 0;
+        while (pid > 0 && poll(&told, 1, 60000) == 1 && read(ends[0], &c, 1) == 1 && c != '\n')
+            number += c;
+        close(ends[0]);
+        if (c == '\n' && !number.empty())
+        {
+            display = ':' + number;
+            return;
+        }
+        if (pid > 0)
+        {
+            kill(pid, SIGTERM);
+            waitpid(pid, nullptr, 0);
+        }
+        pid = -1;
     }
     ~XServer()
     {
@@ -35,42 +70,6 @@ class XServer
     }
     XServer(const XServer &) = delete;
     XServer &operator=(const XServer &) = delete;
-
-  private:
-    void start(int number)
-    {
-        std::string name = ':' + std::to_string(number);
-        if (std::filesystem::exists("/tmp/.X" + std::to_string(number) + "-lock"))
-            return; // another server's
-        pid = fork();
-        if (pid == 0)
-        {
-            // The server goes with the test, also when the test dies.
-            prctl(PR_SET_PDEATHSIG, SIGTERM);
-            int quiet = open("/dev/null", O_WRONLY);
-            dup2(quiet, STDOUT_FILENO);
-            dup2(quiet, STDERR_FILENO);
-            execl("/usr/bin/Xvfb", "Xvfb", name.c_str(), "-screen", "0", "1024x768x24", "-nolisten", "tcp",
-                  static_cast<char *>(nullptr));
-            _exit(127);
-        }
-        if (pid <= 0)
-            return;
-        // Up once it takes connections; gone when the display was taken.
-        display = name;
-        for (int i = 0; i < 200; ++i)
-        {
-            if (waitpid(pid, nullptr, WNOHANG) == pid)
-                break;
-            if (xdotool("getdisplaygeometry"))
-                return;
-            usleep(25000);
-        }
-        kill(pid, SIGTERM);
-        waitpid(pid, nullptr, 0);
-        pid = -1;
-        display.clear();
-    }
 
   public:
     // Runs xdotool on the server's display; true when it succeeded.
