@@ -425,3 +425,157 @@ TEST(DemoYard, PlayerShootsADrumThatBursts)
             noted.push_back(line);
     EXPECT_EQ(noted, std::vector<std::string>{}) << demo.log();
 }
+
+namespace
+{
+// The rain's drops: pale grey-blue specks, lit by the dusk.
+bool rainPale(int r, int g, int b)
+{
+    return b > 160 && b < 250 && r > 130 && g > 130 && b >= r && b - r < 70 && std::abs(r - g) < 30;
+}
+// The fence's planks and rails: wood brown, reddened by the low sun.
+bool fenceBrown(int r, int g, int b)
+{
+    return r > 70 && r < 230 && g < r * 0.8 && g > r * 0.45 && b < r * 0.55;
+}
+// The drops on the screen: small specks of their colour away from the HUD.
+int dropsOn(const ScreenGrab &screen)
+{
+    int drops = 0;
+    for (const Spot &s : spotsOf(screen, rainPale, 3))
+        drops += s.pixels < 400;
+    return drops;
+}
+} // namespace
+
+// Under Xvfb, as a player: the yard from its save. Rain falls over the
+// dusk: pale drops all over the screen, never twice in the same places.
+// The player walks up through the gap in the yard's near wall until the
+// wooden fence across the yard shows, lays the tail end on it and fires:
+// its rails go, and stumps are all that stand where it stood.
+TEST(DemoYard, RainFallsAndAShotFenceBreaksIntoItsStumps)
+{
+    if (!XServer::available())
+        GTEST_SKIP() << "needs Xvfb and xdotool";
+    DemoWindow demo;
+    prepareYard(demo, yardWatch());
+    ASSERT_TRUE(demo.start()) << demo.failure;
+    ASSERT_TRUE(enterYard(demo)) << demo.log();
+    YardPlayer player(demo);
+    bool walker = false;
+    for (Patience patience(120); patience && !walker;)
+    {
+        ASSERT_TRUE(player.nextRound()) << player.tail();
+        walker = player.look();
+    }
+    ASSERT_TRUE(walker) << "no walker on the screen\n" << player.tail();
+    const double reach = std::max(distance(512, 384, player.cursorX, player.cursorY) * 0.9, 60.0);
+
+    // The rain: many drops, and the next grab finds them elsewhere.
+    int drops = 0, moved = 0;
+    std::vector<uint32_t> before;
+    for (PlayedRounds rounds(demo.dir, "INFO: yard done", 40); rounds && (drops < 40 || moved < 40);)
+    {
+        if (!player.nextRound())
+            continue;
+        demo.screen.grab(demo.server.display);
+        const int now = dropsOn(demo.screen);
+        if (!before.empty() && now >= 40)
+        {
+            moved = 0;
+            for (size_t k = 0; k < before.size(); ++k)
+            {
+                const uint32_t p = demo.screen.pixels[k], q = before[k];
+                moved += rainPale(int(p >> 16 & 255), int(p >> 8 & 255), int(p & 255)) !=
+                         rainPale(int(q >> 16 & 255), int(q >> 8 & 255), int(q & 255));
+            }
+            drops = now;
+        }
+        before = demo.screen.pixels;
+    }
+    EXPECT_GE(drops, 40) << "no rain on the screen";
+    EXPECT_GE(moved, 40) << "the drops stand still";
+    demo.screen.save("demo_yard_rain.png");
+
+    // Up the screen until the fence shows ahead, clear of the message box,
+    // then on until it lies within the tail's reach.
+    std::optional<Spot> fence;
+    for (Patience patience(300); patience;)
+    {
+        ASSERT_TRUE(player.nextRound()) << player.tail();
+        player.look();
+        std::vector<Spot> seen;
+        for (const Spot &s : spotsOf(demo.screen, fenceBrown, 60))
+            if (s.y > 160)
+                seen.push_back(s);
+        fence = nearest(seen, 512, 384);
+        if (fence && distance(fence->x, fence->y, 512, 384) < reach * 0.8)
+            break;
+        if (fence)
+            player.walkTowards(fence->x, fence->y, 250);
+        else
+            player.walkTowards(player.walkerX, player.walkerY - 200, 500);
+        fence.reset();
+    }
+    ASSERT_TRUE(fence) << "no fence within reach\n" << player.tail();
+    // The walker stands: the fence found again where it stays.
+    for (int k = 0; k < 2; ++k)
+        ASSERT_TRUE(player.nextRound()) << player.tail();
+    fence = nearest(spotsOf(demo.screen, fenceBrown, 60), fence->x, fence->y);
+    ASSERT_TRUE(fence) << player.tail();
+    demo.screen.save("demo_yard_fence.png");
+    // Its wood in its box (and a little round it): the drops that fall
+    // over it hide a little of it at a time.
+    const Spot box{fence->x, fence->y, 0, fence->left - 4, fence->top - 4, fence->right + 4, fence->bottom + 4};
+    const auto wood = [&]
+    {
+        int n = 0;
+        for (int y = std::max(box.top, 0); y <= std::min(box.bottom, demo.screen.height - 1); ++y)
+            for (int x = std::max(box.left, 0); x <= std::min(box.right, demo.screen.width - 1); ++x)
+            {
+                const uint32_t p = demo.screen.pixels[size_t(y) * demo.screen.width + x];
+                n += fenceBrown(int(p >> 16 & 255), int(p >> 8 & 255), int(p & 255));
+            }
+        return n;
+    };
+    const int standing = wood();
+    // The tail end laid on it: strokes until the pointer has come the whole
+    // way, as a loaded machine may take a stroke as a few pixels only.
+    bool onFence = false;
+    for (PlayedRounds pointing(demo.dir, "INFO: yard done", 400); pointing && !onFence;)
+    {
+        ASSERT_TRUE(player.nextRound()) << player.tail();
+        onFence = distance(player.cursorX, player.cursorY, fence->x, fence->y) < 12;
+        if (!onFence)
+            player.pushPointer(fence->x, fence->y);
+    }
+    ASSERT_TRUE(onFence) << "the tail end never lay on the fence\n" << player.tail();
+    // Fired at until two grabs in a row find less than half its wood there.
+    demo.server.xdotool("mousedown 1");
+    int low = 0;
+    std::optional<ScreenGrab> breaking;
+    for (PlayedRounds firing(demo.dir, "INFO: yard done", 200); firing && low < 2;)
+    {
+        if (!player.nextRound())
+            continue;
+        demo.screen.grab(demo.server.display);
+        const int now = wood();
+        player.trace += "wood " + std::to_string(now) + " of " + std::to_string(standing) + "\n";
+        low = now * 2 < standing ? low + 1 : 0;
+        if (low == 1)
+            breaking = demo.screen;
+    }
+    demo.server.xdotool("mouseup 1");
+    ASSERT_EQ(low, 2) << "the fence did not break\n" << player.tail();
+    breaking->save("demo_yard_fence_breaks.png");
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    demo.screen.grab(demo.server.display);
+    demo.screen.save("demo_yard_fence_broken.png");
+    EXPECT_EQ(demo.stop(), 0);
+    std::vector<std::string> noted;
+    std::istringstream lines(demo.log());
+    for (std::string line; std::getline(lines, line);)
+        if (line.rfind("ERROR", 0) == 0 || line.rfind("WARNING", 0) == 0)
+            noted.push_back(line);
+    EXPECT_EQ(noted, std::vector<std::string>{}) << demo.log();
+}
