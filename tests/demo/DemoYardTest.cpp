@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cmath>
 #include <filesystem>
@@ -571,6 +572,158 @@ TEST(DemoYard, RainFallsAndAShotFenceBreaksIntoItsStumps)
     std::this_thread::sleep_for(std::chrono::seconds(1));
     demo.screen.grab(demo.server.display);
     demo.screen.save("demo_yard_fence_broken.png");
+    EXPECT_EQ(demo.stop(), 0);
+    std::vector<std::string> noted;
+    std::istringstream lines(demo.log());
+    for (std::string line; std::getline(lines, line);)
+        if (line.rfind("ERROR", 0) == 0 || line.rfind("WARNING", 0) == 0)
+            noted.push_back(line);
+    EXPECT_EQ(noted, std::vector<std::string>{}) << demo.log();
+}
+
+namespace
+{
+// The hut's roof: dark red-brown boards.
+bool roofBrown(int r, int g, int b)
+{
+    return r > 40 && r < 170 && g < r * 0.62 && g > r * 0.3 && b < r * 0.5;
+}
+// A message over the play: the message box's tan frame down its left side.
+bool showsMessageBox(const ScreenGrab &screen)
+{
+    int frame = 0;
+    for (int y = 30; y < 100; ++y)
+    {
+        const uint32_t p = screen.pixels[size_t(y) * screen.width + 129];
+        const int r = int(p >> 16 & 255), g = int(p >> 8 & 255), b = int(p & 255);
+        frame += r > 135 && r < 180 && g > 110 && g < 150 && b > 65 && b < 105;
+    }
+    return frame > 55;
+}
+// How warm the ground of a square of the screen is: the red and green
+// over the blue, the drops that fall across it left out.
+double warmthAround(const ScreenGrab &screen, double x, double y, int half)
+{
+    double sum = 0;
+    int n = 0;
+    for (int py = int(y) - half; py < int(y) + half; ++py)
+        for (int px = int(x) - half; px < int(x) + half; ++px)
+        {
+            if (px < 0 || py < 0 || px >= screen.width || py >= screen.height)
+                continue;
+            const uint32_t p = screen.pixels[size_t(py) * screen.width + px];
+            const int r = int(p >> 16 & 255), g = int(p >> 8 & 255), b = int(p & 255);
+            if (rainPale(r, g, b))
+                continue;
+            sum += (r + g) / 2.0 - b;
+            ++n;
+        }
+    return n > 0 ? sum / n : 0;
+}
+} // namespace
+
+// Under Xvfb, as a player: the yard from its save. The hut by the way in
+// shows up the screen and to the right, its door on the right; a lamp over
+// the door throws a warm spot on the ground there that blinks. The player
+// walks round to the door and in: the roof lifts off the walker, and the
+// hut's own lamp comes on, with its message.
+TEST(DemoYard, TheHutsLampBlinksAtItsDoorAndComesOnInsideUnderTheLiftedRoof)
+{
+    if (!XServer::available())
+        GTEST_SKIP() << "needs Xvfb and xdotool";
+    DemoWindow demo;
+    prepareYard(demo, yardWatch());
+    ASSERT_TRUE(demo.start()) << demo.failure;
+    ASSERT_TRUE(enterYard(demo)) << demo.log();
+    YardPlayer player(demo);
+    bool walker = false;
+    for (Patience patience(120); patience && !walker;)
+    {
+        ASSERT_TRUE(player.nextRound()) << player.tail();
+        walker = player.look();
+    }
+    ASSERT_TRUE(walker) << "no walker on the screen\n" << player.tail();
+    const auto roof = [&] { return nearest(spotsOf(demo.screen, roofBrown, 1500), 512, 384); };
+    // Towards the hut until it stands near, clear of the message box.
+    std::optional<Spot> hut;
+    for (Patience patience(240); patience;)
+    {
+        ASSERT_TRUE(player.nextRound()) << player.tail();
+        player.look();
+        hut = roof();
+        if (hut && distance(hut->x, hut->y, 512, 384) < 160)
+            break;
+        if (hut)
+            player.walkTowards(hut->x, hut->y, 300);
+        else
+            player.walkTowards(player.walkerX + 200, player.walkerY - 200, 400);
+        hut.reset();
+    }
+    ASSERT_TRUE(hut) << "no hut in sight\n" << player.tail();
+    // The spot by the door: the ground there, right of the roof, goes
+    // bright and dark as the lamp blinks.
+    for (int k = 0; k < 2; ++k)
+        ASSERT_TRUE(player.nextRound()) << player.tail();
+    hut = roof();
+    ASSERT_TRUE(hut) << player.tail();
+    const double spotX = hut->right + (hut->right - hut->left) * 0.6, spotY = hut->y;
+    double coolest = 1e9, warmest = -1e9;
+    for (PlayedRounds rounds(demo.dir, "INFO: yard done", 60); rounds && warmest - coolest < 3.5;)
+    {
+        if (!player.nextRound())
+            continue;
+        demo.screen.grab(demo.server.display);
+        const double now = warmthAround(demo.screen, spotX, spotY, 16);
+        player.trace += "spot " + std::to_string(now) + "\n";
+        if (now > warmest)
+        {
+            warmest = now;
+            demo.screen.save("demo_yard_lamp_lit.png");
+        }
+        coolest = std::min(coolest, now);
+    }
+    EXPECT_GE(warmest - coolest, 3.5) << "no blinking lamp by the door\n" << player.tail();
+
+    // Round to the door, in front of the roof's right side, and in: the
+    // roof lifts once the walker is inside. The message box of the start
+    // gone first, so that the lamp's message is its own.
+    bool door = false;
+    for (Patience patience(240); patience && !door;)
+    {
+        ASSERT_TRUE(player.nextRound()) << player.tail();
+        player.look();
+        hut = roof();
+        ASSERT_TRUE(hut) << "the hut went out of sight\n" << player.tail();
+        // Along its side first, clear of its corner, then up to the door.
+        const double x = hut->right + 30, y = 512 < hut->right + 15 ? 384.0 : hut->y;
+        door = distance(512, 384, x, y) < 12 && !showsMessageBox(demo.screen);
+        if (!door)
+            player.walkTowards(x, y, std::clamp(int(distance(512, 384, x, y) * 3), 80, 300));
+    }
+    ASSERT_TRUE(door) << "the walker never stood at the door\n" << player.tail();
+    const int roofPixels = hut->pixels;
+    bool lifted = false, lit = false;
+    for (PlayedRounds rounds(demo.dir, "INFO: yard done", 120); rounds && !(lifted && lit);)
+    {
+        if (!player.nextRound())
+            continue;
+        demo.screen.grab(demo.server.display);
+        hut = roof();
+        if (!lifted && (!hut || hut->pixels * 3 < roofPixels))
+        {
+            lifted = true;
+            demo.screen.save("demo_yard_hut_roof_lifted.png");
+        }
+        if (!lit && showsMessageBox(demo.screen))
+        {
+            lit = true;
+            demo.screen.save("demo_yard_hut_lamp_on.png");
+        }
+        if (!lit)
+            player.walkTowards(0, 384, 150);
+    }
+    EXPECT_TRUE(lifted) << "the roof stayed on\n" << player.tail();
+    EXPECT_TRUE(lit) << "no message of the hut's lamp\n" << player.tail();
     EXPECT_EQ(demo.stop(), 0);
     std::vector<std::string> noted;
     std::istringstream lines(demo.log());
