@@ -506,8 +506,9 @@ TEST(DemoYard, RainFallsAndAShotFenceBreaksIntoItsStumps)
         ASSERT_TRUE(player.nextRound()) << player.tail();
         player.look();
         std::vector<Spot> seen;
+        // Long and thin from above, unlike the hut's roof of like brown.
         for (const Spot &s : spotsOf(demo.screen, fenceBrown, 60))
-            if (s.y > 160)
+            if (s.y > 160 && s.right - s.left > 50 && s.bottom - s.top < 25)
                 seen.push_back(s);
         fence = nearest(seen, 512, 384);
         if (fence && distance(fence->x, fence->y, 512, 384) < reach * 0.8)
@@ -522,7 +523,11 @@ TEST(DemoYard, RainFallsAndAShotFenceBreaksIntoItsStumps)
     // The walker stands: the fence found again where it stays.
     for (int k = 0; k < 2; ++k)
         ASSERT_TRUE(player.nextRound()) << player.tail();
-    fence = nearest(spotsOf(demo.screen, fenceBrown, 60), fence->x, fence->y);
+    std::vector<Spot> thin;
+    for (const Spot &s : spotsOf(demo.screen, fenceBrown, 60))
+        if (s.right - s.left > 50 && s.bottom - s.top < 25)
+            thin.push_back(s);
+    fence = nearest(thin, fence->x, fence->y);
     ASSERT_TRUE(fence) << player.tail();
     demo.screen.save("demo_yard_fence.png");
     // Its wood in its box (and a little round it): the drops that fall
