@@ -190,7 +190,10 @@ void TerrainData::applySceneSettings()
     if (scene != nullptr)
     {
         scene->setAmbientColor(colorOf(s.ambient));
-        scene->getCamera()->setRange(s.cameraRange);
+        // A scene without a range of its own (0) leaves the camera's: a
+        // camera of no range would see nothing its view test culls.
+        if (s.cameraRange > 0)
+            scene->getCamera()->setRange(s.cameraRange);
     }
     for (const std::shared_ptr<IVrell3D_Texture> &texture : textures)
         engineTerrain->addTexture(texture.get());

@@ -409,9 +409,11 @@ void GameUI::loadTerrain(game::GameMap *newGameMap, const char *missionPath)
             // camera's up.
             OptionApplier::applyRenderOptions(engine, scene, engineTerrain, lightManager.get());
             OptionApplier::applyCameraUpVector(scene);
+            // The interface's range, capped by the terrain's own when it
+            // has a smaller one; the last mission's cap goes.
             const float range = terrain->getCameraRange();
-            if (scene != nullptr && range > 0 && range < cameraRange)
-                scene->getCamera()->setRange(range);
+            if (scene != nullptr)
+                scene->getCamera()->setRange(range > 0 && range < cameraRange ? range : cameraRange);
         }
     }
     // 5-6. The screen picker and the occlusion grid.

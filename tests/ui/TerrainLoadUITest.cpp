@@ -85,6 +85,27 @@ TEST_F(CombatTest, LoadTerrainReplacesTheMissionsTerrain)
     EXPECT_TRUE(log.contains("Terrain::loadScene - Failed to load scene.bin: none/scene.bin"));
 }
 
+// The scene camera's range as each mission's terrain loads: the terrain's
+// own range caps the interface's, and a terrain without one (0) leaves the
+// interface's, not the last mission's cap nor a range of nothing.
+TEST_F(CombatTest, ALoadedTerrainCapsTheCameraRangeOnlyWithARangeOfItsOwn)
+{
+    options()->setIntOptionValue(game::OPTION_CAMERA_RANGE, 400);
+    gameUI->resetCameraRange();
+    struct Range
+    {
+        float terrain, seen;
+    } ranges[] = {{30, 30}, {0, 400}, {1000, 400}};
+    for (const Range &range : ranges)
+    {
+        putFlatScene(engine->files, range.terrain);
+        gameUI->loadTerrain(game->getGameMap(), "m");
+        ASSERT_NE(gameUI->getTerrain(), nullptr);
+        EXPECT_FLOAT_EQ(engine->engine->getScene()->getCamera()->getRange(), range.seen) << range.terrain;
+        gameUI->loadTerrain(nullptr, "m");
+    }
+}
+
 // The ground is not drawn while the in-game menu or the finished loading
 // window covers it; a new combat drops the last one's forced ambient light;
 // restoring the camera range keeps to the terrain's own view range.
