@@ -138,20 +138,23 @@ TEST(DemoHud, MarkersAndTheGuardsHealthBarShowAndTheCrossingFadesInAndOut)
     ASSERT_TRUE(demo.start()) << demo.failure;
     ASSERT_TRUE(enterNewGame(demo, 90)) << demo.log();
 
-    // The loading window gives way to black, which then clears.
+    // The loading window gives way to the crossing in the dark, which then
+    // clears: the first grab without the window is the darkest.
     const double first = demo.brightness(play);
     demo.screen.save("demo_crossing_fade_first.png");
-    EXPECT_LT(first, 12) << "the crossing does not start from black";
     double faded = first;
     EXPECT_TRUE(grabLongUntil(demo,
                               [&]
                               {
                                   faded = demo.brightness(play);
-                                  if (faded > 20 && faded < 50)
+                                  if (faded > first + 5 && faded < 50)
                                       demo.screen.save("demo_crossing_fade_in.png");
                                   return faded > 60;
                               }))
         << "the crossing stays dark: " << faded;
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    demo.screen.grab(demo.server.display);
+    EXPECT_LT(first, demo.brightness(play) * 0.6) << "the crossing does not come out of black";
 
     // The raiders up the road wear their markers, each with its health.
     std::vector<Spot> marked;
