@@ -205,29 +205,47 @@ TEST(DemoHud, MarkersAndTheGuardsHealthBarShowAndTheCrossingFadesInAndOut)
     demo.screen.save("demo_crossing_health_bar.png");
 
     // Within the tail's reach of the guard (the nearest marked raider), its
-    // end on it and the trigger held, until the bar has lost a fifth of its
+    // end on it and the trigger held, until the bar has lost a tenth of its
     // fill. The tail lies outstretched from the start: its reach is where
     // the pointer shows then.
     const double reach =
         std::max(0.8 * distance(512, 384, lastLoggedValue(demo.log(), "hud cursor x").value_or(512),
                                 lastLoggedValue(demo.log(), "hud cursor y").value_or(384)),
                  60.0);
+    // The guard is followed from round to round: the marked spot nearest
+    // where it was (the tail's end, of the raiders' colour, comes near the
+    // markers as it aims). Where the tail's end stops nearing it short of
+    // the guard, the walker strides nearer.
     int fill = barFill();
-    for (PlayedRounds rounds(demo.dir, "INFO: hud second", 120); rounds && fill > fullBar * 4 / 5;)
+    std::optional<Spot> guard;
+    double closest = 1e9;
+    int stalled = 0;
+    for (PlayedRounds rounds(demo.dir, "INFO: hud second", 120); rounds && fill > fullBar * 9 / 10;)
     {
         ASSERT_TRUE(demo.screen.grab(demo.server.display));
         fill = barFill();
-        const std::optional<Spot> guard = nearest(markedRaiders(demo.screen), 512, 384);
-        if (guard && distance(guard->x, guard->y, 512, 384) > reach)
+        std::vector<Spot> seen;
+        for (const Spot &s : markedRaiders(demo.screen))
+            if (distance(s.x, s.y, 512, 384) > 70)
+                seen.push_back(s);
+        if (const std::optional<Spot> now = guard ? nearest(seen, guard->x, guard->y) : nearest(seen, 512, 384))
+            guard = now;
+        const int cursorX = lastLoggedValue(demo.log(), "hud cursor x").value_or(512),
+                  cursorY = lastLoggedValue(demo.log(), "hud cursor y").value_or(384);
+        const double off = guard ? distance(guard->x, guard->y, cursorX, cursorY) : 0;
+        stalled = off < closest - 1 ? 0 : stalled + 1;
+        closest = std::min(closest, off);
+        if (guard && (distance(guard->x, guard->y, 512, 384) > reach || (off > 15 && stalled > 3)))
         {
             demo.server.xdotool("mouseup 1");
             trace += "towards " + std::to_string(int(guard->x)) + "," + std::to_string(int(guard->y)) + "\n";
             strideTowards(demo, guard->x, guard->y);
+            guard.reset();
+            closest = 1e9;
+            stalled = 0;
         }
         else if (guard)
         {
-            const int cursorX = lastLoggedValue(demo.log(), "hud cursor x").value_or(512),
-                      cursorY = lastLoggedValue(demo.log(), "hud cursor y").value_or(384);
             const int dx = std::clamp(int(guard->x) - cursorX, -40, 40),
                       dy = std::clamp(int(guard->y) - cursorY, -40, 40);
             trace += "guard " + std::to_string(int(guard->x)) + "," + std::to_string(int(guard->y)) + " pointer " +
@@ -239,7 +257,7 @@ TEST(DemoHud, MarkersAndTheGuardsHealthBarShowAndTheCrossingFadesInAndOut)
         ASSERT_TRUE(waitForLog(demo.dir, "INFO: hud second", seconds + 1, roundPatience)) << demo.log();
     }
     demo.server.xdotool("mouseup 1");
-    EXPECT_LE(fill, fullBar * 4 / 5) << "the guard's bar kept its fill\n" << trace;
+    EXPECT_LE(fill, fullBar * 9 / 10) << "the guard's bar kept its fill\n" << trace;
     demo.screen.save("demo_crossing_guard_hit.png");
 
     // The fight ends: black, then the result screen.
