@@ -697,17 +697,28 @@ int main(int argc, char **argv)
     save("Data/GUI/HUD/weapon_slot.png", hudBar(16, 12, gold));
     save("Data/GUI/HUD/weapon_slot_selected.png", hudBar(16, 12, green));
     save("Data/GUI/HUD/weapon_slot_disabled.png", hudBar(16, 12, {0.25f, 0.25f, 0.27f, 0.8f}));
+    // The markers over units and their health: a magenta and a sky blue
+    // that nothing else in the missions shows, so that neither passes for
+    // the aim cursor's white and green or a raider's orange.
+    const Colour marker{0.95f, 0.30f, 0.95f, 1.0f};
+    const Colour health{0.35f, 0.75f, 0.95f, 1.0f};
+    const Colour healthLow{0.90f, 0.15f, 0.20f, 1.0f};
     const char *cornerNames[4] = {"tl", "tr", "br", "bl"};
     for (int corner = 0; corner < 4; ++corner)
     {
         const std::string name = cornerNames[corner];
-        save("Data/GUI/Ingame/Unitpointers/corner_" + name + ".png", markerCorner(16, corner, white));
+        save("Data/GUI/Ingame/Unitpointers/corner_" + name + ".png", markerCorner(16, corner, marker));
         save("Data/GUI/Ingame/Unitpointers/lock_" + name + ".png", markerCorner(16, corner, gold));
         save("Data/GUI/Ingame/Unitpointers/locked_" + name + ".png", markerCorner(16, corner, red));
     }
     save("Data/GUI/Ingame/Unitpointers/slider_back.png", hudBar(48, 6, {0.10f, 0.10f, 0.12f, 0.8f}));
-    save("Data/GUI/Ingame/Unitpointers/slider_fill.png", hudBar(48, 6, green));
-    save("Data/GUI/Ingame/Unitpointers/slider_fill_low.png", hudBar(48, 6, red));
+    save("Data/GUI/Ingame/Unitpointers/slider_fill.png", hudBar(48, 6, health));
+    save("Data/GUI/Ingame/Unitpointers/slider_fill_low.png", hudBar(48, 6, healthLow));
+    // The health bar of the unit a mission points out, and its flash over
+    // the part about to go.
+    save("Data/GUI/HUD/unit_health_back.png", hudBar(320, 12, {0.10f, 0.10f, 0.12f, 0.85f}));
+    save("Data/GUI/HUD/unit_health_fill.png", hudBar(320, 12, health));
+    save("Data/GUI/HUD/unit_health_flash.png", hudBar(320, 12, {1.0f, 0.95f, 0.55f, 0.9f}));
     // The radar in the combat window's top right corner.
     save("Data/GUI/Ingame/radar_background.tga", radarBackground(192));
     save("Data/GUI/Ingame/radar_scan.tga", radarSweep(192));

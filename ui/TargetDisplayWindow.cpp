@@ -84,7 +84,12 @@ TargetDisplayWindow::TargetDisplayWindow(Wexel *gui, game::Game *, int) : gui(gu
 {
     window = gui != nullptr ? gui->CreateSimpleWindow(0, 0, 1024, 768, nullptr, 0) : nullptr;
     if (window != nullptr)
+    {
         window->SetUnmovable();
+        // The markers lie over the whole view: the player's clicks on the
+        // ground below them go on to the combat window.
+        window->SetReactMask(0);
+    }
     bank = std::make_unique<TargetRectStyleBank>(gui, window);
     bank->readStyleFile();
     TargetRectStyleBank::setCurrent(bank.get());

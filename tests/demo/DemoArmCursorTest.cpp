@@ -17,6 +17,7 @@
 #include <vector>
 
 // Last: it brings in Xlib, whose macros would break the headers above.
+#include "DemoPlayerScreens.h"
 #include "DemoScreenSpots.h"
 
 namespace
@@ -62,14 +63,7 @@ endScript
 // Pixels of the colour within 16 pixels of the point.
 template <typename Colour> int pixelsNear(const ScreenGrab &screen, int cx, int cy, Colour colour)
 {
-    int count = 0;
-    for (int y = std::max(cy - 16, 0); y <= std::min(cy + 16, screen.height - 1); ++y)
-        for (int x = std::max(cx - 16, 0); x <= std::min(cx + 16, screen.width - 1); ++x)
-        {
-            const uint32_t p = screen.pixels[size_t(y) * screen.width + x];
-            count += colour(int(p >> 16 & 255), int(p >> 8 & 255), int(p & 255));
-        }
-    return count;
+    return pixelsIn(screen, cx - 16, cy - 16, 33, 33, colour);
 }
 
 bool crossWhite(int r, int g, int b)
@@ -123,6 +117,8 @@ TEST(DemoMission, TheArmsCursorShowsWhereItPoints)
     // beyond the tail's reach (the tail lies outstretched at the start);
     // there the cross turns green.
     const double reach = std::max(std::hypot(x - 512.0, y - 384.0) * 0.75, 60.0);
+    // The crossing comes out of black: the player waits for its ground.
+    ASSERT_TRUE(grabLongUntil(demo, [&] { return untinted(demo.screen); })) << "the crossing stays dark";
     std::string trace;
     bool green = false;
     // Rounds of the watch: fifteen ticks each.

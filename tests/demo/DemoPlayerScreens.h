@@ -29,6 +29,27 @@ bool holdKeyUntil(DemoWindow &demo, const std::string &key, Condition condition,
     return seen;
 }
 
+// The player's own key that ends the crossing's fight: "run_script_2", on
+// F6 in these bindings, destroys every raider.
+[[maybe_unused]] const char *const raidersFallOnF6 = R"(
+script controller_script_2
+sub main
+setPlayer 1
+setUnitByIdString raider1
+destroyUnit
+setUnitByIdString raider2
+destroyUnit
+setUnitByIdString raider3
+destroyUnit
+endSub
+endScript
+)";
+[[maybe_unused]] std::string bindingsWithF6()
+{
+    const std::string bindings = "Profiles/Default/Config/keybinds.txt";
+    return readWholeFile((fs::path(VARN_SOURCE_DIR) / "demo" / bindings).string()) + "run_script_2 = f6\n";
+}
+
 // The won mission's result screen: where its "Close" button lies.
 [[maybe_unused]] DemoWindow::Region resultCloseButton()
 {

@@ -21,9 +21,8 @@
 namespace
 {
 // The player's script: every second of game time the raiders alive and the
-// walker's health; "round done" ends a round. "run_script_2" (F6 in the
-// test's bindings) ends the fight: every raider destroyed.
-const char *const roundWatch = R"(
+// walker's health; "round done" ends a round. F6 ends the fight.
+const std::string roundWatch = std::string(R"(
 script round_watch
 sub main
 loop
@@ -43,19 +42,7 @@ wait 1
 endLoop
 endSub
 endScript
-
-script controller_script_2
-sub main
-setPlayer 1
-setUnitByIdString raider1
-destroyUnit
-setUnitByIdString raider2
-destroyUnit
-setUnitByIdString raider3
-destroyUnit
-endSub
-endScript
-)";
+)") + raidersFallOnF6;
 
 // The main menu's "Credits", below "Options".
 constexpr int creditsY = 547;
@@ -63,13 +50,6 @@ constexpr int creditsY = 547;
 std::optional<int> lastRound(const std::string &log, const std::string &label)
 {
     return lastLoggedValue(log, "round " + label);
-}
-
-// The demo's bindings with F6 on "run_script_2".
-std::string bindingsWithF6()
-{
-    const std::string bindings = "Profiles/Default/Config/keybinds.txt";
-    return readWholeFile((fs::path(VARN_SOURCE_DIR) / "demo" / bindings).string()) + "run_script_2 = f6\n";
 }
 
 // Escape, pressed again until the menus' column shows (a loaded machine

@@ -94,6 +94,21 @@ template <typename Colour>
     return false;
 }
 
+// Pixels of the colour in the rectangle (clipped to the screen), windows
+// over the play included.
+template <typename Colour>
+[[maybe_unused]] int pixelsIn(const ScreenGrab &screen, int x0, int y0, int w, int h, Colour colour)
+{
+    int count = 0;
+    for (int y = std::max(y0, 0); y < std::min(y0 + h, screen.height); ++y)
+        for (int x = std::max(x0, 0); x < std::min(x0 + w, screen.width); ++x)
+        {
+            const uint32_t p = screen.pixels[size_t(y) * screen.width + x];
+            count += colour(int(p >> 16 & 255), int(p >> 8 & 255), int(p & 255));
+        }
+    return count;
+}
+
 double distance(double ax, double ay, double bx, double by)
 {
     return std::hypot(ax - bx, ay - by);

@@ -294,6 +294,24 @@ TEST_F(TargetWindowTest, RemovedUnitTakesItsMarkersAlong)
     EXPECT_TRUE(updator->getCandidateUnits().empty());
 }
 
+// The markers' window covers the screen; a click on the view under it still
+// reaches the button below (the combat window's, which orders the squad).
+TEST_F(TargetWindowTest, ClicksPassThroughToTheViewBelow)
+{
+    updator.reset();
+    WexelWindow *view = wexel->CreateSimpleWindow(0, 0, 1024, 768, nullptr, 0);
+    WexelButton *ground =
+        wexel->CreateSimpleImageButton(view, 0, 0, 1024, 768, nullptr, nullptr, nullptr, nullptr, 0, nullptr, true);
+    updator = std::make_unique<TargetDisplayWindowUpdator>(wexel.get(), game.get(), 0);
+    wx_set_cursor_x(0, 500);
+    wx_set_cursor_y(0, 400);
+    wx_find_target(0);
+    EXPECT_EQ(wx_get_hit_button(0), ground->GetCore());
+    updator.reset();
+    delete ground;
+    delete view;
+}
+
 TEST_F(TargetWindowTest, CombatWindowMakesIt)
 {
     ICombatSubWindowCreator *creator = CombatSubWindowFactory::getInstance()->getCreator("TargetDisplayWindow");
