@@ -233,29 +233,15 @@ TEST(DemoMission, ThePlayerDragsARectangleOverTwoUnitsStopsThemAndSendsThemToAtt
     demo.screen.save("demo_squad_stopped.png");
     EXPECT_EQ(targetHealth(), fullHealth) << "fire while none was ordered";
 
-    // The raider: a figure of the raiders' colours apart from the two and
-    // from the walker's dashed tail (spots chained to a ring by gaps of a
-    // few pixels), the nearest such to where they stood (the view has not
-    // moved); the crossing's own raiders stand farther off.
+    // The raider: a figure of the raiders' colours well apart from the two
+    // (the walker's dashed tail reaches out from it, curving), the nearest
+    // such to where they stood (the view has not moved); the crossing's own
+    // raiders stand farther off.
     const auto raiderColour = [](int r, int g, int b) { return r > 180 && g > 55 && g < 235 && b < 130 && r - g > 25; };
-    const auto boxGap = [](const Spot &a, const Spot &b) {
-        return std::hypot(std::max({0, a.left - b.right, b.left - a.right}),
-                          std::max({0, a.top - b.bottom, b.top - a.bottom}));
-    };
-    std::vector<Spot> figures = spotsOf(demo.screen, raiderColour, 20), joined = later;
-    for (bool grew = true; grew;)
-    {
-        grew = false;
-        for (auto s = figures.begin(); s != figures.end();)
-            if (std::any_of(joined.begin(), joined.end(), [&](const Spot &j) { return boxGap(*s, j) < 20; }))
-            {
-                joined.push_back(*s);
-                s = figures.erase(s);
-                grew = true;
-            }
-            else
-                ++s;
-    }
+    std::vector<Spot> figures;
+    for (const Spot &s : spotsOf(demo.screen, raiderColour, 20))
+        if (std::all_of(later.begin(), later.end(), [&](const Spot &r) { return distance(s.x, s.y, r.x, r.y) > 200; }))
+            figures.push_back(s);
     const std::optional<Spot> raider = nearest(figures, meanX(selected), selected[0].y);
     ASSERT_TRUE(raider) << "no raider in sight";
     demo.clickAt(int(raider->x), int(raider->y));
