@@ -512,11 +512,14 @@ void CombatWindow::CursorEvent(WexelButtonEvent *event)
         const int id = event->button != nullptr ? event->button->GetId() : 0;
         if (id >= eventButtonCount || !(left || leftReleased))
             break;
+        // The rectangle its press began ends here, a drag or not: left on,
+        // it would follow the pointer after a plain click.
+        if (selectionRectangle)
+            selectionRectangle->endDrag(event->x, event->y);
         if (isDrag(pressX, pressY, event->x, event->y))
         {
-            // The rectangle's selection ("multiple_unit_select" adds to it).
-            if (selectionRectangle)
-                selectionRectangle->endDrag(event->x, event->y);
+            // The rectangle's selection ("multiple_unit_select" adds to it)
+            // was made as it ended.
             updateUnitPointers();
             break;
         }

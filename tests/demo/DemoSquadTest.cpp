@@ -1,7 +1,9 @@
-// The demo's squad controls as a player works them: an ally joins the
-// walker, the player lets go of the walker it steers, selects both and
-// clicks the ground; both walk there under their selection rings. The
-// screen is kept beside the test binary for a look (and the docs' picture).
+// The demo's squad controls as a player works them, with the demo's own key
+// bindings: an ally joins the walker, the player lets go of the walker it
+// steers, selects both (all at once, or by dragging a rectangle over them)
+// and clicks the ground, stops them on their way, and clicks a raider for
+// them to attack. The screens are kept beside the test binary for a look
+// (and the docs' pictures).
 #include "../core/TestHelpers.h"
 #include "DemoRunSupport.h"
 
@@ -9,14 +11,23 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cmath>
+#include <string>
 #include <thread>
+#include <vector>
 
 // Last: it brings in Xlib, whose macros would break the headers above.
-#include "DemoWindowSupport.h"
+#include "DemoScreenSpots.h"
 
 namespace
 {
+bool ringGreen(int r, int g, int b)
+{
+    return g > 180 && r < 120 && b < 120;
+}
+
 // The selection rings' and move markers' bright green, counted in a box.
 int greenPixels(const ScreenGrab &screen, int x0, int y0, int x1, int y1)
 {
@@ -26,15 +37,21 @@ int greenPixels(const ScreenGrab &screen, int x0, int y0, int x1, int y1)
         {
             const uint32_t p = screen.pixels[size_t(y) * screen.width + x];
             const int r = (p >> 16) & 255, g = (p >> 8) & 255, b = p & 255;
-            green += g > 180 && r < 120 && b < 120;
+            green += ringGreen(r, g, b);
         }
     return green;
 }
 
+// The ally beside the walker: a raider's kind on the player's side (the
+// walker's kind is steered by the player alone).
+const char *const allyBesideTheWalker =
+    "setPlayer 0\naddUnit DemoRaider\nsetUnitIdString ally\n"
+    "addUnitRootPart T_Frame\naddSubPart W_Scatter\ntoParentPart\naddSubPart A_Pellets\n"
+    "toRootPart\nsetPosition \"s,-3,-31\"\nsetUnitSpawnCoordinatesToPosition\nspawnUnit\n";
+
 // Under Xvfb: "New game", "Start game", the loading window's close button;
-// an ally (a raider's kind on the player's side: the walker's kind is
-// steered by the player alone) placed beside the walker by the player's
-// script; "t" lets go of the steered walker, "k" selects both, a click on
+// an ally placed beside the walker by the player's script; "t" lets go of
+// the steered walker, "k" selects both, a click on
 // the ground to the right orders them there; as the screen shows, two
 // selection rings come, two places are marked at the click, and the rings
 // leave for it.
@@ -43,13 +60,7 @@ TEST(DemoMission, TwoSelectedUnitsWalkWhereThePlayerClicks)
     if (!XServer::available())
         GTEST_SKIP() << "needs Xvfb and xdotool";
     DemoWindow demo;
-    const std::string bindings = "Profiles/Default/Config/keybinds.txt";
-    demo.replacedFiles[bindings] = readWholeFile((fs::path(VARN_SOURCE_DIR) / "demo" / bindings).string()) +
-                                   "unit_mode_toggle = t\nselect_all_units = k\n";
-    demo.replacedFiles["Config/user_autoexec.krs"] =
-        userAutoexec("", "setPlayer 0\naddUnit DemoRaider\nsetUnitIdString ally\n"
-                         "addUnitRootPart T_Frame\naddSubPart W_Scatter\ntoParentPart\naddSubPart A_Pellets\n"
-                         "toRootPart\nsetPosition \"s,-3,-31\"\nsetUnitSpawnCoordinatesToPosition\nspawnUnit\n");
+    demo.replacedFiles["Config/user_autoexec.krs"] = userAutoexec("", allyBesideTheWalker);
     ASSERT_TRUE(demo.start()) << demo.failure;
     ASSERT_TRUE(enterNewGame(demo, 60)) << demo.log();
     // The opening fade over: the walker and the ally in sight, the walker
@@ -75,3 +86,178 @@ TEST(DemoMission, TwoSelectedUnitsWalkWhereThePlayerClicks)
     EXPECT_EQ(notDoneLines(demo.log()), std::vector<std::string>{}) << demo.log();
 }
 } // namespace
+
+namespace
+{
+// A raider put in sight of the squad, unarmed so that only the squad fires;
+// and each second of the game's time its health, for the attack's toll.
+const char *const raiderInSight =
+    "setPlayer 1\naddUnit DemoRaider\nsetUnitIdString target\naddUnitRootPart T_Frame\ntoRootPart\n"
+    "setPosition \"s,12,-40\"\nsetUnitSpawnCoordinatesToPosition\nspawnUnit\nstartScriptProcess squad_watch\n"
+    // Slowed, so that the two are seen on their way before they arrive.
+    "setGlobalTimeFactor 0.3\n";
+const char *const squadWatch = R"(
+script squad_watch
+sub main
+loop
+setPlayer 1
+setUnitByIdString target
+setString "squad target health"
+printStringValue
+healthPercentage
+printValue
+setString "squad second"
+printStringValue
+wait 1
+endLoop
+endSub
+endScript
+)";
+
+std::vector<Spot> rings(const ScreenGrab &screen)
+{
+    return spotsOf(screen, ringGreen, 40);
+}
+
+std::string where(const std::vector<Spot> &spots)
+{
+    std::string text;
+    for (const Spot &s : spots)
+        text += " (" + std::to_string(int(s.x)) + "," + std::to_string(int(s.y)) + " " +
+                std::to_string(s.pixels) + ")";
+    return text;
+}
+
+// The rectangle's outline along its top edge: the green of most of the row.
+bool outlineAlong(const ScreenGrab &screen, int x0, int x1, int y)
+{
+    int green = 0;
+    for (int x = x0; x <= x1; ++x)
+        for (int dy = -1; dy <= 1; ++dy)
+        {
+            const uint32_t p = screen.pixels[size_t(y + dy) * screen.width + x];
+            if (ringGreen(int(p >> 16 & 255), int(p >> 8 & 255), int(p & 255)))
+            {
+                ++green;
+                break;
+            }
+        }
+    return green > (x1 - x0 + 1) * 8 / 10;
+}
+} // namespace
+
+// Under Xvfb, with the demo's own bindings: the ally beside the walker and
+// an unarmed raider in sight. "t" lets go of the walker; a drag with the
+// left button over both shows the green rectangle and, let go, their two
+// rings. A click far on the ground, away from the raider, sends them; on
+// their way "x" stops them where they are. Out of their reach the raider
+// keeps its health; a click on it sends the two to attack, and its health
+// falls.
+TEST(DemoMission, ThePlayerDragsARectangleOverTwoUnitsStopsThemAndSendsThemToAttack)
+{
+    if (!XServer::available())
+        GTEST_SKIP() << "needs Xvfb and xdotool";
+    DemoWindow demo;
+    demo.replacedFiles["Config/user_autoexec.krs"] =
+        userAutoexec("", std::string(allyBesideTheWalker) + raiderInSight) + squadWatch;
+    ASSERT_TRUE(demo.start()) << demo.failure;
+    ASSERT_TRUE(enterNewGame(demo, 60)) << demo.log();
+    ASSERT_TRUE(waitForLog(demo.dir, "INFO: squad second", 2, roundPatience)) << demo.log();
+    const auto targetHealth = [&] { return lastLoggedValue(demo.log(), "squad target health").value_or(-1); };
+    const int fullHealth = targetHealth();
+    ASSERT_GT(fullHealth, 0) << demo.log();
+    demo.keys("t");
+
+    // The drag from above left of the two to below right of them.
+    const int x0 = 380, y0 = 240, x1 = 660, y1 = 480;
+    auto &x = demo.server;
+    ASSERT_TRUE(x.xdotool("mousemove --window " + demo.window + " " + std::to_string(x0) + " " + std::to_string(y0)));
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    ASSERT_TRUE(x.xdotool("mousedown 1"));
+    for (int step = 1; step <= 4; ++step)
+    {
+        std::this_thread::sleep_for(std::chrono::milliseconds(150));
+        x.xdotool("mousemove --window " + demo.window + " " + std::to_string(x0 + (x1 - x0) * step / 4) + " " +
+                  std::to_string(y0 + (y1 - y0) * step / 4));
+    }
+    EXPECT_TRUE(demo.grabUntil([&] { return outlineAlong(demo.screen, x0 + 10, x1 - 10, y0); }))
+        << "no rectangle drawn while dragging";
+    demo.screen.save("demo_squad_rectangle.png");
+    ASSERT_TRUE(x.xdotool("mouseup 1"));
+    std::vector<Spot> selected;
+    EXPECT_TRUE(demo.grabUntil([&] {
+        selected = rings(demo.screen);
+        return selected.size() == 2 && outlineAlong(demo.screen, x0 + 10, x1 - 10, y0) == false;
+    })) << "two rings once let go:" << where(selected);
+    demo.screen.save("demo_squad_selected.png");
+
+    // Far to the left on the ground, away from the raider; once both are on
+    // their way, "x".
+    const int clickX = 260, clickY = 600;
+    const auto walkers = [&] {
+        std::vector<Spot> found;
+        for (const Spot &s : rings(demo.screen))
+            if (distance(s.x, s.y, clickX, clickY) > 90) // not the places marked at the click
+                found.push_back(s);
+        return found;
+    };
+    const auto meanX = [](const std::vector<Spot> &spots) {
+        double sum = 0;
+        for (const Spot &s : spots)
+            sum += s.x;
+        return spots.empty() ? 0.0 : sum / double(spots.size());
+    };
+    const double startX = meanX(selected);
+    demo.clickAt(clickX, clickY);
+    std::vector<Spot> walking;
+    EXPECT_TRUE(demo.grabUntil([&] {
+        walking = walkers();
+        return walking.size() == 2 && meanX(walking) < startX - 40;
+    })) << "on their way:" << where(walking);
+    demo.keys("x");
+    const auto rounds = [&](size_t count) {
+        for (PlayedRounds played(demo.dir, "INFO: squad second", count); played;)
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    };
+    rounds(1);
+    ASSERT_TRUE(demo.screen.grab(demo.server.display));
+    const std::vector<Spot> stopped = walkers();
+    rounds(3);
+    ASSERT_TRUE(demo.screen.grab(demo.server.display));
+    const std::vector<Spot> later = walkers();
+    ASSERT_EQ(stopped.size(), 2u) << "stopped:" << where(stopped);
+    ASSERT_EQ(later.size(), 2u) << "later:" << where(later);
+    for (size_t i = 0; i < 2; ++i)
+        EXPECT_LT(distance(stopped[i].x, stopped[i].y, later[i].x, later[i].y), 8)
+            << "still walking after the stop:" << where(stopped) << " then" << where(later);
+    demo.screen.save("demo_squad_stopped.png");
+    EXPECT_EQ(targetHealth(), fullHealth) << "fire while none was ordered";
+
+    // The raider: a figure of the raiders' colours well apart from the two
+    // (the walker's dashed tail reaches out from it, curving), the nearest
+    // such to where they stood (the view has not moved); the crossing's own
+    // raiders stand farther off.
+    const auto raiderColour = [](int r, int g, int b) { return r > 180 && g > 55 && g < 235 && b < 130 && r - g > 25; };
+    std::vector<Spot> figures;
+    for (const Spot &s : spotsOf(demo.screen, raiderColour, 20))
+        if (std::all_of(later.begin(), later.end(), [&](const Spot &r) { return distance(s.x, s.y, r.x, r.y) > 200; }))
+            figures.push_back(s);
+    const std::optional<Spot> raider = nearest(figures, meanX(selected), selected[0].y);
+    ASSERT_TRUE(raider) << "no raider in sight";
+    demo.clickAt(int(raider->x), int(raider->y));
+    bool hit = false;
+    for (PlayedRounds played(demo.dir, "INFO: squad second", 40); played && !hit;)
+    {
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        hit = targetHealth() < fullHealth;
+    }
+    EXPECT_TRUE(hit) << "the raider at " << int(raider->x) << "," << int(raider->y) << " was never hit";
+    demo.screen.grab(demo.server.display);
+    demo.screen.save("demo_squad_attack.png");
+    EXPECT_FALSE(outlineAlong(demo.screen, std::min(clickX, int(raider->x)) + 10,
+                              std::max(clickX, int(raider->x)) - 10, int(raider->y)))
+        << "a rectangle from the click on the ground follows the pointer";
+    EXPECT_EQ(demo.stop(), 0);
+    EXPECT_EQ(errorLines(demo.log()), std::vector<std::string>{}) << demo.log();
+    EXPECT_EQ(notDoneLines(demo.log()), std::vector<std::string>{}) << demo.log();
+}

@@ -15,6 +15,7 @@
 #include "items/Weapon.h"
 #include "terrain/GameMap.h"
 #include "terrain/objects/SceneFile.h"
+#include "ui/CombatSelectionRectangle.h"
 #include "ui/CombatWindow.h"
 #include "ui/MapWindow.h"
 #include "units/Unit.h"
@@ -180,6 +181,7 @@ TEST_F(SquadControls, TwoSelectedUnitsMoveToTheClickedGroundAndStop)
 {
     press(KEY_A);
     click(nullptr, 20, 10);
+    EXPECT_FALSE(window->getSelectionRectangle()->isDragOn()) << "the click ended the rectangle its press began";
     ASSERT_EQ(actor->moves.size(), 2u);
     EXPECT_EQ(actor->moves[0].first, unit(0));
     EXPECT_EQ(actor->moves[1].first, unit(1));
