@@ -141,7 +141,12 @@ TEST(DemoCamp, PlayerSeesARaiderWalkItsPatrol)
         trace += "seen";
         for (const Spot &s : seen)
         {
-            trace += " " + std::to_string(int(s.x)) + "," + std::to_string(int(s.y));
+            // Appended piece by piece: GCC 12's Release optimiser misjudges
+            // the insert of a literal before a temporary string.
+            trace += ' ';
+            trace += std::to_string(int(s.x));
+            trace += ',';
+            trace += std::to_string(int(s.y));
             if (std::none_of(places.begin(), places.end(),
                              [&](const Spot &p) { return distance(p.x, p.y, s.x, s.y) < 25; }))
                 places.push_back(s);

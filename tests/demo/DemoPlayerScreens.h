@@ -129,3 +129,15 @@ inline bool grabUntilStill(DemoWindow &demo, const std::vector<DemoWindow::Regio
     return false;
 }
 } // namespace
+
+namespace
+{
+// Until the crossing's opening fade has cleared: the middle of the view out
+// of black and at rest. The fade takes the screen's clicks while it runs,
+// and it runs on the interface's frames, which a loaded machine draws late.
+inline bool waitForTheOpeningFade(DemoWindow &demo)
+{
+    const DemoWindow::Region view{240, 180, 540, 360};
+    return grabLongUntil(demo, [&] { return demo.brightness(view) > 60; }) && grabUntilStill(demo, {view});
+}
+} // namespace

@@ -20,6 +20,7 @@
 
 // Last: it brings in Xlib, whose macros would break the headers above.
 #include "DemoScreenSpots.h"
+#include "DemoPlayerScreens.h"
 
 namespace
 {
@@ -66,8 +67,7 @@ TEST(DemoMission, TwoSelectedUnitsWalkWhereThePlayerClicks)
     // The opening fade over: the walker and the ally in sight, the walker
     // steered and so without a ring.
     const auto nearStart = [&] { return greenPixels(demo.screen, 380, 240, 660, 480); };
-    std::this_thread::sleep_for(std::chrono::seconds(3));
-    ASSERT_TRUE(demo.screen.grab(demo.server.display));
+    ASSERT_TRUE(waitForTheOpeningFade(demo)) << "the crossing does not come out of its fade";
     EXPECT_LT(nearStart(), 50) << "no rings while the player steers the walker";
     demo.keys("t");
     demo.keys("k");
@@ -163,6 +163,7 @@ TEST(DemoMission, ThePlayerDragsARectangleOverTwoUnitsStopsThemAndSendsThemToAtt
     ASSERT_TRUE(demo.start()) << demo.failure;
     ASSERT_TRUE(enterNewGame(demo, 60)) << demo.log();
     ASSERT_TRUE(waitForLog(demo.dir, "INFO: squad second", 2, roundPatience)) << demo.log();
+    ASSERT_TRUE(waitForTheOpeningFade(demo)) << "the crossing does not come out of its fade";
     const auto targetHealth = [&] { return lastLoggedValue(demo.log(), "squad target health").value_or(-1); };
     const int fullHealth = targetHealth();
     ASSERT_GT(fullHealth, 0) << demo.log();
