@@ -44,6 +44,7 @@ int usage()
                     "       varn_model_tool woodfence OUT.v3d WIDTH HEIGHT\n"
                     "       varn_model_tool woodfence_broken OUT.v3d WIDTH HEIGHT\n"
                     "       varn_model_tool drum OUT.v3d RADIUS HEIGHT R G B\n"
+                    "       varn_model_tool slab OUT.v3d SX SY SZ R G B\n"
                     "       varn_model_tool debris OUT.v3d SIZE COUNT R G B\n"
                     "       varn_model_tool figure OUT.v3d\n"
                     "       varn_model_tool varnfigure OUT.v3d\n"
@@ -287,6 +288,12 @@ int main(int argc, char **argv)
         ok = vrell::writeModelFile(
             painted(singleObject(vrell::makeCylinderObject("Drum", number(argv[3]), number(argv[4]), 12, 0)),
                     number(argv[5]), number(argv[6]), number(argv[7])),
+            bytes);
+    // A flat painted box about its centre: a water surface.
+    else if (kind == "slab" && argc == 9)
+        ok = vrell::writeModelFile(
+            painted(singleObject(vrell::makeBoxObject("Slab", Vector3(number(argv[3]), number(argv[4]), number(argv[5])), 0)),
+                    number(argv[6]), number(argv[7]), number(argv[8])),
             bytes);
     else if (kind == "debris" && argc == 8 && atoi(argv[4]) >= 1 && atoi(argv[4]) <= 64)
         ok = vrell::writeModelFile(
