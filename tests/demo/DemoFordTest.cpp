@@ -414,3 +414,144 @@ TEST(DemoFord, TheWalkerWadesTheRiverAndTheSoundsChange)
     EXPECT_EQ(demo.stop(), 0);
     EXPECT_EQ(errorLines(log), std::vector<std::string>{}) << log;
 }
+
+namespace
+{
+// Lets the game play the given rounds of the player's depth script.
+void playRounds(const DemoWindow &demo, size_t rounds)
+{
+    for (PlayedRounds played(demo.dir, "INFO: walker depth", rounds); played;)
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+}
+
+// Turns the wheel a few notches at a time (button 4 in, 5 out) until the
+// river's breadth on the screen stays the same over three turns: the camera
+// at its limit. The river's water pixels there, or nothing.
+std::optional<int> wheelToTheLimit(DemoWindow &demo, const char *button)
+{
+    int last = -1, still = 0;
+    for (Patience patience(240); patience && still < 3;)
+    {
+        demo.server.xdotool(std::string("click --repeat 4 --delay 60 ") + button);
+        playRounds(demo, 1);
+        demo.screen.grab(demo.server.display);
+        const int now = waterPixels(demo.screen, 0, 120, 1024, 520);
+        still = last >= 0 && std::abs(now - last) <= last / 100 ? still + 1 : 0;
+        last = now;
+    }
+    if (still < 3)
+        return std::nullopt;
+    return last;
+}
+} // namespace
+
+// Under Xvfb, as a player: the ford's save loaded, "Start", Escape over the
+// intro; the pointer over the view. The wheel turned towards the player
+// zooms out: the river narrows on the screen until, however far the wheel
+// goes on, the view stays where it is. Turned the other way it zooms in,
+// the river broadens past its breadth at the start and stops again at the
+// nearest the camera comes.
+TEST(DemoFord, TheWheelZoomsOutAndInToTheCamerasLimits)
+{
+    if (!XServer::available())
+        GTEST_SKIP() << "needs Xvfb and xdotool";
+    DemoWindow demo;
+    demo.replacedFiles["Profiles/Default/Save/save_1.krs"] = fordStartSave();
+    demo.replacedFiles["Config/user_autoexec.krs"] =
+        userAutoexec("", "startScriptProcess ford_depth_watch") + fordDepthWatch;
+    ASSERT_TRUE(demo.start()) << demo.failure;
+    ASSERT_TRUE(loadFirstSlot(demo, 90)) << demo.log();
+    ASSERT_TRUE(grabLongUntil(demo, [&] { return showsLetterbox(demo); })) << "no letterbox\n" << demo.log();
+    demo.keys("Escape");
+    ASSERT_TRUE(grabLongUntil(demo, [&] {
+        return !showsLetterbox(demo) && showsHud(demo) && waterPixels(demo.screen, 0, 120, 1024, 520) > 8000;
+    })) << "no river in the view\n" << demo.log();
+    demo.server.xdotool("mousemove --window " + demo.window + " 700 300");
+    playRounds(demo, 2);
+    demo.screen.grab(demo.server.display);
+    const int start = waterPixels(demo.screen, 0, 120, 1024, 520);
+
+    const std::optional<int> farthest = wheelToTheLimit(demo, "5");
+    demo.screen.save("demo_ford_camera_limit.png");
+    ASSERT_TRUE(farthest.has_value()) << "the view never stopped zooming out";
+    // The camera starts near its far limit: the river narrows by a few
+    // hundredths of its breadth.
+    EXPECT_LT(*farthest, start - start / 50) << "the view did not zoom out: " << start << " then " << *farthest;
+    const std::optional<int> nearest = wheelToTheLimit(demo, "4");
+    ASSERT_TRUE(nearest.has_value()) << "the view never stopped zooming in";
+    EXPECT_GT(*nearest, start + start / 25) << "the view did not zoom in: " << start << " then " << *nearest;
+    EXPECT_EQ(demo.stop(), 0);
+    EXPECT_EQ(errorLines(demo.log()), std::vector<std::string>{}) << demo.log();
+}
+
+namespace
+{
+// The dark red of the pilot's mouth, which shows in the portrait as its jaw
+// drops (not the orange of its visor).
+bool mouth(int r, int g, int b)
+{
+    return r > 35 && g < r / 2 && b < r / 2;
+}
+
+int mouthPixels(const ScreenGrab &screen)
+{
+    int count = 0;
+    for (int y = portrait.y; y < portrait.y + portrait.h; ++y)
+        for (int x = portrait.x; x < portrait.x + portrait.w; ++x)
+        {
+            const uint32_t p = screen.pixels[size_t(y) * screen.width + x];
+            count += mouth(int(p >> 16 & 255), int(p >> 8 & 255), int(p & 255));
+        }
+    return count;
+}
+} // namespace
+
+// Under Xvfb, as a player: the ford's save loaded, "Start", the intro
+// watched. As the pilot speaks its face in the portrait moves its mouth
+// with the loudness of the line: the jaw drops to show the mouth and
+// closes again, over and over while the line plays; once the line is over,
+// with the face still there, the mouth rests closed.
+TEST(DemoFord, ThePilotsMouthMovesWithItsLines)
+{
+    if (!XServer::available())
+        GTEST_SKIP() << "needs Xvfb and xdotool";
+    DemoWindow demo;
+    demo.replacedFiles["Profiles/Default/Save/save_1.krs"] = fordStartSave();
+    ASSERT_TRUE(demo.start()) << demo.failure;
+    ASSERT_TRUE(loadFirstSlot(demo, 90)) << demo.log();
+    ASSERT_TRUE(grabLongUntil(demo, [&] { return !showsLetterbox(demo) && visorPixels(demo.screen) > 30; }))
+        << "no face in the portrait\n" << demo.log();
+    // While the face shows: how much of the mouth each grab sees.
+    std::vector<int> seen;
+    int widest = -1;
+    for (Patience patience(240); patience && visorPixels(demo.screen) > 30;)
+    {
+        const int now = mouthPixels(demo.screen);
+        seen.push_back(now);
+        if (now > widest)
+        {
+            widest = now;
+            demo.screen.save("demo_ford_lipsync.png");
+        }
+        demo.screen.grab(demo.server.display);
+    }
+    std::string counts;
+    for (int n : seen)
+        counts += std::to_string(n) + " ";
+    ASSERT_GE(seen.size(), 10u) << counts;
+    // Closed, the jaw hides the mouth: the fewest pixels of it seen.
+    const int closed = *std::min_element(seen.begin(), seen.end());
+    EXPECT_GT(widest, closed + 40) << "the mouth never opened: " << counts;
+    // Open and closed in turn while a line plays: many changes between grabs.
+    const int half = (closed + widest) / 2;
+    int changes = 0;
+    for (size_t i = 1; i < seen.size(); ++i)
+        changes += (seen[i] > half) != (seen[i - 1] > half);
+    EXPECT_GE(changes, 6) << "the mouth did not move with the line: " << counts;
+    // At rest after the last line, the face still shown: closed.
+    const size_t tail = std::min<size_t>(3, seen.size());
+    for (size_t i = seen.size() - tail; i < seen.size(); ++i)
+        EXPECT_LE(seen[i], closed + 10) << "the mouth did not rest after the line: " << counts;
+    EXPECT_EQ(demo.stop(), 0);
+    EXPECT_EQ(errorLines(demo.log()), std::vector<std::string>{}) << demo.log();
+}
