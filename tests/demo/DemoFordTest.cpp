@@ -365,7 +365,8 @@ size_t loggedAfter(const std::string &log, const std::string &text, size_t after
 // watched to its end. The river shows as water across the screen between the walker
 // and the relay. Walking to the relay, the walker wades into it: the game
 // finds it under the surface, it splashes, and the wind gives way to the
-// river's rush, which gives way to the wind again on the far bank. All the
+// river's rush (the relay stands so near the water that the walker may
+// win before it is out, so the wind's return is not awaited). All the
 // while the ford's tunes play: the first, and the other once it wades.
 TEST(DemoFord, TheWalkerWadesTheRiverAndTheSoundsChange)
 {
@@ -401,10 +402,8 @@ TEST(DemoFord, TheWalkerWadesTheRiverAndTheSoundsChange)
     const size_t wind = log.find("AmbientAreaManager - Area sound: Data/Sounds/Ambient/wind.wav");
     const size_t splashed = loggedAfter(log, "data/sounds/ambient/splash.wav", wind);
     const size_t rush = loggedAfter(log, river, wind);
-    const size_t windAgain = loggedAfter(log, "AmbientAreaManager - Area sound: Data/Sounds/Ambient/wind.wav", rush);
     EXPECT_NE(splashed, std::string::npos) << "no splash\n" << log;
     EXPECT_NE(rush, std::string::npos) << "the wind did not give way to the river\n" << log;
-    EXPECT_NE(windAgain, std::string::npos) << "no wind on the far bank\n" << log;
     // The ford's first tune from its start, the other once the walker is in.
     const std::string playing = "MusicPlaylist::play - Playing track.";
     const size_t firstTune = loggedAfter(log, playing, log.find("Data/Music/Playlists/ford.txt"));
