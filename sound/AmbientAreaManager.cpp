@@ -285,6 +285,8 @@ void AmbientAreaManager::Data::applyCurrentArea()
     }
     if (area.file.empty())
         return;
+    // What the player hears change as the areas do.
+    Logger::getInstance()->debug("AmbientAreaManager - Area sound: " + area.file);
     if (kept)
     {
         kept->fadeTo(area.fadeTime, area.volume);

@@ -45,7 +45,8 @@ void prepareView(LipsyncFaceSlot &slot)
     camera->setFieldOfView(1.0f, 0.5711987f);
     slot.model->setLight(0, slot.light);
     slot.model->setSelfIllumination(slot.modelTint.x, slot.modelTint.y, slot.modelTint.z);
-    slot.model->setScale(Vector3(slot.modelFactor, slot.modelFactor, slot.modelFactor));
+    // The slot's factor is no size: the head keeps its own, framed by the
+    // camera above (ten times over, the camera looked into its helmet).
 }
 
 // The slot's picture over the whole target, then its scene into it.

@@ -1,5 +1,6 @@
 // varn_make_sounds: synthesises the demo's sounds (menu clicks, the knocks
-// of its sound materials, the wind of its outdoor ambience and the pilot's
+// of its sound materials, the wind and the river of its outdoor ambience,
+// the ford's two tunes and the pilot's
 // spoken lines, a buzz through moving formants) as 16-bit
 // mono WAV files into a data directory, so the demo carries no recorded
 // sound.
@@ -114,6 +115,76 @@ std::vector<float> wind(float seconds, float volume)
     }
     return samples;
 }
+// Running water: brighter noise than the wind, with a fast ripple in its
+// strength, its ends blended as the wind's are.
+std::vector<float> river(float seconds, float volume)
+{
+    const size_t count = size_t(seconds * sampleRate);
+    std::vector<float> raw(count + count / 4);
+    uint32_t seed = 20261230u;
+    float smooth = 0.0f, low = 0.0f;
+    for (size_t i = 0; i < raw.size(); ++i)
+    {
+        seed = seed * 1664525u + 1013904223u;
+        const float noise = float(int32_t(seed) >> 8) / float(1 << 23);
+        smooth += 0.35f * (noise - smooth);
+        low += 0.02f * (smooth - low);
+        const double t = double(i) / sampleRate;
+        const float ripple = 0.7f + 0.2f * float(std::sin(2.0 * M_PI * 3.1 * t)) + 0.1f * float(std::sin(2.0 * M_PI * 7.3 * t));
+        raw[i] = (smooth - low) * ripple * 1.4f;
+    }
+    std::vector<float> samples(count);
+    const size_t blend = count / 4;
+    for (size_t i = 0; i < count; ++i)
+    {
+        float v = raw[i];
+        if (i < blend)
+        {
+            const float w = float(i) / float(blend);
+            v = raw[i] * w + raw[count + i] * (1.0f - w);
+        }
+        samples[i] = volume * v;
+    }
+    return samples;
+}
+
+// A splash: a burst of bright noise that dies over half a second.
+std::vector<float> splash(float seconds, float volume, uint32_t seed)
+{
+    std::vector<float> samples(size_t(seconds * sampleRate));
+    float smooth = 0.0f;
+    for (size_t i = 0; i < samples.size(); ++i)
+    {
+        seed = seed * 1664525u + 1013904223u;
+        const float noise = float(int32_t(seed) >> 8) / float(1 << 23);
+        smooth += 0.5f * (noise - smooth);
+        const float t = float(i) / float(samples.size());
+        samples[i] = volume * std::exp(-5.0f * t) * std::fmin(1.0f, float(i) / 200.0f) * smooth;
+    }
+    return samples;
+}
+
+// A tune: the notes (semitones above the root, -1 a rest) played in turn,
+// each a plucked tone over a soft drone of the root.
+std::vector<float> tune(const std::vector<int> &notes, float rootHz, float noteSeconds, float volume)
+{
+    const size_t noteLength = size_t(noteSeconds * sampleRate);
+    std::vector<float> samples(noteLength * notes.size());
+    for (size_t n = 0; n < notes.size(); ++n)
+        for (size_t i = 0; i < noteLength; ++i)
+        {
+            const double t = double(i) / sampleRate, all = double(n * noteLength + i) / sampleRate;
+            float v = 0.25f * float(std::sin(2.0 * M_PI * rootHz * 0.5 * all));
+            if (notes[n] >= 0)
+            {
+                const double hz = rootHz * std::pow(2.0, notes[n] / 12.0);
+                v += float(std::exp(-3.0 * t) * (std::sin(2.0 * M_PI * hz * t) + 0.3 * std::sin(4.0 * M_PI * hz * t)));
+            }
+            samples[n * noteLength + i] = volume * v * std::fmin(1.0f, float(i) / 60.0f);
+        }
+    return samples;
+}
+
 // Speech of a kind: a voice's buzz (a pulse train at a pitch that drifts
 // down over the line) through three resonances set to the vowel of each
 // syllable, each syllable opened by a puff of noise (its consonant) and
@@ -199,7 +270,7 @@ int main(int argc, char **argv)
     }
     const std::filesystem::path sounds = std::filesystem::path(argv[1]) / "Data/Sounds";
     std::error_code error;
-    for (const char *sub : {"GUI", "Materials", "Ambient", "Demo", "Defaultfx/Radar", "Speech"})
+    for (const char *sub : {"GUI", "Materials", "Ambient", "Demo", "Defaultfx/Radar", "Speech", "Music"})
         std::filesystem::create_directories(sounds / sub, error);
     int failures = 0;
     auto save = [&](const char *name, const std::vector<float> &samples)
@@ -218,6 +289,9 @@ int main(int argc, char **argv)
     save("Materials/crate_knock2.wav", knock(480.0f, 0.22f, 0.8f, 11u));
     save("Materials/ground_thud.wav", knock(110.0f, 0.3f, 0.9f, 5u));
     save("Ambient/wind.wav", wind(6.0f, 0.35f));
+    // The river's rush, where the walker wades, and the splash as it steps in.
+    save("Ambient/river.wav", river(4.0f, 0.4f));
+    save("Ambient/splash.wav", splash(0.5f, 0.8f, 31u));
     // The scatter gun: its shot, a pellet off the ground, a pellet in a unit.
     save("Demo/scatter_shot.wav", knock(160.0f, 0.35f, 1.0f, 3u));
     save("Demo/ricochet.wav", blip(2600.0f, 900.0f, 0.15f, 0.35f));
@@ -235,5 +309,8 @@ int main(int argc, char **argv)
     // shallow." and "Raiders on the east bank. I'm going over."
     save("Speech/ford_pilot_1.wav", speech("ai e. e i e u a. u e o i a o.", 118.0f, 23u));
     save("Speech/ford_pilot_2.wav", speech("ei e o e i ea. ai o i o e.", 124.0f, 29u));
+    // The ford's music: two short tunes that its playlist plays in turn.
+    save("Music/ford_1.wav", tune({0, 4, 7, 4, 9, 7, 4, -1, 2, 5, 9, 5, 7, -1, 0, -1}, 220.0f, 0.5f, 0.3f));
+    save("Music/ford_2.wav", tune({7, 5, 3, -1, 3, 5, 7, 10, 8, 7, 5, -1, 3, 2, 0, -1}, 196.0f, 0.45f, 0.3f));
     return failures == 0 ? 0 : 1;
 }

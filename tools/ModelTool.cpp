@@ -44,9 +44,12 @@ int usage()
                     "       varn_model_tool woodfence OUT.v3d WIDTH HEIGHT\n"
                     "       varn_model_tool woodfence_broken OUT.v3d WIDTH HEIGHT\n"
                     "       varn_model_tool drum OUT.v3d RADIUS HEIGHT R G B\n"
+                    "       varn_model_tool slab OUT.v3d SX SY SZ R G B\n"
                     "       varn_model_tool debris OUT.v3d SIZE COUNT R G B\n"
                     "       varn_model_tool figure OUT.v3d\n"
                     "       varn_model_tool varnfigure OUT.v3d\n"
+                    "       varn_model_tool head OUT.v3d\n"
+                    "       varn_model_tool jaw OUT.v3a ANGLE_DEGREES\n"
                     "       varn_model_tool swing OUT.v3a LENGTH_MS ANGLE_DEGREES\n"
                     "       varn_model_tool fall OUT.v3a LENGTH_MS\n"
                     "       varn_model_tool dds OUT.dds SIZE rgba|dxt1|dxt3|dxt5 MIPS\n"
@@ -227,6 +230,61 @@ vrell::ModelFile makeWoodFence(float width, float height, bool broken)
     return model;
 }
 
+// A helmeted talking head for the conversation portraits, facing -z with
+// its middle where the portrait camera looks (y 1.8): helmet, visor and
+// shoulders on "Bone_Head", and a jaw on "Bone_Jaw", hinged at the back of
+// the mouth, that drops to show the dark mouth behind it.
+// Its parts are laid out a unit wide and drawn at headScale, which fills
+// the portrait.
+constexpr float headScale = 1.7f;
+constexpr float jawHingeY = -0.35f * headScale, jawHingeZ = -0.1f * headScale;
+
+vrell::ModelFile makeHead()
+{
+    vrell::ModelFile model;
+    const auto material = [&model](const char *name, float r, float g, float b)
+    {
+        vrell::ModelFileMaterial m;
+        m.name = name;
+        m.color[0] = r, m.color[1] = g, m.color[2] = b;
+        model.materials.push_back(m);
+        return int(model.materials.size()) - 1;
+    };
+    const int helmet = material("head_helmet", 0.62f, 0.66f, 0.62f), visor = material("head_visor", 1.0f, 0.65f, 0.2f),
+              mouth = material("head_mouth", 0.35f, 0.05f, 0.05f), suit = material("head_suit", 0.45f, 0.5f, 0.45f);
+    model.bones.push_back({"Bone_Head", -1, Vector3(0, 1.65f, 0), Quaternion()});
+    model.bones.push_back({"Bone_Jaw", 0, Vector3(0, jawHingeY, jawHingeZ), Quaternion()});
+    const auto add = [&model](const char *name, int bone, const Vector3 &size, const Vector3 &at, int paint)
+    {
+        vrell::ModelFileObject box = vrell::makeBoxObject(name, size * headScale, paint);
+        box.parentBone = bone;
+        box.position = at * headScale;
+        model.objects.push_back(box);
+    };
+    add("Helmet", 0, Vector3(1.3f, 1.2f, 1.2f), Vector3(0, 0.25f, 0), helmet);
+    add("Visor", 0, Vector3(1.1f, 0.32f, 0.1f), Vector3(0, 0.35f, -0.62f), visor);
+    add("Mouth", 0, Vector3(0.8f, 0.4f, 0.1f), Vector3(0, -0.45f, -0.5f), mouth);
+    add("Shoulders", 0, Vector3(2.6f, 0.9f, 1.0f), Vector3(0, -1.35f, 0.2f), suit);
+    add("Jaw", 1, Vector3(1.0f, 0.3f, 1.0f), Vector3(0, -0.15f, -0.35f), helmet);
+    return model;
+}
+
+// The jaw held dropped by the angle in degrees: a mouth shape for the
+// lip-sync.
+vrell::AnimationFile makeJawPose(float angle)
+{
+    vrell::AnimationFile animation;
+    animation.length = 100;
+    Quaternion dropped;
+    dropped.makeFromAxisRotation(Vector3(1, 0, 0), angle * 3.14159265f / 180.0f);
+    vrell::AnimationTrack track;
+    track.bone = "Bone_Jaw";
+    track.keys.push_back({0, Vector3(0, jawHingeY, jawHingeZ), dropped});
+    track.keys.push_back({animation.length, Vector3(0, jawHingeY, jawHingeZ), dropped});
+    animation.tracks.push_back(track);
+    return animation;
+}
+
 vrell::ModelFile painted(vrell::ModelFile model, float r, float g, float b)
 {
     for (vrell::ModelFileMaterial &material : model.materials)
@@ -288,6 +346,12 @@ int main(int argc, char **argv)
             painted(singleObject(vrell::makeCylinderObject("Drum", number(argv[3]), number(argv[4]), 12, 0)),
                     number(argv[5]), number(argv[6]), number(argv[7])),
             bytes);
+    // A flat painted box about its centre: a water surface.
+    else if (kind == "slab" && argc == 9)
+        ok = vrell::writeModelFile(
+            painted(singleObject(vrell::makeBoxObject("Slab", Vector3(number(argv[3]), number(argv[4]), number(argv[5])), 0)),
+                    number(argv[6]), number(argv[7]), number(argv[8])),
+            bytes);
     else if (kind == "debris" && argc == 8 && atoi(argv[4]) >= 1 && atoi(argv[4]) <= 64)
         ok = vrell::writeModelFile(
             makeDebris(number(argv[3]), atoi(argv[4]), number(argv[5]), number(argv[6]), number(argv[7])), bytes);
@@ -295,6 +359,10 @@ int main(int argc, char **argv)
         ok = vrell::writeModelFile(vrell::makeRiggedFigure(), bytes);
     else if (kind == "varnfigure" && argc == 3)
         ok = vrell::writeModelFile(vrell::makeVarnFigure(), bytes);
+    else if (kind == "head" && argc == 3)
+        ok = vrell::writeModelFile(makeHead(), bytes);
+    else if (kind == "jaw" && argc == 4)
+        ok = vrell::writeAnimationFile(makeJawPose(number(argv[3])), bytes);
     else if (kind == "swing" && argc == 5)
         ok = vrell::writeAnimationFile(vrell::makeArmSwingAnimation(atoi(argv[3]), number(argv[4])), bytes);
     else if (kind == "fall" && argc == 4)

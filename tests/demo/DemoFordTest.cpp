@@ -89,6 +89,27 @@ void walkTowards(DemoWindow &demo, double x, double y, int ms)
     demo.server.xdotool(up);
 }
 
+// Towards the relay until the result screen shows, with a look at each
+// screen on the way; with the relay out of sight (a flash, the walker over
+// it), on up the screen. Whether the result screen showed.
+template <typename Look> bool walkToTheRelayUntilWon(DemoWindow &demo, Look look)
+{
+    for (Patience patience(300); patience;)
+    {
+        demo.screen.grab(demo.server.display);
+        if (showsResultScreen(demo))
+            return true;
+        look();
+        const std::optional<Spot> relay = relayOnScreen(demo.screen);
+        const double x = relay ? relay->x : 512, y = relay ? relay->y : 200;
+        if (std::hypot(x - 512, y - 384) > 30)
+            walkTowards(demo, x, y, 400);
+        else
+            std::this_thread::sleep_for(std::chrono::milliseconds(400));
+    }
+    return false;
+}
+
 // From the main menu's "Load game" into the mission of the save in slot 1,
 // through the loading window's "Start".
 bool loadFirstSlot(DemoWindow &demo, int seconds)
@@ -144,6 +165,14 @@ bool showsHud(const DemoWindow &demo)
     const double beside = demo.screen.brightness(260, 690, 190, 46);
     return beside > 30 && demo.screen.brightness(30, 690, 190, 46) < beside - 12;
 }
+
+// The intro is over: the combat window shows and the pilot has spoken, its
+// face gone from the portrait and the goal told.
+bool introOver(const DemoWindow &demo)
+{
+    return !showsLetterbox(demo) && showsHud(demo) && visorPixels(demo.screen) == 0 &&
+           demo.screen.brightness(140, 30, 480, 70) < 50;
+}
 } // namespace
 
 // Under Xvfb, as a player: "Load game", the save of the ford's start,
@@ -170,32 +199,14 @@ TEST(DemoFord, PlayerWadesTheFordToTheRelayAndWins)
     // Once the intro is over (the combat window shows and the pilot has
     // spoken, its face gone from the portrait), the relay shows up the
     // screen, across the river.
-    ASSERT_TRUE(grabLongUntil(demo, [&] {
-        return !showsLetterbox(demo) && showsHud(demo) && visorPixels(demo.screen) == 0 &&
-               demo.screen.brightness(140, 30, 480, 70) < 50;
-    })) << "the intro did not end\n" << demo.log();
+    ASSERT_TRUE(grabLongUntil(demo, [&] { return introOver(demo); })) << "the intro did not end\n" << demo.log();
     std::optional<Spot> relay;
     const bool relaySeen = grabLongUntil(demo, [&] { return (relay = relayOnScreen(demo.screen)).has_value(); });
     demo.screen.save("demo_ford_start.png");
     ASSERT_TRUE(relaySeen) << "no relay on the screen";
     EXPECT_LT(relay->y, 384) << "the relay is not up the screen";
 
-    // Towards the relay until the result screen shows; with the relay out of
-    // sight (a flash, the walker over it), on up the screen.
-    bool won = false;
-    for (Patience patience(300); patience && !won;)
-    {
-        demo.screen.grab(demo.server.display);
-        won = showsResultScreen(demo);
-        if (won)
-            break;
-        relay = relayOnScreen(demo.screen);
-        const double x = relay ? relay->x : 512, y = relay ? relay->y : 200;
-        if (std::hypot(x - 512, y - 384) > 30)
-            walkTowards(demo, x, y, 400);
-        else
-            std::this_thread::sleep_for(std::chrono::milliseconds(400));
-    }
+    const bool won = walkToTheRelayUntilWon(demo, [] {});
     std::this_thread::sleep_for(std::chrono::seconds(1));
     demo.screen.grab(demo.server.display);
     demo.screen.save("demo_ford_won.png");
@@ -290,6 +301,187 @@ TEST(DemoFord, EscapeSkipsTheIntro)
     demo.screen.grab(demo.server.display);
     EXPECT_FALSE(showsInGameMenu(demo)) << "Escape opened the in-game menu";
     EXPECT_FALSE(visorPixels(demo.screen) > 400) << "the pilot spoke in a skipped intro";
+    EXPECT_EQ(demo.stop(), 0);
+    EXPECT_EQ(errorLines(demo.log()), std::vector<std::string>{}) << demo.log();
+}
+
+namespace
+{
+// The player's script: every half second the walker's depth in the water,
+// in hundredths.
+const char *const fordDepthWatch = R"(
+script ford_depth_watch
+sub main
+loop
+setString "walker depth"
+printStringValue
+setPlayer 0
+setUnitByIdString walker
+unitPosition
+getWaterDepthAtPosition
+printValue
+waitAccurate 500
+endLoop
+endSub
+endScript
+)";
+
+// The river's surface: a dull blue, bluer than green and red.
+bool water(int r, int g, int b)
+{
+    return b > 60 && b > g + 12 && g > r + 12;
+}
+
+int waterPixels(const ScreenGrab &screen, int x0, int y0, int w, int h)
+{
+    int count = 0;
+    for (int y = y0; y < y0 + h; ++y)
+        for (int x = x0; x < x0 + w; ++x)
+        {
+            const uint32_t p = screen.pixels[size_t(y) * screen.width + x];
+            count += water(int(p >> 16 & 255), int(p >> 8 & 255), int(p & 255));
+        }
+    return count;
+}
+
+// The largest depth the player's script logged, in hundredths.
+int deepestLogged(const std::string &log)
+{
+    int deepest = 0;
+    const std::string line = "INFO: walker depth\r\nINFO: ";
+    for (size_t at = log.find(line); at != std::string::npos; at = log.find(line, at + 1))
+        deepest = std::max(deepest, std::atoi(log.c_str() + at + line.size()));
+    return deepest;
+}
+
+// Where the log first holds the text after a place, or npos.
+size_t loggedAfter(const std::string &log, const std::string &text, size_t after)
+{
+    return after == std::string::npos ? std::string::npos : log.find(text, after);
+}
+} // namespace
+
+// Under Xvfb, as a player: the ford's save loaded, "Start", the intro
+// watched to its end. The river shows as water across the screen between the walker
+// and the relay. Walking to the relay, the walker wades into it: the game
+// finds it under the surface, it splashes, and the wind gives way to the
+// river's rush (the relay stands so near the water that the walker may
+// win before it is out, so the wind's return is not awaited). All the
+// while the ford's tunes play: the first, and the other once it wades.
+TEST(DemoFord, TheWalkerWadesTheRiverAndTheSoundsChange)
+{
+    if (!XServer::available())
+        GTEST_SKIP() << "needs Xvfb and xdotool";
+    DemoWindow demo;
+    demo.replacedFiles["Profiles/Default/Save/save_1.krs"] = fordStartSave();
+    demo.replacedFiles["Config/user_autoexec.krs"] =
+        userAutoexec("", "startScriptProcess ford_depth_watch") + fordDepthWatch;
+    ASSERT_TRUE(demo.start()) << demo.failure;
+    ASSERT_TRUE(loadFirstSlot(demo, 90)) << demo.log();
+    ASSERT_TRUE(grabLongUntil(demo, [&] { return introOver(demo); })) << "the intro did not end\n" << demo.log();
+    // The river across the view, between the walker and the relay.
+    const bool riverSeen = grabLongUntil(demo, [&] { return waterPixels(demo.screen, 0, 120, 1024, 520) > 8000; });
+    demo.screen.save("demo_ford_river.png");
+    ASSERT_TRUE(riverSeen) << "no water on the screen";
+
+    bool wadeSaved = false;
+    const std::string river = "AmbientAreaManager - Area sound: Data/Sounds/Ambient/river.wav";
+    const bool won = walkToTheRelayUntilWon(demo, [&] {
+        // Once in the water, the walker among its surface.
+        if (!wadeSaved && demo.log().find(river) != std::string::npos &&
+            waterPixels(demo.screen, 412, 284, 200, 200) > 2000)
+        {
+            demo.screen.save("demo_ford_wading.png");
+            wadeSaved = true;
+        }
+    });
+    ASSERT_TRUE(won) << "no result screen\n" << demo.log();
+    EXPECT_TRUE(wadeSaved) << "the walker was not seen in the water";
+    const std::string log = demo.log();
+    EXPECT_GT(deepestLogged(log), 20) << "the walker never waded\n" << log;
+    const size_t wind = log.find("AmbientAreaManager - Area sound: Data/Sounds/Ambient/wind.wav");
+    const size_t splashed = loggedAfter(log, "data/sounds/ambient/splash.wav", wind);
+    const size_t rush = loggedAfter(log, river, wind);
+    EXPECT_NE(splashed, std::string::npos) << "no splash\n" << log;
+    EXPECT_NE(rush, std::string::npos) << "the wind did not give way to the river\n" << log;
+    // The ford's first tune from its start, the other once the walker is in.
+    const std::string playing = "MusicPlaylist::play - Playing track.";
+    const size_t firstTune = loggedAfter(log, playing, log.find("Data/Music/Playlists/ford.txt"));
+    EXPECT_NE(firstTune, std::string::npos) << "no tune\n" << log;
+    EXPECT_NE(loggedAfter(log, playing, splashed), std::string::npos) << "the tune did not change\n" << log;
+    EXPECT_EQ(log.find("Multiple track changes"), std::string::npos) << "a tune did not play\n" << log;
+    EXPECT_EQ(demo.stop(), 0);
+    EXPECT_EQ(errorLines(log), std::vector<std::string>{}) << log;
+}
+
+namespace
+{
+// The dark red of the pilot's mouth, which shows in the portrait as its jaw
+// drops (not the orange of its visor).
+bool mouth(int r, int g, int b)
+{
+    return r > 35 && g < r / 2 && b < r / 2;
+}
+
+int mouthPixels(const ScreenGrab &screen)
+{
+    int count = 0;
+    for (int y = portrait.y; y < portrait.y + portrait.h; ++y)
+        for (int x = portrait.x; x < portrait.x + portrait.w; ++x)
+        {
+            const uint32_t p = screen.pixels[size_t(y) * screen.width + x];
+            count += mouth(int(p >> 16 & 255), int(p >> 8 & 255), int(p & 255));
+        }
+    return count;
+}
+} // namespace
+
+// Under Xvfb, as a player: the ford's save loaded, "Start", the intro
+// watched. As the pilot speaks its face in the portrait moves its mouth
+// with the loudness of the line: the jaw drops to show the mouth and
+// closes again, over and over while the line plays; once the line is over,
+// with the face still there, the mouth rests closed.
+TEST(DemoFord, ThePilotsMouthMovesWithItsLines)
+{
+    if (!XServer::available())
+        GTEST_SKIP() << "needs Xvfb and xdotool";
+    DemoWindow demo;
+    demo.replacedFiles["Profiles/Default/Save/save_1.krs"] = fordStartSave();
+    ASSERT_TRUE(demo.start()) << demo.failure;
+    ASSERT_TRUE(loadFirstSlot(demo, 90)) << demo.log();
+    ASSERT_TRUE(grabLongUntil(demo, [&] { return !showsLetterbox(demo) && visorPixels(demo.screen) > 30; }))
+        << "no face in the portrait\n" << demo.log();
+    // While the face shows: how much of the mouth each grab sees.
+    std::vector<int> seen;
+    int widest = -1;
+    for (Patience patience(240); patience && visorPixels(demo.screen) > 30;)
+    {
+        const int now = mouthPixels(demo.screen);
+        seen.push_back(now);
+        if (now > widest)
+        {
+            widest = now;
+            demo.screen.save("demo_ford_lipsync.png");
+        }
+        demo.screen.grab(demo.server.display);
+    }
+    std::string counts;
+    for (int n : seen)
+        counts += std::to_string(n) + " ";
+    ASSERT_GE(seen.size(), 10u) << counts;
+    // Closed, the jaw hides the mouth: the fewest pixels of it seen.
+    const int closed = *std::min_element(seen.begin(), seen.end());
+    EXPECT_GT(widest, closed + 40) << "the mouth never opened: " << counts;
+    // Open and closed in turn while a line plays: many changes between grabs.
+    const int half = (closed + widest) / 2;
+    int changes = 0;
+    for (size_t i = 1; i < seen.size(); ++i)
+        changes += (seen[i] > half) != (seen[i - 1] > half);
+    EXPECT_GE(changes, 6) << "the mouth did not move with the line: " << counts;
+    // At rest after the last line, the face still shown: closed.
+    const size_t tail = std::min<size_t>(3, seen.size());
+    for (size_t i = seen.size() - tail; i < seen.size(); ++i)
+        EXPECT_LE(seen[i], closed + 10) << "the mouth did not rest after the line: " << counts;
     EXPECT_EQ(demo.stop(), 0);
     EXPECT_EQ(errorLines(demo.log()), std::vector<std::string>{}) << demo.log();
 }

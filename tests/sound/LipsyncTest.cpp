@@ -359,8 +359,12 @@ TEST_F(Lipsync, EachPortraitIsDrawnWithItsCameraHeadAndPicture)
         EXPECT_FLOAT_EQ(camera->getFieldOfView() * camera->getFieldOfViewFactor(), 0.5711987f);
         EXPECT_EQ(camera->getAspectRatio(), left.aspect);
         EXPECT_EQ(left.model->getLight(0), left.light);
-        EXPECT_EQ(left.model->getScale().x, 10.0f);
-        EXPECT_EQ(left.model->getScale().z, 10.0f);
+        // The head at its own size (the figure, 2 tall), framed by the camera
+        // about the target.
+        Vector3 low, high;
+        ASSERT_TRUE(left.model->getBoundingBox(low, high));
+        EXPECT_NEAR(high.y - low.y, 2.0f, 0.01f);
+        EXPECT_NEAR(low.y, 0.0f, 0.01f);
         float r = 0, g = 0, b = 0;
         left.model->getSelfIllumination(r, g, b);
         EXPECT_FLOAT_EQ(r, 0.3f);
