@@ -83,6 +83,25 @@ std::vector<float> knock(float hz, float seconds, float volume, uint32_t seed)
     return samples;
 }
 
+// A loop of count samples from raw, which runs a quarter longer: the tail
+// past the end fades into the start, so the loop has no seam.
+std::vector<float> looped(const std::vector<float> &raw, size_t count, float volume)
+{
+    std::vector<float> samples(count);
+    const size_t blend = count / 4;
+    for (size_t i = 0; i < count; ++i)
+    {
+        float v = raw[i];
+        if (i < blend)
+        {
+            const float w = float(i) / float(blend);
+            v = raw[i] * w + raw[count + i] * (1.0f - w);
+        }
+        samples[i] = volume * v;
+    }
+    return samples;
+}
+
 // Wind: low-passed noise whose strength swells and falls, its two ends
 // blended so that it loops without a click.
 std::vector<float> wind(float seconds, float volume)
@@ -100,20 +119,7 @@ std::vector<float> wind(float seconds, float volume)
         const float swell = 0.6f + 0.4f * float(std::sin(2.0 * M_PI * double(i) / double(count) * 2.0));
         raw[i] = smoother * swell * 6.0f;
     }
-    std::vector<float> samples(count);
-    const size_t blend = count / 4;
-    for (size_t i = 0; i < count; ++i)
-    {
-        float v = raw[i];
-        // The tail past the end fades into the start.
-        if (i < blend)
-        {
-            const float w = float(i) / float(blend);
-            v = raw[i] * w + raw[count + i] * (1.0f - w);
-        }
-        samples[i] = volume * v;
-    }
-    return samples;
+    return looped(raw, count, volume);
 }
 // Running water: brighter noise than the wind, with a fast ripple in its
 // strength, its ends blended as the wind's are.
@@ -133,19 +139,7 @@ std::vector<float> river(float seconds, float volume)
         const float ripple = 0.7f + 0.2f * float(std::sin(2.0 * M_PI * 3.1 * t)) + 0.1f * float(std::sin(2.0 * M_PI * 7.3 * t));
         raw[i] = (smooth - low) * ripple * 1.4f;
     }
-    std::vector<float> samples(count);
-    const size_t blend = count / 4;
-    for (size_t i = 0; i < count; ++i)
-    {
-        float v = raw[i];
-        if (i < blend)
-        {
-            const float w = float(i) / float(blend);
-            v = raw[i] * w + raw[count + i] * (1.0f - w);
-        }
-        samples[i] = volume * v;
-    }
-    return samples;
+    return looped(raw, count, volume);
 }
 
 // A splash: a burst of bright noise that dies over half a second.
