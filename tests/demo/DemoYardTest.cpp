@@ -104,6 +104,19 @@ struct YardPlayer
         cursorY = value("cursor y");
         return true;
     }
+    // Rounds until the walker shows once the loading window has faded;
+    // false when the game stops playing or the walker never shows.
+    bool seeTheWalker()
+    {
+        for (Patience patience(120); patience;)
+        {
+            if (!nextRound())
+                return false;
+            if (look())
+                return true;
+        }
+        return false;
+    }
     // Pushes the pointer towards the screen point in one steady stroke: the
     // Varn's tail end, where the gun aims, goes where the pointer went.
     void pushPointer(double x, double y)
@@ -196,14 +209,7 @@ TEST(DemoYard, PlayerWalksIntoTheYardToTheRelayAndWins)
     ASSERT_TRUE(enterYard(demo)) << demo.log();
     YardPlayer player(demo);
     ASSERT_TRUE(player.nextRound()) << demo.log();
-    // The view over the walker once the loading window has faded.
-    bool walker = false;
-    for (Patience patience(120); patience && !walker;)
-    {
-        ASSERT_TRUE(player.nextRound()) << player.tail();
-        walker = player.look();
-    }
-    ASSERT_TRUE(walker) << "no walker on the screen\n" << player.tail();
+    ASSERT_TRUE(player.seeTheWalker()) << "no walker on the screen\n" << player.tail();
     std::this_thread::sleep_for(std::chrono::seconds(2));
     player.look();
     demo.screen.save("demo_yard_start.png");
@@ -381,13 +387,7 @@ TEST(DemoYard, PlayerShootsADrumThatBursts)
     ASSERT_TRUE(demo.start()) << demo.failure;
     ASSERT_TRUE(enterYard(demo)) << demo.log();
     YardPlayer player(demo);
-    bool walker = false;
-    for (Patience patience(120); patience && !walker;)
-    {
-        ASSERT_TRUE(player.nextRound()) << player.tail();
-        walker = player.look();
-    }
-    ASSERT_TRUE(walker) << "no walker on the screen\n" << player.tail();
+    ASSERT_TRUE(player.seeTheWalker()) << "no walker on the screen\n" << player.tail();
     std::this_thread::sleep_for(std::chrono::seconds(2));
     ASSERT_TRUE(player.nextRound()) << player.tail();
     player.look();
@@ -463,13 +463,7 @@ TEST(DemoYard, RainFallsAndAShotFenceBreaksIntoItsStumps)
     ASSERT_TRUE(demo.start()) << demo.failure;
     ASSERT_TRUE(enterYard(demo)) << demo.log();
     YardPlayer player(demo);
-    bool walker = false;
-    for (Patience patience(120); patience && !walker;)
-    {
-        ASSERT_TRUE(player.nextRound()) << player.tail();
-        walker = player.look();
-    }
-    ASSERT_TRUE(walker) << "no walker on the screen\n" << player.tail();
+    ASSERT_TRUE(player.seeTheWalker()) << "no walker on the screen\n" << player.tail();
     const double reach = std::max(distance(512, 384, player.cursorX, player.cursorY) * 0.9, 60.0);
 
     // The rain: many drops, and the next grab finds them elsewhere.
@@ -641,13 +635,7 @@ TEST(DemoYard, TheHutsLampBlinksAtItsDoorAndComesOnInsideUnderTheLiftedRoof)
     ASSERT_TRUE(demo.start()) << demo.failure;
     ASSERT_TRUE(enterYard(demo)) << demo.log();
     YardPlayer player(demo);
-    bool walker = false;
-    for (Patience patience(120); patience && !walker;)
-    {
-        ASSERT_TRUE(player.nextRound()) << player.tail();
-        walker = player.look();
-    }
-    ASSERT_TRUE(walker) << "no walker on the screen\n" << player.tail();
+    ASSERT_TRUE(player.seeTheWalker()) << "no walker on the screen\n" << player.tail();
     const auto roof = [&] { return nearest(spotsOf(demo.screen, roofBrown, 1500), 512, 384); };
     // Towards the hut until it stands near, clear of the message box.
     std::optional<Spot> hut;
