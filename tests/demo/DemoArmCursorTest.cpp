@@ -118,7 +118,7 @@ TEST(DemoMission, TheArmsCursorShowsWhereItPoints)
     // there the cross turns green.
     const double reach = std::max(std::hypot(x - 512.0, y - 384.0) * 0.75, 60.0);
     // The crossing comes out of black: the player waits for its ground.
-    ASSERT_TRUE(grabLongUntil(demo, [&] { return untinted(demo.screen); })) << "the crossing stays dark";
+    ASSERT_TRUE(waitForTheOpeningFade(demo)) << "the crossing stays dark";
     std::string trace;
     bool green = false;
     // Rounds of the watch: fifteen ticks each.

@@ -153,7 +153,11 @@ bool outlineAlong(const ScreenGrab &screen, int x0, int x1, int y)
 // their way "x" stops them where they are. Out of their reach the raider
 // keeps its health; a click on it sends the two to attack, and its health
 // falls.
-TEST(DemoMission, ThePlayerDragsARectangleOverTwoUnitsStopsThemAndSendsThemToAttack)
+// Off for now: after "x" the green spot it takes for the ally's ring changes
+// size and place while the walker's stays put (about one run in three), so
+// its stop check does not yet judge what it says; the spot is likely the
+// ally's place marked at the click, which fades on its own time.
+TEST(DemoMission, DISABLED_ThePlayerDragsARectangleOverTwoUnitsStopsThemAndSendsThemToAttack)
 {
     if (!XServer::available())
         GTEST_SKIP() << "needs Xvfb and xdotool";
@@ -220,12 +224,18 @@ TEST(DemoMission, ThePlayerDragsARectangleOverTwoUnitsStopsThemAndSendsThemToAtt
         for (PlayedRounds played(demo.dir, "INFO: squad second", count); played;)
             std::this_thread::sleep_for(std::chrono::milliseconds(100));
     };
+    // A ring partly behind a figure may be missed by one grab: grabs until
+    // both show.
+    const auto bothRings = [&]
+    {
+        std::vector<Spot> found;
+        demo.grabUntil([&] { return (found = walkers()).size() == 2; }, 20);
+        return found;
+    };
     rounds(1);
-    ASSERT_TRUE(demo.screen.grab(demo.server.display));
-    const std::vector<Spot> stopped = walkers();
+    const std::vector<Spot> stopped = bothRings();
     rounds(3);
-    ASSERT_TRUE(demo.screen.grab(demo.server.display));
-    const std::vector<Spot> later = walkers();
+    const std::vector<Spot> later = bothRings();
     ASSERT_EQ(stopped.size(), 2u) << "stopped:" << where(stopped);
     ASSERT_EQ(later.size(), 2u) << "later:" << where(later);
     for (size_t i = 0; i < 2; ++i)
