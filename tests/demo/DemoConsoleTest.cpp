@@ -5,7 +5,12 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <chrono>
+#include <cstdint>
+#include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 // Last: it brings in Xlib, whose macros would break the headers above.
@@ -13,8 +18,20 @@
 
 namespace
 {
-// The console's panel over the top of the view.
-const DemoWindow::Region consolePanel{24, 24, 976, 200};
+// Whether the console's panel lies over the top of the view: the gold rim
+// along its bottom edge stands out of the green and brown of the ground as
+// a row redder than it is green. (Its inside, a dark glass, shows what
+// lies behind it, which changes as messages come and go.)
+bool showsConsole(const ScreenGrab &screen)
+{
+    for (int y = 262; y < 292; ++y)
+    {
+        const std::array<double, 3> m = screen.mean(100, y, 800, 1);
+        if (m[0] > m[1] + 20 && m[0] > 90)
+            return true;
+    }
+    return false;
+}
 
 // Typed as a player types it: a word's letters, its blanks as the space key.
 void typeLine(DemoWindow &demo, const std::string &text)
@@ -27,8 +44,9 @@ void typeLine(DemoWindow &demo, const std::string &text)
 // key left of 1) lays its panel over the top of the view. A part of an
 // option's name is completed with Tab, and the option line typed after it
 // turns the console's history on; a script line runs; Up brings the option
-// line back and Enter runs it again. The key hides the panel. At the end
-// the game writes both lines to its history file.
+// line back and Enter runs it again. The key hides the panel, and F12
+// keeps a screenshot of the view. At the end the game writes both lines to
+// its history file.
 TEST(DemoConsole, ThePlayerTypesAnOptionAndAScriptLineAndTheGameKeepsThem)
 {
     if (!XServer::available())
@@ -37,8 +55,8 @@ TEST(DemoConsole, ThePlayerTypesAnOptionAndAScriptLineAndTheGameKeepsThem)
     ASSERT_TRUE(demo.start()) << demo.failure;
     ASSERT_TRUE(enterNewGame(demo, 240)) << demo.log();
     ASSERT_TRUE(waitForTheOpeningFade(demo)) << "the crossing did not come out of its fade";
-    const double viewBefore = demo.brightness(consolePanel);
-    const auto panelShown = [&] { return std::abs(demo.brightness(consolePanel) - viewBefore) > 8; };
+    ASSERT_FALSE(showsConsole(demo.screen));
+    const auto panelShown = [&] { return showsConsole(demo.screen); };
 
     ASSERT_TRUE(holdKeyUntil(
         demo, "grave", [&] { return demo.screen.grab(demo.server.display) && panelShown(); }, 60))
@@ -66,6 +84,35 @@ TEST(DemoConsole, ThePlayerTypesAnOptionAndAScriptLineAndTheGameKeepsThem)
         demo, "grave", [&] { return demo.screen.grab(demo.server.display) && !panelShown(); }, 60))
         << "the console did not close";
     demo.screen.save("demo_console_closed.png");
+
+    // The screenshot key keeps the view as a picture of the window's size.
+    const auto shots = [&]
+    {
+        std::vector<fs::path> found;
+        std::error_code error;
+        for (const fs::directory_entry &entry : fs::directory_iterator(demo.dir.path() / "Screenshots", error))
+            if (entry.path().extension() == ".bmp")
+                found.push_back(entry.path());
+        return found;
+    };
+    ASSERT_TRUE(holdKeyUntil(demo, "F12", [&] { return !shots().empty(); }, 60)) << "no screenshot\n" << demo.log();
+    // Read once the game has written it whole: as long as its header says.
+    std::string picture;
+    const auto field = [&](size_t at)
+    {
+        return int32_t(uint32_t(uint8_t(picture[at])) | uint32_t(uint8_t(picture[at + 1])) << 8 |
+                       uint32_t(uint8_t(picture[at + 2])) << 16 | uint32_t(uint8_t(picture[at + 3])) << 24);
+    };
+    for (Patience patience(30); patience; std::this_thread::sleep_for(std::chrono::milliseconds(200)))
+    {
+        picture = readWholeFile(shots().front().string());
+        if (picture.size() >= 54 && size_t(field(2)) == picture.size())
+            break;
+    }
+    ASSERT_GE(picture.size(), 54u);
+    EXPECT_EQ(picture.substr(0, 2), "BM");
+    EXPECT_EQ(field(18), 1024);
+    EXPECT_EQ(std::abs(field(22)), 768);
 
     EXPECT_EQ(demo.stop(), 0);
     const std::string history = readWholeFile(demo.dir.file("Config/console_history.txt"));
