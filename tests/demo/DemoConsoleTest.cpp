@@ -62,6 +62,9 @@ TEST(DemoConsole, ThePlayerTypesAnOptionAndAScriptLineAndTheGameKeepsThem)
         demo, "grave", [&] { return demo.screen.grab(demo.server.display) && panelShown(); }, 60))
         << "no console";
     demo.screen.save("demo_console_open.png");
+    // The key, held until the panel showed, may have repeated into the
+    // input line: the player clears it first.
+    demo.keys("BackSpace BackSpace BackSpace BackSpace BackSpace BackSpace");
 
     const std::string changed = "GameConsole::enter - Option value changed.";
     typeLine(demo, "/console_history_sa");
