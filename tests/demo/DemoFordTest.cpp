@@ -485,3 +485,84 @@ TEST(DemoFord, ThePilotsMouthMovesWithItsLines)
     EXPECT_EQ(demo.stop(), 0);
     EXPECT_EQ(errorLines(demo.log()), std::vector<std::string>{}) << demo.log();
 }
+
+namespace
+{
+// The animation recorder's panel at the screen's top left, as its layout
+// places it: the "save camera" and "delete camera" buttons and the first
+// entry of its camera list; the question box in the middle of the screen
+// and its two buttons, "yes" (a tick) and "no" (a cross).
+constexpr DemoWindow::Region recorderTitle{0, 0, 512, 6}, saveCameraButton{48, 32, 32, 32},
+    deleteCameraButton{168, 32, 32, 32}, firstCameraEntry{8, 72, 204, 16}, questionTop{384, 338, 256, 6},
+    yesButton{416, 392, 96, 27}, noButton{512, 392, 96, 27};
+
+// The gold rim of the recorder's panels and of a chosen list entry.
+bool rim(int r, int g, int b)
+{
+    return r > 120 && g > 95 && b < 120 && r > b + 40 && r >= g;
+}
+
+int rimPixels(const DemoWindow &demo, const DemoWindow::Region &r)
+{
+    return pixelsIn(demo.screen, r.x, r.y, r.w, r.h, rim);
+}
+
+void clickOn(DemoWindow &demo, const DemoWindow::Region &r)
+{
+    demo.clickAt(r.x + r.w / 2, r.y + r.h / 2);
+}
+
+// The camera dumps the recorder wrote into its record set.
+std::string cameraDumps(const DemoWindow &demo)
+{
+    return readWholeFile(demo.dir.file("Data/Record/ani_camera_dumps_demo.krs"));
+}
+} // namespace
+
+// Under Xvfb, as a player: the ford's save loaded, "Start", the intro
+// watched. F8 opens the animation recorder's panel; the pause key leaves
+// the pointer to the player. "Save camera" lists the view as a camera
+// dump, chosen; "delete camera" asks "Delete selected camera?" in a box in
+// the middle of the screen. "No" closes the box and keeps the dump; asked
+// again, "yes" closes it and the dump is gone from the list and from the
+// record set's file.
+TEST(DemoFord, TheRecordersQuestionBoxDeletesACameraOnlyOnYes)
+{
+    if (!XServer::available())
+        GTEST_SKIP() << "needs Xvfb and xdotool";
+    DemoWindow demo;
+    demo.replacedFiles["Profiles/Default/Save/save_1.krs"] = fordStartSave();
+    ASSERT_TRUE(demo.start()) << demo.failure;
+    ASSERT_TRUE(loadFirstSlot(demo, 90)) << demo.log();
+    ASSERT_TRUE(grabLongUntil(demo, [&] { return introOver(demo); })) << "the intro did not end\n" << demo.log();
+    const auto panelShown = [&] { return rimPixels(demo, recorderTitle) > 300; };
+    const auto entryShown = [&] { return rimPixels(demo, firstCameraEntry) > 150; };
+    const auto boxShown = [&] { return rimPixels(demo, questionTop) > 150; };
+    ASSERT_FALSE(panelShown()) << "a panel before the key";
+    demo.keys("F8");
+    ASSERT_TRUE(grabLongUntil(demo, panelShown)) << "no recorder panel\n" << demo.log();
+    EXPECT_FALSE(entryShown()) << "a camera dump before one was saved";
+    demo.keys("p");
+
+    clickOn(demo, saveCameraButton);
+    ASSERT_TRUE(grabLongUntil(demo, entryShown)) << "no camera dump listed\n" << demo.log();
+    EXPECT_NE(cameraDumps(demo).find("sub dumped_camera_position_0\r"), std::string::npos);
+    clickOn(demo, deleteCameraButton);
+    const bool asked = grabLongUntil(demo, boxShown);
+    demo.screen.save("demo_ford_recorder_question.png");
+    ASSERT_TRUE(asked) << "no question box\n" << demo.log();
+    clickOn(demo, noButton);
+    ASSERT_TRUE(grabLongUntil(demo, [&] { return !boxShown(); })) << "the box stayed after no";
+    EXPECT_TRUE(entryShown()) << "no deleted the camera dump";
+    EXPECT_NE(cameraDumps(demo).find("sub dumped_camera_position_0\r"), std::string::npos) << "no deleted it";
+
+    clickOn(demo, deleteCameraButton);
+    ASSERT_TRUE(grabLongUntil(demo, boxShown)) << "no question box the second time\n" << demo.log();
+    clickOn(demo, yesButton);
+    const bool deleted = grabLongUntil(demo, [&] { return !boxShown() && !entryShown(); });
+    demo.screen.save("demo_ford_recorder_deleted.png");
+    ASSERT_TRUE(deleted) << "yes left the box or the camera dump\n" << demo.log();
+    EXPECT_EQ(cameraDumps(demo).find("dumped_camera_position_0"), std::string::npos) << cameraDumps(demo);
+    EXPECT_EQ(demo.stop(), 0);
+    EXPECT_EQ(errorLines(demo.log()), std::vector<std::string>{}) << demo.log();
+}
