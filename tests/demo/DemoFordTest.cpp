@@ -566,3 +566,164 @@ TEST(DemoFord, TheRecordersQuestionBoxDeletesACameraOnlyOnYes)
     EXPECT_EQ(demo.stop(), 0);
     EXPECT_EQ(errorLines(demo.log()), std::vector<std::string>{}) << demo.log();
 }
+
+namespace
+{
+// The player's script: each second of the game's time where the pointer
+// (the tail's end) shows and where the first raider stands (millimetres);
+// a round ends with "beat second".
+const char *const beatWatch = R"(
+script beat_watch
+sub main
+loop
+setValue 0
+getControllerCursorScreenPositionX
+setString "beat cursor x"
+printStringValue
+printValue
+setValue 0
+getControllerCursorScreenPositionY
+setString "beat cursor y"
+printStringValue
+printValue
+setPlayer 1
+setUnitByIdString raider1
+unitPosition
+setString "beat x"
+printStringValue
+getAccuratePositionX
+printValue
+setString "beat z"
+printStringValue
+getAccuratePositionZ
+printValue
+setString "beat second"
+printStringValue
+wait 1
+endLoop
+endSub
+endScript
+)";
+
+struct Place
+{
+    double x, z;
+};
+
+// The places of the ford's recorded walk, tick by tick: its first place
+// and the moves of each tick after it.
+std::vector<Place> recordedWalk()
+{
+    std::istringstream lines(readWholeFile(
+        (fs::path(VARN_SOURCE_DIR) / "demo/Data/Missions/m02_ford/ani_ford_raider_walk.krs").string()));
+    std::vector<Place> walk;
+    Place at{0, 0};
+    for (std::string line; std::getline(lines, line);)
+    {
+        if (line.rfind("aniWarp s,", 0) == 0)
+            std::sscanf(line.c_str(), "aniWarp s,%lf,%lf", &at.x, &at.z);
+        else if (line.rfind("aniMoveX ", 0) == 0)
+            at.x += std::atof(line.c_str() + 9);
+        else if (line.rfind("aniMoveZ ", 0) == 0)
+            at.z += std::atof(line.c_str() + 9);
+        else if (line.rfind("aniTick", 0) == 0)
+            walk.push_back(at);
+    }
+    return walk;
+}
+
+// How far a place lies from the nearest place of the walk.
+double offTheWalk(const std::vector<Place> &walk, double x, double z)
+{
+    double nearest = 1e9;
+    for (const Place &p : walk)
+        nearest = std::min(nearest, std::hypot(p.x - x, p.z - z));
+    return nearest;
+}
+} // namespace
+
+// Under Xvfb, as a player: the ford's save loaded, "Start", the intro
+// watched. The player walks up the screen ("w") towards the far bank until a
+// raider shows ahead, then stands and watches: the first raider walks its
+// beat, its figure seen at place after place. Every place where it stands
+// as it walks (the player's script logs them) lies on the walk recorded for
+// it, and it gets round a good part of it.
+TEST(DemoFord, ARaiderWalksItsRecordedBeat)
+{
+    if (!XServer::available())
+        GTEST_SKIP() << "needs Xvfb and xdotool";
+    const std::vector<Place> walk = recordedWalk();
+    ASSERT_GT(walk.size(), 600u) << "no recorded walk";
+    DemoWindow demo;
+    demo.replacedFiles["Profiles/Default/Save/save_1.krs"] = fordStartSave();
+    demo.replacedFiles["Config/user_autoexec.krs"] = userAutoexec("", "startScriptProcess beat_watch") + beatWatch;
+    ASSERT_TRUE(demo.start()) << demo.failure;
+    ASSERT_TRUE(loadFirstSlot(demo, 90)) << demo.log();
+    ASSERT_TRUE(grabLongUntil(demo, [&] { return introOver(demo); })) << "the intro did not end\n" << demo.log();
+    const auto raiders = [&] {
+        return raidersBeyondTheTail(demo.screen, lastLoggedValue(demo.log(), "beat cursor x").value_or(512),
+                                    lastLoggedValue(demo.log(), "beat cursor y").value_or(384));
+    };
+    const auto cursor = [&] {
+        const std::string log = demo.log();
+        return Place{double(lastLoggedValue(log, "beat cursor x").value_or(512)),
+                     double(lastLoggedValue(log, "beat cursor y").value_or(384))};
+    };
+    // The tail drawn in to the walker, so that it hides no figure near it.
+    for (Patience patience(60); patience && std::hypot(cursor().x - 512, cursor().z - 384) > 40;)
+    {
+        const Place at = cursor();
+        const double d = std::hypot(512 - at.x, 384 - at.z);
+        std::string stroke;
+        for (int k = 0; k < std::clamp(int(d / 15), 1, 12); ++k)
+            stroke += "mousemove_relative -- " + std::to_string(std::lround((512 - at.x) / d * 10)) + " " +
+                      std::to_string(std::lround((384 - at.z) / d * 10)) + " sleep 0.04 ";
+        demo.server.xdotool(stroke);
+        const size_t rounds = countOf(demo.log(), "INFO: beat second");
+        ASSERT_TRUE(waitForLog(demo.dir, "INFO: beat second", rounds + 1, roundPatience)) << demo.log();
+    }
+    // Until one shows well inside the view, clear of the windows at its top.
+    EXPECT_TRUE(holdKeyUntil(demo, "w", [&] {
+        if (!demo.screen.grab(demo.server.display))
+            return false;
+        const std::vector<Spot> seen = raiders();
+        return std::any_of(seen.begin(), seen.end(), [](const Spot &s) { return s.y > 200; });
+    }, 120)) << "no raider came in sight up the screen";
+    demo.screen.save("demo_ford_beat_seen.png");
+
+    // Standing, round by round: where raider figures show, and where the
+    // first raider stands.
+    std::vector<Spot> places;
+    size_t mostAtOnce = 0;
+    double walked = 0, worst = 0;
+    std::optional<Place> first;
+    std::string trace;
+    for (PlayedRounds played(demo.dir, "INFO: beat second", 40); played && places.size() < mostAtOnce + 5;)
+    {
+        const size_t rounds = countOf(demo.log(), "INFO: beat second");
+        ASSERT_TRUE(waitForLog(demo.dir, "INFO: beat second", rounds + 1, roundPatience)) << demo.log();
+        ASSERT_TRUE(demo.screen.grab(demo.server.display));
+        const std::vector<Spot> seen = raiders();
+        mostAtOnce = std::max(mostAtOnce, seen.size());
+        for (const Spot &s : seen)
+            if (std::none_of(places.begin(), places.end(),
+                             [&](const Spot &p) { return distance(p.x, p.y, s.x, s.y) < 25; }))
+                places.push_back(s);
+        const std::string log = demo.log();
+        const Place at{lastLoggedValue(log, "beat x").value_or(0) / 1000.0,
+                       lastLoggedValue(log, "beat z").value_or(0) / 1000.0};
+        if (!first)
+            first = at;
+        walked = std::max(walked, std::hypot(at.x - first->x, at.z - first->z));
+        worst = std::max(worst, offTheWalk(walk, at.x, at.z));
+        trace += "raider at " + std::to_string(at.x) + "," + std::to_string(at.z) + ", " +
+                 std::to_string(seen.size()) + " seen\n";
+        if (places.size() == mostAtOnce + 3)
+            demo.screen.save("demo_ford_recorded_walk.png");
+    }
+    EXPECT_GE(places.size(), mostAtOnce + 5) << "no raider seen walking\n" << trace;
+    EXPECT_GT(walked, 3.0) << "the raider did not walk its beat\n" << trace;
+    EXPECT_LT(worst, 0.5) << "the raider left its recorded walk\n" << trace;
+    EXPECT_EQ(demo.stop(), 0);
+    EXPECT_EQ(errorLines(demo.log()), std::vector<std::string>{}) << demo.log();
+}
