@@ -682,12 +682,13 @@ TEST(DemoFord, ARaiderWalksItsRecordedBeat)
         const size_t rounds = countOf(demo.log(), "INFO: beat second");
         ASSERT_TRUE(waitForLog(demo.dir, "INFO: beat second", rounds + 1, roundPatience)) << demo.log();
     }
-    // Until one shows well inside the view, clear of the windows at its top.
+    // Until one shows well down the view, clear of the windows at its top:
+    // the first the walker comes near.
     EXPECT_TRUE(holdKeyUntil(demo, "w", [&] {
         if (!demo.screen.grab(demo.server.display))
             return false;
         const std::vector<Spot> seen = raiders();
-        return std::any_of(seen.begin(), seen.end(), [](const Spot &s) { return s.y > 200; });
+        return std::any_of(seen.begin(), seen.end(), [](const Spot &s) { return s.y > 300; });
     }, 120)) << "no raider came in sight up the screen";
     demo.screen.save("demo_ford_beat_seen.png");
 
@@ -721,9 +722,91 @@ TEST(DemoFord, ARaiderWalksItsRecordedBeat)
         if (places.size() == mostAtOnce + 3)
             demo.screen.save("demo_ford_recorded_walk.png");
     }
+    demo.screen.save("demo_ford_beat_end.png");
     EXPECT_GE(places.size(), mostAtOnce + 5) << "no raider seen walking\n" << trace;
     EXPECT_GT(walked, 3.0) << "the raider did not walk its beat\n" << trace;
     EXPECT_LT(worst, 0.5) << "the raider left its recorded walk\n" << trace;
+    EXPECT_EQ(demo.stop(), 0);
+    EXPECT_EQ(errorLines(demo.log()), std::vector<std::string>{}) << demo.log();
+}
+
+
+namespace
+{
+// The player's script: five times a second of the game's time where the
+// camera stands along the ford's length (millimetres).
+const char *const introCameraWatch = R"(
+script intro_camera_watch
+sub main
+loop
+cameraPosition
+setString "intro camera x"
+printStringValue
+getAccuratePositionX
+printValue
+waitAccurate 200
+endLoop
+endSub
+endScript
+)";
+
+// The view between the letterbox bars, sampled: how much it changed from
+// the last grab.
+double viewChange(const ScreenGrab &a, const ScreenGrab &b)
+{
+    double change = 0;
+    for (int y = 200; y < 560; y += 8)
+        for (int x = 0; x < 1024; x += 8)
+            change += std::abs(int(a.pixels[size_t(y) * 1024 + x] >> 8 & 255) -
+                               int(b.pixels[size_t(y) * 1024 + x] >> 8 & 255));
+    return change / (45.0 * 128.0);
+}
+} // namespace
+
+// Under Xvfb, as a player: the ford's save loaded, "Start". Between the
+// letterbox bars the intro's camera backs away up the east bank, the view
+// drawing back over the river, until it reaches the map's edge: there it
+// holds, the view at rest while the bars stay, and it never goes past the
+// edge of the land (its place in the player's script's log).
+TEST(DemoFord, TheIntroCameraBacksToTheMapsEdgeAndHoldsThere)
+{
+    if (!XServer::available())
+        GTEST_SKIP() << "needs Xvfb and xdotool";
+    DemoWindow demo;
+    demo.replacedFiles["Profiles/Default/Save/save_1.krs"] = fordStartSave();
+    demo.replacedFiles["Config/user_autoexec.krs"] =
+        userAutoexec("", "startScriptProcess intro_camera_watch") + introCameraWatch;
+    ASSERT_TRUE(demo.start()) << demo.failure;
+    ASSERT_TRUE(loadFirstSlot(demo, 90)) << demo.log();
+    ASSERT_TRUE(grabLongUntil(demo, [&] { return showsLetterbox(demo); })) << "no letterbox\n" << demo.log();
+    // The land ends a cell short of the map's half size (64 for the ford).
+    constexpr double edge = 62.0;
+    bool drewBack = false;
+    int heldGrabs = 0, mostHeld = 0;
+    double farthest = -1e9;
+    std::string trace;
+    ScreenGrab last = demo.screen;
+    for (Patience patience(240); patience && showsLetterbox(demo);)
+    {
+        std::this_thread::sleep_for(std::chrono::milliseconds(400));
+        demo.screen.grab(demo.server.display);
+        if (!showsLetterbox(demo))
+            break;
+        const double x = lastLoggedValue(demo.log(), "intro camera x").value_or(0) / 1000.0;
+        const double change = viewChange(last, demo.screen);
+        last = demo.screen;
+        farthest = std::max(farthest, x);
+        trace += std::to_string(x) + " " + std::to_string(change) + "\n";
+        if (x > 25 && x < edge - 1 && change > 5)
+            drewBack = true;
+        heldGrabs = drewBack && x > edge - 0.2 && change < 1.5 ? heldGrabs + 1 : 0;
+        if (heldGrabs == 2)
+            demo.screen.save("demo_ford_intro_edge.png");
+        mostHeld = std::max(mostHeld, heldGrabs);
+    }
+    EXPECT_TRUE(drewBack) << "the view did not draw back\n" << trace;
+    EXPECT_GE(mostHeld, 2) << "the camera did not hold at the map's edge\n" << trace;
+    EXPECT_LT(farthest, edge + 0.5) << "the camera went past the land's edge\n" << trace;
     EXPECT_EQ(demo.stop(), 0);
     EXPECT_EQ(errorLines(demo.log()), std::vector<std::string>{}) << demo.log();
 }
