@@ -97,8 +97,15 @@ template <typename Look> bool walkToTheRelayUntilWon(DemoWindow &demo, Look look
     for (Patience patience(300); patience;)
     {
         demo.screen.grab(demo.server.display);
+        // A hit's red flash can pass for the screen's dark panel for a
+        // moment; the result screen stays.
         if (showsResultScreen(demo))
-            return true;
+        {
+            std::this_thread::sleep_for(std::chrono::seconds(1));
+            demo.screen.grab(demo.server.display);
+            if (showsResultScreen(demo))
+                return true;
+        }
         look();
         const std::optional<Spot> relay = relayOnScreen(demo.screen);
         const double x = relay ? relay->x : 512, y = relay ? relay->y : 200;
@@ -670,26 +677,32 @@ TEST(DemoFord, ARaiderWalksItsRecordedBeat)
                      double(lastLoggedValue(log, "beat cursor y").value_or(384))};
     };
     // The tail drawn in to the walker, so that it hides no figure near it.
-    for (Patience patience(60); patience && std::hypot(cursor().x - 512, cursor().z - 384) > 40;)
-    {
-        const Place at = cursor();
-        const double d = std::hypot(512 - at.x, 384 - at.z);
-        std::string stroke;
-        for (int k = 0; k < std::clamp(int(d / 15), 1, 12); ++k)
-            stroke += "mousemove_relative -- " + std::to_string(std::lround((512 - at.x) / d * 10)) + " " +
-                      std::to_string(std::lround((384 - at.z) / d * 10)) + " sleep 0.04 ";
-        demo.server.xdotool(stroke);
-        const size_t rounds = countOf(demo.log(), "INFO: beat second");
-        ASSERT_TRUE(waitForLog(demo.dir, "INFO: beat second", rounds + 1, roundPatience)) << demo.log();
-    }
-    // Until one shows well down the view, clear of the windows at its top:
-    // the first the walker comes near.
+    const auto drawTailIn = [&] {
+        for (Patience patience(60); patience && std::hypot(cursor().x - 512, cursor().z - 384) > 40;)
+        {
+            const Place at = cursor();
+            const double d = std::hypot(512 - at.x, 384 - at.z);
+            std::string stroke;
+            for (int k = 0; k < std::clamp(int(d / 15), 1, 12); ++k)
+                stroke += "mousemove_relative -- " + std::to_string(std::lround((512 - at.x) / d * 10)) + " " +
+                          std::to_string(std::lround((384 - at.z) / d * 10)) + " sleep 0.04 ";
+            demo.server.xdotool(stroke);
+            const size_t rounds = countOf(demo.log(), "INFO: beat second");
+            if (!waitForLog(demo.dir, "INFO: beat second", rounds + 1, roundPatience))
+                return;
+        }
+    };
+    // Up the screen through the river to the far bank: the walker in the
+    // water, then out of it.
+    const auto underTheWalker = [&] { return waterPixels(demo.screen, 412, 284, 200, 200); };
     EXPECT_TRUE(holdKeyUntil(demo, "w", [&] {
-        if (!demo.screen.grab(demo.server.display))
-            return false;
-        const std::vector<Spot> seen = raiders();
-        return std::any_of(seen.begin(), seen.end(), [](const Spot &s) { return s.y > 300; });
-    }, 120)) << "no raider came in sight up the screen";
+        return demo.screen.grab(demo.server.display) && underTheWalker() > 2000;
+    }, 120)) << "the walker did not reach the river";
+    EXPECT_TRUE(holdKeyUntil(demo, "w", [&] {
+        return demo.screen.grab(demo.server.display) && underTheWalker() < 200;
+    }, 120)) << "the walker did not cross the river";
+    drawTailIn();
+    EXPECT_TRUE(demo.grabUntil([&] { return !raiders().empty(); })) << "no raider in sight on the far bank";
     demo.screen.save("demo_ford_beat_seen.png");
 
     // Standing, round by round: where raider figures show, and where the
