@@ -650,9 +650,9 @@ double offTheWalk(const std::vector<Place> &walk, double x, double z)
 } // namespace
 
 // Under Xvfb, as a player: the ford's save loaded, "Start", the intro
-// watched. The player walks up the screen ("w") towards the far bank until a
-// raider shows ahead, then stands and watches: the first raider walks its
-// beat, its figure seen at place after place. Every place where it stands
+// watched. The player walks up the screen ("w") through the river to the
+// far bank, draws the tail in and stands and watches: the first raider walks
+// its beat, its figure seen at place after place. Every place where it stands
 // as it walks (the player's script logs them) lies on the walk recorded for
 // it, and it gets round a good part of it.
 TEST(DemoFord, ARaiderWalksItsRecordedBeat)
