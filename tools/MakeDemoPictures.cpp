@@ -759,17 +759,28 @@ int main(int argc, char **argv)
     for (const game::AniRecorderWindow::Picture &picture : game::AniRecorderWindow::pictures())
     {
         const auto has = [&](const char *part) { return picture.file.find(part) != std::string::npos; };
-        if (has("/Windows/"))
-            save(picture.file, panel(picture.width, picture.height));
-        else if (has("_down") || has("_pressed"))
-            save(picture.file, buttonFace(picture.width, picture.height, {0.35f, 0.28f, 0.15f, 0.95f}, gold));
-        else if (has("_disabled"))
-            save(picture.file, buttonFace(picture.width, picture.height, {0.12f, 0.12f, 0.12f, 0.7f}, grey));
-        else if (has("_highlight") || has("_selected"))
-            save(picture.file, buttonFace(picture.width, picture.height, {0.24f, 0.26f, 0.30f, 0.95f}, gold));
-        else
-            save(picture.file,
-                 buttonFace(picture.width, picture.height, {0.16f, 0.18f, 0.22f, 0.9f}, {0.55f, 0.47f, 0.32f, 1}));
+        Canvas c = has("/Windows/") ? panel(picture.width, picture.height)
+                   : has("_down") || has("_pressed")
+                       ? buttonFace(picture.width, picture.height, {0.35f, 0.28f, 0.15f, 0.95f}, gold)
+                   : has("_disabled") ? buttonFace(picture.width, picture.height, {0.12f, 0.12f, 0.12f, 0.7f}, grey)
+                   : has("_highlight") || has("_selected")
+                       ? buttonFace(picture.width, picture.height, {0.24f, 0.26f, 0.30f, 0.95f}, gold)
+                       : buttonFace(picture.width, picture.height, {0.16f, 0.18f, 0.22f, 0.9f},
+                                    {0.55f, 0.47f, 0.32f, 1});
+        // The question box's answers have no captions: "yes" shows a tick,
+        // "no" a cross.
+        const float mx = picture.width / 2.0f, my = picture.height / 2.0f;
+        if (has("quit_yes"))
+        {
+            c.fill(line(mx - 9, my, mx - 3, my + 6, 1.6f), white);
+            c.fill(line(mx - 3, my + 6, mx + 9, my - 7, 1.6f), white);
+        }
+        else if (has("quit_no"))
+        {
+            c.fill(line(mx - 7, my - 7, mx + 7, my + 7, 1.6f), white);
+            c.fill(line(mx + 7, my - 7, mx - 7, my + 7, 1.6f), white);
+        }
+        save(picture.file, c);
     }
     return failures == 0 ? 0 : 1;
 }

@@ -64,29 +64,12 @@ endSub
 endScript
 )";
 
-// The raiders' orange.
-bool raiderOrange(int r, int g, int b)
-{
-    return r > 180 && g > 55 && g < 215 && b < 120 && r - g > 30;
-}
-
-// Raider figures in the view: orange spots farther from the walker in the
-// middle than its tail reaches (out to the pointer, curving on its way),
-// which light can tint as orange.
+// Raider figures in the view, beyond the walker's tail (its pointer as the
+// player's script last logged it).
 std::vector<Spot> raidersInView(const DemoWindow &demo)
 {
-    const double tailX = lastLoggedValue(demo.log(), "camp cursor x").value_or(512),
-                 tailY = lastLoggedValue(demo.log(), "camp cursor y").value_or(384);
-    const double reach = distance(512, 384, tailX, tailY) + 40;
-    std::vector<Spot> found;
-    // A hit's red flash over the whole view shows no figure apart.
-    const std::array<double, 3> ground = demo.screen.mean(0, 140, 1024, 450);
-    if (ground[0] > ground[1])
-        return found;
-    for (const Spot &s : spotsOf(demo.screen, raiderOrange, 20))
-        if (distance(s.x, s.y, 512, 384) > reach)
-            found.push_back(s);
-    return found;
+    return raidersBeyondTheTail(demo.screen, lastLoggedValue(demo.log(), "camp cursor x").value_or(512),
+                                lastLoggedValue(demo.log(), "camp cursor y").value_or(384));
 }
 
 // From the main menu's "Load game" the save made at the camp's start (the
