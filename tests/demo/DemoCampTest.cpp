@@ -28,7 +28,7 @@ namespace
 std::string campWatch()
 {
     std::string raiders;
-    for (const char *raider : {"raider1", "raider2", "raider3"})
+    for (const char *raider : {"raider1", "raider2", "raider3", "raider4"})
     {
         const std::string name = raider;
         raiders += "setPlayer 1\nsetUnitByIdString " + name + "\nunitPosition\n";
@@ -86,6 +86,33 @@ void prepareCamp(DemoWindow &demo, const std::string &more = "")
         readWholeFile((fs::path(VARN_SOURCE_DIR) / "tests/demo/saves/camp_start.krs").string());
     demo.replacedFiles["Config/user_autoexec.krs"] =
         userAutoexec("", "startScriptProcess camp_watch") + campWatch() + more;
+}
+
+// A raider's place in the log (metres) and where it shows on the screen:
+// the view follows the walker in its middle, the camp's east (x) up the
+// screen and its north (z) to the left, some 22 pixels a metre.
+struct RaiderSeen
+{
+    double x, z, screenX, screenY;
+    int health;
+    std::optional<Spot> figure;
+};
+RaiderSeen raiderNow(const DemoWindow &demo, const WalkerPlayer &player, const std::string &raider)
+{
+    RaiderSeen r{player.value(raider + " x") / 1000.0, player.value(raider + " z") / 1000.0, 0, 0,
+                 player.value(raider + " health"), std::nullopt};
+    const double wx = player.value("walker x") / 1000.0, wz = player.value("walker z") / 1000.0;
+    r.screenX = player.walkerX - (r.z - wz) * 22;
+    r.screenY = player.walkerY - (r.x - wx) * 22;
+    // Its figure: the raider spot nearest that place, within a few metres.
+    const std::optional<Spot> near = nearest(raidersInView(demo), r.screenX, r.screenY);
+    if (near && distance(near->x, near->y, r.screenX, r.screenY) < 90)
+        r.figure = near;
+    return r;
+}
+double metresApart(const RaiderSeen &r, const WalkerPlayer &player)
+{
+    return std::hypot(r.x - player.value("walker x") / 1000.0, r.z - player.value("walker z") / 1000.0);
 }
 
 // The relay's flat white, which no light of the camp tints.
@@ -204,6 +231,80 @@ TEST(DemoCamp, PlayerWalksThroughTheCampToTheRelayAndWins)
     const DemoWindow::Region close = resultCloseButton();
     demo.clickAt(close.x + close.w / 2, close.y + close.h / 2);
     ASSERT_TRUE(waitForLog(demo.dir, "Game::endCombat - Physics deleted.", 1, 60)) << demo.log();
+    EXPECT_EQ(demo.stop(), 0);
+    EXPECT_EQ(errorLines(demo.log()), std::vector<std::string>{}) << demo.log();
+}
+
+namespace
+{
+// Turns in a walk of places: steps of at least `least` that go against the
+// last such step.
+template <typename Place> int turnsOf(const std::vector<Place> &places, double least)
+{
+    int turns = 0;
+    double lastX = 0, lastY = 0;
+    for (size_t k = 1, from = 0; k < places.size(); ++k)
+    {
+        const double dx = places[k].first - places[from].first, dy = places[k].second - places[from].second;
+        if (std::hypot(dx, dy) < least)
+            continue;
+        if (lastX * dx + lastY * dy < 0)
+            ++turns;
+        lastX = dx;
+        lastY = dy;
+        from = k;
+    }
+    return turns;
+}
+} // namespace
+
+// Under Xvfb, as a player: "Load game", the camp's save, "Start". The
+// player stands and watches the sentry on the way in, a raider its own
+// script steers through its direct control: its figure marches one way,
+// turns, comes back and turns again, as the log's places of it do.
+TEST(DemoCamp, TheSentryMarchesToAndFroAsItsScriptSteersIt)
+{
+    if (!XServer::available())
+        GTEST_SKIP() << "needs Xvfb and xdotool";
+    DemoWindow demo;
+    prepareCamp(demo);
+    ASSERT_TRUE(demo.start()) << demo.failure;
+    ASSERT_TRUE(enterCamp(demo)) << demo.log();
+    WalkerPlayer player(demo, "camp");
+    ASSERT_TRUE(player.seeTheWalker()) << "no walker on the screen\n" << player.tail();
+    // Up the screen until the sentry shows clear of the message box.
+    ASSERT_TRUE(holdKeyUntil(demo, "w", [&] {
+        if (!player.nextRound(10))
+            return false;
+        player.look();
+        const RaiderSeen sentry = raiderNow(demo, player, "raider4");
+        return sentry.figure && sentry.figure->y > 150;
+    }, 120)) << "no sentry came in sight\n" << player.tail();
+    std::vector<std::pair<double, double>> onScreen, logged;
+    bool saved = false;
+    for (PlayedRounds played(demo.dir, "INFO: camp done", 40);
+         played && (turnsOf(onScreen, 12) < 2 || turnsOf(logged, 0.6) < 2);)
+    {
+        ASSERT_TRUE(player.nextRound()) << player.tail();
+        player.look();
+        const RaiderSeen sentry = raiderNow(demo, player, "raider4");
+        logged.emplace_back(sentry.x, sentry.z);
+        player.trace += "sentry " + std::to_string(sentry.x) + "," + std::to_string(sentry.z);
+        if (sentry.figure)
+        {
+            onScreen.emplace_back(sentry.figure->x, sentry.figure->y);
+            player.trace += " seen " + std::to_string(int(sentry.figure->x)) + "," +
+                            std::to_string(int(sentry.figure->y));
+            if (!saved && turnsOf(onScreen, 12) >= 1)
+            {
+                demo.screen.save("demo_camp_sentry.png");
+                saved = true;
+            }
+        }
+        player.trace += "\n";
+    }
+    EXPECT_GE(turnsOf(onScreen, 12), 2) << "the sentry's figure did not march to and fro\n" << player.tail();
+    EXPECT_GE(turnsOf(logged, 0.6), 2) << "the sentry did not march to and fro\n" << player.tail();
     EXPECT_EQ(demo.stop(), 0);
     EXPECT_EQ(errorLines(demo.log()), std::vector<std::string>{}) << demo.log();
 }

@@ -80,6 +80,20 @@ struct WalkerPlayer
         }
         return false;
     }
+    // Pushes the pointer towards the screen point in one steady stroke: the
+    // Varn's tail end, where the gun aims, goes where the pointer went.
+    void pushPointer(double x, double y)
+    {
+        const double dx = x - cursorX, dy = y - cursorY, d = std::hypot(dx, dy);
+        if (d < 1)
+            return;
+        const int moves = std::clamp(int(d / 15), 1, 12);
+        std::string stroke;
+        for (int k = 0; k < moves; ++k)
+            stroke += "mousemove_relative -- " + std::to_string(std::lround(dx / d * 10)) + " " +
+                      std::to_string(std::lround(dy / d * 10)) + " sleep 0.04 ";
+        demo.server.xdotool(stroke);
+    }
     // The walker: the largest yellow spot near the middle of the view,
     // which follows it.
     bool look()
