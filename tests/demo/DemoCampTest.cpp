@@ -13,6 +13,7 @@
 #include <cmath>
 #include <filesystem>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -196,7 +197,9 @@ TEST(DemoCamp, PlayerWalksThroughTheCampToTheRelayAndWins)
     ASSERT_TRUE(player.seeTheWalker()) << "no walker on the screen\n" << player.tail();
 
     bool won = false, relaySeen = false;
-    for (Patience patience(400); patience && !won;)
+    double relayX = 0, relayZ = 0;
+    // Rounds of the game's time: the walk takes well under a minute of it.
+    for (PlayedRounds rounds(demo.dir, "INFO: camp done", 150); rounds && !won;)
     {
         if (!player.nextRound(10))
         {
@@ -216,12 +219,19 @@ TEST(DemoCamp, PlayerWalksThroughTheCampToTheRelayAndWins)
             if (distance(s.x, s.y, player.walkerX, player.walkerY) > 25 && (!relay || s.pixels > relay->pixels))
                 relay = s;
         if (relay && !relaySeen)
+            demo.screen.save("demo_camp_relay.png");
+        // Where it was seen last (metres), kept for the rounds the walker
+        // or its tail hides it.
+        const double wx = player.value("walker x") / 1000.0, wz = player.value("walker z") / 1000.0;
+        if (relay)
         {
             relaySeen = true;
-            demo.screen.save("demo_camp_relay.png");
-        }
-        if (relay)
+            relayX = wx + (player.walkerY - relay->y) / 22;
+            relayZ = wz + (player.walkerX - relay->x) / 22;
             player.walkTowards(relay->x, relay->y, 300);
+        }
+        else if (relaySeen)
+            player.walkTowards(player.walkerX - (relayZ - wz) * 22, player.walkerY - (relayX - wx) * 22, 300);
         else
             player.walkTowards(player.walkerX, player.walkerY - 200, 600);
     }
@@ -305,6 +315,160 @@ TEST(DemoCamp, TheSentryMarchesToAndFroAsItsScriptSteersIt)
     }
     EXPECT_GE(turnsOf(onScreen, 12), 2) << "the sentry's figure did not march to and fro\n" << player.tail();
     EXPECT_GE(turnsOf(logged, 0.6), 2) << "the sentry did not march to and fro\n" << player.tail();
+    EXPECT_EQ(demo.stop(), 0);
+    EXPECT_EQ(errorLines(demo.log()), std::vector<std::string>{}) << demo.log();
+}
+
+namespace
+{
+// The camp's rocks and walls (metres), where a raider can take cover: the
+// "at" lines under their models in the camp's objects.
+std::vector<std::pair<double, double>> campCover()
+{
+    std::vector<std::pair<double, double>> found;
+    std::istringstream lines(
+        readWholeFile((fs::path(VARN_SOURCE_DIR) / "demo/Data/Missions/m04_camp/objects.txt").string()));
+    bool cover = false;
+    for (std::string line; std::getline(lines, line);)
+        if (line.rfind("model ", 0) == 0)
+            cover = line.find("rock.v3d") != std::string::npos || line.find("wall.v3d") != std::string::npos;
+        else if (cover && line.rfind("at ", 0) == 0)
+        {
+            std::istringstream at(line.substr(3));
+            double x = 0, z = 0;
+            at >> x >> z;
+            found.emplace_back(x, z);
+        }
+    return found;
+}
+
+// Walks up to the raider until its figure lies within the tail's reach
+// (on the screen), lays the pointer (the tail's end, where the gun aims) on
+// it and fires, round after round, until the log shows the raider hurt;
+// false when it never is.
+bool shootUntilHurt(DemoWindow &demo, WalkerPlayer &player, const std::string &raider, double reach)
+{
+    for (PlayedRounds rounds(demo.dir, "INFO: camp done", 60); rounds;)
+    {
+        if (!player.nextRound())
+            return false;
+        player.look();
+        const RaiderSeen r = raiderNow(demo, player, raider);
+        if (r.health < 100)
+            return true;
+        if (!r.figure)
+            continue;
+        const double far = distance(player.walkerX, player.walkerY, r.figure->x, r.figure->y);
+        player.trace += raider + " aimed " + std::to_string(int(player.cursorX)) + "," +
+                        std::to_string(int(player.cursorY)) + " at " + std::to_string(int(r.figure->x)) + "," +
+                        std::to_string(int(r.figure->y)) + "\n";
+        if (far > reach)
+            player.walkTowards(r.figure->x, r.figure->y, std::clamp(int((far - reach) * 4), 150, 500));
+        else if (distance(player.cursorX, player.cursorY, r.figure->x, r.figure->y) < 12)
+            demo.server.xdotool("click 1");
+        else
+            player.pushPointer(r.figure->x, r.figure->y);
+    }
+    return false;
+}
+} // namespace
+
+// Under Xvfb, as a player: "Load game", the camp's save, "Start". The
+// player walks up until the raider watching by the rocks shows and shoots
+// it: hurt, it runs to a rock or wall that stands between it and the
+// walker (the cover map's cover) and stays there. On up the screen the
+// hunter by the relay comes running at the walker; shot, it turns and flees
+// from it.
+TEST(DemoCamp, AHurtRaiderRunsForCoverAndTheHunterChasesTheWalkerThenFlees)
+{
+    if (!XServer::available())
+        GTEST_SKIP() << "needs Xvfb and xdotool";
+    DemoWindow demo;
+    prepareCamp(demo);
+    ASSERT_TRUE(demo.start()) << demo.failure;
+    ASSERT_TRUE(enterCamp(demo)) << demo.log();
+    WalkerPlayer player(demo, "camp");
+    ASSERT_TRUE(player.seeTheWalker()) << "no walker on the screen\n" << player.tail();
+    // The tail's reach on the screen: it lies outstretched at the start.
+    const double reach = std::max(distance(512, 384, player.cursorX, player.cursorY) * 0.9, 60.0);
+
+    // Straight up the screen, past the low wall on the left, until the wary
+    // raider shows a dozen metres ahead.
+    for (PlayedRounds rounds(demo.dir, "INFO: camp done", 60); rounds;)
+    {
+        ASSERT_TRUE(player.nextRound()) << player.tail();
+        ASSERT_GT(player.value("health"), 0) << "the walker fell\n" << player.tail();
+        player.look();
+        const RaiderSeen wary = raiderNow(demo, player, "raider2");
+        if (wary.figure && metresApart(wary, player) < 13)
+            break;
+        player.walkTowards(player.walkerX, player.walkerY - 200, 400);
+    }
+    ASSERT_TRUE(raiderNow(demo, player, "raider2").figure) << "the wary raider never showed\n" << player.tail();
+    ASSERT_TRUE(shootUntilHurt(demo, player, "raider2", reach)) << "the wary raider was never hit\n" << player.tail();
+    const RaiderSeen hurt = raiderNow(demo, player, "raider2");
+    demo.screen.save("demo_camp_cover_shot.png");
+    // It runs until it stands: two rounds at one place.
+    RaiderSeen now = hurt, before = hurt;
+    for (PlayedRounds rounds(demo.dir, "INFO: camp done", 30); rounds;)
+    {
+        ASSERT_TRUE(player.nextRound()) << player.tail();
+        player.look();
+        before = now;
+        now = raiderNow(demo, player, "raider2");
+        player.trace += "wary " + std::to_string(now.x) + "," + std::to_string(now.z) + "\n";
+        if (std::hypot(now.x - hurt.x, now.z - hurt.z) > 1.5 && std::hypot(now.x - before.x, now.z - before.z) < 0.2)
+            break;
+    }
+    ASSERT_GT(now.health, 0) << "the wary raider fell\n" << player.tail();
+    EXPECT_GT(std::hypot(now.x - hurt.x, now.z - hurt.z), 1.5) << "the hurt raider did not run\n" << player.tail();
+    EXPECT_TRUE(now.figure) << "the hurt raider's figure is not where it ran\n" << player.tail();
+    const double wx = player.value("walker x") / 1000.0, wz = player.value("walker z") / 1000.0;
+    bool covered = false;
+    for (const auto &[x, z] : campCover())
+        covered = covered || (std::hypot(now.x - x, now.z - z) < 4 &&
+                              std::hypot(wx - x, wz - z) < std::hypot(wx - now.x, wz - now.z));
+    EXPECT_TRUE(covered) << "the hurt raider stands in no cover from the walker\n" << player.tail();
+    demo.screen.save("demo_camp_cover.png");
+
+    // On up, towards the relay by the crates, until the hunter comes running.
+    const RaiderSeen waiting = raiderNow(demo, player, "raider3");
+    double apart = metresApart(waiting, player);
+    bool chased = false;
+    for (PlayedRounds rounds(demo.dir, "INFO: camp done", 60); rounds && !chased;)
+    {
+        ASSERT_TRUE(player.nextRound()) << player.tail();
+        ASSERT_GT(player.value("health"), 0) << "the walker fell\n" << player.tail();
+        player.look();
+        const RaiderSeen hunter = raiderNow(demo, player, "raider3");
+        chased = hunter.figure && std::hypot(hunter.x - waiting.x, hunter.z - waiting.z) > 4 &&
+                 metresApart(hunter, player) < 14;
+        if (!chased)
+            player.walkTowards(player.walkerX - 60, player.walkerY - 200, 400);
+    }
+    ASSERT_TRUE(chased) << "the hunter never came running\n" << player.tail();
+    // The walker stands: the hunter comes on.
+    apart = metresApart(raiderNow(demo, player, "raider3"), player);
+    ASSERT_TRUE(player.nextRound()) << player.tail();
+    ASSERT_TRUE(player.nextRound()) << player.tail();
+    player.look();
+    RaiderSeen hunter = raiderNow(demo, player, "raider3");
+    EXPECT_LT(metresApart(hunter, player), apart) << "the hunter did not come on\n" << player.tail();
+    demo.screen.save("demo_camp_chase.png");
+    ASSERT_TRUE(shootUntilHurt(demo, player, "raider3", reach)) << "the hunter was never hit\n" << player.tail();
+    apart = metresApart(raiderNow(demo, player, "raider3"), player);
+    double farthest = apart;
+    for (PlayedRounds rounds(demo.dir, "INFO: camp done", 15); rounds && farthest < apart + 6;)
+    {
+        ASSERT_TRUE(player.nextRound()) << player.tail();
+        player.look();
+        hunter = raiderNow(demo, player, "raider3");
+        ASSERT_GT(hunter.health, 0) << "the hunter fell\n" << player.tail();
+        farthest = std::max(farthest, metresApart(hunter, player));
+        player.trace += "hunter " + std::to_string(metresApart(hunter, player)) + "\n";
+    }
+    demo.screen.save("demo_camp_flight.png");
+    EXPECT_GE(farthest, apart + 6) << "the hurt hunter did not flee\n" << player.tail();
     EXPECT_EQ(demo.stop(), 0);
     EXPECT_EQ(errorLines(demo.log()), std::vector<std::string>{}) << demo.log();
 }
