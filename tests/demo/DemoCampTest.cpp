@@ -119,17 +119,11 @@ double metresApart(const RaiderSeen &r, const WalkerPlayer &player)
     return std::hypot(r.x - player.value("walker x") / 1000.0, r.z - player.value("walker z") / 1000.0);
 }
 
-// The raider figures in view but the sentry's, which marches on the way in
-// where the log places it (a round late while the walker walks: a wide
-// margin).
-std::vector<Spot> raidersBesidesTheSentry(const DemoWindow &demo, const WalkerPlayer &player)
+// The patrol's figure, where the log places it, when it shows.
+std::vector<Spot> patrolInView(const DemoWindow &demo, const WalkerPlayer &player)
 {
-    const RaiderSeen sentry = raiderNow(demo, player, "raider4");
-    std::vector<Spot> found;
-    for (const Spot &s : raidersInView(demo))
-        if (distance(s.x, s.y, sentry.screenX, sentry.screenY) > 120)
-            found.push_back(s);
-    return found;
+    const std::optional<Spot> figure = raiderNow(demo, player, "raider1").figure;
+    return figure ? std::vector<Spot>{*figure} : std::vector<Spot>{};
 }
 
 // The relay's flat white, which no light of the camp tints.
@@ -141,8 +135,8 @@ bool shining(int r, int g, int b)
 
 // Under Xvfb, as a player: "Load game", the camp's save, "Start". The
 // player walks up the screen ("w") towards the camp, past the sentry, until
-// a raider shows ahead, then stands and watches: a raider walks across the
-// clearing, its figure seen at place after place, as the patrol's stored
+// the patrol shows ahead, then stands and watches: the raider walks across
+// the clearing, its figure seen at place after place, as the patrol's stored
 // round leads it (the log's places of the patrol go along its round's legs).
 TEST(DemoCamp, PlayerSeesARaiderWalkItsPatrol)
 {
@@ -155,7 +149,7 @@ TEST(DemoCamp, PlayerSeesARaiderWalkItsPatrol)
     ASSERT_TRUE(waitForLog(demo.dir, "INFO: camp done", 2, roundPatience)) << demo.log();
     const WalkerPlayer player(demo, "camp");
     EXPECT_TRUE(holdKeyUntil(demo, "w", [&] {
-        return demo.screen.grab(demo.server.display) && !raidersBesidesTheSentry(demo, player).empty();
+        return demo.screen.grab(demo.server.display) && !patrolInView(demo, player).empty();
     }, 120)) << "no raider came in sight up the screen";
     demo.screen.save("demo_camp_patrol_seen.png");
 
@@ -171,7 +165,7 @@ TEST(DemoCamp, PlayerSeesARaiderWalkItsPatrol)
         const size_t rounds = countOf(demo.log(), "INFO: camp done");
         ASSERT_TRUE(waitForLog(demo.dir, "INFO: camp done", rounds + 1, roundPatience)) << demo.log();
         ASSERT_TRUE(demo.screen.grab(demo.server.display));
-        const std::vector<Spot> seen = raidersBesidesTheSentry(demo, player);
+        const std::vector<Spot> seen = patrolInView(demo, player);
         mostAtOnce = std::max(mostAtOnce, seen.size());
         trace += "seen";
         for (const Spot &s : seen)
