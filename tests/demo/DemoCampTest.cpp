@@ -398,9 +398,10 @@ bool shootUntilHurt(DemoWindow &demo, WalkerPlayer &player, const std::string &r
 // it: hurt, it runs to a rock or wall that stands between it and the
 // walker (the cover map's cover) and stays there. On up the screen the
 // hunter by the relay comes running at the walker; shot, it turns and flees
-// from it. Off for now: in one run the hurt raider ran to cover, in the
-// next it stayed where it stood, and the hunter never left its place (its
-// main script logged one round of its watch for the walker and no more).
+// from it. Off for now: the player's shots hit the wary raider in some runs
+// only (in one it ran to cover, in the next it stood hurt or was not hit),
+// and the hunter never left its place while the walker passed within 25
+// metres of it.
 TEST(DemoCamp, DISABLED_AHurtRaiderRunsForCoverAndTheHunterChasesTheWalkerThenFlees)
 {
     if (!XServer::available())
