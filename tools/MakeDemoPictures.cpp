@@ -744,6 +744,8 @@ int main(int argc, char **argv)
     save("Data/Textures/Lights/electriclight.tga", glow(64, cold, 1.5f));
     save("Data/Textures/Lights/flamethrowerlight.tga", glow(64, fire, 1.5f));
     save("Data/Textures/Projective_Lights/flashlight.tga", glow(128, warm, 1.0f));
+    // The faint beam the walker's lamp throws through the air.
+    saveDds("cone.dds", glow(64, warm, 0.3f));
     save("Data/Textures/Projective_Lights/muzzleflash_light.tga", glow(64, warm, 0.8f));
     save("Data/Textures/Projective_Lights/electricflash_light.tga", glow(64, cold, 0.8f));
     save("Data/Textures/Projective_Lights/flamerflash_light.tga", glow(64, fire, 0.8f));
