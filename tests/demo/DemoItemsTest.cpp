@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -90,6 +91,94 @@ TEST(DemoItems, TheFlashlightKeyLightsTheDuskYard)
         dark = aheadOfTheWalker(player) < dusk + 3 && mark() < markOff + 10;
     }
     EXPECT_TRUE(dark) << "the lamp stayed on\n" << player.tail();
+    EXPECT_EQ(demo.stop(), 0);
+    EXPECT_EQ(notedLines(demo.log()), std::vector<std::string>{}) << demo.log();
+}
+
+namespace
+{
+// The medikit's case: a flat blue no light of the dusk makes.
+bool medikitBlue(int r, int g, int b)
+{
+    return b > 150 && r < 90 && g < 150 && b - g > 60;
+}
+// How much of the HUD's health bar is filled: its green pixels.
+int healthBar(const DemoWindow &demo)
+{
+    const int x = demoLayoutValue("hud_layout.txt", "gui_health_position_x") +
+                  demoLayoutValue("hud_layout.txt", "gui_health_fillup_offset_x"),
+              y = demoLayoutValue("hud_layout.txt", "gui_health_position_y") +
+                  demoLayoutValue("hud_layout.txt", "gui_health_fillup_offset_y");
+    int filled = 0;
+    for (int py = y; py < y + demoLayoutValue("hud_layout.txt", "gui_health_fillup_size_y"); ++py)
+        for (int px = x; px < x + demoLayoutValue("hud_layout.txt", "gui_health_fillup_size_x"); ++px)
+        {
+            const uint32_t p = demo.screen.pixels[size_t(py) * demo.screen.width + px];
+            const int r = int(p >> 16 & 255), g = int(p >> 8 & 255), b = int(p & 255);
+            filled += g > 120 && g > r + 40 && g > b + 40;
+        }
+    return filled;
+}
+} // namespace
+
+// Under Xvfb, as a player: the yard from its save. The walker comes in
+// hurt: its health bar is short. A blue medikit lies by the way in; the
+// player walks over it and it is gone from the ground into the walker's
+// pack. "h" uses one: the health bar grows.
+TEST(DemoItems, TheWalkerPicksUpAMedikitAndHealsWithIt)
+{
+    if (!XServer::available())
+        GTEST_SKIP() << "needs Xvfb and xdotool";
+    DemoWindow demo;
+    YardPlayer player(demo);
+    ASSERT_TRUE(startYard(demo, player)) << demo.failure << player.tail();
+    // Hurt once the yard's opening has played.
+    for (PlayedRounds rounds(demo.dir, "INFO: yard done", 80); rounds && player.value("health") >= 100;)
+        player.nextRound();
+    ASSERT_LT(player.value("health"), 100) << "the walker came in unhurt\n" << player.tail();
+    const int carried = player.value("medikits");
+
+    // To the medikit until it is gone from the ground.
+    bool seen = false, picked = false;
+    int missing = 0;
+    for (Patience patience(240); patience && !picked;)
+    {
+        ASSERT_TRUE(player.nextRound()) << player.tail();
+        player.look();
+        std::vector<Spot> cases;
+        for (const Spot &s : spotsOf(demo.screen, medikitBlue, 40))
+            if (s.y > 130 && s.y < 660)
+                cases.push_back(s);
+        const std::optional<Spot> medikit = nearest(cases, player.walkerX, player.walkerY);
+        if (medikit)
+        {
+            if (!seen)
+                demo.screen.save("demo_yard_medikit_lying.png");
+            seen = true;
+            missing = 0;
+            player.walkTowards(medikit->x, medikit->y, 200);
+            continue;
+        }
+        if (!seen)
+            player.walkTowards(player.walkerX + 100, player.walkerY - 150, 300);
+        picked = seen && ++missing >= 2 && player.value("medikits") > carried;
+    }
+    ASSERT_TRUE(seen) << "no medikit in sight\n" << player.tail();
+    ASSERT_TRUE(picked) << "the medikit was not picked up\n" << player.tail();
+
+    const int hurt = player.value("health"), barHurt = healthBar(demo);
+    demo.keys("h");
+    bool healed = false;
+    for (PlayedRounds rounds(demo.dir, "INFO: yard done", 40); rounds && !healed;)
+    {
+        if (!player.nextRound())
+            continue;
+        demo.screen.grab(demo.server.display);
+        healed = player.value("health") > hurt && healthBar(demo) > barHurt + 10;
+    }
+    ASSERT_TRUE(healed) << "health " << hurt << " bar " << barHurt << ": no healing\n" << player.tail();
+    demo.screen.save("demo_yard_medikit.png");
+    EXPECT_EQ(player.value("medikits"), carried);
     EXPECT_EQ(demo.stop(), 0);
     EXPECT_EQ(notedLines(demo.log()), std::vector<std::string>{}) << demo.log();
 }

@@ -19,7 +19,7 @@
 namespace
 {
 // The player's script: four times a second, the walker's place
-// (millimetres) and health; a round ends with "yard done".
+// (millimetres), health and medikits; a round ends with "yard done".
 std::string yardWatch()
 {
     std::string pause;
@@ -53,6 +53,10 @@ printValue
 setString "yard health"
 printStringValue
 healthPercentage
+printValue
+setString "yard medikits"
+printStringValue
+getUnitItemCount medikit
 printValue
 setString "yard done"
 printStringValue
