@@ -182,3 +182,118 @@ TEST(DemoItems, TheWalkerPicksUpAMedikitAndHealsWithIt)
     EXPECT_EQ(demo.stop(), 0);
     EXPECT_EQ(notedLines(demo.log()), std::vector<std::string>{}) << demo.log();
 }
+
+namespace
+{
+// How many pixels of the region differ between two grabs.
+int changedPixels(const ScreenGrab &a, const ScreenGrab &b, int x, int y, int w, int h)
+{
+    int changed = 0;
+    for (int py = y; py < y + h; ++py)
+        for (int px = x; px < x + w; ++px)
+        {
+            const size_t k = size_t(py) * a.width + px;
+            const uint32_t p = a.pixels[k], q = b.pixels[k];
+            changed += std::abs(int(p >> 16 & 255) - int(q >> 16 & 255)) + std::abs(int(p >> 8 & 255) - int(q >> 8 & 255)) +
+                           std::abs(int(p & 255) - int(q & 255)) >
+                       60;
+        }
+    return changed;
+}
+// The burst's fire: orange and yellow, which nothing of the dusk is.
+bool fire(int r, int g, int b)
+{
+    return r > 200 && g > 90 && g < 220 && b < 90 && r - b > 140;
+}
+} // namespace
+
+// Under Xvfb, as a player: the yard from its save. The player lays the
+// pointer on the ground ahead and presses "g": a grenade flies there and
+// bursts in fire and shards, away from the walker.
+TEST(DemoItems, AThrownGrenadeBurstsAtThePointer)
+{
+    if (!XServer::available())
+        GTEST_SKIP() << "needs Xvfb and xdotool";
+    DemoWindow demo;
+    YardPlayer player(demo);
+    ASSERT_TRUE(startYard(demo, player)) << demo.failure << player.tail();
+    // The pointer up the screen, clear of the walker and the messages.
+    bool aimed = false;
+    for (PlayedRounds pointing(demo.dir, "INFO: yard done", 200); pointing && !aimed;)
+    {
+        ASSERT_TRUE(player.nextRound()) << player.tail();
+        aimed = distance(player.cursorX, player.cursorY, 512, 250) < 15;
+        if (!aimed)
+            player.pushPointer(512, 250);
+    }
+    ASSERT_TRUE(aimed) << "the pointer never came up the screen\n" << player.tail();
+    demo.screen.grab(demo.server.display);
+    int fireBefore = 0;
+    for (const Spot &s : spotsOf(demo.screen, fire, 3))
+        fireBefore += s.pixels;
+    demo.keys("g");
+    std::optional<Spot> burst;
+    for (PlayedRounds rounds(demo.dir, "INFO: yard done", 60); rounds && !burst;)
+    {
+        if (!player.nextRound())
+            continue;
+        demo.screen.grab(demo.server.display);
+        for (const Spot &s : spotsOf(demo.screen, fire, 3))
+            if (distance(s.x, s.y, 512, 384) > 60 && s.y > 120 && (!burst || s.pixels > burst->pixels))
+                burst = s;
+        if (burst && burst->pixels <= fireBefore + 20)
+            burst.reset();
+    }
+    ASSERT_TRUE(burst) << "no burst\n" << player.tail();
+    demo.screen.save("demo_yard_grenade.png");
+    EXPECT_LT(burst->y, 384 - 40) << "the grenade burst behind the walker";
+    EXPECT_EQ(demo.stop(), 0);
+    EXPECT_EQ(notedLines(demo.log()), std::vector<std::string>{}) << demo.log();
+}
+
+// Under Xvfb, as a player: the yard from its save. The weapon window shows
+// the scatter gun; "2" brings out the rifle, whose picture takes the gun's
+// place, and a click fires it: its clip's count goes down.
+TEST(DemoItems, TheSecondKeyBringsOutTheRifleThatFires)
+{
+    if (!XServer::available())
+        GTEST_SKIP() << "needs Xvfb and xdotool";
+    DemoWindow demo;
+    YardPlayer player(demo);
+    ASSERT_TRUE(startYard(demo, player)) << demo.failure << player.tail();
+    const int iconX = demoLayoutValue("hud_layout.txt", "gui_weapon_icon_position_x"),
+              iconY = demoLayoutValue("hud_layout.txt", "gui_weapon_icon_position_y");
+    for (int k = 0; k < 2; ++k)
+        ASSERT_TRUE(player.nextRound()) << player.tail();
+    demo.screen.grab(demo.server.display);
+    const ScreenGrab scatter = demo.screen;
+    demo.keys("2");
+    bool rifle = false;
+    for (PlayedRounds rounds(demo.dir, "INFO: yard done", 40); rounds && !rifle;)
+    {
+        if (!player.nextRound())
+            continue;
+        demo.screen.grab(demo.server.display);
+        rifle = changedPixels(scatter, demo.screen, iconX, iconY, 96, 48) > 150;
+    }
+    ASSERT_TRUE(rifle) << "the weapon window still shows the scatter gun\n" << player.tail();
+    demo.screen.save("demo_yard_rifle.png");
+    // The clip's count under the weapon window, before and after a shot.
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    ASSERT_TRUE(player.nextRound()) << player.tail();
+    demo.screen.grab(demo.server.display);
+    const ScreenGrab loaded = demo.screen;
+    demo.server.xdotool("click 1");
+    bool fired = false;
+    for (PlayedRounds rounds(demo.dir, "INFO: yard done", 40); rounds && !fired;)
+    {
+        if (!player.nextRound())
+            continue;
+        demo.screen.grab(demo.server.display);
+        fired = changedPixels(loaded, demo.screen, 810, 682, 90, 36) > 40;
+    }
+    EXPECT_TRUE(fired) << "the rifle's count stayed\n" << player.tail();
+    demo.screen.save("demo_yard_rifle_fired.png");
+    EXPECT_EQ(demo.stop(), 0);
+    EXPECT_EQ(notedLines(demo.log()), std::vector<std::string>{}) << demo.log();
+}
