@@ -185,20 +185,27 @@ TEST(DemoItems, TheWalkerPicksUpAMedikitAndHealsWithIt)
 
 namespace
 {
-// How many pixels of the region differ between two grabs.
-int changedPixels(const ScreenGrab &a, const ScreenGrab &b, int x, int y, int w, int h)
+// How many pixels of the region are of that colour.
+template <typename Colour> int pixelsOf(const ScreenGrab &screen, Colour colour, int x, int y, int w, int h)
 {
-    int changed = 0;
+    int n = 0;
     for (int py = y; py < y + h; ++py)
         for (int px = x; px < x + w; ++px)
         {
-            const size_t k = size_t(py) * a.width + px;
-            const uint32_t p = a.pixels[k], q = b.pixels[k];
-            changed += std::abs(int(p >> 16 & 255) - int(q >> 16 & 255)) + std::abs(int(p >> 8 & 255) - int(q >> 8 & 255)) +
-                           std::abs(int(p & 255) - int(q & 255)) >
-                       60;
+            const uint32_t p = screen.pixels[size_t(py) * screen.width + px];
+            n += colour(int(p >> 16 & 255), int(p >> 8 & 255), int(p & 255));
         }
-    return changed;
+    return n;
+}
+// The guns' wooden stocks and grips in the weapon window.
+bool gunWood(int r, int g, int b)
+{
+    return r > 110 && r < 170 && g > 70 && g < 115 && b > 30 && b < 75;
+}
+// The HUD's cream figures, which the bluish rain falling over them is not.
+bool figure(int r, int g, int b)
+{
+    return r > 170 && r - b > 25;
 }
 // The burst's fire: orange and yellow, which nothing of the dusk is.
 bool fire(int r, int g, int b)
@@ -263,10 +270,18 @@ TEST(DemoItems, TheSecondKeyBringsOutTheRifleThatFires)
     ASSERT_TRUE(startYard(demo, player)) << demo.failure << player.tail();
     const int iconX = demoLayoutValue("hud_layout.txt", "gui_weapon_icon_position_x"),
               iconY = demoLayoutValue("hud_layout.txt", "gui_weapon_icon_position_y");
-    for (int k = 0; k < 2; ++k)
-        ASSERT_TRUE(player.nextRound()) << player.tail();
-    demo.screen.grab(demo.server.display);
-    const ScreenGrab scatter = demo.screen;
+    // The scatter gun's grip hangs under its body, where the rifle has none.
+    const auto grip = [&] { return pixelsOf(demo.screen, gunWood, iconX + 38, iconY + 2 + 28, 8, 8); };
+    // Once the HUD has opened.
+    bool scatter = false;
+    for (PlayedRounds rounds(demo.dir, "INFO: yard done", 60); rounds && !scatter;)
+    {
+        if (!player.nextRound())
+            continue;
+        demo.screen.grab(demo.server.display);
+        scatter = grip() > 20;
+    }
+    ASSERT_TRUE(scatter) << "no scatter gun in the weapon window\n" << player.tail();
     demo.keys("2");
     bool rifle = false;
     for (PlayedRounds rounds(demo.dir, "INFO: yard done", 40); rounds && !rifle;)
@@ -274,7 +289,7 @@ TEST(DemoItems, TheSecondKeyBringsOutTheRifleThatFires)
         if (!player.nextRound())
             continue;
         demo.screen.grab(demo.server.display);
-        rifle = changedPixels(scatter, demo.screen, iconX, iconY, 96, 48) > 150;
+        rifle = grip() < 5 && pixelsOf(demo.screen, gunWood, iconX, iconY, 96, 48) > 40;
     }
     ASSERT_TRUE(rifle) << "the weapon window still shows the scatter gun\n" << player.tail();
     demo.screen.save("demo_yard_rifle.png");
@@ -282,16 +297,18 @@ TEST(DemoItems, TheSecondKeyBringsOutTheRifleThatFires)
     std::this_thread::sleep_for(std::chrono::seconds(1));
     ASSERT_TRUE(player.nextRound()) << player.tail();
     demo.screen.grab(demo.server.display);
-    const ScreenGrab loaded = demo.screen;
+    const auto count = [&] { return pixelsOf(demo.screen, figure, 810, 682, 90, 36); };
+    const int loaded = count();
     demo.server.xdotool("click 1");
-    bool fired = false;
-    for (PlayedRounds rounds(demo.dir, "INFO: yard done", 40); rounds && !fired;)
+    int changed = 0;
+    for (PlayedRounds rounds(demo.dir, "INFO: yard done", 40); rounds && changed < 2;)
     {
         if (!player.nextRound())
             continue;
         demo.screen.grab(demo.server.display);
-        fired = changedPixels(loaded, demo.screen, 810, 682, 90, 36) > 40;
+        changed = std::abs(count() - loaded) > 12 ? changed + 1 : 0;
     }
+    const bool fired = changed >= 2;
     EXPECT_TRUE(fired) << "the rifle's count stayed\n" << player.tail();
     demo.screen.save("demo_yard_rifle_fired.png");
     EXPECT_EQ(demo.stop(), 0);
