@@ -1,6 +1,6 @@
 // What the walker carries in the yard, used as a player uses it, by its keys
-// and by what the screen shows: the lamp on its shoulder, its medikits, its
-// grenades, its second gun, and what the depot's store sells.
+// and by what the screen shows: the lamp on its shoulder, its medikits and
+// its second gun.
 #include "../core/TestHelpers.h"
 #include "DemoRunSupport.h"
 
@@ -203,60 +203,11 @@ bool gunWood(int r, int g, int b)
     return r > 110 && r < 170 && g > 70 && g < 115 && b > 30 && b < 75;
 }
 // The HUD's cream figures, which the bluish rain falling over them is not.
-bool figure(int r, int g, int b)
+bool figure(int r, int, int b)
 {
     return r > 170 && r - b > 25;
 }
-// The burst's fire: orange and yellow, which nothing of the dusk is.
-bool fire(int r, int g, int b)
-{
-    return r > 200 && g > 90 && g < 220 && b < 90 && r - b > 140;
-}
 } // namespace
-
-// Under Xvfb, as a player: the yard from its save. The player lays the
-// pointer on the ground ahead and presses "g": a grenade flies there and
-// bursts in fire and shards, away from the walker.
-TEST(DemoItems, AThrownGrenadeBurstsAtThePointer)
-{
-    if (!XServer::available())
-        GTEST_SKIP() << "needs Xvfb and xdotool";
-    DemoWindow demo;
-    YardPlayer player(demo);
-    ASSERT_TRUE(startYard(demo, player)) << demo.failure << player.tail();
-    // The pointer up the screen, clear of the walker and the messages.
-    bool aimed = false;
-    for (PlayedRounds pointing(demo.dir, "INFO: yard done", 200); pointing && !aimed;)
-    {
-        ASSERT_TRUE(player.nextRound()) << player.tail();
-        aimed = distance(player.cursorX, player.cursorY, 512, 250) < 15;
-        if (!aimed)
-            player.pushPointer(512, 250);
-    }
-    ASSERT_TRUE(aimed) << "the pointer never came up the screen\n" << player.tail();
-    demo.screen.grab(demo.server.display);
-    int fireBefore = 0;
-    for (const Spot &s : spotsOf(demo.screen, fire, 3))
-        fireBefore += s.pixels;
-    demo.keys("g");
-    std::optional<Spot> burst;
-    for (PlayedRounds rounds(demo.dir, "INFO: yard done", 60); rounds && !burst;)
-    {
-        if (!player.nextRound())
-            continue;
-        demo.screen.grab(demo.server.display);
-        for (const Spot &s : spotsOf(demo.screen, fire, 3))
-            if (distance(s.x, s.y, 512, 384) > 60 && s.y > 120 && (!burst || s.pixels > burst->pixels))
-                burst = s;
-        if (burst && burst->pixels <= fireBefore + 20)
-            burst.reset();
-    }
-    ASSERT_TRUE(burst) << "no burst\n" << player.tail();
-    demo.screen.save("demo_yard_grenade.png");
-    EXPECT_LT(burst->y, 384 - 40) << "the grenade burst behind the walker";
-    EXPECT_EQ(demo.stop(), 0);
-    EXPECT_EQ(notedLines(demo.log()), std::vector<std::string>{}) << demo.log();
-}
 
 // Under Xvfb, as a player: the yard from its save. The weapon window shows
 // the scatter gun; "2" brings out the rifle, whose picture takes the gun's

@@ -72,7 +72,7 @@ bool yellow(int r, int g, int b)
 {
     return r > 200 && g > 190 && b < 170 && r - b > 60;
 }
-bool shining(int r, int g, int b)
+[[maybe_unused]] bool shining(int r, int g, int b)
 {
     return r > 245 && g > 245 && b > 245;
 }
