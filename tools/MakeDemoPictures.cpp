@@ -689,6 +689,9 @@ int main(int argc, char **argv)
     save("Data/GUI/HUD/health.png", panel(200, 64));
     save("Data/GUI/HUD/health_low.png", buttonFace(200, 64, {0.30f, 0.06f, 0.05f, 0.75f}, red));
     save("Data/GUI/HUD/health_fillup.png", hudBar(120, 10, green));
+    // The bar of an item used over time, in its frame.
+    save("Data/GUI/HUD/progress_border.png", panel(208, 20));
+    save("Data/GUI/HUD/progress_bar.png", hudBar(200, 12, gold));
     save("Data/GUI/HUD/health_fillup_low.png", hudBar(120, 10, red));
     save("Data/GUI/HUD/health_curve.png", heartCurve(64, 24, 8, green, false));
     save("Data/GUI/HUD/health_curve_dead.png", heartCurve(64, 24, 1, red, true));

@@ -6,7 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -250,7 +252,9 @@ TEST(DemoItems, TheSecondKeyBringsOutTheRifleThatFires)
     demo.screen.grab(demo.server.display);
     const auto count = [&] { return pixelsOf(demo.screen, figure, 810, 682, 90, 36); };
     const int loaded = count();
-    demo.server.xdotool("click 1");
+    // The button held until the count shows the shot: a click shorter than
+    // a tick of a loaded machine's game goes unseen.
+    demo.server.xdotool("mousedown 1");
     int changed = 0;
     for (PlayedRounds rounds(demo.dir, "INFO: yard done", 40); rounds && changed < 2;)
     {
@@ -259,9 +263,71 @@ TEST(DemoItems, TheSecondKeyBringsOutTheRifleThatFires)
         demo.screen.grab(demo.server.display);
         changed = std::abs(count() - loaded) > 12 ? changed + 1 : 0;
     }
+    demo.server.xdotool("mouseup 1");
     const bool fired = changed >= 2;
     EXPECT_TRUE(fired) << "the rifle's count stayed\n" << player.tail();
     demo.screen.save("demo_yard_rifle_fired.png");
+    EXPECT_EQ(demo.stop(), 0);
+    EXPECT_EQ(notedLines(demo.log()), std::vector<std::string>{}) << demo.log();
+}
+
+namespace
+{
+// The gold of the HUD's bars.
+bool barGold(int r, int g, int b)
+{
+    return r > 180 && g > 130 && b < 130 && r - b > 80;
+}
+} // namespace
+
+// Under Xvfb, as a player: the yard from its save. The player walks to the
+// depot's broken radio by the way in (north-west of the start, which the
+// log's place tells) and holds space by it: a bar under the view fills,
+// step by step, until the radio is mended.
+TEST(DemoItems, HoldingSpaceByTheRadioFillsItsBar)
+{
+    if (!XServer::available())
+        GTEST_SKIP() << "needs Xvfb and xdotool";
+    DemoWindow demo;
+    YardPlayer player(demo);
+    ASSERT_TRUE(startYard(demo, player)) << demo.failure << player.tail();
+    // The radio stands at (-25, 4): up the screen is +x, left is +z.
+    bool there = false;
+    for (Patience patience(240); patience && !there;)
+    {
+        ASSERT_TRUE(player.nextRound()) << player.tail();
+        const double dx = -25 - player.value("walker x") / 1000.0, dz = 4 - player.value("walker z") / 1000.0;
+        there = std::hypot(dx, dz) < 1.0;
+        if (!there)
+            player.walkTowards(512 - dz * 25, 384 - dx * 25, std::clamp(int(std::hypot(dx, dz) * 150), 80, 400));
+    }
+    ASSERT_TRUE(there) << "the walker never reached the radio\n" << player.tail();
+    const int barX = demoLayoutValue("hud_layout.txt", "gui_progressbar_bar_position_x"),
+              barY = demoLayoutValue("hud_layout.txt", "gui_progressbar_bar_position_y"),
+              barW = demoLayoutValue("hud_layout.txt", "gui_progressbar_bar_size_x"),
+              barH = demoLayoutValue("hud_layout.txt", "gui_progressbar_bar_size_y");
+    std::vector<int> fills;
+    const bool full = holdKeyUntil(
+        demo, "space",
+        [&]
+        {
+            demo.screen.grab(demo.server.display);
+            const int now = pixelsOf(demo.screen, barGold, barX, barY, barW, barH);
+            if (now > 0 && (fills.empty() || now > fills.back() + 50))
+            {
+                fills.push_back(now);
+                if (fills.size() == 2)
+                    demo.screen.save("demo_yard_progress_bar.png");
+            }
+            return now > barW * barH * 9 / 10;
+        },
+        120);
+    std::string seen;
+    for (int f : fills)
+        seen += std::to_string(f) + " ";
+    EXPECT_TRUE(full) << "the bar never filled: " << seen << "\n" << player.tail();
+    EXPECT_GE(fills.size(), 3u) << "the bar did not fill step by step: " << seen;
+    demo.screen.save("demo_yard_progress_full.png");
     EXPECT_EQ(demo.stop(), 0);
     EXPECT_EQ(notedLines(demo.log()), std::vector<std::string>{}) << demo.log();
 }
