@@ -42,14 +42,6 @@ std::string campWatch()
            "setString \"camp done\"\nprintStringValue\nwait 1\nendLoop\nendSub\nendScript\n";
 }
 
-// Raider figures in the view, beyond the walker's tail (its pointer as the
-// player's script last logged it).
-std::vector<Spot> raidersInView(const DemoWindow &demo)
-{
-    return raidersBeyondTheTail(demo.screen, lastLoggedValue(demo.log(), "camp cursor x").value_or(512),
-                                lastLoggedValue(demo.log(), "camp cursor y").value_or(384));
-}
-
 // From the main menu's "Load game" the save made at the camp's start (the
 // quicksave of its first moment, slot 11), double-clicked; once loaded,
 // the loading window's "Start".
