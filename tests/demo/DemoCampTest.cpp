@@ -100,12 +100,6 @@ std::vector<Spot> patrolInView(const DemoWindow &demo, const WalkerPlayer &playe
     const std::optional<Spot> figure = raiderNow(demo, player, "raider1").figure;
     return figure ? std::vector<Spot>{*figure} : std::vector<Spot>{};
 }
-
-// The relay's flat white, which no light of the camp tints.
-bool shining(int r, int g, int b)
-{
-    return r > 245 && g > 245 && b > 245;
-}
 } // namespace
 
 // Under Xvfb, as a player: "Load game", the camp's save, "Start". The
@@ -198,12 +192,7 @@ TEST(DemoCamp, PlayerWalksThroughTheCampToTheRelayAndWins)
         won = showsResultScreen(demo);
         if (won)
             break;
-        // The relay: the largest flat white box away from the walker,
-        // larger than the round box of pellets on the way.
-        std::optional<Spot> relay;
-        for (const Spot &s : spotsOf(demo.screen, shining, 500))
-            if (distance(s.x, s.y, player.walkerX, player.walkerY) > 25 && (!relay || s.pixels > relay->pixels))
-                relay = s;
+        const std::optional<Spot> relay = player.relayInView();
         if (relay && !relaySeen)
             demo.screen.save("demo_camp_relay.png");
         // Where it was seen last (metres), kept for the rounds the walker

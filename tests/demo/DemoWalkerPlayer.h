@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <optional>
 #include <string>
 #include <thread>
 
@@ -36,6 +37,12 @@ namespace
 [[maybe_unused]] bool walkerYellow(int r, int g, int b)
 {
     return r > 200 && g > 190 && b < 170 && r - b > 60;
+}
+
+// The relay's and the items' flat white, which no light of the dusk tints.
+[[maybe_unused]] bool shining(int r, int g, int b)
+{
+    return r > 245 && g > 245 && b > 245;
 }
 
 struct WalkerPlayer
@@ -108,6 +115,17 @@ struct WalkerPlayer
                 walkerY = s.y;
             }
         return best > 0;
+    }
+    // The relay in the last grab: the largest flat white box away from the
+    // walker (its tail is yellow, its halo shines on its feet), larger than
+    // the round boxes of pellets.
+    std::optional<Spot> relayInView() const
+    {
+        std::optional<Spot> relay;
+        for (const Spot &s : spotsOf(demo.screen, shining, 500))
+            if (distance(s.x, s.y, walkerX, walkerY) > 25 && (!relay || s.pixels > relay->pixels))
+                relay = s;
+        return relay;
     }
     // Walks for a moment towards the screen point: up, left, down and right
     // on the screen are "w", "a", "s" and "d".

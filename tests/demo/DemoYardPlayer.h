@@ -30,12 +30,6 @@ std::string yardWatch()
            pause + "endLoop\nendSub\nendScript\n";
 }
 
-// The items' flat white, which no light of the dusk tints.
-[[maybe_unused]] bool shining(int r, int g, int b)
-{
-    return r > 245 && g > 245 && b > 245;
-}
-
 // A played session of the yard: the window, the watch's rounds, the screen.
 struct YardPlayer : WalkerPlayer
 {

@@ -71,14 +71,7 @@ TEST(DemoYard, PlayerWalksIntoTheYardToTheRelayAndWins)
         won = showsResultScreen(demo);
         if (won)
             break;
-        // The relay: a flat white box away from the walker (its tail is
-        // yellow, the walker's halo shines on its feet), larger than the
-        // round boxes of pellets.
-        std::optional<Spot> relay;
-        for (const Spot &s : spotsOf(demo.screen, shining, 500))
-            if (distance(s.x, s.y, player.walkerX, player.walkerY) > 25 &&
-                (!relay || s.pixels > relay->pixels))
-                relay = s;
+        const std::optional<Spot> relay = player.relayInView();
         if (relay && !relaySeen)
         {
             relaySeen = true;
