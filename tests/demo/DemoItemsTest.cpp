@@ -80,6 +80,7 @@ TEST(DemoItems, TheFlashlightKeyLightsTheDuskYard)
         lit = aheadOfTheWalker(player) > dusk + 6 && mark() > markOff + 20;
     }
     ASSERT_TRUE(lit) << "dusk " << dusk << " mark " << markOff << ": no light\n" << player.tail();
+    const double litAhead = aheadOfTheWalker(player);
     demo.screen.save("demo_yard_flashlight.png");
 
     demo.keys("f");
@@ -90,9 +91,11 @@ TEST(DemoItems, TheFlashlightKeyLightsTheDuskYard)
             continue;
         demo.screen.grab(demo.server.display);
         player.trace += "ahead " + std::to_string(aheadOfTheWalker(player)) + " mark " + std::to_string(mark()) + "\n";
-        dark = aheadOfTheWalker(player) < dusk + 3 && mark() < markOff + 10;
+        // Back at least halfway to the dusk: the rain over the view and the
+        // walker's own halo keep it from the very value it had.
+        dark = aheadOfTheWalker(player) < (litAhead + dusk) / 2 && mark() < markOff + 10;
     }
-    EXPECT_TRUE(dark) << "the lamp stayed on\n" << player.tail();
+    EXPECT_TRUE(dark) << "the lamp stayed on (dusk " << dusk << ", lit " << litAhead << ")\n" << player.tail();
     EXPECT_EQ(demo.stop(), 0);
     EXPECT_EQ(notedLines(demo.log()), std::vector<std::string>{}) << demo.log();
 }
