@@ -278,6 +278,17 @@ int makeScene(const std::filesystem::path &dir, unsigned seed, const char *pictu
     fog.start = lighting->fogStart;
     fog.end = lighting->fogEnd;
     s.fogs = {{"Default", fog}};
+    // Over a river the mission may raise a mist: pale, near and thick,
+    // named for its script's "setFogId".
+    if (river)
+    {
+        FogParameters mist;
+        mist.enabled = true;
+        mist.red = 0.82f, mist.green = 0.85f, mist.blue = 0.88f;
+        mist.start = 8;
+        mist.end = 50;
+        s.fogs.push_back({"RiverMist", mist});
+    }
     s.textures = {"Data/Textures/Terrain/grass.dds", "Data/Textures/Terrain/rock.dds",
                   "Data/Textures/Terrain/soil.dds"};
     // Blocks of 16 x 16 cells, row by row; within a block 8 x 8 weight

@@ -823,3 +823,166 @@ TEST(DemoFord, TheIntroCameraBacksToTheMapsEdgeAndHoldsThere)
     EXPECT_EQ(demo.stop(), 0);
     EXPECT_EQ(errorLines(demo.log()), std::vector<std::string>{}) << demo.log();
 }
+
+namespace
+{
+// The player's script: every half second whether the map has the ford's
+// two objectives and whether the ford's is met, ending with "objectives
+// done".
+const char *const objectiveWatch = R"(
+script objective_watch
+sub main
+loop
+setString "relay objective"
+printStringValue
+doesMissionObjectiveExist relay
+printValue
+setString "ford objective"
+printStringValue
+doesMissionObjectiveExist ford
+printValue
+setString "ford objective met"
+printStringValue
+isMissionObjectiveComplete ford
+printValue
+setString "objectives done"
+printStringValue
+waitAccurate 500
+endLoop
+endSub
+endScript
+)";
+
+// Where the line in the message box at the top of the screen ends: its
+// letters' rightmost column, or -1 with no letters there.
+int lineEnd(const ScreenGrab &screen)
+{
+    int end = -1;
+    for (int y = 28; y < 52; ++y)
+        for (int x = 130; x < 640; ++x)
+        {
+            const uint32_t p = screen.pixels[size_t(y) * screen.width + x];
+            if (std::min({int(p >> 16 & 255), int(p >> 8 & 255), int(p & 255)}) > 200)
+                end = std::max(end, x);
+        }
+    return end;
+}
+
+// The map screen ("m"): its picture on the left, the lists' dark panels on
+// the right, the secondary one empty below its lines.
+bool showsMap(const DemoWindow &demo)
+{
+    return demo.screen.brightness(40, 300, 680, 400) > 40 && demo.screen.brightness(780, 480, 200, 180) < 20;
+}
+
+// The tick of a met objective: the amber of a filled check box, here the
+// box of the list's first line (primary or secondary).
+int tickPixels(const ScreenGrab &screen, bool secondary)
+{
+    const int x0 = demoLayoutValue("hud_layout.txt", "gui_map_checkbox_position_x"),
+              y0 = demoLayoutValue("hud_layout.txt", secondary ? "gui_map_secondary_objects_text_position_y"
+                                                               : "gui_map_primary_objects_text_position_y");
+    int count = 0;
+    for (int y = y0; y < y0 + 20; ++y)
+        for (int x = x0; x < x0 + 20; ++x)
+        {
+            const uint32_t p = screen.pixels[size_t(y) * screen.width + x];
+            count += int(p >> 16 & 255) > 190 && int(p >> 8 & 255) > 130 && int(p & 255) < 100;
+        }
+    return count;
+}
+
+// How pale the view is: the mean of each sampled pixel's weakest channel,
+// which a whitish mist raises over the green banks and the blue river
+// alike.
+double paleness(const ScreenGrab &screen)
+{
+    double sum = 0;
+    int count = 0;
+    for (int y = 140; y < 640; y += 6)
+        for (int x = 0; x < 1024; x += 6)
+        {
+            const uint32_t p = screen.pixels[size_t(y) * screen.width + x];
+            sum += std::min({int(p >> 16 & 255), int(p >> 8 & 255), int(p & 255)});
+            ++count;
+        }
+    return sum / count;
+}
+} // namespace
+
+// Under Xvfb, as a player: the ford's save loaded, "Start", the intro
+// watched to its end; the map has the relay's objective and the ford's, not
+// yet met. Walking to the relay, the walker wades in: a mist rises over the
+// river and pales the view, the ford's objective is met and the mission
+// says so. The map ("m") then shows it ticked. The mission is won at the
+// relay.
+TEST(DemoFord, WadingInRaisesTheRiverMistAndMeetsTheFordsObjective)
+{
+    if (!XServer::available())
+        GTEST_SKIP() << "needs Xvfb and xdotool";
+    DemoWindow demo;
+    demo.replacedFiles["Profiles/Default/Save/save_1.krs"] = fordStartSave();
+    demo.replacedFiles["Config/user_autoexec.krs"] =
+        userAutoexec("", "startScriptProcess objective_watch") + objectiveWatch;
+    ASSERT_TRUE(demo.start()) << demo.failure;
+    ASSERT_TRUE(loadFirstSlot(demo, 90)) << demo.log();
+    ASSERT_TRUE(grabLongUntil(demo, [&] { return introOver(demo); })) << "the intro did not end\n" << demo.log();
+    const size_t linesBefore = countOf(demo.log(), "INFO: objectives done");
+    ASSERT_TRUE(waitForLog(demo.dir, "INFO: objectives done", linesBefore + 1, roundPatience)) << demo.log();
+    EXPECT_EQ(lastLoggedValue(demo.log(), "relay objective"), 1) << "no relay objective";
+    EXPECT_EQ(lastLoggedValue(demo.log(), "ford objective"), 1) << "no ford objective";
+    EXPECT_EQ(lastLoggedValue(demo.log(), "ford objective met"), 0) << "the ford's objective met on the bank";
+    const double clear = paleness(demo.screen);
+    // The intro ends with the goal's line at the top.
+    const int goalEnd = lineEnd(demo.screen);
+    ASSERT_GT(goalEnd, 0) << "no goal's line";
+
+    const std::string river = "AmbientAreaManager - Area sound: Data/Sounds/Ambient/river.wav";
+    double palest = clear;
+    bool mistSaved = false, met = false, said = false, mapSeen = false;
+    int primaryTick = -1, secondaryTick = -1;
+    const bool won = walkToTheRelayUntilWon(demo, [&] {
+        const std::string log = demo.log();
+        if (log.find(river) == std::string::npos)
+            return;
+        met = met || lastLoggedValue(log, "ford objective met") == 1;
+        // The mission's line in its box at the top: a shorter one than the
+        // goal's.
+        const int end = lineEnd(demo.screen);
+        said = said || (end > 0 && std::abs(end - goalEnd) > 30);
+        palest = std::max(palest, paleness(demo.screen));
+        if (mistSaved || palest < clear + 30)
+            return;
+        demo.screen.save("demo_ford_mist.png");
+        mistSaved = true;
+        // The map, with the ford's objective ticked and the relay's not;
+        // closed again. A loaded machine may miss a key's press: again.
+        for (int press = 0; press < 3 && !mapSeen; ++press)
+        {
+            demo.keys("m");
+            mapSeen = demo.grabUntil([&] { return showsMap(demo); });
+        }
+        if (!mapSeen)
+            return;
+        std::this_thread::sleep_for(std::chrono::seconds(1));
+        demo.screen.grab(demo.server.display);
+        demo.screen.save("demo_ford_map_objectives.png");
+        primaryTick = tickPixels(demo.screen, false);
+        secondaryTick = tickPixels(demo.screen, true);
+        for (int press = 0; press < 3 && showsMap(demo); ++press)
+        {
+            demo.keys("m");
+            demo.grabUntil([&] { return !showsMap(demo); });
+        }
+    });
+    ASSERT_TRUE(won) << "no result screen\n" << demo.log();
+    const std::string log = demo.log();
+    EXPECT_GT(palest, clear + 30) << "no mist over the river: " << clear << " then " << palest << "\n" << log;
+    EXPECT_TRUE(met) << "the ford's objective was not met in the water\n" << log;
+    EXPECT_TRUE(said) << "the mission did not say so";
+    ASSERT_TRUE(mapSeen) << "the map did not open";
+    EXPECT_GT(secondaryTick, 20) << "the ford's objective is not ticked on the map";
+    EXPECT_EQ(primaryTick, 0) << "the relay's objective is ticked before the relay";
+    EXPECT_EQ(demo.stop(), 0);
+    EXPECT_EQ(errorLines(log), std::vector<std::string>{}) << log;
+}
