@@ -986,3 +986,73 @@ TEST(DemoFord, WadingInRaisesTheRiverMistAndMeetsTheFordsObjective)
     EXPECT_EQ(demo.stop(), 0);
     EXPECT_EQ(errorLines(log), std::vector<std::string>{}) << log;
 }
+
+namespace
+{
+// The brown of the log the river carries: redder than it is green, greener
+// than blue (not the green banks, nor the blue river).
+bool logWood(int r, int g, int b)
+{
+    return r > 70 && r > g + 25 && g > b + 20;
+}
+
+// A spot with the river round it: water a little way off each of its sides.
+bool inTheRiver(const ScreenGrab &screen, const Spot &s)
+{
+    auto wet = [&](int x, int y)
+    {
+        if (x < 0 || y < 0 || x >= screen.width || y >= screen.height)
+            return false;
+        const uint32_t p = screen.pixels[size_t(y) * screen.width + x];
+        return water(int(p >> 16 & 255), int(p >> 8 & 255), int(p & 255));
+    };
+    const int x = int(s.x), y = int(s.y);
+    return wet(s.left - 8, y) + wet(s.right + 8, y) + wet(x, s.top - 8) + wet(x, s.bottom + 8) >= 3;
+}
+} // namespace
+
+// Under Xvfb, as a player: the ford's save loaded, "Start", the intro
+// watched to its end, the walker left standing on the west bank. A log
+// floats down the middle of the river past the ford: seen in the water at
+// place after place along it, turning as it goes (its box on the screen
+// long one way, then the other).
+TEST(DemoFord, TheRiverCarriesALogPastTheFordTurningAsItGoes)
+{
+    if (!XServer::available())
+        GTEST_SKIP() << "needs Xvfb and xdotool";
+    DemoWindow demo;
+    demo.replacedFiles["Profiles/Default/Save/save_1.krs"] = fordStartSave();
+    ASSERT_TRUE(demo.start()) << demo.failure;
+    ASSERT_TRUE(loadFirstSlot(demo, 90)) << demo.log();
+    ASSERT_TRUE(grabLongUntil(demo, [&] { return introOver(demo); })) << "the intro did not end\n" << demo.log();
+    std::optional<double> firstX;
+    double farthest = 0, longest = 0, widest = 0;
+    int sightings = 0;
+    std::string trace;
+    for (Patience patience(240); patience && (farthest < 200 || longest < 1.4 || widest < 1.4);)
+    {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        demo.screen.grab(demo.server.display);
+        for (const Spot &s : spotsOf(demo.screen, logWood, 40))
+        {
+            if (!inTheRiver(demo.screen, s))
+                continue;
+            const double w = s.right - s.left + 1, h = s.bottom - s.top + 1;
+            trace += std::to_string(s.x) + "," + std::to_string(s.y) + " " + std::to_string(w) + "x" +
+                     std::to_string(h) + "\n";
+            if (!firstX)
+                firstX = s.x;
+            farthest = std::max(farthest, std::abs(s.x - *firstX));
+            longest = std::max(longest, w / h);
+            widest = std::max(widest, h / w);
+            if (++sightings == 3)
+                demo.screen.save("demo_ford_drifting_log.png");
+            break;
+        }
+    }
+    EXPECT_GT(farthest, 200) << "no log carried along the river\n" << trace;
+    EXPECT_GT(longest, 1.4) << "the log did not turn\n" << trace;
+    EXPECT_GT(widest, 1.4) << "the log did not turn\n" << trace;
+    EXPECT_EQ(demo.stop(), 0);
+    EXPECT_EQ(errorLines(demo.log()), std::vector<std::string>{}) << demo.log();
+}
