@@ -1014,8 +1014,8 @@ bool inTheRiver(const ScreenGrab &screen, const Spot &s)
 // Under Xvfb, as a player: the ford's save loaded, "Start", the intro
 // watched to its end, the walker left standing on the west bank. A log
 // floats down the middle of the river past the ford: seen in the water at
-// place after place along it, turning as it goes (its box on the screen
-// long one way, then the other).
+// place after place along it, turning as it goes (its box on the screen,
+// whole, long one way, then the other).
 TEST(DemoFord, TheRiverCarriesALogPastTheFordTurningAsItGoes)
 {
     if (!XServer::available())
@@ -1029,13 +1029,16 @@ TEST(DemoFord, TheRiverCarriesALogPastTheFordTurningAsItGoes)
     double farthest = 0, longest = 0, widest = 0;
     int sightings = 0;
     std::string trace;
-    for (Patience patience(240); patience && (farthest < 200 || longest < 1.4 || widest < 1.4);)
+    for (Patience patience(240); patience && (farthest < 200 || longest < 2 || widest < 2);)
     {
         std::this_thread::sleep_for(std::chrono::milliseconds(300));
         demo.screen.grab(demo.server.display);
         for (const Spot &s : spotsOf(demo.screen, logWood, 40))
         {
-            if (!inTheRiver(demo.screen, s))
+            // Whole, not cut by the screen's edge or a window over it.
+            if (!inTheRiver(demo.screen, s) || s.left < 4 || s.right > 1019 || s.top < 4 || s.bottom > 763 ||
+                underHud(s.left - 4, s.top - 4) || underHud(s.right + 4, s.bottom + 4) ||
+                underHud(s.left - 4, s.bottom + 4) || underHud(s.right + 4, s.top - 4))
                 continue;
             const double w = s.right - s.left + 1, h = s.bottom - s.top + 1;
             trace += std::to_string(s.x) + "," + std::to_string(s.y) + " " + std::to_string(w) + "x" +
@@ -1051,8 +1054,8 @@ TEST(DemoFord, TheRiverCarriesALogPastTheFordTurningAsItGoes)
         }
     }
     EXPECT_GT(farthest, 200) << "no log carried along the river\n" << trace;
-    EXPECT_GT(longest, 1.4) << "the log did not turn\n" << trace;
-    EXPECT_GT(widest, 1.4) << "the log did not turn\n" << trace;
+    EXPECT_GT(longest, 2) << "the log did not turn\n" << trace;
+    EXPECT_GT(widest, 2) << "the log did not turn\n" << trace;
     EXPECT_EQ(demo.stop(), 0);
     EXPECT_EQ(errorLines(demo.log()), std::vector<std::string>{}) << demo.log();
 }
