@@ -693,16 +693,21 @@ TEST(DemoFord, ARaiderWalksItsRecordedBeat)
         }
     };
     // Up the screen through the river to the far bank: the walker in the
-    // water, then out of it.
+    // water, then out of it, the wind in place of the river's rush (the
+    // river's mist pales the water on the screen while it wades).
     const auto underTheWalker = [&] { return waterPixels(demo.screen, 412, 284, 200, 200); };
     EXPECT_TRUE(holdKeyUntil(demo, "w", [&] {
         return demo.screen.grab(demo.server.display) && underTheWalker() > 2000;
     }, 120)) << "the walker did not reach the river";
     EXPECT_TRUE(holdKeyUntil(demo, "w", [&] {
-        return demo.screen.grab(demo.server.display) && underTheWalker() < 200;
+        const std::string log = demo.log();
+        const size_t in = log.find("AmbientAreaManager - Area sound: Data/Sounds/Ambient/river.wav");
+        return in != std::string::npos &&
+               log.find("AmbientAreaManager - Area sound: Data/Sounds/Ambient/wind.wav", in) != std::string::npos;
     }, 120)) << "the walker did not cross the river";
     drawTailIn();
-    EXPECT_TRUE(demo.grabUntil([&] { return !raiders().empty(); })) << "no raider in sight on the far bank";
+    // Seen once the mist has cleared off the river.
+    EXPECT_TRUE(grabLongUntil(demo, [&] { return !raiders().empty(); })) << "no raider in sight on the far bank";
     demo.screen.save("demo_ford_beat_seen.png");
 
     // Standing, round by round: where raider figures show, and where the
