@@ -334,3 +334,85 @@ TEST(DemoItems, HoldingSpaceByTheRadioFillsItsBar)
     EXPECT_EQ(demo.stop(), 0);
     EXPECT_EQ(notedLines(demo.log()), std::vector<std::string>{}) << demo.log();
 }
+
+namespace
+{
+// The burst's drum-red shards.
+bool burstRed(int r, int g, int b)
+{
+    return r > 140 && g < 90 && b < 80 && r - g > 80;
+}
+// The burst's red in the view (over the HUD's bottom row) where the grab
+// before it had none.
+int newRed(const ScreenGrab &before, const ScreenGrab &now)
+{
+    int n = 0;
+    for (int y = 100; y < 640; ++y)
+        for (int x = 0; x < 1024; ++x)
+        {
+            const size_t i = size_t(y) * now.width + x;
+            const auto red = [](uint32_t p) { return burstRed(int(p >> 16 & 255), int(p >> 8 & 255), int(p & 255)); };
+            n += red(now.pixels[i]) && !red(before.pixels[i]);
+        }
+    return n;
+}
+} // namespace
+
+// Under Xvfb, as a player: the yard from its save. From above the grenade
+// key throws nothing; with the pointer in the middle, "y" turns the view
+// into the walker's own (its figure is gone from the view's middle), and
+// "g" held throws a grenade ahead: it bursts where it lands, its shards in
+// sight and its burst in the log, and the pouch holds one less.
+TEST(DemoItems, InTheWalkersOwnViewTheGrenadeKeyThrowsOneThatBursts)
+{
+    if (!XServer::available())
+        GTEST_SKIP() << "needs Xvfb and xdotool";
+    DemoWindow demo;
+    YardPlayer player(demo);
+    ASSERT_TRUE(startYard(demo, player)) << demo.failure << player.tail();
+    int pouch = -9999;
+    for (PlayedRounds rounds(demo.dir, "INFO: yard done", 60); rounds && pouch <= 0;)
+        if (player.nextRound())
+            pouch = player.value("grenades");
+    ASSERT_GT(pouch, 0) << "no grenades in the pack\n" << player.tail();
+    // The pointer to the middle, where it turns neither view.
+    for (Patience patience(60); patience && std::hypot(player.cursorX - 512, player.cursorY - 384) > 40;)
+    {
+        player.pushPointer(512, 384);
+        ASSERT_TRUE(player.nextRound()) << player.tail();
+    }
+
+    demo.keys("y");
+    bool ownView = false;
+    for (PlayedRounds rounds(demo.dir, "INFO: yard done", 40); rounds && !ownView;)
+        if (player.nextRound())
+            ownView = !player.look();
+    ASSERT_TRUE(ownView) << "the walker still shows from above\n" << player.tail();
+    ASSERT_TRUE(player.nextRound()) << player.tail();
+    ASSERT_TRUE(player.nextRound()) << player.tail();
+    demo.screen.grab(demo.server.display);
+    const ScreenGrab before = demo.screen;
+    before.save("demo_yard_own_view.png");
+
+    const bool thrown = holdKeyUntil(
+        demo, "g", [&] { return player.nextRound() && player.value("grenades") < pouch; }, 120);
+    ASSERT_TRUE(thrown) << "the pouch still holds " << pouch << "\n" << player.tail();
+    std::optional<ScreenGrab> burst;
+    int most = 0;
+    for (PlayedRounds rounds(demo.dir, "INFO: yard done", 40); rounds && !burst;)
+    {
+        if (!player.nextRound())
+            continue;
+        demo.screen.grab(demo.server.display);
+        const int now = newRed(before, demo.screen);
+        player.trace += "new red " + std::to_string(now) + "\n";
+        most = std::max(most, now);
+        if (countOf(demo.log(), "INFO: Grenade burst") > 0 && now > 40)
+            burst = demo.screen;
+    }
+    ASSERT_TRUE(burst) << "no burst seen (at most " << most << " new red)\n" << player.tail();
+    burst->save("demo_yard_grenade.png");
+    EXPECT_LT(player.value("grenades"), pouch);
+    EXPECT_EQ(demo.stop(), 0);
+    EXPECT_EQ(notedLines(demo.log()), std::vector<std::string>{}) << demo.log();
+}
