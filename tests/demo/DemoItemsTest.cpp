@@ -342,27 +342,20 @@ bool burstRed(int r, int g, int b)
 {
     return r > 140 && g < 90 && b < 80 && r - g > 80;
 }
-// The burst's red in the view (over the HUD's bottom row) where the grab
-// before it had none.
-int newRed(const ScreenGrab &before, const ScreenGrab &now)
+// The shards in the view: red bits far smaller than a standing drum, which
+// the view's turning does not make more of.
+int shards(const ScreenGrab &screen)
 {
-    int n = 0;
-    for (int y = 100; y < 640; ++y)
-        for (int x = 0; x < 1024; ++x)
-        {
-            const size_t i = size_t(y) * now.width + x;
-            const auto red = [](uint32_t p) { return burstRed(int(p >> 16 & 255), int(p >> 8 & 255), int(p & 255)); };
-            n += red(now.pixels[i]) && !red(before.pixels[i]);
-        }
-    return n;
+    const std::vector<Spot> spots = spotsOf(screen, burstRed, 3);
+    return int(std::count_if(spots.begin(), spots.end(), [](const Spot &s) { return s.pixels <= 120; }));
 }
 } // namespace
 
-// Under Xvfb, as a player: the yard from its save. From above the grenade
-// key throws nothing; with the pointer in the middle, "y" turns the view
-// into the walker's own (its figure is gone from the view's middle), and
-// "g" held throws a grenade ahead: it bursts where it lands, its shards in
-// sight and its burst in the log, and the pouch holds one less.
+// Under Xvfb, as a player: the yard from its save. With the pointer in the
+// middle, "y" turns the view into the walker's own (its figure is gone from
+// the view's middle); looking a little down, "g" held throws a grenade
+// ahead: it bursts where its arc ends, its shards in sight and its burst in
+// the log, and the pouch holds one less.
 TEST(DemoItems, InTheWalkersOwnViewTheGrenadeKeyThrowsOneThatBursts)
 {
     if (!XServer::available())
@@ -388,10 +381,14 @@ TEST(DemoItems, InTheWalkersOwnViewTheGrenadeKeyThrowsOneThatBursts)
         if (player.nextRound())
             ownView = !player.look();
     ASSERT_TRUE(ownView) << "the walker still shows from above\n" << player.tail();
+    // Looking down at the ground ahead, where the grenade is to land.
+    demo.server.xdotool("mousemove_relative -- 0 20 sleep 0.1 mousemove_relative -- 0 20 sleep 0.1 "
+                        "mousemove_relative -- 0 20");
     ASSERT_TRUE(player.nextRound()) << player.tail();
     ASSERT_TRUE(player.nextRound()) << player.tail();
     demo.screen.grab(demo.server.display);
     const ScreenGrab before = demo.screen;
+    const int shardsBefore = shards(before);
     before.save("demo_yard_own_view.png");
 
     const bool thrown = holdKeyUntil(
@@ -404,13 +401,14 @@ TEST(DemoItems, InTheWalkersOwnViewTheGrenadeKeyThrowsOneThatBursts)
         if (!player.nextRound())
             continue;
         demo.screen.grab(demo.server.display);
-        const int now = newRed(before, demo.screen);
-        player.trace += "new red " + std::to_string(now) + "\n";
+        const int now = shards(demo.screen);
+        player.trace += "shards " + std::to_string(now) + "\n";
         most = std::max(most, now);
-        if (countOf(demo.log(), "INFO: Grenade burst") > 0 && now > 40)
+        if (countOf(demo.log(), "INFO: Grenade burst") > 0 && now >= shardsBefore + 3)
             burst = demo.screen;
     }
-    ASSERT_TRUE(burst) << "no burst seen (at most " << most << " new red)\n" << player.tail();
+    ASSERT_TRUE(burst) << "no burst seen (" << shardsBefore << " red bits before, at most " << most << ")\n"
+                       << player.tail();
     burst->save("demo_yard_grenade.png");
     EXPECT_LT(player.value("grenades"), pouch);
     EXPECT_EQ(demo.stop(), 0);
