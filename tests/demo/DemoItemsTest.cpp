@@ -414,3 +414,124 @@ TEST(DemoItems, InTheWalkersOwnViewTheGrenadeKeyThrowsOneThatBursts)
     EXPECT_EQ(demo.stop(), 0);
     EXPECT_EQ(notedLines(demo.log()), std::vector<std::string>{}) << demo.log();
 }
+
+namespace
+{
+// The gold of the HUD's clip bar under the ammunition window: as long as
+// the clip is full.
+int clipBar(const ScreenGrab &screen)
+{
+    const int x = demoLayoutValue("hud_layout.txt", "gui_ammo_position_x") +
+                  demoLayoutValue("hud_layout.txt", "gui_ammo_clip_fillup_offset_x"),
+              y = demoLayoutValue("hud_layout.txt", "gui_ammo_position_y") +
+                  demoLayoutValue("hud_layout.txt", "gui_ammo_clip_fillup_offset_y");
+    return pixelsOf(screen, barGold, x, y, demoLayoutValue("hud_layout.txt", "gui_ammo_clip_fillup_size_x"),
+                    demoLayoutValue("hud_layout.txt", "gui_ammo_clip_fillup_size_y"));
+}
+// A screen grab's rectangle differs from another's in that many pixels.
+int changedPixels(const ScreenGrab &a, const ScreenGrab &b, int x, int y, int w, int h)
+{
+    int n = 0;
+    for (int py = y; py < y + h; ++py)
+        for (int px = x; px < x + w; ++px)
+            n += a.pixels[size_t(py) * a.width + px] != b.pixels[size_t(py) * b.width + px];
+    return n;
+}
+} // namespace
+
+// Under Xvfb, as a player: the yard from its save. The walker carries three
+// spare parts and a full clip of eight in its scatter gun (the clip bar
+// full). "u" opens the upgrades screen, the game held: the scatter gun's
+// slot with its two upgrades. A click on the first, the drum magazine,
+// marks it; "Close" buys it: the game goes on, two parts are spent and the
+// log tells of the upgrade. "r" then reloads the full clip: it holds twelve.
+TEST(DemoItems, ThePlayerBuysTheScatterGunsDrumMagazineOnTheUpgradesScreen)
+{
+    if (!XServer::available())
+        GTEST_SKIP() << "needs Xvfb and xdotool";
+    DemoWindow demo;
+    YardPlayer player(demo);
+    ASSERT_TRUE(startYard(demo, player)) << demo.failure << player.tail();
+    int fullClip = 0;
+    for (PlayedRounds rounds(demo.dir, "INFO: yard done", 60); rounds && (fullClip < 100 || player.value("parts") != 3);)
+    {
+        if (!player.nextRound())
+            continue;
+        demo.screen.grab(demo.server.display);
+        fullClip = clipBar(demo.screen);
+    }
+    ASSERT_EQ(player.value("parts"), 3) << player.tail();
+    ASSERT_GT(fullClip, 100) << "no full clip bar\n" << player.tail();
+
+    // The scatter gun's slot: its picture, and its upgrades beside it.
+    const int slotX = demoLayoutValue("hud_layout.txt", "gui_upgrades_slot_position_x"),
+              slotY = demoLayoutValue("hud_layout.txt", "gui_upgrades_slot_position_y"),
+              weaponX = slotX + demoLayoutValue("hud_layout.txt", "gui_upgrades_slot_weapon_offset_x"),
+              upgradeX = weaponX + demoLayoutValue("hud_layout.txt", "gui_upgrades_slot_upgrade_start_offset_x"),
+              upgradeW = demoLayoutValue("hud_layout.txt", "gui_upgrades_slot_upgrade_size_x"),
+              upgradeH = demoLayoutValue("hud_layout.txt", "gui_upgrades_slot_upgrade_size_y");
+    const int closeX = demoLayoutValue("hud_layout.txt", "gui_upgrades_close_position_x"),
+              closeY = demoLayoutValue("hud_layout.txt", "gui_upgrades_close_position_y"),
+              closeW = demoLayoutValue("hud_layout.txt", "gui_upgrades_close_size_x"),
+              closeH = demoLayoutValue("hud_layout.txt", "gui_upgrades_close_size_y");
+    const ScreenGrab play = demo.screen;
+    demo.keys("u");
+    // The screen over the play: the slot with the gun's picture and the
+    // "Close" button where the view was.
+    bool open = false;
+    for (Patience patience(60); patience && !open;)
+    {
+        std::this_thread::sleep_for(std::chrono::milliseconds(250));
+        demo.screen.grab(demo.server.display);
+        open = changedPixels(play, demo.screen, closeX, closeY, closeW, closeH) > closeW * closeH * 8 / 10 &&
+               pixelsOf(demo.screen, gunWood, weaponX, slotY, 136, 80) > 20;
+    }
+    ASSERT_TRUE(open) << "no upgrades screen\n" << player.tail();
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    demo.screen.grab(demo.server.display);
+    const ScreenGrab unmarked = demo.screen;
+    demo.clickAt(upgradeX + upgradeW / 2, slotY + upgradeH / 2);
+    bool marked = false;
+    for (Patience patience(30); patience && !marked;)
+    {
+        demo.screen.grab(demo.server.display);
+        // The parts left, as the screen counts them, change with the mark.
+        marked = changedPixels(unmarked, demo.screen, upgradeX, slotY, upgradeW, upgradeH) > 200 &&
+                 changedPixels(unmarked, demo.screen, demoLayoutValue("hud_layout.txt", "gui_upgrades_parts_text_position_x"),
+                               demoLayoutValue("hud_layout.txt", "gui_upgrades_parts_text_position_y"),
+                               demoLayoutValue("hud_layout.txt", "gui_upgrades_parts_text_size_x"),
+                               demoLayoutValue("hud_layout.txt", "gui_upgrades_parts_text_size_y")) > 10;
+        if (!marked)
+            std::this_thread::sleep_for(std::chrono::milliseconds(250));
+    }
+    ASSERT_TRUE(marked) << "the drum magazine was not marked\n" << player.tail();
+    demo.screen.save("demo_yard_upgrade.png");
+    EXPECT_EQ(countOf(demo.log(), "Upgrade applied"), 0u) << "bought before the screen closed";
+
+    demo.clickAt(closeX + closeW / 2, closeY + closeH / 2);
+    bool bought = false;
+    for (PlayedRounds rounds(demo.dir, "INFO: yard done", 60); rounds && !bought;)
+        bought = player.nextRound() && player.value("parts") == 1;
+    ASSERT_TRUE(bought) << "parts " << player.value("parts") << "\n" << player.tail();
+    EXPECT_EQ(countOf(demo.log(), "INFO: Upgrade applied: drum magazine"), 1u);
+
+    // "r" reloads: the full clip of eight takes four more, the clip's count
+    // under the weapon window goes from 8 to 12.
+    const auto clipCount = [&](const ScreenGrab &screen) { return pixelsOf(screen, figure, 810, 682, 90, 36); };
+    const int eight = clipCount(play);
+    demo.keys("r");
+    int changed = 0, count = eight;
+    for (PlayedRounds rounds(demo.dir, "INFO: yard done", 60); rounds && changed < 2;)
+    {
+        if (!player.nextRound())
+            continue;
+        demo.screen.grab(demo.server.display);
+        count = clipCount(demo.screen);
+        changed = std::abs(count - eight) > 12 && clipBar(demo.screen) > fullClip * 9 / 10 ? changed + 1 : 0;
+    }
+    EXPECT_GE(changed, 2) << "the clip's count stayed (" << eight << " figure pixels, now " << count << ")\n"
+                          << player.tail();
+    demo.screen.save("demo_yard_upgraded.png");
+    EXPECT_EQ(demo.stop(), 0);
+    EXPECT_EQ(notedLines(demo.log()), std::vector<std::string>{}) << demo.log();
+}

@@ -18,8 +18,8 @@
 namespace
 {
 // The player's script: four times a second, the walker's place
-// (millimetres), health, medikits and grenades; a round ends with "yard
-// done".
+// (millimetres), health, medikits, grenades and spare parts; a round ends
+// with "yard done".
 std::string yardWatch()
 {
     std::string pause;
@@ -28,6 +28,7 @@ std::string yardWatch()
     return "\nscript yard_watch\nsub main\nloop\n" + walkerWatchRound("yard") +
            "setString \"yard medikits\"\nprintStringValue\ngetUnitItemCount medikit\nprintValue\n"
            "setString \"yard grenades\"\nprintStringValue\ngetAmmoForUnitWeapon W_Grenade\nprintValue\n"
+           "setString \"yard parts\"\nprintStringValue\ngetUnitItemCount upgradepart\nprintValue\n"
            "setString \"yard done\"\nprintStringValue\n" +
            pause + "endLoop\nendSub\nendScript\n";
 }
