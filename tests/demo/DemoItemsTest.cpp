@@ -535,3 +535,49 @@ TEST(DemoItems, ThePlayerBuysTheScatterGunsDrumMagazineOnTheUpgradesScreen)
     EXPECT_EQ(demo.stop(), 0);
     EXPECT_EQ(notedLines(demo.log()), std::vector<std::string>{}) << demo.log();
 }
+
+// Under Xvfb, as a player: the yard from its save. West of the hut stands
+// the depot's hauler, a unit of the Varn's kind (an orange figure up the
+// screen from the walker). Sent to the far side of the hut, it searches no
+// way round: it walks straight there, through the hut, seen at place after
+// place, every logged place on the line from where it stood, until it has
+// gone at least 4 m and stops.
+TEST(DemoItems, TheVarnHaulerWalksStraightThroughTheHut)
+{
+    if (!XServer::available())
+        GTEST_SKIP() << "needs Xvfb and xdotool";
+    DemoWindow demo;
+    YardPlayer player(demo);
+    ASSERT_TRUE(startYard(demo, player)) << demo.failure << player.tail();
+    std::vector<Spot> seen;
+    double startX = -9999, furthest = -9999, wandered = 0;
+    int still = 0;
+    for (PlayedRounds rounds(demo.dir, "INFO: yard done", 120); rounds && still < 12;)
+    {
+        if (!player.nextRound())
+            continue;
+        player.look();
+        const double x = player.value("hauler x") / 1000.0, z = player.value("hauler z") / 1000.0;
+        if (startX < -999)
+            startX = x;
+        wandered = std::max(wandered, std::abs(z + 8));
+        still = x > furthest + 0.05 ? 0 : still + 1;
+        furthest = std::max(furthest, x);
+        std::optional<Spot> hauler;
+        for (const Spot &s : spotsOf(demo.screen, raiderOrange, 20))
+            if (distance(s.x, s.y, player.walkerX, player.walkerY) > 30 && (!hauler || s.pixels > hauler->pixels))
+                hauler = s;
+        if (hauler && (seen.empty() || distance(hauler->x, hauler->y, seen.back().x, seen.back().y) > 8))
+        {
+            seen.push_back(*hauler);
+            if (seen.size() == 5)
+                demo.screen.save("demo_yard_varn_unit.png");
+        }
+        player.trace += "hauler " + std::to_string(x) + "," + std::to_string(z) + "\n";
+    }
+    EXPECT_GE(furthest - startX, 4.0) << "the hauler did not go far\n" << player.tail();
+    EXPECT_LT(wandered, 0.5) << "the hauler left its straight line\n" << player.tail();
+    EXPECT_GE(seen.size(), 4u) << "the hauler was not seen walking\n" << player.tail();
+    EXPECT_EQ(demo.stop(), 0);
+    EXPECT_EQ(notedLines(demo.log()), std::vector<std::string>{}) << demo.log();
+}

@@ -18,8 +18,8 @@
 namespace
 {
 // The player's script: four times a second, the walker's place
-// (millimetres), health, medikits, grenades and spare parts; a round ends
-// with "yard done".
+// (millimetres), health, medikits, grenades and spare parts, and the
+// hauler's place; a round ends with "yard done".
 std::string yardWatch()
 {
     std::string pause;
@@ -29,6 +29,9 @@ std::string yardWatch()
            "setString \"yard medikits\"\nprintStringValue\ngetUnitItemCount medikit\nprintValue\n"
            "setString \"yard grenades\"\nprintStringValue\ngetAmmoForUnitWeapon W_Grenade\nprintValue\n"
            "setString \"yard parts\"\nprintStringValue\ngetUnitItemCount upgradepart\nprintValue\n"
+           "setPlayer 3\nsetUnitByIdString hauler\nunitPosition\n"
+           "setString \"yard hauler x\"\nprintStringValue\ngetAccuratePositionX\nprintValue\n"
+           "setString \"yard hauler z\"\nprintStringValue\ngetAccuratePositionZ\nprintValue\n"
            "setString \"yard done\"\nprintStringValue\n" +
            pause + "endLoop\nendSub\nendScript\n";
 }
