@@ -710,6 +710,12 @@ int main(int argc, char **argv)
     save("Data/GUI/Buttons/Upgrade/title.tga", panel(256, 48));
     save("Data/GUI/Buttons/Upgrade/weapon_0.tga", weaponIcon(96, 48, true));
     save("Data/GUI/Buttons/Upgrade/weapon_0_info.tga", weaponIcon(192, 96, true));
+    // The rifle's slot (weapon 1), which has no upgrades.
+    save("Data/GUI/Buttons/Upgrade/weapon_1.tga", rifleIcon(96, 48));
+    save("Data/GUI/Buttons/Upgrade/weapon_1_info.tga", rifleIcon(192, 96));
+    // The scatter gun's upgrades: a round drum and a long barrel.
+    save("Data/GUI/Buttons/Upgrade/upgrade_scatter_drum.tga", blot(80, gold, 0.6f, 7));
+    save("Data/GUI/Buttons/Upgrade/upgrade_scatter_barrel.tga", rifleIcon(92, 48));
     save("Data/GUI/HUD/weapon_slot.png", hudBar(16, 12, gold));
     save("Data/GUI/HUD/weapon_slot_selected.png", hudBar(16, 12, green));
     save("Data/GUI/HUD/weapon_slot_disabled.png", hudBar(16, 12, {0.25f, 0.25f, 0.27f, 0.8f}));

@@ -501,6 +501,10 @@ void GameUI::runPlayerControl(int now, int elapsed)
             currentCamera->setTopdownShooterMode(topdownShooter);
             if (window != nullptr)
                 window->deleteAimMarker(true);
+            // The eye stands inside the unit's own model, which would fill
+            // the view: hidden there, as when steering starts in that view.
+            if (u->getVisualObject() != nullptr)
+                u->getVisualObject()->setVisible(topdownShooter);
         }
         // 3. The mouse's movement of the frame.
         int dx = 0, dy = 0;

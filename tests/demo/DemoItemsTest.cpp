@@ -334,3 +334,250 @@ TEST(DemoItems, HoldingSpaceByTheRadioFillsItsBar)
     EXPECT_EQ(demo.stop(), 0);
     EXPECT_EQ(notedLines(demo.log()), std::vector<std::string>{}) << demo.log();
 }
+
+namespace
+{
+// The burst's drum-red shards.
+bool burstRed(int r, int g, int b)
+{
+    return r > 140 && g < 90 && b < 80 && r - g > 80;
+}
+// The shards in the view: red bits far smaller than a standing drum, which
+// the view's turning does not make more of.
+int shards(const ScreenGrab &screen)
+{
+    const std::vector<Spot> spots = spotsOf(screen, burstRed, 3);
+    return int(std::count_if(spots.begin(), spots.end(), [](const Spot &s) { return s.pixels <= 120; }));
+}
+} // namespace
+
+// Under Xvfb, as a player: the yard from its save. With the pointer in the
+// middle, "y" turns the view into the walker's own (its figure is gone from
+// the view's middle); looking a little down, "g" held throws a grenade
+// ahead: it bursts where its arc ends, its shards in sight and its burst in
+// the log, and the pouch holds one less.
+TEST(DemoItems, InTheWalkersOwnViewTheGrenadeKeyThrowsOneThatBursts)
+{
+    if (!XServer::available())
+        GTEST_SKIP() << "needs Xvfb and xdotool";
+    DemoWindow demo;
+    YardPlayer player(demo);
+    ASSERT_TRUE(startYard(demo, player)) << demo.failure << player.tail();
+    int pouch = -9999;
+    for (PlayedRounds rounds(demo.dir, "INFO: yard done", 60); rounds && pouch <= 0;)
+        if (player.nextRound())
+            pouch = player.value("grenades");
+    ASSERT_GT(pouch, 0) << "no grenades in the pack\n" << player.tail();
+    // The pointer to the middle, where it turns neither view.
+    for (Patience patience(60); patience && std::hypot(player.cursorX - 512, player.cursorY - 384) > 40;)
+    {
+        player.pushPointer(512, 384);
+        ASSERT_TRUE(player.nextRound()) << player.tail();
+    }
+
+    demo.keys("y");
+    bool ownView = false;
+    for (PlayedRounds rounds(demo.dir, "INFO: yard done", 40); rounds && !ownView;)
+        if (player.nextRound())
+            ownView = !player.look();
+    ASSERT_TRUE(ownView) << "the walker still shows from above\n" << player.tail();
+    // Looking down at the ground ahead, where the grenade is to land.
+    demo.server.xdotool("mousemove_relative -- 0 20 sleep 0.1 mousemove_relative -- 0 20 sleep 0.1 "
+                        "mousemove_relative -- 0 20");
+    ASSERT_TRUE(player.nextRound()) << player.tail();
+    ASSERT_TRUE(player.nextRound()) << player.tail();
+    demo.screen.grab(demo.server.display);
+    const ScreenGrab before = demo.screen;
+    const int shardsBefore = shards(before);
+    before.save("demo_yard_own_view.png");
+
+    const bool thrown = holdKeyUntil(
+        demo, "g", [&] { return player.nextRound() && player.value("grenades") < pouch; }, 120);
+    ASSERT_TRUE(thrown) << "the pouch still holds " << pouch << "\n" << player.tail();
+    std::optional<ScreenGrab> burst;
+    int most = 0;
+    for (PlayedRounds rounds(demo.dir, "INFO: yard done", 40); rounds && !burst;)
+    {
+        if (!player.nextRound())
+            continue;
+        demo.screen.grab(demo.server.display);
+        const int now = shards(demo.screen);
+        player.trace += "shards " + std::to_string(now) + "\n";
+        most = std::max(most, now);
+        if (countOf(demo.log(), "INFO: Grenade burst") > 0 && now >= shardsBefore + 3)
+            burst = demo.screen;
+    }
+    ASSERT_TRUE(burst) << "no burst seen (" << shardsBefore << " red bits before, at most " << most << ")\n"
+                       << player.tail();
+    burst->save("demo_yard_grenade.png");
+    EXPECT_LT(player.value("grenades"), pouch);
+    EXPECT_EQ(demo.stop(), 0);
+    EXPECT_EQ(notedLines(demo.log()), std::vector<std::string>{}) << demo.log();
+}
+
+namespace
+{
+// The gold of the HUD's clip bar under the ammunition window: as long as
+// the clip is full.
+int clipBar(const ScreenGrab &screen)
+{
+    const int x = demoLayoutValue("hud_layout.txt", "gui_ammo_position_x") +
+                  demoLayoutValue("hud_layout.txt", "gui_ammo_clip_fillup_offset_x"),
+              y = demoLayoutValue("hud_layout.txt", "gui_ammo_position_y") +
+                  demoLayoutValue("hud_layout.txt", "gui_ammo_clip_fillup_offset_y");
+    return pixelsOf(screen, barGold, x, y, demoLayoutValue("hud_layout.txt", "gui_ammo_clip_fillup_size_x"),
+                    demoLayoutValue("hud_layout.txt", "gui_ammo_clip_fillup_size_y"));
+}
+// A screen grab's rectangle differs from another's in that many pixels.
+int changedPixels(const ScreenGrab &a, const ScreenGrab &b, int x, int y, int w, int h)
+{
+    int n = 0;
+    for (int py = y; py < y + h; ++py)
+        for (int px = x; px < x + w; ++px)
+            n += a.pixels[size_t(py) * a.width + px] != b.pixels[size_t(py) * b.width + px];
+    return n;
+}
+} // namespace
+
+// Under Xvfb, as a player: the yard from its save. The walker carries three
+// spare parts and a full clip of eight in its scatter gun (the clip bar
+// full). "u" opens the upgrades screen, the game held: the scatter gun's
+// slot with its two upgrades. A click on the first, the drum magazine,
+// marks it; "Close" buys it: the game goes on, two parts are spent and the
+// log tells of the upgrade. "r" then reloads the full clip: it holds twelve.
+TEST(DemoItems, ThePlayerBuysTheScatterGunsDrumMagazineOnTheUpgradesScreen)
+{
+    if (!XServer::available())
+        GTEST_SKIP() << "needs Xvfb and xdotool";
+    DemoWindow demo;
+    YardPlayer player(demo);
+    ASSERT_TRUE(startYard(demo, player)) << demo.failure << player.tail();
+    int fullClip = 0;
+    for (PlayedRounds rounds(demo.dir, "INFO: yard done", 60); rounds && (fullClip < 100 || player.value("parts") != 3);)
+    {
+        if (!player.nextRound())
+            continue;
+        demo.screen.grab(demo.server.display);
+        fullClip = clipBar(demo.screen);
+    }
+    ASSERT_EQ(player.value("parts"), 3) << player.tail();
+    ASSERT_GT(fullClip, 100) << "no full clip bar\n" << player.tail();
+
+    // The scatter gun's slot: its picture, and its upgrades beside it.
+    const int slotX = demoLayoutValue("hud_layout.txt", "gui_upgrades_slot_position_x"),
+              slotY = demoLayoutValue("hud_layout.txt", "gui_upgrades_slot_position_y"),
+              weaponX = slotX + demoLayoutValue("hud_layout.txt", "gui_upgrades_slot_weapon_offset_x"),
+              upgradeX = weaponX + demoLayoutValue("hud_layout.txt", "gui_upgrades_slot_upgrade_start_offset_x"),
+              upgradeW = demoLayoutValue("hud_layout.txt", "gui_upgrades_slot_upgrade_size_x"),
+              upgradeH = demoLayoutValue("hud_layout.txt", "gui_upgrades_slot_upgrade_size_y");
+    const int closeX = demoLayoutValue("hud_layout.txt", "gui_upgrades_close_position_x"),
+              closeY = demoLayoutValue("hud_layout.txt", "gui_upgrades_close_position_y"),
+              closeW = demoLayoutValue("hud_layout.txt", "gui_upgrades_close_size_x"),
+              closeH = demoLayoutValue("hud_layout.txt", "gui_upgrades_close_size_y");
+    const ScreenGrab play = demo.screen;
+    demo.keys("u");
+    // The screen over the play: the slot with the gun's picture and the
+    // "Close" button where the view was.
+    bool open = false;
+    for (Patience patience(60); patience && !open;)
+    {
+        std::this_thread::sleep_for(std::chrono::milliseconds(250));
+        demo.screen.grab(demo.server.display);
+        open = changedPixels(play, demo.screen, closeX, closeY, closeW, closeH) > closeW * closeH * 8 / 10 &&
+               pixelsOf(demo.screen, gunWood, weaponX, slotY, 136, 80) > 20;
+    }
+    ASSERT_TRUE(open) << "no upgrades screen\n" << player.tail();
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    demo.screen.grab(demo.server.display);
+    const ScreenGrab unmarked = demo.screen;
+    demo.clickAt(upgradeX + upgradeW / 2, slotY + upgradeH / 2);
+    bool marked = false;
+    for (Patience patience(30); patience && !marked;)
+    {
+        demo.screen.grab(demo.server.display);
+        // The parts left, as the screen counts them, change with the mark.
+        marked = changedPixels(unmarked, demo.screen, upgradeX, slotY, upgradeW, upgradeH) > 200 &&
+                 changedPixels(unmarked, demo.screen, demoLayoutValue("hud_layout.txt", "gui_upgrades_parts_text_position_x"),
+                               demoLayoutValue("hud_layout.txt", "gui_upgrades_parts_text_position_y"),
+                               demoLayoutValue("hud_layout.txt", "gui_upgrades_parts_text_size_x"),
+                               demoLayoutValue("hud_layout.txt", "gui_upgrades_parts_text_size_y")) > 10;
+        if (!marked)
+            std::this_thread::sleep_for(std::chrono::milliseconds(250));
+    }
+    ASSERT_TRUE(marked) << "the drum magazine was not marked\n" << player.tail();
+    demo.screen.save("demo_yard_upgrade.png");
+    EXPECT_EQ(countOf(demo.log(), "Upgrade applied"), 0u) << "bought before the screen closed";
+
+    demo.clickAt(closeX + closeW / 2, closeY + closeH / 2);
+    bool bought = false;
+    for (PlayedRounds rounds(demo.dir, "INFO: yard done", 60); rounds && !bought;)
+        bought = player.nextRound() && player.value("parts") == 1;
+    ASSERT_TRUE(bought) << "parts " << player.value("parts") << "\n" << player.tail();
+    EXPECT_EQ(countOf(demo.log(), "INFO: Upgrade applied: drum magazine"), 1u);
+
+    // "r" reloads: the full clip of eight takes four more, the clip's count
+    // under the weapon window goes from 8 to 12.
+    const auto clipCount = [&](const ScreenGrab &screen) { return pixelsOf(screen, figure, 810, 682, 90, 36); };
+    const int eight = clipCount(play);
+    demo.keys("r");
+    int changed = 0, count = eight;
+    for (PlayedRounds rounds(demo.dir, "INFO: yard done", 60); rounds && changed < 2;)
+    {
+        if (!player.nextRound())
+            continue;
+        demo.screen.grab(demo.server.display);
+        count = clipCount(demo.screen);
+        changed = std::abs(count - eight) > 12 && clipBar(demo.screen) > fullClip * 9 / 10 ? changed + 1 : 0;
+    }
+    EXPECT_GE(changed, 2) << "the clip's count stayed (" << eight << " figure pixels, now " << count << ")\n"
+                          << player.tail();
+    demo.screen.save("demo_yard_upgraded.png");
+    EXPECT_EQ(demo.stop(), 0);
+    EXPECT_EQ(notedLines(demo.log()), std::vector<std::string>{}) << demo.log();
+}
+
+// Under Xvfb, as a player: the yard from its save. West of the hut stands
+// the depot's hauler, a unit of the Varn's kind (an orange figure up the
+// screen from the walker). Sent to the far side of the hut, it searches no
+// way round: it walks straight there, through the hut, seen at place after
+// place, every logged place on the line from where it stood, until it has
+// gone at least 4 m and stops.
+TEST(DemoItems, TheVarnHaulerWalksStraightThroughTheHut)
+{
+    if (!XServer::available())
+        GTEST_SKIP() << "needs Xvfb and xdotool";
+    DemoWindow demo;
+    YardPlayer player(demo);
+    ASSERT_TRUE(startYard(demo, player)) << demo.failure << player.tail();
+    std::vector<Spot> seen;
+    double startX = -9999, furthest = -9999, wandered = 0;
+    int still = 0;
+    for (PlayedRounds rounds(demo.dir, "INFO: yard done", 120); rounds && still < 12;)
+    {
+        if (!player.nextRound())
+            continue;
+        player.look();
+        const double x = player.value("hauler x") / 1000.0, z = player.value("hauler z") / 1000.0;
+        if (startX < -999)
+            startX = x;
+        wandered = std::max(wandered, std::abs(z + 8));
+        still = x > furthest + 0.05 ? 0 : still + 1;
+        furthest = std::max(furthest, x);
+        std::optional<Spot> hauler;
+        for (const Spot &s : spotsOf(demo.screen, raiderOrange, 20))
+            if (distance(s.x, s.y, player.walkerX, player.walkerY) > 30 && (!hauler || s.pixels > hauler->pixels))
+                hauler = s;
+        if (hauler && (seen.empty() || distance(hauler->x, hauler->y, seen.back().x, seen.back().y) > 8))
+        {
+            seen.push_back(*hauler);
+            if (seen.size() == 5)
+                demo.screen.save("demo_yard_varn_unit.png");
+        }
+        player.trace += "hauler " + std::to_string(x) + "," + std::to_string(z) + "\n";
+    }
+    EXPECT_GE(furthest - startX, 4.0) << "the hauler did not go far\n" << player.tail();
+    EXPECT_LT(wandered, 0.5) << "the hauler left its straight line\n" << player.tail();
+    EXPECT_GE(seen.size(), 4u) << "the hauler was not seen walking\n" << player.tail();
+    EXPECT_EQ(demo.stop(), 0);
+    EXPECT_EQ(notedLines(demo.log()), std::vector<std::string>{}) << demo.log();
+}

@@ -18,7 +18,8 @@
 namespace
 {
 // The player's script: four times a second, the walker's place
-// (millimetres), health and medikits; a round ends with "yard done".
+// (millimetres), health, medikits, grenades and spare parts, and the
+// hauler's place; a round ends with "yard done".
 std::string yardWatch()
 {
     std::string pause;
@@ -26,6 +27,11 @@ std::string yardWatch()
         pause += "waitTick\n";
     return "\nscript yard_watch\nsub main\nloop\n" + walkerWatchRound("yard") +
            "setString \"yard medikits\"\nprintStringValue\ngetUnitItemCount medikit\nprintValue\n"
+           "setString \"yard grenades\"\nprintStringValue\ngetAmmoForUnitWeapon W_Grenade\nprintValue\n"
+           "setString \"yard parts\"\nprintStringValue\ngetUnitItemCount upgradepart\nprintValue\n"
+           "setPlayer 3\nsetUnitByIdString hauler\nunitPosition\n"
+           "setString \"yard hauler x\"\nprintStringValue\ngetAccuratePositionX\nprintValue\n"
+           "setString \"yard hauler z\"\nprintStringValue\ngetAccuratePositionZ\nprintValue\n"
            "setString \"yard done\"\nprintStringValue\n" +
            pause + "endLoop\nendSub\nendScript\n";
 }

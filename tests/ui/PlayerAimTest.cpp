@@ -93,24 +93,35 @@ class PlayerAim : public CombatTest
 // [SECTION] The view from the unit
 
 // Switched to the first-person view, the camera stands at the steered
-// unit's eye, 1.7 above it; while a type that bobs walks, the eye bobs 0.05
-// about that with the game's ticks. Back over the top-down view it looks
-// down at the unit from its zoom away.
+// unit's eye, 1.7 above it, and the unit's own model, which the eye stands
+// in, is hidden; while a type that bobs walks, the eye bobs 0.05 about that
+// with the game's ticks. Back over the top-down view it looks down at the
+// unit from its zoom away, its model shown again.
 TEST_F(PlayerAim, TheFirstPersonViewLooksFromTheUnitsEye)
 {
     constexpr int KEY_T = 20;
     setOption(game::OPTION_CAMERA_SYSTEM_ENABLED, false);
     setOption(game::OPTION_GAME_MODE_AIM_UPWARD, false);
     bind("camera_first_person_toggle", KEY_T);
+    IVrell3D_Model *model = engine->engine->createModel();
+    VisualObject visual(model, engine->engine->getScene(), engine->engine, nullptr);
+    unit->setVisualObject(&visual);
+    struct Unset
+    {
+        game::Unit &unit;
+        ~Unset() { unit.setVisualObject(nullptr); }
+    } unset{*unit};
     gameUI->openCombatWindow(0, false);
     gameUI->setFirstPersonUnit(0, unit.get());
     ui::GameCamera *camera = gameUI->getGameCamera();
     ASSERT_TRUE(gameUI->isTopdownShooter());
+    ASSERT_TRUE(visual.isVisible());
     int now = 16;
     hold({KEY_T});
     gameUI->runUI(now += 16);
     hold({});
     ASSERT_FALSE(gameUI->isTopdownShooter());
+    EXPECT_FALSE(visual.isVisible()) << "the unit's own model fills the eye's view";
     gameUI->runUI(now += 16);
     EXPECT_NEAR(camera->getPosition().x, 0, 1e-4f);
     EXPECT_NEAR(camera->getPosition().y, 4 + 1.7f, 1e-4f);
@@ -131,6 +142,7 @@ TEST_F(PlayerAim, TheFirstPersonViewLooksFromTheUnitsEye)
     gameUI->runUI(now += 16);
     EXPECT_NEAR(camera->getTarget().y, 4, 1e-4f) << "the unit's own height, from above";
     EXPECT_GT(camera->getPosition().y, 4 + 1.7f);
+    EXPECT_TRUE(visual.isVisible());
 }
 
 // Aiming upward, the steered unit heads where its facing points and the
