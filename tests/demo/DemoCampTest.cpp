@@ -73,7 +73,8 @@ struct RaiderSeen
     int health;
     std::optional<Spot> figure;
 };
-RaiderSeen raiderNow(const DemoWindow &demo, const WalkerPlayer &player, const std::string &raider)
+RaiderSeen raiderNow(const DemoWindow &demo, const WalkerPlayer &player, const std::string &raider,
+                     int leastPixels = 20)
 {
     RaiderSeen r{player.value(raider + " x") / 1000.0, player.value(raider + " z") / 1000.0, 0, 0,
                  player.value(raider + " health"), std::nullopt};
@@ -84,7 +85,7 @@ RaiderSeen raiderNow(const DemoWindow &demo, const WalkerPlayer &player, const s
     // (near the walker too, where the tail's end may lie beside it).
     const bool hit = demo.screen.mean(0, 140, 1024, 450)[0] > demo.screen.mean(0, 140, 1024, 450)[1];
     const std::optional<Spot> near =
-        hit ? std::nullopt : nearest(spotsOf(demo.screen, raiderOrange, 20), r.screenX, r.screenY);
+        hit ? std::nullopt : nearest(spotsOf(demo.screen, raiderOrange, leastPixels), r.screenX, r.screenY);
     if (near && distance(near->x, near->y, r.screenX, r.screenY) < 70)
         r.figure = near;
     return r;
@@ -317,10 +318,11 @@ std::vector<std::pair<double, double>> campCover()
     return found;
 }
 
-// Walks up to the raider until its figure lies within the tail's reach
-// (on the screen), lays the pointer (the tail's end, where the gun aims) on
-// it and fires, round after round, until the log shows the raider hurt;
-// false when it never is.
+// Swings the pointer (the tail's end, where the gun aims) onto the raider's
+// bearing from the walker, as far out as the tail reaches, and fires once it
+// points there, round after round, until the log shows the raider hurt; then
+// draws the tail back behind the walker, off the raider. False when it is
+// never hurt.
 bool shootUntilHurt(DemoWindow &demo, WalkerPlayer &player, const std::string &raider, double reach)
 {
     for (PlayedRounds rounds(demo.dir, "INFO: camp done", 60); rounds;)
@@ -330,28 +332,24 @@ bool shootUntilHurt(DemoWindow &demo, WalkerPlayer &player, const std::string &r
         player.look();
         const RaiderSeen r = raiderNow(demo, player, raider);
         if (r.health < 100)
+        {
+            player.pushPointer(player.walkerX, player.walkerY + reach);
             return true;
-        // Hidden under the pointer and the tail's end laid on it: fire.
-        if (!r.figure)
-        {
-            player.trace += raider + " not seen\n";
-            if (distance(player.cursorX, player.cursorY, r.screenX, r.screenY) < 40)
-                demo.server.xdotool("click 1");
-            continue;
         }
-        const double far = distance(player.walkerX, player.walkerY, r.figure->x, r.figure->y);
+        // Its figure, or where the log places it while the pointer hides it.
+        const double x = r.figure ? r.figure->x : r.screenX, y = r.figure ? r.figure->y : r.screenY;
+        const double far = std::max(distance(player.walkerX, player.walkerY, x, y), 1.0);
+        const double aimX = player.walkerX + (x - player.walkerX) * std::min(1.0, reach / far);
+        const double aimY = player.walkerY + (y - player.walkerY) * std::min(1.0, reach / far);
+        const double bearing = std::atan2(y - player.walkerY, x - player.walkerX);
+        const double pointed = std::atan2(player.cursorY - player.walkerY, player.cursorX - player.walkerX);
         player.trace += raider + " aimed " + std::to_string(int(player.cursorX)) + "," +
-                        std::to_string(int(player.cursorY)) + " at " + std::to_string(int(r.figure->x)) + "," +
-                        std::to_string(int(r.figure->y)) + "\n";
-        if (far > reach)
-            player.walkTowards(r.figure->x, r.figure->y, std::clamp(int((far - reach) * 4), 150, 500));
-        else
-        {
-            // The scatter gun's spread forgives a pointer a little off.
-            if (distance(player.cursorX, player.cursorY, r.figure->x, r.figure->y) < 30)
-                demo.server.xdotool("click 1");
-            player.pushPointer(r.figure->x, r.figure->y);
-        }
+                        std::to_string(int(player.cursorY)) + " at " + std::to_string(int(x)) + "," +
+                        std::to_string(int(y)) + (r.figure ? " seen\n" : "\n");
+        // The scatter gun's spread forgives a bearing a few degrees off.
+        if (std::abs(std::remainder(bearing - pointed, 2 * 3.14159265358979)) < 0.08)
+            demo.server.xdotool("click 1");
+        player.pushPointer(aimX, aimY);
     }
     return false;
 }
@@ -362,11 +360,8 @@ bool shootUntilHurt(DemoWindow &demo, WalkerPlayer &player, const std::string &r
 // it: hurt, it runs to a rock or wall that stands between it and the
 // walker (the cover map's cover) and stays there. On up the screen the
 // hunter by the relay comes running at the walker; shot, it turns and flees
-// from it. Off for now: the player's shots hit the wary raider in some runs
-// only (in one it ran to cover, in the next it stood hurt or was not hit),
-// and the hunter never left its place while the walker passed within 25
-// metres of it.
-TEST(DemoCamp, DISABLED_AHurtRaiderRunsForCoverAndTheHunterChasesTheWalkerThenFlees)
+// from it.
+TEST(DemoCamp, AHurtRaiderRunsForCoverAndTheHunterChasesTheWalkerThenFlees)
 {
     if (!XServer::available())
         GTEST_SKIP() << "needs Xvfb and xdotool";
@@ -402,7 +397,8 @@ TEST(DemoCamp, DISABLED_AHurtRaiderRunsForCoverAndTheHunterChasesTheWalkerThenFl
         ASSERT_TRUE(player.nextRound()) << player.tail();
         player.look();
         before = now;
-        now = raiderNow(demo, player, "raider2");
+        // Behind a rock only a little of it shows.
+        now = raiderNow(demo, player, "raider2", 4);
         player.trace += "wary " + std::to_string(now.x) + "," + std::to_string(now.z) + "\n";
         if (std::hypot(now.x - hurt.x, now.z - hurt.z) > 1.5 && std::hypot(now.x - before.x, now.z - before.z) < 0.2)
             break;
@@ -418,30 +414,62 @@ TEST(DemoCamp, DISABLED_AHurtRaiderRunsForCoverAndTheHunterChasesTheWalkerThenFl
     EXPECT_TRUE(covered) << "the hurt raider stands in no cover from the walker\n" << player.tail();
     demo.screen.save("demo_camp_cover.png");
 
-    // On up, towards the relay by the crates, until the hunter comes running.
+    // On towards the relay by the crates (the hunter waits beside it), until
+    // the hunter comes running.
     const RaiderSeen waiting = raiderNow(demo, player, "raider3");
-    double apart = metresApart(waiting, player);
-    bool chased = false;
+    bool chased = false, relaySeen = false;
+    double relayX = 0, relayZ = 0;
     for (PlayedRounds rounds(demo.dir, "INFO: camp done", 60); rounds && !chased;)
     {
         ASSERT_TRUE(player.nextRound()) << player.tail();
         ASSERT_GT(player.value("health"), 0) << "the walker fell\n" << player.tail();
         player.look();
         const RaiderSeen hunter = raiderNow(demo, player, "raider3");
-        chased = hunter.figure && std::hypot(hunter.x - waiting.x, hunter.z - waiting.z) > 4 &&
-                 metresApart(hunter, player) < 14;
-        if (!chased)
-            player.walkTowards(player.walkerX - 60, player.walkerY - 200, 400);
+        player.trace += "hunter " + std::to_string(hunter.x) + "," + std::to_string(hunter.z) +
+                        (hunter.figure ? " seen\n" : "\n");
+        // Off the screen's top at first: the log tells it has set off.
+        chased = std::hypot(hunter.x - waiting.x, hunter.z - waiting.z) > 3;
+        if (chased)
+            break;
+        // The relay where it was seen last, kept for the rounds the walker
+        // or its tail hides it; up and to the right until it shows.
+        const double wx = player.value("walker x") / 1000.0, wz = player.value("walker z") / 1000.0;
+        if (const std::optional<Spot> relay = player.relayInView())
+        {
+            relaySeen = true;
+            relayX = wx + (player.walkerY - relay->y) / 22;
+            relayZ = wz + (player.walkerX - relay->x) / 22;
+        }
+        if (relaySeen)
+            player.walkTowards(player.walkerX - (relayZ - wz) * 22, player.walkerY - (relayX - wx) * 22, 300);
+        else
+            player.walkTowards(player.walkerX + 150, player.walkerY - 200, 300);
     }
     ASSERT_TRUE(chased) << "the hunter never came running\n" << player.tail();
     // The walker stands: the hunter comes on.
-    apart = metresApart(raiderNow(demo, player, "raider3"), player);
+    double apart = metresApart(raiderNow(demo, player, "raider3"), player);
     ASSERT_TRUE(player.nextRound()) << player.tail();
     ASSERT_TRUE(player.nextRound()) << player.tail();
     player.look();
     RaiderSeen hunter = raiderNow(demo, player, "raider3");
-    EXPECT_LT(metresApart(hunter, player), apart) << "the hunter did not come on\n" << player.tail();
-    demo.screen.save("demo_camp_chase.png");
+    EXPECT_LT(metresApart(hunter, player), apart - 2) << "the hunter did not come on\n" << player.tail();
+    // It stops short to fire: the walker goes on at it until it shows
+    // within ten metres or so.
+    bool shown = false;
+    for (PlayedRounds rounds(demo.dir, "INFO: camp done", 30); rounds;)
+    {
+        ASSERT_TRUE(player.nextRound()) << player.tail();
+        ASSERT_GT(player.value("health"), 0) << "the walker fell\n" << player.tail();
+        player.look();
+        hunter = raiderNow(demo, player, "raider3");
+        if (hunter.figure && !shown)
+            demo.screen.save("demo_camp_chase.png");
+        shown = shown || hunter.figure;
+        if (hunter.figure && metresApart(hunter, player) < 11)
+            break;
+        player.walkTowards(hunter.screenX, hunter.screenY, 300);
+    }
+    EXPECT_TRUE(shown) << "the hunter's figure never showed\n" << player.tail();
     ASSERT_TRUE(shootUntilHurt(demo, player, "raider3", reach)) << "the hunter was never hit\n" << player.tail();
     apart = metresApart(raiderNow(demo, player, "raider3"), player);
     double farthest = apart;
@@ -454,7 +482,7 @@ TEST(DemoCamp, DISABLED_AHurtRaiderRunsForCoverAndTheHunterChasesTheWalkerThenFl
         farthest = std::max(farthest, metresApart(hunter, player));
         player.trace += "hunter " + std::to_string(metresApart(hunter, player)) + "\n";
     }
-    demo.screen.save("demo_camp_flight.png");
+    demo.screen.save("demo_camp_flee.png");
     EXPECT_GE(farthest, apart + 6) << "the hurt hunter did not flee\n" << player.tail();
     EXPECT_EQ(demo.stop(), 0);
     EXPECT_EQ(errorLines(demo.log()), std::vector<std::string>{}) << demo.log();
