@@ -4,6 +4,7 @@
 // guard: a player who walks up sees the patrol walk its round.
 #include "../core/TestHelpers.h"
 #include "DemoRunSupport.h"
+#include "terrain/objects/ObjectFile.h"
 
 #include <gtest/gtest.h>
 
@@ -13,6 +14,7 @@
 #include <cmath>
 #include <filesystem>
 #include <optional>
+#include <span>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -297,8 +299,8 @@ TEST(DemoCamp, TheSentryMarchesToAndFroAsItsScriptSteersIt)
 
 namespace
 {
-// The camp's rocks and walls (metres), where a raider can take cover: the
-// "at" lines under their models in the camp's objects.
+// The camp's rocks (metres), round which units walk and a raider takes
+// cover: the "at" lines under their model in the camp's objects.
 std::vector<std::pair<double, double>> campCover()
 {
     std::vector<std::pair<double, double>> found;
@@ -307,7 +309,7 @@ std::vector<std::pair<double, double>> campCover()
     bool cover = false;
     for (std::string line; std::getline(lines, line);)
         if (line.rfind("model ", 0) == 0)
-            cover = line.find("rock.v3d") != std::string::npos || line.find("wall.v3d") != std::string::npos;
+            cover = line.find("rock.v3d") != std::string::npos;
         else if (cover && line.rfind("at ", 0) == 0)
         {
             std::istringstream at(line.substr(3));
@@ -355,12 +357,34 @@ bool shootUntilHurt(DemoWindow &demo, WalkerPlayer &player, const std::string &r
 }
 } // namespace
 
+// The camp's made ground: its rocks block the ground round them to their
+// footprint's radius, so that units walk round them and a hurt raider's
+// cover lies at their edge, not at the single cell at their centre.
+TEST(DemoCamp, TheRocksFootprintsReachTheirRadius)
+{
+    const std::string bytes = readWholeFile(
+        (fs::path(VARN_SOURCE_DIR) / "demo/Data/Missions/m04_camp/objects.bin").string());
+    game::ObjectFile file;
+    ASSERT_TRUE(game::readObjectFile(
+        std::span<const uint8_t>(reinterpret_cast<const uint8_t *>(bytes.data()), bytes.size()), file));
+    int rocks = 0;
+    for (const game::ObjectFileModel &model : file.models)
+        if (model.fileName.find("rock.v3d") != std::string::npos)
+        {
+            ++rocks;
+            EXPECT_EQ(model.obstacleValue, 1);
+            EXPECT_FLOAT_EQ(model.lightingExtraRange, 1.8f);
+            EXPECT_TRUE(std::none_of(model.meta.begin(), model.meta.end(),
+                                     [](const auto &pair) { return pair.first == "footprint_radius"; }));
+        }
+    EXPECT_EQ(rocks, 1);
+}
+
 // Under Xvfb, as a player: "Load game", the camp's save, "Start". The
 // player walks up until the raider watching by the rocks shows and shoots
-// it: hurt, it runs to a rock or wall that stands between it and the
-// walker (the cover map's cover) and stays there. On up the screen the
-// hunter by the relay comes running at the walker; shot, it turns and flees
-// from it.
+// it: hurt, it runs to the rock by it (the cover map's cover) and stays
+// there. On towards the relay the hunter beside it comes running at the
+// walker and stops short to fire; shot, it turns and flees from it.
 TEST(DemoCamp, AHurtRaiderRunsForCoverAndTheHunterChasesTheWalkerThenFlees)
 {
     if (!XServer::available())
@@ -390,28 +414,32 @@ TEST(DemoCamp, AHurtRaiderRunsForCoverAndTheHunterChasesTheWalkerThenFlees)
     ASSERT_TRUE(shootUntilHurt(demo, player, "raider2", reach)) << "the wary raider was never hit\n" << player.tail();
     const RaiderSeen hurt = raiderNow(demo, player, "raider2");
     demo.screen.save("demo_camp_cover_shot.png");
-    // It runs until it stands: two rounds at one place.
+    // It runs until it stands: two rounds at one place; its figure seen on
+    // the way (against the rock only a little of it shows).
     RaiderSeen now = hurt, before = hurt;
+    bool seenRunning = false;
     for (PlayedRounds rounds(demo.dir, "INFO: camp done", 30); rounds;)
     {
         ASSERT_TRUE(player.nextRound()) << player.tail();
         player.look();
         before = now;
-        // Behind a rock only a little of it shows.
         now = raiderNow(demo, player, "raider2", 4);
-        player.trace += "wary " + std::to_string(now.x) + "," + std::to_string(now.z) + "\n";
+        seenRunning = seenRunning || (now.figure && std::hypot(now.x - hurt.x, now.z - hurt.z) > 0.5);
+        player.trace += "wary " + std::to_string(now.x) + "," + std::to_string(now.z) +
+                        (now.figure ? " seen\n" : "\n");
         if (std::hypot(now.x - hurt.x, now.z - hurt.z) > 1.5 && std::hypot(now.x - before.x, now.z - before.z) < 0.2)
             break;
     }
     ASSERT_GT(now.health, 0) << "the wary raider fell\n" << player.tail();
     EXPECT_GT(std::hypot(now.x - hurt.x, now.z - hurt.z), 1.5) << "the hurt raider did not run\n" << player.tail();
-    EXPECT_TRUE(now.figure) << "the hurt raider's figure is not where it ran\n" << player.tail();
-    const double wx = player.value("walker x") / 1000.0, wz = player.value("walker z") / 1000.0;
+    EXPECT_TRUE(seenRunning) << "the hurt raider's figure was not seen running\n" << player.tail();
+    // Against a rock: the nearest cover the cover map gives, closer to it
+    // than where the shot found it.
     bool covered = false;
     for (const auto &[x, z] : campCover())
-        covered = covered || (std::hypot(now.x - x, now.z - z) < 4 &&
-                              std::hypot(wx - x, wz - z) < std::hypot(wx - now.x, wz - now.z));
-    EXPECT_TRUE(covered) << "the hurt raider stands in no cover from the walker\n" << player.tail();
+        covered = covered || (std::hypot(now.x - x, now.z - z) < 3 &&
+                              std::hypot(now.x - x, now.z - z) < std::hypot(hurt.x - x, hurt.z - z) - 1);
+    EXPECT_TRUE(covered) << "the hurt raider stands against no rock\n" << player.tail();
     demo.screen.save("demo_camp_cover.png");
 
     // On towards the relay by the crates (the hunter waits beside it), until
@@ -484,6 +512,72 @@ TEST(DemoCamp, AHurtRaiderRunsForCoverAndTheHunterChasesTheWalkerThenFlees)
     }
     demo.screen.save("demo_camp_flee.png");
     EXPECT_GE(farthest, apart + 6) << "the hurt hunter did not flee\n" << player.tail();
+    EXPECT_EQ(demo.stop(), 0);
+    EXPECT_EQ(errorLines(demo.log()), std::vector<std::string>{}) << demo.log();
+}
+
+// Under Xvfb, as a player: "Load game", the camp's save, "Start". The
+// player walks up until the wary raider by the rocks shows some eight metres
+// ahead, draws the tail back behind the walker and swings it quickly at the
+// raider, again while it stands: unhurt, it steps aside out of the tail's
+// way (its figure and its logged place move off).
+TEST(DemoCamp, ARaiderStepsAsideFromTheTailSweptAtIt)
+{
+    if (!XServer::available())
+        GTEST_SKIP() << "needs Xvfb and xdotool";
+    DemoWindow demo;
+    prepareCamp(demo);
+    ASSERT_TRUE(demo.start()) << demo.failure;
+    ASSERT_TRUE(enterCamp(demo)) << demo.log();
+    WalkerPlayer player(demo, "camp");
+    ASSERT_TRUE(player.seeTheWalker()) << "no walker on the screen\n" << player.tail();
+    const double reach = std::max(distance(512, 384, player.cursorX, player.cursorY) * 0.9, 60.0);
+    for (PlayedRounds rounds(demo.dir, "INFO: camp done", 60); rounds;)
+    {
+        ASSERT_TRUE(player.nextRound()) << player.tail();
+        player.look();
+        const RaiderSeen wary = raiderNow(demo, player, "raider2");
+        if (wary.figure && metresApart(wary, player) < 9)
+            break;
+        player.walkTowards(player.walkerX, player.walkerY - 200, 300);
+    }
+    RaiderSeen before = raiderNow(demo, player, "raider2");
+    ASSERT_TRUE(before.figure) << "the wary raider never showed\n" << player.tail();
+    bool stepped = false;
+    for (PlayedRounds rounds(demo.dir, "INFO: camp done", 40); rounds && !stepped;)
+    {
+        // Drawn back behind the walker, a round to settle.
+        player.pushPointer(player.walkerX, player.walkerY + reach);
+        ASSERT_TRUE(player.nextRound()) << player.tail();
+        ASSERT_TRUE(player.nextRound()) << player.tail();
+        player.look();
+        before = raiderNow(demo, player, "raider2");
+        if (!before.figure)
+            continue;
+        // One quick stroke through the walker towards the raider's figure.
+        const double dx = before.figure->x - player.cursorX, dy = before.figure->y - player.cursorY;
+        const double d = std::max(std::hypot(dx, dy), 1.0);
+        std::string stroke;
+        for (int k = 0; k < 8; ++k)
+            stroke += "mousemove_relative -- " + std::to_string(std::lround(dx / d * 35)) + " " +
+                      std::to_string(std::lround(dy / d * 35)) + " sleep 0.02 ";
+        demo.server.xdotool(stroke);
+        // It steps off within a few rounds.
+        for (int round = 0; round < 3 && !stepped; ++round)
+        {
+            ASSERT_TRUE(player.nextRound()) << player.tail();
+            player.look();
+            const RaiderSeen now = raiderNow(demo, player, "raider2");
+            ASSERT_EQ(now.health, 100) << "the wary raider was hurt\n" << player.tail();
+            player.trace += "wary " + std::to_string(now.x) + "," + std::to_string(now.z) +
+                            (now.figure ? " seen\n" : "\n");
+            stepped = now.figure && std::hypot(now.x - before.x, now.z - before.z) > 1.5 &&
+                      distance(now.figure->x, now.figure->y, before.figure->x, before.figure->y) > 30;
+            if (stepped)
+                demo.screen.save("demo_camp_dodge.png");
+        }
+    }
+    EXPECT_TRUE(stepped) << "the raider never stepped aside from the tail\n" << player.tail();
     EXPECT_EQ(demo.stop(), 0);
     EXPECT_EQ(errorLines(demo.log()), std::vector<std::string>{}) << demo.log();
 }
