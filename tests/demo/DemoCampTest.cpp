@@ -424,6 +424,12 @@ TEST(DemoCamp, AHurtRaiderRunsForCoverAndTheHunterChasesTheWalkerThenFlees)
         player.look();
         before = now;
         now = raiderNow(demo, player, "raider2", 4);
+        // By the white rock it shows lit, from orange to yellow.
+        const std::optional<Spot> lit =
+            nearest(spotsOf(demo.screen, [](int r, int, int b) { return r > 180 && b < 130 && r - b > 80; }, 4),
+                    now.screenX, now.screenY);
+        if (!now.figure && lit && distance(lit->x, lit->y, now.screenX, now.screenY) < 70)
+            now.figure = lit;
         seenRunning = seenRunning || (now.figure && std::hypot(now.x - hurt.x, now.z - hurt.z) > 0.5);
         player.trace += "wary " + std::to_string(now.x) + "," + std::to_string(now.z) +
                         (now.figure ? " seen\n" : "\n");
@@ -517,8 +523,8 @@ TEST(DemoCamp, AHurtRaiderRunsForCoverAndTheHunterChasesTheWalkerThenFlees)
 }
 
 // Under Xvfb, as a player: "Load game", the camp's save, "Start". The
-// player walks up until the wary raider by the rocks shows some eight metres
-// ahead, draws the tail back behind the walker and swings it quickly at the
+// player walks up until the wary raider by the rocks shows, and on at it
+// until it stands some seven metres off, draws the tail back behind the walker and swings it quickly at the
 // raider, again while it stands: unhurt, it steps aside out of the tail's
 // way (its figure and its logged place move off).
 TEST(DemoCamp, ARaiderStepsAsideFromTheTailSweptAtIt)
@@ -537,9 +543,12 @@ TEST(DemoCamp, ARaiderStepsAsideFromTheTailSweptAtIt)
         ASSERT_TRUE(player.nextRound()) << player.tail();
         player.look();
         const RaiderSeen wary = raiderNow(demo, player, "raider2");
-        if (wary.figure && metresApart(wary, player) < 9)
+        if (wary.figure && metresApart(wary, player) < 7)
             break;
-        player.walkTowards(player.walkerX, player.walkerY - 200, 300);
+        if (wary.figure)
+            player.walkTowards(wary.figure->x, wary.figure->y, 250);
+        else
+            player.walkTowards(player.walkerX, player.walkerY - 200, 300);
     }
     RaiderSeen before = raiderNow(demo, player, "raider2");
     ASSERT_TRUE(before.figure) << "the wary raider never showed\n" << player.tail();
