@@ -21,8 +21,9 @@
 // where the key "durability" names the model's durability type,
 // "fire_through=1" lets shots and sight lines pass the whole model,
 // "break_model" names what it breaks into (a model file, or "(disappear)"),
-// "explosion_effect" the visual effect its breaking makes, and the other
-// keys are its variables.
+// "explosion_effect" the visual effect its breaking makes,
+// "footprint_radius" the metres round its centre that units walk round, and
+// the other keys are its variables.
 #include "core/AtomicFile.h"
 #include "core/FilePackageManager.h"
 #include "core/GameOptionManager.h"
@@ -41,6 +42,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -430,6 +432,19 @@ bool parseList(const char *file, std::vector<ObjectFileModel> &models)
                 }
                 else if (key == "break_model")
                     m.breakModel = value;
+                else if (key == "footprint_radius")
+                {
+                    // The round obstacle units walk round; without it a
+                    // cylinder blocks only the cell at its centre.
+                    char *end = nullptr;
+                    m.lightingExtraRange = std::strtof(value.c_str(), &end);
+                    if (value.empty() || *end != '\0' || !(m.lightingExtraRange >= 0))
+                    {
+                        fprintf(stderr, "%s:%d: expected footprint_radius=METRES, not %s\n", file, number,
+                                pair.c_str());
+                        return false;
+                    }
+                }
                 else if (key == "explosion_effect")
                     m.explosionEffect = value;
                 else
