@@ -32,6 +32,11 @@ bool rim(int r, int g, int b)
     return r > 120 && g > 95 && b < 120 && r > b + 40 && r >= g;
 }
 
+int rimPixels(const DemoWindow &demo, const DemoWindow::Region &r)
+{
+    return pixelsIn(demo.screen, r.x, r.y, r.w, r.h, rim);
+}
+
 void clickOn(DemoWindow &demo, const DemoWindow::Region &r)
 {
     demo.clickAt(r.x + r.w / 2, r.y + r.h / 2);
@@ -84,11 +89,15 @@ TEST(DemoRecorder, AWalkRecordedInThePanelIsSmoothedCutAndPutBack)
     ASSERT_TRUE(waitForTheOpeningFade(demo)) << "the crossing did not come out of its fade";
     ASSERT_TRUE(player.nextRound()) << player.tail();
 
-    const auto panelShown = [&]
-    {
-        return pixelsIn(demo.screen, recorderTitle.x, recorderTitle.y, recorderTitle.w, recorderTitle.h,
-                        rim) > 300;
-    };
+    const auto panelShown = [&] { return rimPixels(demo, recorderTitle) > 300; };
+    // The crossing's first words go from the message box, which lies over the
+    // panel's upper buttons: the ground shows there again.
+    ASSERT_TRUE(grabLongUntil(demo, [&] { return demo.screen.brightness(140, 30, 480, 70) > 50; }))
+        << "the message box stayed";
+    // The walker selected: "t" lets go of it, "k" selects the player's
+    // units. Then the recorder's key.
+    demo.keys("t");
+    demo.keys("k");
     demo.keys("F8");
     ASSERT_TRUE(grabLongUntil(demo, panelShown)) << "no recorder panel\n" << demo.log();
     demo.keys("p");
@@ -99,18 +108,14 @@ TEST(DemoRecorder, AWalkRecordedInThePanelIsSmoothedCutAndPutBack)
         << demo.log();
     EXPECT_NE(readWholeFile(demo.dir.file("Data/Record/ani_batch_file_demo.krs")).find("START-ANI-ID-0"),
               std::string::npos);
-    // Chosen, its entry rimmed in gold: the walker was the selected unit
-    // already, or a click chooses it.
-    const auto walkerChosen = [&]
-    {
-        return pixelsIn(demo.screen, firstUnitEntry.x, firstUnitEntry.y, firstUnitEntry.w, firstUnitEntry.h,
-                        rim) > 150;
-    };
+    // Chosen by a click (the panel opened after the selection, so nothing
+    // is chosen yet), its entry takes the chosen look.
     std::this_thread::sleep_for(std::chrono::seconds(1));
     demo.screen.grab(demo.server.display);
-    if (!walkerChosen())
-        clickOn(demo, firstUnitEntry);
-    ASSERT_TRUE(demo.grabUntil(walkerChosen)) << "the walker's entry was not chosen";
+    const int unchosen = rimPixels(demo, firstUnitEntry);
+    clickOn(demo, firstUnitEntry);
+    ASSERT_TRUE(demo.grabUntil([&] { return std::abs(rimPixels(demo, firstUnitEntry) - unchosen) > 30; }))
+        << "the walker's entry was not chosen: " << unchosen << " rim pixels";
     // Its record so far: its place when it was added.
     const std::string added = recordOf(demo);
     EXPECT_NE(added.find("aniEnd"), std::string::npos) << added;
@@ -119,23 +124,19 @@ TEST(DemoRecorder, AWalkRecordedInThePanelIsSmoothedCutAndPutBack)
     clickOn(demo, recordButton);
     ASSERT_TRUE(player.nextRound()) << "the play did not go on after the count down\n" << player.tail();
     const std::string walked = "INFO: rec done";
-    // Up the screen, then up and to the right: a walk with a turn.
-    for (const std::vector<std::string> &keys : {std::vector<std::string>{"w"}, {"w", "d"}})
-    {
-        for (const std::string &key : keys)
-            demo.server.xdotool("keydown " + key);
-        for (PlayedRounds rounds(demo.dir, walked, 6); rounds;)
-            std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        for (const std::string &key : keys)
-            demo.server.xdotool("keyup " + key);
-    }
+    // Sent up and to the right of the screen by a click on the ground there,
+    // the walker walks for a while.
+    demo.clickAt(760, 200);
+    for (PlayedRounds rounds(demo.dir, walked, 8); rounds;)
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
     demo.keys("p");
     clickOn(demo, stopButton);
     const std::string recorded = recordChangedFrom(demo, added);
     const size_t ticks = ticksOf(recorded);
     ASSERT_GE(ticks, 60u) << "no walk recorded\n" << recorded.substr(0, 2000) << demo.log();
     EXPECT_GE(countOf(recorded, "aniMoveX "), 20u) << recorded.substr(0, 2000);
-    EXPECT_GE(countOf(recorded, "aniMoveZ "), 10u) << "the walk did not turn\n" << recorded.substr(0, 2000);
+    EXPECT_GE(countOf(recorded, "aniMoveZ "), 10u) << "the walk did not go across\n"
+                                                   << recorded.substr(0, 2000);
 
     clickOn(demo, rewindButton);
     // The end of the stretch: the time line's middle, dragged to with the

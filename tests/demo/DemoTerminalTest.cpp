@@ -39,8 +39,8 @@ DemoWindow::Region terminalPart(const std::string &part)
             demoLayoutValue("terminal_layout.txt", key + part + "_h")};
 }
 
-// The panel's flat grey between its text and its buttons, where neither the
-// text nor the scan bars nor the crossing's green and brown ground show.
+// The panel's flat dark grey between its text and its buttons, where neither
+// the text nor the scan bars nor the crossing's green and brown ground show.
 bool showsTerminal(const DemoWindow &demo)
 {
     const DemoWindow::Region text = terminalPart("textarea");
@@ -49,7 +49,7 @@ bool showsTerminal(const DemoWindow &demo)
     {
         const uint32_t p = demo.screen.pixels[size_t(y) * demo.screen.width + x];
         const int r = p >> 16 & 255, g = p >> 8 & 255, b = p & 255;
-        if (std::abs(r - g) > 6 || b < g || b > g + 14 || g < 60 || g > 110)
+        if (std::abs(r - g) > 6 || b < g || b > g + 14 || g < 15 || g > 60)
             return false;
     }
     return true;
@@ -88,7 +88,7 @@ TEST(DemoTerminal, TheRelayNoteIsReadPageByPageAndKeptInTheLog)
     ASSERT_TRUE(enterNewGame(demo, 240)) << demo.log();
     ASSERT_TRUE(waitForTheOpeningFade(demo)) << "the crossing did not come out of its fade";
     ASSERT_TRUE(player.nextRound()) << player.tail();
-    EXPECT_EQ(player.value("relay note"), 0) << "the note was in the log before the terminal was read";
+    EXPECT_EQ(player.value("note"), 0) << "the note was in the log before the terminal was read";
 
     // The terminal stands at (-4, -27): up the screen is +x, left is +z.
     bool there = false;
@@ -105,10 +105,9 @@ TEST(DemoTerminal, TheRelayNoteIsReadPageByPageAndKeptInTheLog)
     ASSERT_TRUE(there) << "the walker never reached the terminal\n" << player.tail();
     ASSERT_FALSE(showsTerminal(demo)) << "a panel before space";
 
-    ASSERT_TRUE(holdKeyUntil(
-        demo, "space", [&] { return demo.screen.grab(demo.server.display) && showsTerminal(demo); }, 60))
-        << "space by the terminal opened no panel\n"
-        << player.tail();
+    const bool opened = holdKeyUntil(
+        demo, "space", [&] { return demo.screen.grab(demo.server.display) && showsTerminal(demo); }, 60);
+    ASSERT_TRUE(opened) << "space by the terminal opened no panel\n" << player.tail();
     // The text types in line by line: at rest once alike for a while.
     ASSERT_TRUE(grabUntilStill(demo, {terminalPart("textarea")}));
     const int first = letters(demo);
@@ -127,13 +126,15 @@ TEST(DemoTerminal, TheRelayNoteIsReadPageByPageAndKeptInTheLog)
     EXPECT_GT(second, 100) << "no text on the second page";
     clickOn(demo, terminalPart("prev"));
     ASSERT_TRUE(pageTurns(second)) << "the previous page's arrow left the second page";
-    EXPECT_LT(std::abs(letters(demo) - first), first / 10) << "not the first page again";
+    const int again = letters(demo);
+    EXPECT_LT(std::abs(again - first), std::abs(again - second) / 2)
+        << "not the first page again: " << first << ", " << second << ", " << again;
 
     clickOn(demo, terminalPart("close"));
     ASSERT_TRUE(demo.grabUntil([&] { return !showsTerminal(demo); })) << "Close left the panel";
     ASSERT_TRUE(player.nextRound()) << "the play stayed paused after Close\n" << player.tail();
     ASSERT_TRUE(player.nextRound()) << player.tail();
-    EXPECT_EQ(player.value("relay note"), 1) << "the note is not in the log, unread\n" << player.tail();
+    EXPECT_EQ(player.value("note"), 1) << "the note is not in the log, unread\n" << player.tail();
 
     // The log: its list at the left, the newest entry first; the text of the
     // chosen one at the right.
@@ -157,7 +158,7 @@ TEST(DemoTerminal, TheRelayNoteIsReadPageByPageAndKeptInTheLog)
     demo.keys("Escape");
     bool read = false;
     for (PlayedRounds rounds(demo.dir, "INFO: relay done", 8); rounds && !read;)
-        read = player.nextRound() && player.value("relay note") == 2;
+        read = player.nextRound() && player.value("note") == 2;
     EXPECT_TRUE(read) << "the note was not marked read\n" << player.tail();
 
     EXPECT_EQ(demo.stop(), 0);
