@@ -160,7 +160,7 @@ TEST(DemoRecorder, AWalkRecordedInThePanelIsSmoothedCutAndPutBack)
     const std::string smoothed = recordChangedFrom(demo, recorded);
     demo.screen.grab(demo.server.display);
     demo.screen.save("demo_crossing_recorder_smoothed.png");
-    ASSERT_NE(smoothed, recorded) << "smoothing left the record\n" << demo.log();
+    ASSERT_TRUE(smoothed != recorded) << "smoothing left the record\n" << demo.log();
     EXPECT_EQ(ticksOf(smoothed), ticks) << "smoothing changed the ticks";
 
     clickOn(demo, deletePositionButton);
@@ -169,7 +169,7 @@ TEST(DemoRecorder, AWalkRecordedInThePanelIsSmoothedCutAndPutBack)
     EXPECT_GT(ticksOf(cut), ticks / 4) << "delete cut more than the stretch";
 
     clickOn(demo, undoButton);
-    EXPECT_EQ(recordChangedFrom(demo, cut), smoothed) << "undo did not put the record back";
+    EXPECT_TRUE(recordChangedFrom(demo, cut) == smoothed) << "undo did not put the record back";
 
     EXPECT_EQ(demo.stop(), 0);
     EXPECT_EQ(errorLines(demo.log()), std::vector<std::string>{}) << demo.log();
