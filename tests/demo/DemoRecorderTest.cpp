@@ -66,16 +66,16 @@ size_t ticksOf(const std::string &record)
 }
 } // namespace
 
-// Under Xvfb, as a developer: "New game", the crossing. F8 opens the
-// recorder's panel, the pause key leaves the pointer to the player. "Add
-// unit" puts the walker (selected from the start) into the record set and
-// its list; chosen there, "record" counts down and the play goes on: the
-// player walks the walker up and across the screen, pauses and stops the
-// recording. The record holds the walk, tick by tick. "Rewind", then the
-// time line dragged with the right button marks its first half; with "5t"
-// chosen, "smooth position" rewrites the moves of that half (the ticks
-// stay), "delete position" cuts that half's ticks out, and "undo" puts the
-// smoothed record back as it was.
+// Under Xvfb, as a developer: "New game", the crossing. "t" and "k" select
+// the walker, F8 opens the recorder's panel, the pause key leaves the
+// pointer to the player. "Add unit" puts the walker into the record set and
+// its list; chosen there, "record" counts down and the play goes on: a click
+// on the ground sends the walker up and across the screen; the player
+// pauses and stops the recording. The record holds the walk, tick by tick.
+// "Rewind", then the time line dragged with the right button marks its
+// first half; with "5t" chosen, "smooth position" rewrites the moves of
+// that half (the ticks stay), "delete position" cuts that half's ticks out,
+// and "undo" puts the smoothed record back as it was.
 TEST(DemoRecorder, AWalkRecordedInThePanelIsSmoothedCutAndPutBack)
 {
     if (!XServer::available())
