@@ -5,9 +5,13 @@
 
 #include <gtest/gtest.h>
 
+#include <stb/stb_image.h>
+
+#include <algorithm>
 #include <array>
 #include <chrono>
 #include <cstdint>
+#include <cstdio>
 #include <filesystem>
 #include <string>
 #include <thread>
@@ -122,5 +126,61 @@ TEST(DemoConsole, ThePlayerTypesAnOptionAndAScriptLineAndTheGameKeepsThem)
     EXPECT_NE(history.find("/console_history_save 1\r\n"), std::string::npos) << history;
     EXPECT_NE(history.find("setHealthPercentageToValue;healthPercentage;printValue\r\n"), std::string::npos)
         << history;
+    EXPECT_EQ(errorLines(demo.log()), std::vector<std::string>{}) << demo.log();
+}
+
+// Under Xvfb, as a player: in the crossing the console's key, and the
+// script line that renders the whole map ("renderMapToFile", no file
+// named: the mission's own map picture). The game says it is done, naming
+// the file and its size, and the file is that picture whole: the ground
+// seen from straight above, its greens and browns, never one flat colour.
+TEST(DemoConsole, TheMapRenderedFromTheConsoleIsWrittenAsTheMissionsPicture)
+{
+    if (!XServer::available())
+        GTEST_SKIP() << "needs Xvfb and xdotool";
+    DemoWindow demo;
+    ASSERT_TRUE(demo.start()) << demo.failure;
+    ASSERT_TRUE(enterNewGame(demo, 240)) << demo.log();
+    ASSERT_TRUE(waitForTheOpeningFade(demo)) << "the crossing did not come out of its fade";
+    ASSERT_TRUE(holdKeyUntil(
+        demo, "grave", [&] { return demo.screen.grab(demo.server.display) && showsConsole(demo.screen); }, 60))
+        << "no console";
+    demo.keys("BackSpace BackSpace BackSpace BackSpace BackSpace BackSpace");
+    typeLine(demo, "renderMapToFile");
+    demo.keys("Return");
+    const std::string file = "Data/Missions/m01_crossing/bin/map_default.png";
+    const std::string done = "Successfully rendered map to file \"" + file + "\" (";
+    ASSERT_TRUE(waitForLog(demo.dir, done, 1, 120)) << "the map was not rendered\n" << demo.log();
+    demo.screen.grab(demo.server.display);
+    demo.screen.save("demo_console_map_rendered.png");
+
+    const std::string log = demo.log();
+    int saidWidth = 0, saidHeight = 0;
+    ASSERT_EQ(std::sscanf(log.c_str() + log.find(done) + done.size(), "%dx%d", &saidWidth, &saidHeight), 2);
+    int width = 0, height = 0, channels = 0;
+    unsigned char *pixels = stbi_load(demo.dir.file(file).c_str(), &width, &height, &channels, 3);
+    ASSERT_NE(pixels, nullptr) << "no picture at " << file;
+    EXPECT_EQ(width, saidWidth);
+    EXPECT_EQ(height, saidHeight);
+    // Eight pixels a heightmap cell, as the game's options ask.
+    EXPECT_EQ(width % 8, 0);
+    EXPECT_GE(width, 256);
+    size_t ground = 0, black = 0;
+    double low = 255, high = 0;
+    for (int i = 0; i < width * height; ++i)
+    {
+        const int r = pixels[i * 3], g = pixels[i * 3 + 1], b = pixels[i * 3 + 2];
+        ground += g >= b && r + g > 80;
+        black += r + g + b < 15;
+        low = std::min(low, (r + g + b) / 3.0);
+        high = std::max(high, (r + g + b) / 3.0);
+    }
+    stbi_image_free(pixels);
+    const size_t all = size_t(width) * height;
+    EXPECT_GT(ground, all / 2) << "the map's ground does not fill its picture";
+    EXPECT_LT(black, all / 10) << "a picture mostly black";
+    EXPECT_GT(high - low, 40) << "a picture of one colour";
+
+    EXPECT_EQ(demo.stop(), 0);
     EXPECT_EQ(errorLines(demo.log()), std::vector<std::string>{}) << demo.log();
 }

@@ -33,6 +33,19 @@ namespace
     return round;
 }
 
+// A whole watch script of that label: four rounds a second of the game's
+// time, each the walker's round and the lines given, ending with
+// "<label> done". The globals it reads are declared by `declared`.
+[[maybe_unused]] std::string walkerWatchScript(const std::string &label, const std::string &declared,
+                                               const std::string &more)
+{
+    std::string pause;
+    for (int k = 0; k < 15; ++k)
+        pause += "waitTick\n";
+    return "\nscript " + label + "_watch\n" + declared + "sub main\nloop\n" + walkerWatchRound(label) + more +
+           "setString \"" + label + " done\"\nprintStringValue\n" + pause + "endLoop\nendSub\nendScript\n";
+}
+
 // The walker's and its tail's yellow, dimmed a little by the dusk.
 [[maybe_unused]] bool walkerYellow(int r, int g, int b)
 {
