@@ -97,9 +97,10 @@ template <typename Look> bool walkToTheRelayUntilWon(DemoWindow &demo, Look look
     for (Patience patience(300); patience;)
     {
         demo.screen.grab(demo.server.display);
-        // A hit's red flash can pass for the screen's dark panel for a
-        // moment; the result screen stays.
-        if (showsResultScreen(demo))
+        // A hit's red flash, or the river lying still for a frame, can pass
+        // for the screen's dark panel; the result screen stays, and comes
+        // only after the mission's report (where the player's script logs it).
+        if (showsResultScreen(demo) && lastLoggedValue(demo.log(), "ford report").value_or(1) == 1)
         {
             std::this_thread::sleep_for(std::chrono::seconds(1));
             demo.screen.grab(demo.server.display);
