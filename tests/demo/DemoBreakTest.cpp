@@ -1,0 +1,147 @@
+// The crossing's breakable and tracked things played as a player meets
+// them: a crate thrown with the Varn's tail strikes sparks where it lands.
+#include "../core/TestHelpers.h"
+#include "DemoRunSupport.h"
+
+#include "tests/support/XServer.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <string>
+#include <thread>
+
+// Last: they bring in Xlib, whose macros would break the headers above.
+#include "DemoArmSupport.h"
+#include "DemoScreenSpots.h"
+
+namespace
+{
+// The sparks' orange and red: bright red over little green and blue,
+// which neither the ground, the crates nor the walker's yellow show (the
+// raiders' orange comes near: their markers' magenta tells them apart).
+bool sparkColour(int r, int g, int b)
+{
+    return r > 190 && g > 30 && g < 135 && b < 70 && r - g > 80;
+}
+bool crateGrey(int r, int g, int b)
+{
+    return r > 150 && std::abs(r - g) < 20 && std::abs(g - b) < 25;
+}
+bool markerMagenta(int r, int g, int b)
+{
+    return r > 150 && b > 150 && g < 100;
+}
+
+// Sparks on the screen that rise beside a crate (or a barrel), away from
+// any raider's marker.
+bool sparksByACrate(const ScreenGrab &screen)
+{
+    const std::vector<Spot> crates = spotsOf(screen, crateGrey, 150);
+    for (const Spot &sparks : spotsOf(screen, sparkColour, 12))
+    {
+        if (colourBeside(screen, sparks, markerMagenta, 30))
+            continue;
+        for (const Spot &crate : crates)
+            if (distance(sparks.x, sparks.y, crate.x, crate.y) < 90)
+                return true;
+    }
+    return false;
+}
+
+// Spends the scatter gun's pellets up the empty road (the button both fires
+// and grabs), walks to the crate by the road, takes it with the tail end
+// and tosses it away from the walker. Where the crate lay.
+void throwTheCrateByTheRoad(DemoWindow &demo, double &crateX, double &crateZ)
+{
+    ASSERT_TRUE(waitForNextWatch(demo.dir, roundPatience)) << demo.log();
+    std::string log = demo.log();
+    ASSERT_TRUE(pointArmAt(demo.server, demo.dir, metres(log, "x") + 10, metres(log, "z"), 0)) << log;
+    ASSERT_TRUE(demo.server.xdotool("mousedown 1"));
+    for (PlayedRounds patience(demo.dir, "INFO: watch crate lift", 30);
+         patience && lastWatched(demo.log(), "ammo").value_or(0) > 0;)
+        ASSERT_TRUE(waitForNextWatch(demo.dir, roundPatience));
+    ASSERT_TRUE(demo.server.xdotool("mouseup 1"));
+    ASSERT_EQ(lastWatched(demo.log(), "ammo"), 0) << demo.log();
+    log = demo.log();
+    crateX = metres(log, "crate x");
+    crateZ = metres(log, "crate z");
+    // Walked to the crate, within the tail's reach: screen up is +x, left
+    // is +z.
+    for (PlayedRounds patience(demo.dir, "INFO: watch crate lift", 30); patience;)
+    {
+        log = demo.log();
+        const double dx = crateX - metres(log, "x"), dz = crateZ - metres(log, "z");
+        if (std::hypot(dx, dz) < 4)
+            break;
+        std::string keys;
+        if (std::abs(dx) > 1.5)
+            keys += dx > 0 ? " w" : " s";
+        if (std::abs(dz) > 1.5)
+            keys += dz > 0 ? " a" : " d";
+        ASSERT_TRUE(demo.server.xdotool("keydown" + keys));
+        ASSERT_TRUE(waitForNextWatch(demo.dir, roundPatience));
+        ASSERT_TRUE(demo.server.xdotool("keyup" + keys));
+    }
+    log = demo.log();
+    ASSERT_TRUE(bringArmTo(demo.server, demo.dir, crateX, crateZ, 0.7)) << log;
+    ASSERT_TRUE(demo.server.xdotool("mousedown 1"));
+    bool held = false;
+    for (PlayedRounds patience(demo.dir, "INFO: watch crate lift", 5); patience && !held;)
+    {
+        ASSERT_TRUE(waitForNextWatch(demo.dir, roundPatience));
+        held = lastWatched(demo.log(), "varn") == 1;
+    }
+    ASSERT_TRUE(demo.server.xdotool("mouseup 1"));
+    ASSERT_TRUE(held) << "the Varn did not take the crate\n" << demo.log();
+    // A toss, not a long throw, so that it lands in sight: a round for the
+    // hold to settle, then a short swing away from the walker and the press
+    // that lets go in it.
+    ASSERT_TRUE(waitForNextWatch(demo.dir, roundPatience));
+    log = demo.log();
+    const double outX = metres(log, "arm x") - metres(log, "x"), outZ = metres(log, "arm z") - metres(log, "z");
+    const double out = std::max(std::hypot(outX, outZ), 0.1);
+    nudgeArm(demo.server, outX / out, outZ / out, 2);
+    ASSERT_TRUE(demo.server.xdotool("click 1"));
+}
+} // namespace
+
+// The player takes the crate by the road with the tail and throws it: where
+// it comes to rest, sparks fly up out of it (the tracker that followed it
+// there logs the landing and its place).
+TEST(DemoBreak, AThrownCrateStrikesSparksWhereItLands)
+{
+    if (!XServer::available())
+        GTEST_SKIP() << "needs Xvfb and xdotool";
+    DemoWindow demo;
+    demo.replacedFiles["Config/user_autoexec.krs"] =
+        userAutoexec("", "startScriptProcess walker_watch") + walkerWatch;
+    ASSERT_TRUE(demo.start()) << demo.failure;
+    ASSERT_TRUE(enterNewGame(demo, 60)) << demo.log();
+    double crateX = 0, crateZ = 0;
+    throwTheCrateByTheRoad(demo, crateX, crateZ);
+    if (HasFatalFailure())
+        return;
+    // No sparks by a crate before it lands.
+    demo.screen.grab(demo.server.display);
+    EXPECT_FALSE(sparksByACrate(demo.screen));
+    ASSERT_TRUE(waitForLog(demo.dir, "INFO: Thrown crate landed", 1, 10 * roundPatience)) << demo.log();
+    bool seen = false;
+    for (Patience patience(60); patience && !seen;)
+    {
+        demo.screen.grab(demo.server.display);
+        seen = sparksByACrate(demo.screen);
+    }
+    demo.screen.save("demo_crossing_tracked_throw.png");
+    EXPECT_TRUE(seen) << "no sparks where the crate landed\n" << demo.log();
+    ASSERT_TRUE(waitForNextWatch(demo.dir, roundPatience));
+    const std::string log = demo.log();
+    std::printf("the crate lay at %.1f, %.1f and landed at %.1f, %.1f\n", crateX, crateZ, metres(log, "crate x"),
+                metres(log, "crate z"));
+    EXPECT_GT(std::hypot(metres(log, "crate x") - crateX, metres(log, "crate z") - crateZ), 2.0) << log;
+    EXPECT_EQ(demo.stop(), 0);
+    EXPECT_EQ(errorLines(demo.log()), std::vector<std::string>{}) << demo.log();
+}
