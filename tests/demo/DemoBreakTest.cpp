@@ -20,16 +20,16 @@
 
 namespace
 {
-// The sparks' orange and red: bright red over little green and blue,
-// which neither the ground, the crates nor the walker's yellow show (the
-// raiders' orange comes near: their markers' magenta tells them apart).
+// The sparks' orange and red, which the light of the scene dims: red well
+// over green and blue, which neither the ground, the crates, the walker's
+// yellow nor the raiders' orange show.
 bool sparkColour(int r, int g, int b)
 {
-    return r > 190 && g > 30 && g < 135 && b < 70 && r - g > 80;
+    return r > 110 && g < r * 0.72 && b < r * 0.4 && r - g > 35;
 }
 bool crateGrey(int r, int g, int b)
 {
-    return r > 150 && std::abs(r - g) < 20 && std::abs(g - b) < 25;
+    return r > 100 && std::abs(r - g) < 20 && std::abs(g - b) < 25;
 }
 bool markerMagenta(int r, int g, int b)
 {
@@ -41,7 +41,14 @@ bool markerMagenta(int r, int g, int b)
 bool sparksByACrate(const ScreenGrab &screen)
 {
     const std::vector<Spot> crates = spotsOf(screen, crateGrey, 150);
-    for (const Spot &sparks : spotsOf(screen, sparkColour, 12))
+    const std::vector<Spot> all = spotsOf(screen, sparkColour, 6);
+    // A hit's red flash tints the whole screen: no sparks seen then.
+    int tinted = 0;
+    for (const Spot &s : all)
+        tinted += s.pixels;
+    if (tinted > 20000)
+        return false;
+    for (const Spot &sparks : all)
     {
         if (colourBeside(screen, sparks, markerMagenta, 30))
             continue;
@@ -52,9 +59,31 @@ bool sparksByACrate(const ScreenGrab &screen)
     return false;
 }
 
+// Walks the walker until the ground point is within the distance: screen
+// up is +x, left is +z.
+void walkUpTo(DemoWindow &demo, double x, double z, double within)
+{
+    for (PlayedRounds patience(demo.dir, "INFO: watch crate lift", 30); patience;)
+    {
+        const std::string log = demo.log();
+        const double dx = x - metres(log, "x"), dz = z - metres(log, "z");
+        if (std::hypot(dx, dz) < within)
+            return;
+        std::string keys;
+        if (std::abs(dx) > 1.5)
+            keys += dx > 0 ? " w" : " s";
+        if (std::abs(dz) > 1.5)
+            keys += dz > 0 ? " a" : " d";
+        ASSERT_TRUE(demo.server.xdotool("keydown" + keys));
+        ASSERT_TRUE(waitForNextWatch(demo.dir, roundPatience));
+        ASSERT_TRUE(demo.server.xdotool("keyup" + keys));
+    }
+    FAIL() << "the walker did not come within " << within << " m of " << x << ", " << z << "\n" << demo.log();
+}
+
 // Spends the scatter gun's pellets up the empty road (the button both fires
 // and grabs), walks to the crate by the road, takes it with the tail end
-// and tosses it away from the walker. Where the crate lay.
+// and throws it at the guard. Where the crate lay.
 void throwTheCrateByTheRoad(DemoWindow &demo, double &crateX, double &crateZ)
 {
     ASSERT_TRUE(waitForNextWatch(demo.dir, roundPatience)) << demo.log();
@@ -69,23 +98,10 @@ void throwTheCrateByTheRoad(DemoWindow &demo, double &crateX, double &crateZ)
     log = demo.log();
     crateX = metres(log, "crate x");
     crateZ = metres(log, "crate z");
-    // Walked to the crate, within the tail's reach: screen up is +x, left
-    // is +z.
-    for (PlayedRounds patience(demo.dir, "INFO: watch crate lift", 30); patience;)
-    {
-        log = demo.log();
-        const double dx = crateX - metres(log, "x"), dz = crateZ - metres(log, "z");
-        if (std::hypot(dx, dz) < 4)
-            break;
-        std::string keys;
-        if (std::abs(dx) > 1.5)
-            keys += dx > 0 ? " w" : " s";
-        if (std::abs(dz) > 1.5)
-            keys += dz > 0 ? " a" : " d";
-        ASSERT_TRUE(demo.server.xdotool("keydown" + keys));
-        ASSERT_TRUE(waitForNextWatch(demo.dir, roundPatience));
-        ASSERT_TRUE(demo.server.xdotool("keyup" + keys));
-    }
+    // Walked to the crate, within the tail's reach.
+    walkUpTo(demo, crateX, crateZ, 4);
+    if (::testing::Test::HasFatalFailure())
+        return;
     log = demo.log();
     ASSERT_TRUE(bringArmTo(demo.server, demo.dir, crateX, crateZ, 0.7)) << log;
     ASSERT_TRUE(demo.server.xdotool("mousedown 1"));
@@ -97,14 +113,22 @@ void throwTheCrateByTheRoad(DemoWindow &demo, double &crateX, double &crateZ)
     }
     ASSERT_TRUE(demo.server.xdotool("mouseup 1"));
     ASSERT_TRUE(held) << "the Varn did not take the crate\n" << demo.log();
-    // A toss, not a long throw, so that it lands in sight: a round for the
-    // hold to settle, then a short swing away from the walker and the press
-    // that lets go in it.
-    ASSERT_TRUE(waitForNextWatch(demo.dir, roundPatience));
+    // Carried up to the guard by the road, the tail end held out towards it
+    // and left to come to rest, then the press that throws: a throw goes some
+    // forty metres, but one that strikes the guard drops beside it, in
+    // sight.
     log = demo.log();
-    const double outX = metres(log, "arm x") - metres(log, "x"), outZ = metres(log, "arm z") - metres(log, "z");
-    const double out = std::max(std::hypot(outX, outZ), 0.1);
-    nudgeArm(demo.server, outX / out, outZ / out, 2);
+    walkUpTo(demo, metres(log, "raider x"), metres(log, "raider z"), 6);
+    if (::testing::Test::HasFatalFailure())
+        return;
+    // The tail end held out towards the guard, a few metres off.
+    log = demo.log();
+    const double wx = metres(log, "x"), wz = metres(log, "z");
+    const double toX = metres(log, "raider x") - wx, toZ = metres(log, "raider z") - wz;
+    const double to = std::max(std::hypot(toX, toZ), 0.1);
+    ASSERT_TRUE(bringArmTo(demo.server, demo.dir, wx + toX / to * 2.5, wz + toZ / to * 2.5, 0.8)) << log;
+    ASSERT_TRUE(waitForNextWatch(demo.dir, roundPatience));
+    ASSERT_EQ(lastWatched(demo.log(), "varn"), 1) << "the crate fell from the tail\n" << demo.log();
     ASSERT_TRUE(demo.server.xdotool("click 1"));
 }
 } // namespace
@@ -145,3 +169,4 @@ TEST(DemoBreak, AThrownCrateStrikesSparksWhereItLands)
     EXPECT_EQ(demo.stop(), 0);
     EXPECT_EQ(errorLines(demo.log()), std::vector<std::string>{}) << demo.log();
 }
+
