@@ -121,7 +121,13 @@ void throwTheCrateByTheRoad(DemoWindow &demo, double &crateX, double &crateZ)
     walkUpTo(demo, metres(log, "raider x"), metres(log, "raider z"), 6);
     if (::testing::Test::HasFatalFailure())
         return;
-    // The tail end held out towards the guard, a few metres off.
+    // The tail end held out towards the guard, a few metres off: swung
+    // round the walker first when it hangs out on another side.
+    log = demo.log();
+    if (std::hypot(metres(log, "arm x") - metres(log, "x"), metres(log, "arm z") - metres(log, "z")) > 1)
+    {
+        ASSERT_TRUE(pointArmAt(demo.server, demo.dir, metres(log, "raider x"), metres(log, "raider z"), 0)) << log;
+    }
     log = demo.log();
     const double wx = metres(log, "x"), wz = metres(log, "z");
     const double toX = metres(log, "raider x") - wx, toZ = metres(log, "raider z") - wz;
