@@ -132,7 +132,7 @@ void throwTheCrateByTheRoad(DemoWindow &demo, double &crateX, double &crateZ)
     const double wx = metres(log, "x"), wz = metres(log, "z");
     const double toX = metres(log, "raider x") - wx, toZ = metres(log, "raider z") - wz;
     const double to = std::max(std::hypot(toX, toZ), 0.1);
-    ASSERT_TRUE(bringArmTo(demo.server, demo.dir, wx + toX / to * 2.5, wz + toZ / to * 2.5, 0.8)) << log;
+    ASSERT_TRUE(bringArmTo(demo.server, demo.dir, wx + toX / to * 2.5, wz + toZ / to * 2.5, 0.4)) << log;
     ASSERT_TRUE(waitForNextWatch(demo.dir, roundPatience));
     ASSERT_EQ(lastWatched(demo.log(), "varn"), 1) << "the crate fell from the tail\n" << demo.log();
     ASSERT_TRUE(demo.server.xdotool("click 1"));
@@ -158,7 +158,13 @@ TEST(DemoBreak, AThrownCrateStrikesSparksWhereItLands)
     // No sparks by a crate before it lands.
     demo.screen.grab(demo.server.display);
     EXPECT_FALSE(sparksByACrate(demo.screen));
-    ASSERT_TRUE(waitForLog(demo.dir, "INFO: Thrown crate landed", 1, 10 * roundPatience)) << demo.log();
+    bool landed = false;
+    for (PlayedRounds patience(demo.dir, "INFO: watch crate lift", 20); patience && !landed;)
+    {
+        ASSERT_TRUE(waitForNextWatch(demo.dir, roundPatience));
+        landed = demo.log().find("INFO: Thrown crate landed") != std::string::npos;
+    }
+    ASSERT_TRUE(landed) << demo.log();
     bool seen = false;
     for (Patience patience(60); patience && !seen;)
     {
