@@ -118,7 +118,7 @@ void throwTheCrateByTheRoad(DemoWindow &demo, double &crateX, double &crateZ)
     // forty metres, but one that strikes the guard drops beside it, in
     // sight.
     log = demo.log();
-    walkUpTo(demo, metres(log, "raider x"), metres(log, "raider z"), 6);
+    walkUpTo(demo, metres(log, "raider x"), metres(log, "raider z"), 4);
     if (::testing::Test::HasFatalFailure())
         return;
     // The tail end held out towards the guard, a few metres off: swung
