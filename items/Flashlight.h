@@ -95,6 +95,8 @@ class Flashlight
     const Vector3 &getColorMultiplier() const { return colorMultiplier; }
     const Vector3 &getLightDirection() const { return lightDirection; }
     const Vector3 &getLightPosition() const { return lightPosition; }
+    // Where the last update placed it (the unit's shoulder, by the tick).
+    const Vector3 &getPosition() const { return position; }
     const std::shared_ptr<FlashlightCone> &getCone() const { return cone; }
     float getSwayAmount() const { return swayAmount; }
     Spotlight *getSpotlight() const { return spotlight.get(); }

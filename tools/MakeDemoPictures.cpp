@@ -391,6 +391,18 @@ Canvas weaponIcon(int width, int height, bool gun)
            wood);
     return c;
 }
+// The rifle's picture: a long stock and a long thin barrel.
+Canvas rifleIcon(int width, int height)
+{
+    Canvas c = panel(width, height);
+    const float w = static_cast<float>(width), h = static_cast<float>(height);
+    const Colour metal{0.78f, 0.80f, 0.82f, 1}, wood{0.55f, 0.36f, 0.20f, 1};
+    c.fill(polygon({{w * 0.06f, h * 0.42f}, {w * 0.40f, h * 0.40f}, {w * 0.40f, h * 0.56f}, {w * 0.08f, h * 0.70f}}),
+           wood);
+    c.fill(roundedBox(w * 0.38f, h * 0.40f, w * 0.56f, h * 0.56f, 2), metal);
+    c.fill(roundedBox(w * 0.54f, h * 0.44f, w * 0.94f, h * 0.50f, 1), metal);
+    return c;
+}
 } // namespace
 
 // A light's picture: the colour at the centre, fading smoothly to nothing
@@ -677,6 +689,9 @@ int main(int argc, char **argv)
     save("Data/GUI/HUD/health.png", panel(200, 64));
     save("Data/GUI/HUD/health_low.png", buttonFace(200, 64, {0.30f, 0.06f, 0.05f, 0.75f}, red));
     save("Data/GUI/HUD/health_fillup.png", hudBar(120, 10, green));
+    // The bar of an item used over time, in its frame.
+    save("Data/GUI/HUD/progress_border.png", panel(208, 20));
+    save("Data/GUI/HUD/progress_bar.png", hudBar(200, 12, gold));
     save("Data/GUI/HUD/health_fillup_low.png", hudBar(120, 10, red));
     save("Data/GUI/HUD/health_curve.png", heartCurve(64, 24, 8, green, false));
     save("Data/GUI/HUD/health_curve_dead.png", heartCurve(64, 24, 1, red, true));
@@ -688,6 +703,7 @@ int main(int argc, char **argv)
     // The weapon window: the selected weapon's picture (the demo has only the
     // scatter gun, in slot 0) and the ten slot marks under it.
     save("Data/GUI/HUD/weapon_scatter.png", weaponIcon(96, 48, true));
+    save("Data/GUI/HUD/weapon_rifle.png", rifleIcon(96, 48));
     save("Data/GUI/HUD/weapon_none.png", weaponIcon(96, 48, false));
     // The upgrades screen: its title, and the scatter gun's slot (weapon 0)
     // and its picture in the info box.
@@ -744,6 +760,8 @@ int main(int argc, char **argv)
     save("Data/Textures/Lights/electriclight.tga", glow(64, cold, 1.5f));
     save("Data/Textures/Lights/flamethrowerlight.tga", glow(64, fire, 1.5f));
     save("Data/Textures/Projective_Lights/flashlight.tga", glow(128, warm, 1.0f));
+    // The faint beam the walker's lamp throws through the air.
+    saveDds("cone.dds", glow(64, warm, 0.3f));
     save("Data/Textures/Projective_Lights/muzzleflash_light.tga", glow(64, warm, 0.8f));
     save("Data/Textures/Projective_Lights/electricflash_light.tga", glow(64, cold, 0.8f));
     save("Data/Textures/Projective_Lights/flamerflash_light.tga", glow(64, fire, 0.8f));
@@ -759,17 +777,28 @@ int main(int argc, char **argv)
     for (const game::AniRecorderWindow::Picture &picture : game::AniRecorderWindow::pictures())
     {
         const auto has = [&](const char *part) { return picture.file.find(part) != std::string::npos; };
-        if (has("/Windows/"))
-            save(picture.file, panel(picture.width, picture.height));
-        else if (has("_down") || has("_pressed"))
-            save(picture.file, buttonFace(picture.width, picture.height, {0.35f, 0.28f, 0.15f, 0.95f}, gold));
-        else if (has("_disabled"))
-            save(picture.file, buttonFace(picture.width, picture.height, {0.12f, 0.12f, 0.12f, 0.7f}, grey));
-        else if (has("_highlight") || has("_selected"))
-            save(picture.file, buttonFace(picture.width, picture.height, {0.24f, 0.26f, 0.30f, 0.95f}, gold));
-        else
-            save(picture.file,
-                 buttonFace(picture.width, picture.height, {0.16f, 0.18f, 0.22f, 0.9f}, {0.55f, 0.47f, 0.32f, 1}));
+        Canvas c = has("/Windows/") ? panel(picture.width, picture.height)
+                   : has("_down") || has("_pressed")
+                       ? buttonFace(picture.width, picture.height, {0.35f, 0.28f, 0.15f, 0.95f}, gold)
+                   : has("_disabled") ? buttonFace(picture.width, picture.height, {0.12f, 0.12f, 0.12f, 0.7f}, grey)
+                   : has("_highlight") || has("_selected")
+                       ? buttonFace(picture.width, picture.height, {0.24f, 0.26f, 0.30f, 0.95f}, gold)
+                       : buttonFace(picture.width, picture.height, {0.16f, 0.18f, 0.22f, 0.9f},
+                                    {0.55f, 0.47f, 0.32f, 1});
+        // The question box's answers have no captions: "yes" shows a tick,
+        // "no" a cross.
+        const float mx = picture.width / 2.0f, my = picture.height / 2.0f;
+        if (has("quit_yes"))
+        {
+            c.fill(line(mx - 9, my, mx - 3, my + 6, 1.6f), white);
+            c.fill(line(mx - 3, my + 6, mx + 9, my - 7, 1.6f), white);
+        }
+        else if (has("quit_no"))
+        {
+            c.fill(line(mx - 7, my - 7, mx + 7, my + 7, 1.6f), white);
+            c.fill(line(mx + 7, my - 7, mx - 7, my + 7, 1.6f), white);
+        }
+        save(picture.file, c);
     }
     return failures == 0 ? 0 : 1;
 }

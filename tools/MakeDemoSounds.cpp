@@ -294,6 +294,8 @@ int main(int argc, char **argv)
     save("Defaultfx/Radar/radar_sweep.wav", blip(700.0f, 1400.0f, 0.2f, 0.15f));
     // A fresh clip going in.
     save("Demo/reload.wav", knock(650.0f, 0.12f, 0.7f, 17u));
+    // The walker's lamp switched on or off: a short click.
+    save("Defaultfx/flashlight_switch.wav", knock(900.0f, 0.06f, 0.6f, 19u));
     // The quicksave written: two rising notes.
     std::vector<float> saved = blip(880.0f, 900.0f, 0.09f, 0.4f);
     const std::vector<float> second = blip(1320.0f, 1350.0f, 0.14f, 0.4f);

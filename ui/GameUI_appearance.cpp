@@ -295,7 +295,8 @@ void GameUI::runUnitAppearance(int elapsed)
                 flashlight->setPitch(pitch + turn.pitch);
                 flashlight->setBrightness(turn.strength);
             }
-            flashlight->update(at);
+            // Where the tick put it: the unit's shoulder, not its feet.
+            flashlight->update(flashlight->getPosition());
             flashlight->applyBrightness();
         }
         // 8. The halo: a faint light round the unit, brighter with a muzzle

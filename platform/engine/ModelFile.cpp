@@ -488,6 +488,14 @@ ModelFile makeVarnFigure()
     tail.transform.m[13] = 0.3f;
     tail.transform.m[14] = -0.25f;
     figure.helpers.push_back(tail);
+    // The walker's lamp, on its shoulder: a lamp on the ground would light
+    // nothing but the grass at its feet.
+    ModelFileHelper lamp;
+    lamp.name = "HELPER_BONE_ShoulderLamp";
+    lamp.parentBone = 0;
+    lamp.transform.m[13] = 0.8f;
+    lamp.transform.m[14] = 0.2f;
+    figure.helpers.push_back(lamp);
     // At rest the tail hangs straight back; the Varn poses every bone.
     for (int i = 2; i <= 17; ++i)
     {

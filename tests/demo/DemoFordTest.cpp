@@ -97,8 +97,15 @@ template <typename Look> bool walkToTheRelayUntilWon(DemoWindow &demo, Look look
     for (Patience patience(300); patience;)
     {
         demo.screen.grab(demo.server.display);
+        // A hit's red flash can pass for the screen's dark panel for a
+        // moment; the result screen stays.
         if (showsResultScreen(demo))
-            return true;
+        {
+            std::this_thread::sleep_for(std::chrono::seconds(1));
+            demo.screen.grab(demo.server.display);
+            if (showsResultScreen(demo))
+                return true;
+        }
         look();
         const std::optional<Spot> relay = relayOnScreen(demo.screen);
         const double x = relay ? relay->x : 512, y = relay ? relay->y : 200;
@@ -482,6 +489,337 @@ TEST(DemoFord, ThePilotsMouthMovesWithItsLines)
     const size_t tail = std::min<size_t>(3, seen.size());
     for (size_t i = seen.size() - tail; i < seen.size(); ++i)
         EXPECT_LE(seen[i], closed + 10) << "the mouth did not rest after the line: " << counts;
+    EXPECT_EQ(demo.stop(), 0);
+    EXPECT_EQ(errorLines(demo.log()), std::vector<std::string>{}) << demo.log();
+}
+
+namespace
+{
+// The animation recorder's panel at the screen's top left, as its layout
+// places it: the "save camera" and "delete camera" buttons and the first
+// entry of its camera list; the question box in the middle of the screen
+// and its two buttons, "yes" (a tick) and "no" (a cross).
+constexpr DemoWindow::Region recorderTitle{0, 0, 512, 6}, saveCameraButton{48, 32, 32, 32},
+    deleteCameraButton{168, 32, 32, 32}, firstCameraEntry{8, 72, 204, 16}, questionTop{384, 338, 256, 6},
+    yesButton{416, 392, 96, 27}, noButton{512, 392, 96, 27};
+
+// The gold rim of the recorder's panels and of a chosen list entry.
+bool rim(int r, int g, int b)
+{
+    return r > 120 && g > 95 && b < 120 && r > b + 40 && r >= g;
+}
+
+int rimPixels(const DemoWindow &demo, const DemoWindow::Region &r)
+{
+    return pixelsIn(demo.screen, r.x, r.y, r.w, r.h, rim);
+}
+
+void clickOn(DemoWindow &demo, const DemoWindow::Region &r)
+{
+    demo.clickAt(r.x + r.w / 2, r.y + r.h / 2);
+}
+
+// The camera dumps the recorder wrote into its record set.
+std::string cameraDumps(const DemoWindow &demo)
+{
+    return readWholeFile(demo.dir.file("Data/Record/ani_camera_dumps_demo.krs"));
+}
+} // namespace
+
+// Under Xvfb, as a player: the ford's save loaded, "Start", the intro
+// watched. F8 opens the animation recorder's panel; the pause key leaves
+// the pointer to the player. "Save camera" lists the view as a camera
+// dump, chosen; "delete camera" asks "Delete selected camera?" in a box in
+// the middle of the screen. "No" closes the box and keeps the dump; asked
+// again, "yes" closes it and the dump is gone from the list and from the
+// record set's file.
+TEST(DemoFord, TheRecordersQuestionBoxDeletesACameraOnlyOnYes)
+{
+    if (!XServer::available())
+        GTEST_SKIP() << "needs Xvfb and xdotool";
+    DemoWindow demo;
+    demo.replacedFiles["Profiles/Default/Save/save_1.krs"] = fordStartSave();
+    ASSERT_TRUE(demo.start()) << demo.failure;
+    ASSERT_TRUE(loadFirstSlot(demo, 90)) << demo.log();
+    ASSERT_TRUE(grabLongUntil(demo, [&] { return introOver(demo); })) << "the intro did not end\n" << demo.log();
+    const auto panelShown = [&] { return rimPixels(demo, recorderTitle) > 300; };
+    const auto entryShown = [&] { return rimPixels(demo, firstCameraEntry) > 150; };
+    const auto boxShown = [&] { return rimPixels(demo, questionTop) > 150; };
+    ASSERT_FALSE(panelShown()) << "a panel before the key";
+    demo.keys("F8");
+    ASSERT_TRUE(grabLongUntil(demo, panelShown)) << "no recorder panel\n" << demo.log();
+    EXPECT_FALSE(entryShown()) << "a camera dump before one was saved";
+    demo.keys("p");
+
+    clickOn(demo, saveCameraButton);
+    ASSERT_TRUE(grabLongUntil(demo, entryShown)) << "no camera dump listed\n" << demo.log();
+    EXPECT_NE(cameraDumps(demo).find("sub dumped_camera_position_0\r"), std::string::npos);
+    clickOn(demo, deleteCameraButton);
+    const bool asked = grabLongUntil(demo, boxShown);
+    demo.screen.save("demo_ford_recorder_question.png");
+    ASSERT_TRUE(asked) << "no question box\n" << demo.log();
+    clickOn(demo, noButton);
+    ASSERT_TRUE(grabLongUntil(demo, [&] { return !boxShown(); })) << "the box stayed after no";
+    EXPECT_TRUE(entryShown()) << "no deleted the camera dump";
+    EXPECT_NE(cameraDumps(demo).find("sub dumped_camera_position_0\r"), std::string::npos) << "no deleted it";
+
+    clickOn(demo, deleteCameraButton);
+    ASSERT_TRUE(grabLongUntil(demo, boxShown)) << "no question box the second time\n" << demo.log();
+    clickOn(demo, yesButton);
+    const bool deleted = grabLongUntil(demo, [&] { return !boxShown() && !entryShown(); });
+    demo.screen.save("demo_ford_recorder_deleted.png");
+    ASSERT_TRUE(deleted) << "yes left the box or the camera dump\n" << demo.log();
+    EXPECT_EQ(cameraDumps(demo).find("dumped_camera_position_0"), std::string::npos) << cameraDumps(demo);
+    EXPECT_EQ(demo.stop(), 0);
+    EXPECT_EQ(errorLines(demo.log()), std::vector<std::string>{}) << demo.log();
+}
+
+namespace
+{
+// The player's script: each second of the game's time where the pointer
+// (the tail's end) shows and where the first raider stands (millimetres);
+// a round ends with "beat second".
+const char *const beatWatch = R"(
+script beat_watch
+sub main
+loop
+setValue 0
+getControllerCursorScreenPositionX
+setString "beat cursor x"
+printStringValue
+printValue
+setValue 0
+getControllerCursorScreenPositionY
+setString "beat cursor y"
+printStringValue
+printValue
+setPlayer 1
+setUnitByIdString raider1
+unitPosition
+setString "beat x"
+printStringValue
+getAccuratePositionX
+printValue
+setString "beat z"
+printStringValue
+getAccuratePositionZ
+printValue
+setString "beat second"
+printStringValue
+wait 1
+endLoop
+endSub
+endScript
+)";
+
+struct Place
+{
+    double x, z;
+};
+
+// The places of the ford's recorded walk, tick by tick: its first place
+// and the moves of each tick after it.
+std::vector<Place> recordedWalk()
+{
+    std::istringstream lines(readWholeFile(
+        (fs::path(VARN_SOURCE_DIR) / "demo/Data/Missions/m02_ford/ani_ford_raider_walk.krs").string()));
+    std::vector<Place> walk;
+    Place at{0, 0};
+    for (std::string line; std::getline(lines, line);)
+    {
+        if (line.rfind("aniWarp s,", 0) == 0)
+            std::sscanf(line.c_str(), "aniWarp s,%lf,%lf", &at.x, &at.z);
+        else if (line.rfind("aniMoveX ", 0) == 0)
+            at.x += std::atof(line.c_str() + 9);
+        else if (line.rfind("aniMoveZ ", 0) == 0)
+            at.z += std::atof(line.c_str() + 9);
+        else if (line.rfind("aniTick", 0) == 0)
+            walk.push_back(at);
+    }
+    return walk;
+}
+
+// How far a place lies from the nearest place of the walk.
+double offTheWalk(const std::vector<Place> &walk, double x, double z)
+{
+    double nearest = 1e9;
+    for (const Place &p : walk)
+        nearest = std::min(nearest, std::hypot(p.x - x, p.z - z));
+    return nearest;
+}
+} // namespace
+
+// Under Xvfb, as a player: the ford's save loaded, "Start", the intro
+// watched. The player walks up the screen ("w") through the river to the
+// far bank, draws the tail in and stands and watches: the first raider walks
+// its beat, its figure seen at place after place. Every place where it stands
+// as it walks (the player's script logs them) lies on the walk recorded for
+// it, and it gets round a good part of it.
+TEST(DemoFord, ARaiderWalksItsRecordedBeat)
+{
+    if (!XServer::available())
+        GTEST_SKIP() << "needs Xvfb and xdotool";
+    const std::vector<Place> walk = recordedWalk();
+    ASSERT_GT(walk.size(), 600u) << "no recorded walk";
+    DemoWindow demo;
+    demo.replacedFiles["Profiles/Default/Save/save_1.krs"] = fordStartSave();
+    demo.replacedFiles["Config/user_autoexec.krs"] = userAutoexec("", "startScriptProcess beat_watch") + beatWatch;
+    ASSERT_TRUE(demo.start()) << demo.failure;
+    ASSERT_TRUE(loadFirstSlot(demo, 90)) << demo.log();
+    ASSERT_TRUE(grabLongUntil(demo, [&] { return introOver(demo); })) << "the intro did not end\n" << demo.log();
+    const auto raiders = [&] {
+        return raidersBeyondTheTail(demo.screen, lastLoggedValue(demo.log(), "beat cursor x").value_or(512),
+                                    lastLoggedValue(demo.log(), "beat cursor y").value_or(384));
+    };
+    const auto cursor = [&] {
+        const std::string log = demo.log();
+        return Place{double(lastLoggedValue(log, "beat cursor x").value_or(512)),
+                     double(lastLoggedValue(log, "beat cursor y").value_or(384))};
+    };
+    // The tail drawn in to the walker, so that it hides no figure near it.
+    const auto drawTailIn = [&] {
+        for (Patience patience(60); patience && std::hypot(cursor().x - 512, cursor().z - 384) > 40;)
+        {
+            const Place at = cursor();
+            const double d = std::hypot(512 - at.x, 384 - at.z);
+            std::string stroke;
+            for (int k = 0; k < std::clamp(int(d / 15), 1, 12); ++k)
+                stroke += "mousemove_relative -- " + std::to_string(std::lround((512 - at.x) / d * 10)) + " " +
+                          std::to_string(std::lround((384 - at.z) / d * 10)) + " sleep 0.04 ";
+            demo.server.xdotool(stroke);
+            const size_t rounds = countOf(demo.log(), "INFO: beat second");
+            if (!waitForLog(demo.dir, "INFO: beat second", rounds + 1, roundPatience))
+                return;
+        }
+    };
+    // Up the screen through the river to the far bank: the walker in the
+    // water, then out of it.
+    const auto underTheWalker = [&] { return waterPixels(demo.screen, 412, 284, 200, 200); };
+    EXPECT_TRUE(holdKeyUntil(demo, "w", [&] {
+        return demo.screen.grab(demo.server.display) && underTheWalker() > 2000;
+    }, 120)) << "the walker did not reach the river";
+    EXPECT_TRUE(holdKeyUntil(demo, "w", [&] {
+        return demo.screen.grab(demo.server.display) && underTheWalker() < 200;
+    }, 120)) << "the walker did not cross the river";
+    drawTailIn();
+    EXPECT_TRUE(demo.grabUntil([&] { return !raiders().empty(); })) << "no raider in sight on the far bank";
+    demo.screen.save("demo_ford_beat_seen.png");
+
+    // Standing, round by round: where raider figures show, and where the
+    // first raider stands.
+    std::vector<Spot> places;
+    size_t mostAtOnce = 0;
+    double walked = 0, worst = 0;
+    std::optional<Place> first;
+    std::string trace;
+    for (PlayedRounds played(demo.dir, "INFO: beat second", 40); played && places.size() < mostAtOnce + 5;)
+    {
+        const size_t rounds = countOf(demo.log(), "INFO: beat second");
+        ASSERT_TRUE(waitForLog(demo.dir, "INFO: beat second", rounds + 1, roundPatience)) << demo.log();
+        ASSERT_TRUE(demo.screen.grab(demo.server.display));
+        const std::vector<Spot> seen = raiders();
+        mostAtOnce = std::max(mostAtOnce, seen.size());
+        for (const Spot &s : seen)
+            if (std::none_of(places.begin(), places.end(),
+                             [&](const Spot &p) { return distance(p.x, p.y, s.x, s.y) < 25; }))
+                places.push_back(s);
+        const std::string log = demo.log();
+        const Place at{lastLoggedValue(log, "beat x").value_or(0) / 1000.0,
+                       lastLoggedValue(log, "beat z").value_or(0) / 1000.0};
+        if (!first)
+            first = at;
+        walked = std::max(walked, std::hypot(at.x - first->x, at.z - first->z));
+        worst = std::max(worst, offTheWalk(walk, at.x, at.z));
+        trace += "raider at " + std::to_string(at.x) + "," + std::to_string(at.z) + ", " +
+                 std::to_string(seen.size()) + " seen\n";
+        if (places.size() == mostAtOnce + 3)
+            demo.screen.save("demo_ford_recorded_walk.png");
+    }
+    demo.screen.save("demo_ford_beat_end.png");
+    EXPECT_GE(places.size(), mostAtOnce + 5) << "no raider seen walking\n" << trace;
+    EXPECT_GT(walked, 3.0) << "the raider did not walk its beat\n" << trace;
+    EXPECT_LT(worst, 0.5) << "the raider left its recorded walk\n" << trace;
+    EXPECT_EQ(demo.stop(), 0);
+    EXPECT_EQ(errorLines(demo.log()), std::vector<std::string>{}) << demo.log();
+}
+
+
+namespace
+{
+// The player's script: five times a second of the game's time where the
+// camera stands along the ford's length (millimetres).
+const char *const introCameraWatch = R"(
+script intro_camera_watch
+sub main
+loop
+cameraPosition
+setString "intro camera x"
+printStringValue
+getAccuratePositionX
+printValue
+waitAccurate 200
+endLoop
+endSub
+endScript
+)";
+
+// The view between the letterbox bars, sampled: how much it changed from
+// the last grab.
+double viewChange(const ScreenGrab &a, const ScreenGrab &b)
+{
+    double change = 0;
+    for (int y = 200; y < 560; y += 8)
+        for (int x = 0; x < 1024; x += 8)
+            change += std::abs(int(a.pixels[size_t(y) * 1024 + x] >> 8 & 255) -
+                               int(b.pixels[size_t(y) * 1024 + x] >> 8 & 255));
+    return change / (45.0 * 128.0);
+}
+} // namespace
+
+// Under Xvfb, as a player: the ford's save loaded, "Start". Between the
+// letterbox bars the intro's camera backs away up the east bank, the view
+// drawing back over the river, until it reaches the map's edge: there it
+// holds, the view at rest while the bars stay, and it never goes past the
+// edge of the land (its place in the player's script's log).
+TEST(DemoFord, TheIntroCameraBacksToTheMapsEdgeAndHoldsThere)
+{
+    if (!XServer::available())
+        GTEST_SKIP() << "needs Xvfb and xdotool";
+    DemoWindow demo;
+    demo.replacedFiles["Profiles/Default/Save/save_1.krs"] = fordStartSave();
+    demo.replacedFiles["Config/user_autoexec.krs"] =
+        userAutoexec("", "startScriptProcess intro_camera_watch") + introCameraWatch;
+    ASSERT_TRUE(demo.start()) << demo.failure;
+    ASSERT_TRUE(loadFirstSlot(demo, 90)) << demo.log();
+    ASSERT_TRUE(grabLongUntil(demo, [&] { return showsLetterbox(demo); })) << "no letterbox\n" << demo.log();
+    // The land ends a cell short of the map's half size (64 for the ford).
+    constexpr double edge = 62.0;
+    bool drewBack = false;
+    int heldGrabs = 0, mostHeld = 0;
+    double farthest = -1e9;
+    std::string trace;
+    ScreenGrab last = demo.screen;
+    for (Patience patience(240); patience && showsLetterbox(demo);)
+    {
+        std::this_thread::sleep_for(std::chrono::milliseconds(400));
+        demo.screen.grab(demo.server.display);
+        if (!showsLetterbox(demo))
+            break;
+        const double x = lastLoggedValue(demo.log(), "intro camera x").value_or(0) / 1000.0;
+        const double change = viewChange(last, demo.screen);
+        last = demo.screen;
+        farthest = std::max(farthest, x);
+        trace += std::to_string(x) + " " + std::to_string(change) + "\n";
+        if (x > 25 && x < edge - 1 && change > 5)
+            drewBack = true;
+        heldGrabs = drewBack && x > edge - 0.2 && change < 1.5 ? heldGrabs + 1 : 0;
+        if (heldGrabs == 2)
+            demo.screen.save("demo_ford_intro_edge.png");
+        mostHeld = std::max(mostHeld, heldGrabs);
+    }
+    EXPECT_TRUE(drewBack) << "the view did not draw back\n" << trace;
+    EXPECT_GE(mostHeld, 2) << "the camera did not hold at the map's edge\n" << trace;
+    EXPECT_LT(farthest, edge + 0.5) << "the camera went past the land's edge\n" << trace;
     EXPECT_EQ(demo.stop(), 0);
     EXPECT_EQ(errorLines(demo.log()), std::vector<std::string>{}) << demo.log();
 }

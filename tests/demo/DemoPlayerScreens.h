@@ -63,16 +63,29 @@ endScript
 
 // Whether the last grab shows the result screen: its button stands out of
 // the screen's dark panel, which leaves no green of the ground (nor the red
-// of a flash) on either side.
+// of a flash) on either side, and is flat, as the ford's dark river, rippling,
+// is not.
 [[maybe_unused]] bool showsResultScreen(const DemoWindow &demo)
 {
     const DemoWindow::Region close = resultCloseButton();
     const DemoWindow::Region beside{close.x - 2 * close.w, close.y, close.w, close.h}, left{60, 560, 300, 30},
         right{640, 560, 140, 30};
+    auto flat = [&](const DemoWindow::Region &r)
+    {
+        const double mean = demo.brightness(r);
+        int off = 0;
+        for (int y = r.y; y < r.y + r.h; ++y)
+            for (int x = r.x; x < r.x + r.w; ++x)
+            {
+                const uint32_t p = demo.screen.pixels[size_t(y) * demo.screen.width + x];
+                off += std::abs(double((p >> 16 & 255) + (p >> 8 & 255) + (p & 255)) / 3 - mean) > 6;
+            }
+        return off * 20 <= r.w * r.h; // the pointer may lie on it
+    };
     auto panel = [&](const DemoWindow::Region &r)
     {
         const std::array<double, 3> m = demo.screen.mean(r.x, r.y, r.w, r.h);
-        return m[2] + 2 >= m[1] && m[2] + 2 >= m[0] && demo.brightness(r) < 80;
+        return m[2] + 2 >= m[1] && m[2] + 2 >= m[0] && demo.brightness(r) < 80 && flat(r);
     };
     return std::abs(demo.brightness(close) - demo.brightness(beside)) > 12 && panel(left) && panel(right);
 }

@@ -123,4 +123,27 @@ double distance(double ax, double ay, double bx, double by)
             best = s;
     return best;
 }
+
+// The raiders' orange.
+inline bool raiderOrange(int r, int g, int b)
+{
+    return r > 180 && g > 55 && g < 215 && b < 120 && r - g > 30;
+}
+
+// Raider figures in the view: orange spots farther from the walker in the
+// middle than its tail reaches (out to the pointer at tailX, tailY, curving
+// on its way), which light can tint as orange.
+[[maybe_unused]] std::vector<Spot> raidersBeyondTheTail(const ScreenGrab &screen, double tailX, double tailY)
+{
+    const double reach = distance(512, 384, tailX, tailY) + 40;
+    std::vector<Spot> found;
+    // A hit's red flash over the whole view shows no figure apart.
+    const std::array<double, 3> ground = screen.mean(0, 140, 1024, 450);
+    if (ground[0] > ground[1])
+        return found;
+    for (const Spot &s : spotsOf(screen, raiderOrange, 20))
+        if (distance(s.x, s.y, 512, 384) > reach)
+            found.push_back(s);
+    return found;
+}
 } // namespace

@@ -95,7 +95,7 @@ const char *const raiderInSight =
     "setPlayer 1\naddUnit DemoRaider\nsetUnitIdString target\naddUnitRootPart T_Frame\ntoRootPart\n"
     "setPosition \"s,12,-40\"\nsetUnitSpawnCoordinatesToPosition\nspawnUnit\nstartScriptProcess squad_watch\n"
     // Slowed, so that the two are seen on their way before they arrive.
-    "setGlobalTimeFactor 0.3\n";
+    "setGlobalTimeFactor 0.15\n";
 const char *const squadWatch = R"(
 script squad_watch
 sub main
@@ -114,9 +114,35 @@ endSub
 endScript
 )";
 
+// A ring the figure hides in part may come in two pieces: pieces this near
+// are one ring.
+std::vector<Spot> joined(const std::vector<Spot> &pieces)
+{
+    std::vector<Spot> rings;
+    for (const Spot &piece : pieces)
+    {
+        auto ring = std::find_if(rings.begin(), rings.end(),
+                                 [&](const Spot &r) { return distance(r.x, r.y, piece.x, piece.y) < 40; });
+        if (ring == rings.end())
+        {
+            rings.push_back(piece);
+            continue;
+        }
+        const double total = ring->pixels + piece.pixels;
+        ring->x = (ring->x * ring->pixels + piece.x * piece.pixels) / total;
+        ring->y = (ring->y * ring->pixels + piece.y * piece.pixels) / total;
+        ring->pixels += piece.pixels;
+        ring->left = std::min(ring->left, piece.left);
+        ring->top = std::min(ring->top, piece.top);
+        ring->right = std::max(ring->right, piece.right);
+        ring->bottom = std::max(ring->bottom, piece.bottom);
+    }
+    return rings;
+}
+
 std::vector<Spot> rings(const ScreenGrab &screen)
 {
-    return spotsOf(screen, ringGreen, 40);
+    return joined(spotsOf(screen, ringGreen, 40));
 }
 
 std::string where(const std::vector<Spot> &spots)
@@ -153,11 +179,7 @@ bool outlineAlong(const ScreenGrab &screen, int x0, int x1, int y)
 // their way "x" stops them where they are. Out of their reach the raider
 // keeps its health; a click on it sends the two to attack, and its health
 // falls.
-// Off for now: after "x" the green spot it takes for the ally's ring changes
-// size and place while the walker's stays put (about one run in three), so
-// its stop check does not yet judge what it says; the spot is likely the
-// ally's place marked at the click, which fades on its own time.
-TEST(DemoMission, DISABLED_ThePlayerDragsARectangleOverTwoUnitsStopsThemAndSendsThemToAttack)
+TEST(DemoMission, ThePlayerDragsARectangleOverTwoUnitsStopsThemAndSendsThemToAttack)
 {
     if (!XServer::available())
         GTEST_SKIP() << "needs Xvfb and xdotool";
@@ -196,29 +218,58 @@ TEST(DemoMission, DISABLED_ThePlayerDragsARectangleOverTwoUnitsStopsThemAndSends
     })) << "two rings once let go:" << where(selected);
     demo.screen.save("demo_squad_selected.png");
 
-    // Far to the left on the ground, away from the raider; once both are on
-    // their way, "x".
-    const int clickX = 260, clickY = 600;
+    // Down on the ground below them, away from the raiders (the crossing's
+    // guard stands up to the left: on their way to it, its fire raised dust
+    // over the ally's ring); once both are on their way, "x".
+    const int clickX = 520, clickY = 690;
+    // The places marked at the click show as small green spots about it,
+    // fading on their own time: taken once, right after the click, so that
+    // a ring is told from them by where it is, not by its size.
+    std::vector<Spot> marked;
     const auto walkers = [&] {
         std::vector<Spot> found;
-        for (const Spot &s : rings(demo.screen))
-            if (distance(s.x, s.y, clickX, clickY) > 90) // not the places marked at the click
+        for (const Spot &s : spotsOf(demo.screen, ringGreen, 40))
+            if (std::all_of(marked.begin(), marked.end(),
+                            [&](const Spot &m) { return distance(s.x, s.y, m.x, m.y) > 30; }))
                 found.push_back(s);
-        return found;
+        return joined(found);
     };
-    const auto meanX = [](const std::vector<Spot> &spots) {
+    const auto mean = [](const std::vector<Spot> &spots, double Spot::*axis) {
         double sum = 0;
         for (const Spot &s : spots)
-            sum += s.x;
+            sum += s.*axis;
         return spots.empty() ? 0.0 : sum / double(spots.size());
     };
-    const double startX = meanX(selected);
+    // The raider, found while the two stand where they were selected (the
+    // walker's dashed tail, reaching out from it, is thin and in pieces,
+    // and curves once the walker turns): a figure of the raiders' colours,
+    // filled, apart from the two's own figures under their rings, the
+    // nearest such to them; the crossing's own raiders stand farther off.
+    const auto raiderColour = [](int r, int g, int b) { return r > 180 && g > 55 && g < 235 && b < 130 && r - g > 25; };
+    std::vector<Spot> figures;
+    const auto compact = [](const Spot &s) {
+        const int w = s.right - s.left + 1, h = s.bottom - s.top + 1;
+        return std::max(w, h) <= 3 * std::min(w, h) && s.pixels * 3 >= w * h;
+    };
+    for (const Spot &s : spotsOf(demo.screen, raiderColour, 60))
+        if (compact(s) &&
+            std::all_of(selected.begin(), selected.end(), [&](const Spot &r) { return distance(s.x, s.y, r.x, r.y) > 50; }))
+            figures.push_back(s);
+    const std::optional<Spot> raider = nearest(figures, mean(selected, &Spot::x), mean(selected, &Spot::y));
+    const double startY = mean(selected, &Spot::y);
     demo.clickAt(clickX, clickY);
+    EXPECT_TRUE(demo.grabUntil([&] {
+        marked.clear();
+        for (const Spot &s : rings(demo.screen))
+            if (distance(s.x, s.y, clickX, clickY) < 90)
+                marked.push_back(s);
+        return !marked.empty();
+    })) << "no place marked at the click";
     std::vector<Spot> walking;
     EXPECT_TRUE(demo.grabUntil([&] {
         walking = walkers();
-        return walking.size() == 2 && meanX(walking) < startX - 40;
-    })) << "on their way:" << where(walking);
+        return walking.size() == 2 && mean(walking, &Spot::y) > startY + 30;
+    })) << "on their way:" << where(walking) << " marked:" << where(marked);
     demo.keys("x");
     const auto rounds = [&](size_t count) {
         for (PlayedRounds played(demo.dir, "INFO: squad second", count); played;)
@@ -244,16 +295,6 @@ TEST(DemoMission, DISABLED_ThePlayerDragsARectangleOverTwoUnitsStopsThemAndSends
     demo.screen.save("demo_squad_stopped.png");
     EXPECT_EQ(targetHealth(), fullHealth) << "fire while none was ordered";
 
-    // The raider: a figure of the raiders' colours well apart from the two
-    // (the walker's dashed tail reaches out from it, curving), the nearest
-    // such to where they stood (the view has not moved); the crossing's own
-    // raiders stand farther off.
-    const auto raiderColour = [](int r, int g, int b) { return r > 180 && g > 55 && g < 235 && b < 130 && r - g > 25; };
-    std::vector<Spot> figures;
-    for (const Spot &s : spotsOf(demo.screen, raiderColour, 20))
-        if (std::all_of(later.begin(), later.end(), [&](const Spot &r) { return distance(s.x, s.y, r.x, r.y) > 200; }))
-            figures.push_back(s);
-    const std::optional<Spot> raider = nearest(figures, meanX(selected), selected[0].y);
     ASSERT_TRUE(raider) << "no raider in sight";
     demo.clickAt(int(raider->x), int(raider->y));
     bool hit = false;

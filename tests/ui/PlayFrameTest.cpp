@@ -447,6 +447,10 @@ TEST_F(CombatTest, PlayerHaloShowsUnderTheUnit)
     ASSERT_EQ(draws.size(), before + 1);
     EXPECT_FLOAT_EQ(draws.back().colour[0], draws.back().colour[1]);
     EXPECT_NEAR(unit.getFlashlight()->getRotation(), 30 * 0.01745329238474369f, 1e-5f);
+    // The frame keeps the lamp where the tick placed it, up on the shoulder.
+    unit.getFlashlight()->update(unit.getPosition() + Vector3(0, 2, 0));
+    gameUI->runUnitAppearance(16);
+    EXPECT_FLOAT_EQ(unit.getFlashlight()->getPosition().y, unit.getPosition().y + 2);
     unit.setFlashlight(nullptr);
     unit.setUnitType(nullptr);
 
