@@ -1,5 +1,6 @@
-// The crossing's breakable and tracked things played as a player meets
-// them: a crate thrown with the Varn's tail strikes sparks where it lands.
+// The breakable and tracked things played as a player meets them: the
+// yard's stove smokes, and in the crossing a crate thrown with the Varn's
+// tail strikes sparks where it lands.
 #include "../core/TestHelpers.h"
 #include "DemoRunSupport.h"
 
@@ -17,6 +18,8 @@
 // Last: they bring in Xlib, whose macros would break the headers above.
 #include "DemoArmSupport.h"
 #include "DemoScreenSpots.h"
+
+#include "DemoYardPlayer.h"
 
 namespace
 {
@@ -184,3 +187,92 @@ TEST(DemoBreak, DISABLED_AThrownCrateStrikesSparksWhereItLands)
     EXPECT_EQ(errorLines(demo.log()), std::vector<std::string>{}) << demo.log();
 }
 
+
+namespace
+{
+// Walks the yard's walker towards the ground point (metres) until it is
+// within the distance, by the watch's place: screen up is +x, left is +z.
+bool walkYardTo(YardPlayer &player, double x, double z, double within)
+{
+    for (PlayedRounds rounds(player.demo.dir, "INFO: yard done", 200); rounds;)
+    {
+        if (!player.nextRound())
+            return false;
+        const double dx = x - player.value("walker x") / 1000.0, dz = z - player.value("walker z") / 1000.0;
+        if (std::hypot(dx, dz) < within)
+            return true;
+        player.walkerX = player.walkerY = 0;
+        player.walkTowards(-dz, -dx, std::clamp(int(std::hypot(dx, dz) * 60), 80, 400));
+    }
+    return false;
+}
+// The stove's smoke: an even grey, darker than the walls' lit tops.
+bool smokeGrey(int r, int g, int b)
+{
+    return r > 80 && r < 200 && std::max({r, g, b}) - std::min({r, g, b}) < 14;
+}
+} // namespace
+
+// Under Xvfb, as a player: the yard from its save. The player walks in
+// through the gap in the near wall and on towards the crates in the yard's
+// far right corner, where the depot's stove stands: grey smoke rises there,
+// a cloud up and to the right of the walker that drifts and changes from
+// one look to the next (the walls and crates stand still).
+TEST(DemoBreak, TheYardsStoveSmokes)
+{
+    if (!XServer::available())
+        GTEST_SKIP() << "needs Xvfb and xdotool";
+    DemoWindow demo;
+    prepareYard(demo, yardWatch());
+    ASSERT_TRUE(demo.start()) << demo.failure;
+    ASSERT_TRUE(enterYard(demo)) << demo.log();
+    YardPlayer player(demo);
+    ASSERT_TRUE(player.seeTheWalker()) << "no walker on the screen\n" << player.tail();
+    ASSERT_TRUE(walkYardTo(player, 8, 0, 2)) << "the walker never came through the gap\n" << player.tail();
+    ASSERT_TRUE(walkYardTo(player, 19, -11, 1.5)) << "the walker never neared the corner\n" << player.tail();
+    // Up and to the right of the walker, clear of the HUD's boxes.
+    const auto cloud = [&] {
+        std::optional<Spot> biggest;
+        for (const Spot &s : spotsOf(demo.screen, smokeGrey, 200))
+            if (s.x > 512 && s.y < 384 && (!biggest || s.pixels > biggest->pixels))
+                biggest = s;
+        return biggest;
+    };
+    const auto greyAt = [&](const ScreenGrab &screen, size_t k)
+    {
+        const uint32_t p = screen.pixels[k];
+        return smokeGrey(int(p >> 16 & 255), int(p >> 8 & 255), int(p & 255));
+    };
+    int largest = 0, changed = 0;
+    std::optional<ScreenGrab> before;
+    for (PlayedRounds rounds(demo.dir, "INFO: yard done", 40); rounds && (largest < 3000 || changed < 1500);)
+    {
+        if (!player.nextRound())
+            continue;
+        demo.screen.grab(demo.server.display);
+        const std::optional<Spot> now = cloud();
+        if (now && now->pixels > largest)
+        {
+            largest = now->pixels;
+            demo.screen.save("demo_yard_stove_smoke.png");
+        }
+        if (before)
+        {
+            int moved = 0;
+            for (int y = 0; y < 384; ++y)
+                for (int x = 512; x < demo.screen.width; ++x)
+                {
+                    const size_t k = size_t(y) * demo.screen.width + x;
+                    moved += greyAt(demo.screen, k) != greyAt(*before, k);
+                }
+            changed = std::max(changed, moved);
+        }
+        before = demo.screen;
+        player.trace += "cloud " + std::to_string(now ? now->pixels : 0) + ", changed " + std::to_string(changed) + "\n";
+    }
+    std::printf("the smoke's cloud: %d pixels, %d changed between looks\n", largest, changed);
+    EXPECT_GE(largest, 3000) << "no smoke by the stove\n" << player.tail();
+    EXPECT_GE(changed, 1500) << "the smoke stands still\n" << player.tail();
+    EXPECT_EQ(demo.stop(), 0);
+    EXPECT_EQ(errorLines(demo.log()), std::vector<std::string>{}) << demo.log();
+}
