@@ -1,6 +1,6 @@
 // The breakable and tracked things played as a player meets them: the
 // yard's stove smokes, and in the crossing a crate thrown with the Varn's
-// tail strikes sparks where it lands.
+// tail is followed to where it lands.
 #include "../core/TestHelpers.h"
 #include "DemoRunSupport.h"
 
@@ -12,6 +12,8 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <sstream>
 #include <string>
 #include <thread>
 
@@ -23,45 +25,6 @@
 
 namespace
 {
-// The sparks' orange and red, which the light of the scene dims: red well
-// over green and blue, which neither the ground, the crates, the walker's
-// yellow nor the raiders' orange show.
-bool sparkColour(int r, int g, int b)
-{
-    return r > 110 && g < r * 0.72 && b < r * 0.4 && r - g > 35;
-}
-bool crateGrey(int r, int g, int b)
-{
-    return r > 100 && std::abs(r - g) < 20 && std::abs(g - b) < 25;
-}
-bool markerMagenta(int r, int g, int b)
-{
-    return r > 150 && b > 150 && g < 100;
-}
-
-// Sparks on the screen that rise beside a crate (or a barrel), away from
-// any raider's marker.
-bool sparksByACrate(const ScreenGrab &screen)
-{
-    const std::vector<Spot> crates = spotsOf(screen, crateGrey, 150);
-    const std::vector<Spot> all = spotsOf(screen, sparkColour, 6);
-    // A hit's red flash tints the whole screen: no sparks seen then.
-    int tinted = 0;
-    for (const Spot &s : all)
-        tinted += s.pixels;
-    if (tinted > 20000)
-        return false;
-    for (const Spot &sparks : all)
-    {
-        if (colourBeside(screen, sparks, markerMagenta, 30))
-            continue;
-        for (const Spot &crate : crates)
-            if (distance(sparks.x, sparks.y, crate.x, crate.y) < 90)
-                return true;
-    }
-    return false;
-}
-
 // Walks the walker until the ground point is within the distance: screen
 // up is +x, left is +z.
 void walkUpTo(DemoWindow &demo, double x, double z, double within)
@@ -86,7 +49,7 @@ void walkUpTo(DemoWindow &demo, double x, double z, double within)
 
 // Spends the scatter gun's pellets up the empty road (the button both fires
 // and grabs), walks to the crate by the road, takes it with the tail end
-// and throws it at the guard. Where the crate lay.
+// and throws it up and to the right, over open ground. Where the crate lay.
 void throwTheCrateByTheRoad(DemoWindow &demo, double &crateX, double &crateZ)
 {
     ASSERT_TRUE(waitForNextWatch(demo.dir, roundPatience)) << demo.log();
@@ -116,38 +79,23 @@ void throwTheCrateByTheRoad(DemoWindow &demo, double &crateX, double &crateZ)
     }
     ASSERT_TRUE(demo.server.xdotool("mouseup 1"));
     ASSERT_TRUE(held) << "the Varn did not take the crate\n" << demo.log();
-    // Carried up to the guard by the road, the tail end held out towards it
-    // and left to come to rest, then the press that throws: a throw goes some
-    // forty metres, but one that strikes the guard drops beside it, in
-    // sight.
-    log = demo.log();
-    walkUpTo(demo, metres(log, "raider x"), metres(log, "raider z"), 4);
-    if (::testing::Test::HasFatalFailure())
-        return;
-    // The tail end held out towards the guard, a few metres off: swung
-    // round the walker first when it hangs out on another side.
-    log = demo.log();
-    if (std::hypot(metres(log, "arm x") - metres(log, "x"), metres(log, "arm z") - metres(log, "z")) > 1)
-    {
-        ASSERT_TRUE(pointArmAt(demo.server, demo.dir, metres(log, "raider x"), metres(log, "raider z"), 0)) << log;
-    }
+    // The tail end held out up and to the right of the walker, over the
+    // open ground there, and left to come to rest; then the press that
+    // throws.
     log = demo.log();
     const double wx = metres(log, "x"), wz = metres(log, "z");
-    const double toX = metres(log, "raider x") - wx, toZ = metres(log, "raider z") - wz;
-    const double to = std::max(std::hypot(toX, toZ), 0.1);
-    ASSERT_TRUE(bringArmTo(demo.server, demo.dir, wx + toX / to * 2.5, wz + toZ / to * 2.5, 0.4)) << log;
+    ASSERT_TRUE(pointArmAt(demo.server, demo.dir, wx + 10, wz - 10, 0)) << log;
+    ASSERT_TRUE(bringArmTo(demo.server, demo.dir, wx + 1.8, wz - 1.8, 0.5)) << log;
     ASSERT_TRUE(waitForNextWatch(demo.dir, roundPatience));
     ASSERT_EQ(lastWatched(demo.log(), "varn"), 1) << "the crate fell from the tail\n" << demo.log();
     ASSERT_TRUE(demo.server.xdotool("click 1"));
 }
 } // namespace
 
-// The player takes the crate by the road with the tail and throws it: where
-// it comes to rest, sparks fly up out of it (the tracker that followed it
-// there logs the landing and its place). Off until the throw is sure to
-// strike the guard: in most runs it flies past it, some thirty metres out
-// of sight, and lying there the tracker logs no landing.
-TEST(DemoBreak, DISABLED_AThrownCrateStrikesSparksWhereItLands)
+// The player takes the crate by the road with the tail and throws it: the
+// tracker that followed it logs its landing where it comes to rest, some
+// thirty metres off (and strikes its sparks there, out of the view).
+TEST(DemoBreak, AThrownCrateIsTrackedToWhereItComesToRest)
 {
     if (!XServer::available())
         GTEST_SKIP() << "needs Xvfb and xdotool";
@@ -160,33 +108,36 @@ TEST(DemoBreak, DISABLED_AThrownCrateStrikesSparksWhereItLands)
     throwTheCrateByTheRoad(demo, crateX, crateZ);
     if (HasFatalFailure())
         return;
-    // No sparks by a crate before it lands.
-    demo.screen.grab(demo.server.display);
-    EXPECT_FALSE(sparksByACrate(demo.screen));
-    bool landed = false;
-    for (PlayedRounds patience(demo.dir, "INFO: watch crate lift", 20); patience && !landed;)
+    // At rest once two rounds find the crate in one place.
+    double restX = 1e9, restZ = 1e9;
+    bool resting = false;
+    for (PlayedRounds rounds(demo.dir, "INFO: watch crate lift", 60); rounds && !resting;)
     {
         ASSERT_TRUE(waitForNextWatch(demo.dir, roundPatience));
-        landed = demo.log().find("INFO: Thrown crate landed") != std::string::npos;
+        const std::string log = demo.log();
+        const double x = metres(log, "crate x"), z = metres(log, "crate z");
+        resting = std::hypot(x - restX, z - restZ) < 0.02 && log.find("INFO: Thrown crate landed") != std::string::npos;
+        restX = x;
+        restZ = z;
     }
-    ASSERT_TRUE(landed) << demo.log();
-    bool seen = false;
-    for (Patience patience(60); patience && !seen;)
-    {
-        demo.screen.grab(demo.server.display);
-        seen = sparksByACrate(demo.screen);
-    }
-    demo.screen.save("demo_crossing_tracked_throw.png");
-    EXPECT_TRUE(seen) << "no sparks where the crate landed\n" << demo.log();
-    ASSERT_TRUE(waitForNextWatch(demo.dir, roundPatience));
     const std::string log = demo.log();
-    std::printf("the crate lay at %.1f, %.1f and landed at %.1f, %.1f\n", crateX, crateZ, metres(log, "crate x"),
-                metres(log, "crate z"));
-    EXPECT_GT(std::hypot(metres(log, "crate x") - crateX, metres(log, "crate z") - crateZ), 2.0) << log;
+    const size_t at = log.find("INFO: Thrown crate landed");
+    ASSERT_NE(at, std::string::npos) << "no landing logged\n" << log;
+    std::istringstream after(log.substr(at));
+    std::string line, x, z;
+    std::getline(after, line);
+    std::getline(after, x);
+    std::getline(after, z);
+    const double landedX = std::atof(x.c_str() + 6) / 1000.0, landedZ = std::atof(z.c_str() + 6) / 1000.0;
+    std::printf("the crate lay at %.1f, %.1f, landed at %.1f, %.1f and rests at %.1f, %.1f\n", crateX, crateZ,
+                landedX, landedZ, restX, restZ);
+    EXPECT_TRUE(resting) << "the crate never came to rest\n" << log;
+    EXPECT_EQ(countOf(log, "INFO: Thrown crate landed"), 1u) << log;
+    EXPECT_LT(std::hypot(landedX - restX, landedZ - restZ), 1.0) << "the landing is not where it rests";
+    EXPECT_GT(std::hypot(landedX - crateX, landedZ - crateZ), 10.0) << "it was not thrown";
     EXPECT_EQ(demo.stop(), 0);
     EXPECT_EQ(errorLines(demo.log()), std::vector<std::string>{}) << demo.log();
 }
-
 
 namespace
 {
