@@ -504,22 +504,6 @@ constexpr DemoWindow::Region recorderTitle{0, 0, 512, 6}, saveCameraButton{48, 3
     deleteCameraButton{168, 32, 32, 32}, firstCameraEntry{8, 72, 204, 16}, questionTop{384, 338, 256, 6},
     yesButton{416, 392, 96, 27}, noButton{512, 392, 96, 27};
 
-// The gold rim of the recorder's panels and of a chosen list entry.
-bool rim(int r, int g, int b)
-{
-    return r > 120 && g > 95 && b < 120 && r > b + 40 && r >= g;
-}
-
-int rimPixels(const DemoWindow &demo, const DemoWindow::Region &r)
-{
-    return pixelsIn(demo.screen, r.x, r.y, r.w, r.h, rim);
-}
-
-void clickOn(DemoWindow &demo, const DemoWindow::Region &r)
-{
-    demo.clickAt(r.x + r.w / 2, r.y + r.h / 2);
-}
-
 // The camera dumps the recorder wrote into its record set.
 std::string cameraDumps(const DemoWindow &demo)
 {

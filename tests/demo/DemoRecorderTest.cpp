@@ -26,22 +26,6 @@ constexpr DemoWindow::Region recorderTitle{0, 0, 512, 6}, addUnitButton{256, 32,
     firstUnitEntry{256, 72, 204, 16}, timeLine{12, 176, 400, 16}, fiveTicksEntry{96, 216, 38, 16},
     smoothPositionButton{190, 216, 32, 32}, deletePositionButton{96, 256, 32, 32}, undoButton{8, 256, 32, 32};
 
-// The gold rim of the recorder's panels and of a chosen list entry.
-bool rim(int r, int g, int b)
-{
-    return r > 120 && g > 95 && b < 120 && r > b + 40 && r >= g;
-}
-
-int rimPixels(const DemoWindow &demo, const DemoWindow::Region &r)
-{
-    return pixelsIn(demo.screen, r.x, r.y, r.w, r.h, rim);
-}
-
-void clickOn(DemoWindow &demo, const DemoWindow::Region &r)
-{
-    demo.clickAt(r.x + r.w / 2, r.y + r.h / 2);
-}
-
 std::string recordOf(const DemoWindow &demo)
 {
     return readWholeFile(demo.dir.file("Data/Record/ani_record_0_demo.krs"));

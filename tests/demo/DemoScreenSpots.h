@@ -146,4 +146,20 @@ inline bool raiderOrange(int r, int g, int b)
             found.push_back(s);
     return found;
 }
+
+// The gold rim of the recorder's panels and of a chosen list entry.
+[[maybe_unused]] bool rim(int r, int g, int b)
+{
+    return r > 120 && g > 95 && b < 120 && r > b + 40 && r >= g;
+}
+
+[[maybe_unused]] int rimPixels(const DemoWindow &demo, const DemoWindow::Region &r)
+{
+    return pixelsIn(demo.screen, r.x, r.y, r.w, r.h, rim);
+}
+
+[[maybe_unused]] void clickOn(DemoWindow &demo, const DemoWindow::Region &r)
+{
+    demo.clickAt(r.x + r.w / 2, r.y + r.h / 2);
+}
 } // namespace
