@@ -62,11 +62,6 @@ int letters(const DemoWindow &demo)
     return pixelsIn(demo.screen, text.x, text.y, text.w, text.h,
                     [](int r, int g, int b) { return r + g + b > 450; });
 }
-
-void clickOn(DemoWindow &demo, const DemoWindow::Region &r)
-{
-    demo.clickAt(r.x + r.w / 2, r.y + r.h / 2);
-}
 } // namespace
 
 // Under Xvfb, as a player: "New game", the crossing. The relay terminal
